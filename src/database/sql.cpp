@@ -1,0 +1,160 @@
+#include "sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+QString errorText(const QSqlError& e) {
+    QString t = e.databaseText();
+    if (t.isEmpty()) t = e.text();
+    return t;
+}
+
+// Open Transaction guards per connection name. An inner guard that ends
+// without commit dooms the outer transaction: its commit then fails.
+struct TxState {
+    int depth = 0;
+    bool doomed = false;
+};
+QHash<QString, TxState>& depths() {
+    static QHash<QString, TxState> d;
+    return d;
+}
+} // namespace
+
+namespace Sql {
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = exec(db, sql, params);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+int execCount(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    return exec(db, sql, params).numRowsAffected();
+}
+
+bool isSafeIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return re.match(name).hasMatch();
+}
+
+QString quotedIdentifier(const QString& name) {
+    if (!isSafeIdentifier(name)) throw DbError(QStringLiteral("非法的名称：") + name);
+    return '"' + name + '"';
+}
+
+bool tableExists(const QSqlDatabase& db, const QString& table) {
+    return scalar(db, "select count(*) from sqlite_master where type='table' and name=:v0 collate nocase", {table})
+               .toInt() > 0;
+}
+
+QStringList columns(const QSqlDatabase& db, const QString& table) {
+    QStringList out;
+    QSqlQuery q = exec(db, "select name from pragma_table_info(:v0)", {table});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column) {
+    for (const QString& c : columns(db, table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QSqlDatabase openFile(const QString& connectionName, const QString& path) {
+    closeConnection(connectionName);
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile()) throw DbError(QStringLiteral("文件不存在：") + path);
+    // An SQLite file starts with this header; anything else is refused before
+    // the engine could mistake it for an empty database.
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("无法读取文件：") + path);
+        QByteArray head = f.read(16);
+        if (!(fi.size() == 0 || head == QByteArray("SQLite format 3\0", 16)))
+            throw DbError(QStringLiteral("不是有效的数据库文件：") + path);
+        if (fi.size() == 0) throw DbError(QStringLiteral("不是有效的数据库文件：") + path);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        QString msg = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(msg);
+    }
+    try {
+        // Touch the schema so that a damaged file fails here, not later.
+        exec(db, QStringLiteral("select count(*) from sqlite_master"));
+        exec(db, QStringLiteral("pragma foreign_keys=off"));
+    } catch (const DbError& e) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(e.message());
+    }
+    return db;
+}
+
+void closeConnection(const QString& connectionName) {
+    if (!QSqlDatabase::contains(connectionName)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    depths().remove(connectionName);
+}
+
+} // namespace Sql
+
+Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
+    TxState& st = depths()[db_.connectionName()];
+    if (st.depth == 0) {
+        if (!db_.transaction()) throw DbError(errorText(db_.lastError()));
+        outermost_ = true;
+        st.doomed = false;
+    }
+    ++st.depth;
+}
+
+Transaction::~Transaction() {
+    TxState& st = depths()[db_.connectionName()];
+    if (st.depth > 0) --st.depth;
+    if (!done_) {
+        if (outermost_) db_.rollback();
+        else st.doomed = true;
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    done_ = true;
+    if (!outermost_) return;
+    TxState& st = depths()[db_.connectionName()];
+    if (st.doomed) {
+        db_.rollback();
+        st.doomed = false;
+        throw DbError(QStringLiteral("事务中的操作未完成，已全部撤消。"));
+    }
+    if (!db_.commit()) {
+        QString msg = errorText(db_.lastError());
+        db_.rollback();
+        throw DbError(msg);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+// A failed statement or connection. what() is UTF-8; message() the text shown
+// to the operator.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+namespace Sql {
+
+// Prepares `sql`, binds `params` to its placeholders in order of appearance
+// (":v0", ":v1", … or "?"), executes it and returns the query positioned
+// before the first row. Throws DbError.
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+// Number of rows the statement changed.
+int execCount(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+
+// True when `name` is a plain identifier ([A-Za-z0-9_]+) that may be put into
+// SQL text; every table or column name built at run time is checked with it.
+bool isSafeIdentifier(const QString& name);
+// `name` in double quotes after the check above; throws DbError otherwise.
+QString quotedIdentifier(const QString& name);
+
+bool tableExists(const QSqlDatabase& db, const QString& table);
+// Column names of a table in their order of creation (empty when no table).
+QStringList columns(const QSqlDatabase& db, const QString& table);
+bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
+
+// Opens an SQLite file on a connection of its own name. The file must exist
+// and be an SQLite database; otherwise throws DbError with a plain message.
+QSqlDatabase openFile(const QString& connectionName, const QString& path);
+// Closes and removes a named connection.
+void closeConnection(const QString& connectionName);
+
+} // namespace Sql
+
+// Runs a group of statements as one transaction: rolls back on destruction
+// unless commit() was called. Nested guards on the same connection join the
+// outer transaction (only the outermost begins, commits and rolls back).
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    QSqlDatabase db_;
+    bool outermost_ = false;
+    bool done_ = false;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "currency.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <vector>
+
+class Messages;
+
+// The arithmetic every posting shares: average cost, booked cost, open
+// amounts and the shortage rule.
+
+// One part's Stock row in one warehouse.
+struct StockRow {
+    bool exists = false;
+    double qty = 0.0;   // Part_SL
+    Currency cost;      // Part_CB
+};
+
+StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QString& warehouse);
+
+// New moving-average cost after receiving a line into a warehouse that holds
+// currentQty at currentCost: (|q| × c + |a|) / (|q| + |n|), where |q| × c is
+// rounded to four decimals first and the quotient rounded to four decimals
+// (tie to even); 0 when |q| + |n| is 0.
+Currency movingAverageCost(double currentQty, Currency currentCost, Currency lineAmount, double lineQty);
+
+// What a purchase line (or a line received by a transfer) does to its Stock row.
+struct ReceiptResult {
+    bool createsRow = false; // no row yet: the row is created
+    double newQty = 0.0;     // Part_SL after the line
+    Currency cost;           // Part_CB after the line, also the line's booked Cb
+};
+// Without a row the line's unit price becomes the cost; with one the moving
+// average above applies.
+ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency lineAmount, double lineQty);
+
+// Cost booked by every other movement: the row's average cost, or the line's
+// price when the part has no row in the warehouse.
+Currency bookedCost(const StockRow& row, Currency linePrice);
+
+// Open amount of a document: receivable (payable) − received (paid) −
+// discount − prepayment deduction.
+Currency openAmount(Currency due, Currency paid, Currency discount, Currency prepayment = {});
+
+// Cost of goods (PJ_CK.XS_CB) of a sale, sales return or repair order: the
+// sum over the part lines of Sl × Cb.
+struct CostLine {
+    double sl = 0.0;
+    Currency cb;
+};
+Currency documentCost(const std::vector<CostLine>& partLines);
+
+// ---- Shortage rule ----
+
+// The document whose stock is checked; selects the label of the message line.
+enum class ShortageKind {
+    Sale,             // sales and repair orders: "  销售数量："
+    PurchaseReturn,   // "  退货数量："
+    Transfer,         // sending warehouse of a transfer: "  调出数量："
+    Loss,             // "  报损数量："
+    TransferReversal, // receiving warehouse of a reversed transfer: "  调入数量："
+    OverflowReversal, // reversed overflow: "  报溢数量："
+};
+QString shortageQuantityLabel(ShortageKind kind);
+
+struct ShortageLine {
+    QString partId;
+    double qty = 0.0; // quantity the document takes out (positive)
+};
+
+struct ShortPart {
+    QString partId;
+    double onHand = 0.0;  // Part_SL in the warehouse, 0 without a row
+    double docQty = 0.0;  // the document's total quantity of the part
+};
+
+// Parts whose quantity on hand in the warehouse is below the document's total
+// quantity of the part (lines of one part are added up). A part without a
+// Stock row holds 0, so it is listed too. Order: first appearance.
+std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& warehouse,
+                                     const std::vector<ShortageLine>& lines);
+
+// "配件编码：" + code + "  库存数量：" + on hand + label + quantity, one line
+// per part, each ended by a line break.
+QString shortageText(const std::vector<ShortPart>& parts, ShortageKind kind);
+
+enum class ShortageDecision {
+    Proceed, // nothing short, or negative stock allowed without a warning
+    Refuse,  // negative stock not allowed
+    Ask,     // negative stock allowed and the warning is on
+};
+ShortageDecision decideShortage(bool anyShort, bool allowNegativeStock, bool stockShortWarn);
+
+enum class ShortageOutcome {
+    Proceed,  // post the document
+    Refused,  // the refusal was shown; do not post
+    Declined, // the operator answered No; do not post
+};
+
+// Runs the whole rule: finds the short parts, then refuses with
+// refusalText + list ("系统信息"), asks questionText + list ("系统提示",
+// default No), or lets the posting go on.
+ShortageOutcome applyShortageRule(const QSqlDatabase& db, const QString& warehouse,
+                                  const std::vector<ShortageLine>& lines, ShortageKind kind,
+                                  bool allowNegativeStock, bool stockShortWarn, const QString& refusalText,
+                                  const QString& questionText, Messages& messages);

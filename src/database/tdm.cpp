@@ -1,0 +1,174 @@
+#include "tdm.h"
+
+#include "messages.h"
+#include "sql.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+TDM* g_instance = nullptr;
+
+QString nextConnectionName() {
+    static std::atomic<int> n{0};
+    return QStringLiteral("account-%1").arg(++n);
+}
+
+const QString kCaptionInfo = QStringLiteral("系统信息");
+} // namespace
+
+TDM::TDM() : connection_(nextConnectionName()) {}
+
+TDM::~TDM() {
+    disconnect();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TDM* TDM::instance() { return g_instance; }
+void TDM::setInstance(TDM* dm) { g_instance = dm; }
+
+bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages) {
+    QString path;
+    QString name;
+    try {
+        AccountSetRegistry registry;
+        std::vector<RegistryRow> defaults = registry.defaultRows();
+        if (!defaults.empty()) {
+            path = defaults.front().DB_Path;
+            name = defaults.front().DB_Name;
+        } else {
+            // No set is marked: an empty registry gets the row of the fallback
+            // set; existing rows keep their paths. The operator then chooses,
+            // and the chosen row becomes the default for the next start.
+            if (registry.rows().empty()) {
+                registry.add(QStringLiteral("默认账套"), QStringLiteral("data/test.mdb"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), true);
+            }
+            std::optional<RegistryRow> chosen = chooser(registry);
+            if (!chosen) return false;
+            const RegistryRow row = *chosen;
+            registry.markDefault(row.id);
+            path = row.DB_Path;
+            name = row.DB_Name;
+        }
+    } catch (const DbError& e) {
+        messages.information(kCaptionInfo, QStringLiteral("打开系统错误：") + e.message());
+        return false;
+    }
+    return connectOrReport(path, name, messages);
+}
+
+void TDM::connectTo(const QString& path, const QString& name) {
+    disconnect();
+    const QString file = AccountSetRegistry::resolvePath(path);
+    QSqlDatabase db = Sql::openFile(connection_, file);
+    // A file of ours always has the operators table; anything else is not an account set.
+    if (!Sql::tableExists(db, QStringLiteral("Users"))) {
+        Sql::closeConnection(connection_);
+        throw DbError(QStringLiteral("不是有效的账套数据库：") + file);
+    }
+    ctx_.CurrentDBPath = path;
+    ctx_.CurrentDBName = name;
+}
+
+bool TDM::connectOrReport(const QString& path, const QString& name, Messages& messages) {
+    try {
+        connectTo(path, name);
+        return true;
+    } catch (const DbError& e) {
+        messages.information(kCaptionInfo, QStringLiteral("打开数据库错误：") + e.message());
+        return false;
+    }
+}
+
+bool TDM::isConnected() const {
+    return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+}
+
+void TDM::disconnect() { Sql::closeConnection(connection_); }
+
+QSqlDatabase TDM::db() const { return QSqlDatabase::database(connection_, false); }
+
+void TDM::WriteLog(const QString& content) {
+    Sql::exec(db(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) values(:v0,:v1,:v2)"),
+              {nowText(), ctx_.OperatorName, content});
+}
+
+Currency TDM::Get_khxsje(const QString& customerId, const QString& partId) const {
+    QVariant v = Sql::scalar(db(), QStringLiteral("select je from khxsje where c_id=:v0 and p_id=:v1"),
+                             {customerId, partId});
+    return Currency::fromVariant(v);
+}
+
+void TDM::LoadUserWarehouses() {
+    QStringList list;
+    QSqlQuery q = Sql::exec(db(), QStringLiteral("select w_name from U_Ware where U_Name=:v0 order by id"),
+                            {ctx_.OperatorName});
+    while (q.next()) list << q.value(0).toString();
+    if (list.isEmpty()) {
+        QSqlQuery all = Sql::exec(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));
+        while (all.next()) list << all.value(0).toString();
+    }
+    ctx_.UserWarehouses = list;
+}
+
+std::optional<QString> TDM::GetUsesId() const {
+    QSet<int> taken;
+    int greatest = 0;
+    bool any = false;
+    try {
+        QSqlQuery q = Sql::exec(db(), QStringLiteral("select id from Users"));
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            if (id.size() != 2 || !id[0].isDigit() || !id[1].isDigit()) continue;
+            const int n = id.toInt();
+            taken.insert(n);
+            greatest = std::max(greatest, n);
+            any = true;
+        }
+    } catch (const DbError&) {
+        return QStringLiteral("02");
+    }
+    // The next code after the greatest; when that runs past 99 or is taken,
+    // the smallest free one. Never a three-digit code, never a taken one.
+    int candidate = any ? greatest + 1 : 2;
+    if (candidate <= 99 && !taken.contains(candidate)) return QStringLiteral("%1").arg(candidate, 2, 10, QLatin1Char('0'));
+    for (int n = 1; n <= 99; ++n)
+        if (!taken.contains(n)) return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return std::nullopt;
+}
+
+QString TDM::GetId() { return QTime::currentTime().toString(QStringLiteral("HHmmss")); }
+
+int TDM::LastPos(const QString& sub, const QString& s) {
+    if (sub.isEmpty()) return 0;
+    return s.lastIndexOf(sub) + 1;
+}
+
+int TDM::GetDjIndex(const QStringList& columnFields, const QString& fieldName) {
+    const int i = columnFields.indexOf(fieldName);
+    return i < 0 ? 0 : i;
+}
+
+QDateTime TDM::ChangeDateTime(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const auto m = re.match(text);
+    if (m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        QTime t(0, 0, 0);
+        if (!m.captured(4).isEmpty())
+            t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        if (d.isValid() && t.isValid()) return QDateTime(d, t);
+    }
+    throw std::invalid_argument(QStringLiteral("“%1”不是有效的日期时间").arg(text).toStdString());
+}
+
+QString TDM::dateTimeText(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString TDM::nowText() { return dateTimeText(QDateTime::currentDateTime()); }

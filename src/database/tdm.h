@@ -1,0 +1,83 @@
+#pragma once
+
+#include "currency.h"
+#include "operatorcontext.h"
+#include "registry.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Messages;
+
+// The data module: the one connection to the open account set and the small
+// helpers every screen uses. Callers get typed results; nothing is left as
+// "the current row" of a shared query.
+class TDM {
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // The data module of the running program (set by the main window).
+    static TDM* instance();
+    static void setInstance(TDM* dm);
+
+    // Lets the operator choose a set of the registry (and delete sets from
+    // it): the chosen row, or nullopt when the operator cancelled.
+    using Chooser = std::function<std::optional<RegistryRow>(AccountSetRegistry& registry)>;
+
+    // Start-up: reads the registry, decides which account set to open and
+    // connects to it. When no row is marked default the chooser is shown (an
+    // empty registry first gets the row for "data/test.mdb"); the chosen row
+    // becomes the default. Returns false when the program must end: the
+    // chooser was cancelled, or "打开系统错误：…" / "打开数据库错误：…" was shown.
+    bool DataModuleCreate(const Chooser& chooser, Messages& messages);
+
+    // Connects to an account-set file (the open connection, if any, is closed
+    // first). Throws DbError; on failure the module has no open set.
+    void connectTo(const QString& path, const QString& name);
+    // Connect step of the start-up and the account-set switches: shows
+    // "打开数据库错误：" + the message and returns false on failure.
+    bool connectOrReport(const QString& path, const QString& name, Messages& messages);
+    bool isConnected() const;
+    void disconnect();
+
+    // The connection to the open account set.
+    QSqlDatabase db() const;
+    OperatorContext& context() { return ctx_; }
+    const OperatorContext& context() const { return ctx_; }
+
+    // Appends one UseLog row (now, OperatorName, content). Runs inside the
+    // caller's transaction when there is one. Throws DbError.
+    void WriteLog(const QString& content);
+    // The customer's last sale price of the part; 0 when there is none.
+    Currency Get_khxsje(const QString& customerId, const QString& partId) const;
+    // Rebuilds UserWarehouses: the operator's U_Ware rows, or every warehouse.
+    void LoadUserWarehouses();
+    // The next free two-digit operator code, nullopt when all 99 are taken.
+    std::optional<QString> GetUsesId() const;
+
+    // The current time as "hhmmss" (code of a new warehouse).
+    static QString GetId();
+    // 1-based position of the last occurrence of sub in s; 0 when none.
+    static int LastPos(const QString& sub, const QString& s);
+    // Index of the first column bound to fieldName (exact comparison); 0 when none.
+    static int GetDjIndex(const QStringList& columnFields, const QString& fieldName);
+    // Parses "yyyy-mm-dd" optionally followed by a blank and "hh:nn:ss";
+    // throws std::invalid_argument on any other text.
+    static QDateTime ChangeDateTime(const QString& text);
+    // The stored form of a moment: "yyyy-mm-dd hh:mm:ss".
+    static QString dateTimeText(const QDateTime& moment);
+    static QString nowText();
+
+private:
+    QString connection_;
+    OperatorContext ctx_;
+};
+

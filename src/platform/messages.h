@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class QWidget;
+
+// Every message box and question of the program goes through this interface,
+// so that logic which must ask (a shortage inside a posting) can be driven by
+// tests with scripted answers.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // Information icon, one OK button.
+    virtual void information(const QString& caption, const QString& text) = 0;
+    // Yes/No question whose default answer is No. Returns true for Yes.
+    virtual bool question(const QString& caption, const QString& text) = 0;
+    // Error icon, one OK button.
+    virtual void error(const QString& caption, const QString& text) = 0;
+    // The shared no-permission dialog ("提示" / "您没有权限操作该功能！").
+    virtual void noPermission() = 0;
+};
+
+// Modal Qt message boxes with Chinese button texts.
+class QtMessages : public Messages {
+public:
+    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
+    void information(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
+    void noPermission() override;
+
+private:
+    QWidget* parent_;
+};
+
+// Records every message and answers questions from a queue (No when empty).
+class ScriptedMessages : public Messages {
+public:
+    struct Entry {
+        QString kind; // "information", "question", "error", "noPermission"
+        QString caption;
+        QString text;
+    };
+    void information(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
+    void noPermission() override;
+
+    void answer(bool yes) { answers.push_back(yes); }
+
+    std::deque<bool> answers;
+    std::vector<Entry> log;
+};

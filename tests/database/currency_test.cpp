@@ -1,0 +1,97 @@
+#include "currency.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Currency C(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
+} // namespace
+
+TEST(Currency, ParsesDecimalTextRoundingTiesToEven) {
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+    } cases[] = {
+        {"0", 0},          {"12.5", 125000},     {"-3", -30000},       {" 7.25 ", 72500},
+        {"0.0001", 1},     {"1.23455", 12346},   {"1.23445", 12344},   {"-1.23455", -12346},
+        {"2.00005", 20000}, {"2.00015", 20002},  {"1.234549", 12345},  {"+4", 40000},
+        {"1e2", 1000000},  {"5.", 50000},
+    };
+    for (const Case& c : cases) {
+        auto v = Currency::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(v.has_value()) << c.text;
+        EXPECT_EQ(v->raw(), c.raw) << c.text;
+    }
+    for (const char* bad : {"", "abc", "1.2.3", "--1", "1,5", "."})
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+TEST(Currency, DoublesAreTakenAsWritten) {
+    // 12.34565 is not exact in binary; as written it is a tie and goes to even.
+    EXPECT_EQ(Currency::fromDouble(12.34565).raw(), 123456);
+    EXPECT_EQ(Currency::fromDouble(12.34575).raw(), 123458);
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).raw(), 3000);
+    EXPECT_EQ(Currency::fromDouble(-5.7143).raw(), -57143);
+    EXPECT_THROW(Currency::fromDouble(1e300), std::overflow_error);
+}
+
+TEST(Currency, SqlValuesConvert) {
+    EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QString())).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(3.25)).raw(), 32500);
+    EXPECT_EQ(Currency::fromVariant(QVariant(7)).raw(), 70000);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("1.5"))).raw(), 15000);
+    EXPECT_THROW(Currency::fromVariant(QVariant(QStringLiteral("x"))), std::invalid_argument);
+    EXPECT_DOUBLE_EQ(C("11.25").toVariant().toDouble(), 11.25);
+}
+
+TEST(Currency, DisplayRoundsHalfAwayFromZero) {
+    struct Case {
+        const char* value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {"0", 2, "0.00"},        {"1.235", 2, "1.24"},   {"1.245", 2, "1.25"},    {"-1.235", 2, "-1.24"},
+        {"1.2345", 2, "1.23"},   {"-0.004", 2, "0.00"},  {"-0.005", 2, "-0.01"},  {"1234567.5", 0, "1234568"},
+        {"5.7143", 4, "5.7143"}, {"3", 3, "3.000"},      {"0.0001", 6, "0.000100"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(C(c.value).format(c.decimals), QString::fromUtf8(c.text)) << c.value;
+    EXPECT_EQ(C("12.5000").toText(), QStringLiteral("12.5"));
+    EXPECT_EQ(C("-3").toText(), QStringLiteral("-3"));
+    EXPECT_EQ(C("0.0001").toText(), QStringLiteral("0.0001"));
+}
+
+TEST(Currency, ArithmeticRoundsToFourDecimalsTiesToEven) {
+    EXPECT_EQ((C("0.1") + C("0.2")).raw(), 3000);
+    EXPECT_EQ((C("5") - C("7.5")).raw(), -25000);
+    EXPECT_EQ((C("4") * 2.5).raw(), 100000);
+    EXPECT_EQ((C("10") / 3.5).raw(), 28571);        // 2.857142… → 2.8571
+    EXPECT_EQ((C("0.0001") * 0.5).raw(), 0);         // 0.00005 → tie → 0.0000
+    EXPECT_EQ((C("0.0003") * 0.5).raw(), 2);         // 0.00015 → tie → 0.0002
+    EXPECT_EQ((C("-0.0003") * 0.5).raw(), -2);
+    EXPECT_EQ((C("1.0001") / 2.0).raw(), 5000);      // 0.50005 → 0.5000
+    EXPECT_EQ((C("1.0003") / 2.0).raw(), 5002);      // 0.50015 → 0.5002
+    EXPECT_EQ((C("3.3333") * 0.001).raw(), 33);      // 0.0033333
+    EXPECT_EQ(C("12.5").times(C("0.5")).raw(), 62500);
+    EXPECT_THROW(C("1") / 0.0, std::domain_error);
+    EXPECT_EQ(C("1.23455").roundedTo(2), C("1.23"));
+    EXPECT_EQ(C("1.235").roundedTo(2), C("1.24"));
+    EXPECT_EQ(C("1.225").roundedTo(2), C("1.22"));
+}
+
+TEST(Currency, ComparesExactly) {
+    EXPECT_EQ(C("0.1") + C("0.2"), C("0.3"));
+    EXPECT_LT(C("-0.0001"), C("0"));
+    EXPECT_TRUE(C("0.0000").isZero());
+    EXPECT_EQ(C("-2.5").abs(), C("2.5"));
+}
+
+TEST(Quantity, ExactDecimalHelpers) {
+    EXPECT_TRUE(Quantity::sumIsZero(0.0, 0.0));
+    EXPECT_TRUE(Quantity::sumIsZero(0.3, -(0.1 + 0.2)) == false); // 0.30000000000000004 as written
+    EXPECT_DOUBLE_EQ(Quantity::add(0.1, 0.2), 0.3);
+    EXPECT_EQ(Quantity::toText(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(Quantity::toText(3.0), QStringLiteral("3"));
+    EXPECT_EQ(Quantity::toText(-0.125), QStringLiteral("-0.125"));
+    EXPECT_EQ(Quantity::toText(1e-7), QStringLiteral("0.0000001"));
+    EXPECT_DOUBLE_EQ(Quantity::fromVariant(QVariant()), 0.0);
+}

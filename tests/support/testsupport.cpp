@@ -1,0 +1,33 @@
+#include "testsupport.h"
+
+#include "accountsetfiles.h"
+#include "programfolder.h"
+#include "upgrade.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+TestFolder::TestFolder() {
+    qputenv("PARTSHOP_HOME", dir_.path().toLocal8Bit());
+    ProgramFolder::reset();
+    AccountSetFiles::layOut(dir_.path());
+}
+
+TestFolder::~TestFolder() {
+    qunsetenv("PARTSHOP_HOME");
+    ProgramFolder::reset();
+}
+
+TestAccountSet::TestAccountSet(bool upgrade) : dm_(std::make_unique<TDM>()) {
+    dm_->connectTo(QStringLiteral("data/test.mdb"), QStringLiteral("默认账套"));
+    dm_->context().OperatorName = QStringLiteral("admin");
+    dm_->context().OperatorID = QStringLiteral("01");
+    if (upgrade) upgradeAtLogin(dm_->db());
+}
+
+int runAllTests(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tdm.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A temporary program folder (PARTSHOP_HOME) with data/ laid out as the build
+// lays it out: the template, the registry and the default account set.
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const { return dir_.path() + "/" + relative; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A program folder plus a data module connected to data/test.mdb, upgraded to
+// the current schema, logged in as "admin".
+class TestAccountSet {
+public:
+    explicit TestAccountSet(bool upgrade = true);
+    TDM& dm() { return *dm_; }
+    QSqlDatabase db() { return dm_->db(); }
+    TestFolder& folder() { return folder_; }
+
+private:
+    TestFolder folder_;
+    std::unique_ptr<TDM> dm_;
+};
+
+// main() of every test program: a QApplication (offscreen) and GoogleTest.
+int runAllTests(int argc, char** argv);
