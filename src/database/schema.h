@@ -8,8 +8,8 @@
 // every base table at schema version 0; the numbered upgrade steps (upgrade.h)
 // add what later versions introduced. Types: text → TEXT COLLATE NOCASE,
 // long → INTEGER, identity → INTEGER PRIMARY KEY AUTOINCREMENT, yes/no →
-// INTEGER 0/1, number → REAL, money → REAL holding four decimals, picture →
-// BLOB.
+// INTEGER NOT NULL DEFAULT 0, number → REAL, money → REAL holding four
+// decimals, picture → BLOB. Numeric template columns default to 0.
 namespace Schema {
 
 inline constexpr int CurrentVersion = 14;

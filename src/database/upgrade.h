@@ -11,7 +11,8 @@
 // statement.
 
 // Runs the statements of one step; any other number does nothing. Never
-// throws for a failing statement.
+// throws for a failing statement; throws DbError only when the step's
+// transaction cannot begin or commit, or step 14 cannot read the operators.
 void UpgradeDatabaseStep(const QSqlDatabase& db, int step);
 
 // Largest D_VER of Data_ver, 0 when there is none. Throws DbError.
