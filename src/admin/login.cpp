@@ -1,0 +1,132 @@
+#include "login.h"
+
+#include "password.h"
+#include "sql.h"
+#include "tdm.h"
+#include "upgrade.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QSqlRecord>
+
+namespace {
+const QString kAdmin = QStringLiteral("admin");
+// The administrator's strings: longer than any group, so every position allows.
+constexpr int kAdminRightsLength = 60;
+} // namespace
+
+namespace Login {
+
+std::vector<Candidate> candidates(const QSqlDatabase& db) {
+    std::vector<Candidate> list;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select U_Name,U_Pass from Users order by rowid"));
+    while (q.next())
+        list.push_back({q.value(0).toString(), q.value(1).toString()});
+    return list;
+}
+
+bool showsAdminHint(const Candidate& who) {
+    return who.name == kAdmin && who.storedPassword.isEmpty();
+}
+
+bool login(TDM& dm, const Candidate& who, const QString& typed, const std::function<void()>& loadTrees) {
+    if (!Password::matches(who.storedPassword, typed)) return false;
+
+    OperatorContext& ctx = dm.context();
+    const QSqlDatabase db = dm.db();
+    ctx.OperatorName = who.name;
+    dm.WriteLog(QStringLiteral("登录程序"));
+    upgradeAtLogin(db);
+
+    // Names are compared exactly: "Admin" is not "admin", and one operator's
+    // rows are never taken for another's whose name differs only in case.
+    if (who.name == kAdmin) {
+        ctx.OperatorRights.fill(QString(kAdminRightsLength, QLatin1Char('1')));
+        ctx.OperatorID = QStringLiteral("01");
+    } else {
+        QSqlQuery q =
+            Sql::exec(db,
+                      QStringLiteral("select id,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from Users "
+                                     "where U_Name=:v0 collate binary order by rowid limit 1"),
+                      {who.name});
+        if (!q.next()) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
+        QString id = q.value(0).toString();
+        if (id.size() > 2) id = id.right(2);
+        ctx.OperatorID = id;
+        for (int g = 0; g < 6; ++g)
+            ctx.OperatorRights[static_cast<std::size_t>(g)] = q.value(g + 1).toString();
+    }
+
+    Sql::exec(db, QStringLiteral("delete from T_Table where U_Name=:v0 collate binary"), {ctx.OperatorName});
+    Sql::exec(db, QStringLiteral("delete from T_Table1 where U_Name=:v0 collate binary"), {ctx.OperatorName});
+    Sql::exec(db,
+              QStringLiteral("delete from StockPD where Personnel_Name=:v0 and U_Name=:v1 collate binary"),
+              {QStringLiteral(""), ctx.OperatorName});
+
+    // The recent operations are shared by all operators: keep the newest 20;
+    // shortcuts (zt 1) stay.
+    Sql::exec(db, QStringLiteral("delete from Often where zt=2 and id not in "
+                                 "(select id from Often where zt=2 order by id desc limit 20)"));
+
+    if (loadTrees) loadTrees();
+    dm.LoadUserWarehouses();
+
+    // A password an older database kept as typed is replaced by its hash,
+    // but only if nobody changed it in the meantime.
+    if (Password::needsRehash(who.storedPassword)) {
+        Sql::exec(db,
+                  QStringLiteral("update Users set U_Pass=:v0 where U_Name=:v1 collate binary "
+                                 "and U_Pass=:v2 collate binary"),
+                  {Password::storedForm(typed), who.name, who.storedPassword});
+    }
+    return true;
+}
+
+} // namespace Login
+
+void loadParameters(TDM& dm) {
+    OperatorContext& ctx = dm.context();
+    QSqlQuery q = Sql::exec(dm.db(), QStringLiteral("select * from Sys_Setup"));
+    if (q.next()) {
+        ctx.PurchasePriceWarnGap = Currency::fromVariant(q.value(QStringLiteral("PurchasePrice_TS")));
+        ctx.MinPriceWarn = q.value(QStringLiteral("P_MinimumPrice_TS")).toInt() != 0;
+        ctx.AllowNegativeStock = q.value(QStringLiteral("Fkc")).toInt() != 0;
+        ctx.StockShortWarn = q.value(QStringLiteral("CK_TS")).toInt() != 0;
+        const bool autoId =
+            q.record().indexOf(QStringLiteral("SPid")) >= 0 && q.value(QStringLiteral("SPid")).toInt() != 0;
+        ctx.AutoPartID = autoId ? 5 : 0;
+    } else {
+        ctx.PurchasePriceWarnGap = Currency();
+        ctx.MinPriceWarn = false;
+        ctx.AllowNegativeStock = false;
+        ctx.StockShortWarn = false;
+        ctx.AutoPartID = 0;
+    }
+}
+
+void loadCompany(TDM& dm) {
+    OperatorContext& ctx = dm.context();
+    QSqlQuery q = Sql::exec(dm.db(), QStringLiteral("select * from Company"));
+    const bool row = q.next();
+    auto text = [&](const char* column) {
+        return row ? q.value(QString::fromLatin1(column)).toString() : QString();
+    };
+    ctx.CompanyName = text("C_Name");
+    ctx.CompanyAddress = text("C_Address");
+    ctx.CompanyPostalCode = text("C_PostalCode");
+    ctx.CompanyFax = text("C_Fax");
+    ctx.CompanyTel = text("C_Tel");
+    ctx.CompanyNet = text("C_Net");
+    ctx.CompanyLogo.clear();
+    if (!row) return;
+    const QByteArray bytes = q.value(QStringLiteral("C_Image")).toByteArray();
+    if (bytes.isEmpty()) return;
+    // Printing expects a JPEG picture; anything else would fail there, so it
+    // is not taken as a logo.
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    if (reader.canRead() && !reader.read().isNull()) ctx.CompanyLogo = bytes;
+}

@@ -1,0 +1,194 @@
+#include "operators.h"
+
+#include "messages.h"
+#include "password.h"
+#include "rightstable.h"
+#include "sql.h"
+#include "tdm.h"
+
+namespace {
+const QString kAdmin = QStringLiteral("admin");
+const QString kInfo = QStringLiteral("系统信息");
+const QString kSaveFailed = QStringLiteral("保存失败");
+
+void writeWarehouses(const QSqlDatabase& db, const QString& name, const QStringList& chosen) {
+    for (const QString& w : chosen)
+        Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) values(:v0,:v1)"), {name, w});
+}
+} // namespace
+
+namespace Operators {
+
+std::vector<Row> list(const QSqlDatabase& db) {
+    std::vector<Row> rows;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select id,U_Name from Users order by rowid"));
+    while (q.next())
+        rows.push_back({q.value(0).toString(), q.value(1).toString()});
+    return rows;
+}
+
+QStringList warehouses(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by id"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QStringList warehousesOf(const QSqlDatabase& db, const QString& name) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"), {name});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool isAdmin(const QString& name) {
+    return name == kAdmin;
+}
+
+const QStringList& renamedTables() {
+    static const QStringList tables{QStringLiteral("CB_Change"), QStringLiteral("Del_StockChange"),
+                                    QStringLiteral("Fy_Sr_jl"),  QStringLiteral("StockChange"),
+                                    QStringLiteral("StockPD"),   QStringLiteral("T_Table"),
+                                    QStringLiteral("T_Table1"),  QStringLiteral("Xj_Yh_jl"),
+                                    QStringLiteral("PJ_CK"),     QStringLiteral("PJ_RK")};
+    return tables;
+}
+
+SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
+    const bool adding = draft.userId.isEmpty();
+    // The administrator keeps his name.
+    QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
+    if (name.isEmpty()) {
+        messages.information(kInfo, QStringLiteral("操作员名称不能为空！"));
+        return SaveResult::FocusName;
+    }
+    const QString password = draft.password.trimmed();
+    if (password != draft.confirm.trimmed()) {
+        messages.information(kInfo, QStringLiteral("两次输入的密码不相同，请重新输入！"));
+        return SaveResult::FocusPassword;
+    }
+    // "admin" (in any letter case) belongs to the built-in operator.
+    if (name.compare(kAdmin, Qt::CaseInsensitive) == 0 && !(isAdmin(draft.oldName) && !adding)) {
+        messages.information(kInfo, QStringLiteral("该操作员名称已经存在，请重新输入！"));
+        return SaveResult::FocusName;
+    }
+    const QStringList chosen = draft.ticked.isEmpty() ? draft.warehouses : draft.ticked;
+    const QSqlDatabase db = dm.db();
+    QString newId;
+    try {
+        Transaction t(db);
+        // Another operator of the same name, in any letter case; one's own row does not count.
+        const int same =
+            adding
+                ? Sql::scalar(
+                      db, QStringLiteral("select count(*) from Users where trim(U_Name)=:v0 collate nocase"),
+                      {name})
+                      .toInt()
+                : Sql::scalar(
+                      db,
+                      QStringLiteral("select count(*) from Users where trim(U_Name)=:v0 collate nocase "
+                                     "and id<>:v1"),
+                      {name, draft.userId})
+                      .toInt();
+        if (same > 0) {
+            messages.information(kInfo, QStringLiteral("该操作员名称已经存在，请重新输入！"));
+            return SaveResult::FocusName;
+        }
+        if (adding) {
+            const std::optional<QString> id = dm.GetUsesId();
+            if (!id) {
+                messages.information(kInfo, QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！"));
+                return SaveResult::Failed;
+            }
+            newId = *id;
+            // A new operator may do nothing until his rights are granted.
+            QVariantList values{newId, name, Password::storedForm(password)};
+            for (const RightsGroupInfo& g : RightsTable::groups())
+                values << RightsTable::refusedString(g.group);
+            Sql::exec(
+                db,
+                QStringLiteral("insert into Users(id,U_Name,U_Pass,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,"
+                               "U_Other) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)"),
+                values);
+            writeWarehouses(db, name, chosen);
+        } else {
+            if (password.isEmpty()) {
+                Sql::exec(db, QStringLiteral("update Users set U_Name=:v0 where id=:v1"),
+                          {name, draft.userId});
+            } else {
+                Sql::exec(db, QStringLiteral("update Users set U_Name=:v0,U_Pass=:v1 where id=:v2"),
+                          {name, Password::storedForm(password), draft.userId});
+            }
+            Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"),
+                      {draft.oldName});
+            writeWarehouses(db, name, chosen);
+            if (name != draft.oldName) {
+                for (const QString& table : renamedTables()) {
+                    Sql::exec(db,
+                              QStringLiteral("update %1 set U_Name=:v0 where U_Name=:v1 collate binary")
+                                  .arg(Sql::quotedIdentifier(table)),
+                              {name, draft.oldName});
+                }
+            }
+        }
+        t.commit();
+    } catch (const DbError& e) {
+        messages.information(kSaveFailed, e.message());
+        return SaveResult::Failed;
+    } catch (const std::exception& e) {
+        messages.information(kSaveFailed, QString::fromUtf8(e.what()));
+        return SaveResult::Failed;
+    }
+    if (adding) draft.userId = newId;
+    OperatorContext& ctx = dm.context();
+    if (!adding && draft.oldName == ctx.OperatorName) {
+        ctx.UserWarehouses = chosen;
+        ctx.OperatorName = name;
+    }
+    draft.oldName = name;
+    return SaveResult::Saved;
+}
+
+bool remove(TDM& dm, const Row& row, Messages& messages) {
+    if (isAdmin(row.name)) {
+        messages.information(kInfo, QStringLiteral("admin为系统管理员不能删除！"));
+        return false;
+    }
+    if (!messages.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该操作员?"))) return false;
+    const QSqlDatabase db = dm.db();
+    try {
+        Transaction t(db);
+        Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
+                  {row.id, row.name});
+        Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
+        t.commit();
+    } catch (const DbError& e) {
+        messages.information(kSaveFailed, e.message());
+        return false;
+    }
+    return true;
+}
+
+std::array<QString, 6> rightsOf(const QSqlDatabase& db, const QString& id) {
+    std::array<QString, 6> rights;
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from Users "
+                                           "where id=:v0 order by rowid limit 1"),
+                            {id});
+    if (q.next())
+        for (int g = 0; g < 6; ++g)
+            rights[static_cast<std::size_t>(g)] = q.value(g).toString();
+    return rights;
+}
+
+void saveRights(const QSqlDatabase& db, const QString& id, const std::array<QString, 6>& rights) {
+    Sql::exec(db,
+              QStringLiteral("update Users set U_Setup=:v0,U_Purchase=:v1,U_Sale=:v2,U_Kc=:v3,U_Money=:v4,"
+                             "U_Other=:v5 where id=:v6"),
+              {rights[0], rights[1], rights[2], rights[3], rights[4], rights[5], id});
+}
+
+} // namespace Operators

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The stored form of an operator's password (Users.U_Pass).
+//
+// A password is stored as an Argon2id hash in argon2's standard encoded form
+// ("$argon2id$v=19$m=…,t=…,p=…$salt$hash"), which carries its own salt and
+// cost parameters. An empty value means the operator has no password. Any
+// other value is a password an older database kept as typed; it is still
+// accepted and should be replaced by its hash after the next login.
+namespace Password {
+
+// The value to store for a typed password: empty for an empty password,
+// otherwise a fresh salted hash. Throws std::runtime_error when hashing fails.
+QString storedForm(const QString& typed);
+
+// True when `stored` is in hash form.
+bool isHashed(const QString& stored);
+
+// True when `typed` is the password `stored` stands for. A NULL or empty
+// stored value matches only an empty typed one. Runs in time independent of
+// where the texts differ.
+bool matches(const QString& stored, const QString& typed);
+
+// True for an older value kept as typed, which a login should rehash.
+bool needsRehash(const QString& stored);
+
+} // namespace Password

@@ -1,0 +1,225 @@
+#include "login.h"
+#include "password.h"
+#include "rights.h"
+#include "rightstable.h"
+#include "sql.h"
+#include "testsupport.h"
+#include "upgrade.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+void addOperator(const QSqlDatabase& db, const QString& id, const QString& name, const QString& pass,
+                 const QVariant& rights = QVariant()) {
+    Sql::exec(db,
+              "insert into Users(id,U_Name,U_Pass,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other) "
+              "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)",
+              {id, name, pass, rights, rights, rights, rights, rights, rights});
+}
+
+Login::Candidate candidate(const QSqlDatabase& db, const QString& name) {
+    for (const Login::Candidate& c : Login::candidates(db))
+        if (c.name == name) return c;
+    ADD_FAILURE() << "no operator " << name.toStdString();
+    return {};
+}
+
+int count(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
+    return Sql::scalar(db, sql, params).toInt();
+}
+
+class LoginTest : public ::testing::Test {
+protected:
+    TestAccountSet set;
+    QSqlDatabase db = set.db();
+};
+
+} // namespace
+
+TEST_F(LoginTest, WrongPasswordChangesNothing) {
+    addOperator(db, "03", "bob", Password::storedForm("pw"), "0000");
+    OperatorContext& ctx = set.dm().context();
+    ctx.OperatorRights.fill("1");
+    ctx.UserWarehouses = QStringList{"总库"};
+    const int logRows = count(db, "select count(*) from UseLog");
+    bool treesLoaded = false;
+
+    EXPECT_FALSE(Login::login(set.dm(), candidate(db, "bob"), "PW", [&] { treesLoaded = true; }));
+
+    EXPECT_EQ(ctx.OperatorName, "admin");
+    EXPECT_EQ(ctx.OperatorID, "01");
+    EXPECT_EQ(ctx.OperatorRights[0], "1");
+    EXPECT_EQ(ctx.UserWarehouses, QStringList{"总库"});
+    EXPECT_EQ(count(db, "select count(*) from UseLog"), logRows);
+    EXPECT_FALSE(treesLoaded);
+}
+
+TEST_F(LoginTest, OperatorGetsNameCodeRightsLogRowAndWarehouses) {
+    addOperator(db, "03", "bob", Password::storedForm("pw"), "1011");
+    Sql::exec(db, "insert into U_Ware(U_Name,w_name) values('bob','二号库')");
+    Sql::exec(db, "insert into U_Ware(U_Name,w_name) values('carol','一号库')");
+
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "bob"), "pw", {}));
+
+    const OperatorContext& ctx = set.dm().context();
+    EXPECT_EQ(ctx.OperatorName, "bob");
+    EXPECT_EQ(ctx.OperatorID, "03");
+    for (const QString& s : ctx.OperatorRights)
+        EXPECT_EQ(s, "1011");
+    EXPECT_FALSE(rightAllowed(ctx, RightsGroup::Money, 2));
+    EXPECT_TRUE(rightAllowed(ctx, RightsGroup::Money, 5));
+    EXPECT_EQ(ctx.UserWarehouses, QStringList{"二号库"});
+    EXPECT_EQ(count(db, "select count(*) from UseLog where U_Name='bob' and Content='登录程序'"), 1);
+}
+
+TEST_F(LoginTest, AdminHoldsEveryRightWhateverIsStored) {
+    Sql::exec(db, "update Users set U_Setup='000',U_Other='000' where U_Name='admin'");
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
+    const OperatorContext& ctx = set.dm().context();
+    EXPECT_EQ(ctx.OperatorID, "01");
+    for (const RightsGroupInfo& g : RightsTable::groups())
+        for (const RightEntry& r : g.rights)
+            EXPECT_TRUE(rightAllowed(ctx, r.id)) << r.name;
+}
+
+TEST_F(LoginTest, AdminInAnotherCaseIsAnOrdinaryOperator) {
+    addOperator(db, "04", "Admin", "", "0000000000000000000000000");
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "Admin"), "", {}));
+    const OperatorContext& ctx = set.dm().context();
+    EXPECT_EQ(ctx.OperatorID, "04");
+    EXPECT_FALSE(rightAllowed(ctx, orAccountSets));
+    EXPECT_FALSE(rightAllowed(ctx, serOperators));
+}
+
+TEST_F(LoginTest, ClearLegacyPasswordLogsInOnceThenIsStoredHashed) {
+    addOperator(db, "05", "carol", "Old-Secret");
+    EXPECT_FALSE(Login::login(set.dm(), candidate(db, "carol"), "old-secret", {}));
+    EXPECT_EQ(Sql::scalar(db, "select U_Pass from Users where id='05'").toString(), "Old-Secret");
+
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "carol"), "Old-Secret", {}));
+    const QString stored = Sql::scalar(db, "select U_Pass from Users where id='05'").toString();
+    EXPECT_TRUE(Password::isHashed(stored));
+    EXPECT_TRUE(Password::matches(stored, "Old-Secret"));
+    EXPECT_FALSE(Password::matches(stored, "old-secret"));
+    // The next login goes through the hash.
+    EXPECT_TRUE(Login::login(set.dm(), candidate(db, "carol"), "Old-Secret", {}));
+    EXPECT_EQ(count(db, "select count(*) from UseLog where Content like '%Old-Secret%'"), 0);
+}
+
+TEST_F(LoginTest, CodeIsTheLastTwoCharactersOfTheId) {
+    const struct {
+        const char* id;
+        const char* code;
+    } cases[] = {{"003", "03"}, {"7", "7"}, {"12", "12"}};
+    for (const auto& c : cases) {
+        Sql::exec(db, "delete from Users where U_Name='dave'");
+        addOperator(db, c.id, "dave", "");
+        ASSERT_TRUE(Login::login(set.dm(), candidate(db, "dave"), "", {}));
+        EXPECT_EQ(set.dm().context().OperatorID, c.code) << c.id;
+    }
+}
+
+TEST_F(LoginTest, DeletesOnlyThisOperatorsScratchRows) {
+    addOperator(db, "03", "bob", "");
+    for (const char* who : {"bob", "carol", "BOB"}) {
+        Sql::exec(db, "insert into T_Table(id,U_Name,P_ID) values('RK1',:v0,'P1')", {who});
+        Sql::exec(db, "insert into T_Table1(id,U_Name,P_ID) values('RK1',:v0,'P1')", {who});
+    }
+    Sql::exec(db, "insert into StockPD(pd_id,Personnel_Name,U_Name) values('PD1','','bob')"); // unsaved: goes
+    Sql::exec(db,
+              "insert into StockPD(pd_id,Personnel_Name,U_Name) values('PD2','张三','bob')"); // saved: stays
+    Sql::exec(db, "insert into StockPD(pd_id,Personnel_Name,U_Name) values('PD3','','carol')");
+
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "bob"), "", {}));
+
+    EXPECT_EQ(count(db, "select count(*) from T_Table where U_Name='bob' collate binary"), 0);
+    EXPECT_EQ(count(db, "select count(*) from T_Table1 where U_Name='bob' collate binary"), 0);
+    EXPECT_EQ(count(db, "select count(*) from T_Table"), 2);
+    EXPECT_EQ(count(db, "select count(*) from T_Table1"), 2);
+    EXPECT_EQ(count(db, "select count(*) from StockPD where pd_id in ('PD2','PD3')"), 2);
+    EXPECT_EQ(count(db, "select count(*) from StockPD"), 2);
+}
+
+TEST_F(LoginTest, KeepsTheTwentyNewestRecentOperationsAndAllShortcuts) {
+    for (int i = 0; i < 25; ++i)
+        Sql::exec(db, "insert into Often(Form,Sender,zt,Caption) values('Sale','AdvShapeButton1',2,:v0)",
+                  {QString::number(i)});
+    for (int i = 0; i < 3; ++i)
+        Sql::exec(db, "insert into Often(Form,Sender,zt,Caption) values('KC','AdvShapeButton2',1,'x')");
+    const int newest = count(db, "select max(id) from Often where zt=2");
+
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
+
+    EXPECT_EQ(count(db, "select count(*) from Often where zt=2"), 20);
+    EXPECT_EQ(count(db, "select min(id) from Often where zt=2"), newest - 19);
+    EXPECT_EQ(count(db, "select count(*) from Often where zt=2 and cast(Caption as integer)<5"), 0);
+    EXPECT_EQ(count(db, "select count(*) from Often where zt=1"), 3);
+}
+
+TEST(LoginUpgrade, UpgradesAnOldSetBeforeLoadingTheTrees) {
+    TestAccountSet set(false);
+    const QSqlDatabase db = set.db();
+    ASSERT_EQ(schemaVersion(db), 0);
+    int versionSeenByTrees = -1;
+    ASSERT_TRUE(
+        Login::login(set.dm(), candidate(db, "admin"), "", [&] { versionSeenByTrees = schemaVersion(db); }));
+    EXPECT_EQ(versionSeenByTrees, 14);
+    EXPECT_EQ(Sql::scalar(db, "select count(distinct D_VER) from Data_ver").toInt(), 14);
+    EXPECT_EQ(Sql::scalar(db, "select min(D_VER) from Data_ver").toInt(), 1);
+    // The log row is written before the upgrade, under the new operator.
+    EXPECT_EQ(
+        Sql::scalar(db, "select count(*) from UseLog where U_Name='admin' and Content='登录程序'").toInt(),
+        1);
+    // A second login runs no step.
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from Data_ver").toInt(), 14);
+}
+
+TEST_F(LoginTest, ParametersAndCompanyFillTheContext) {
+    Sql::exec(db, "update Sys_Setup set PurchasePrice_TS=12.5,P_MinimumPrice_TS=1,Fkc=0,CK_TS=1,SPid=1");
+    Sql::exec(db, "update Company set C_Name='顺达汽配',C_Tel='0571-1234',C_Net='www.example.cn'");
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "JPG"));
+    Sql::exec(db, "update Company set C_Image=:v0", {jpeg});
+
+    loadParameters(set.dm());
+    loadCompany(set.dm());
+    const OperatorContext& ctx = set.dm().context();
+    EXPECT_EQ(ctx.PurchasePriceWarnGap, Currency::parse("12.5").value());
+    EXPECT_TRUE(ctx.MinPriceWarn);
+    EXPECT_FALSE(ctx.AllowNegativeStock);
+    EXPECT_TRUE(ctx.StockShortWarn);
+    EXPECT_EQ(ctx.AutoPartID, 5);
+    EXPECT_EQ(ctx.CompanyName, "顺达汽配");
+    EXPECT_EQ(ctx.CompanyTel, "0571-1234");
+    EXPECT_EQ(ctx.CompanyNet, "www.example.cn");
+    EXPECT_EQ(ctx.CompanyLogo, jpeg);
+
+    // Not a picture: no logo rather than a failure when printing.
+    Sql::exec(db, "update Company set C_Image=:v0", {QByteArray("not a jpeg")});
+    Sql::exec(db, "update Sys_Setup set SPid=0");
+    loadCompany(set.dm());
+    loadParameters(set.dm());
+    EXPECT_TRUE(set.dm().context().CompanyLogo.isEmpty());
+    EXPECT_EQ(set.dm().context().AutoPartID, 0);
+}
+
+TEST_F(LoginTest, MissingRowsGiveEmptyValues) {
+    Sql::exec(db, "delete from Sys_Setup");
+    Sql::exec(db, "delete from Company");
+    OperatorContext& ctx = set.dm().context();
+    ctx.AllowNegativeStock = true;
+    ctx.CompanyName = "旧名称";
+    loadParameters(set.dm());
+    loadCompany(set.dm());
+    EXPECT_FALSE(ctx.AllowNegativeStock);
+    EXPECT_EQ(ctx.AutoPartID, 0);
+    EXPECT_TRUE(ctx.CompanyName.isEmpty());
+}

@@ -1,0 +1,52 @@
+#include "password.h"
+
+#include <gtest/gtest.h>
+
+TEST(Password, EmptyPasswordIsStoredEmpty) {
+    EXPECT_EQ(Password::storedForm(QString()), QString());
+}
+
+TEST(Password, HashIsSaltedArgon2idThatHidesThePassword) {
+    const QString a = Password::storedForm(QStringLiteral("开门123"));
+    const QString b = Password::storedForm(QStringLiteral("开门123"));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("$argon2id$v=19$m=")));
+    EXPECT_TRUE(Password::isHashed(a));
+    EXPECT_NE(a, b) << "each hash has its own salt";
+    EXPECT_FALSE(a.contains(QStringLiteral("123")));
+    EXPECT_TRUE(Password::matches(a, QStringLiteral("开门123")));
+    EXPECT_TRUE(Password::matches(b, QStringLiteral("开门123")));
+    EXPECT_FALSE(Password::needsRehash(a));
+}
+
+struct MatchCase {
+    const char* stored; // "#hash:x" stands for the hash of x
+    const char* typed;
+    bool matches;
+    bool rehash;
+};
+
+class PasswordMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(PasswordMatch, ComparesByTheStoredForm) {
+    const MatchCase c = GetParam();
+    QString stored = QString::fromUtf8(c.stored);
+    if (stored.startsWith(QStringLiteral("#hash:"))) stored = Password::storedForm(stored.mid(6));
+    EXPECT_EQ(Password::matches(stored, QString::fromUtf8(c.typed)), c.matches)
+        << c.stored << " / " << c.typed;
+    EXPECT_EQ(Password::needsRehash(stored), c.rehash);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordMatch,
+    ::testing::Values(
+        // No password set: only an empty entry opens.
+        MatchCase{"", "", true, false}, MatchCase{"", " ", false, false}, MatchCase{"", "x", false, false},
+        // Hash form
+        MatchCase{"#hash:secret", "secret", true, false}, MatchCase{"#hash:secret", "Secret", false, false},
+        MatchCase{"#hash:secret", "secret ", false, false}, MatchCase{"#hash:secret", "", false, false},
+        // A value an older database kept as typed: compared exactly.
+        MatchCase{"secret", "secret", true, true}, MatchCase{"secret", "SECRET", false, true},
+        MatchCase{"secret", "secre", false, true}, MatchCase{"secret", "", false, true},
+        MatchCase{"密码", "密码", true, true},
+        // Looks like a hash but is not one: an older clear value.
+        MatchCase{"$argon2id$oops", "$argon2id$oops", true, true}));
