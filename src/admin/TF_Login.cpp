@@ -105,7 +105,12 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
     layout->addStretch();
     layout->addLayout(buttons);
 
-    operators_ = Login::candidates(dm_.db());
+    try {
+        operators_ = Login::candidates(dm_.db());
+    } catch (const DbError& e) {
+        // Shown, and the list stays empty: the operator can only leave.
+        messages_.error(QStringLiteral("系统信息"), e.message());
+    }
     for (const Login::Candidate& c : operators_)
         AdvComboBox1->addItem(c.name);
     if (!operators_.empty()) AdvComboBox1->setCurrentIndex(0);
