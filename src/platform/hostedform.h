@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class DataGrid;
+class FormHost;
+class QKeyEvent;
+class QTabWidget;
+
+// A module screen that lives as a closable tab of the main window (a
+// document, query, analysis or list form). Its objectName() is its form name
+// ("F_P_Purchase"), the identity by which it is found; windowTitle() is the
+// tab's caption.
+//
+// Closing it (tab button, double click on the tabs, its own exit button or
+// Esc, all through close()) saves the layouts of its grids to "Grid.ini"
+// under its name, runs FormClose() and frees the tab and the form.
+class HostedForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostedForm(QWidget* parent = nullptr);
+    ~HostedForm() override;
+
+    // The tab that holds the form; nullptr while it is not hosted.
+    QWidget* hostTab() const { return tab_; }
+    FormHost* host() const { return host_; }
+
+    // True while the form holds document lines that were not saved yet; the
+    // shell asks before it closes such a tab on a change of operator or
+    // account set.
+    virtual bool hasUnsavedLines() const { return false; }
+
+    // Esc and F1 to F9 while the form's tab is active, before the focused
+    // control gets them (the key is not consumed here).
+    virtual void FormKeyDown(QKeyEvent* event);
+
+    // Restores the layouts of every named DataGrid of the form from
+    // "Grid.ini" (section = the form's name). Call at the end of the
+    // constructor, once the grids exist.
+    void restoreGridLayouts();
+    void saveGridLayouts() const;
+
+Q_SIGNALS:
+    // The form has done its closing work.
+    void formClosed();
+
+protected:
+    // Work of the form's own on closing (e.g. deleting its scratch rows).
+    virtual void FormClose() {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class TabHost;
+    FormHost* host_ = nullptr;
+    QWidget* tab_ = nullptr;
+    bool closing_ = false;
+};
+
+// Hosts module forms as tabs of the main window's page control.
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+    // Creates the form (with no parent).
+    using Factory = std::function<HostedForm*()>;
+
+    // Open or activate: when a form of that name is open its tab becomes the
+    // active one; otherwise the form is made and placed in a new tab (centred
+    // at its own size when `centred`, else filling the tab). Returns the form.
+    virtual HostedForm* OpenDockedForm(const QString& formName, const Factory& create,
+                                       bool centred = false) = 0;
+    // True when a hosted form of exactly that name exists.
+    virtual bool FindForm(const QString& formName) const = 0;
+    virtual HostedForm* form(const QString& formName) const = 0;
+    // Called by a hosted form while it closes: activates the tab to the left,
+    // takes the form off its tab and frees the tab.
+    virtual void CloseDockForm(HostedForm* form) = 0;
+
+    // The host of the running program (the main window's).
+    static FormHost* instance();
+    static void setInstance(FormHost* host);
+};
+
+// The host over a QTabWidget whose first tab is the navigation tab.
+class TabHost : public QObject, public FormHost {
+    Q_OBJECT
+public:
+    explicit TabHost(QTabWidget* tabs);
+
+    HostedForm* OpenDockedForm(const QString& formName, const Factory& create, bool centred = false) override;
+    bool FindForm(const QString& formName) const override;
+    HostedForm* form(const QString& formName) const override;
+    void CloseDockForm(HostedForm* form) override;
+
+    // Closes the form of the active tab unless it is the navigation tab.
+    void TabClose();
+    // Closes the form of the tab at `index` (its close button).
+    void closeTab(int index);
+    // The hosted forms, left to right.
+    QList<HostedForm*> forms() const;
+    // The form of the active tab, nullptr on the navigation tab.
+    HostedForm* activeForm() const;
+    // Closes every hosted form; false when one refused to close.
+    bool closeAll();
+
+    QTabWidget* tabs() const { return tabs_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTabWidget* tabs_;
+};

@@ -1,0 +1,12 @@
+#include "programlocale.h"
+
+#include <QLocale>
+
+namespace ProgramLocale {
+void apply() {
+    QLocale locale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    // Numbers are shown without group separators, as the shop's screens always did.
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+}
+} // namespace ProgramLocale
