@@ -1,0 +1,417 @@
+#include "documentprint.h"
+
+#include "codes.h"
+#include "currency.h"
+#include "dxrmb.h"
+#include "messages.h"
+#include "operatorcontext.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+QString yesNo(const QVariant& v) {
+    if (v.isNull()) return QString();
+    return v.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+QString plain(const QVariant& v) {
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::Double) return Quantity::toText(v.toDouble());
+    return v.toString();
+}
+
+enum class Qty { AsStored, Negated, Absolute };
+
+// Reads line rows into a data source with the given fields. Prices and
+// amounts stay exact: "zje", when the query does not give it, is the line's
+// price times its printed quantity.
+ReportDataSet readLines(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
+                        const QStringList& fields, Qty qty) {
+    QSqlQuery q = Sql::exec(db, sql, params);
+    const QSqlRecord rec = q.record();
+    ReportDataSet ds(fields);
+    while (q.next()) {
+        double sl = Quantity::fromVariant(rec.indexOf("sl") >= 0 ? q.value("sl") : QVariant());
+        if (qty == Qty::Negated) sl = -sl;
+        if (qty == Qty::Absolute) sl = std::abs(sl);
+        if (sl == 0) sl = 0; // no "-0"
+        const Currency dj = Currency::fromVariant(rec.indexOf("dj") >= 0 ? q.value("dj") : QVariant());
+        QStringList row;
+        for (const QString& f : fields) {
+            const bool inQuery = rec.indexOf(f) >= 0;
+            if (f == QLatin1String("sl"))
+                row << Quantity::toText(sl);
+            else if (f == QLatin1String("dj"))
+                row << dj.toText();
+            else if (f == QLatin1String("zje") && !inQuery)
+                row << (dj * sl).toText();
+            else if (f == QLatin1String("zje") || f == QLatin1String("ze"))
+                row << Currency::fromVariant(q.value(f)).toText();
+            else if (f == QLatin1String("P_Import") || f == QLatin1String("Replace_ZT"))
+                row << yesNo(q.value(f));
+            else
+                row << (inQuery ? plain(q.value(f)) : QString());
+        }
+        ds.addRow(row);
+    }
+    return ds;
+}
+
+// The first row of a header query; every value empty when there is none.
+class Header {
+public:
+    explicit Header(QSqlQuery q) : q_(std::move(q)) { found_ = q_.next(); }
+    bool found() const { return found_; }
+    QString text(const char* column) const { return found_ ? plain(q_.value(column)) : QString(); }
+    Currency money(const char* column) const {
+        return found_ ? Currency::fromVariant(q_.value(column)) : Currency();
+    }
+    // An amount as printed: "0.00", empty when there is no document.
+    QString fixed(Currency amount) const { return found_ ? amount.format(2) : QString(); }
+    // Amount in words; the figure beside it is fixed() of the same amount.
+    QString words(Currency amount) const { return found_ ? DXRmbOf(amount) : QString(); }
+
+private:
+    QSqlQuery q_;
+    bool found_ = false;
+};
+
+const QStringList PartFields = {"P_ID",   "P_Name",   "dj", "sl",      "zje",
+                                "P_Unit", "P_Import", "bz", "P_Brand", "P_type"};
+const QStringList ReversedPartFields = {"P_ID", "P_Name", "dj", "sl", "zje", "P_Unit", "P_Import"};
+
+// Part lines joined to the part record; a line whose part is gone still
+// prints, so the lines keep adding up to the document's amount.
+QString partLinesSql(const QString& table, const QString& filter) {
+    const QString key =
+        table == QLatin1String("StockChange") ? QStringLiteral("s.Auto_ID") : QStringLiteral("s.rowid");
+    return QStringLiteral(
+               "select s.P_ID as P_ID, p.P_Name as P_Name, s.Dj as dj, s.Sl as sl, p.P_Unit as P_Unit, "
+               "p.P_Import as P_Import, s.bz as bz, p.P_Brand as P_Brand, p.P_Type as P_type, "
+               "s.id as id, s.Ztsm as ztsm, s.Date_Time as Date_Time, s.W_Name as W_Name, "
+               "s.Personnel_Name as Personnel_Name "
+               "from %1 s left join PartBasic p on p.P_ID=s.P_ID where s.id=:v0 %2 order by %3")
+        .arg(table, filter, key);
+}
+
+// Purchases, purchase returns and their reversed copies.
+void purchaseHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
+    job.set(QStringLiteral("供货商"), h.text(reversed ? "dw_Name" : "Provide_Name"));
+    job.set(QStringLiteral("联系人"), h.text("Provide_Linkman"));
+    job.set(QStringLiteral("联系电话"), h.text("Provide_Tel"));
+    if (!reversed) job.set(QStringLiteral("联系地址"), h.text("Provide_Address"));
+    job.set(QStringLiteral("日期"), h.text("Date_Time"));
+    job.set(QStringLiteral("单号"), h.text("id"));
+    job.set(isReturn ? QStringLiteral("出货仓库") : QStringLiteral("收货仓库"), h.text("W_Name"));
+    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    const Currency due = h.money(reversed ? "YS_je" : "YF_je");
+    const Currency paid = h.money(reversed ? "SS_je" : "SF_je");
+    const Currency discount = h.money("YH_je");
+    const Currency open = due - paid - discount;
+    // Returns are stored negative and print positive.
+    const int sign = isReturn ? -1 : 1;
+    const auto signedAmount = [&](Currency c) { return h.fixed(sign < 0 ? -c : c); };
+    job.set(isReturn ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), signedAmount(due));
+    job.set(isReturn ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), signedAmount(paid));
+    job.set(QStringLiteral("优惠金额"), signedAmount(discount));
+    job.set(QStringLiteral("欠款金额"), signedAmount(open));
+    job.set(QStringLiteral("备注"), h.text("bz"));
+    if (!reversed) job.set(QStringLiteral("发票号"), h.text("InvoiceNO"));
+    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+}
+
+// Sales, sales returns and their reversed copies.
+void salesHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
+    job.set(QStringLiteral("客户"), h.text(reversed ? "dw_Name" : "C_Name"));
+    job.set(QStringLiteral("联系人"), h.text("C_Linkman"));
+    job.set(QStringLiteral("联系电话"), h.text("C_Tel"));
+    if (!reversed) job.set(QStringLiteral("联系地址"), h.text("C_Address"));
+    job.set(QStringLiteral("日期"), h.text("Date_Time"));
+    job.set(QStringLiteral("单号"), h.text("id"));
+    job.set(isReturn ? QStringLiteral("收货仓库") : QStringLiteral("出货仓库"), h.text("W_Name"));
+    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    const Currency due = h.money("YS_je");
+    const Currency paid = h.money("SS_je");
+    const Currency discount = h.money("YH_je");
+    const Currency open = due - paid - discount;
+    const auto signedAmount = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
+    job.set(isReturn ? QStringLiteral("应付金额") : QStringLiteral("应收金额"), signedAmount(due));
+    job.set(isReturn ? QStringLiteral("实付金额") : QStringLiteral("实收金额"), signedAmount(paid));
+    job.set(QStringLiteral("优惠金额"), signedAmount(discount));
+    job.set(QStringLiteral("欠款金额"), signedAmount(open));
+    job.set(QStringLiteral("备注"), h.text("bz"));
+    if (!reversed) job.set(QStringLiteral("发票号"), h.text("InvoiceNO"));
+    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+    if (!reversed && !isReturn) {
+        job.set(QStringLiteral("客户编号"), h.text("C_id"));
+        job.set(QStringLiteral("客户类型"), h.text("NoteName"));
+    }
+}
+
+void purchaseDocument(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed,
+                      bool isReturn) {
+    job.templateFile = isReturn ? QStringLiteral("thd.rmf") : QStringLiteral("rkd.rmf");
+    job.lines =
+        readLines(db, partLinesSql(reversed ? "Del_StockChange" : "StockChange", QString()), {id},
+                  reversed ? ReversedPartFields : PartFields, isReturn ? Qty::Negated : Qty::AsStored);
+    const QString sql =
+        reversed ? QStringLiteral(
+                       "select h.dw_Name, p.Provide_Linkman, p.Provide_Tel, h.Date_Time, h.id, h.W_Name, "
+                       "h.Personnel_Name, h.YS_je, h.SS_je, h.YH_je, h.bz, h.Settlement "
+                       "from Del_PJ h left join ProvideBasic p on p.Provide_id=h.dw_id where h.id=:v0")
+                 : QStringLiteral(
+                       "select h.Provide_Name, p.Provide_Linkman, p.Provide_Tel, p.Provide_Address, "
+                       "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YF_je, h.SF_je, h.YH_je, h.bz, "
+                       "h.InvoiceNO, h.Settlement "
+                       "from PJ_RK h left join ProvideBasic p on p.Provide_id=h.Provide_id where h.id=:v0");
+    purchaseHeader(job, Header(Sql::exec(db, sql, {id})), reversed, isReturn);
+}
+
+void salesDocument(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed, bool isReturn) {
+    job.templateFile = isReturn ? QStringLiteral("xsthd.rmf") : QStringLiteral("xsd.rmf");
+    job.lines =
+        readLines(db, partLinesSql(reversed ? "Del_StockChange" : "StockChange", QString()), {id},
+                  reversed ? ReversedPartFields : PartFields, isReturn ? Qty::Negated : Qty::AsStored);
+    // Outer joins: the document keeps its header when the customer or the
+    // customer's category is gone.
+    const QString sql =
+        reversed ? QStringLiteral("select h.dw_Name, c.C_Linkman, c.C_Tel, h.Date_Time, h.id, h.W_Name, "
+                                  "h.Personnel_Name, h.YS_je, h.SS_je, h.YH_je, h.bz, h.Settlement "
+                                  "from Del_PJ h left join CustomerBasic c on c.C_ID=h.dw_id where h.id=:v0")
+                 : QStringLiteral(
+                       "select h.C_Name, c.C_Linkman, c.C_Tel, c.C_Address, h.Date_Time, h.id, h.W_Name, "
+                       "h.Personnel_Name, h.YS_je, h.SS_je, h.YH_je, h.bz, h.InvoiceNO, h.Settlement, "
+                       "h.C_id, t.NoteName "
+                       "from PJ_CK h left join CustomerBasic c on c.C_ID=h.C_id "
+                       "left join Customer_Type t on t.Child_Num=c.C_Type where h.id=:v0");
+    salesHeader(job, Header(Sql::exec(db, sql, {id})), reversed, isReturn);
+}
+
+void repairOrder(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed) {
+    job.templateFile = QStringLiteral("wxd.rmf");
+    const QString table = reversed ? QStringLiteral("Del_StockChange") : QStringLiteral("StockChange");
+    job.lines = readLines(db, partLinesSql(table, QStringLiteral("and s.wx_zt=0")), {id},
+                          {"P_ID", "P_Name", "dj", "sl", "zje", "P_Unit", "P_Import", "bz"}, Qty::AsStored);
+    const QString key = reversed ? QStringLiteral("s.rowid") : QStringLiteral("s.Auto_ID");
+    job.labour = readLines(
+        db,
+        QStringLiteral("select %2 as Auto_ID, s.P_ID as P_ID, r.R_Name as R_Name, s.Dj as dj, "
+                       "s.Sl as sl, s.ze as ze, s.bz as bz, s.Personnel_Name_wx as Personnel_Name "
+                       "from %1 s left join RepairBasic r on r.R_ID=s.P_ID "
+                       "where s.id=:v0 and s.wx_zt=1 order by %2")
+            .arg(table, key),
+        {id}, {"Auto_ID", "P_ID", "R_Name", "dj", "sl", "ze", "bz", "Personnel_Name"}, Qty::AsStored);
+    const Header h(Sql::exec(
+        db,
+        QStringLiteral("select %1 as customer, Linkman, Tel, Date_Time, id, CarNO, CType, JC_Date_Time, "
+                       "Personnel_Name, Other_je, YS_je, SS_je, YH_je, Settlement, bz from %2 where id=:v0")
+            .arg(reversed ? QStringLiteral("dw_Name") : QStringLiteral("C_Name"),
+                 reversed ? QStringLiteral("Del_PJ") : QStringLiteral("PJ_CK")),
+        {id}));
+    const Currency due = h.money("YS_je"), paid = h.money("SS_je"), discount = h.money("YH_je");
+    job.set(QStringLiteral("客户"), h.text("customer"));
+    job.set(QStringLiteral("联系人"), h.text("Linkman"));
+    job.set(QStringLiteral("联系电话"), h.text("Tel"));
+    job.set(QStringLiteral("日期"), h.text("Date_Time"));
+    job.set(QStringLiteral("单号"), h.text("id"));
+    job.set(QStringLiteral("车牌号码"), h.text("CarNO"));
+    job.set(QStringLiteral("品牌车型"), h.text("CType"));
+    job.set(QStringLiteral("交车日期"), h.text("JC_Date_Time"));
+    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    job.set(QStringLiteral("其它费用"), h.fixed(h.money("Other_je")));
+    job.set(QStringLiteral("费用大写"), h.words(due));
+    job.set(QStringLiteral("费用小写"), h.fixed(due));
+    job.set(QStringLiteral("实收大写"), h.words(paid));
+    job.set(QStringLiteral("实收小写"), h.fixed(paid));
+    job.set(QStringLiteral("优惠金额"), h.fixed(discount));
+    job.set(QStringLiteral("欠款金额"), h.fixed(due - paid - discount));
+    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+    job.set(QStringLiteral("备注"), h.text("bz"));
+}
+
+void estimate(PrintJob& job, const QSqlDatabase& db, const QString& id) {
+    job.templateFile = QStringLiteral("gjd.rmf");
+    // The line remark is P_bz; bz is the estimate's own memo repeated on
+    // every row.
+    job.lines = readLines(
+        db,
+        QStringLiteral("select Auto_ID, P_ID, P_Name, P_Unit, dj, sl, P_bz as bz, Replace_ZT "
+                       "from Quotations where id=:v0 and WX_ZT=0 order by Auto_ID"),
+        {id}, {"Auto_ID", "P_ID", "P_Name", "P_Unit", "dj", "sl", "zje", "bz", "Replace_ZT"}, Qty::AsStored);
+    job.labour =
+        readLines(db,
+                  QStringLiteral("select Auto_ID, P_ID, P_Name as R_Name, dj, sl, zje as ze, P_bz as bz "
+                                 "from Quotations where id=:v0 and WX_ZT=1 order by Auto_ID"),
+                  {id}, {"Auto_ID", "P_ID", "R_Name", "dj", "sl", "ze", "bz"}, Qty::AsStored);
+    const Header h(
+        Sql::exec(db,
+                  QStringLiteral("select C_Name, C_Linkman, C_Tel, Date_Time, id, CarNO, C_Type, Fault, "
+                                 "Personnel_Name, Other_je, PJ_je, WX_je, bz from Quotations "
+                                 "where id=:v0 order by Auto_ID limit 1"),
+                  {id}));
+    const Currency other = h.money("Other_je");
+    const Currency total = h.money("PJ_je") + h.money("WX_je") + other;
+    job.set(QStringLiteral("客户"), h.text("C_Name"));
+    job.set(QStringLiteral("联系人"), h.text("C_Linkman"));
+    job.set(QStringLiteral("联系电话"), h.text("C_Tel"));
+    job.set(QStringLiteral("日期"), h.text("Date_Time"));
+    job.set(QStringLiteral("单号"), h.text("id"));
+    job.set(QStringLiteral("车牌号码"), h.text("CarNO"));
+    job.set(QStringLiteral("品牌车型"), h.text("C_Type"));
+    job.set(QStringLiteral("故障问题"), h.text("Fault"));
+    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    job.set(QStringLiteral("其它费用"), h.found() ? other.toText() : QString());
+    job.set(QStringLiteral("费用大写"), h.words(total));
+    job.set(QStringLiteral("费用小写"), h.fixed(total));
+    job.set(QStringLiteral("备注"), h.text("bz"));
+}
+
+void transfer(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed) {
+    job.templateFile = QStringLiteral("dbd.rmf");
+    const QString table = reversed ? QStringLiteral("Del_StockChange") : QStringLiteral("StockChange");
+    // Each line is stored twice; the receiving half is the one printed.
+    QStringList fields{"P_ID", "P_Name", "dj", "sl", "zje", "P_Unit", "P_Import"};
+    if (!reversed) fields << "bz";
+    job.lines = readLines(db, partLinesSql(table, QStringLiteral("and s.Ztsm=:v1")), {id, Ztsm::TransferIn},
+                          fields, Qty::AsStored);
+    const Header in(Sql::exec(
+        db,
+        QStringLiteral(
+            "select distinct id, Date_Time, W_Name, Personnel_Name from %1 where id=:v0 and Ztsm=:v1")
+            .arg(table),
+        {id, Ztsm::TransferIn}));
+    const Header out(
+        Sql::exec(db, QStringLiteral("select distinct W_Name from %1 where id=:v0 and Ztsm=:v1").arg(table),
+                  {id, Ztsm::TransferOut}));
+    job.set(QStringLiteral("日期"), in.text("Date_Time"));
+    job.set(QStringLiteral("单号"), in.text("id"));
+    job.set(QStringLiteral("收货仓库"), in.text("W_Name"));
+    job.set(QStringLiteral("经办人"), in.text("Personnel_Name"));
+    job.set(QStringLiteral("备注"), QString());
+    job.set(QStringLiteral("发货仓库"), out.text("W_Name"));
+}
+
+void stockNote(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed, bool loss) {
+    job.templateFile = loss ? QStringLiteral("bsd.rmf") : QStringLiteral("byd.rmf");
+    const QString table = reversed ? QStringLiteral("Del_StockChange") : QStringLiteral("StockChange");
+    QStringList fields{"P_ID",     "P_Name", "dj",   "sl",        "zje",    "P_Unit",
+                       "P_Import", "id",     "ztsm", "Date_Time", "W_Name", "Personnel_Name"};
+    if (!reversed) fields << "bz";
+    job.lines = readLines(db, partLinesSql(table, QStringLiteral("and s.Zt=:v1")),
+                          {id, loss ? int(smkLoss) : int(smkOverflow)}, fields, Qty::Absolute);
+    // The note has no header row: its first line carries the header columns.
+    const ReportDataSet& l = *job.lines;
+    job.set(QStringLiteral("日期"), l.value(0, "Date_Time"));
+    job.set(QStringLiteral("单号"), l.value(0, "id"));
+    job.set(loss ? QStringLiteral("报损仓库") : QStringLiteral("报溢仓库"), l.value(0, "W_Name"));
+    job.set(QStringLiteral("经办人"), l.value(0, "Personnel_Name"));
+    job.set(QStringLiteral("备注"), QString());
+}
+
+// Receipts and payments print the shop's name only through their own
+// variables: no data source, no logo, no company variables.
+void voucher(PrintJob& job, const QSqlDatabase& db, const OperatorContext& ctx, const QString& id,
+             bool receipt) {
+    job.templateFile = receipt ? QStringLiteral("skd.rmf") : QStringLiteral("fkd.rmf");
+    job.companyDetails = false;
+    const Header h(Sql::exec(db,
+                             receipt ? QStringLiteral("select * from PJ_CK where id=:v0")
+                                     : QStringLiteral("select * from PJ_RK where id=:v0"),
+                             {id}));
+    const Currency amount = h.money(receipt ? "SS" : "SF");
+    job.set(receipt ? QStringLiteral("收款单位") : QStringLiteral("付款单位"), ctx.CompanyName);
+    job.set(QStringLiteral("附加内容"), h.text("bz"));
+    job.set(QStringLiteral("金额大写"), h.words(amount));
+    job.set(QStringLiteral("金额小写"), h.found() ? QStringLiteral("￥") + amount.format(2) : QString());
+    job.set(receipt ? QStringLiteral("付款单位") : QStringLiteral("收款单位"),
+            h.text(receipt ? "C_Name" : "Provide_Name"));
+    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+}
+
+} // namespace
+
+PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, StoredDocument kind,
+                           const QString& id) {
+    PrintJob job;
+    switch (kind) {
+    case StoredDocument::RK:
+        purchaseDocument(job, db, id, false, false);
+        break;
+    case StoredDocument::TH:
+        purchaseDocument(job, db, id, false, true);
+        break;
+    case StoredDocument::RK_HC:
+        purchaseDocument(job, db, id, true, false);
+        break;
+    case StoredDocument::TH_HC:
+        purchaseDocument(job, db, id, true, true);
+        break;
+    case StoredDocument::XS:
+        salesDocument(job, db, id, false, false);
+        break;
+    case StoredDocument::XSTH:
+        salesDocument(job, db, id, false, true);
+        break;
+    case StoredDocument::XS_HC:
+        salesDocument(job, db, id, true, false);
+        break;
+    case StoredDocument::XSTH_HC:
+        salesDocument(job, db, id, true, true);
+        break;
+    case StoredDocument::WXD:
+        repairOrder(job, db, id, false);
+        break;
+    case StoredDocument::WXD_HC:
+        repairOrder(job, db, id, true);
+        break;
+    case StoredDocument::GJD:
+        estimate(job, db, id);
+        break;
+    case StoredDocument::DBD:
+        transfer(job, db, id, false);
+        break;
+    case StoredDocument::DBD_HC:
+        transfer(job, db, id, true);
+        break;
+    case StoredDocument::BSD:
+        stockNote(job, db, id, false, true);
+        break;
+    case StoredDocument::BSD_HC:
+        stockNote(job, db, id, true, true);
+        break;
+    case StoredDocument::BYD:
+        stockNote(job, db, id, false, false);
+        break;
+    case StoredDocument::BYD_HC:
+        stockNote(job, db, id, true, false);
+        break;
+    case StoredDocument::SKD:
+        voucher(job, db, ctx, id, true);
+        break;
+    case StoredDocument::FKD:
+        voucher(job, db, ctx, id, false);
+        break;
+    }
+    return job;
+}
+
+void DocumentPrinter::print(StoredDocument kind, const QString& id) {
+    PrintJob job;
+    try {
+        job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
+    } catch (const DbError& e) {
+        messages_.error(QStringLiteral("系统信息"), e.message());
+        return;
+    } catch (const std::exception& e) {
+        messages_.error(QStringLiteral("系统信息"), QString::fromUtf8(e.what()));
+        return;
+    }
+    ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);
+}

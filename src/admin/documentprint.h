@@ -1,0 +1,74 @@
+#pragma once
+
+#include "reportkit.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class Messages;
+class TDM;
+struct OperatorContext;
+
+// The stored documents that can be printed again by number, and the copies
+// of reversed (红冲) ones.
+enum class StoredDocument {
+    RK,      // purchase, "rkd.rmf"
+    TH,      // purchase return, "thd.rmf"
+    XS,      // sale, "xsd.rmf"
+    XSTH,    // sales return, "xsthd.rmf"
+    WXD,     // repair order, "wxd.rmf"
+    GJD,     // estimate, "gjd.rmf"
+    SKD,     // customer receipt, "skd.rmf"
+    FKD,     // supplier payment, "fkd.rmf"
+    DBD,     // transfer, "dbd.rmf"
+    BSD,     // loss note (also a count's losses), "bsd.rmf"
+    BYD,     // gain note (also a count's gains), "byd.rmf"
+    RK_HC,   // reversed purchase
+    TH_HC,   // reversed purchase return
+    XS_HC,   // reversed sale
+    XSTH_HC, // reversed sales return
+    WXD_HC,  // reversed repair order
+    DBD_HC,  // reversed transfer
+    BSD_HC,  // reversed loss note
+    BYD_HC,  // reversed gain note
+};
+
+// Reads a stored document into a print job: its lines, its header variables
+// and its template. Returns print amounts positive for returns; a number that
+// matches nothing gives no lines and empty variables. Writes nothing.
+// Throws DbError.
+PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, StoredDocument kind,
+                           const QString& id);
+
+// The reprint routines: each reads the document by its number and opens the
+// preview, from which the operator prints.
+class DocumentPrinter {
+public:
+    DocumentPrinter(TDM& dm, Messages& messages) : dm_(dm), messages_(messages) {}
+
+    void print(StoredDocument kind, const QString& id);
+
+    void PrintRK(const QString& id) { print(StoredDocument::RK, id); }
+    void PrintTH(const QString& id) { print(StoredDocument::TH, id); }
+    void PrintXS(const QString& id) { print(StoredDocument::XS, id); }
+    void PrintXSTH(const QString& id) { print(StoredDocument::XSTH, id); }
+    void PrintWXD(const QString& id) { print(StoredDocument::WXD, id); }
+    void PrintGJD(const QString& id) { print(StoredDocument::GJD, id); }
+    void PrintSKD(const QString& id) { print(StoredDocument::SKD, id); }
+    void PrintFKD(const QString& id) { print(StoredDocument::FKD, id); }
+    void PrintDBD(const QString& id) { print(StoredDocument::DBD, id); }
+    void PrintBSD(const QString& id) { print(StoredDocument::BSD, id); }
+    void PrintBYD(const QString& id) { print(StoredDocument::BYD, id); }
+    void PrintRK_HC(const QString& id) { print(StoredDocument::RK_HC, id); }
+    void PrintTH_HC(const QString& id) { print(StoredDocument::TH_HC, id); }
+    void PrintXS_HC(const QString& id) { print(StoredDocument::XS_HC, id); }
+    void PrintXSTH_HC(const QString& id) { print(StoredDocument::XSTH_HC, id); }
+    void PrintWXD_HC(const QString& id) { print(StoredDocument::WXD_HC, id); }
+    void PrintDBD_HC(const QString& id) { print(StoredDocument::DBD_HC, id); }
+    void PrintBSD_HC(const QString& id) { print(StoredDocument::BSD_HC, id); }
+    void PrintBYD_HC(const QString& id) { print(StoredDocument::BYD_HC, id); }
+
+private:
+    TDM& dm_;
+    Messages& messages_;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "reportengine.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Messages;
+class QSqlQuery;
+class QWidget;
+struct OperatorContext;
+
+// One document print: the template of the report folder, its named
+// variables, the part lines (RMDBDataSet1) and the labour lines
+// (RMDBDataSet2), and whether the shop's details and logo go in.
+//
+// Variable values are plain text, exactly as they shall print: no quoting,
+// nothing in them is evaluated.
+struct PrintJob {
+    QString templateFile; // a file of report/, e.g. "xsd.rmf"
+    bool companyDetails = true;
+    QMap<QString, QString> variables;
+    std::optional<ReportDataSet> lines;
+    std::optional<ReportDataSet> labour;
+
+    void set(const QString& name, const QString& value) { variables[name] = value; }
+    QString variable(const QString& name) const { return variables.value(name); }
+};
+
+// The report component of the program: the shared steps of every document
+// print and of the template designer.
+namespace ReportKit {
+
+inline const QString DataSet1 = QStringLiteral("RMDBDataSet1");
+inline const QString DataSet2 = QStringLiteral("RMDBDataSet2");
+
+// <program folder>/report/<fileName>.
+QString templatePath(const QString& fileName);
+
+// Loads a template of the report folder. A missing file is reported
+// ("报表模板不存在：" + its path), an unreadable one too ("报表模板无法读取：");
+// both with caption "系统信息", and nothing is returned.
+std::optional<Report> loadTemplate(const QString& fileName, Messages& messages);
+
+// The shop's own details: the logo into the picture object "Picture1" (cleared
+// when the shop has none) and the variables 单位名称, 单位地址, 邮政编码,
+// 单位联系电话, 传真号码, 网址.
+void LoadReport(Report& report, const OperatorContext& ctx);
+
+// Template, data sources, LoadReport when the job asks for it, variables.
+std::optional<Report> prepare(const PrintJob& job, const OperatorContext& ctx, Messages& messages);
+
+enum class Mode {
+    Preview, // reprints and "打印单据": the preview window, printing from there
+    Print,   // after a posting: the default printer, no dialog
+};
+// Prepares the job and sends it out. Returns false when nothing went out;
+// a printer failure after a posting is not reported (the posting stands).
+bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode);
+
+// The rows of a line query as a data source: field names as the query names
+// them, numbers in their exact shortest form.
+ReportDataSet dataSetFromQuery(QSqlQuery& query);
+
+// What the designer offers to insert for a template: its variables, the
+// fields of its data sources and their sums.
+QStringList designerTokens(const QString& fileName);
+
+// Opens the template designer on a template of the report folder ("单据设置",
+// "设计收款单", the buttons of "报表设计"). A missing file opens an empty
+// template that saving creates under that name; an unreadable one is reported
+// and not opened, so it is never overwritten by accident.
+void openDesigner(const QString& fileName, Messages& messages, QWidget* parent = nullptr);
+
+} // namespace ReportKit
