@@ -1,29 +1,50 @@
 #include "TF_Account.h"
+#include "TForm1.h"
+#include "appinfo.h"
+#include "commandregistry.h"
 #include "messages.h"
-#include "programfolder.h"
+#include "openers.h"
+#include "partshopapplication.h"
+#include "programlocale.h"
+#include "shellcommands.h"
+#include "shellskin.h"
+#include "singleinstance.h"
 #include "tdm.h"
 
-#include <QApplication>
-#include <QTextStream>
+#include <QScreen>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    PartshopApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("partshop"));
-    QApplication::setApplicationDisplayName(QStringLiteral("汽配维修管理系统"));
-
+    QApplication::setApplicationDisplayName(AppInfo::applicationTitle());
+    ProgramLocale::apply();
     QtMessages messages;
+
+    // One running copy per user.
+    SingleInstance instance(AppInfo::InstanceName);
+    if (!instance.acquired()) {
+        messages.information(QStringLiteral("提示信息"), QStringLiteral("程序已经运行！"));
+        return 0;
+    }
+
+    ShellSkin::apply(app);
+
     TDM dm;
     TDM::setInstance(&dm);
     const bool connected = dm.DataModuleCreate(
         [&messages](AccountSetRegistry& registry) { return TF_Account::chooseAtStartup(registry, messages); },
         messages);
-    QTextStream out(stdout);
-    if (!connected) {
-        out << "未打开账套，程序结束。" << Qt::endl;
-        return 0;
-    }
-    out << "已连接账套：" << dm.context().CurrentDBName << "（"
-        << AccountSetRegistry::resolvePath(dm.context().CurrentDBPath) << "）" << Qt::endl;
-    out << "程序目录：" << ProgramFolder::path() << Qt::endl;
+    if (!connected) return 0;
+
+    CommandRegistry& registry = CommandRegistry::instance();
+    registerShellCommands(registry);
+    registerOpeners(registry);
+
+    TForm1 form(dm, messages, registry);
+    if (!form.FormCreate()) return 0;
+    // Without a window manager "maximised" means nothing; fill the screen all the same.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
+    form.showMaximized();
+    app.exec();
     return 0;
 }

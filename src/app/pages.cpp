@@ -1,0 +1,176 @@
+#include "pages.h"
+
+#include "commandregistry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+QString C(const char* page, const char* button) {
+    return QString::fromLatin1(page) + '.' + QString::fromLatin1(button);
+}
+
+QGridLayout* grid(QWidget* panel, int hSpacing = 26, int vSpacing = 18) {
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(24, 20, 24, 20);
+    g->setHorizontalSpacing(hSpacing);
+    g->setVerticalSpacing(vSpacing);
+    return g;
+}
+
+// The arrow between two tiles of a flow.
+QLabel* arrow(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setProperty("role", QStringLiteral("arrow"));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+} // namespace
+
+TF_Purchase::TF_Purchase(CommandRegistry& registry, Runner run, QWidget* parent)
+    : MenuPage(QStringLiteral("F_Purchase1"), QStringLiteral("Purchase"), registry, std::move(run), parent) {
+    auto* g = grid(RzPanel1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("采购入库"), S("购"), 72), 0, 0, Qt::AlignCenter);
+    g->addWidget(arrow(RzPanel1, S("➜")), 0, 1);
+    // The unlabelled button in the middle: the stock status.
+    g->addWidget(tile(QStringLiteral("AdvShapeButton10"), QString(), S("库"), 72), 0, 2, Qt::AlignCenter);
+    g->addWidget(arrow(RzPanel1, S("➜")), 0, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton2"), S("采购退货"), S("退"), 72), 0, 4, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("进退货查询"), S("查"), 72), 1, 0, 1, 2,
+                 Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("付款分析"), S("付"), 72), 1, 3, 1, 2,
+                 Qt::AlignCenter);
+    auto* small = new QHBoxLayout;
+    small->setSpacing(24);
+    small->addStretch();
+    small->addWidget(tile(QStringLiteral("AdvShapeButton6"), S("商品设置"), S("品"), 44));
+    small->addWidget(tile(QStringLiteral("AdvShapeButton7"), S("供货商设置"), S("供"), 44));
+    small->addWidget(tile(QStringLiteral("AdvShapeButton8"), S("员工设置"), S("员"), 44));
+    small->addStretch();
+    g->addLayout(small, 2, 0, 1, 5);
+    control(QStringLiteral("AdvShapeButton1"))->setToolTip(S("采购入库"));
+
+    link(QStringLiteral("Label1"), S("采购汇总报表"), C("Purchase", "Label1"));
+    link(QStringLiteral("Label2"), S("供货商商品销售查询"), C("Purchase", "Label2"));
+    link(QStringLiteral("Label3"), S("采购或退货查询"), C("Purchase", "Label3"));
+    link(QStringLiteral("Label5"), S("供货商事件跟踪"), C("Purchase", "Label5"));
+    link(QStringLiteral("Label6"), S("商品进价分析"), C("Purchase", "Label6"));
+    link(QStringLiteral("Label7"), S("商品进货月分析"), C("Purchase", "Label7"));
+    link(QStringLiteral("Label4"), S("供货商往来账务"), C("Purchase", "Label4"));
+    link(QStringLiteral("Label8"), S("经营历程"), C("Purchase", "Label8"));
+    finishPanels();
+}
+
+TF_Sale::TF_Sale(CommandRegistry& registry, Runner run, QWidget* parent)
+    : MenuPage(QStringLiteral("F_Sale1"), QStringLiteral("Sale"), registry, std::move(run), parent) {
+    auto* g = grid(RzPanel1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("商品销售"), S("销"), 72), 0, 0, Qt::AlignCenter);
+    g->addWidget(arrow(RzPanel1, S("➜")), 0, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton12"), S("库存查询"), S("库"), 72), 0, 2, Qt::AlignCenter);
+    g->addWidget(arrow(RzPanel1, S("➜")), 0, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton2"), S("销售退货"), S("退"), 72), 0, 4, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("销售查询"), S("查"), 72), 1, 0, 1, 2,
+                 Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("收款分析"), S("收"), 72), 1, 3, 1, 2,
+                 Qt::AlignCenter);
+    auto* small = new QHBoxLayout;
+    small->setSpacing(24);
+    small->addStretch();
+    small->addWidget(tile(QStringLiteral("AdvShapeButton7"), S("返厂维修"), S("修"), 44));
+    small->addWidget(tile(QStringLiteral("AdvShapeButton8"), S("商品设置"), S("品"), 44));
+    small->addWidget(tile(QStringLiteral("AdvShapeButton9"), S("客户设置"), S("客"), 44));
+    small->addStretch();
+    g->addLayout(small, 2, 0, 1, 5);
+
+    link(QStringLiteral("Label12"), S("销售汇总报表"), C("Sale", "Label12"));
+    link(QStringLiteral("Label1"), S("商品销售跟踪分析"), C("Sale", "Label1"));
+    link(QStringLiteral("Label2"), S("客户销售跟踪分析"), C("Sale", "Label2"));
+    link(QStringLiteral("Label5"), S("客户销售能力分析"), C("Sale", "Label5"));
+    link(QStringLiteral("Label8"), S("滞销商品查询"), C("Sale", "Label8"));
+    link(QStringLiteral("Label6"), S("员工销售能力"), C("Sale", "Label6"));
+    link(QStringLiteral("Label4"), S("客户事件跟踪"), C("Sale", "Label4"));
+    link(QStringLiteral("Label9"), S("销售日报"), C("Sale", "Label9"));
+    link(QStringLiteral("Label10"), S("销售月报"), C("Sale", "Label10"));
+    link(QStringLiteral("Label11"), S("商品销售月分析"), C("Sale", "Label11"));
+    link(QStringLiteral("Label7"), S("经营历程"), C("Sale", "Label7"));
+    finishPanels();
+}
+
+TF_wx::TF_wx(CommandRegistry& registry, Runner run, QWidget* parent)
+    : MenuPage(QStringLiteral("F_wx1"), QStringLiteral("WX"), registry, std::move(run), parent) {
+    auto* g = grid(RzPanel1, 34, 22);
+    g->addWidget(tile(QStringLiteral("AdvPanel1"), S("估价单"), S("估"), 80), 0, 0, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvPanel2"), S("维修单"), S("修"), 80), 0, 1, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvPanel3"), S("维修单查询"), S("查"), 80), 0, 2, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvPanel4"), S("收款账务"), S("账"), 80), 0, 3, Qt::AlignCenter);
+    // The row of links under the tiles.
+    auto* links = new QHBoxLayout;
+    links->setSpacing(30);
+    links->addStretch();
+    links->addWidget(
+        makeLink(QStringLiteral("AdvSmoothLabel110"), S("估价单查询"), C("WX", "AdvSmoothLabel110")));
+    links->addWidget(makeLink(QStringLiteral("Label1"), S("库存状况"), C("WX", "Label1")));
+    links->addStretch();
+    g->addLayout(links, 1, 0, 1, 4);
+    finishPanels();
+}
+
+TF_KC::TF_KC(CommandRegistry& registry, Runner run, QWidget* parent)
+    : MenuPage(QStringLiteral("F_KC1"), QStringLiteral("KC"), registry, std::move(run), parent) {
+    auto* g = grid(RzPanel1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("库存调拨"), S("调"), 72), 0, 0, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton7"), S("库存查询"), S("库"), 72), 0, 1, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("库存盘点"), S("盘"), 72), 0, 2, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton2"), S("商品报损"), S("损"), 72), 1, 0, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("商品报溢"), S("溢"), 72), 1, 2, Qt::AlignCenter);
+
+    link(QStringLiteral("Label7"), S("库存综合查询"), C("KC", "Label7"));
+    link(QStringLiteral("Label1"), S("库存调拨查询"), C("KC", "Label1"));
+    link(QStringLiteral("Label2"), S("报损报溢查询"), C("KC", "Label2"));
+    link(QStringLiteral("Label8"), S("库存报警"), C("KC", "Label8"));
+    link(QStringLiteral("Label5"), S("库存分布情况"), C("KC", "Label5"));
+    link(QStringLiteral("Label6"), S("进销存变动情况"), C("KC", "Label6"));
+    finishPanels();
+}
+
+TF_Money::TF_Money(CommandRegistry& registry, Runner run, QWidget* parent)
+    : MenuPage(QStringLiteral("F_Money1"), QStringLiteral("Money1"), registry, std::move(run), parent) {
+    auto* g = grid(RzPanel1, 40, 20);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("费用支出"), S("支"), 80), 0, 0, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton2"), S("其它收入"), S("收"), 80), 0, 1, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("现金银行"), S("银"), 80), 1, 0, Qt::AlignCenter);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("经营情况表"), S("表"), 80), 1, 1,
+                 Qt::AlignCenter);
+    finishPanels();
+}
+
+TF_Setup::TF_Setup(CommandRegistry& registry, Runner run, QWidget* parent)
+    : MenuPage(QStringLiteral("F_Setup1"), QStringLiteral("Setup"), registry, std::move(run), parent) {
+    auto* g = grid(RzPanel1, 22, 12);
+    const int size = 52;
+    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("商品设置"), S("品"), size), 0, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton10"), S("期初建账"), S("初"), size), 0, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("客户设置"), S("客"), size), 1, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("供货商设置"), S("供"), size), 1, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton6"), S("员工设置"), S("员"), size), 1, 2);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton7"), S("操作员设置"), S("操"), size), 1, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton5"), S("仓库设置"), S("仓"), size), 2, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton12"), S("参数设置"), S("参"), size), 2, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton13"), S("数据备份"), S("备"), size), 2, 2);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton14"), S("数据恢复"), S("恢"), size), 2, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton15"), S("报表设计"), S("设"), size), 3, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton16"), S("付款方式"), S("付"), size), 3, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton17"), S("操作日志"), S("志"), size), 3, 2);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton8"), S("其它设置"), S("他"), size), 3, 3);
+    // "会员设置" exists on the page but is not shown and does nothing.
+    auto* member = new QToolButton(RzPanel1);
+    member->setObjectName(QStringLiteral("AdvShapeButton2"));
+    member->setText(S("会员设置"));
+    member->hide();
+    finishPanels();
+}

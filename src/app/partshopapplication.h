@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+// The application object. An exception that escapes an event handler is
+// shown to the operator (its message in the exception box) and the program
+// carries on; none is dropped silently.
+class PartshopApplication : public QApplication {
+    Q_OBJECT
+public:
+    PartshopApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The exception box. Tests replace it to see what would be shown.
+    static void showException(const QString& text);
+    static void setExceptionSink(std::function<void(const QString&)> sink);
+};
