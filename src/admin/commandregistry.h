@@ -13,6 +13,7 @@
 
 class FormHost;
 class HostedForm;
+struct CategoryTrees;
 class Messages;
 class QWidget;
 class TDM;
@@ -24,6 +25,9 @@ struct CommandEnv {
     Messages* messages = nullptr;
     FormHost* host = nullptr;
     QWidget* window = nullptr;
+    // The vehicle-model and customer-type trees loaded at login, which forms
+    // that show a tree copy.
+    CategoryTrees* trees = nullptr;
 };
 
 // How the target of a command is shown.

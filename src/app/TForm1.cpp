@@ -366,7 +366,7 @@ void TForm1::buildStatusBar() {
 }
 
 CommandEnv TForm1::env() {
-    return CommandEnv{&dm_, &messages_, host_, this};
+    return CommandEnv{&dm_, &messages_, host_, this, &trees_};
 }
 
 CommandRegistry::Result TForm1::runCommand(const QString& name) {

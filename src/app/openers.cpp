@@ -1,5 +1,6 @@
 #include "openers.h"
 
+#include "TF_Report.h"
 #include "TF_SET_UpdateDB.h"
 #include "TF_Set_Use.h"
 #include "TForm1.h"
@@ -10,6 +11,10 @@ void registerOpeners(CommandRegistry& registry) {
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
         return std::make_unique<TF_SET_UpdateDB>(env.dm->db(), *env.messages, env.window);
+    });
+    // "报表设计"
+    registry.registerModal(QStringLiteral("TF_Report"), [](const CommandEnv& env) {
+        return std::make_unique<TF_Report>(*env.messages, env.window);
     });
     // "操作员设置": a rename of the logged-in operator shows in the status bar.
     registry.registerModal(QStringLiteral("TF_Set_Use"), [](const CommandEnv& env) {

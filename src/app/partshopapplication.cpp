@@ -31,8 +31,12 @@ void PartshopApplication::showException(const QString& text) {
 }
 
 bool PartshopApplication::notify(QObject* receiver, QEvent* event) {
+    return runGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool PartshopApplication::runGuarded(const std::function<bool()>& handler) {
     try {
-        return QApplication::notify(receiver, event);
+        return handler();
     } catch (const DbError& e) {
         showException(e.message());
     } catch (const std::exception& e) {

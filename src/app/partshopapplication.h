@@ -12,6 +12,10 @@ public:
     PartshopApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Runs `handler`; an exception it throws goes to the exception box and
+    // counts as "not handled".
+    static bool runGuarded(const std::function<bool()>& handler);
+
     // The exception box. Tests replace it to see what would be shown.
     static void showException(const QString& text);
     static void setExceptionSink(std::function<void(const QString&)> sink);

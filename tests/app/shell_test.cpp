@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "often.h"
 #include "pages.h"
+#include "partshopapplication.h"
 #include "shellcommands.h"
 #include "sql.h"
 #include "testsupport.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -632,6 +634,66 @@ TEST(CommandTable, EveryReferenceResolvesAndEveryShortcutOperationExists) {
     r.add(a);
     r.add(b);
     EXPECT_FALSE(r.isEnabled("LoopA"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExceptionBox, AnEscapedExceptionIsShownAndTheProgramGoesOn) {
+    QStringList shown;
+    PartshopApplication::setExceptionSink([&](const QString& text) { shown << text; });
+    EXPECT_TRUE(PartshopApplication::runGuarded([] { return true; }));
+    EXPECT_FALSE(PartshopApplication::runGuarded([]() -> bool { throw DbError("database is locked"); }));
+    EXPECT_FALSE(PartshopApplication::runGuarded(
+        []() -> bool { throw std::invalid_argument("not a money value: x"); }));
+    EXPECT_FALSE(PartshopApplication::runGuarded([]() -> bool { throw 42; }));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], "database is locked");
+    EXPECT_EQ(shown[1], "not a money value: x");
+    EXPECT_FALSE(shown[2].isEmpty());
+    PartshopApplication::setExceptionSink({});
+}
+
+} // namespace
+
+namespace {
+
+class ClosingForm : public HostedForm {
+public:
+    explicit ClosingForm(int* closings) : closings_(closings) { setWindowTitle("收款账务"); }
+
+protected:
+    void FormClose() override { ++*closings_; }
+
+private:
+    int* closings_;
+};
+
+TEST(MainWindow, TheRepairPageShowsTheReceivablesAsADialog) {
+    Shell s;
+    int made = 0;
+    int closings = 0;
+    s.registry.registerDocked("TF_SK", [&](const CommandEnv&) {
+        ++made;
+        return new ClosingForm(&closings);
+    });
+    QString dialogTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            dialogTitle = w->windowTitle();
+            w->close();
+        }
+    });
+    EXPECT_EQ(s.form->runCommand("WX.AdvPanel4"), CommandRegistry::Result::Ran);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(dialogTitle, "收款账务");
+    EXPECT_EQ(closings, 1);                         // closing the dialog closed the form
+    EXPECT_EQ(s.form->AdvPageControl1->count(), 1); // no tab
+    EXPECT_EQ(s.recentRows(), 0);                   // and no recent row from this page
+    // From the sales page the same form is a tab.
+    EXPECT_EQ(s.form->runCommand("Sale.AdvShapeButton4"), CommandRegistry::Result::Ran);
+    EXPECT_EQ(s.tabNames(), (QStringList{"功能导航窗口", "收款账务"}));
 }
 
 } // namespace

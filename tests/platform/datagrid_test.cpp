@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -340,6 +341,46 @@ TEST(DataGrid, RefusedColumnChooserLeavesTheGridAsItWas) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(f.grid.visibleColumns(), (QList<int>{0, 1, 2, 3, 4}));
     DataGrid::setColumnChooserGuard({});
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataGrid, PrintCoversEveryRowAndOnlyTheVisibleColumns) {
+    QTemporaryDir dir;
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({"配件编号", "配件名称", "成本"});
+    for (int i = 1; i <= 120; ++i)
+        model.appendRow({new QStandardItem(QString("P%1").arg(i, 5, 10, QChar('0'))),
+                         new QStandardItem(QString("配件%1").arg(i)), new QStandardItem("机密")});
+    DataGrid grid;
+    grid.setObjectName("DBGridEh1");
+    grid.setModel(&model);
+    grid.setFieldNames({"P_ID", "P_Name", "Part_CB"});
+    grid.setColumnHidden(2, true);
+    grid.setFooter("P_ID", DataGrid::FooterKind::Count, "记录数：");
+
+    const QString pdf = dir.filePath("grid.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        grid.paintPages(&printer, "配件列表");
+    }
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_FALSE(text.isEmpty());
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_TRUE(text.contains(QString("P%1").arg(i, 5, 10, QChar('0')))) << i;
+    EXPECT_FALSE(text.contains("机密"));
+    EXPECT_FALSE(text.contains("成本"));
+    EXPECT_TRUE(text.contains("配件列表"));
+    EXPECT_TRUE(text.contains("记录数：120"));
+    // More rows than a page holds: several pages, each ending in a form feed.
+    EXPECT_GE(text.count('\f'), 2);
 }
 
 } // namespace
