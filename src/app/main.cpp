@@ -11,13 +11,21 @@
 #include "singleinstance.h"
 #include "tdm.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     PartshopApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("partshop"));
     QApplication::setApplicationDisplayName(AppInfo::applicationTitle());
     ProgramLocale::apply();
+    // The framework's own dialogs (files, print preview) speak Chinese too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     QtMessages messages;
 
     // One running copy per user.
