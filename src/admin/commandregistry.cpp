@@ -1,4 +1,5 @@
 #include "commandregistry.h"
+#include "waitcursor.h"
 
 #include "hostedform.h"
 #include "messages.h"
@@ -9,21 +10,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore() {
-        if (active_) QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
-} // namespace
 
 CommandRegistry& CommandRegistry::instance() {
     static CommandRegistry registry;

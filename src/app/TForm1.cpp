@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "waitcursor.h"
 
 #include "TF_Account.h"
 #include "TF_Image_res.h"
@@ -45,18 +46,6 @@
 namespace {
 const QString kQuestionCaption = QStringLiteral("系统提示");
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore() {
-        if (active_) QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
 
 // Pages of the navigation tab, in the order of the navigation buttons.
 enum PageIndex { PagePurchase, PageSale, PageWX, PageKC, PageMoney, PageSetup, PageOften };

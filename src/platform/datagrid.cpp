@@ -1,4 +1,5 @@
 #include "datagrid.h"
+#include "waitcursor.h"
 
 #include "TF_SeTtitle.h"
 #include "griddecimal.h"
@@ -40,18 +41,6 @@ QString recordFieldName(const QAbstractItemModel* model, int column) {
     return {};
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore() {
-        if (active_) QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
 } // namespace
 
 // Shows the grid's formatting (fixed decimals, numbers right-aligned).
