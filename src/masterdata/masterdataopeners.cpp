@@ -1,0 +1,6 @@
+#include "masterdataopeners.h"
+
+void registerMasterDataOpeners(CommandRegistry& registry) {
+    registerPartOpeners(registry);
+    registerSettingsOpeners(registry);
+}

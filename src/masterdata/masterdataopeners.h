@@ -1,0 +1,10 @@
+#pragma once
+
+class CommandRegistry;
+
+// Registers the openers of the master-data screens with the command registry.
+void registerMasterDataOpeners(CommandRegistry& registry);
+
+// Each group of screens registers its own.
+void registerPartOpeners(CommandRegistry& registry);     // parts list, part editor
+void registerSettingsOpeners(CommandRegistry& registry); // lookup lists, price picker, settings page

@@ -1,0 +1,4 @@
+#include "commandregistry.h"
+#include "masterdataopeners.h"
+
+void registerPartOpeners(CommandRegistry&) {}
