@@ -41,19 +41,18 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
 
     // Names are compared exactly: "Admin" is not "admin", and one operator's
     // rows are never taken for another's whose name differs only in case.
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select id,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from Users "
+                                 "where U_Name=:v0 collate binary order by rowid limit 1"),
+                  {who.name});
+    if (!q.next()) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
+    QString id = q.value(0).toString();
+    if (id.size() > 2) id = id.right(2);
+    ctx.OperatorID = id;
     if (who.name == kAdmin) {
         ctx.OperatorRights.fill(QString(kAdminRightsLength, QLatin1Char('1')));
-        ctx.OperatorID = QStringLiteral("01");
     } else {
-        QSqlQuery q =
-            Sql::exec(db,
-                      QStringLiteral("select id,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from Users "
-                                     "where U_Name=:v0 collate binary order by rowid limit 1"),
-                      {who.name});
-        if (!q.next()) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
-        QString id = q.value(0).toString();
-        if (id.size() > 2) id = id.right(2);
-        ctx.OperatorID = id;
         for (int g = 0; g < 6; ++g)
             ctx.OperatorRights[static_cast<std::size_t>(g)] = q.value(g + 1).toString();
     }
@@ -61,7 +60,8 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
     Sql::exec(db, QStringLiteral("delete from T_Table where U_Name=:v0 collate binary"), {ctx.OperatorName});
     Sql::exec(db, QStringLiteral("delete from T_Table1 where U_Name=:v0 collate binary"), {ctx.OperatorName});
     Sql::exec(db,
-              QStringLiteral("delete from StockPD where Personnel_Name=:v0 and U_Name=:v1 collate binary"),
+              QStringLiteral("delete from StockPD where (Personnel_Name=:v0 or Personnel_Name is null) "
+                             "and U_Name=:v1 collate binary"),
               {QStringLiteral(""), ctx.OperatorName});
 
     // The recent operations are shared by all operators: keep the newest 20;

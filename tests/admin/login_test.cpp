@@ -85,6 +85,13 @@ TEST_F(LoginTest, AdminHoldsEveryRightWhateverIsStored) {
             EXPECT_TRUE(rightAllowed(ctx, r.id)) << r.name;
 }
 
+TEST_F(LoginTest, AdminNumbersDocumentsWithItsStoredCode) {
+    // Document numbers embed the code; an older file may have given admin another one.
+    Sql::exec(db, "update Users set id='05' where U_Name='admin'");
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
+    EXPECT_EQ(set.dm().context().OperatorID, "05");
+}
+
 TEST_F(LoginTest, AdminInAnotherCaseIsAnOrdinaryOperator) {
     addOperator(db, "04", "Admin", "", "0000000000000000000000000");
     ASSERT_TRUE(Login::login(set.dm(), candidate(db, "Admin"), "", {}));
