@@ -1,0 +1,312 @@
+#include "partcatalog.h"
+
+#include "codes.h"
+#include "pinyin.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+namespace PartCatalog {
+
+namespace {
+
+const QString kListSelect = QStringLiteral(
+    "select PartBasic.P_ID,PartBasic.P_Name,PartBasic.P_NameShort,PartBasic.P_Unit,PartBasic.P_Type,"
+    "PartBasic.P_Specifications,PartBasic.P_Brand,PartBasic.P_Address,PartBasic.hjwz,PartBasic.P_Import,"
+    "PartBasic.P_PurchasePrice1,PartBasic.P_PurchasePrice2,PartBasic.P_PurchasePrice3,"
+    "PartBasic.P_TradePrice1,PartBasic.P_TradePrice2,PartBasic.P_TradePrice3,PartBasic.P_RetailPrice,"
+    "PartBasic.P_MinimumPrice,PartBasic.P_P_Number,PartBasic.P_Weight,PartBasic.P_HandBook,"
+    "PartBasic.P_BeginPage,PartBasic.P_EndPage,PartBasic.P_StockUp,PartBasic.P_StockDown,PartBasic.P_BZ,"
+    "PartBasic.P_StopUse,Part_Class.NoteName as cx "
+    "from PartBasic left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num");
+
+// The columns both the insert and the update write, with the value of each.
+QVariantList fieldValues(const PartRecord& p) {
+    return {p.P_Name.trimmed(),
+            pinyinShortCode(p.P_Name),
+            p.P_Unit,
+            p.P_Type,
+            p.P_Specifications.trimmed(),
+            p.P_Brand,
+            p.P_Address,
+            p.hjwz,
+            p.P_Import ? 1 : 0,
+            p.P_StopUse ? 1 : 0,
+            p.P_PurchasePrice[0].toVariant(),
+            p.P_PurchasePrice[1].toVariant(),
+            p.P_PurchasePrice[2].toVariant(),
+            p.P_TradePrice[0].toVariant(),
+            p.P_TradePrice[1].toVariant(),
+            p.P_TradePrice[2].toVariant(),
+            p.P_RetailPrice.toVariant(),
+            p.P_MinimumPrice.toVariant(),
+            p.P_P_Number,
+            p.P_Weight,
+            p.P_HandBook,
+            p.P_BeginPage,
+            p.P_EndPage,
+            p.P_StockUp,
+            p.P_StockDown,
+            p.P_BZ};
+}
+
+const QStringList kFieldColumns{"P_Name",           "P_NameShort",
+                                "P_Unit",           "P_Type",
+                                "P_Specifications", "P_Brand",
+                                "P_Address",        "hjwz",
+                                "P_Import",         "P_StopUse",
+                                "P_PurchasePrice1", "P_PurchasePrice2",
+                                "P_PurchasePrice3", "P_TradePrice1",
+                                "P_TradePrice2",    "P_TradePrice3",
+                                "P_RetailPrice",    "P_MinimumPrice",
+                                "P_P_Number",       "P_Weight",
+                                "P_HandBook",       "P_BeginPage",
+                                "P_EndPage",        "P_StockUp",
+                                "P_StockDown",      "P_BZ"};
+
+QString text(const QSqlQuery& q, const char* field) {
+    return q.value(QString::fromLatin1(field)).toString();
+}
+Currency money(const QSqlQuery& q, const char* field) {
+    return Currency::fromVariant(q.value(QString::fromLatin1(field)));
+}
+qint64 whole(const QSqlQuery& q, const char* field) {
+    return static_cast<qint64>(Quantity::fromVariant(q.value(QString::fromLatin1(field))));
+}
+
+} // namespace
+
+QString AutoID(const QSqlDatabase& db, int autoPartID) {
+    if (autoPartID == 0) return {};
+    try {
+        const QVariant v = Sql::scalar(
+            db,
+            QStringLiteral("select max(case when P_ID glob '[0-9]*' then cast(P_ID as integer) else 0 end) "
+                           "from PartBasic"));
+        const qint64 greatest = v.isNull() ? 0 : v.toLongLong();
+        // A code too long to count up from proposes nothing rather than a wrong number.
+        if (greatest >= std::numeric_limits<qint64>::max()) return {};
+        return QStringLiteral("%1").arg(std::max<qint64>(greatest, 0) + 1, 5, 10, QLatin1Char('0'));
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+MissingField checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening) {
+    if (part.P_ID.trimmed().isEmpty()) return MissingField::Code;
+    if (part.P_Name.trimmed().isEmpty()) return MissingField::Name;
+    if (part.P_Specifications.trimmed().isEmpty()) return MissingField::VehicleModel;
+    if (opening && opening->quantity != 0 && opening->warehouse.isEmpty()) return MissingField::Warehouse;
+    return MissingField::None;
+}
+
+bool codeExists(const QSqlDatabase& db, const QString& code) {
+    return Sql::scalar(db, QStringLiteral("select count(*) from PartBasic where P_ID=:v0"), {code.trimmed()})
+               .toInt() > 0;
+}
+
+std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code) {
+    QSqlQuery q = Sql::exec(db, kListSelect + QStringLiteral(" where PartBasic.P_ID=:v0"), {code});
+    if (!q.next()) return std::nullopt;
+    PartRecord p;
+    p.P_ID = text(q, "P_ID");
+    p.P_Name = text(q, "P_Name");
+    p.P_Unit = text(q, "P_Unit");
+    p.P_Type = text(q, "P_Type");
+    p.P_Specifications = text(q, "P_Specifications");
+    p.P_Brand = text(q, "P_Brand");
+    p.P_Address = text(q, "P_Address");
+    p.hjwz = text(q, "hjwz");
+    p.P_Import = q.value(QStringLiteral("P_Import")).toInt() != 0;
+    p.P_StopUse = q.value(QStringLiteral("P_StopUse")).toInt() != 0;
+    p.P_PurchasePrice = {money(q, "P_PurchasePrice1"), money(q, "P_PurchasePrice2"),
+                         money(q, "P_PurchasePrice3")};
+    p.P_TradePrice = {money(q, "P_TradePrice1"), money(q, "P_TradePrice2"), money(q, "P_TradePrice3")};
+    p.P_RetailPrice = money(q, "P_RetailPrice");
+    p.P_MinimumPrice = money(q, "P_MinimumPrice");
+    p.P_P_Number = whole(q, "P_P_Number");
+    p.P_Weight = Quantity::fromVariant(q.value(QStringLiteral("P_Weight")));
+    p.P_HandBook = text(q, "P_HandBook");
+    p.P_BeginPage = whole(q, "P_BeginPage");
+    p.P_EndPage = whole(q, "P_EndPage");
+    p.P_StockUp = Quantity::fromVariant(q.value(QStringLiteral("P_StockUp")));
+    p.P_StockDown = Quantity::fromVariant(q.value(QStringLiteral("P_StockDown")));
+    p.P_BZ = text(q, "P_BZ");
+    p.cx = text(q, "cx");
+    return p;
+}
+
+AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
+              const QDateTime& moment) {
+    const QSqlDatabase db = dm.db();
+    const QString code = part.P_ID.trimmed();
+    Transaction t(db);
+    if (codeExists(db, code)) return AddResult::DuplicateCode;
+
+    QStringList placeholders;
+    for (int i = 0; i <= kFieldColumns.size(); ++i)
+        placeholders << QStringLiteral(":v%1").arg(i);
+    QVariantList values{code};
+    values += fieldValues(part);
+    Sql::exec(db,
+              QStringLiteral("insert into PartBasic(P_ID,%1) values(%2)")
+                  .arg(kFieldColumns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
+              values);
+
+    if (opening && opening->quantity != 0) {
+        const double sl = static_cast<double>(opening->quantity);
+        Sql::exec(db,
+                  QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+                                 "values(:v0,:v1,:v2,:v3,:v4)"),
+                  {opening->warehouse, code, sl, opening->cost.toVariant(), sl});
+        Sql::exec(
+            db,
+            QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"),
+            {moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening, code,
+             opening->cost.toVariant(), sl, opening->cost.toVariant(), TDM::dateTimeText(moment),
+             dm.context().OperatorName, opening->warehouse, sl});
+    }
+    t.commit();
+    return AddResult::Added;
+}
+
+bool modify(const QSqlDatabase& db, const PartRecord& part) {
+    QStringList sets;
+    for (int i = 0; i < kFieldColumns.size(); ++i)
+        sets << QStringLiteral("%1=:v%2").arg(kFieldColumns[i]).arg(i);
+    QVariantList values = fieldValues(part);
+    values << part.P_ID.trimmed();
+    Transaction t(db);
+    const int changed = Sql::execCount(db,
+                                       QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
+                                           .arg(sets.join(QLatin1Char(',')))
+                                           .arg(kFieldColumns.size()),
+                                       values);
+    t.commit();
+    return changed > 0;
+}
+
+int otherMovements(const QSqlDatabase& db, const QString& code) {
+    return Sql::scalar(db, QStringLiteral("select count(*) from StockChange where P_ID=:v0 and Zt<>:v1"),
+                       {code, int(smkOpening)})
+        .toInt();
+}
+
+RemoveResult remove(const QSqlDatabase& db, const QString& code) {
+    Transaction t(db);
+    if (otherMovements(db, code) > 0) return RemoveResult::HasMovements;
+    Sql::exec(db, QStringLiteral("delete from PartBasic where P_ID=:v0"), {code});
+    Sql::exec(db, QStringLiteral("delete from StockChange where P_ID=:v0 and Zt=:v1"),
+              {code, int(smkOpening)});
+    Sql::exec(db, QStringLiteral("delete from Stock where P_ID=:v0"), {code});
+    // A new part given this code later must not inherit the old prices.
+    Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
+    Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});
+    t.commit();
+    return RemoveResult::Removed;
+}
+
+const QStringList& listColumns() {
+    static const QStringList columns{"P_ID",
+                                     "P_Name",
+                                     "P_NameShort",
+                                     "P_Unit",
+                                     "P_Type",
+                                     "P_Specifications",
+                                     "P_Brand",
+                                     "P_Address",
+                                     "hjwz",
+                                     "P_Import",
+                                     "P_PurchasePrice1",
+                                     "P_PurchasePrice2",
+                                     "P_PurchasePrice3",
+                                     "P_TradePrice1",
+                                     "P_TradePrice2",
+                                     "P_TradePrice3",
+                                     "P_RetailPrice",
+                                     "P_MinimumPrice",
+                                     "P_P_Number",
+                                     "P_Weight",
+                                     "P_HandBook",
+                                     "P_BeginPage",
+                                     "P_EndPage",
+                                     "P_StockUp",
+                                     "P_StockDown",
+                                     "P_BZ",
+                                     "P_StopUse",
+                                     "cx"};
+    return columns;
+}
+
+Statement searchStatement(const QString& text, bool showDisabled) {
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    Statement s;
+    // The three tests are grouped, so that the disabled filter holds for all.
+    s.sql = kListSelect + QStringLiteral(" where (PartBasic.P_ID like :v0 or PartBasic.P_Name like :v1 or "
+                                         "PartBasic.P_NameShort like :v2)");
+    s.params = {pattern, pattern, pattern};
+    if (!showDisabled) {
+        s.sql += QStringLiteral(" and PartBasic.P_StopUse=:v3");
+        s.params << 0;
+    }
+    return s;
+}
+
+Statement classStatement(const CategoryNode& node, bool showDisabled) {
+    Statement s;
+    if (node.data.Child_Num == QLatin1String(kRootNodeCode)) {
+        s.sql = kListSelect;
+        if (!showDisabled) {
+            s.sql += QStringLiteral(" where PartBasic.P_StopUse=:v3");
+            s.params << 0;
+        }
+        return s;
+    }
+    const SqlInList in = classFilterInList(node);
+    s.sql = kListSelect + QStringLiteral(" where PartBasic.P_Specifications in ") + in.sql;
+    s.params = in.values;
+    if (!showDisabled) {
+        s.sql += QStringLiteral(" and PartBasic.P_StopUse=:v3");
+        s.params << 0;
+    }
+    return s;
+}
+
+std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code) {
+    std::vector<StockLine> lines;
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB from Stock where P_ID=:v0"), {code});
+    while (q.next()) {
+        StockLine l;
+        l.id = q.value(0).toInt();
+        l.W_Name = q.value(1).toString();
+        l.P_ID = q.value(2).toString();
+        l.Part_SL = Quantity::fromVariant(q.value(3));
+        l.Part_CB = Currency::fromVariant(q.value(4));
+        l.Part_ZJE = l.Part_CB * l.Part_SL;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, const QString& code, bool hasChildren) {
+    if (hasChildren) return NodeRefusal::HasChildren;
+    if (code == QLatin1String(kRootNodeCode)) return NodeRefusal::Root;
+    if (Sql::scalar(db, QStringLiteral("select count(*) from PartBasic where P_Specifications=:v0"), {code})
+            .toInt() > 0)
+        return NodeRefusal::InUse;
+    return NodeRefusal::None;
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace PartCatalog

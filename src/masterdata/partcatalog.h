@@ -1,0 +1,125 @@
+#pragma once
+
+#include "categorytree.h"
+#include "currency.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+#include <optional>
+
+class TDM;
+
+// The parts catalogue (PartBasic) with the opening stock a new part may bring:
+// the rules of the parts list and of the part editor, free of widgets.
+namespace PartCatalog {
+
+// One part as the editor shows and writes it.
+struct PartRecord {
+    QString P_ID;
+    QString P_Name;
+    QString P_Unit;
+    QString P_Type;
+    QString P_Specifications; // code of the vehicle-model node
+    QString P_Brand;
+    QString P_Address;
+    QString hjwz;
+    bool P_Import = false;
+    bool P_StopUse = false;
+    std::array<Currency, 3> P_PurchasePrice{};
+    std::array<Currency, 3> P_TradePrice{};
+    Currency P_RetailPrice;
+    Currency P_MinimumPrice;
+    qint64 P_P_Number = 0;
+    double P_Weight = 0;
+    QString P_HandBook;
+    qint64 P_BeginPage = 0;
+    qint64 P_EndPage = 0;
+    double P_StockUp = 0; // whole numbers in the editor; the column holds numbers
+    double P_StockDown = 0;
+    QString P_BZ;
+    QString cx; // name of the vehicle model (read only)
+};
+
+// The stock a new part starts with in one warehouse.
+struct OpeningStock {
+    qint64 quantity = 0;
+    Currency cost;
+    QString warehouse;
+};
+
+// The proposed code of a new part: empty when automatic numbering is off
+// (autoPartID 0) or the codes cannot be read; else one more than the greatest
+// number a code starts with, at least five digits ("00001", "00100", "123456").
+// Codes that do not start with a digit count as 0.
+QString AutoID(const QSqlDatabase& db, int autoPartID);
+
+// The first field check a save fails, in the order the editor checks them.
+enum class MissingField { None, Code, Name, VehicleModel, Warehouse };
+MissingField checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening);
+
+// True when a part with this code (trimmed, compared as the database compares
+// text) exists.
+bool codeExists(const QSqlDatabase& db, const QString& code);
+
+// The part with its vehicle model's name; nullopt when there is none. Throws DbError.
+std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code);
+
+// Adds a part, and with a quantity other than 0 its Stock row and opening
+// movement, in one transaction. Code and name are stored trimmed, the short
+// code made from the name. `moment` stamps the movement. Throws DbError
+// (nothing is left behind).
+enum class AddResult { Added, DuplicateCode };
+AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
+              const QDateTime& moment = QDateTime::currentDateTime());
+
+// Writes every field but the code; stock and movements are not touched.
+// False when no part has that code. Throws DbError.
+bool modify(const QSqlDatabase& db, const PartRecord& part);
+
+// Number of the part's movements other than its opening stock; a part that
+// has any cannot be deleted.
+int otherMovements(const QSqlDatabase& db, const QString& code);
+
+// Deletes the part with its opening stock (Stock rows and opening movements)
+// and its customers' last prices, in one transaction, unless it has other
+// movements. Throws DbError.
+enum class RemoveResult { Removed, HasMovements };
+RemoveResult remove(const QSqlDatabase& db, const QString& code);
+
+// A statement of the parts list with its bound values.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+// The list's columns, in order (the last, cx, is the vehicle model's name).
+const QStringList& listColumns();
+// Parts whose code, name or short code is like %text% (the text as typed, so
+// % and _ are wildcards); disabled ones only when showDisabled.
+Statement searchStatement(const QString& text, bool showDisabled);
+// Parts of a vehicle-model node and its descendants; every part for the top
+// node "00000001".
+Statement classStatement(const CategoryNode& node, bool showDisabled);
+
+// The stock of a part per warehouse.
+struct StockLine {
+    int id = 0;
+    QString W_Name;
+    QString P_ID;
+    double Part_SL = 0;
+    Currency Part_CB;
+    Currency Part_ZJE; // quantity × cost
+};
+std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code);
+
+// Why a vehicle-model node may not be deleted, in the order the forms check.
+enum class NodeRefusal { None, HasChildren, Root, InUse };
+NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, const QString& code, bool hasChildren);
+
+// Every warehouse name, in the table's order.
+QStringList warehouseNames(const QSqlDatabase& db);
+
+} // namespace PartCatalog
