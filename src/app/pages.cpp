@@ -2,10 +2,15 @@
 
 #include "commandregistry.h"
 
+#include "shellpictures.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 QString S(const char* utf8) {
@@ -28,6 +33,111 @@ QLabel* arrow(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setProperty("role", QStringLiteral("arrow"));
     l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// The pictures at the head of the settings page's four rows: goods, people,
+// stored data and tools.
+enum class Section { Goods, People, Data, Tools };
+
+QPixmap sectionPicture(Section section, const QColor& color, int size) {
+    const qreal dpr = 2.0;
+    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, size - 2, size - 2);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, color.lighter(185));
+    g.setColorAt(1, color.lighter(150));
+    p.setPen(QPen(color.lighter(130), 1.2));
+    p.setBrush(g);
+    p.drawEllipse(r);
+
+    const qreal s = size;
+    QPen pen(color.darker(115), s * 0.055, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = r.center();
+    switch (section) {
+    case Section::Goods: { // a parcel
+        const qreal w = s * 0.22, h = s * 0.11;
+        const QPointF top(c.x(), c.y() - s * 0.24);
+        QPolygonF lid{top, top + QPointF(w, h), top + QPointF(0, 2 * h), top + QPointF(-w, h)};
+        p.setBrush(color.lighter(175));
+        p.drawPolygon(lid);
+        p.setBrush(color.lighter(160));
+        p.drawPolygon(QPolygonF{top + QPointF(-w, h), top + QPointF(0, 2 * h),
+                                top + QPointF(0, 2 * h + s * 0.26), top + QPointF(-w, h + s * 0.26)});
+        p.setBrush(color.lighter(140));
+        p.drawPolygon(QPolygonF{top + QPointF(0, 2 * h), top + QPointF(w, h), top + QPointF(w, h + s * 0.26),
+                                top + QPointF(0, 2 * h + s * 0.26)});
+        break;
+    }
+    case Section::People: { // two persons side by side
+        p.setBrush(color.lighter(165));
+        for (const auto& [dx, scale] : {std::pair{-0.12, 0.9}, std::pair{0.1, 1.0}}) {
+            const QPointF head(c.x() + s * dx, c.y() - s * 0.1 * scale);
+            const qreal hr = s * 0.085 * scale;
+            QPainterPath body;
+            const QRectF shoulders(head.x() - s * 0.16 * scale, head.y() + hr * 1.5, s * 0.32 * scale,
+                                   s * 0.3 * scale);
+            body.moveTo(shoulders.left(), shoulders.center().y() + s * 0.06);
+            body.arcTo(shoulders, 180, -180);
+            body.closeSubpath();
+            p.drawPath(body);
+            p.drawEllipse(head, hr, hr);
+        }
+        break;
+    }
+    case Section::Data: { // a stack of disks
+        const qreal w = s * 0.42, h = s * 0.13;
+        const qreal left = c.x() - w / 2;
+        p.setBrush(color.lighter(165));
+        for (int i = 2; i >= 0; --i) {
+            const qreal y = c.y() - s * 0.2 + i * s * 0.13;
+            QPainterPath band;
+            band.moveTo(left, y + h / 2);
+            band.lineTo(left, y + h / 2 + s * 0.13);
+            band.arcTo(QRectF(left, y + s * 0.13, w, h), 180, 180);
+            band.lineTo(left + w, y + h / 2);
+            p.drawPath(band);
+            p.drawEllipse(QRectF(left, y, w, h));
+        }
+        break;
+    }
+    case Section::Tools: { // a cog wheel
+        const int teeth = 8;
+        const qreal outer = s * 0.27, inner = s * 0.2;
+        QPainterPath cog;
+        for (int i = 0; i < teeth * 2; ++i) {
+            const qreal a0 = (i - 0.5) * M_PI / teeth, a1 = (i + 0.5) * M_PI / teeth;
+            const qreal rad = i % 2 == 0 ? outer : inner;
+            const QPointF p0 = c + QPointF(std::cos(a0) * rad, std::sin(a0) * rad);
+            const QPointF p1 = c + QPointF(std::cos(a1) * rad, std::sin(a1) * rad);
+            if (i == 0)
+                cog.moveTo(p0);
+            else
+                cog.lineTo(p0);
+            cog.lineTo(p1);
+        }
+        cog.closeSubpath();
+        cog.addEllipse(c, s * 0.08, s * 0.08);
+        p.setBrush(color.lighter(165));
+        p.drawPath(cog);
+        break;
+    }
+    }
+    return pm;
+}
+
+QLabel* sectionLabel(QWidget* parent, const QString& name, Section section, int size) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setPixmap(sectionPicture(section, ShellPictures::areaColor(QStringLiteral("Setup")), size));
+    l->setAlignment(Qt::AlignCenter);
+    l->setContentsMargins(0, 0, 14, 0);
     return l;
 }
 } // namespace
@@ -153,20 +263,25 @@ TF_Setup::TF_Setup(CommandRegistry& registry, Runner run, QWidget* parent)
     : MenuPage(QStringLiteral("F_Setup1"), QStringLiteral("Setup"), registry, std::move(run), parent) {
     auto* g = grid(RzPanel1, 22, 12);
     const int size = 52;
-    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("商品设置"), S("品"), size), 0, 0);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton10"), S("期初建账"), S("初"), size), 0, 1);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("客户设置"), S("客"), size), 1, 0);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("供货商设置"), S("供"), size), 1, 1);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton6"), S("员工设置"), S("员"), size), 1, 2);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton7"), S("操作员设置"), S("操"), size), 1, 3);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton5"), S("仓库设置"), S("仓"), size), 2, 0);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton12"), S("参数设置"), S("参"), size), 2, 1);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton13"), S("数据备份"), S("备"), size), 2, 2);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton14"), S("数据恢复"), S("恢"), size), 2, 3);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton15"), S("报表设计"), S("设"), size), 3, 0);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton16"), S("付款方式"), S("付"), size), 3, 1);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton17"), S("操作日志"), S("志"), size), 3, 2);
-    g->addWidget(tile(QStringLiteral("AdvShapeButton8"), S("其它设置"), S("他"), size), 3, 3);
+    // Each row starts with its section picture.
+    g->addWidget(sectionLabel(RzPanel1, QStringLiteral("Image1"), Section::Goods, 60), 0, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton1"), S("商品设置"), S("品"), size), 0, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton10"), S("期初建账"), S("初"), size), 0, 2);
+    g->addWidget(sectionLabel(RzPanel1, QStringLiteral("Image2"), Section::People, 60), 1, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton4"), S("客户设置"), S("客"), size), 1, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("供货商设置"), S("供"), size), 1, 2);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton6"), S("员工设置"), S("员"), size), 1, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton7"), S("操作员设置"), S("操"), size), 1, 4);
+    g->addWidget(sectionLabel(RzPanel1, QStringLiteral("Image3"), Section::Data, 60), 2, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton5"), S("仓库设置"), S("仓"), size), 2, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton12"), S("参数设置"), S("参"), size), 2, 2);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton13"), S("数据备份"), S("备"), size), 2, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton14"), S("数据恢复"), S("恢"), size), 2, 4);
+    g->addWidget(sectionLabel(RzPanel1, QStringLiteral("Image4"), Section::Tools, 60), 3, 0);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton15"), S("报表设计"), S("设"), size), 3, 1);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton16"), S("付款方式"), S("付"), size), 3, 2);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton17"), S("操作日志"), S("志"), size), 3, 3);
+    g->addWidget(tile(QStringLiteral("AdvShapeButton8"), S("其它设置"), S("他"), size), 3, 4);
     // "会员设置" exists on the page but is not shown and does nothing.
     auto* member = new QToolButton(RzPanel1);
     member->setObjectName(QStringLiteral("AdvShapeButton2"));
