@@ -100,18 +100,18 @@ TF_Unit::TF_Unit(TDM& dm, Messages& messages, QWidget* parent)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Label1 = new QLabel(Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    EntryLabel = new QLabel(Panel1);
+    EntryLabel->setObjectName(QStringLiteral("EntryLabel"));
     AdvEdit1 = new QLineEdit(Panel1);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    Label1->setBuddy(AdvEdit1);
+    EntryLabel->setBuddy(AdvEdit1);
     SpeedButton1 = button(QStringLiteral("SpeedButton1"), S("保存"), Panel1);
     SpeedButton2 = button(QStringLiteral("SpeedButton2"), S("取消"), Panel1);
     for (QPushButton* b : {SpeedButton1, SpeedButton2})
         b->setFixedWidth(60);
     auto* entry = new QHBoxLayout(Panel1);
     entry->setContentsMargins(8, 6, 8, 6);
-    entry->addWidget(Label1);
+    entry->addWidget(EntryLabel);
     entry->addWidget(AdvEdit1, 1);
     entry->addWidget(SpeedButton1);
     entry->addWidget(SpeedButton2);
@@ -218,7 +218,7 @@ std::optional<QString> TF_Unit::currentValue() const {
 }
 
 void TF_Unit::showPanel(const QString& text) {
-    Label1->setText(S(textsOf(panelKind_).entryLabel));
+    EntryLabel->setText(S(textsOf(panelKind_).entryLabel));
     AdvEdit1->setText(text);
     Panel1->show();
     AdvEdit1->setFocus();

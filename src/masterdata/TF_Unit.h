@@ -52,7 +52,7 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QFrame* Panel1 = nullptr;
-    QLabel* Label1 = nullptr; // the entry label of the page
+    QLabel* EntryLabel = nullptr; // the entry label of the page
     QLineEdit* AdvEdit1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QPushButton* SpeedButton2 = nullptr;

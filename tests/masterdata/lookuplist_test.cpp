@@ -196,7 +196,7 @@ TEST(LookupDialog, PagesCarryTheirCaptionsAndTheListsOfTheirTables) {
     EXPECT_EQ(d.dialog->PageControl1->currentIndex(), 2);
     d.dialog->BitBtn1Click();
     EXPECT_FALSE(d.dialog->Panel1->isHidden());
-    EXPECT_EQ(d.dialog->Label1->text(), S("品牌信息："));
+    EXPECT_EQ(d.dialog->EntryLabel->text(), S("品牌信息："));
     EXPECT_TRUE(d.dialog->AdvEdit1->text().isEmpty());
     d.dialog->SpeedButton2->click();
     EXPECT_TRUE(d.dialog->Panel1->isHidden());
@@ -284,7 +284,7 @@ TEST(LookupDialog, RenamingKeepsTheEditorFieldAndThePartsOnTheOldText) {
     d.select(LookupKind::Unit, 0);
     d.dialog->BitBtn2Click();
     EXPECT_EQ(d.dialog->AdvEdit1->text(), S("个"));
-    EXPECT_EQ(d.dialog->Label1->text(), S("单位信息："));
+    EXPECT_EQ(d.dialog->EntryLabel->text(), S("单位信息："));
     // The row chosen when the change began is the one renamed, even if the
     // cursor moves before saving.
     d.select(LookupKind::Unit, 1);
