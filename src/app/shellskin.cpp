@@ -82,7 +82,7 @@ QToolButton[role="shortcut"]:hover, QToolButton[role="recent"]:hover { backgroun
 QStatusBar#RzStatusBar1 { background: #dfe6ef; border-top: 1px solid #b8c6d8; color: #25384f; }
 QStatusBar#RzStatusBar1::item { border: none; }
 QLabel[role="pane"] { border-right: 1px solid #b8c6d8; padding: 0 8px; }
-QLabel#Label1 { color: #0b57c4; text-decoration: underline; padding: 0 6px; }
+QStatusBar#RzStatusBar1 QLabel#Label1 { color: #0b57c4; text-decoration: underline; padding: 0 6px; }
 
 QMenuBar#MainMenu1 { background: #f6f8fb; border-bottom: 1px solid #d0d8e4; }
 QMenuBar#MainMenu1::item { padding: 4px 12px; }
