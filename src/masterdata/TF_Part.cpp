@@ -1,0 +1,674 @@
+#include "TF_Part.h"
+
+#include "CategoryTreeView.h"
+#include "TF_PartBasic.h"
+#include "datagrid.h"
+#include "gridfilterrow.h"
+#include "messages.h"
+#include "rights.h"
+#include "rightstable.h"
+#include "sql.h"
+#include "tdm.h"
+#include "waitcursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+std::function<bool(TF_Part&)> TF_Part::bulkPriceChange;
+std::function<void(TF_Part&)> TF_Part::importParts;
+
+namespace {
+
+const QString kInfo = QStringLiteral("系统信息");
+const QString kNotice = QStringLiteral("信息提示");
+
+// The parts grid's columns in their order, with their titles.
+const std::vector<std::pair<QString, QString>>& gridColumns() {
+    static const std::vector<std::pair<QString, QString>> columns{{"P_ID", "配件编码"},
+                                                                  {"P_Name", "配件名称"},
+                                                                  {"P_NameShort", "配件简拼"},
+                                                                  {"P_Unit", "单位"},
+                                                                  {"P_Type", "规格"},
+                                                                  {"P_Brand", "品牌"},
+                                                                  {"cx", "适用车型"},
+                                                                  {"P_StopUse", "是否禁用"},
+                                                                  {"P_Import", "是否进口"},
+                                                                  {"P_PurchasePrice1", "计划进价1"},
+                                                                  {"P_PurchasePrice2", "计划进价2"},
+                                                                  {"P_PurchasePrice3", "计划进价3"},
+                                                                  {"P_TradePrice1", "批发价格1"},
+                                                                  {"P_TradePrice2", "批发价格2"},
+                                                                  {"P_TradePrice3", "批发价格3"},
+                                                                  {"P_RetailPrice", "零售价格"},
+                                                                  {"P_MinimumPrice", "最低售价"},
+                                                                  {"hjwz", "货架位置"},
+                                                                  {"P_Address", "产地"},
+                                                                  {"P_P_Number", "每包数量"},
+                                                                  {"P_Weight", "重量"},
+                                                                  {"P_HandBook", "用户手册"},
+                                                                  {"P_BeginPage", "页次"},
+                                                                  {"P_EndPage", "序号"},
+                                                                  {"P_StockUp", "库存上限"},
+                                                                  {"P_StockDown", "库存下限"},
+                                                                  {"P_BZ", "备注"}};
+    return columns;
+}
+
+const QStringList kMoneyFields{"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1",
+                               "P_TradePrice2",    "P_TradePrice3",    "P_RetailPrice",    "P_MinimumPrice"};
+
+// The list as the grid shows it: the class code stays out of sight, the two
+// yes/no columns show a tick, titles come from the grid's table.
+class PartListModel : public ColumnFilterProxy {
+public:
+    using ColumnFilterProxy::ColumnFilterProxy;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && isYesNo(index.column()))
+            return QVariant(QSortFilterProxyModel::data(index, role).toInt() != 0);
+        return QSortFilterProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            const QString field = fieldOf(section);
+            for (const auto& [f, title] : gridColumns())
+                if (f == field) return title;
+        }
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+    QString fieldOf(int proxyColumn) const {
+        const QModelIndex source = mapToSource(index(0, proxyColumn));
+        int column = source.isValid() ? source.column() : -1;
+        if (column < 0) column = proxyColumn < specificationsColumn() ? proxyColumn : proxyColumn + 1;
+        return column >= 0 && column < PartCatalog::listColumns().size() ? PartCatalog::listColumns()[column]
+                                                                         : QString();
+    }
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex&) const override {
+        return sourceColumn != specificationsColumn();
+    }
+    QString filterText(const QModelIndex& sourceIndex) const override {
+        const QString field = PartCatalog::listColumns().value(sourceIndex.column());
+        if (field == QLatin1String("P_StopUse") || field == QLatin1String("P_Import"))
+            return sourceIndex.data().toInt() != 0 ? QStringLiteral("√") : QString();
+        return ColumnFilterProxy::filterText(sourceIndex);
+    }
+
+private:
+    static int specificationsColumn() {
+        return static_cast<int>(PartCatalog::listColumns().indexOf(QStringLiteral("P_Specifications")));
+    }
+    bool isYesNo(int proxyColumn) const {
+        const QString f = fieldOf(proxyColumn);
+        return f == QLatin1String("P_StopUse") || f == QLatin1String("P_Import");
+    }
+};
+
+// A list statement for a query model, which walks its rows back and forth.
+QSqlQuery listQuery(const QSqlDatabase& db, const PartCatalog::Statement& statement) {
+    QSqlQuery q(db);
+    if (!q.prepare(statement.sql)) throw DbError(q.lastError().text());
+    for (int i = 0; i < statement.params.size(); ++i)
+        q.bindValue(i, statement.params[i]);
+    if (!q.exec()) throw DbError(q.lastError().text());
+    return q;
+}
+
+QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardPixmap icon, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QAction* menuItem(QMenu* menu, const QString& text, const char* name) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent)
+    : HostedForm(parent), dm_(dm), messages_(messages), trees_(trees) {
+    setObjectName(QStringLiteral("F_Part"));
+    setWindowTitle(QStringLiteral("配件信息"));
+    buildUi();
+
+    RzTreeView1->setDatabase(dm_.db());
+    if (trees_) {
+        loadTree(trees_->partClass);
+    } else {
+        try {
+            loadTree(loadCategoryTree(dm_.db(), TreeTable::Part_Class));
+        } catch (const DbError& e) {
+            messages_.error(kInfo, e.message());
+        }
+    }
+    search();
+
+    // The grid's own column order; a saved layout then wins.
+    QHeaderView* header = DBGridEh1->horizontalHeader();
+    for (int visual = 0; visual < static_cast<int>(gridColumns().size()); ++visual) {
+        const int column = DBGridEh1->columnOfField(gridColumns()[static_cast<std::size_t>(visual)].first);
+        if (column >= 0) header->moveSection(header->visualIndex(column), visual);
+    }
+    DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("P_Name")), 160);
+    restoreGridLayouts();
+}
+
+TF_Part::~TF_Part() = default;
+
+void TF_Part::buildUi() {
+    resize(1100, 640);
+
+    SpeedButton5 = toolButton(QStringLiteral("添加配件"), "SpeedButton5", QStyle::SP_FileIcon, this);
+    SpeedButton7 =
+        toolButton(QStringLiteral("修改配件"), "SpeedButton7", QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton8 = toolButton(QStringLiteral("删除配件"), "SpeedButton8", QStyle::SP_TrashIcon, this);
+    SpeedButton9 =
+        toolButton(QStringLiteral("批量调价"), "SpeedButton9", QStyle::SP_FileDialogListView, this);
+    SpeedButton10 =
+        toolButton(QStringLiteral("导出配件"), "SpeedButton10", QStyle::SP_DialogSaveButton, this);
+    SpeedButton11 =
+        toolButton(QStringLiteral("导入配件"), "SpeedButton11", QStyle::SP_DialogOpenButton, this);
+    SpeedButton12 =
+        toolButton(QStringLiteral("打印"), "SpeedButton12", QStyle::SP_FileDialogContentsView, this);
+    SpeedButton4 = toolButton(QStringLiteral("隐藏车型"), "SpeedButton4", QStyle::SP_ArrowLeft, this);
+    SpeedButton13 = toolButton(QStringLiteral("退出"), "SpeedButton13", QStyle::SP_DialogCloseButton, this);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(2);
+    for (QToolButton* b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10,
+                           SpeedButton11, SpeedButton12, SpeedButton4})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    toolbar->addWidget(SpeedButton13);
+
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1->setMinimumWidth(220);
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用配件"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    auto* searchBar = new QHBoxLayout;
+    searchBar->addWidget(new QLabel(QStringLiteral("请输入配件编码或名称："), this));
+    searchBar->addWidget(AdvEdit1);
+    searchBar->addWidget(BitBtn1);
+    searchBar->addSpacing(12);
+    searchBar->addWidget(CheckBox1);
+    searchBar->addStretch();
+
+    // The vehicle-model tree.
+    TreePanel = new QWidget(this);
+    TreePanel->setObjectName(QStringLiteral("TreePanel"));
+    SpeedButton1 =
+        toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, TreePanel);
+    SpeedButton2 =
+        toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, TreePanel);
+    SpeedButton3 = toolButton(QStringLiteral("删除"), "SpeedButton3", QStyle::SP_TrashIcon, TreePanel);
+    RzTreeView1 = new CategoryTreeView(TreeTable::Part_Class, TreePanel);
+    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* treeTitle = new QLabel(QStringLiteral("适用车型"), TreePanel);
+    treeTitle->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px;"));
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->setSpacing(0);
+    treeButtons->addWidget(SpeedButton1);
+    treeButtons->addWidget(SpeedButton2);
+    treeButtons->addWidget(SpeedButton3);
+    treeButtons->addStretch();
+    auto* treeLayout = new QVBoxLayout(TreePanel);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    treeLayout->addWidget(treeTitle);
+    treeLayout->addLayout(treeButtons);
+    treeLayout->addWidget(RzTreeView1, 1);
+
+    // The parts and, under them, the stock of the current part.
+    ADOspxx = new QSqlQueryModel(this);
+    proxy_ = new PartListModel(this);
+    proxy_->setSourceModel(ADOspxx);
+    auto* gridPanel = new QWidget(this);
+    DBGridEh1 = new DataGrid(gridPanel);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    QStringList fields = PartCatalog::listColumns();
+    fields.removeAll(QStringLiteral("P_Specifications"));
+    DBGridEh1->setFieldNames(fields);
+    DBGridEh1->setModel(proxy_);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Rows keep the database's order until a title is clicked.
+    DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    DBGridEh1->setSortingEnabled(true);
+    DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
+    for (const QString& f : kMoneyFields)
+        DBGridEh1->setColumnDecimals(f, 2);
+    FilterRow = new GridFilterRow(DBGridEh1, proxy_, gridPanel);
+    FilterRow->setObjectName(QStringLiteral("FilterRow"));
+    auto* gridLayout = new QVBoxLayout(gridPanel);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    gridLayout->addWidget(FilterRow);
+    gridLayout->addWidget(DBGridEh1, 1);
+
+    ADOSpmx = new QStandardItemModel(0, 5, this);
+    const QStringList detailTitles{"配件编号", "所在仓库", "库存数量", "成本价", "库存总价"};
+    for (int c = 0; c < detailTitles.size(); ++c)
+        ADOSpmx->setHeaderData(c, Qt::Horizontal, detailTitles[c]);
+    DBGridEh2 = new DataGrid(this);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setFieldNames({"P_ID", "W_Name", "Part_SL", "Part_CB", "Part_ZJE"});
+    DBGridEh2->setModel(ADOSpmx);
+    DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGridEh2->setColumnDecimals(QStringLiteral("Part_CB"), 2);
+    DBGridEh2->setColumnDecimals(QStringLiteral("Part_ZJE"), 2);
+    DBGridEh2->setFooter(QStringLiteral("Part_SL"), DataGrid::FooterKind::Sum);
+    DBGridEh2->setFooter(QStringLiteral("Part_ZJE"), DataGrid::FooterKind::Sum);
+    DBGridEh2->hide();
+
+    auto* rightSplitter = new QSplitter(Qt::Vertical, this);
+    rightSplitter->addWidget(gridPanel);
+    rightSplitter->addWidget(DBGridEh2);
+    rightSplitter->setStretchFactor(0, 3);
+    rightSplitter->setStretchFactor(1, 1);
+    rightSplitter->setChildrenCollapsible(false);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(TreePanel);
+    Splitter1->addWidget(rightSplitter);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({200, 900});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addLayout(toolbar);
+    layout->addLayout(searchBar);
+    layout->addWidget(Splitter1, 1);
+
+    // Menus.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* n9 = menuItem(PopupMenu1, QStringLiteral("添加配件"), "N9");
+    QAction* n10 = menuItem(PopupMenu1, QStringLiteral("修改配件"), "N10");
+    QAction* n11 = menuItem(PopupMenu1, QStringLiteral("删除配件"), "N11");
+    PopupMenu1->addSeparator();
+    QAction* n13 = menuItem(PopupMenu1, QStringLiteral("批量调价"), "N13");
+    QAction* n14 = menuItem(PopupMenu1, QStringLiteral("导出配件"), "N14");
+    QAction* n15 = menuItem(PopupMenu1, QStringLiteral("导入配件"), "N15");
+    QAction* n16 = menuItem(PopupMenu1, QStringLiteral("打    印"), "N16");
+    PopupMenu1->addSeparator();
+    QAction* n7 = menuItem(PopupMenu1, QStringLiteral("设置显示列"), "N7");
+    N18 = menuItem(PopupMenu1, QStringLiteral("显示库存明细"), "N18");
+    N18->setCheckable(true);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* n4 = menuItem(PopupMenu2, QStringLiteral("增加子车型"), "N4");
+    QAction* n5 = menuItem(PopupMenu2, QStringLiteral("修改车型"), "N5");
+    QAction* n6 = menuItem(PopupMenu2, QStringLiteral("删除车型"), "N6");
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    QAction* n19 = menuItem(PopupMenu3, QStringLiteral("设置显示列"), "N19");
+
+    // The bulk price change and the import come with screens of their own.
+    for (QObject* o : {static_cast<QObject*>(SpeedButton9), static_cast<QObject*>(n13)})
+        o->setProperty("enabled", static_cast<bool>(bulkPriceChange));
+    for (QObject* o : {static_cast<QObject*>(SpeedButton11), static_cast<QObject*>(n15)})
+        o->setProperty("enabled", static_cast<bool>(importParts));
+
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(n9, &QAction::triggered, this, [this] { SpeedButton5Click(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(n10, &QAction::triggered, this, [this] { SpeedButton7Click(); });
+    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+    connect(n11, &QAction::triggered, this, [this] { SpeedButton8Click(); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    connect(n13, &QAction::triggered, this, [this] { SpeedButton9Click(); });
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    connect(n14, &QAction::triggered, this, [this] { SpeedButton10Click(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
+    connect(n15, &QAction::triggered, this, [this] { SpeedButton11Click(); });
+    connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+    connect(n16, &QAction::triggered, this, [this] { SpeedButton12Click(); });
+    connect(SpeedButton13, &QToolButton::clicked, this, [this] { close(); });
+    connect(n7, &QAction::triggered, this, [this] { DBGridEh1->SeTtitle(); });
+    connect(N18, &QAction::triggered, this, [this] { N18Click(); });
+    connect(n19, &QAction::triggered, this, [this] { DBGridEh2->SeTtitle(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(n4, &QAction::triggered, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(n5, &QAction::triggered, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(n6, &QAction::triggered, this, [this] { SpeedButton3Click(); });
+
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { search(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { search(); });
+    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!loadingTree_) showNode(item);
+    });
+    connect(RzTreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu2->exec(RzTreeView1->viewport()->mapToGlobal(pos)); });
+    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
+        if (!ok) messages_.error(kNotice, QStringLiteral("修改车型失败!"));
+    });
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
+    connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu3->exec(DBGridEh2->viewport()->mapToGlobal(pos)); });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton7Click(); });
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton7Click(); });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!DBGridEh2->isHidden()) refreshDetail();
+    });
+}
+
+// ------------------------------------------------------------------- list
+
+void TF_Part::run(const PartCatalog::Statement& statement, const QString& locateCode, bool last) {
+    WaitCursor wait;
+    statement_ = statement;
+    try {
+        ADOspxx->setQuery(listQuery(dm_.db(), statement));
+        while (ADOspxx->canFetchMore())
+            ADOspxx->fetchMore();
+    } catch (const DbError& e) {
+        ADOspxx->clear();
+        wait.restore();
+        messages_.error(kInfo, e.message());
+    }
+    int row = proxy_->rowCount() > 0 ? 0 : -1;
+    if (last && proxy_->rowCount() > 0) row = proxy_->rowCount() - 1;
+    if (!locateCode.isEmpty()) {
+        const int column = DBGridEh1->columnOfField(QStringLiteral("P_ID"));
+        for (int r = 0; r < proxy_->rowCount(); ++r) {
+            if (proxy_->index(r, column).data().toString() == locateCode) {
+                row = r;
+                break;
+            }
+        }
+    }
+    if (row >= 0) {
+        DBGridEh1->setCurrentIndex(proxy_->index(row, DBGridEh1->columnOfField(QStringLiteral("P_ID"))));
+        DBGridEh1->scrollTo(DBGridEh1->currentIndex());
+    }
+    if (!DBGridEh2->isHidden()) refreshDetail();
+}
+
+void TF_Part::search() {
+    FilterRow->clear();
+    run(PartCatalog::searchStatement(AdvEdit1->text(), CheckBox1->isChecked()));
+}
+
+void TF_Part::showNode(QTreeWidgetItem* item) {
+    if (!item) return;
+    CategoryNode node;
+    node.data = CategoryTreeView::nodeData(item);
+    const CategoryTree shown = RzTreeView1->toTree();
+    if (const CategoryNode* found = shown.find(node.data.Child_Num)) node = *found;
+    run(PartCatalog::classStatement(node, CheckBox1->isChecked()));
+}
+
+void TF_Part::reopen(const QString& locateCode) {
+    run(statement_, locateCode);
+}
+
+void TF_Part::reopenAtLastRow() {
+    if (rowCount() == 0) return;
+    run(statement_, QString(), true);
+}
+
+int TF_Part::rowCount() const {
+    return proxy_->rowCount();
+}
+
+QString TF_Part::currentCode() const {
+    const QModelIndex current = DBGridEh1->currentIndex();
+    if (!current.isValid()) return {};
+    return proxy_->index(current.row(), DBGridEh1->columnOfField(QStringLiteral("P_ID"))).data().toString();
+}
+
+QStringList TF_Part::listedCodes() const {
+    QStringList codes;
+    const int column = DBGridEh1->columnOfField(QStringLiteral("P_ID"));
+    for (int r = 0; r < proxy_->rowCount(); ++r)
+        codes << proxy_->index(r, column).data().toString();
+    return codes;
+}
+
+void TF_Part::refreshDetail() {
+    ADOSpmx->removeRows(0, ADOSpmx->rowCount());
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    try {
+        for (const PartCatalog::StockLine& l : PartCatalog::stockDetail(dm_.db(), code)) {
+            QList<QStandardItem*> items;
+            for (const QVariant& v : {QVariant(l.P_ID), QVariant(l.W_Name), QVariant(l.Part_SL),
+                                      QVariant(l.Part_CB.toDouble()), QVariant(l.Part_ZJE.toDouble())}) {
+                auto* item = new QStandardItem;
+                item->setData(v, Qt::DisplayRole);
+                item->setEditable(false);
+                items << item;
+            }
+            ADOSpmx->appendRow(items);
+        }
+    } catch (const DbError& e) {
+        messages_.error(kInfo, e.message());
+    }
+}
+
+void TF_Part::N18Click() {
+    const bool show = DBGridEh2->isHidden();
+    DBGridEh2->setVisible(show);
+    N18->setChecked(show);
+    if (show) refreshDetail();
+}
+
+void TF_Part::SpeedButton4Click() {
+    const bool show = TreePanel->isHidden();
+    TreePanel->setVisible(show);
+    SpeedButton4->setText(show ? QStringLiteral("隐藏车型") : QStringLiteral("显示车型"));
+    SpeedButton4->setIcon(style()->standardIcon(show ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+}
+
+// ------------------------------------------------------------------ parts
+
+void TF_Part::loadTree(const CategoryTree& tree) {
+    const QString current = CategoryTreeView::code(RzTreeView1->currentItem());
+    loadingTree_ = true;
+    RzTreeView1->load(tree);
+    if (!current.isEmpty())
+        if (QTreeWidgetItem* item = RzTreeView1->findCode(current)) RzTreeView1->setCurrentItem(item);
+    loadingTree_ = false;
+}
+
+void TF_Part::takeEditorTree(const TF_PartBasic& editor) {
+    loadTree(editor.RzTreeView1->toTree());
+}
+
+void TF_Part::openEditor(bool modify) {
+    WaitCursor wait;
+    TF_PartBasic editor(dm_, messages_, this);
+    editor.setTree(RzTreeView1->toTree());
+    editor.mainTrees = trees_;
+    editor.partList = this;
+    editor.Tag = 0;
+    const QString code = currentCode();
+    if (modify) {
+        std::optional<PartCatalog::PartRecord> part;
+        try {
+            part = PartCatalog::load(dm_.db(), code);
+        } catch (const DbError& e) {
+            wait.restore();
+            messages_.error(kInfo, e.message());
+            return;
+        }
+        if (!part) {
+            // Deleted meanwhile: the list shows what is there now.
+            wait.restore();
+            reopen();
+            return;
+        }
+        editor.loadPart(*part);
+        editor.setModifyForm();
+    }
+    if (beforeEditorShown) beforeEditorShown(editor);
+    wait.restore();
+    const bool saved = editor.exec() == QDialog::Accepted;
+    takeEditorTree(editor);
+    if (!saved) return;
+    if (modify) {
+        reopen(code);
+    } else {
+        run(PartCatalog::searchStatement(AdvEdit1->text(), CheckBox1->isChecked()),
+            editor.AdvEdit1->text().trimmed());
+    }
+}
+
+void TF_Part::SpeedButton5Click() {
+    if (!HasRight(dm_.context(), serAddPart, messages_)) return;
+    openEditor(false);
+}
+
+void TF_Part::SpeedButton7Click() {
+    if (!HasRight(dm_.context(), serEditPart, messages_)) return;
+    if (rowCount() == 0) return;
+    openEditor(true);
+}
+
+void TF_Part::SpeedButton8Click() {
+    if (!HasRight(dm_.context(), serDeletePart, messages_)) return;
+    if (rowCount() == 0) return;
+    const QString code = currentCode();
+    const QString refused = QStringLiteral("该配件已经发生过业务，不能删除！");
+    try {
+        if (PartCatalog::otherMovements(dm_.db(), code) > 0) {
+            messages_.information(kInfo, refused);
+            return;
+        }
+        if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该配件信息?"))) return;
+        if (PartCatalog::remove(dm_.db(), code) == PartCatalog::RemoveResult::HasMovements) {
+            messages_.information(kInfo, refused);
+            return;
+        }
+    } catch (const DbError& e) {
+        messages_.error(QApplication::applicationDisplayName(), e.message());
+        return;
+    }
+    reopen();
+}
+
+void TF_Part::SpeedButton9Click() {
+    if (!HasRight(dm_.context(), serBulkPrice, messages_)) return;
+    if (rowCount() == 0 || !bulkPriceChange) return;
+    const QString code = currentCode();
+    if (bulkPriceChange(*this)) reopen(code);
+}
+
+void TF_Part::SpeedButton10Click() {
+    if (rowCount() == 0) return;
+    DBGridEh1->exportWithDialog(messages_);
+}
+
+void TF_Part::SpeedButton11Click() {
+    if (!HasRight(dm_.context(), serExportParts, messages_)) return;
+    if (importParts) importParts(*this);
+}
+
+void TF_Part::SpeedButton12Click() {
+    if (!HasRight(dm_.context(), serExportParts, messages_)) return;
+    DBGridEh1->printPreview(QStringLiteral("配件信息表"), QPageLayout::Landscape);
+}
+
+// ------------------------------------------------------------------- tree
+
+void TF_Part::SpeedButton1Click() {
+    if (RzTreeView1->topLevelItemCount() == 0) {
+        messages_.error(kNotice, QStringLiteral("请先添加根车型!"));
+        return;
+    }
+    QTreeWidgetItem* parent = RzTreeView1->currentItem();
+    if (!parent) return;
+    QTreeWidgetItem* item = RzTreeView1->addChildNode(parent);
+    if (!item) {
+        messages_.error(kNotice, QStringLiteral("添加车型失败!"));
+        return;
+    }
+    RzTreeView1->beginRename(item);
+}
+
+void TF_Part::SpeedButton2Click() {
+    RzTreeView1->beginRename(RzTreeView1->currentItem());
+}
+
+void TF_Part::SpeedButton3Click() {
+    QTreeWidgetItem* item = RzTreeView1->currentItem();
+    if (!item) return;
+    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该车型?"))) return;
+    try {
+        switch (
+            PartCatalog::nodeDeleteRefusal(dm_.db(), CategoryTreeView::code(item), item->childCount() > 0)) {
+        case PartCatalog::NodeRefusal::HasChildren:
+            messages_.information(kNotice, QStringLiteral("该车型下有子车型不能删除!"));
+            return;
+        case PartCatalog::NodeRefusal::Root:
+            messages_.information(kNotice, QStringLiteral("该类型不能删除!"));
+            return;
+        case PartCatalog::NodeRefusal::InUse:
+            messages_.information(kInfo, QStringLiteral("该车型下有配件，不能删除！"));
+            return;
+        case PartCatalog::NodeRefusal::None:
+            break;
+        }
+        RzTreeView1->deleteNode(item);
+    } catch (const DbError& e) {
+        messages_.error(QApplication::applicationDisplayName(), e.message());
+    }
+}
+
+// ---------------------------------------------------------------- the form
+
+void TF_Part::FormKeyDown(QKeyEvent* event) {
+    // Esc ends a rename in the tree before it closes the list.
+    if (event->key() != Qt::Key_Escape) return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && RzTreeView1->viewport()->isAncestorOf(focus)) return;
+    close();
+}
+
+void TF_Part::showEvent(QShowEvent* event) {
+    HostedForm::showEvent(event);
+    QTimer::singleShot(0, AdvEdit1, [edit = AdvEdit1] { edit->setFocus(); });
+}
+
+void TF_Part::FormClose() {
+    // Forms opened later see the tree as edited here.
+    if (trees_) trees_->partClass = RzTreeView1->toTree();
+    ADOspxx->clear();
+    ADOSpmx->removeRows(0, ADOSpmx->rowCount());
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "partcatalog.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class CategoryTreeView;
+class Messages;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QTreeWidgetItem;
+class TDM;
+class TF_Part;
+struct CategoryTrees;
+
+// "添加配件信息" / "修改配件信息": the part editor. Created in its add form (the
+// next code proposed, the opening stock shown); the parts list switches it to
+// its modify form with setModifyForm() after loadPart().
+class TF_PartBasic : public QDialog {
+    Q_OBJECT
+public:
+    TF_PartBasic(TDM& dm, Messages& messages, QWidget* parent = nullptr);
+    ~TF_PartBasic() override;
+
+    // The vehicle-model tree the picker shows (a copy of the caller's).
+    void setTree(const CategoryTree& tree);
+    // The program's loaded trees, which get the editor's tree when it closes.
+    CategoryTrees* mainTrees = nullptr;
+    // The parts list to refresh after each "保存后继续添加"; when unset, the
+    // open tab "F_Part" is looked up.
+    QPointer<TF_Part> partList;
+
+    // Fills the controls and ClassCode from a part.
+    void loadPart(const PartCatalog::PartRecord& part);
+    // The modify form: no opening stock, the code fixed, no "保存后继续添加".
+    void setModifyForm();
+    bool isModifyForm() const;
+
+    // The part as the controls hold it (ClassCode as its class).
+    PartCatalog::PartRecord part() const;
+    // The opening stock of the add form; nullopt in the modify form.
+    std::optional<PartCatalog::OpeningStock> openingStock() const;
+
+    // "保存(F5)"
+    void Button1Click();
+    // ">": opens the vehicle-model picker.
+    void AdvEditBtn1Click();
+    // Takes the picker's selected node (确定, double click, Enter).
+    void SpeedButton1Click();
+    void addNode();    // 增加子类型
+    void renameNode(); // 修改类型
+    void deleteNode(); // 删除类型
+
+    // Reloads the four drop-down lists from their tables, keeping the texts.
+    void reloadLookupLists();
+
+    QString ClassCode;
+    int Tag = 0; // 0 from the parts list, 1 from the purchase part picker
+
+    QGroupBox* RzGroupBox1 = nullptr;  // 基本信息
+    QGroupBox* RzGroupBox2 = nullptr;  // 价格信息
+    QGroupBox* RzGroupBox3 = nullptr;  // 其它信息
+    QGroupBox* RzGroupBox4 = nullptr;  // 库存信息
+    QLineEdit* AdvEdit1 = nullptr;     // code
+    QLineEdit* AdvEdit2 = nullptr;     // name
+    QComboBox* AdvComboBox1 = nullptr; // unit
+    QLineEdit* AdvEditBtn1 = nullptr;  // vehicle model
+    QToolButton* AdvEditBtn1Button = nullptr;
+    QComboBox* AdvComboBox4 = nullptr; // spec
+    QComboBox* AdvComboBox3 = nullptr; // brand
+    QComboBox* AdvComboBox7 = nullptr; // shelf location
+    QLineEdit* AdvEdit3 = nullptr;     // address
+    QCheckBox* CheckBox1 = nullptr;    // imported
+    QCheckBox* CheckBox2 = nullptr;    // disabled
+    QLineEdit* AdvEdit4 = nullptr;     // purchase prices 1..3
+    QLineEdit* AdvEdit5 = nullptr;
+    QLineEdit* AdvEdit6 = nullptr;
+    QLineEdit* AdvEdit7 = nullptr; // trade prices 1..3
+    QLineEdit* AdvEdit8 = nullptr;
+    QLineEdit* AdvEdit9 = nullptr;
+    QLineEdit* AdvEdit10 = nullptr;       // retail
+    QLineEdit* AdvEdit11 = nullptr;       // minimum
+    QLineEdit* AdvEdit12 = nullptr;       // per pack
+    QLineEdit* AdvEdit13 = nullptr;       // weight
+    QLineEdit* AdvEdit14 = nullptr;       // handbook
+    QLineEdit* AdvEdit15 = nullptr;       // page
+    QLineEdit* AdvEdit16 = nullptr;       // sequence
+    QLineEdit* AdvEdit17 = nullptr;       // stock ceiling
+    QLineEdit* AdvEdit18 = nullptr;       // stock floor
+    QLineEdit* AdvEdit21 = nullptr;       // remark
+    QLineEdit* AdvEdit19 = nullptr;       // opening quantity
+    QLineEdit* AdvEdit20 = nullptr;       // opening cost
+    QComboBox* AdvComboBox2 = nullptr;    // warehouse
+    QToolButton* SpeedButton4 = nullptr;  // 编辑单位
+    QToolButton* SpeedButton11 = nullptr; // 编辑规格
+    QToolButton* SpeedButton3 = nullptr;  // 编辑型号
+    QToolButton* SpeedButton5 = nullptr;  // shelf list
+    QCheckBox* CheckBox3 = nullptr;       // 保存后继续添加
+    QPushButton* Button1 = nullptr;       // 保存(F5)
+    QPushButton* Button2 = nullptr;       // 退出(Esc)
+
+    QFrame* Panel1 = nullptr; // vehicle-model picker
+    CategoryTreeView* RzTreeView1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr; // 确定
+    QPushButton* SpeedButton2 = nullptr; // 取消
+    QPushButton* SpeedButton6 = nullptr; // 编辑
+    QMenu* PopupMenu1 = nullptr;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildUi();
+    void fillLists();
+    void clearForNextPart();
+    void updateLookups();
+    void placePicker();
+    void focusNext(QObject* from);
+
+    TDM& dm_;
+    Messages& messages_;
+};

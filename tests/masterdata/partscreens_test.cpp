@@ -1,0 +1,620 @@
+#include "CategoryTreeView.h"
+#include "TF_Part.h"
+#include "TF_PartBasic.h"
+#include "datagrid.h"
+#include "gridfilterrow.h"
+#include "inifile.h"
+#include "messages.h"
+#include "sql.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// An account set with a small vehicle-model tree, two warehouses, a few
+// lookup values and parts.
+class PartScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Sql::exec(db(), "delete from Part_Class");
+        node(1, "0", "00000001", "所有车型");
+        node(2, "00000001", "00000002", "大众");
+        node(3, "00000002", "00000003", "捷达");
+        node(4, "00000001", "00000004", "丰田");
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('1','主仓库')");
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('2','二号库')");
+        Sql::exec(db(), "insert into P_Unit(P_Unit) values('个')");
+        Sql::exec(db(), "insert into P_Brand(P_Brand) values('博世')");
+        Sql::exec(db(), "insert into hjwz(hjwz) values('A-01')");
+        trees.loadAll(db());
+        ctx().AutoPartID = 5;
+    }
+    QSqlDatabase db() { return set.db(); }
+    OperatorContext& ctx() { return set.dm().context(); }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return Sql::scalar(db(), sql, params).toInt();
+    }
+    void node(int id, const char* father, const char* code, const char* name) {
+        Sql::exec(db(),
+                  "insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) "
+                  "values(:v0,:v1,:v2,:v3,0,0)",
+                  {id, father, code, QString::fromUtf8(name)});
+    }
+    void part(const QString& code, const QString& name, const QString& cls, bool disabled = false) {
+        Sql::exec(db(),
+                  "insert into PartBasic(P_ID,P_Name,P_NameShort,P_Specifications,P_StopUse) "
+                  "values(:v0,:v1,'',:v2,:v3)",
+                  {code, name, cls, disabled ? 1 : 0});
+    }
+    // Shows a window and makes it the active one, so that focus moves.
+    static void activate(QWidget* w) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+    }
+    std::vector<QString> texts(const char* kind) {
+        std::vector<QString> out;
+        for (const auto& e : messages.log)
+            if (e.kind == QLatin1String(kind)) out.push_back(e.text);
+        return out;
+    }
+    QString lastText() { return messages.log.empty() ? QString() : messages.log.back().text; }
+    QString lastCaption() { return messages.log.empty() ? QString() : messages.log.back().caption; }
+
+    TestAccountSet set;
+    CategoryTrees trees;
+    ScriptedMessages messages;
+};
+
+// An editor as the parts list makes it for adding.
+struct Editor {
+    Editor(TDM& dm, Messages& messages, CategoryTrees& trees) : dialog(dm, messages) {
+        dialog.setTree(trees.partClass);
+        dialog.mainTrees = &trees;
+    }
+    void chooseModel(const QString& code) {
+        dialog.RzTreeView1->setCurrentItem(dialog.RzTreeView1->findCode(code));
+        dialog.SpeedButton1Click();
+    }
+    TF_PartBasic dialog;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ editor
+
+TEST_F(PartScreens, EditorOpensWithTheNextCodeListsAndFirstWarehouse) {
+    part("00041", "滤芯", "00000002");
+    Editor e(set.dm(), messages, trees);
+    EXPECT_EQ(e.dialog.windowTitle(), "添加配件信息");
+    EXPECT_EQ(e.dialog.AdvEdit1->text(), "00042");
+    EXPECT_EQ(e.dialog.AdvComboBox2->currentText(), "主仓库");
+    EXPECT_EQ(e.dialog.AdvComboBox2->count(), 2);
+    EXPECT_EQ(e.dialog.AdvComboBox1->findText("个"), 0);
+    EXPECT_EQ(e.dialog.AdvComboBox3->findText("博世"), 0);
+    EXPECT_EQ(e.dialog.AdvComboBox7->findText("A-01"), 0);
+    EXPECT_EQ(e.dialog.AdvComboBox1->currentText(), "");
+    EXPECT_EQ(e.dialog.AdvEdit4->text(), "0.00");
+    EXPECT_TRUE(e.dialog.CheckBox3->isChecked()) << "保存后继续添加 is on until the operator clears it";
+    EXPECT_FALSE(e.dialog.RzGroupBox4->isHidden());
+    e.dialog.CheckBox3->click();
+    EXPECT_FALSE(SysSetup::readBool("F_PartBasic", "CheckBox3", true));
+    Editor again(set.dm(), messages, trees);
+    EXPECT_FALSE(again.dialog.CheckBox3->isChecked());
+
+    ctx().AutoPartID = 0;
+    Editor manual(set.dm(), messages, trees);
+    EXPECT_EQ(manual.dialog.AdvEdit1->text(), "");
+}
+
+TEST_F(PartScreens, EnterMovesThroughTheFieldsInTheirOrder) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    const std::vector<std::pair<QWidget*, QWidget*>> steps{
+        {d.AdvEdit1, d.AdvEdit2},        {d.AdvEdit2, d.AdvComboBox1},     {d.AdvComboBox1, d.AdvEditBtn1},
+        {d.AdvEditBtn1, d.AdvComboBox4}, {d.AdvComboBox4, d.AdvComboBox3}, {d.AdvComboBox3, d.AdvComboBox7},
+        {d.AdvComboBox7, d.AdvEdit3},    {d.AdvEdit3, d.AdvEdit4},         {d.AdvEdit4, d.AdvEdit5},
+        {d.AdvEdit10, d.AdvEdit11},      {d.AdvEdit11, d.AdvEdit12},       {d.AdvEdit12, d.AdvEdit13},
+        {d.AdvEdit18, d.AdvEdit21},      {d.AdvEdit21, d.AdvEdit19},       {d.AdvEdit19, d.AdvEdit20},
+        {d.AdvEdit20, d.AdvComboBox2},   {d.AdvComboBox2, d.Button1}};
+    for (const auto& [from, to] : steps) {
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget() == to || to->isAncestorOf(QApplication::focusWidget()), true)
+            << from->objectName().toStdString() << " -> " << to->objectName().toStdString() << " got "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+    }
+    EXPECT_TRUE(d.isVisible()) << "Enter presses no button on its way";
+    // A price left by Enter shows its two decimals.
+    d.AdvEdit4->setFocus();
+    d.AdvEdit4->setText("12.5");
+    QTest::keyClick(d.AdvEdit4, Qt::Key_Return);
+    EXPECT_EQ(d.AdvEdit4->text(), "12.50");
+}
+
+TEST_F(PartScreens, ModifyFormHidesOpeningStockAndFixesTheCode) {
+    part("00007", "刹车片", "00000003");
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    d.loadPart(*PartCatalog::load(db(), "00007"));
+    d.setModifyForm();
+    activate(&d);
+    EXPECT_EQ(d.windowTitle(), "修改配件信息");
+    EXPECT_TRUE(d.RzGroupBox4->isHidden());
+    EXPECT_FALSE(d.AdvEdit1->isEnabled());
+    EXPECT_TRUE(d.CheckBox3->isHidden());
+    EXPECT_EQ(d.AdvEditBtn1->text(), "捷达");
+    EXPECT_EQ(d.ClassCode, "00000003");
+    EXPECT_FALSE(d.openingStock().has_value());
+    d.AdvEdit21->setFocus();
+    QTest::keyClick(d.AdvEdit21, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.AdvEdit21) << "no opening stock to go on to";
+}
+
+TEST_F(PartScreens, SaveChecksEachFieldWithItsMessageAndFocus) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    struct Step {
+        std::function<void()> prepare;
+        QString message;
+        QWidget* focus;
+    };
+    const std::vector<Step> steps{
+        {[&] { d.AdvEdit1->setText("  "); }, "配件编码不能为空，请重新输入！", d.AdvEdit1},
+        {[&] { d.AdvEdit1->setText("00001"); }, "配件名称不能为空，请重新输入！", d.AdvEdit2},
+        // Text typed into the model edit is no choice.
+        {[&] {
+             d.AdvEdit2->setText("机油滤清器");
+             d.AdvEditBtn1->setText("大众");
+         },
+         "适用车型不能为空，请重新输入！", d.AdvEditBtn1},
+        {[&] {
+             e.chooseModel("00000002");
+             d.AdvEdit19->setText("5");
+             d.AdvComboBox2->setCurrentIndex(-1);
+         },
+         "请选择期初建账的商品存放的仓库！", d.AdvComboBox2},
+    };
+    for (const Step& s : steps) {
+        s.prepare();
+        d.Button1Click();
+        EXPECT_EQ(lastText(), s.message);
+        EXPECT_EQ(lastCaption(), "系统信息");
+        EXPECT_EQ(QApplication::focusWidget(), s.focus) << s.message.toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from PartBasic"), 0);
+}
+
+TEST_F(PartScreens, SavingWithOpeningStockAndGoingOnKeepsWhatTheNextPartShares) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvEdit2->setText("机油滤清器");
+    d.AdvComboBox1->setEditText("盒");
+    e.chooseModel("00000003");
+    d.AdvComboBox4->setEditText("W712");
+    d.AdvComboBox3->setEditText("曼牌");
+    d.AdvComboBox7->setEditText("B-02");
+    d.AdvEdit3->setText("德国");
+    d.CheckBox1->setChecked(true);
+    d.AdvEdit10->setText("35.5");
+    d.AdvEdit19->setText("10");
+    d.AdvEdit20->setText("20.125");
+    d.AdvComboBox2->setCurrentIndex(1);
+    d.Button1Click();
+    ASSERT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(d.result(), 0) << "going on to the next part";
+
+    const auto saved = PartCatalog::load(db(), "00001");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->P_Name, "机油滤清器");
+    EXPECT_EQ(saved->P_Specifications, "00000003");
+    EXPECT_EQ(saved->P_RetailPrice, *Currency::parse("35.5"));
+    EXPECT_EQ(saved->hjwz, "B-02");
+    EXPECT_EQ(Sql::scalar(db(), "select P_NameShort from PartBasic").toString(), "JYLQQ");
+    EXPECT_EQ(count("select count(*) from Stock where P_ID='00001' and W_Name='二号库' and Part_SL=10 and "
+                    "Begin_SL=10 and Part_CB=20.125"),
+              1);
+    EXPECT_EQ(count("select count(*) from StockChange where P_ID='00001' and Zt=1 and KC_sl=10"), 1);
+    // Unit, spec and brand joined their lists; the shelf location did not.
+    EXPECT_EQ(count("select count(*) from P_Unit where P_Unit='盒'"), 1);
+    EXPECT_EQ(count("select count(*) from P_Type where P_Type='W712'"), 1);
+    EXPECT_EQ(count("select count(*) from P_Brand where P_Brand='曼牌'"), 1);
+    EXPECT_EQ(count("select count(*) from hjwz where hjwz='B-02'"), 0);
+    EXPECT_GE(d.AdvComboBox1->findText("盒"), 0);
+
+    // Ready for the next part.
+    EXPECT_EQ(d.AdvEdit1->text(), "00002");
+    EXPECT_EQ(QApplication::focusWidget(), d.AdvEdit1);
+    EXPECT_EQ(d.AdvEdit2->text(), "");
+    EXPECT_EQ(d.AdvComboBox4->currentText(), "");
+    EXPECT_EQ(d.AdvComboBox3->currentText(), "");
+    EXPECT_EQ(d.AdvEdit10->text(), "0.00");
+    EXPECT_EQ(d.AdvEdit19->text(), "0");
+    EXPECT_EQ(d.AdvEdit20->text(), "0.00");
+    EXPECT_EQ(d.AdvComboBox2->currentIndex(), 0);
+    EXPECT_EQ(d.AdvComboBox1->currentText(), "盒");
+    EXPECT_EQ(d.AdvEditBtn1->text(), "捷达");
+    EXPECT_EQ(d.AdvComboBox7->currentText(), "B-02");
+    EXPECT_EQ(d.AdvEdit3->text(), "德国");
+    EXPECT_TRUE(d.CheckBox1->isChecked());
+
+    // The second part, without opening stock, ends the dialog when not going on.
+    d.CheckBox3->setChecked(false);
+    d.AdvEdit2->setText("空气滤清器");
+    d.AdvEdit20->setText("9");
+    d.Button1Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(count("select count(*) from PartBasic where P_ID='00002' and P_Specifications='00000003'"), 1);
+    EXPECT_EQ(count("select count(*) from Stock where P_ID='00002'"), 0);
+    EXPECT_EQ(count("select count(*) from StockChange where P_ID='00002'"), 0);
+}
+
+TEST_F(PartScreens, DuplicateCodeIsRefusedButTheNewUnitStays) {
+    part("00001", "已有配件", "00000002");
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvEdit1->setText(" 00001 ");
+    d.AdvEdit2->setText("新配件");
+    d.AdvComboBox1->setEditText("套");
+    e.chooseModel("00000004");
+    d.Button1Click();
+    EXPECT_EQ(lastText(), "该配件编码已经存在，请重新输入！");
+    EXPECT_EQ(lastCaption(), "系统信息");
+    EXPECT_EQ(QApplication::focusWidget(), d.AdvEdit1);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(count("select count(*) from PartBasic"), 1);
+    EXPECT_EQ(count("select count(*) from P_Unit where P_Unit='套'"), 1);
+    // Empty spec and brand texts are not written to their lists.
+    EXPECT_EQ(count("select count(*) from P_Type"), 0);
+    EXPECT_EQ(count("select count(*) from P_Brand"), 1);
+}
+
+TEST_F(PartScreens, ADatabaseErrorKeepsTheDialogWithItsContents) {
+    Sql::exec(db(), "drop table StockChange");
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    d.CheckBox3->setChecked(false);
+    d.AdvEdit2->setText("机油滤清器");
+    e.chooseModel("00000002");
+    d.AdvEdit19->setText("3");
+    d.Button1Click();
+    EXPECT_EQ(lastCaption(), "保存失败");
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.AdvEdit2->text(), "机油滤清器");
+    EXPECT_EQ(count("select count(*) from PartBasic"), 0);
+}
+
+TEST_F(PartScreens, ModifyKeepsPricesWithMoreDecimalsUnlessTheyAreRetyped) {
+    part("00007", "刹车片", "00000003");
+    Sql::exec(db(), "update PartBasic set P_RetailPrice=1.0209, P_TradePrice1=2.5555 where P_ID='00007'");
+    Sql::exec(db(), "insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('主仓库','00007',4,3,4)");
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    d.loadPart(*PartCatalog::load(db(), "00007"));
+    d.setModifyForm();
+    EXPECT_EQ(d.AdvEdit10->text(), "1.02");
+    d.AdvEdit2->setText("前刹车片");
+    d.AdvEdit7->setText("2.6");
+    d.Button1Click();
+    ASSERT_EQ(d.result(), QDialog::Accepted) << lastText().toStdString();
+    const auto p = *PartCatalog::load(db(), "00007");
+    EXPECT_EQ(p.P_Name, "前刹车片");
+    EXPECT_EQ(p.P_RetailPrice, *Currency::parse("1.0209"));
+    EXPECT_EQ(p.P_TradePrice[0], *Currency::parse("2.6"));
+    EXPECT_EQ(count("select count(*) from Stock where P_ID='00007' and Part_SL=4"), 1);
+}
+
+TEST_F(PartScreens, ModelPickerTakesANodeButNotTheTopOne) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvEditBtn1->setText("捷达");
+    d.AdvEditBtn1Click();
+    EXPECT_TRUE(d.Panel1->isVisible());
+    EXPECT_EQ(CategoryTreeView::code(d.RzTreeView1->currentItem()), "00000003");
+    EXPECT_EQ(QApplication::focusWidget(), d.RzTreeView1);
+    QTest::keyClick(d.RzTreeView1, Qt::Key_Return);
+    EXPECT_FALSE(d.Panel1->isVisible());
+    EXPECT_EQ(d.ClassCode, "00000003");
+
+    d.AdvEditBtn1Click();
+    d.RzTreeView1->setCurrentItem(d.RzTreeView1->topLevelItem(0));
+    d.SpeedButton1Click();
+    EXPECT_TRUE(d.Panel1->isVisible()) << "所有车型 is no model of a part";
+    EXPECT_EQ(d.ClassCode, "00000003");
+    d.SpeedButton2->click();
+    EXPECT_FALSE(d.Panel1->isVisible());
+}
+
+TEST_F(PartScreens, PickerTreeEditingFollowsTheRulesAndReachesTheMainTree) {
+    part("00001", "滤芯", "00000004");
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    auto select = [&](const char* code) { d.RzTreeView1->setCurrentItem(d.RzTreeView1->findCode(code)); };
+    struct Case {
+        const char* code;
+        bool answer;
+        QString message; // empty: deleted
+    };
+    for (const Case& c :
+         {Case{"00000002", false, "是否要删除该类型?"}, Case{"00000002", true, "该类型下有子类型不能删除!"},
+          Case{"00000004", true, "该类型下有商品，不能删除！"}, Case{"00000003", true, ""}}) {
+        messages.log.clear();
+        select(c.code);
+        messages.answer(c.answer);
+        d.deleteNode();
+        EXPECT_EQ(lastText(), c.message.isEmpty() ? QString("是否要删除该类型?") : c.message) << c.code;
+    }
+    EXPECT_EQ(d.RzTreeView1->findCode("00000003"), nullptr);
+    EXPECT_EQ(count("select count(*) from Part_Class where Child_Num='00000003'"), 0);
+
+    select("00000004");
+    d.addNode();
+    EXPECT_EQ(count("select count(*) from Part_Class where Father_Num='00000004'"), 1);
+    d.reject();
+    // Closing hands the edited tree to the program's copy.
+    EXPECT_EQ(trees.partClass.find("00000003"), nullptr);
+    EXPECT_EQ(trees.partClass.find("00000004")->children.size(), 1u);
+}
+
+// --------------------------------------------------------------- parts list
+
+class PartList : public PartScreens {
+protected:
+    void SetUp() override {
+        PartScreens::SetUp();
+        part("00001", "机油滤清器", "00000002");
+        part("00002", "捷达刹车片", "00000003");
+        part("00003", "O'Ring 密封圈", "00000004");
+        part("00004", "旧款雨刮", "00000003", true);
+    }
+    std::unique_ptr<TF_Part> open() {
+        auto f = std::make_unique<TF_Part>(set.dm(), messages, &trees);
+        f->resize(1000, 600);
+        return f;
+    }
+};
+
+TEST_F(PartList, OpensWithEveryEnabledPartInTheGridsColumns) {
+    auto f = open();
+    EXPECT_EQ(f->windowTitle(), "配件信息");
+    EXPECT_EQ(f->objectName(), "F_Part");
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00002", "00003"}));
+    DataGrid* g = f->DBGridEh1;
+    EXPECT_EQ(g->footerText(g->columnOfField("P_ID")), "记录数：");
+    EXPECT_EQ(g->footerText(g->columnOfField("P_Name")), "3");
+    EXPECT_EQ(g->columnOfField("P_Specifications"), -1) << "the class code is not a column of the grid";
+    QStringList titles;
+    for (int c : g->visibleColumns().mid(0, 9))
+        titles << g->columnTitle(c);
+    EXPECT_EQ(titles, (QStringList{"配件编码", "配件名称", "配件简拼", "单位", "规格", "品牌", "适用车型",
+                                   "是否禁用", "是否进口"}));
+    EXPECT_EQ(g->displayText(1, g->columnOfField("cx")), "捷达");
+    EXPECT_EQ(g->displayText(0, g->columnOfField("P_RetailPrice")), "0.00");
+    EXPECT_EQ(f->RzTreeView1->topLevelItem(0)->text(0), "所有车型");
+    EXPECT_TRUE(f->RzTreeView1->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(PartList, SearchAndClassFilter) {
+    auto f = open();
+    f->AdvEdit1->setText("O'R");
+    QTest::keyClick(f->AdvEdit1, Qt::Key_Return);
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00003"}));
+    f->AdvEdit1->setText("");
+    f->CheckBox1->click();
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00002", "00003", "00004"}));
+    f->CheckBox1->click();
+
+    f->AdvEdit1->setText("刹车");
+    f->BitBtn1->click();
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00002"}));
+    // A node lists its parts and its descendants', whatever was searched.
+    f->RzTreeView1->setCurrentItem(f->RzTreeView1->findCode("00000002"));
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00002"}));
+    f->RzTreeView1->setCurrentItem(f->RzTreeView1->findCode("00000004"));
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00003"}));
+    f->RzTreeView1->setCurrentItem(f->RzTreeView1->topLevelItem(0));
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00002", "00003"}));
+}
+
+TEST_F(PartList, FilterRowNarrowsTheListedRowsAndTheCount) {
+    auto f = open();
+    const int name = f->DBGridEh1->columnOfField("P_Name");
+    f->FilterRow->edit(name)->setText("滤");
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001"}));
+    EXPECT_EQ(f->DBGridEh1->footerText(name), "1");
+    f->BitBtn1->click(); // a new search starts unfiltered
+    EXPECT_EQ(f->listedCodes().size(), 3);
+    EXPECT_EQ(f->FilterRow->edit(name)->text(), "");
+}
+
+TEST_F(PartList, EveryGuardedCommandTestsItsRight) {
+    TF_Part::importParts = [](TF_Part&) {};
+    auto f = open();
+    ctx().OperatorName = "clerk";
+    ctx().OperatorRights[0] = QString(21, '0');
+    messages.log.clear();
+    f->SpeedButton5Click();
+    f->SpeedButton7Click();
+    f->SpeedButton8Click();
+    f->SpeedButton9Click();
+    f->SpeedButton11Click();
+    f->SpeedButton12Click();
+    EXPECT_EQ(texts("noPermission").size(), 6u);
+    EXPECT_EQ(messages.log.size(), 6u) << "nothing but the refusals";
+    EXPECT_EQ(count("select count(*) from PartBasic"), 4);
+    // Export needs no right: with nothing listed it does nothing at all.
+    f->AdvEdit1->setText("没有这样的配件");
+    f->search();
+    f->SpeedButton10Click();
+    EXPECT_EQ(messages.log.size(), 6u);
+
+    // Only the refused position stops its command.
+    ctx().OperatorRights[0] = "11101";
+    TF_Part::importParts = {};
+    f->AdvEdit1->clear();
+    f->search();
+    messages.log.clear();
+    f->SpeedButton8Click();
+    EXPECT_EQ(texts("noPermission").size(), 1u);
+}
+
+TEST_F(PartList, DeletingRefusesPartsWithBusinessAndAsksFirst) {
+    Sql::exec(db(), "insert into StockChange(id,Zt,P_ID,Sl) values('RK1',2,'00001',1)");
+    auto f = open();
+    f->DBGridEh1->selectRow(0);
+    f->SpeedButton8Click();
+    EXPECT_EQ(lastText(), "该配件已经发生过业务，不能删除！");
+    EXPECT_EQ(texts("question").size(), 0u);
+
+    f->DBGridEh1->selectRow(1);
+    messages.answer(false);
+    f->SpeedButton8Click();
+    EXPECT_EQ(lastText(), "是否要删除该配件信息?");
+    EXPECT_EQ(lastCaption(), "系统提示");
+    EXPECT_EQ(count("select count(*) from PartBasic where P_ID='00002'"), 1);
+
+    messages.answer(true);
+    f->SpeedButton8Click();
+    EXPECT_EQ(count("select count(*) from PartBasic where P_ID='00002'"), 0);
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00003"}));
+}
+
+TEST_F(PartList, AddingThroughTheEditorListsAndSelectsTheNewPart) {
+    auto f = open();
+    f->AdvEdit1->setText("滤");
+    f->search();
+    f->beforeEditorShown = [&](TF_PartBasic& editor) {
+        QTimer::singleShot(0, &editor, [&editor, this] {
+            editor.CheckBox3->setChecked(false);
+            editor.AdvEdit2->setText("燃油滤清器");
+            editor.RzTreeView1->setCurrentItem(editor.RzTreeView1->findCode("00000004"));
+            editor.SpeedButton1Click();
+            editor.Button1Click();
+        });
+    };
+    f->SpeedButton5Click();
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00005"}));
+    EXPECT_EQ(f->currentCode(), "00005");
+}
+
+TEST_F(PartList, ModifyingReopensTheListOnTheEditedRow) {
+    auto f = open();
+    f->DBGridEh1->selectRow(1);
+    f->beforeEditorShown = [&](TF_PartBasic& editor) {
+        EXPECT_EQ(editor.windowTitle(), "修改配件信息");
+        EXPECT_EQ(editor.AdvEdit1->text(), "00002");
+        QTimer::singleShot(0, &editor, [&editor] {
+            editor.AdvEdit2->setText("捷达前刹车片");
+            editor.Button1Click();
+        });
+    };
+    f->SpeedButton7Click();
+    EXPECT_EQ(f->currentCode(), "00002");
+    EXPECT_EQ(f->DBGridEh1->displayText(1, f->DBGridEh1->columnOfField("P_Name")), "捷达前刹车片");
+}
+
+TEST_F(PartList, TreeNodeDeletionRules) {
+    auto f = open();
+    auto select = [&](const char* code) { f->RzTreeView1->setCurrentItem(f->RzTreeView1->findCode(code)); };
+    struct Case {
+        const char* code;
+        QString message;
+        QString caption;
+    };
+    node(6, "00000001", "00000006", "本田");
+    trees.loadAll(db());
+    f = open();
+    for (const Case& c : {Case{"00000001", "该车型下有子车型不能删除!", "信息提示"},
+                          Case{"00000002", "该车型下有子车型不能删除!", "信息提示"},
+                          Case{"00000003", "该车型下有配件，不能删除！", "系统信息"}}) {
+        messages.log.clear();
+        select(c.code);
+        messages.answer(true);
+        f->SpeedButton3Click();
+        EXPECT_EQ(lastText(), c.message) << c.code;
+        EXPECT_EQ(lastCaption(), c.caption) << c.code;
+    }
+    select("00000006");
+    messages.answer(true);
+    f->SpeedButton3Click();
+    EXPECT_EQ(f->RzTreeView1->findCode("00000006"), nullptr);
+    EXPECT_EQ(count("select count(*) from Part_Class where ID=6"), 0);
+
+    // The top node alone: never deleted, never renamed.
+    Sql::exec(db(), "delete from Part_Class where ID<>1");
+    trees.loadAll(db());
+    f = open();
+    select("00000001");
+    messages.answer(true);
+    f->SpeedButton3Click();
+    EXPECT_EQ(lastText(), "该类型不能删除!");
+    EXPECT_FALSE(f->RzTreeView1->beginRename(f->RzTreeView1->topLevelItem(0)));
+
+    // A node added here reaches the program's tree when the list closes.
+    select("00000001");
+    f->SpeedButton1Click();
+    f->close();
+    EXPECT_EQ(trees.partClass.find("00000001")->children.size(), 1u);
+}
+
+TEST_F(PartList, StockDetailFollowsTheCurrentPart) {
+    Sql::exec(db(), "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('主仓库','00002',3,0.1)");
+    Sql::exec(db(), "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('二号库','00002',2,1.25)");
+    auto f = open();
+    f->DBGridEh1->selectRow(1);
+    EXPECT_TRUE(f->DBGridEh2->isHidden());
+    f->N18Click();
+    EXPECT_FALSE(f->DBGridEh2->isHidden());
+    EXPECT_TRUE(f->N18->isChecked());
+    DataGrid* d = f->DBGridEh2;
+    EXPECT_EQ(d->model()->rowCount(), 2);
+    EXPECT_EQ(d->footerText(d->columnOfField("Part_ZJE")), "2.80");
+    EXPECT_EQ(d->footerText(d->columnOfField("Part_SL")), "5.00");
+    f->DBGridEh1->selectRow(0);
+    EXPECT_EQ(d->model()->rowCount(), 0);
+    f->N18Click();
+    EXPECT_TRUE(f->DBGridEh2->isHidden());
+    EXPECT_FALSE(f->N18->isChecked());
+}
+
+TEST_F(PartList, TreePanelHidesAndEscClosesTheList) {
+    auto f = open();
+    f->SpeedButton4Click();
+    EXPECT_TRUE(f->TreePanel->isHidden());
+    EXPECT_EQ(f->SpeedButton4->text(), "显示车型");
+    f->SpeedButton4Click();
+    EXPECT_FALSE(f->TreePanel->isHidden());
+    EXPECT_EQ(f->SpeedButton4->text(), "隐藏车型");
+
+    QSignalSpy closed(f.get(), &HostedForm::formClosed);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    f->FormKeyDown(&esc);
+    EXPECT_EQ(closed.count(), 1);
+}
