@@ -207,7 +207,7 @@ void TF_Part::buildUi() {
 
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    AdvEdit1->setMinimumWidth(220);
+    AdvEdit1->setFixedWidth(260);
     BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
