@@ -74,7 +74,7 @@ public:
     QComboBox* AdvComboBox1 = nullptr; // unit
     QLineEdit* AdvEditBtn1 = nullptr;  // vehicle model
     QToolButton* AdvEditBtn1Button = nullptr;
-    QComboBox* AdvComboBox4 = nullptr; // spec
+    QComboBox* AdvComboBox4 = nullptr; // type (规格)
     QComboBox* AdvComboBox3 = nullptr; // brand
     QComboBox* AdvComboBox7 = nullptr; // shelf location
     QLineEdit* AdvEdit3 = nullptr;     // address

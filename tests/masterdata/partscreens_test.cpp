@@ -239,7 +239,7 @@ TEST_F(PartScreens, SavingWithOpeningStockAndGoingOnKeepsWhatTheNextPartShares) 
                     "Begin_SL=10 and Part_CB=20.125"),
               1);
     EXPECT_EQ(count("select count(*) from StockChange where P_ID='00001' and Zt=1 and KC_sl=10"), 1);
-    // Unit, spec and brand joined their lists; the shelf location did not.
+    // Unit, type and brand joined their lists; the shelf location did not.
     EXPECT_EQ(count("select count(*) from P_Unit where P_Unit='盒'"), 1);
     EXPECT_EQ(count("select count(*) from P_Type where P_Type='W712'"), 1);
     EXPECT_EQ(count("select count(*) from P_Brand where P_Brand='曼牌'"), 1);
@@ -289,7 +289,7 @@ TEST_F(PartScreens, DuplicateCodeIsRefusedButTheNewUnitStays) {
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(count("select count(*) from PartBasic"), 1);
     EXPECT_EQ(count("select count(*) from P_Unit where P_Unit='套'"), 1);
-    // Empty spec and brand texts are not written to their lists.
+    // Empty type and brand texts are not written to their lists.
     EXPECT_EQ(count("select count(*) from P_Type"), 0);
     EXPECT_EQ(count("select count(*) from P_Brand"), 1);
 }
