@@ -127,7 +127,7 @@ TEST(StartupChoice, BadFilesGiveAClearMessageAndChangeNothing) {
          },
          "打开系统错误："},
         {"registry without table DB",
-         [](const TestFolder& f) {
+         [](const TestFolder&) {
              AccountSetRegistry r;
              Sql::exec(r.db(), "drop table DB");
          },
