@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "operatorcontext.h"
 #include "sql.h"
+#include "stockrules.h"
 #include "tdm.h"
 
 #include <QSqlQuery>
@@ -113,7 +114,7 @@ void purchaseHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn
     const Currency due = h.money(reversed ? "YS_je" : "YF_je");
     const Currency paid = h.money(reversed ? "SS_je" : "SF_je");
     const Currency discount = h.money("YH_je");
-    const Currency open = due - paid - discount;
+    const Currency open = openAmount(due, paid, discount);
     // Returns are stored negative and print positive.
     const int sign = isReturn ? -1 : 1;
     const auto signedAmount = [&](Currency c) { return h.fixed(sign < 0 ? -c : c); };
@@ -139,7 +140,7 @@ void salesHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
     const Currency due = h.money("YS_je");
     const Currency paid = h.money("SS_je");
     const Currency discount = h.money("YH_je");
-    const Currency open = due - paid - discount;
+    const Currency open = openAmount(due, paid, discount);
     const auto signedAmount = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
     job.set(isReturn ? QStringLiteral("应付金额") : QStringLiteral("应收金额"), signedAmount(due));
     job.set(isReturn ? QStringLiteral("实付金额") : QStringLiteral("实收金额"), signedAmount(paid));
@@ -230,7 +231,7 @@ void repairOrder(PrintJob& job, const QSqlDatabase& db, const QString& id, bool 
     job.set(QStringLiteral("实收大写"), h.words(paid));
     job.set(QStringLiteral("实收小写"), h.fixed(paid));
     job.set(QStringLiteral("优惠金额"), h.fixed(discount));
-    job.set(QStringLiteral("欠款金额"), h.fixed(due - paid - discount));
+    job.set(QStringLiteral("欠款金额"), h.fixed(openAmount(due, paid, discount)));
     job.set(QStringLiteral("结算方式"), h.text("Settlement"));
     job.set(QStringLiteral("备注"), h.text("bz"));
 }
