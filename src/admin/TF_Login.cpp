@@ -3,8 +3,8 @@
 #include "messages.h"
 #include "sql.h"
 #include "tdm.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -20,12 +20,6 @@
 namespace {
 constexpr int kBannerHeight = 128;
 const QString kHint = QStringLiteral("admin初始密码为空");
-
-// Hourglass for as long as the login runs, restored on every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees, QWidget* parent)

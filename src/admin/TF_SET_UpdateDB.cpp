@@ -3,8 +3,8 @@
 #include "messages.h"
 #include "sql.h"
 #include "upgrade.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,14 +29,12 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(const QSqlDatabase& db, Messages& messages, QWi
 }
 
 void TF_SET_UpdateDB::Button1Click() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        WaitCursor wait;
         upgradeAllSteps(db_);
     } catch (const DbError& e) {
-        QApplication::restoreOverrideCursor();
         messages_.error(QStringLiteral("系统信息"), e.message());
         return;
     }
-    QApplication::restoreOverrideCursor();
     messages_.information(QStringLiteral("系统信息"), QStringLiteral("升级数据库完成！"));
 }
