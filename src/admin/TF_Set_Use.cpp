@@ -4,8 +4,8 @@
 #include "rightstable.h"
 #include "sql.h"
 #include "tdm.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,11 +22,6 @@
 
 namespace {
 const QString kInfo = QStringLiteral("系统信息");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -385,13 +380,11 @@ TF_Set_Use_qx::TF_Set_Use_qx(TDM& dm, Messages& messages, const Operators::Row& 
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     RzMenuButton1->setMenu(PopupMenu1);
     try {
-        QSqlQuery q = Sql::exec(
-            dm_.db(), QStringLiteral("select U_Name,id from Users where id<>:v0 order by rowid"), {UserId});
-        while (q.next()) {
-            const QString id = q.value(1).toString();
-            QAction* a = PopupMenu1->addAction(QStringLiteral("操作员：[") + q.value(0).toString() +
-                                               QStringLiteral("]"));
-            connect(a, &QAction::triggered, this, [this, id] { copyFrom(id); });
+        for (const Operators::Row& other : Operators::list(dm_.db())) {
+            if (other.id == UserId) continue;
+            QAction* a =
+                PopupMenu1->addAction(QStringLiteral("操作员：[") + other.name + QStringLiteral("]"));
+            connect(a, &QAction::triggered, this, [this, id = other.id] { copyFrom(id); });
         }
     } catch (const DbError& e) {
         messages_.error(kInfo, e.message());
