@@ -1,10 +1,11 @@
 #include "reportengine.h"
 
+#include "messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetricsF>
-#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -484,8 +485,7 @@ void showReportPreview(const Report& report, QWidget* parent) {
             if (path.isEmpty()) return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
             QString error;
-            if (!report.exportPdf(path, &error))
-                QMessageBox::warning(&dialog, QStringLiteral("系统信息"), error);
+            if (!report.exportPdf(path, &error)) QtMessages(&dialog).error(QStringLiteral("系统信息"), error);
         });
     }
     dialog.resize(1000, 760);
