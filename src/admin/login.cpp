@@ -1,5 +1,6 @@
 #include "login.h"
 
+#include "often.h"
 #include "password.h"
 #include "sql.h"
 #include "tdm.h"
@@ -64,10 +65,8 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
                              "and U_Name=:v1 collate binary"),
               {QStringLiteral(""), ctx.OperatorName});
 
-    // The recent operations are shared by all operators: keep the newest 20;
-    // shortcuts (zt 1) stay.
-    Sql::exec(db, QStringLiteral("delete from Often where zt=2 and id not in "
-                                 "(select id from Often where zt=2 order by id desc limit 20)"));
+    // The recent operations are shared by all operators.
+    Often::trimRecentOperations(db);
 
     if (loadTrees) loadTrees();
     dm.LoadUserWarehouses();

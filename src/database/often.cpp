@@ -45,6 +45,13 @@ void saveShortcuts(const QSqlDatabase& db, const std::vector<OftenEntry>& entrie
     t.commit();
 }
 
+void trimRecentOperations(const QSqlDatabase& db) {
+    Sql::exec(db,
+              QStringLiteral("delete from Often where zt=:v0 and id not in "
+                             "(select id from Often where zt=:v1 order by id desc limit :v2)"),
+              {static_cast<int>(okRecent), static_cast<int>(okRecent), KeptRecentRows});
+}
+
 void clearRecentOperations(const QSqlDatabase& db) {
     Sql::exec(db, QStringLiteral("delete from Often where zt=:v0"), {static_cast<int>(okRecent)});
 }

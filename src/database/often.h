@@ -28,6 +28,8 @@ namespace Often {
 
 inline constexpr int MaxShortcuts = 15;
 inline constexpr int MaxRecentButtons = 21;
+// Recent-operation rows kept when an operator logs in.
+inline constexpr int KeptRecentRows = 20;
 
 // Appends one recent-operation row. Throws DbError.
 void AddOften(const QSqlDatabase& db, const QString& form, const QString& sender, const QString& caption);
@@ -44,6 +46,10 @@ std::vector<OftenEntry> shortcuts(const QSqlDatabase& db);
 // More than 15 entries are refused (std::invalid_argument) before anything is
 // written. Throws DbError, leaving the shortcuts as they were.
 void saveShortcuts(const QSqlDatabase& db, const std::vector<OftenEntry>& entries);
+
+// Deletes all but the newest KeptRecentRows recent operations; shortcuts stay.
+// Throws DbError.
+void trimRecentOperations(const QSqlDatabase& db);
 
 // Empties the recent operations of every operator of the account set.
 // Throws DbError.
