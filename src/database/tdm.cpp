@@ -105,8 +105,9 @@ Currency TDM::Get_khxsje(const QString& customerId, const QString& partId) const
 
 void TDM::LoadUserWarehouses() {
     QStringList list;
-    QSqlQuery q = Sql::exec(db(), QStringLiteral("select w_name from U_Ware where U_Name=:v0 order by id"),
-                            {ctx_.OperatorName});
+    QSqlQuery q = Sql::exec(
+        db(), QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"),
+        {ctx_.OperatorName});
     while (q.next()) list << q.value(0).toString();
     if (list.isEmpty()) {
         QSqlQuery all = Sql::exec(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));

@@ -244,6 +244,8 @@ TEST(DataModule, OperatorWarehouses) {
     EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"总库", "分库", "门店"}));
     Sql::exec(set.db(), "insert into U_Ware(U_Name,w_name) values('admin','门店')");
     Sql::exec(set.db(), "insert into U_Ware(U_Name,w_name) values('other','总库')");
+    // An older set may hold a name that differs from the operator's only in case.
+    Sql::exec(set.db(), "insert into U_Ware(U_Name,w_name) values('Admin','分库')");
     set.dm().LoadUserWarehouses();
     EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"门店"}));
 }
