@@ -105,9 +105,10 @@ void TF_Account::onDelete() {
     if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("确认要删除该账套吗?"))) return;
     const RegistryRow row = *chosenRow();
     try {
-        // A file that cannot be deleted is not reported; the row goes all the same.
-        QFile::remove(AccountSetRegistry::resolvePath(row.DB_Path));
+        // The row goes first: when the registry cannot be written, the file
+        // is still there. A file that cannot be deleted is not reported.
         registry_.removeByPath(row.DB_Path);
+        QFile::remove(AccountSetRegistry::resolvePath(row.DB_Path));
         loadRows();
     } catch (const DbError& e) {
         messages_.information(QStringLiteral("系统信息"), QStringLiteral("删除账套失败：") + e.message());
