@@ -2,6 +2,7 @@
 #include "waitcursor.h"
 
 #include "TF_SeTtitle.h"
+#include "currency.h"
 #include "griddecimal.h"
 #include "inifile.h"
 #include "messages.h"
@@ -80,7 +81,7 @@ protected:
         for (int visual = 0; visual < header->count(); ++visual) {
             const int column = header->logicalIndex(visual);
             if (header->isSectionHidden(column)) continue;
-            const QString text = grid_->footerFor(column);
+            const QString text = grid_->footerText(column);
             const int x = header->sectionViewportPosition(column) + offset;
             const int w = header->sectionSize(column);
             p.setPen(palette().color(QPalette::Mid));
@@ -185,7 +186,7 @@ QString DataGrid::formatValue(int column, const QVariant& value) const {
     const auto d = decimals_.constFind(fieldName(column));
     if (d != decimals_.constEnd() &&
         (GridDecimal::isNumber(value) || !value.toString().trimmed().isEmpty())) {
-        if (auto raw = GridDecimal::toTenThousandths(value)) return GridDecimal::format(*raw, *d);
+        if (auto raw = GridDecimal::toTenThousandths(value)) return Currency::fromRaw(*raw).format(*d);
     }
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return GridDecimal::shortest(value.toDouble());
@@ -210,7 +211,7 @@ bool DataGrid::hasFooter() const {
     return !footers_.isEmpty();
 }
 
-QString DataGrid::footerFor(int column) const {
+QString DataGrid::footerText(int column) const {
     const auto it = footers_.constFind(fieldName(column));
     if (it == footers_.constEnd() || !model()) return {};
     switch (it->kind) {
@@ -226,14 +227,10 @@ QString DataGrid::footerFor(int column) const {
             if (auto v = GridDecimal::toTenThousandths(model()->index(r, column).data(Qt::DisplayRole)))
                 total += *v;
         }
-        return it->text + GridDecimal::format(total, it->decimals);
+        return it->text + Currency::fromRaw(total).format(it->decimals);
     }
     }
     return {};
-}
-
-QString DataGrid::footerText(int column) const {
-    return footerFor(column);
 }
 
 void DataGrid::refreshFooter() {
@@ -519,7 +516,7 @@ void DataGrid::paintPages(QPrinter* printer, const QString& title) const {
             p.drawRect(cell);
             p.setPen(Qt::black);
             const int c = columns[i];
-            const QString t = header ? columnTitle(c) : isFooter ? footerFor(c) : displayText(row, c);
+            const QString t = header ? columnTitle(c) : isFooter ? footerText(c) : displayText(row, c);
             const QVariant v = row >= 0 ? model()->index(row, c).data() : QVariant();
             int align = Qt::AlignVCenter | (header ? Qt::AlignHCenter : Qt::AlignLeft);
             if (GridDecimal::isNumber(v) || isFooter) align = Qt::AlignVCenter | Qt::AlignRight;

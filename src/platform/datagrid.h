@@ -91,7 +91,6 @@ private:
     void applyPendingLayout();
     void refreshFooter();
     QString formatValue(int column, const QVariant& value) const;
-    QString footerFor(int column) const;
 
     struct Footer {
         FooterKind kind = FooterKind::None;

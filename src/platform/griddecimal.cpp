@@ -40,6 +40,4 @@ std::optional<std::int64_t> toTenThousandths(const QVariant& value) {
     return std::nullopt;
 }
 
-QString format(std::int64_t raw, int decimals) { return Currency::fromRaw(raw).format(decimals); }
-
 } // namespace GridDecimal

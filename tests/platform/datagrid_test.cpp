@@ -1,4 +1,5 @@
 #include "TF_SeTtitle.h"
+#include "currency.h"
 #include "datagrid.h"
 #include "griddecimal.h"
 #include "inifile.h"
@@ -187,12 +188,12 @@ TEST(GridDecimal, ConversionAndRounding) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(GridDecimal::toTenThousandths(c.value), c.raw) << c.value.toString().toStdString();
-    EXPECT_EQ(GridDecimal::format(25, 2), "0.00");
-    EXPECT_EQ(GridDecimal::format(50, 2), "0.01"); // half away from zero
-    EXPECT_EQ(GridDecimal::format(-50, 2), "-0.01");
-    EXPECT_EQ(GridDecimal::format(-40, 2), "0.00"); // no negative zero
-    EXPECT_EQ(GridDecimal::format(123456, 0), "12");
-    EXPECT_EQ(GridDecimal::format(-123456, 4), "-12.3456");
+    EXPECT_EQ(Currency::fromRaw(25).format(2), "0.00");
+    EXPECT_EQ(Currency::fromRaw(50).format(2), "0.01"); // half away from zero
+    EXPECT_EQ(Currency::fromRaw(-50).format(2), "-0.01");
+    EXPECT_EQ(Currency::fromRaw(-40).format(2), "0.00"); // no negative zero
+    EXPECT_EQ(Currency::fromRaw(123456).format(0), "12");
+    EXPECT_EQ(Currency::fromRaw(-123456).format(4), "-12.3456");
 }
 
 // The cells of the first sheet of an .xlsx file, read back through unzip.
