@@ -116,8 +116,7 @@ void purchaseHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn
     const Currency discount = h.money("YH_je");
     const Currency open = openAmount(due, paid, discount);
     // Returns are stored negative and print positive.
-    const int sign = isReturn ? -1 : 1;
-    const auto signedAmount = [&](Currency c) { return h.fixed(sign < 0 ? -c : c); };
+    const auto signedAmount = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
     job.set(isReturn ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), signedAmount(due));
     job.set(isReturn ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), signedAmount(paid));
     job.set(QStringLiteral("优惠金额"), signedAmount(discount));
