@@ -1,6 +1,7 @@
 #include "login.h"
 
 #include "often.h"
+#include "operators.h"
 #include "password.h"
 #include "sql.h"
 #include "tdm.h"
@@ -12,7 +13,6 @@
 #include <QSqlRecord>
 
 namespace {
-const QString kAdmin = QStringLiteral("admin");
 // The administrator's strings: longer than any group, so every position allows.
 constexpr int kAdminRightsLength = 60;
 } // namespace
@@ -28,7 +28,7 @@ std::vector<Candidate> candidates(const QSqlDatabase& db) {
 }
 
 bool showsAdminHint(const Candidate& who) {
-    return who.name == kAdmin && who.storedPassword.isEmpty();
+    return Operators::isAdmin(who.name) && who.storedPassword.isEmpty();
 }
 
 bool login(TDM& dm, const Candidate& who, const QString& typed, const std::function<void()>& loadTrees) {
@@ -51,7 +51,7 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
     QString id = q.value(0).toString();
     if (id.size() > 2) id = id.right(2);
     ctx.OperatorID = id;
-    if (who.name == kAdmin) {
+    if (Operators::isAdmin(who.name)) {
         ctx.OperatorRights.fill(QString(kAdminRightsLength, QLatin1Char('1')));
     } else {
         for (int g = 0; g < 6; ++g)

@@ -1,15 +1,12 @@
 #include "rights.h"
 
 #include "messages.h"
+#include "operators.h"
 #include "rightstable.h"
 
-namespace {
-// The built-in administrator, compared exactly: "Admin" is an ordinary operator.
-const QString kAdmin = QStringLiteral("admin");
-} // namespace
-
 bool rightAllowed(const OperatorContext& ctx, RightsGroup group, int position) {
-    if (ctx.OperatorName == kAdmin) return true;
+    // Compared exactly: "Admin" is an ordinary operator.
+    if (Operators::isAdmin(ctx.OperatorName)) return true;
     const QString& rights = ctx.OperatorRights[static_cast<std::size_t>(group)];
     // A position beyond the end (a string never saved) allows.
     if (position < 1 || position > rights.size()) return true;
