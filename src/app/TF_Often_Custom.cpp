@@ -4,8 +4,8 @@
 #include "shellcommands.h"
 #include "shellpictures.h"
 #include "sql.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -144,16 +144,16 @@ std::vector<OftenEntry> TF_Often_Custom::entries() const {
 }
 
 void TF_Often_Custom::Button1Click() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     try {
         save_(entries());
     } catch (const DbError& e) {
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         // Saved in one transaction: the old shortcuts are still there.
         messages_.error(QStringLiteral("保存失败"), e.message());
         return;
     }
     if (saved_) saved_();
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     accept();
 }

@@ -416,6 +416,29 @@ TEST(ShortcutsDialog, SavingIsAllOrNothingAndAnEmptyListRemovesAll) {
         std::invalid_argument);
 }
 
+TEST(ShortcutsDialog, TheHourglassEndsWhateverTheSaveDoes) {
+    TestAccountSet set;
+    ScriptedMessages messages;
+    {
+        TF_Often_Custom dialog({}, messages,
+                               [](const std::vector<OftenEntry>&) { throw DbError("disk full"); }, {});
+        dialog.Button1Click();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    {
+        TF_Often_Custom dialog(
+            {}, messages, [](const std::vector<OftenEntry>&) { throw std::runtime_error("out of memory"); },
+            {});
+        EXPECT_THROW(dialog.Button1Click(), std::runtime_error);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    {
+        TF_Often_Custom dialog({}, messages, [](const std::vector<OftenEntry>&) {}, {});
+        dialog.Button1Click();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST(MainWindow, SavedShortcutsAreRebuiltAsButtons) {
     Shell s;
     s.openEverything();
