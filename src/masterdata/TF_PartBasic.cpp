@@ -343,31 +343,17 @@ void TF_PartBasic::buildUi() {
                                                                {SpeedButton3, LookupKind::Brand},
                                                                {SpeedButton5, LookupKind::Shelf}};
     for (const auto& [button, page] : listButtons)
-        connect(button, &QToolButton::clicked, this, [this, page] {
-            TF_Unit::edit(dm_, messages_, page, {AdvComboBox1, AdvComboBox4, AdvComboBox3, AdvComboBox7},
-                          this);
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, page] { TF_Unit::edit(dm_, messages_, page, lookupCombos(), this); });
     connect(CheckBox3, &QCheckBox::clicked, this,
             [](bool checked) { SysSetup::writeBool(kSection, QStringLiteral("CheckBox3"), checked); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Enter moves on through the fields.
-    for (QWidget* w : {static_cast<QWidget*>(AdvEdit1),     static_cast<QWidget*>(AdvEdit2),
-                       static_cast<QWidget*>(AdvComboBox1), static_cast<QWidget*>(AdvEditBtn1),
-                       static_cast<QWidget*>(AdvComboBox4), static_cast<QWidget*>(AdvComboBox3),
-                       static_cast<QWidget*>(AdvComboBox7), static_cast<QWidget*>(AdvEdit3),
-                       static_cast<QWidget*>(AdvEdit4),     static_cast<QWidget*>(AdvEdit5),
-                       static_cast<QWidget*>(AdvEdit6),     static_cast<QWidget*>(AdvEdit7),
-                       static_cast<QWidget*>(AdvEdit8),     static_cast<QWidget*>(AdvEdit9),
-                       static_cast<QWidget*>(AdvEdit10),    static_cast<QWidget*>(AdvEdit11),
-                       static_cast<QWidget*>(AdvEdit12),    static_cast<QWidget*>(AdvEdit13),
-                       static_cast<QWidget*>(AdvEdit14),    static_cast<QWidget*>(AdvEdit15),
-                       static_cast<QWidget*>(AdvEdit16),    static_cast<QWidget*>(AdvEdit17),
-                       static_cast<QWidget*>(AdvEdit18),    static_cast<QWidget*>(AdvEdit21),
-                       static_cast<QWidget*>(AdvEdit19),    static_cast<QWidget*>(AdvEdit20),
-                       static_cast<QWidget*>(AdvComboBox2), static_cast<QWidget*>(Button1),
-                       static_cast<QWidget*>(RzTreeView1)}) {
+    // Enter moves on through the fields; in the tree it takes the node.
+    QList<QWidget*> watched = enterOrder();
+    watched << RzTreeView1;
+    for (QWidget* w : watched) {
         w->installEventFilter(this);
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
@@ -408,12 +394,19 @@ void TF_PartBasic::fillLists() {
     reloadLookupLists();
 }
 
+std::array<QComboBox*, 4> TF_PartBasic::lookupCombos() const {
+    std::array<QComboBox*, 4> combos{};
+    combos[static_cast<std::size_t>(LookupKind::Unit)] = AdvComboBox1;
+    combos[static_cast<std::size_t>(LookupKind::Type)] = AdvComboBox4;
+    combos[static_cast<std::size_t>(LookupKind::Brand)] = AdvComboBox3;
+    combos[static_cast<std::size_t>(LookupKind::Shelf)] = AdvComboBox7;
+    return combos;
+}
+
 void TF_PartBasic::reloadLookupLists() {
-    const std::pair<QComboBox*, LookupKind> lists[] = {{AdvComboBox1, LookupKind::Unit},
-                                                       {AdvComboBox4, LookupKind::Type},
-                                                       {AdvComboBox3, LookupKind::Brand},
-                                                       {AdvComboBox7, LookupKind::Shelf}};
-    for (const auto& [combo, kind] : lists) {
+    const std::array<QComboBox*, 4> combos = lookupCombos();
+    for (LookupKind kind : LookupList::AllKinds) {
+        QComboBox* combo = combos[static_cast<std::size_t>(kind)];
         const QString text = combo->currentText();
         combo->clear();
         try {
@@ -510,11 +503,10 @@ std::optional<PartCatalog::OpeningStock> TF_PartBasic::openingStock() const {
 }
 
 void TF_PartBasic::updateLookups() {
+    const std::array<QComboBox*, 4> combos = lookupCombos();
     // The shelf location joins its list only through the list dialog.
-    const std::pair<QComboBox*, LookupKind> lists[] = {{AdvComboBox1, LookupKind::Unit},
-                                                       {AdvComboBox4, LookupKind::Type},
-                                                       {AdvComboBox3, LookupKind::Brand}};
-    for (const auto& [combo, kind] : lists) {
+    for (LookupKind kind : {LookupKind::Unit, LookupKind::Type, LookupKind::Brand}) {
+        QComboBox* combo = combos[static_cast<std::size_t>(kind)];
         const QString text = combo->currentText();
         try {
             if (LookupList::addIfMissing(dm_.db(), kind, text) == LookupList::Result::Done &&
@@ -690,18 +682,21 @@ void TF_PartBasic::deleteNode() {
 
 // ------------------------------------------------------------------- keys
 
+QList<QWidget*> TF_PartBasic::enterOrder() const {
+    // The basic fields one by one, then the prices, the other fields and the
+    // opening stock in their rows.
+    return {AdvEdit1,  AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3, AdvComboBox7,
+            AdvEdit3,  AdvEdit4,  AdvEdit5,     AdvEdit6,    AdvEdit7,     AdvEdit8,     AdvEdit9,
+            AdvEdit10, AdvEdit11, AdvEdit12,    AdvEdit13,   AdvEdit14,    AdvEdit15,    AdvEdit16,
+            AdvEdit17, AdvEdit18, AdvEdit21,    AdvEdit19,   AdvEdit20,    AdvComboBox2, Button1};
+}
+
 void TF_PartBasic::focusNext(QObject* from) {
     QWidget* w = qobject_cast<QWidget*>(from);
     if (auto* combo = qobject_cast<QComboBox*>(w ? w->parentWidget() : nullptr);
         combo && combo->lineEdit() == w)
         w = combo;
-    // Enter order: the basic fields one by one, then the prices, the other
-    // fields and the opening stock in their rows.
-    const QList<QWidget*> order{
-        AdvEdit1,  AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3, AdvComboBox7,
-        AdvEdit3,  AdvEdit4,  AdvEdit5,     AdvEdit6,    AdvEdit7,     AdvEdit8,     AdvEdit9,
-        AdvEdit10, AdvEdit11, AdvEdit12,    AdvEdit13,   AdvEdit14,    AdvEdit15,    AdvEdit16,
-        AdvEdit17, AdvEdit18, AdvEdit21,    AdvEdit19,   AdvEdit20,    AdvComboBox2, Button1};
+    const QList<QWidget*> order = enterOrder();
     const qsizetype at = order.indexOf(w);
     if (at < 0 || at + 1 >= order.size()) return;
     QWidget* next = order[at + 1];

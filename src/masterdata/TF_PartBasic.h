@@ -1,9 +1,11 @@
 #pragma once
 
+#include "lookuplist.h"
 #include "partcatalog.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <array>
 #include <functional>
 
 class CategoryTreeView;
@@ -127,7 +129,11 @@ private:
     void clearForNextPart();
     void updateLookups();
     void placePicker();
+    // The fields Enter walks through, in its order.
+    QList<QWidget*> enterOrder() const;
     void focusNext(QObject* from);
+    // The drop-down of each lookup list, in the lists' order.
+    std::array<QComboBox*, 4> lookupCombos() const;
 
     TDM& dm_;
     Messages& messages_;
