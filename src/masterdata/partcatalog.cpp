@@ -241,38 +241,33 @@ const QStringList& listColumns() {
     return columns;
 }
 
+namespace {
+// Leaves out disabled parts unless they are asked for; `conditions` are the
+// statement's other tests, joined by "and".
+Statement withConditions(QStringList conditions, QVariantList params, bool showDisabled) {
+    if (!showDisabled) {
+        conditions << QStringLiteral("PartBasic.P_StopUse=:d0");
+        params << 0;
+    }
+    Statement s{kListSelect, params};
+    if (!conditions.isEmpty()) s.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return s;
+}
+} // namespace
+
 Statement searchStatement(const QString& text, bool showDisabled) {
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    Statement s;
     // The three tests are grouped, so that the disabled filter holds for all.
-    s.sql = kListSelect + QStringLiteral(" where (PartBasic.P_ID like :v0 or PartBasic.P_Name like :v1 or "
-                                         "PartBasic.P_NameShort like :v2)");
-    s.params = {pattern, pattern, pattern};
-    if (!showDisabled) {
-        s.sql += QStringLiteral(" and PartBasic.P_StopUse=:v3");
-        s.params << 0;
-    }
-    return s;
+    return withConditions({QStringLiteral("(PartBasic.P_ID like :v0 or PartBasic.P_Name like :v1 or "
+                                          "PartBasic.P_NameShort like :v2)")},
+                          {pattern, pattern, pattern}, showDisabled);
 }
 
 Statement classStatement(const CategoryNode& node, bool showDisabled) {
-    Statement s;
-    if (node.data.Child_Num == QLatin1String(kRootNodeCode)) {
-        s.sql = kListSelect;
-        if (!showDisabled) {
-            s.sql += QStringLiteral(" where PartBasic.P_StopUse=:v3");
-            s.params << 0;
-        }
-        return s;
-    }
+    if (node.data.Child_Num == QLatin1String(kRootNodeCode)) return withConditions({}, {}, showDisabled);
     const SqlInList in = classFilterInList(node);
-    s.sql = kListSelect + QStringLiteral(" where PartBasic.P_Specifications in ") + in.sql;
-    s.params = in.values;
-    if (!showDisabled) {
-        s.sql += QStringLiteral(" and PartBasic.P_StopUse=:v3");
-        s.params << 0;
-    }
-    return s;
+    return withConditions({QStringLiteral("PartBasic.P_Specifications in ") + in.sql}, in.values,
+                          showDisabled);
 }
 
 std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code) {
