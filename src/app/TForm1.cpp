@@ -1,5 +1,4 @@
 #include "TForm1.h"
-#include "waitcursor.h"
 
 #include "TF_Account.h"
 #include "TF_Image_res.h"
@@ -21,6 +20,7 @@
 #include "shellpictures.h"
 #include "sql.h"
 #include "tdm.h"
+#include "waitcursor.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -45,7 +45,6 @@
 
 namespace {
 const QString kQuestionCaption = QStringLiteral("系统提示");
-
 
 // Pages of the navigation tab, in the order of the navigation buttons.
 enum PageIndex { PagePurchase, PageSale, PageWX, PageKC, PageMoney, PageSetup, PageOften };
@@ -421,9 +420,9 @@ void TForm1::reportError(const QString& text) {
 void TForm1::showPage(int index) {
     if (index < 0 || index >= Pages->count()) return;
     Pages->setCurrentIndex(index);
-    const QToolButton* buttons[] = {AdvShapeButton10, AdvShapeButton11, AdvShapeButton12, AdvShapeButton13,
+    QToolButton* const buttons[] = {AdvShapeButton10, AdvShapeButton11, AdvShapeButton12, AdvShapeButton13,
                                     AdvShapeButton14, AdvShapeButton15, AdvShapeButton9};
-    if (!buttons[index]->isChecked()) const_cast<QToolButton*>(buttons[index])->setChecked(true);
+    buttons[index]->setChecked(true);
     FormResize();
 }
 
