@@ -85,6 +85,16 @@ TEST_F(LoginTest, AdminHoldsEveryRightWhateverIsStored) {
             EXPECT_TRUE(rightAllowed(ctx, r.id)) << r.name;
 }
 
+TEST_F(LoginTest, AVanishedOperatorIsRefusedBeforeAnythingChanges) {
+    addOperator(db, "03", "bob", "", "1111");
+    const Login::Candidate bob = candidate(db, "bob");
+    Sql::exec(db, "delete from Users where U_Name='bob'");
+    const int logRows = count(db, "select count(*) from UseLog");
+    EXPECT_THROW(Login::login(set.dm(), bob, "", {}), DbError);
+    EXPECT_EQ(set.dm().context().OperatorName, "admin");
+    EXPECT_EQ(count(db, "select count(*) from UseLog"), logRows);
+}
+
 TEST_F(LoginTest, AdminNumbersDocumentsWithItsStoredCode) {
     // Document numbers embed the code; an older file may have given admin another one.
     Sql::exec(db, "update Users set id='05' where U_Name='admin'");
