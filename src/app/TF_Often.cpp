@@ -1,6 +1,7 @@
 #include "TF_Often.h"
 
 #include "commandregistry.h"
+#include "shellcommands.h"
 #include "shellpictures.h"
 
 #include <QLabel>
@@ -134,8 +135,5 @@ void TF_Often::ClearOftenButtons(int tag) {
 
 void TF_Often::updateEnabled() {
     for (int tag : {ShortcutTag, RecentTag})
-        for (QToolButton* b : buttons(tag)) {
-            const QString cmd = b->property("command").toString();
-            if (!cmd.isEmpty()) b->setEnabled(registry_.isEnabled(cmd));
-        }
+        enableByCommand(buttons(tag), registry_);
 }

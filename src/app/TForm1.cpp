@@ -362,14 +362,8 @@ CommandRegistry::Result TForm1::runCommand(const QString& name) {
 }
 
 void TForm1::updateEnabled() {
-    for (QAction* a : MainMenu1->findChildren<QAction*>()) {
-        const QString cmd = a->property("command").toString();
-        if (!cmd.isEmpty()) a->setEnabled(registry_.isEnabled(cmd));
-    }
-    for (QToolButton* b : AdvPanel1->findChildren<QToolButton*>()) {
-        const QString cmd = b->property("command").toString();
-        if (!cmd.isEmpty()) b->setEnabled(registry_.isEnabled(cmd));
-    }
+    enableByCommand(MainMenu1->findChildren<QAction*>(), registry_);
+    enableByCommand(AdvPanel1->findChildren<QToolButton*>(), registry_);
     for (MenuPage* p : Pages->findChildren<MenuPage*>(Qt::FindDirectChildrenOnly))
         p->updateEnabled();
     F_Often1->updateEnabled();

@@ -1,6 +1,7 @@
 #include "menupage.h"
 
 #include "commandregistry.h"
+#include "shellcommands.h"
 #include "shellpictures.h"
 
 #include <QLayout>
@@ -81,10 +82,7 @@ QToolButton* MenuPage::control(const QString& name) const {
 }
 
 void MenuPage::updateEnabled() {
-    for (QToolButton* b : findChildren<QToolButton*>()) {
-        const QString cmd = b->property("command").toString();
-        if (!cmd.isEmpty()) b->setEnabled(registry_.isEnabled(cmd));
-    }
+    enableByCommand(findChildren<QToolButton*>(), registry_);
 }
 
 void MenuPage::paintEvent(QPaintEvent* event) {

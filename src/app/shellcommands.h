@@ -1,9 +1,10 @@
 #pragma once
 
+#include "commandregistry.h"
+
+#include <QList>
 #include <QString>
 #include <vector>
-
-class CommandRegistry;
 
 // The command table of the main window: every menu item, toolbar button,
 // page button and page link is one command of the registry, so that the
@@ -15,6 +16,16 @@ class CommandRegistry;
 // (Often.Form, Often.Sender) finds it; a main-menu item is its item name
 // ("N19", "P_cghz").
 void registerShellCommands(CommandRegistry& registry);
+
+// Enables each control (button or menu item) that carries a "command"
+// property exactly when running that command would open something.
+template <typename Control>
+void enableByCommand(const QList<Control*>& controls, const CommandRegistry& registry) {
+    for (Control* c : controls) {
+        const QString command = c->property("command").toString();
+        if (!command.isEmpty()) c->setEnabled(registry.isEnabled(command));
+    }
+}
 
 // Targets of the shell's own actions.
 namespace ShellTargets {
