@@ -1,9 +1,8 @@
 #include "partshopapplication.h"
 
+#include "messages.h"
 #include "sql.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <exception>
 #include <functional>
 
@@ -25,9 +24,7 @@ void PartshopApplication::showException(const QString& text) {
         sink()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    QtMessages().error(QApplication::applicationDisplayName(), text);
 }
 
 bool PartshopApplication::notify(QObject* receiver, QEvent* event) {
