@@ -18,6 +18,10 @@ MenuPage::MenuPage(const QString& frameName, const QString& pageCode, CommandReg
     RzPanel1->setProperty("role", QStringLiteral("tiles"));
 }
 
+QString MenuPage::commandOf(const QString& name, const QString& command) const {
+    return command.isEmpty() ? pageCode_ + '.' + name : command;
+}
+
 QToolButton* MenuPage::tile(const QString& name, const QString& caption, const QString& glyph, int size,
                             const QString& command) {
     auto* b = new QToolButton(RzPanel1);
@@ -31,7 +35,7 @@ QToolButton* MenuPage::tile(const QString& name, const QString& caption, const Q
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(size + 56, size + (caption.isEmpty() ? 24 : 44));
-    const QString cmd = command.isEmpty() ? pageCode_ + '.' + name : command;
+    const QString cmd = commandOf(name, command);
     b->setProperty("command", cmd);
     connect(b, &QToolButton::clicked, this, [this, cmd] { run_(cmd); });
     return b;
@@ -62,8 +66,9 @@ QToolButton* MenuPage::makeLink(const QString& name, const QString& text, const 
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setProperty("command", command);
-    connect(b, &QToolButton::clicked, this, [this, command] { run_(command); });
+    const QString cmd = commandOf(name, command);
+    b->setProperty("command", cmd);
+    connect(b, &QToolButton::clicked, this, [this, cmd] { run_(cmd); });
     return b;
 }
 

@@ -29,18 +29,21 @@ public:
     void updateEnabled();
 
 protected:
-    // A picture button of the main panel: `command` defaults to "<page>.<name>".
+    // A picture button of the main panel. Here and for the links, `command`
+    // defaults to "<page>.<name>".
     QToolButton* tile(const QString& name, const QString& caption, const QString& glyph, int size = 64,
                       const QString& command = {});
     // A link of the side panel.
-    QToolButton* link(const QString& name, const QString& text, const QString& command);
+    QToolButton* link(const QString& name, const QString& text, const QString& command = {});
     // A link placed by the caller on the main panel.
-    QToolButton* makeLink(const QString& name, const QString& text, const QString& command);
+    QToolButton* makeLink(const QString& name, const QString& text, const QString& command = {});
     // Sizes the panels to their contents.
     void finishPanels();
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString commandOf(const QString& name, const QString& command) const;
+
     QString pageCode_;
     CommandRegistry& registry_;
     Runner run_;

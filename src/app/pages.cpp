@@ -16,9 +16,6 @@ namespace {
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
-QString C(const char* page, const char* button) {
-    return QString::fromLatin1(page) + '.' + QString::fromLatin1(button);
-}
 
 QGridLayout* grid(QWidget* panel, int hSpacing = 26, int vSpacing = 18) {
     auto* g = new QGridLayout(panel);
@@ -165,14 +162,14 @@ TF_Purchase::TF_Purchase(CommandRegistry& registry, Runner run, QWidget* parent)
     g->addLayout(small, 2, 0, 1, 5);
     control(QStringLiteral("AdvShapeButton1"))->setToolTip(S("采购入库"));
 
-    link(QStringLiteral("Label1"), S("采购汇总报表"), C("Purchase", "Label1"));
-    link(QStringLiteral("Label2"), S("供货商商品销售查询"), C("Purchase", "Label2"));
-    link(QStringLiteral("Label3"), S("采购或退货查询"), C("Purchase", "Label3"));
-    link(QStringLiteral("Label5"), S("供货商事件跟踪"), C("Purchase", "Label5"));
-    link(QStringLiteral("Label6"), S("商品进价分析"), C("Purchase", "Label6"));
-    link(QStringLiteral("Label7"), S("商品进货月分析"), C("Purchase", "Label7"));
-    link(QStringLiteral("Label4"), S("供货商往来账务"), C("Purchase", "Label4"));
-    link(QStringLiteral("Label8"), S("经营历程"), C("Purchase", "Label8"));
+    link(QStringLiteral("Label1"), S("采购汇总报表"));
+    link(QStringLiteral("Label2"), S("供货商商品销售查询"));
+    link(QStringLiteral("Label3"), S("采购或退货查询"));
+    link(QStringLiteral("Label5"), S("供货商事件跟踪"));
+    link(QStringLiteral("Label6"), S("商品进价分析"));
+    link(QStringLiteral("Label7"), S("商品进货月分析"));
+    link(QStringLiteral("Label4"), S("供货商往来账务"));
+    link(QStringLiteral("Label8"), S("经营历程"));
     finishPanels();
 }
 
@@ -197,17 +194,17 @@ TF_Sale::TF_Sale(CommandRegistry& registry, Runner run, QWidget* parent)
     small->addStretch();
     g->addLayout(small, 2, 0, 1, 5);
 
-    link(QStringLiteral("Label12"), S("销售汇总报表"), C("Sale", "Label12"));
-    link(QStringLiteral("Label1"), S("商品销售跟踪分析"), C("Sale", "Label1"));
-    link(QStringLiteral("Label2"), S("客户销售跟踪分析"), C("Sale", "Label2"));
-    link(QStringLiteral("Label5"), S("客户销售能力分析"), C("Sale", "Label5"));
-    link(QStringLiteral("Label8"), S("滞销商品查询"), C("Sale", "Label8"));
-    link(QStringLiteral("Label6"), S("员工销售能力"), C("Sale", "Label6"));
-    link(QStringLiteral("Label4"), S("客户事件跟踪"), C("Sale", "Label4"));
-    link(QStringLiteral("Label9"), S("销售日报"), C("Sale", "Label9"));
-    link(QStringLiteral("Label10"), S("销售月报"), C("Sale", "Label10"));
-    link(QStringLiteral("Label11"), S("商品销售月分析"), C("Sale", "Label11"));
-    link(QStringLiteral("Label7"), S("经营历程"), C("Sale", "Label7"));
+    link(QStringLiteral("Label12"), S("销售汇总报表"));
+    link(QStringLiteral("Label1"), S("商品销售跟踪分析"));
+    link(QStringLiteral("Label2"), S("客户销售跟踪分析"));
+    link(QStringLiteral("Label5"), S("客户销售能力分析"));
+    link(QStringLiteral("Label8"), S("滞销商品查询"));
+    link(QStringLiteral("Label6"), S("员工销售能力"));
+    link(QStringLiteral("Label4"), S("客户事件跟踪"));
+    link(QStringLiteral("Label9"), S("销售日报"));
+    link(QStringLiteral("Label10"), S("销售月报"));
+    link(QStringLiteral("Label11"), S("商品销售月分析"));
+    link(QStringLiteral("Label7"), S("经营历程"));
     finishPanels();
 }
 
@@ -222,9 +219,8 @@ TF_wx::TF_wx(CommandRegistry& registry, Runner run, QWidget* parent)
     auto* links = new QHBoxLayout;
     links->setSpacing(30);
     links->addStretch();
-    links->addWidget(
-        makeLink(QStringLiteral("AdvSmoothLabel110"), S("估价单查询"), C("WX", "AdvSmoothLabel110")));
-    links->addWidget(makeLink(QStringLiteral("Label1"), S("库存状况"), C("WX", "Label1")));
+    links->addWidget(makeLink(QStringLiteral("AdvSmoothLabel110"), S("估价单查询")));
+    links->addWidget(makeLink(QStringLiteral("Label1"), S("库存状况")));
     links->addStretch();
     g->addLayout(links, 1, 0, 1, 4);
     finishPanels();
@@ -239,12 +235,12 @@ TF_KC::TF_KC(CommandRegistry& registry, Runner run, QWidget* parent)
     g->addWidget(tile(QStringLiteral("AdvShapeButton2"), S("商品报损"), S("损"), 72), 1, 0, Qt::AlignCenter);
     g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("商品报溢"), S("溢"), 72), 1, 2, Qt::AlignCenter);
 
-    link(QStringLiteral("Label7"), S("库存综合查询"), C("KC", "Label7"));
-    link(QStringLiteral("Label1"), S("库存调拨查询"), C("KC", "Label1"));
-    link(QStringLiteral("Label2"), S("报损报溢查询"), C("KC", "Label2"));
-    link(QStringLiteral("Label8"), S("库存报警"), C("KC", "Label8"));
-    link(QStringLiteral("Label5"), S("库存分布情况"), C("KC", "Label5"));
-    link(QStringLiteral("Label6"), S("进销存变动情况"), C("KC", "Label6"));
+    link(QStringLiteral("Label7"), S("库存综合查询"));
+    link(QStringLiteral("Label1"), S("库存调拨查询"));
+    link(QStringLiteral("Label2"), S("报损报溢查询"));
+    link(QStringLiteral("Label8"), S("库存报警"));
+    link(QStringLiteral("Label5"), S("库存分布情况"));
+    link(QStringLiteral("Label6"), S("进销存变动情况"));
     finishPanels();
 }
 

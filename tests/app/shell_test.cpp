@@ -170,6 +170,34 @@ TEST(MainWindow, ExitRunsTheExitBackupWhenItIsSwitchedOn) {
     EXPECT_EQ(s.logRows("退出程序"), 1);
 }
 
+TEST(MainWindow, EveryButtonLinkAndMenuItemRunsAKnownCommand) {
+    Shell s;
+    int controls = 0;
+    const auto check = [&](QObject* control) {
+        const QString command = control->property("command").toString();
+        if (command.isEmpty()) return;
+        ++controls;
+        EXPECT_NE(s.registry.find(command), nullptr)
+            << command.toStdString() << " on " << control->objectName().toStdString();
+    };
+    for (QToolButton* b : s.form->findChildren<QToolButton*>())
+        check(b);
+    for (QAction* a : s.form->findChildren<QAction*>())
+        check(a);
+    // The links of the purchase page and of the stock page among them.
+    EXPECT_EQ(s.form->findChild<QWidget*>("F_Purchase1")
+                  ->findChild<QToolButton*>("Label3")
+                  ->property("command")
+                  .toString(),
+              "Purchase.Label3");
+    EXPECT_EQ(s.form->findChild<QWidget*>("F_KC1")
+                  ->findChild<QToolButton*>("Label8")
+                  ->property("command")
+                  .toString(),
+              "KC.Label8");
+    EXPECT_GT(controls, 100);
+}
+
 TEST(MainWindow, ARefusedCommandShowsNoPermissionAndAddsNoRecentRow) {
     struct Case {
         const char* command;
