@@ -157,20 +157,21 @@ void TForm1::buildToolbar() {
         const char* hint;
         const char* note;
         const char* command;
+        int key; // on the navigation tab; Esc closes the window (handleKey)
     };
     const Def defs[] = {
         {&AdvShapeButton2, "AdvShapeButton2", "客户管理", "客", "快捷键是F2", "客户管理",
-         "Setup.AdvShapeButton4"},
+         "Setup.AdvShapeButton4", Qt::Key_F2},
         {&AdvShapeButton3, "AdvShapeButton3", "库存状况", "库", "快捷键是F3",
-         "查看当前库存数量、库存分布情况、进销存变动情况。", "Form1.AdvShapeButton3"},
+         "查看当前库存数量、库存分布情况、进销存变动情况。", "Form1.AdvShapeButton3", Qt::Key_F3},
         {&AdvShapeButton4, "AdvShapeButton4", "营业报表", "报", "快捷键是F4", "查看当前的日报表、月报表。",
-         "Form1.AdvShapeButton4"},
+         "Form1.AdvShapeButton4", Qt::Key_F4},
         {&AdvShapeButton6, "AdvShapeButton6", "提醒查询", "醒", "快捷键是F6",
-         "查看客户还款、会员生日、其它情况的提醒。", "Form1.AdvShapeButton6"},
+         "查看客户还款、会员生日、其它情况的提醒。", "Form1.AdvShapeButton6", Qt::Key_F6},
         {&AdvShapeButton7, "AdvShapeButton7", "更换操作员", "换", "快捷键是F7", "更换其它的操作员。",
-         "Form1.AdvShapeButton7"},
+         "Form1.AdvShapeButton7", Qt::Key_F7},
         {&AdvShapeButton16, "AdvShapeButton16", "退出系统", "退", "快捷键是Esc", "退出本系统。",
-         "Form1.AdvShapeButton16"},
+         "Form1.AdvShapeButton16", 0},
     };
     for (const Def& d : defs) {
         auto* b = new QToolButton(AdvPanel1);
@@ -188,6 +189,7 @@ void TForm1::buildToolbar() {
                           .arg(QString::fromUtf8(d.note), QString::fromUtf8(d.hint)));
         const QString command = QString::fromLatin1(d.command);
         b->setProperty("command", command);
+        b->setProperty("key", d.key);
         connect(b, &QToolButton::clicked, this, [this, command] { runCommand(command); });
         *d.field = b;
         row->addWidget(b);
@@ -618,31 +620,18 @@ bool TForm1::handleKey(QKeyEvent* event) {
     const int key = event->key();
     const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F9;
     if (AdvPageControl1->currentIndex() == 0) {
-        QString command;
-        switch (key) {
-        case Qt::Key_Escape:
+        if (key == Qt::Key_Escape) {
             close();
             return true;
-        case Qt::Key_F2:
-            command = QStringLiteral("Setup.AdvShapeButton4");
-            break;
-        case Qt::Key_F3:
-            command = QStringLiteral("Form1.AdvShapeButton3");
-            break;
-        case Qt::Key_F4:
-            command = QStringLiteral("Form1.AdvShapeButton4");
-            break;
-        case Qt::Key_F6:
-            command = QStringLiteral("Form1.AdvShapeButton6");
-            break;
-        case Qt::Key_F7:
-            command = QStringLiteral("Form1.AdvShapeButton7");
-            break;
-        default:
-            return false;
         }
-        runCommand(command);
-        return true;
+        // The function keys run the toolbar buttons that name them.
+        for (QToolButton* b : AdvPanel1->findChildren<QToolButton*>()) {
+            const int buttonKey = b->property("key").toInt();
+            if (buttonKey == 0 || buttonKey != key) continue;
+            runCommand(b->property("command").toString());
+            return true;
+        }
+        return false;
     }
     if (key != Qt::Key_Escape && !functionKey) return false;
     QPointer<HostedForm> form = host_->activeForm();

@@ -319,6 +319,32 @@ TEST(MainWindow, CommandsWithoutTheirScreenAreGreyedAndDoNothing) {
     EXPECT_EQ(s.tabNames(), (QStringList{"功能导航窗口", "采购进货"}));
 }
 
+TEST(MainWindow, FunctionKeysOnTheNavigationTabRunTheirToolbarButtons) {
+    struct Case {
+        Qt::Key key;
+        const char* target; // nullptr: nothing opens
+        int logins;         // F7 changes the operator
+    };
+    const Case cases[] = {
+        {Qt::Key_F2, "TF_Set_Customer", 0}, {Qt::Key_F3, "TF_KC_Stock", 0}, {Qt::Key_F4, "TF_yybb", 0},
+        {Qt::Key_F6, "TF_Remind", 0},       {Qt::Key_F7, nullptr, 1},       {Qt::Key_F5, nullptr, 0},
+        {Qt::Key_F8, nullptr, 0},           {Qt::Key_F1, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        s.openEverything();
+        s.form->show();
+        s.key(c.key);
+        int opened = 0;
+        for (const auto& [target, n] : s.opened)
+            opened += n;
+        EXPECT_EQ(opened, c.target ? 1 : 0) << c.key;
+        if (c.target) EXPECT_EQ(s.opened[c.target], 1) << c.key;
+        EXPECT_EQ(s.logins, c.logins) << c.key;
+        EXPECT_EQ(s.messagesOf("question"), 0) << c.key;
+    }
+}
+
 TEST(MainWindow, KeysOnAHostedTabGoToTheHostedForm) {
     Shell s;
     s.openEverything();
