@@ -94,11 +94,7 @@ public:
         return QSortFilterProxyModel::headerData(section, orientation, role);
     }
     QString fieldOf(int proxyColumn) const {
-        const QModelIndex source = mapToSource(index(0, proxyColumn));
-        int column = source.isValid() ? source.column() : -1;
-        if (column < 0) column = proxyColumn < specificationsColumn() ? proxyColumn : proxyColumn + 1;
-        return column >= 0 && column < PartCatalog::listColumns().size() ? PartCatalog::listColumns()[column]
-                                                                         : QString();
+        return PartCatalog::listColumns().value(sourceColumnOf(proxyColumn));
     }
 
 protected:

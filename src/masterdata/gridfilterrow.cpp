@@ -11,19 +11,19 @@ ColumnFilterProxy::ColumnFilterProxy(QObject* parent) : QSortFilterProxyModel(pa
     setSortLocaleAware(true);
 }
 
-void ColumnFilterProxy::setColumnFilter(int column, const QString& text) {
-    const QModelIndex source = mapToSource(index(0, column));
-    int sourceColumn = source.isValid() ? source.column() : -1;
-    if (sourceColumn < 0) {
-        // An empty list has no index to map; count the accepted columns.
-        for (int c = 0, seen = 0; sourceModel() && c < sourceModel()->columnCount(); ++c) {
-            if (!filterAcceptsColumn(c, {})) continue;
-            if (seen++ == column) {
-                sourceColumn = c;
-                break;
-            }
-        }
+int ColumnFilterProxy::sourceColumnOf(int proxyColumn) const {
+    const QModelIndex source = mapToSource(index(0, proxyColumn));
+    if (source.isValid()) return source.column();
+    // An empty list has no index to map; count the accepted columns.
+    for (int c = 0, seen = 0; sourceModel() && c < sourceModel()->columnCount(); ++c) {
+        if (!filterAcceptsColumn(c, {})) continue;
+        if (seen++ == proxyColumn) return c;
     }
+    return -1;
+}
+
+void ColumnFilterProxy::setColumnFilter(int column, const QString& text) {
+    const int sourceColumn = sourceColumnOf(column);
     if (sourceColumn < 0) return;
     if (text.isEmpty())
         filters_.remove(sourceColumn);

@@ -19,6 +19,9 @@ public:
     void setColumnFilter(int column, const QString& text);
     void clearFilters();
     bool hasFilters() const { return !filters_.isEmpty(); }
+    // The source model's column shown as `proxyColumn`, also while there are
+    // no rows to map; -1 when there is none.
+    int sourceColumnOf(int proxyColumn) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -453,6 +453,20 @@ TEST_F(PartList, FilterRowNarrowsTheListedRowsAndTheCount) {
     EXPECT_EQ(f->FilterRow->edit(name)->text(), "");
 }
 
+TEST_F(PartList, AFilterTypedOverAnEmptyListHoldsForItsOwnColumn) {
+    auto f = open();
+    f->AdvEdit1->setText("无此配件");
+    f->BitBtn1->click();
+    ASSERT_TRUE(f->listedCodes().isEmpty());
+    DataGrid* g = f->DBGridEh1;
+    // Columns right of the hidden class code keep their titles and filters.
+    const int model = g->columnOfField("cx");
+    EXPECT_EQ(g->columnTitle(model), "适用车型");
+    f->FilterRow->edit(model)->setText("捷达");
+    f->RzTreeView1->setCurrentItem(f->RzTreeView1->topLevelItem(0));
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00002"}));
+}
+
 TEST_F(PartList, EveryGuardedCommandTestsItsRight) {
     TF_Part::importParts = [](TF_Part&) {};
     auto f = open();
