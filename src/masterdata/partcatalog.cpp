@@ -179,14 +179,12 @@ bool modify(const QSqlDatabase& db, const PartRecord& part) {
         sets << QStringLiteral("%1=:v%2").arg(kFieldColumns[i]).arg(i);
     QVariantList values = fieldValues(part);
     values << part.P_ID.trimmed();
-    Transaction t(db);
-    const int changed = Sql::execCount(db,
-                                       QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
-                                           .arg(sets.join(QLatin1Char(',')))
-                                           .arg(kFieldColumns.size()),
-                                       values);
-    t.commit();
-    return changed > 0;
+    // One statement: it needs no transaction of its own.
+    return Sql::execCount(db,
+                          QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
+                              .arg(sets.join(QLatin1Char(',')))
+                              .arg(kFieldColumns.size()),
+                          values) > 0;
 }
 
 int otherMovements(const QSqlDatabase& db, const QString& code) {
