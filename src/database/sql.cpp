@@ -28,13 +28,23 @@ QHash<QString, TxState>& depths() {
 
 namespace Sql {
 
-QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+namespace {
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     return q;
+}
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    return run(db, sql, params, true);
+}
+
+QSqlQuery execScrollable(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    return run(db, sql, params, false);
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {

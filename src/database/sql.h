@@ -25,6 +25,8 @@ namespace Sql {
 // (":v0", ":v1", … or "?"), executes it and returns the query positioned
 // before the first row. Throws DbError.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+// The same, scrollable: for a query a list model keeps and browses.
+QSqlQuery execScrollable(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // Number of rows the statement changed.

@@ -119,15 +119,6 @@ private:
 };
 
 // A list statement for a query model, which walks its rows back and forth.
-QSqlQuery listQuery(const QSqlDatabase& db, const PartCatalog::Statement& statement) {
-    QSqlQuery q(db);
-    if (!q.prepare(statement.sql)) throw DbError(q.lastError().text());
-    for (int i = 0; i < statement.params.size(); ++i)
-        q.bindValue(i, statement.params[i]);
-    if (!q.exec()) throw DbError(q.lastError().text());
-    return q;
-}
-
 QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardPixmap icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -390,7 +381,7 @@ void TF_Part::run(const PartCatalog::Statement& statement, const QString& locate
     WaitCursor wait;
     statement_ = statement;
     try {
-        ADOspxx->setQuery(listQuery(dm_.db(), statement));
+        ADOspxx->setQuery(Sql::execScrollable(dm_.db(), statement.sql, statement.params));
         while (ADOspxx->canFetchMore())
             ADOspxx->fetchMore();
     } catch (const DbError& e) {
