@@ -101,29 +101,37 @@ QString partLinesSql(const QString& table, const QString& filter) {
         .arg(table, filter, key);
 }
 
+// The money block of a purchase or sale header. Returns are stored negative
+// and print positive; `shopReceives` picks the receivable or payable labels.
+void headerAmounts(PrintJob& job, const Header& h, Currency due, Currency paid, bool isReturn, bool shopReceives) {
+    const Currency discount = h.money("YH_je");
+    const auto shown = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
+    job.set(shopReceives ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), shown(due));
+    job.set(shopReceives ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), shown(paid));
+    job.set(QStringLiteral("优惠金额"), shown(discount));
+    job.set(QStringLiteral("欠款金额"), shown(openAmount(due, paid, discount)));
+}
+
+// Fields every purchase and sale header prints alike.
+void headerCommon(PrintJob& job, const Header& h, bool reversed) {
+    job.set(QStringLiteral("日期"), h.text("Date_Time"));
+    job.set(QStringLiteral("单号"), h.text("id"));
+    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    job.set(QStringLiteral("备注"), h.text("bz"));
+    if (!reversed) job.set(QStringLiteral("发票号"), h.text("InvoiceNO"));
+    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+}
+
 // Purchases, purchase returns and their reversed copies.
 void purchaseHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
     job.set(QStringLiteral("供货商"), h.text(reversed ? "dw_Name" : "Provide_Name"));
     job.set(QStringLiteral("联系人"), h.text("Provide_Linkman"));
     job.set(QStringLiteral("联系电话"), h.text("Provide_Tel"));
     if (!reversed) job.set(QStringLiteral("联系地址"), h.text("Provide_Address"));
-    job.set(QStringLiteral("日期"), h.text("Date_Time"));
-    job.set(QStringLiteral("单号"), h.text("id"));
     job.set(isReturn ? QStringLiteral("出货仓库") : QStringLiteral("收货仓库"), h.text("W_Name"));
-    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
-    const Currency due = h.money(reversed ? "YS_je" : "YF_je");
-    const Currency paid = h.money(reversed ? "SS_je" : "SF_je");
-    const Currency discount = h.money("YH_je");
-    const Currency open = openAmount(due, paid, discount);
-    // Returns are stored negative and print positive.
-    const auto signedAmount = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
-    job.set(isReturn ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), signedAmount(due));
-    job.set(isReturn ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), signedAmount(paid));
-    job.set(QStringLiteral("优惠金额"), signedAmount(discount));
-    job.set(QStringLiteral("欠款金额"), signedAmount(open));
-    job.set(QStringLiteral("备注"), h.text("bz"));
-    if (!reversed) job.set(QStringLiteral("发票号"), h.text("InvoiceNO"));
-    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+    headerCommon(job, h, reversed);
+    headerAmounts(job, h, h.money(reversed ? "YS_je" : "YF_je"), h.money(reversed ? "SS_je" : "SF_je"), isReturn,
+                  isReturn);
 }
 
 // Sales, sales returns and their reversed copies.
@@ -132,22 +140,9 @@ void salesHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
     job.set(QStringLiteral("联系人"), h.text("C_Linkman"));
     job.set(QStringLiteral("联系电话"), h.text("C_Tel"));
     if (!reversed) job.set(QStringLiteral("联系地址"), h.text("C_Address"));
-    job.set(QStringLiteral("日期"), h.text("Date_Time"));
-    job.set(QStringLiteral("单号"), h.text("id"));
     job.set(isReturn ? QStringLiteral("收货仓库") : QStringLiteral("出货仓库"), h.text("W_Name"));
-    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
-    const Currency due = h.money("YS_je");
-    const Currency paid = h.money("SS_je");
-    const Currency discount = h.money("YH_je");
-    const Currency open = openAmount(due, paid, discount);
-    const auto signedAmount = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
-    job.set(isReturn ? QStringLiteral("应付金额") : QStringLiteral("应收金额"), signedAmount(due));
-    job.set(isReturn ? QStringLiteral("实付金额") : QStringLiteral("实收金额"), signedAmount(paid));
-    job.set(QStringLiteral("优惠金额"), signedAmount(discount));
-    job.set(QStringLiteral("欠款金额"), signedAmount(open));
-    job.set(QStringLiteral("备注"), h.text("bz"));
-    if (!reversed) job.set(QStringLiteral("发票号"), h.text("InvoiceNO"));
-    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+    headerCommon(job, h, reversed);
+    headerAmounts(job, h, h.money("YS_je"), h.money("SS_je"), isReturn, !isReturn);
     if (!reversed && !isReturn) {
         job.set(QStringLiteral("客户编号"), h.text("C_id"));
         job.set(QStringLiteral("客户类型"), h.text("NoteName"));
