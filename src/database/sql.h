@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statement.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>

@@ -11,11 +11,6 @@
 
 namespace {
 
-struct Statement {
-    QString sql;
-    QVariantList params = {};
-};
-
 // The statements of one guard run in order; the first that fails abandons the
 // rest silently, so a data statement after an ALTER runs only on the run that
 // adds the column.

@@ -377,7 +377,7 @@ void TF_Part::buildUi() {
 
 // ------------------------------------------------------------------- list
 
-void TF_Part::run(const PartCatalog::Statement& statement, const QString& locateCode, bool last) {
+void TF_Part::run(const Statement& statement, const QString& locateCode, bool last) {
     WaitCursor wait;
     statement_ = statement;
     try {

@@ -107,7 +107,7 @@ protected:
 
 private:
     void buildUi();
-    void run(const PartCatalog::Statement& statement, const QString& locateCode = QString(),
+    void run(const Statement& statement, const QString& locateCode = QString(),
              bool last = false);
     void refreshDetail();
     void openEditor(bool modify);
@@ -117,7 +117,7 @@ private:
     TDM& dm_;
     Messages& messages_;
     CategoryTrees* trees_;
-    PartCatalog::Statement statement_;
+    Statement statement_;
     QSqlQueryModel* ADOspxx = nullptr;
     ColumnFilterProxy* proxy_ = nullptr;
     QStandardItemModel* ADOSpmx = nullptr;

@@ -2,6 +2,7 @@
 
 #include "categorytree.h"
 #include "currency.h"
+#include "statement.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -90,11 +91,6 @@ int otherMovements(const QSqlDatabase& db, const QString& code);
 enum class RemoveResult { Removed, HasMovements };
 RemoveResult remove(const QSqlDatabase& db, const QString& code);
 
-// A statement of the parts list with its bound values.
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
 // The list's columns, in order (the last, cx, is the vehicle model's name).
 const QStringList& listColumns();
 // Parts whose code, name or short code is like %text% (the text as typed, so
