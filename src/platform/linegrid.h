@@ -1,0 +1,152 @@
+#pragma once
+
+#include "datagrid.h"
+#include "statement.h"
+
+#include <QAbstractItemDelegate>
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QSet>
+#include <QSqlDatabase>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LineGridModel;
+class LineGridDelegate;
+class Messages;
+
+// The editors of the line grid, one function per kind of cell. Each returns a
+// line edit (or any widget whose user property holds the value) parented to
+// `parent`; the grid fills it and reads it back.
+namespace LineGridEditors {
+// Exact money: up to four decimals, never rounded while typing.
+QWidget* createMoneyEditor(QWidget* parent);
+// A quantity: up to four decimals, kept as typed.
+QWidget* createQuantityEditor(QWidget* parent);
+// Free text (a line remark).
+QWidget* createTextEditor(QWidget* parent);
+} // namespace LineGridEditors
+
+// The editable grid of a document's lines. It shows the rows of one statement
+// (usually over the scratch table of the lines being entered), read whole, and
+// keeps everything of the data grid: footer sums, the "Grid.ini" layout, the
+// column chooser, export and print.
+//
+// Every row is known by its key field (the line's identity). Only the fields
+// named editable can be typed into; a field can further be made read-only by
+// a right. A typed value is never written by the grid itself: it goes to the
+// edit handler, which writes it (or refuses it with a text shown to the
+// operator); after a write the grid reads the statement again and returns to
+// the same line and column, wherever the line now stands.
+class LineGrid : public DataGrid {
+    Q_OBJECT
+public:
+    enum class FieldKind { Text, Money, Quantity };
+
+    // The value a handler receives: Currency for a money field (exact, four
+    // decimals), double for a quantity, QString for text. Returns the text
+    // of a refusal (shown with the caption "系统信息"; an empty text refuses
+    // without a message), or nullopt once the value is written. A refused
+    // value is not kept: the cell shows what it had.
+    using EditHandler = std::function<std::optional<QString>(const QVariant& rowKey, const QString& field,
+                                                             const QVariant& value)>;
+
+    explicit LineGrid(QWidget* parent = nullptr);
+    ~LineGrid() override;
+
+    // The statement whose rows the grid shows, its connection and the field
+    // that keys each row. Runs it at once; false (see lastError) on failure.
+    bool setSource(const QSqlDatabase& db, const Statement& statement, const QString& keyField);
+    // Runs the statement again and returns to the current line and column.
+    bool reload();
+    QString lastError() const { return lastError_; }
+
+    // Column titles by field; a field without one is titled with its name.
+    void setFieldTitles(const QHash<QString, QString>& titles);
+
+    // The fields that can be typed into; every other column is read-only.
+    void setEditableFields(const QStringList& fields);
+    // Read-only by right: the field stays listed as editable but cannot be
+    // typed into while this is set (its "…" button still works).
+    void setFieldReadOnly(const QString& field, bool readOnly);
+    bool isFieldEditable(const QString& field) const;
+
+    // How a field is edited and shown. A money field shows two decimals.
+    void setFieldKind(const QString& field, FieldKind kind);
+    FieldKind fieldKind(const QString& field) const;
+
+    // Fields with a "…" button in their cells (see buttonClicked).
+    void setButtonFields(const QStringList& fields);
+    bool hasButton(const QString& field) const;
+    // Where the button of a cell lies, in viewport coordinates (empty when
+    // the field has none or the cell is not shown).
+    QRect buttonRect(int row, const QString& field) const;
+
+    void setEditHandler(EditHandler handler);
+    // Where refusals are shown; by default modal message boxes.
+    void setMessages(Messages* messages);
+
+    int rowCount() const;
+    QVariant keyAt(int row) const;
+    int rowOfKey(const QVariant& key) const; // -1 when none
+    QVariant value(int row, const QString& field) const;
+    QVariant currentKey() const;   // invalid when no line is current
+    QString currentField() const;  // empty when no cell is current
+    // Makes a cell current; false when the key or the field is not shown.
+    bool setCurrentCell(const QVariant& key, const QString& field);
+
+public Q_SLOTS:
+    // Asks for the removal of the current line (removeRequested), as the
+    // Del key does.
+    void requestRemove();
+
+Q_SIGNALS:
+    void buttonClicked(const QVariant& rowKey, const QString& field);
+    // Enter on the last editable cell of the last line (or in an empty grid).
+    void enterPastLastCell();
+    void removeRequested(const QVariant& rowKey);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class LineGridDelegate;
+    struct PendingEdit {
+        QVariant key;
+        QString field;
+        QVariant value;
+    };
+    bool isColumnEditable(int column) const;
+    bool hasButtonAt(int column) const;
+    // Enter on the current cell, or on the cell just edited.
+    void commitAndAdvance(QWidget* editor);
+    void advance();
+    void applyEdit(const PendingEdit& edit);
+    void emitButton(const QModelIndex& index);
+    Messages& messages();
+
+    LineGridModel* model_ = nullptr;
+    LineGridDelegate* delegate_ = nullptr;
+    QSqlDatabase db_;
+    Statement statement_;
+    QString keyField_;
+    QString lastError_;
+    QSet<QString> editable_;
+    QSet<QString> readOnly_;
+    QSet<QString> buttons_;
+    QHash<QString, FieldKind> kinds_;
+    EditHandler handler_;
+    Messages* messages_ = nullptr;
+    std::unique_ptr<Messages> ownMessages_;
+
+    QPersistentModelIndex editing_;         // the cell whose editor is open
+    std::optional<PendingEdit> pending_;    // committed, not yet applied
+    bool advanceAfterClose_ = false;
+    bool applying_ = false;
+    int inCurrentChange_ = 0;
+};
