@@ -1,0 +1,462 @@
+#include "currency.h"
+#include "linegrid.h"
+#include "messages.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// The lines of one document in the scratch table, shown as a document form
+// shows them: the part joined in, the amount computed.
+const QString kLines = QStringLiteral(
+    "select Auto_ID,T_Table.P_ID,P_Name,dj,sl,dj*sl as zje,bz from T_Table,PartBasic "
+    "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by %1");
+const QString kDoc = QStringLiteral("RK2024060101-0001");
+
+// The line fields a statement of these tests may name.
+QString lineField(const QString& field) {
+    static const QStringList known{"dj", "sl", "bz"};
+    return known.contains(field) ? field : QStringLiteral("NULL");
+}
+
+struct Call {
+    QVariant key;
+    QString field;
+    QVariant value;
+};
+
+struct LineGridFixture {
+    explicit LineGridFixture(const QString& order = QStringLiteral("Auto_ID")) {
+        static int serial = 0;
+        connection = QStringLiteral("linegrid_test_%1").arg(++serial);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open();
+        run("create table PartBasic (P_ID text primary key, P_Name text)");
+        run("create table T_Table (Auto_ID integer primary key autoincrement, id text, P_ID text, "
+            "sl real, dj real, U_Name text, bz text)");
+        run("insert into PartBasic values ('00001','机油滤清器'),('00002','刹车片'),('00003','火花塞')");
+        addLine("00001", 2, 1);
+        addLine("00002", 1.5, 2);
+        addLine("00003", 10, 3);
+        // Another document's line is not shown.
+        run("insert into T_Table (id,P_ID,sl,dj,U_Name) values ('RK2024060101-0002','00001',9,9,'admin')");
+
+        grid = std::make_unique<LineGrid>();
+        grid->setObjectName(QStringLiteral("DBGridEh1"));
+        grid->setMessages(&messages);
+        grid->setEditableFields({"dj", "sl", "bz"});
+        grid->setFieldKind("dj", LineGrid::FieldKind::Money);
+        grid->setFieldKind("sl", LineGrid::FieldKind::Quantity);
+        grid->setButtonFields({"dj"});
+        grid->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
+            calls.push_back({key, field, value});
+            if (refusal) return refusal;
+            QVariant bound = value;
+            if (value.metaType() == QMetaType::fromType<Currency>()) bound = value.value<Currency>().toVariant();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("update T_Table set %1=:v0 where Auto_ID=:v1").arg(lineField(field)));
+            q.bindValue(0, bound);
+            q.bindValue(1, key);
+            q.exec();
+            return std::optional<QString>();
+        });
+        EXPECT_TRUE(grid->setSource(db, Statement{kLines.arg(order), {kDoc}}, "Auto_ID")) << grid->lastError().toStdString();
+        grid->resize(900, 300);
+        grid->show();
+    }
+    ~LineGridFixture() {
+        grid.reset();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    void run(const char* sql) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+    }
+    void addLine(const QString& part, double sl, double dj) {
+        QSqlQuery q(db);
+        q.prepare("insert into T_Table (id,P_ID,sl,dj,U_Name) values (?,?,?,?,'admin')");
+        q.addBindValue(kDoc);
+        q.addBindValue(part);
+        q.addBindValue(sl);
+        q.addBindValue(dj);
+        EXPECT_TRUE(q.exec());
+        keys << q.lastInsertId();
+    }
+    QVariant stored(const QVariant& key, const QString& field) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select %1 from T_Table where Auto_ID=?").arg(lineField(field)));
+        q.addBindValue(key);
+        q.exec();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QString shown(const QVariant& key, const QString& field) {
+        return grid->displayText(grid->rowOfKey(key), grid->columnOfField(field));
+    }
+    QWidget* editor() { return grid->indexWidget(grid->currentIndex()); }
+
+    // Types `text` into the current cell as an operator does: the first key
+    // opens the editor, the rest go to it, Enter ends the edit.
+    void type(const QString& text, bool enter = true) {
+        QTest::keyClicks(grid.get(), text.left(1));
+        QWidget* e = editor();
+        if (!e) return;
+        QTest::keyClicks(e, text.mid(1));
+        if (enter) QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    QString connection;
+    QSqlDatabase db;
+    QVariantList keys;
+    ScriptedMessages messages;
+    std::vector<Call> calls;
+    std::optional<QString> refusal;
+    std::unique_ptr<LineGrid> grid;
+};
+
+TEST(LineGrid, ShowsTheDocumentsLinesByKeyWithMoneyInTwoDecimals) {
+    LineGridFixture f;
+    ASSERT_EQ(f.grid->rowCount(), 3);
+    EXPECT_EQ(f.grid->keyAt(0), f.keys[0]);
+    EXPECT_EQ(f.grid->rowOfKey(f.keys[2]), 2);
+    EXPECT_EQ(f.grid->fieldName(f.grid->columnOfField("zje")), "zje");
+    EXPECT_EQ(f.shown(f.keys[1], "dj"), "2.00");
+    EXPECT_EQ(f.shown(f.keys[1], "sl"), "1.5");
+}
+
+// Only the editable fields open an editor on typing; a read-only column, or
+// an editable one made read-only by a right, keeps its value and writes
+// nothing.
+TEST(LineGrid, TypingOpensAnEditorOnlyInEditableColumns) {
+    struct Case {
+        const char* field;
+        bool readOnlyByRight;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"P_ID", false, false}, {"P_Name", false, false}, {"zje", false, false},
+        {"dj", true, false},    {"dj", false, true},      {"sl", false, true},
+        {"bz", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.readOnlyByRight ? " read-only by right" : ""));
+        LineGridFixture f;
+        f.grid->setFieldReadOnly(c.field, c.readOnlyByRight);
+        EXPECT_EQ(f.grid->isFieldEditable(c.field), c.edits);
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], c.field));
+        const QVariant before = f.grid->value(0, c.field);
+        f.type("7");
+        EXPECT_EQ(f.calls.size(), c.edits ? 1u : 0u);
+        if (!c.edits) {
+            EXPECT_EQ(f.grid->value(0, c.field), before);
+            EXPECT_EQ(f.stored(f.keys[0], "dj"), 1.0);
+            EXPECT_EQ(f.stored(f.keys[0], "sl"), 2.0);
+        }
+    }
+}
+
+// Money reaches the handler exact to four decimals and shows two decimals
+// afterwards; a quantity keeps the decimals typed.
+TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        QString handed; // the value's exact text
+        double stored;
+        QString shownAfter;
+    };
+    const Case cases[] = {
+        {"dj", "1.0209", "1.0209", 1.0209, "1.02"},
+        {"dj", "12.5", "12.5", 12.5, "12.50"},
+        {"dj", "0.005", "0.005", 0.005, "0.01"},
+        {"sl", "2.5", "2.5", 2.5, "2.5"},
+        {"sl", "0.125", "0.125", 0.125, "0.125"},
+        {"sl", "4", "4", 4, "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        LineGridFixture f;
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[1], c.field));
+        f.type(c.typed);
+        ASSERT_EQ(f.calls.size(), 1u);
+        EXPECT_EQ(f.calls[0].key, f.keys[1]);
+        EXPECT_EQ(f.calls[0].field, c.field);
+        const QVariant& v = f.calls[0].value;
+        if (QString(c.field) == "dj") {
+            ASSERT_EQ(v.metaType(), QMetaType::fromType<Currency>());
+            EXPECT_EQ(v.value<Currency>(), *Currency::parse(c.handed));
+            // Bound as it is, the value still reads as its exact decimal text.
+            EXPECT_EQ(v.toString(), c.handed);
+        } else {
+            ASSERT_EQ(v.typeId(), QMetaType::Double);
+            EXPECT_EQ(Quantity::toText(v.toDouble()), c.handed);
+        }
+        EXPECT_EQ(f.stored(f.keys[1], c.field), c.stored);
+        EXPECT_EQ(f.shown(f.keys[1], c.field), c.shownAfter);
+    }
+}
+
+// While editing, a money cell shows its whole value, and a fifth decimal
+// cannot be typed (so nothing typed is rounded away).
+TEST(LineGrid, MoneyEditorShowsTheFullValueAndTakesFourDecimals) {
+    LineGridFixture f;
+    f.run("update T_Table set dj=1.0209");
+    ASSERT_TRUE(f.grid->reload());
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
+    EXPECT_EQ(f.shown(f.keys[0], "dj"), "1.02");
+    QTest::keyClick(f.grid.get(), Qt::Key_F2);
+    auto* e = qobject_cast<QLineEdit*>(f.editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), "1.0209");
+    e->selectAll();
+    QTest::keyClicks(e, "3.14159");
+    EXPECT_EQ(e->text(), "3.1415");
+    QTest::keyClick(e, Qt::Key_Return);
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.calls[0].value.value<Currency>(), Currency::fromRaw(31415));
+}
+
+// Ending an edit without a change, or with text that is no number, writes
+// nothing.
+TEST(LineGrid, AnUnchangedOrEmptyValueWritesNothing) {
+    for (const QString& typed : {QString("2"), QString("2.0"), QString("-"), QString(".")}) {
+        SCOPED_TRACE(typed.toStdString());
+        LineGridFixture f;
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+        f.type(typed);
+        EXPECT_TRUE(f.calls.empty());
+        EXPECT_EQ(f.stored(f.keys[0], "sl"), 2.0);
+    }
+}
+
+TEST(LineGrid, ARefusalShowsItsTextAndTheCellKeepsItsValue) {
+    LineGridFixture f;
+    f.refusal = QStringLiteral("数量必须大于零！");
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[2], "sl"));
+    f.type("-3");
+    ASSERT_EQ(f.calls.size(), 1u);
+    ASSERT_EQ(f.messages.log.size(), 1u);
+    EXPECT_EQ(f.messages.log[0].kind, "information");
+    EXPECT_EQ(f.messages.log[0].caption, "系统信息");
+    EXPECT_EQ(f.messages.log[0].text, "数量必须大于零！");
+    EXPECT_EQ(f.shown(f.keys[2], "sl"), "10");
+    EXPECT_EQ(f.stored(f.keys[2], "sl"), 10.0);
+    EXPECT_EQ(f.editor(), nullptr);
+    EXPECT_EQ(f.grid->currentKey(), f.keys[2]);
+}
+
+// The rows are read again after every write; the cursor follows the line it
+// was on, not the row number, and Enter goes on from there.
+TEST(LineGrid, AfterTheReReadTheCursorIsOnTheSameLine) {
+    LineGridFixture f(QStringLiteral("dj"));
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
+    ASSERT_EQ(f.grid->currentIndex().row(), 0);
+    f.type("5");
+    ASSERT_EQ(f.calls.size(), 1u);
+    // The cheapest line became the dearest: it is now the last row.
+    EXPECT_EQ(f.grid->rowOfKey(f.keys[0]), 2);
+    EXPECT_EQ(f.grid->currentKey(), f.keys[0]);
+    EXPECT_EQ(f.grid->currentField(), "sl");
+    EXPECT_EQ(f.grid->currentIndex().row(), 2);
+    EXPECT_EQ(f.shown(f.keys[0], "zje"), "10");
+
+    // A reload the form asks for keeps the line too.
+    f.run("update T_Table set dj=0.5 where P_ID='00003'");
+    ASSERT_TRUE(f.grid->reload());
+    EXPECT_EQ(f.grid->currentKey(), f.keys[0]);
+    EXPECT_EQ(f.grid->currentField(), "sl");
+}
+
+// Reading again keeps what the operator did to the columns.
+TEST(LineGrid, TheReReadKeepsHiddenColumnsWidthsAndOrder) {
+    LineGridFixture f;
+    const int name = f.grid->columnOfField("P_Name");
+    const int sl = f.grid->columnOfField("sl");
+    f.grid->setColumnHidden(f.grid->columnOfField("Auto_ID"), true);
+    f.grid->setColumnWidth(name, 211);
+    f.grid->horizontalHeader()->moveSection(f.grid->horizontalHeader()->visualIndex(sl), 1);
+    const QList<int> before = f.grid->visibleColumns();
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
+    f.type("8");
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.grid->visibleColumns(), before);
+    EXPECT_EQ(f.grid->columnWidth(name), 211);
+}
+
+// Enter walks the editable cells left to right in the columns' shown order,
+// then on to the next line; past the last one it asks for a new line.
+TEST(LineGrid, EnterMovesAcrossEditableCellsAndLines) {
+    struct Case {
+        bool priceReadOnly;
+        QStringList path; // "row:field" after each Enter
+    };
+    const Case cases[] = {
+        {false, {"0:dj", "0:sl", "0:bz", "1:dj", "1:sl", "1:bz", "2:dj", "2:sl", "2:bz", "2:bz"}},
+        {true, {"0:sl", "0:bz", "1:sl", "1:bz", "2:sl", "2:bz", "2:bz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.priceReadOnly ? "price read-only" : "price editable");
+        LineGridFixture f;
+        f.grid->setFieldReadOnly("dj", c.priceReadOnly);
+        QSignalSpy past(f.grid.get(), &LineGrid::enterPastLastCell);
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "P_ID"));
+        for (const QString& step : c.path) {
+            QTest::keyClick(f.grid.get(), Qt::Key_Return);
+            const QString at = QStringLiteral("%1:%2").arg(f.grid->currentIndex().row()).arg(f.grid->currentField());
+            EXPECT_EQ(at, step);
+        }
+        EXPECT_EQ(past.count(), 1);
+    }
+}
+
+TEST(LineGrid, EnterFollowsTheColumnsAsMoved) {
+    LineGridFixture f;
+    QHeaderView* h = f.grid->horizontalHeader();
+    h->moveSection(h->visualIndex(f.grid->columnOfField("sl")), h->visualIndex(f.grid->columnOfField("dj")));
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "P_Name"));
+    QTest::keyClick(f.grid.get(), Qt::Key_Return);
+    EXPECT_EQ(f.grid->currentField(), "sl");
+    // Typing a quantity and Enter goes on to the price beside it.
+    f.type("3");
+    EXPECT_EQ(f.grid->currentField(), "dj");
+    EXPECT_EQ(f.grid->currentKey(), f.keys[0]);
+}
+
+TEST(LineGrid, EnterInAnEmptyGridAsksForALine) {
+    LineGridFixture f;
+    f.run("delete from T_Table");
+    ASSERT_TRUE(f.grid->reload());
+    QSignalSpy past(f.grid.get(), &LineGrid::enterPastLastCell);
+    QTest::keyClick(f.grid.get(), Qt::Key_Return);
+    EXPECT_EQ(past.count(), 1);
+}
+
+// Leaving the cell (a click on the form's save button) writes what was typed
+// before anything else runs.
+TEST(LineGrid, LeavingAnOpenEditorWritesAtOnce) {
+    LineGridFixture f;
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+    f.type("6", false);
+    QWidget* e = f.editor();
+    ASSERT_NE(e, nullptr);
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(e, &out);
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.stored(f.keys[0], "sl"), 6.0);
+    EXPECT_EQ(f.grid->currentKey(), f.keys[0]);
+    EXPECT_EQ(f.grid->currentField(), "sl");
+}
+
+// A click on another cell writes the value, then stays on the clicked line
+// wherever the re-read put it.
+TEST(LineGrid, ClickingAnotherCellWritesAndLandsOnTheClickedLine) {
+    LineGridFixture f(QStringLiteral("dj"));
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
+    f.type("9", false);
+    ASSERT_NE(f.editor(), nullptr);
+    const QRect target = f.grid->visualRect(f.grid->model()->index(1, f.grid->columnOfField("P_Name")));
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, target.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.stored(f.keys[0], "dj"), 9.0);
+    EXPECT_EQ(f.grid->currentKey(), f.keys[1]);
+    EXPECT_EQ(f.grid->currentField(), "P_Name");
+    EXPECT_EQ(f.grid->currentIndex().row(), 0);
+}
+
+// Tab writes the value and opens the next cell of the re-read rows.
+TEST(LineGrid, TabWritesAndEditsTheNextCell) {
+    LineGridFixture f(QStringLiteral("dj"));
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+    f.type("7", false);
+    ASSERT_NE(f.editor(), nullptr);
+    QTest::keyClick(f.editor(), Qt::Key_Tab);
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.grid->currentKey(), f.keys[0]);
+    EXPECT_EQ(f.grid->currentField(), "zje");
+    EXPECT_EQ(f.editor(), nullptr); // the amount is not editable
+    QTest::keyClick(f.grid.get(), Qt::Key_Tab);
+    EXPECT_EQ(f.grid->currentField(), "bz");
+}
+
+TEST(LineGrid, EscapeDropsTheTypedValue) {
+    LineGridFixture f;
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+    f.type("6", false);
+    ASSERT_NE(f.editor(), nullptr);
+    QTest::keyClick(f.editor(), Qt::Key_Escape);
+    EXPECT_TRUE(f.calls.empty());
+    EXPECT_EQ(f.stored(f.keys[0], "sl"), 2.0);
+}
+
+TEST(LineGrid, DelAsksToRemoveTheCurrentLine) {
+    LineGridFixture f;
+    QSignalSpy remove(f.grid.get(), &LineGrid::removeRequested);
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[1], "P_Name"));
+    QTest::keyClick(f.grid.get(), Qt::Key_Delete);
+    ASSERT_EQ(remove.count(), 1);
+    EXPECT_EQ(remove.at(0).at(0), f.keys[1]);
+    f.grid->requestRemove();
+    EXPECT_EQ(remove.count(), 2);
+    // Del inside an editor edits the text.
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[1], "bz"));
+    f.type("x", false);
+    QTest::keyClick(f.editor(), Qt::Key_Delete);
+    EXPECT_EQ(remove.count(), 2);
+    // The grid itself removes nothing.
+    EXPECT_EQ(f.grid->rowCount(), 3);
+}
+
+// The "…" button names the line and the field, also when a right keeps the
+// operator from typing into the column.
+TEST(LineGrid, TheButtonNamesItsLineAndFieldWhateverTheRight) {
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only by right" : "editable");
+        LineGridFixture f;
+        f.grid->setFieldReadOnly("dj", readOnly);
+        QSignalSpy clicked(f.grid.get(), &LineGrid::buttonClicked);
+        const QRect button = f.grid->buttonRect(2, "dj");
+        ASSERT_FALSE(button.isEmpty());
+        EXPECT_TRUE(f.grid->buttonRect(2, "sl").isEmpty());
+        QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, button.center());
+        ASSERT_EQ(clicked.count(), 1);
+        EXPECT_EQ(clicked.at(0).at(0), f.keys[2]);
+        EXPECT_EQ(clicked.at(0).at(1).toString(), "dj");
+        EXPECT_EQ(f.editor(), nullptr);
+        EXPECT_TRUE(f.calls.empty());
+    }
+}
+
+TEST(LineGrid, FooterSumsFollowTheWrites) {
+    LineGridFixture f;
+    f.grid->setFooter("sl", DataGrid::FooterKind::Sum, {}, 2);
+    f.grid->setFooter("zje", DataGrid::FooterKind::Sum, {}, 2);
+    EXPECT_EQ(f.grid->footerText(f.grid->columnOfField("sl")), "13.50");
+    EXPECT_EQ(f.grid->footerText(f.grid->columnOfField("zje")), "35.00");
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
+    f.type("1.0209");
+    // 2 × 1.0209 + 1.5 × 2 + 10 × 3
+    EXPECT_EQ(f.grid->footerText(f.grid->columnOfField("zje")), "35.04");
+}
+
+TEST(LineGrid, AStatementThatFailsOrLacksTheKeySaysSo) {
+    LineGridFixture f;
+    EXPECT_FALSE(f.grid->setSource(f.db, Statement{"select P_ID from T_Table", {}}, "Auto_ID"));
+    EXPECT_FALSE(f.grid->lastError().isEmpty());
+    EXPECT_FALSE(f.grid->setSource(f.db, Statement{"select * from NoSuchTable", {}}, "Auto_ID"));
+    EXPECT_FALSE(f.grid->lastError().isEmpty());
+}
+
+} // namespace
