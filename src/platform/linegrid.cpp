@@ -103,7 +103,8 @@ public:
         return rows_[index.row()][index.column()];
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < fields_.size())
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < fields_.size())
             return titles_.value(fields_[section], fields_[section]);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -115,7 +116,9 @@ public:
     }
 
     const QStringList& fields() const { return fields_; }
-    QString field(int column) const { return column >= 0 && column < fields_.size() ? fields_[column] : QString(); }
+    QString field(int column) const {
+        return column >= 0 && column < fields_.size() ? fields_[column] : QString();
+    }
     QVariant key(int row) const {
         return row >= 0 && row < rowCount() && keyColumn_ >= 0 ? rows_[row][keyColumn_] : QVariant();
     }
@@ -129,7 +132,8 @@ public:
     }
     void setTitles(const QHash<QString, QString>& titles) {
         titles_ = titles;
-        if (!fields_.isEmpty()) Q_EMIT headerDataChanged(Qt::Horizontal, 0, static_cast<int>(fields_.size()) - 1);
+        if (!fields_.isEmpty())
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, static_cast<int>(fields_.size()) - 1);
     }
 
 private:
@@ -147,7 +151,8 @@ public:
     LineGridDelegate(LineGrid* grid, QAbstractItemDelegate* base)
         : QStyledItemDelegate(grid), grid_(grid), base_(base) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (!grid_->hasButtonAt(index.column())) {
             paintCell(painter, option, index);
             return;
@@ -168,7 +173,8 @@ public:
         return base_ ? base_->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         switch (kindOf(index)) {
         case LineGrid::FieldKind::Money:
             return LineGridEditors::createMoneyEditor(parent);
@@ -588,12 +594,14 @@ void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     editing_ = QPersistentModelIndex();
     // Tab's move to the next cell is made after the edit is applied, on the
     // rows as read again.
-    const bool moves = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool moves =
+        hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     DataGrid::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
     if (edit) {
         if (inCurrentChange_ > 0) {
             // Another cell is being made current: apply once that is done.
-            QMetaObject::invokeMethod(this, [this, e = *edit] { applyEdit(e); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, e = *edit] { applyEdit(e); }, Qt::QueuedConnection);
             return;
         }
         applyEdit(*edit);

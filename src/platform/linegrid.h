@@ -38,7 +38,8 @@ QWidget* createTextEditor(QWidget* parent);
 // a right. A typed value is never written by the grid itself: it goes to the
 // edit handler, which writes it (or refuses it with a text shown to the
 // operator); after a write the grid reads the statement again and returns to
-// the same line and column, wherever the line now stands.
+// the same line and column, wherever the line now stands. The grid owns its
+// model: give it a statement (setSource), never another model.
 class LineGrid : public DataGrid {
     Q_OBJECT
 public:
@@ -91,8 +92,8 @@ public:
     QVariant keyAt(int row) const;
     int rowOfKey(const QVariant& key) const; // -1 when none
     QVariant value(int row, const QString& field) const;
-    QVariant currentKey() const;   // invalid when no line is current
-    QString currentField() const;  // empty when no cell is current
+    QVariant currentKey() const;  // invalid when no line is current
+    QString currentField() const; // empty when no cell is current
     // Makes a cell current; false when the key or the field is not shown.
     bool setCurrentCell(const QVariant& key, const QString& field);
 
@@ -144,8 +145,8 @@ private:
     Messages* messages_ = nullptr;
     std::unique_ptr<Messages> ownMessages_;
 
-    QPersistentModelIndex editing_;         // the cell whose editor is open
-    std::optional<PendingEdit> pending_;    // committed, not yet applied
+    QPersistentModelIndex editing_;      // the cell whose editor is open
+    std::optional<PendingEdit> pending_; // committed, not yet applied
     bool advanceAfterClose_ = false;
     bool applying_ = false;
     int inCurrentChange_ = 0;

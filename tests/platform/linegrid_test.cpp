@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ namespace {
 
 // The lines of one document in the scratch table, shown as a document form
 // shows them: the part joined in, the amount computed.
-const QString kLines = QStringLiteral(
-    "select Auto_ID,T_Table.P_ID,P_Name,dj,sl,dj*sl as zje,bz from T_Table,PartBasic "
-    "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by %1");
+const QString kLines =
+    QStringLiteral("select Auto_ID,T_Table.P_ID,P_Name,dj,sl,dj*sl as zje,bz from T_Table,PartBasic "
+                   "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by %1");
 const QString kDoc = QStringLiteral("RK2024060101-0001");
 
 // The line fields a statement of these tests may name.
@@ -63,7 +64,8 @@ struct LineGridFixture {
             calls.push_back({key, field, value});
             if (refusal) return refusal;
             QVariant bound = value;
-            if (value.metaType() == QMetaType::fromType<Currency>()) bound = value.value<Currency>().toVariant();
+            if (value.metaType() == QMetaType::fromType<Currency>())
+                bound = value.value<Currency>().toVariant();
             QSqlQuery q(db);
             q.prepare(QStringLiteral("update T_Table set %1=:v0 where Auto_ID=:v1").arg(lineField(field)));
             q.bindValue(0, bound);
@@ -71,7 +73,8 @@ struct LineGridFixture {
             q.exec();
             return std::optional<QString>();
         });
-        EXPECT_TRUE(grid->setSource(db, Statement{kLines.arg(order), {kDoc}}, "Auto_ID")) << grid->lastError().toStdString();
+        EXPECT_TRUE(grid->setSource(db, Statement{kLines.arg(order), {kDoc}}, "Auto_ID"))
+            << grid->lastError().toStdString();
         grid->resize(900, 300);
         grid->show();
     }
@@ -146,9 +149,8 @@ TEST(LineGrid, TypingOpensAnEditorOnlyInEditableColumns) {
         bool edits;
     };
     const Case cases[] = {
-        {"P_ID", false, false}, {"P_Name", false, false}, {"zje", false, false},
-        {"dj", true, false},    {"dj", false, true},      {"sl", false, true},
-        {"bz", false, true},
+        {"P_ID", false, false}, {"P_Name", false, false}, {"zje", false, false}, {"dj", true, false},
+        {"dj", false, true},    {"sl", false, true},      {"bz", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.readOnlyByRight ? " read-only by right" : ""));
@@ -178,12 +180,9 @@ TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
         QString shownAfter;
     };
     const Case cases[] = {
-        {"dj", "1.0209", "1.0209", 1.0209, "1.02"},
-        {"dj", "12.5", "12.5", 12.5, "12.50"},
-        {"dj", "0.005", "0.005", 0.005, "0.01"},
-        {"sl", "2.5", "2.5", 2.5, "2.5"},
-        {"sl", "0.125", "0.125", 0.125, "0.125"},
-        {"sl", "4", "4", 4, "4"},
+        {"dj", "1.0209", "1.0209", 1.0209, "1.02"}, {"dj", "12.5", "12.5", 12.5, "12.50"},
+        {"dj", "0.005", "0.005", 0.005, "0.01"},    {"sl", "2.5", "2.5", 2.5, "2.5"},
+        {"sl", "0.125", "0.125", 0.125, "0.125"},   {"sl", "4", "4", 4, "4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
@@ -295,6 +294,24 @@ TEST(LineGrid, TheReReadKeepsHiddenColumnsWidthsAndOrder) {
     EXPECT_EQ(f.grid->columnWidth(name), 211);
 }
 
+// A layout restored from "Grid.ini" before the lines are first read finds
+// its columns by field name once they are there.
+TEST(LineGrid, ALayoutRestoredBeforeTheFirstReadApplies) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Grid.ini");
+    LineGridFixture f;
+    f.grid->setColumnHidden(f.grid->columnOfField("Auto_ID"), true);
+    f.grid->setColumnWidth(f.grid->columnOfField("P_Name"), 187);
+    ASSERT_TRUE(f.grid->saveLayout("F_P_Purchase", ini));
+
+    LineGrid other;
+    other.setObjectName(QStringLiteral("DBGridEh1"));
+    other.restoreLayout("F_P_Purchase", ini);
+    ASSERT_TRUE(other.setSource(f.db, Statement{kLines.arg("Auto_ID"), {kDoc}}, "Auto_ID"));
+    EXPECT_TRUE(other.isColumnHidden(other.columnOfField("Auto_ID")));
+    EXPECT_EQ(other.columnWidth(other.columnOfField("P_Name")), 187);
+}
+
 // Enter walks the editable cells left to right in the columns' shown order,
 // then on to the next line; past the last one it asks for a new line.
 TEST(LineGrid, EnterMovesAcrossEditableCellsAndLines) {
@@ -314,7 +331,8 @@ TEST(LineGrid, EnterMovesAcrossEditableCellsAndLines) {
         ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "P_ID"));
         for (const QString& step : c.path) {
             QTest::keyClick(f.grid.get(), Qt::Key_Return);
-            const QString at = QStringLiteral("%1:%2").arg(f.grid->currentIndex().row()).arg(f.grid->currentField());
+            const QString at =
+                QStringLiteral("%1:%2").arg(f.grid->currentIndex().row()).arg(f.grid->currentField());
             EXPECT_EQ(at, step);
         }
         EXPECT_EQ(past.count(), 1);
