@@ -85,6 +85,24 @@ TEST_F(PurchaseTest, ADateChangeThatCannotMoveTheLinesIsReported) {
 
 // ------------------------------------------------------------------ checks
 
+TEST_F(PurchaseTest, AmountsFollowTheLines) {
+    PurchaseHeader h = header();
+    line(h, QStringLiteral("00001"), 2, "12.50");
+    PurchaseDocument doc = document(h); // the form pays the full amount by default
+    EXPECT_EQ(doc.payable(), C("25"));
+    EXPECT_EQ(doc.header.paid, C("25"));
+    EXPECT_EQ(doc.debt(), C("0"));
+    doc.header.paid = C("20");
+    doc.header.discount = C("3");
+    EXPECT_EQ(doc.debt(), C("2"));
+
+    line(h, QStringLiteral("00002"), 0.333, "3.33"); // 1.10889 rounds to 1.1089
+    doc = document(h, C("20"), C("3"));
+    EXPECT_EQ(doc.payable(), C("26.1089"));
+    EXPECT_EQ(doc.debt(), C("3.1089"));
+    EXPECT_EQ(doc.totalQuantity(), 2.333);
+}
+
 TEST_F(PurchaseTest, HeaderChecksComeInTheirOrderWithTheirMessages) {
     PurchaseHeader h = header();
     line(h, QStringLiteral("00001"), 2, "12.5");
