@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QString& warehouse) {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select Part_SL, Part_CB from Stock where P_ID=:v0 and W_Name=:v1"),
-                            {partId, warehouse});
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select Part_SL, Part_CB, id from Stock where P_ID=:v0 and W_Name=:v1 order by id"),
+        {partId, warehouse});
     StockRow row;
     if (q.next()) {
         row.exists = true;
         row.qty = Quantity::fromVariant(q.value(0));
         row.cost = Currency::fromVariant(q.value(1));
+        row.rowId = q.value(2).toLongLong();
     }
     return row;
 }
@@ -40,6 +43,49 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
 }
 
 Currency bookedCost(const StockRow& row, Currency linePrice) { return row.exists ? row.cost : linePrice; }
+
+namespace StockLedger {
+
+PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
+    if (m.kind < smkPurchase || m.kind > smkOverflow)
+        throw std::invalid_argument("the stock ledger books movement kinds 2 to 10");
+    const StockRow row = readStockRow(db, m.partId, m.warehouse);
+    const double change = stockChangeOf(m.kind, m.sl);
+
+    PostedMovement posted;
+    double newQty = 0.0;
+    if (m.kind == smkPurchase || m.kind == smkTransferIn) {
+        const ReceiptResult r = receiveIntoStock(row, m.price, (m.price * m.sl).abs(), change);
+        posted.cost = r.cost;
+        newQty = r.newQty;
+    } else {
+        posted.cost = bookedCost(row, m.price);
+        newQty = Quantity::add(row.qty, change);
+    }
+    posted.createdRow = !row.exists;
+    posted.onHand = newQty;
+
+    if (row.exists) {
+        Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1 where id=:v2"),
+                  {newQty, posted.cost.toVariant(), row.rowId});
+    } else {
+        Sql::exec(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)"),
+                  {m.warehouse, m.partId, newQty, posted.cost.toVariant()});
+    }
+
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,"
+                       "Personnel_Name,Settlement,bz,KC_sl,InvoiceNO) "
+                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,:v16)"),
+        {m.docId, m.kind, m.ztsm.isEmpty() ? ztsmText(m.kind) : m.ztsm, m.partId, m.price.toVariant(), m.sl,
+         posted.cost.toVariant(), m.dateTime, m.operatorName, m.warehouse, m.partnerId, m.partnerName, m.handler,
+         m.settlement, m.remark, newQty, m.invoiceNo});
+    posted.autoId = q.lastInsertId().toLongLong();
+    return posted;
+}
+
+} // namespace StockLedger
 
 Currency openAmount(Currency due, Currency paid, Currency discount, Currency prepayment) {
     return due - paid - discount - prepayment;

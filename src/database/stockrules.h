@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes.h"
 #include "currency.h"
 
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@ struct StockRow {
     bool exists = false;
     double qty = 0.0;   // Part_SL
     Currency cost;      // Part_CB
+    qint64 rowId = 0;   // Stock.id
 };
 
 StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QString& warehouse);
@@ -39,6 +41,53 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
 // Cost booked by every other movement: the row's average cost, or the line's
 // price when the part has no row in the warehouse.
 Currency bookedCost(const StockRow& row, Currency linePrice);
+
+// ---- Stock ledger ----
+
+// One part line of a posted document as the stock ledger books it: kinds 2 to
+// 10 of TStockMoveKind. Opening stock sets its rows directly and labour lines
+// of repair orders have no stock side, so neither comes here.
+struct StockMovement {
+    QString docId;   // StockChange.id, the document number
+    int kind = 0;    // TStockMoveKind
+    QString ztsm;    // empty: the kind's own text
+    QString partId;
+    QString warehouse;
+    Currency price;  // Dj
+    double sl = 0.0; // Sl, signed as the kind stores it (stockSign)
+    QString dateTime; // the posting stamp "yyyy-mm-dd hh:mm:ss"
+    QString operatorName;
+    QString partnerId;   // DW_ID
+    QString partnerName; // DW_Name
+    QString handler;     // Personnel_Name
+    QString settlement;
+    QString remark;      // bz
+    QString invoiceNo;
+};
+
+// What the ledger wrote for one movement.
+struct PostedMovement {
+    qint64 autoId = 0;     // StockChange.Auto_ID of the new row
+    Currency cost;         // Cb booked with the line
+    double onHand = 0.0;   // KC_sl: Part_SL after the line
+    bool createdRow = false; // the part had no Stock row in the warehouse
+};
+
+namespace StockLedger {
+
+// Books one line: reads the part's Stock row in the warehouse, creates it or
+// changes its quantity by the line's stock change, and inserts the
+// StockChange row with its booked cost (Cb) and the quantity on hand after it
+// (KC_sl). Purchases and transfers in recompute the moving average from the
+// line amount price × |Sl|; every other kind keeps Part_CB and books it. A
+// part without a row gets one holding the stock change at the line's price,
+// which is then also the booked cost. Quantities are added in exact decimals.
+// Runs in the caller's transaction; a part that occurs on several lines sees
+// the row as the earlier lines left it. Throws DbError, and
+// std::invalid_argument for a kind outside 2..10.
+PostedMovement post(const QSqlDatabase& db, const StockMovement& movement);
+
+} // namespace StockLedger
 
 // Open amount of a document: receivable (payable) − received (paid) −
 // discount − prepayment deduction.

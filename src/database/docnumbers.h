@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Document numbers and draft ids.
+//
+// The stock documents of one operator are numbered per kind and per document
+// date: prefix + "yyyymmdd" + the operator's two-digit code + "-" + a
+// four-digit serial. Stamped ids (drafts, payments, receipts) carry a moment
+// to the second and move on to the next free second when one is taken.
+namespace DocNumbers {
+
+// Shown when an operator's serials of a day are used up.
+inline const QString DayFullText =
+    QStringLiteral("本操作员当天的单据号已经用完（每天最多9999张），请更改单据日期！");
+
+// The next number of a daily series: one more than the greatest serial (the
+// last four characters) of the operator's posted movements of `kind` whose
+// document date is `date`, moved on past any number already in use by a
+// posted or reversed document. Drafts and unsaved documents reserve nothing.
+// nullopt when the serial would pass 9999. Throws DbError.
+std::optional<QString> nextDaily(const QSqlDatabase& db, const QString& prefix, int kind, const QDate& date,
+                                 const QString& operatorName, const QString& operatorId);
+
+// True when a posted document (a movement or a header) or a reversed one
+// carries this number. Throws DbError.
+bool isTaken(const QSqlDatabase& db, const QString& number);
+
+// prefix + the moment as "yyyymmddhhmmss", moved on second by second while
+// `taken` says the id is in use. Throws DbError when a whole day of seconds
+// is taken.
+QString freeStamp(const QString& prefix, const QDateTime& moment,
+                  const std::function<bool(const QString&)>& taken);
+
+} // namespace DocNumbers

@@ -1,0 +1,86 @@
+#include "drafts.h"
+
+#include "codes.h"
+#include "currency.h"
+#include "docnumbers.h"
+#include "sql.h"
+
+#include <QHash>
+#include <algorithm>
+#include <vector>
+
+namespace Drafts {
+
+namespace {
+// Part codes compare as the database compares text: without regard to case.
+QString partKey(const QString& partId) {
+    return partId.toUpper();
+}
+} // namespace
+
+QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time) {
+    return DocNumbers::freeStamp(DocPrefix::Draft, QDateTime(date, time), [&](const QString& id) {
+        return Sql::scalar(db, QStringLiteral("select exists(select 1 from TempSheet where id=:v0)"), {id})
+            .toBool();
+    });
+}
+
+void save(const QSqlDatabase& db, const DraftHeader& header, const QString& docNo, QString& draftId,
+          const QTime& time) {
+    Transaction tx(db);
+    if (draftId.isEmpty()) draftId = newId(db, header.date, time);
+    Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {draftId});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into TempSheet(id,P_ID,sl,dj,W_Name,Provide_id,Zt,Provide_Name,Date_Time,"
+                       "InvoiceNO,bz,Savezt,Personnel_Name,dj_bz) "
+                       "select :v0,P_ID,SL,DJ,:v1,:v2,:v3,:v4,:v5,:v6,bz,:v7,:v8,:v9 "
+                       "from T_Table where id=:v10 order by Auto_ID"),
+        {draftId, header.warehouse, header.partnerId, header.kind, header.partnerName,
+         header.date.toString(QStringLiteral("yyyy-MM-dd")), header.invoiceNo, int(dsOpen), header.handler,
+         header.remark, docNo});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {docNo});
+    tx.commit();
+}
+
+bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& docNo) {
+    // What the document posts of each part, added in exact decimals.
+    QHash<QString, double> posted;
+    QSqlQuery lines = Sql::exec(db, QStringLiteral("select P_ID,SL from T_Table where id=:v0"), {docNo});
+    while (lines.next()) {
+        double& sum = posted[partKey(lines.value(0).toString())];
+        sum = Quantity::add(sum, Quantity::fromVariant(lines.value(1)));
+    }
+
+    struct Row {
+        qint64 rowId;
+        QString part;
+        double sl;
+    };
+    std::vector<Row> rows;
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select rowid,P_ID,sl from TempSheet where id=:v0 order by rowid"), {draftId});
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), Quantity::fromVariant(q.value(2))});
+
+    double remaining = 0.0;
+    for (Row& r : rows) {
+        auto it = posted.find(partKey(r.part));
+        if (it != posted.end()) {
+            // The part's posted quantity is used up row by row.
+            const double left = Quantity::add(r.sl, -*it);
+            *it = std::max(0.0, Quantity::add(*it, -std::max(0.0, r.sl)));
+            const double kept = std::max(0.0, left);
+            if (kept != r.sl) {
+                Sql::exec(db, QStringLiteral("update TempSheet set sl=:v0 where rowid=:v1"), {kept, r.rowId});
+                r.sl = kept;
+            }
+        }
+        remaining = Quantity::add(remaining, r.sl);
+    }
+    if (remaining != 0.0) return false;
+    Sql::exec(db, QStringLiteral("update TempSheet set Savezt=:v0 where id=:v1"), {int(dsPosted), draftId});
+    return true;
+}
+
+} // namespace Drafts

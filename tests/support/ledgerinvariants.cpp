@@ -1,0 +1,101 @@
+#include "ledgerinvariants.h"
+
+#include "codes.h"
+#include "currency.h"
+#include "sql.h"
+
+#include <QMap>
+#include <QPair>
+#include <QStringList>
+
+namespace LedgerInvariants {
+
+namespace {
+
+// Codes and names compare as the database compares them: without case.
+using Key = QPair<QString, QString>;
+Key keyOf(const QVariant& a, const QVariant& b) {
+    return {a.toString().toUpper(), b.toString().toUpper()};
+}
+
+::testing::AssertionResult verdict(const QStringList& problems) {
+    if (problems.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+::testing::AssertionResult balancesMatch(const QSqlDatabase& db, const QString& partners,
+                                         const QString& documents, const char* who) {
+    QMap<QString, Currency> open;
+    QSqlQuery d = Sql::exec(db, documents);
+    while (d.next()) {
+        Currency& sum = open[d.value(0).toString().toUpper()];
+        sum += Currency::fromVariant(d.value(1)) - Currency::fromVariant(d.value(2)) -
+               Currency::fromVariant(d.value(3)) - Currency::fromVariant(d.value(4));
+    }
+    QStringList problems;
+    QSqlQuery p = Sql::exec(db, partners);
+    while (p.next()) {
+        const QString id = p.value(0).toString();
+        const Currency stored = Currency::fromVariant(p.value(1));
+        const Currency expected = open.value(id.toUpper());
+        if (stored != expected)
+            problems << QStringLiteral("%1 %2: balance %3, documents %4")
+                            .arg(QString::fromLatin1(who), id, stored.toText(), expected.toText());
+    }
+    return verdict(problems);
+}
+
+} // namespace
+
+::testing::AssertionResult stockMatchesMovements(const QSqlDatabase& db) {
+    QMap<Key, double> moved;
+    QSqlQuery m = Sql::exec(db, QStringLiteral("select P_ID,W_Name,Zt,Sl,wx_zt from StockChange"));
+    while (m.next()) {
+        const auto line = static_cast<TRepairLineKind>(m.value(4).toInt());
+        const int kind = m.value(2).toInt();
+        if (stockSign(kind, line) == 0) continue;
+        double& sum = moved[keyOf(m.value(0), m.value(1))];
+        sum = Quantity::add(sum, stockChangeOf(kind, Quantity::fromVariant(m.value(3)), line));
+    }
+
+    QStringList problems;
+    QMap<Key, bool> seen;
+    QSqlQuery s = Sql::exec(db, QStringLiteral("select P_ID,W_Name,Part_SL from Stock"));
+    while (s.next()) {
+        const Key key = keyOf(s.value(0), s.value(1));
+        if (seen.contains(key))
+            problems << QStringLiteral("two Stock rows for %1 in %2").arg(key.first, key.second);
+        seen[key] = true;
+        const double onHand = Quantity::fromVariant(s.value(2));
+        const double expected = moved.value(key, 0.0);
+        if (!Quantity::sumIsZero(onHand, -expected))
+            problems << QStringLiteral("%1 in %2: Part_SL %3, movements %4")
+                            .arg(key.first, key.second, Quantity::toText(onHand), Quantity::toText(expected));
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        if (!seen.contains(it.key()))
+            problems << QStringLiteral("%1 in %2: movements %3 but no Stock row")
+                            .arg(it.key().first, it.key().second, Quantity::toText(it.value()));
+    return verdict(problems);
+}
+
+::testing::AssertionResult supplierBalancesMatchDocuments(const QSqlDatabase& db) {
+    return balancesMatch(db, QStringLiteral("select Provide_id,Provide_Money from ProvideBasic"),
+                         QStringLiteral("select Provide_id,YF_je,SF_je,YH_je,YFK_JE from PJ_RK"), "supplier");
+}
+
+::testing::AssertionResult customerBalancesMatchDocuments(const QSqlDatabase& db) {
+    return balancesMatch(db, QStringLiteral("select C_ID,C_Money from CustomerBasic"),
+                         QStringLiteral("select C_id,YS_je,SS_je,YH_je,YFK_JE from PJ_CK"), "customer");
+}
+
+::testing::AssertionResult hold(const QSqlDatabase& db) {
+    for (auto check :
+         {stockMatchesMovements, supplierBalancesMatchDocuments, customerBalancesMatchDocuments}) {
+        ::testing::AssertionResult r = check(db);
+        if (!r) return r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace LedgerInvariants
