@@ -1,0 +1,249 @@
+#include "customers.h"
+
+#include "codes.h"
+#include "partners.h"
+#include "pinyin.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+
+namespace Customers {
+
+namespace {
+
+const Partners::Side kSide = Partners::Side::Customer;
+
+const QString kExists = QStringLiteral("该客户编号已经存在，请重新输入！");
+const QString kDefaultTaken = QStringLiteral("默认客户已经存在，请重新输入！");
+const QString kInUse = QStringLiteral("该客户已经有往来账务，不能删除！");
+
+// Every column of the list, qualified, so that the join stays unambiguous.
+QString selectFrom(bool categoryRequired) {
+    QStringList columns;
+    for (const QString& c : listColumns())
+        columns << (c == QLatin1String("NoteName") ? QStringLiteral("Customer_Type.NoteName")
+                                                   : QStringLiteral("CustomerBasic.") + c);
+    return QStringLiteral("select %1 from CustomerBasic %2 join Customer_Type on "
+                          "CustomerBasic.C_Type=Customer_Type.Child_Num")
+        .arg(columns.join(QLatin1Char(',')),
+             categoryRequired ? QStringLiteral("inner") : QStringLiteral("left"));
+}
+
+// The statement with its conditions joined by "and".
+Statement build(bool categoryRequired, const QStringList& conditions, const QVariantList& params) {
+    Statement s{selectFrom(categoryRequired), params};
+    if (!conditions.isEmpty()) s.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return s;
+}
+
+// Placeholder for the next value of params, which is appended.
+QString bind(QVariantList& params, const QVariant& value) {
+    params << value;
+    return QStringLiteral(":v%1").arg(params.size() - 1);
+}
+
+CustomerRecord fromRow(const QSqlQuery& q) {
+    CustomerRecord r;
+    auto text = [&](const char* column) { return q.value(QString::fromLatin1(column)).toString(); };
+    r.C_ID = text("C_ID");
+    r.C_Name = text("C_Name");
+    r.C_NameShort = text("C_NameShort");
+    r.C_Linkman = text("C_Linkman");
+    r.C_Tel = text("C_Tel");
+    r.C_Address = text("C_Address");
+    r.C_BZ = text("C_BZ");
+    r.C_Type = text("C_Type");
+    r.NoteName = text("NoteName");
+    r.C_Personnel_Name = text("C_Personnel_Name");
+    r.C_ZT = text("C_ZT");
+    r.C_Stop = q.value(QStringLiteral("C_Stop")).toInt() != 0;
+    r.mr = q.value(QStringLiteral("mr")).toInt() != 0;
+    r.Customer_Qcje = Currency::fromVariant(q.value(QStringLiteral("Customer_Qcje")));
+    r.C_Money = Currency::fromVariant(q.value(QStringLiteral("C_Money")));
+    r.C_Birthday = text("C_Birthday");
+    r.CarNO = text("CarNO");
+    return r;
+}
+
+} // namespace
+
+bool CustomerRecord::isRepairCustomer() const {
+    return C_ZT == TCustomerKind::ckRepair;
+}
+
+void CustomerRecord::setRepairCustomer(bool repair) {
+    C_ZT = repair ? TCustomerKind::ckRepair : TCustomerKind::ckNormal;
+}
+
+QString nextCode(const QSqlDatabase& db) {
+    return Partners::nextCode(db, kSide);
+}
+
+std::optional<Refusal> checkFields(const CustomerRecord& c) {
+    if (c.C_ID.trimmed().isEmpty())
+        return Refusal{QStringLiteral("客户编号不能为空，请重新输入！"), QStringLiteral("C_ID")};
+    if (c.C_Name.trimmed().isEmpty())
+        return Refusal{QStringLiteral("客户名称不能为空，请重新输入！"), QStringLiteral("C_Name")};
+    if (c.C_Type.trimmed().isEmpty())
+        return Refusal{QStringLiteral("客户类型不能为空，请重新输入！"), QStringLiteral("C_Type")};
+    return std::nullopt;
+}
+
+std::optional<Refusal> add(const QSqlDatabase& db, const CustomerRecord& c, const QDateTime& moment) {
+    if (auto refusal = checkFields(c)) return refusal;
+    const QString code = c.C_ID.trimmed();
+    const QString name = c.C_Name.trimmed();
+    Transaction t(db);
+    if (Partners::codeExists(db, kSide, code)) return Refusal{kExists, QStringLiteral("C_ID")};
+    if (c.mr && Partners::otherDefault(db, kSide)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
+    Sql::exec(
+        db,
+        QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,C_Money,"
+                       "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,Customer_Qcje,C_Personnel_Name,mr) "
+                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15)"),
+        {code, name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.Customer_Qcje.toVariant(),
+         c.C_BZ, c.C_Stop ? 1 : 0, c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO,
+         c.Customer_Qcje.toVariant(), c.C_Personnel_Name, c.mr ? 1 : 0});
+    if (!c.Customer_Qcje.isZero()) Partners::insertOpeningRow(db, kSide, code, name, c.Customer_Qcje, moment);
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> modify(const QSqlDatabase& db, const CustomerRecord& c, const QDateTime& moment) {
+    if (auto refusal = checkFields(c)) return refusal;
+    const QString code = c.C_ID.trimmed();
+    const QString name = c.C_Name.trimmed();
+    Transaction t(db);
+    if (c.mr && Partners::otherDefault(db, kSide, code)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
+    const QVariant stored = Sql::scalar(
+        db, QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0 order by rowid limit 1"), {code});
+    if (!stored.isValid()) throw DbError(QStringLiteral("该客户已经不存在！"));
+    const bool locked = Partners::openingBalanceLocked(db, kSide, code);
+    Sql::exec(
+        db,
+        QStringLiteral("update CustomerBasic set C_Name=:v0,C_NameShort=:v1,C_Linkman=:v2,C_Tel=:v3,"
+                       "C_Address=:v4,C_BZ=:v5,C_Stop=:v6,C_Type=:v7,C_ZT=:v8,C_Personnel_Name=:v9,mr=:v10 "
+                       "where C_ID=:v11"),
+        {name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
+         c.C_Type.trimmed(), c.C_ZT, c.C_Personnel_Name, c.mr ? 1 : 0, code});
+    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, c.Customer_Qcje, moment);
+    if (name != stored.toString()) Partners::renameCopies(db, kSide, code, name);
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<CustomerRecord> load(const QSqlDatabase& db, const QString& code) {
+    QSqlQuery q =
+        Sql::exec(db,
+                  selectFrom(false) +
+                      QStringLiteral(" where CustomerBasic.C_ID=:v0 order by CustomerBasic.rowid limit 1"),
+                  {code.trimmed()});
+    if (!q.next()) return std::nullopt;
+    CustomerRecord r = fromRow(q);
+    r.openingLocked = Partners::openingBalanceLocked(db, kSide, r.C_ID);
+    return r;
+}
+
+std::optional<CustomerRecord> defaultCustomer(const QSqlDatabase& db) {
+    const std::optional<QString> code = Partners::defaultCode(db, kSide);
+    if (!code) return std::nullopt;
+    return load(db, *code);
+}
+
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
+    if (Partners::references(db, kSide, code) > 0) return Refusal{kInUse, {}};
+    return std::nullopt;
+}
+
+std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
+    if (!Partners::remove(db, kSide, code)) return Refusal{kInUse, {}};
+    return std::nullopt;
+}
+
+const QStringList& listColumns() {
+    static const QStringList columns{
+        "NoteName",         "C_ID", "C_Name", "C_NameShort", "C_Type",     "C_Linkman", "C_Tel",
+        "C_Address",        "C_ZT", "C_Stop", "C_Money",     "C_Birthday", "C_BZ",      "Customer_Qcje",
+        "C_Personnel_Name", "mr",   "CarNO"};
+    return columns;
+}
+
+Statement listStatement(const QString& text, bool showDisabled) {
+    QVariantList params;
+    QStringList conditions{QStringLiteral("CustomerBasic.C_ID<>''")};
+    if (!text.trimmed().isEmpty()) {
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        QStringList any;
+        for (const char* column : {"C_ID", "C_Name", "C_NameShort", "C_Tel"})
+            any << QStringLiteral("CustomerBasic.%1 like %2")
+                       .arg(QString::fromLatin1(column), bind(params, pattern));
+        conditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    if (!showDisabled) conditions << QStringLiteral("CustomerBasic.C_Stop=") + bind(params, 0);
+    return build(false, conditions, params);
+}
+
+Statement listClassStatement(const CategoryNode& node, bool showDisabled) {
+    QVariantList params;
+    QStringList conditions;
+    if (node.data.Child_Num != QLatin1String(kRootNodeCode)) {
+        const SqlInList in = classFilterInList(node);
+        conditions << QStringLiteral("CustomerBasic.C_Type in ") + in.sql;
+        params += in.values;
+    }
+    if (!showDisabled) conditions << QStringLiteral("CustomerBasic.C_Stop=") + bind(params, 0);
+    return build(false, conditions, params);
+}
+
+Statement pickerStatement(const QString& text, bool repairMode) {
+    QVariantList params;
+    QStringList conditions{QStringLiteral("CustomerBasic.C_Stop=") + bind(params, 0)};
+    if (!text.trimmed().isEmpty()) {
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        QStringList any;
+        for (const char* column : {"C_ID", "C_Name", "C_NameShort", "CarNO", "C_Tel"})
+            any << QStringLiteral("CustomerBasic.%1 like %2")
+                       .arg(QString::fromLatin1(column), bind(params, pattern));
+        conditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    if (repairMode)
+        conditions << QStringLiteral("CustomerBasic.C_ZT=") + bind(params, TCustomerKind::ckRepair);
+    return build(true, conditions, params);
+}
+
+Statement pickerClassStatement(const CategoryNode& node) {
+    QVariantList params;
+    QStringList conditions{QStringLiteral("CustomerBasic.C_Stop=") + bind(params, 0)};
+    if (node.data.Child_Num != QLatin1String(kRootNodeCode)) {
+        const SqlInList in = classFilterInList(node);
+        conditions << QStringLiteral("CustomerBasic.C_Type in ") + in.sql;
+        params += in.values;
+    }
+    return build(true, conditions, params);
+}
+
+std::optional<CategoryRefusal> categoryDeleteRefusal(const QSqlDatabase& db, const CategoryNode& node) {
+    const QString code = node.data.Child_Num;
+    const bool hasChildren =
+        !node.children.empty() ||
+        Sql::scalar(db, QStringLiteral("select count(*) from Customer_Type where Father_Num=:v0"), {code})
+                .toInt() > 0;
+    if (hasChildren)
+        return CategoryRefusal{QStringLiteral("信息提示"), QStringLiteral("该类型下有子类型不能删除!")};
+    if (code == QLatin1String(kRootNodeCode))
+        return CategoryRefusal{QStringLiteral("信息提示"), QStringLiteral("该类型不能删除!")};
+    if (Sql::scalar(db, QStringLiteral("select count(*) from CustomerBasic where C_Type=:v0"), {code})
+            .toInt() > 0)
+        return CategoryRefusal{QStringLiteral("系统信息"), QStringLiteral("该类型下有客户，不能删除！")};
+    return std::nullopt;
+}
+
+std::optional<CategoryRefusal> removeCategory(const QSqlDatabase& db, const CategoryNode& node) {
+    Transaction t(db);
+    if (auto refusal = categoryDeleteRefusal(db, node)) return refusal;
+    DeleteNodeRow(db, TreeTable::Customer_Type, node.data.ID);
+    t.commit();
+    return std::nullopt;
+}
+
+} // namespace Customers

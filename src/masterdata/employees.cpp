@@ -1,0 +1,202 @@
+#include "employees.h"
+
+#include "masterrecords.h"
+#include "pinyin.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace Employees {
+
+namespace {
+
+const QString kInUse = QStringLiteral("该员工已经发生过业务，不能删除！");
+
+const std::vector<MasterRecords::NameCopy>& copies() {
+    static const std::vector<MasterRecords::NameCopy> c{{"Del_PJ", "Personnel_Name"},
+                                                        {"Del_StockChange", "Personnel_Name"},
+                                                        {"Del_StockChange", "Personnel_Name_wx"},
+                                                        {"Fy_Sr_jl", "Personnel_Name"},
+                                                        {"GhsFk", "Personnel_Name"},
+                                                        {"KhFk", "Personnel_Name"},
+                                                        {"PJ_CK", "Personnel_Name"},
+                                                        {"PJ_RK", "Personnel_Name"},
+                                                        {"Quotations", "Personnel_Name"},
+                                                        {"StockChange", "Personnel_Name"},
+                                                        {"StockChange", "Personnel_Name_wx"},
+                                                        {"StockPD", "Personnel_Name"},
+                                                        {"T_Table", "Personnel_Name"},
+                                                        {"TempSheet", "Personnel_Name"},
+                                                        {"Xj_Yh_jl", "Personnel_Name"},
+                                                        {"CustomerBasic", "C_Personnel_Name"}};
+    return c;
+}
+
+QString selectList() {
+    return QStringLiteral("select ") + listColumns().join(QLatin1Char(',')) +
+           QStringLiteral(" from PersonnelBasic");
+}
+
+QString searchCondition(const QString& pattern, QVariantList& params) {
+    const int n = params.size();
+    params << pattern << pattern << pattern;
+    return QStringLiteral(
+               "(Personnel_id like :v%1 or Personnel_Name like :v%2 or Personnel_NameShort like :v%3)")
+        .arg(n)
+        .arg(n + 1)
+        .arg(n + 2);
+}
+
+} // namespace
+
+QString nextCode(const QSqlDatabase& db) {
+    return MasterRecords::nextCode(db, QStringLiteral("PersonnelBasic"), QStringLiteral("Personnel_id"));
+}
+
+std::optional<Refusal> checkFields(const EmployeeRecord& e) {
+    if (e.Personnel_id.trimmed().isEmpty())
+        return Refusal{QStringLiteral("员工编号不能为空，请重新输入！"), QStringLiteral("Personnel_id")};
+    if (e.Personnel_Name.trimmed().isEmpty())
+        return Refusal{QStringLiteral("员工姓名不能为空，请重新输入！"), QStringLiteral("Personnel_Name")};
+    return std::nullopt;
+}
+
+std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& e) {
+    if (auto refusal = checkFields(e)) return refusal;
+    const QString code = e.Personnel_id.trimmed();
+    const QString name = e.Personnel_Name.trimmed();
+    Transaction t(db);
+    if (Sql::scalar(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_id=:v0"), {code})
+            .toInt() > 0)
+        return Refusal{QStringLiteral("该员工编号已经存在，请重新输入！"), QStringLiteral("Personnel_id")};
+    Sql::exec(
+        db,
+        QStringLiteral("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_NameShort,"
+                       "Personnel_Section,Personnel_Stop,Personnel_Repair,Personnel_Group,Personnel_BZ) "
+                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
+        {code, name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
+         e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ});
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
+    if (auto refusal = checkFields(e)) return refusal;
+    const QString code = e.Personnel_id.trimmed();
+    const QString name = e.Personnel_Name.trimmed();
+    Transaction t(db);
+    const QVariant stored = Sql::scalar(
+        db,
+        QStringLiteral(
+            "select Personnel_Name from PersonnelBasic where Personnel_id=:v0 order by rowid limit 1"),
+        {code});
+    if (!stored.isValid()) throw DbError(QStringLiteral("该员工已经不存在！"));
+    Sql::exec(
+        db,
+        QStringLiteral("update PersonnelBasic set Personnel_Name=:v0,Personnel_NameShort=:v1,"
+                       "Personnel_Section=:v2,Personnel_Stop=:v3,Personnel_Repair=:v4,Personnel_Group=:v5,"
+                       "Personnel_BZ=:v6 where Personnel_id=:v7"),
+        {name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
+         e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, code});
+    const QString oldName = stored.toString();
+    if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code) {
+    QSqlQuery q =
+        Sql::exec(db, selectList() + QStringLiteral(" where Personnel_id=:v0 order by rowid limit 1"),
+                  {code.trimmed()});
+    if (!q.next()) return std::nullopt;
+    EmployeeRecord e;
+    e.Personnel_id = q.value(0).toString();
+    e.Personnel_Name = q.value(1).toString();
+    e.Personnel_NameShort = q.value(2).toString();
+    e.Personnel_Section = q.value(3).toString();
+    e.Personnel_Stop = q.value(4).toInt() != 0;
+    e.Personnel_Repair = q.value(5).toInt() != 0;
+    e.Personnel_Group = q.value(6).toString();
+    e.Personnel_BZ = q.value(7).toString();
+    return e;
+}
+
+namespace {
+// The stored name of the employee (first row of the code), nullopt when none.
+std::optional<QString> storedName(const QSqlDatabase& db, const QString& code) {
+    const QVariant v = Sql::scalar(
+        db,
+        QStringLiteral(
+            "select Personnel_Name from PersonnelBasic where Personnel_id=:v0 order by rowid limit 1"),
+        {code.trimmed()});
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+} // namespace
+
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
+    const std::optional<QString> name = storedName(db, code);
+    if (!name) return std::nullopt;
+    if (Sql::scalar(db, QStringLiteral("select count(*) from StockChange where Personnel_Name=:v0"), {*name})
+            .toInt() > 0)
+        return Refusal{kInUse, {}};
+    return std::nullopt;
+}
+
+std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
+    Transaction t(db);
+    if (auto refusal = deleteRefusal(db, code)) return refusal;
+    Sql::exec(db, QStringLiteral("delete from PersonnelBasic where Personnel_id=:v0"), {code.trimmed()});
+    t.commit();
+    return std::nullopt;
+}
+
+const QStringList& renamedColumns() {
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const MasterRecords::NameCopy& c : copies())
+            out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
+        return out;
+    }();
+    return columns;
+}
+
+QStringList activeNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {0});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+const QStringList& listColumns() {
+    static const QStringList columns{"Personnel_id",      "Personnel_Name", "Personnel_NameShort",
+                                     "Personnel_Section", "Personnel_Stop", "Personnel_Repair",
+                                     "Personnel_Group",   "Personnel_BZ"};
+    return columns;
+}
+
+Statement listStatement(const QString& text, bool showDisabled) {
+    Statement s{selectList() + QStringLiteral(" where Personnel_id<>''")};
+    if (!showDisabled) {
+        s.sql += QStringLiteral(" and Personnel_Stop=:v0");
+        s.params << 0;
+    }
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty())
+        s.sql += QStringLiteral(" and ") +
+                 searchCondition(QLatin1Char('%') + trimmed + QLatin1Char('%'), s.params);
+    return s;
+}
+
+Statement pickerStatement(const QString& text) {
+    Statement s{selectList() + QStringLiteral(" where Personnel_Stop=:v0"), {0}};
+    if (!text.trimmed().isEmpty())
+        s.sql +=
+            QStringLiteral(" and ") + searchCondition(QLatin1Char('%') + text + QLatin1Char('%'), s.params);
+    return s;
+}
+
+} // namespace Employees

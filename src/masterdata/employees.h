@@ -1,0 +1,79 @@
+#pragma once
+
+#include "refusal.h"
+#include "statement.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Employees (PersonnelBasic): handlers, salesmen and mechanics. The rules of
+// the employee list, editor and picker, free of widgets. Every save and
+// deletion runs in one transaction; database failures throw DbError, whose
+// message the screens show with the caption "保存失败".
+namespace Employees {
+
+struct EmployeeRecord {
+    QString Personnel_id;
+    QString Personnel_Name;
+    QString Personnel_NameShort; // read only: made from the name on saving
+    QString Personnel_Section;   // department
+    QString Personnel_Group;     // work group of a mechanic
+    QString Personnel_BZ;
+    bool Personnel_Stop = false;   // disabled: left out of pickers and handler lists
+    bool Personnel_Repair = false; // a mechanic
+};
+
+// The proposed code of a new employee ("00001", "00100" after "00099"; codes
+// not starting with a digit count as 0); empty when the codes cannot be read.
+QString nextCode(const QSqlDatabase& db);
+
+// The checks made before anything is written, in the editor's order: code
+// empty after trimming ("员工编号不能为空，请重新输入！"), then name
+// ("员工姓名不能为空，请重新输入！").
+std::optional<Refusal> checkFields(const EmployeeRecord& employee);
+
+// Adds an employee: the checks above, then in one transaction the code taken
+// ("该员工编号已经存在，请重新输入！"), then the row with code and name
+// trimmed and the short code made from the name.
+std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& employee);
+
+// Changes the employee with the record's code in one transaction; when the
+// trimmed name differs from the stored one (letter case counts), the name is
+// rewritten in every column that copies it (renamedColumns), matched exactly.
+// Throws DbError also when the employee no longer exists.
+std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& employee);
+
+// The employee with this code (trimmed), nullopt when there is none: what the
+// picker hands back to its caller. Throws DbError.
+std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code);
+
+// Why the employee cannot be deleted ("该员工已经发生过业务，不能删除！"): a
+// stock movement names him as handler. Throws DbError.
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code);
+// Deletes the employee after the check above, in one transaction. Throws
+// DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code);
+
+// The question the list asks before deleting (caption "系统提示", default No).
+inline const QString DeleteQuestion = QStringLiteral("是否要删除该员工信息吗?");
+
+// The columns a rename rewrites, as "table.column", in the order it runs.
+const QStringList& renamedColumns();
+
+// The names of the enabled employees in the table's order: the handler and
+// salesman lists. Throws DbError.
+QStringList activeNames(const QSqlDatabase& db);
+
+// The columns of the list and picker statements, in order.
+const QStringList& listColumns();
+// The employee list: employees with a code whose code, name or short code is
+// like %text% (the text trimmed; blanks list all), disabled ones only when
+// showDisabled. Not ordered.
+Statement listStatement(const QString& text, bool showDisabled);
+// The employee picker: enabled employees whose code, name or short code is
+// like %text% (the text as typed; blanks list all). Not ordered.
+Statement pickerStatement(const QString& text);
+
+} // namespace Employees

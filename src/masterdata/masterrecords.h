@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <vector>
+
+// Helpers shared by the editors of the master records (suppliers, customers,
+// employees, warehouses, settlement methods).
+namespace MasterRecords {
+
+// The proposed code of a new record in `table`: one more than the greatest
+// number a `column` value starts with, at least five digits ("00001" for an
+// empty table, "00008" after "00007", "100000" after "99999"). Values that do
+// not start with a digit count as 0. Empty when the codes cannot be read or
+// are too long to count up from. Table and column must be plain identifiers.
+QString nextCode(const QSqlDatabase& db, const QString& table, const QString& column);
+
+// One column that holds a copy of a master record's name.
+struct NameCopy {
+    const char* table;
+    const char* column;
+};
+
+// Rewrites oldName to newName in each copy, in the order given. Names are
+// matched exactly (letter case included), so a record whose name differs
+// only in letter case keeps its own rows. Throws DbError.
+void rewriteName(const QSqlDatabase& db, const std::vector<NameCopy>& copies, const QString& oldName,
+                 const QString& newName);
+
+} // namespace MasterRecords

@@ -1,0 +1,345 @@
+#include "partners.h"
+
+#include "codes.h"
+#include "masterrecords.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace Partners {
+
+namespace {
+
+// Rows of one side that name a partner by code, with the column holding the
+// copy of its name, and how they are told apart from the other side's rows.
+struct SideRows {
+    enum Filter { All, Kinds, Prefixes };
+    const char* table;
+    const char* codeColumn;
+    const char* nameColumn;
+    Filter filter;
+};
+
+struct SideInfo {
+    const char* master;       // ProvideBasic / CustomerBasic
+    const char* code;         // its code column
+    const char* money;        // running balance
+    const char* opening;      // opening balance
+    const char* header;       // PJ_RK / PJ_CK
+    const char* headerCode;   // partner code in the header
+    const char* headerName;   // partner name in the header
+    const char* due;          // YF_je / YS_je
+    const char* paid;         // SF_je / SS_je
+    const char* cash;         // SF / SS
+    const char* summary;      // Sm / sm
+    const char* numberPrefix; // "FK" / "SK"
+    int openingKind;          // dj_zt of payments / receipts, which opening rows share
+    std::vector<int> kinds;   // movement kinds of the side
+    QStringList prefixes;     // number prefixes of the side's reversed documents
+    // In the order the rename rewrites them.
+    std::vector<SideRows> rows;
+};
+
+const SideInfo& info(Side side) {
+    static const SideInfo supplier{"ProvideBasic",
+                                   "Provide_id",
+                                   "Provide_Money",
+                                   "Provide_Qcje",
+                                   "PJ_RK",
+                                   "Provide_id",
+                                   "Provide_Name",
+                                   "YF_je",
+                                   "SF_je",
+                                   "SF",
+                                   "Sm",
+                                   "FK",
+                                   pdkPayment,
+                                   {smkPurchase, smkPurchaseReturn},
+                                   {DocPrefix::Purchase, DocPrefix::PurchaseReturn},
+                                   {{"Del_PJ", "dw_id", "dw_Name", SideRows::Prefixes},
+                                    {"Del_StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                    {"GhsFk", "Provide_id", "Provide_Name", SideRows::All},
+                                    {"PJ_RK", "Provide_id", "Provide_Name", SideRows::All},
+                                    {"StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                    {"TempSheet", "Provide_id", "Provide_Name", SideRows::Kinds}}};
+    static const SideInfo customer{"CustomerBasic",
+                                   "C_ID",
+                                   "C_Money",
+                                   "Customer_Qcje",
+                                   "PJ_CK",
+                                   "C_id",
+                                   "C_Name",
+                                   "YS_je",
+                                   "SS_je",
+                                   "SS",
+                                   "sm",
+                                   "SK",
+                                   sdkReceipt,
+                                   {smkSale, smkSaleReturn, smkRepair},
+                                   {DocPrefix::Sale, DocPrefix::SaleReturn, DocPrefix::RepairOrder},
+                                   {{"Del_PJ", "dw_id", "dw_Name", SideRows::Prefixes},
+                                    {"Del_StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                    {"KhFk", "C_id", "C_Name", SideRows::All},
+                                    {"PJ_CK", "C_id", "C_Name", SideRows::All},
+                                    {"Quotations", "C_ID", "C_Name", SideRows::All},
+                                    {"StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                    {"TempSheet", "Provide_id", "Provide_Name", SideRows::Kinds}}};
+    return side == Side::Supplier ? supplier : customer;
+}
+
+QString id(const char* name) {
+    return Sql::quotedIdentifier(QString::fromLatin1(name));
+}
+
+// The condition that keeps a row set to the side's own rows, with its values
+// appended to `params` (placeholders numbered from params' size).
+QString sideFilter(const SideInfo& s, SideRows::Filter filter, QVariantList& params) {
+    QStringList parts;
+    if (filter == SideRows::Kinds) {
+        for (int kind : s.kinds) {
+            parts << QStringLiteral(":v%1").arg(params.size());
+            params << kind;
+        }
+        return QStringLiteral(" and Zt in (%1)").arg(parts.join(QLatin1Char(',')));
+    }
+    if (filter == SideRows::Prefixes) {
+        for (const QString& prefix : s.prefixes) {
+            parts << QStringLiteral("id like :v%1").arg(params.size());
+            params << prefix + QLatin1Char('%');
+        }
+        return QStringLiteral(" and (%1)").arg(parts.join(QStringLiteral(" or ")));
+    }
+    return {};
+}
+
+// The condition that picks the partner's opening rows in its header table;
+// its three values (openingParams) are bound after the statement's `first`
+// values, as values are bound in order of appearance.
+QString openingCondition(const SideInfo& s, int first = 0) {
+    return QStringLiteral("%1=:v%3 and dj_zt=:v%4 and %2=:v%5")
+        .arg(id(s.headerCode), id(s.summary))
+        .arg(first)
+        .arg(first + 1)
+        .arg(first + 2);
+}
+
+QVariantList openingParams(const SideInfo& s, const QString& code) {
+    return {code, s.openingKind, OpeningBalanceText};
+}
+
+std::vector<OpeningRow> openingRows(const QSqlDatabase& db, const SideInfo& s, const QString& code) {
+    std::vector<OpeningRow> rows;
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select id,Date_Time,%1,%2,%3,YH_je from %4 where %5 order by rowid")
+                      .arg(id(s.headerName), id(s.due), id(s.paid), id(s.header), openingCondition(s)),
+                  openingParams(s, code));
+    while (q.next()) {
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                        Currency::fromVariant(q.value(3)), Currency::fromVariant(q.value(4)),
+                        Currency::fromVariant(q.value(5))});
+    }
+    return rows;
+}
+
+} // namespace
+
+OpeningAmounts openingAmounts(Currency balance) {
+    if (balance > Currency()) return {balance, Currency()};
+    return {Currency(), -balance};
+}
+
+QString nextCode(const QSqlDatabase& db, Side side) {
+    const SideInfo& s = info(side);
+    return MasterRecords::nextCode(db, QString::fromLatin1(s.master), QString::fromLatin1(s.code));
+}
+
+bool codeExists(const QSqlDatabase& db, Side side, const QString& code) {
+    const SideInfo& s = info(side);
+    return Sql::scalar(db,
+                       QStringLiteral("select count(*) from %1 where %2=:v0").arg(id(s.master), id(s.code)),
+                       {code.trimmed()})
+               .toInt() > 0;
+}
+
+bool otherDefault(const QSqlDatabase& db, Side side, const QString& exceptCode) {
+    const SideInfo& s = info(side);
+    if (exceptCode.trimmed().isEmpty())
+        return Sql::scalar(db, QStringLiteral("select count(*) from %1 where mr<>0").arg(id(s.master)))
+                   .toInt() > 0;
+    return Sql::scalar(db,
+                       QStringLiteral("select count(*) from %1 where mr<>0 and %2<>:v0")
+                           .arg(id(s.master), id(s.code)),
+                       {exceptCode.trimmed()})
+               .toInt() > 0;
+}
+
+std::optional<QString> defaultCode(const QSqlDatabase& db, Side side) {
+    const SideInfo& s = info(side);
+    const QVariant v = Sql::scalar(
+        db,
+        QStringLiteral("select %1 from %2 where mr<>0 order by rowid limit 1").arg(id(s.code), id(s.master)));
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<OpeningRow> openingRow(const QSqlDatabase& db, Side side, const QString& code) {
+    std::vector<OpeningRow> rows = openingRows(db, info(side), code.trimmed());
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code) {
+    const SideInfo& s = info(side);
+    const QString c = code.trimmed();
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select %1,%2 from %3 where %4=:v0 order by rowid limit 1")
+                                .arg(id(s.money), id(s.opening), id(s.master), id(s.code)),
+                            {c});
+    if (!q.next()) return true;
+    const Currency balance = Currency::fromVariant(q.value(0));
+    const Currency opening = Currency::fromVariant(q.value(1));
+    if (balance != opening) return true;
+    const std::vector<OpeningRow> rows = openingRows(db, s, c);
+    if (rows.empty()) return !opening.isZero();
+    if (rows.size() > 1) return true;
+    const OpeningRow& r = rows.front();
+    const bool untouched =
+        r.discount.isZero() && (r.due.isZero() || r.paid.isZero()) && r.due - r.paid == opening;
+    return !untouched;
+}
+
+void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
+                      Currency balance, const QDateTime& moment) {
+    const SideInfo& s = info(side);
+    const QString prefix = QString::fromLatin1(s.numberPrefix);
+    QDateTime stamp = moment;
+    QString number = prefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+    while (Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=:v0").arg(id(s.header)), {number})
+               .toInt() > 0) {
+        stamp = stamp.addSecs(1);
+        number = prefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+    }
+    const OpeningAmounts a = openingAmounts(balance);
+    QStringList columns{QStringLiteral("id"),
+                        QStringLiteral("Date_Time"),
+                        QString::fromLatin1(s.headerCode),
+                        QString::fromLatin1(s.headerName),
+                        QStringLiteral("W_Name"),
+                        QStringLiteral("InvoiceNO"),
+                        QString::fromLatin1(s.due),
+                        QString::fromLatin1(s.paid),
+                        QStringLiteral("YH_je"),
+                        QStringLiteral("Personnel_Name"),
+                        QStringLiteral("bz"),
+                        QStringLiteral("dj_zt"),
+                        QStringLiteral("Settlement"),
+                        QString::fromLatin1(s.cash),
+                        QString::fromLatin1(s.summary),
+                        QStringLiteral("YH"),
+                        QStringLiteral("YFK_JE")};
+    QVariantList values{number,
+                        TDM::dateTimeText(moment),
+                        code,
+                        name,
+                        QString(),
+                        QString(),
+                        a.due.toVariant(),
+                        a.paid.toVariant(),
+                        0,
+                        QString(),
+                        OpeningBalanceText,
+                        s.openingKind,
+                        QString(),
+                        0,
+                        OpeningBalanceText,
+                        0,
+                        0};
+    if (side == Side::Customer) {
+        columns << QStringLiteral("HK_Date_Time");
+        values << QString();
+    }
+    QStringList placeholders;
+    for (int i = 0; i < columns.size(); ++i)
+        placeholders << QStringLiteral(":v%1").arg(i);
+    Sql::exec(db,
+              QStringLiteral("insert into %1(%2) values(%3)")
+                  .arg(id(s.header), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
+              values);
+}
+
+void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
+                       Currency balance, const QDateTime& moment) {
+    const SideInfo& s = info(side);
+    Sql::exec(db,
+              QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4=:v2")
+                  .arg(id(s.master), id(s.money), id(s.opening), id(s.code)),
+              {balance.toVariant(), balance.toVariant(), code});
+    const std::vector<OpeningRow> rows = openingRows(db, s, code);
+    if (rows.empty()) {
+        insertOpeningRow(db, side, code, name, balance, moment);
+        return;
+    }
+    const OpeningAmounts a = openingAmounts(balance);
+    QVariantList params{a.due.toVariant(), a.paid.toVariant()};
+    params += openingParams(s, code);
+    params << rows.front().id;
+    Sql::exec(db,
+              QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4 and id=:v5")
+                  .arg(id(s.header), id(s.due), id(s.paid), openingCondition(s, 2)),
+              params);
+}
+
+int references(const QSqlDatabase& db, Side side, const QString& code) {
+    const SideInfo& s = info(side);
+    const QString c = code.trimmed();
+    // Every stock movement under the code counts, whichever side it belongs to.
+    int n = Sql::scalar(db, QStringLiteral("select count(*) from StockChange where DW_ID=:v0"), {c}).toInt();
+    for (const SideRows& rows : s.rows) {
+        if (QLatin1String(rows.table) == QLatin1String("StockChange")) continue;
+        QVariantList params{c};
+        QString sql =
+            QStringLiteral("select count(*) from %1 where %2=:v0").arg(id(rows.table), id(rows.codeColumn));
+        sql += sideFilter(s, rows.filter, params);
+        if (QLatin1String(rows.table) == QLatin1String(s.header)) {
+            // The opening row goes with the partner; it does not keep it.
+            sql += QStringLiteral(" and not (coalesce(dj_zt,0)=:v%1 and coalesce(%2,'')=:v%3)")
+                       .arg(params.size())
+                       .arg(id(s.summary))
+                       .arg(params.size() + 1);
+            params << s.openingKind << OpeningBalanceText;
+        }
+        n += Sql::scalar(db, sql, params).toInt();
+    }
+    return n;
+}
+
+void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const QString& newName) {
+    const SideInfo& s = info(side);
+    for (const SideRows& rows : s.rows) {
+        QVariantList params{newName, code};
+        QString sql = QStringLiteral("update %1 set %2=:v0 where %3=:v1")
+                          .arg(id(rows.table), id(rows.nameColumn), id(rows.codeColumn));
+        sql += sideFilter(s, rows.filter, params);
+        Sql::exec(db, sql, params);
+    }
+}
+
+bool remove(const QSqlDatabase& db, Side side, const QString& code) {
+    const SideInfo& s = info(side);
+    const QString c = code.trimmed();
+    Transaction t(db);
+    if (references(db, side, c) > 0) return false;
+    Sql::exec(db, QStringLiteral("delete from %1 where %2=:v0").arg(id(s.master), id(s.code)), {c});
+    // A partner given this code later must not inherit the opening balance.
+    Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(id(s.header), openingCondition(s)),
+              openingParams(s, c));
+    t.commit();
+    return true;
+}
+
+} // namespace Partners

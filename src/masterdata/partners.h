@@ -1,0 +1,100 @@
+#pragma once
+
+#include "currency.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// The rules suppliers (ProvideBasic) and customers (CustomerBasic) share:
+// codes, the default partner, the opening balance booked as an opening row
+// among the partner's documents (PJ_RK for suppliers, PJ_CK for customers),
+// deletion and the rewriting of the partner's name in its own side's rows.
+//
+// Supplier and customer codes are numbered independently, so one code often
+// names a supplier and a customer; rows that hold either kind of partner are
+// always chosen together with their side's movement kinds or number prefixes.
+namespace Partners {
+
+enum class Side { Supplier, Customer };
+
+// The amounts of an opening row: a partner who starts owing (a supplier the
+// shop owes, a customer who owes the shop) has the balance as the amount due;
+// one who starts in advance has it, negated, as the amount paid. The row's
+// open amount (due − paid) equals the balance in both signs.
+struct OpeningAmounts {
+    Currency due;  // YF_je / YS_je
+    Currency paid; // SF_je / SS_je
+};
+OpeningAmounts openingAmounts(Currency balance);
+
+// The proposed code of a new partner of this side (see MasterRecords::nextCode).
+QString nextCode(const QSqlDatabase& db, Side side);
+
+// True when a partner of this side has the code (trimmed, compared as the
+// database compares text).
+bool codeExists(const QSqlDatabase& db, Side side, const QString& code);
+
+// True when a partner of this side other than `exceptCode` carries the
+// default flag (mr). An empty exceptCode counts every partner.
+bool otherDefault(const QSqlDatabase& db, Side side, const QString& exceptCode = {});
+
+// The code of the default partner of this side, nullopt when there is none.
+std::optional<QString> defaultCode(const QSqlDatabase& db, Side side);
+
+// True when the partner's opening balance may no longer be changed: its
+// running balance has moved away from the opening balance, or the opening is
+// not held by one opening row untouched by allocations (an opening row a
+// receipt or payment has been allocated to would otherwise be overwritten,
+// and the balance would no longer equal the documents' open amounts). A
+// partner that does not exist counts as locked. Throws DbError.
+bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code);
+
+// The opening row of the partner, nullopt when there is none: the partner's
+// receipt/payment header (dj_zt 3) whose summary is "期初建账".
+struct OpeningRow {
+    QString id;
+    QString Date_Time;
+    QString name;
+    Currency due;
+    Currency paid;
+    Currency discount; // YH_je
+};
+std::optional<OpeningRow> openingRow(const QSqlDatabase& db, Side side, const QString& code);
+
+// Inserts the partner's opening row: id "FK" (supplier) or "SK" (customer) +
+// the moment as "yyyyMMddHHmmss", moved on by a second while that number
+// already names a header of the side, so that no two headers share a number.
+// Throws DbError.
+void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
+                      Currency balance, const QDateTime& moment);
+
+// Sets the opening balance of an existing partner, inside the caller's
+// transaction: running and opening balance both become `balance`, and the
+// opening row is updated by the sign rule, or inserted when there is none
+// (also for a balance of 0). Throws DbError.
+void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
+                       Currency balance, const QDateTime& moment);
+
+// Number of rows that refer to the partner beyond its opening row: documents,
+// money movements, drafts, estimates and reversed copies of its side, and
+// every stock movement under its code (of either side, as the code alone is
+// counted there). A partner with any cannot be deleted. Throws DbError.
+int references(const QSqlDatabase& db, Side side, const QString& code);
+
+// Rewrites the partner's name in every row of its own side that copies it,
+// chosen by the partner's code: for suppliers the reversed purchases and
+// purchase returns, their reversed lines, GhsFk, PJ_RK, the purchase and
+// purchase-return movements and drafts; for customers the reversed sales,
+// sales returns and repair orders, their reversed lines, KhFk, PJ_CK,
+// Quotations, the sale, sales-return and repair movements and drafts. The
+// caller runs it inside its transaction. Throws DbError.
+void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const QString& newName);
+
+// Deletes the partner and its opening rows in one transaction, unless
+// something refers to it (then returns false and changes nothing). Throws
+// DbError.
+bool remove(const QSqlDatabase& db, Side side, const QString& code);
+
+} // namespace Partners

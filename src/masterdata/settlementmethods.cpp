@@ -1,0 +1,125 @@
+#include "settlementmethods.h"
+
+#include "masterrecords.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace SettlementMethods {
+
+namespace {
+
+const QString kEmpty = QStringLiteral("付款方式不能为空！");
+const QString kExists = QStringLiteral("该付款方式已经存在，请重新输入！");
+const QString kInUse = QStringLiteral("该付款方式已经在使用，不能删除！");
+
+// The documents' and ledgers' copies, then the account name of the cash and
+// bank movements, so that an account's movements stay with it.
+const std::vector<MasterRecords::NameCopy>& copies() {
+    static const std::vector<MasterRecords::NameCopy> c{
+        {"StockChange", "Settlement"}, {"Del_PJ", "Settlement"}, {"Del_StockChange", "Settlement"},
+        {"Fy_Sr_jl", "Settlement"},    {"GhsFk", "Settlement"},  {"KhFk", "Settlement"},
+        {"PJ_CK", "Settlement"},       {"PJ_RK", "Settlement"},  {"Xj_Yh_jl", "mc"}};
+    return c;
+}
+
+} // namespace
+
+bool inUse(const QSqlDatabase& db, const QString& name) {
+    return Sql::scalar(db, QStringLiteral("select count(*) from StockChange where Settlement=:v0"), {name})
+               .toInt() > 0;
+}
+
+std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& method) {
+    const QString name = method.Settlement.trimmed();
+    if (name.isEmpty()) return Refusal{kEmpty, QStringLiteral("Settlement")};
+    Transaction t(db);
+    if (Sql::scalar(db, QStringLiteral("select count(*) from Settlement where Settlement=:v0"), {name})
+            .toInt() > 0)
+        return Refusal{kExists, QStringLiteral("Settlement")};
+    Sql::exec(db, QStringLiteral("insert into Settlement(Settlement,S_Money) values(:v0,:v1)"),
+              {name, method.S_Money.toVariant()});
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
+                              const SettlementRecord& method) {
+    const QString name = method.Settlement.trimmed();
+    if (name.isEmpty()) return Refusal{kEmpty, QStringLiteral("Settlement")};
+    Transaction t(db);
+    if (Sql::scalar(db,
+                    QStringLiteral("select count(*) from Settlement where Settlement=:v0 and "
+                                   "not (Settlement=:v1 collate binary)"),
+                    {name, oldName})
+            .toInt() > 0)
+        return Refusal{kExists, QStringLiteral("Settlement")};
+    const int changed =
+        inUse(db, oldName)
+            ? Sql::execCount(
+                  db,
+                  QStringLiteral("update Settlement set Settlement=:v0 where Settlement=:v1 collate binary"),
+                  {name, oldName})
+            : Sql::execCount(
+                  db,
+                  QStringLiteral(
+                      "update Settlement set Settlement=:v0,S_Money=:v1 where Settlement=:v2 collate binary"),
+                  {name, method.S_Money.toVariant(), oldName});
+    if (changed == 0) throw DbError(QStringLiteral("该付款方式已经不存在！"));
+    if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& name) {
+    if (inUse(db, name)) return Refusal{kInUse, {}};
+    return std::nullopt;
+}
+
+std::optional<Refusal> remove(const QSqlDatabase& db, const QString& name) {
+    Transaction t(db);
+    if (auto refusal = deleteRefusal(db, name)) return refusal;
+    Sql::exec(db, QStringLiteral("delete from Settlement where Settlement=:v0 collate binary"), {name});
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<SettlementRecord> load(const QSqlDatabase& db, const QString& name) {
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral(
+            "select Settlement,S_Money from Settlement where Settlement=:v0 order by rowid limit 1"),
+        {name});
+    if (!q.next()) return std::nullopt;
+    return SettlementRecord{q.value(0).toString(), Currency::fromVariant(q.value(1))};
+}
+
+QStringList names(const QSqlDatabase& db) {
+    QStringList out;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select Settlement from Settlement"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+const QStringList& renamedColumns() {
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const MasterRecords::NameCopy& c : copies())
+            out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
+        return out;
+    }();
+    return columns;
+}
+
+const QStringList& listColumns() {
+    static const QStringList columns{"Settlement", "S_Money"};
+    return columns;
+}
+
+Statement listStatement() {
+    return {QStringLiteral("select Settlement,S_Money from Settlement")};
+}
+
+} // namespace SettlementMethods

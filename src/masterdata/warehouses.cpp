@@ -1,0 +1,115 @@
+#include "warehouses.h"
+
+#include "masterrecords.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <vector>
+
+namespace Warehouses {
+
+namespace {
+
+const QString kEmpty = QStringLiteral("仓库名称不能为空！");
+const QString kExists = QStringLiteral("该仓库名称已经存在，请重新输入！");
+const QString kInUse = QStringLiteral("该仓库已经在使用，不能删除！");
+
+const std::vector<MasterRecords::NameCopy>& copies() {
+    static const std::vector<MasterRecords::NameCopy> c{
+        {"StockChange", "W_Name"},     {"Stock", "W_Name"}, {"CB_Change", "W_Name"}, {"Del_PJ", "W_Name"},
+        {"Del_StockChange", "W_Name"}, {"PJ_CK", "W_Name"}, {"PJ_RK", "W_Name"},     {"StockPD", "W_Name"},
+        {"TempSheet", "W_Name"},       {"U_Ware", "w_name"}};
+    return c;
+}
+
+bool idTaken(const QSqlDatabase& db, const QString& id) {
+    return Sql::scalar(db, QStringLiteral("select count(*) from WareBasic where id=:v0"), {id}).toInt() > 0;
+}
+
+} // namespace
+
+QString freeId(const QSqlDatabase& db, const QTime& now) {
+    QTime t(now.hour(), now.minute(), now.second());
+    for (int i = 0; i < 24 * 60 * 60; ++i) {
+        const QString id = t.toString(QStringLiteral("HHmmss"));
+        if (!idTaken(db, id)) return id;
+        t = t.addSecs(1);
+    }
+    throw DbError(QStringLiteral("仓库编号已全部使用！"));
+}
+
+std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehouse* added, const QTime& now) {
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return Refusal{kEmpty, QStringLiteral("W_Name")};
+    Transaction t(db);
+    if (Sql::scalar(db, QStringLiteral("select count(*) from WareBasic where W_Name=:v0"), {n}).toInt() > 0)
+        return Refusal{kExists, QStringLiteral("W_Name")};
+    const QString id = freeId(db, now);
+    Sql::exec(db, QStringLiteral("insert into WareBasic(id,W_Name) values(:v0,:v1)"), {id, n});
+    Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) select U_Name,:v0 from Users"), {n});
+    t.commit();
+    if (added) *added = {id, n};
+    return std::nullopt;
+}
+
+std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& newName) {
+    const QSqlDatabase db = dm.db();
+    const QString n = newName.trimmed();
+    if (n.isEmpty()) return Refusal{kEmpty, QStringLiteral("W_Name")};
+    Transaction t(db);
+    if (Sql::scalar(db,
+                    QStringLiteral("select count(*) from WareBasic where W_Name=:v0 and "
+                                   "not (id=:v1 and W_Name=:v2 collate binary)"),
+                    {n, current.id, current.W_Name})
+            .toInt() > 0)
+        return Refusal{kExists, QStringLiteral("W_Name")};
+    if (Sql::execCount(
+            db, QStringLiteral("update WareBasic set W_Name=:v0 where id=:v1 and W_Name=:v2 collate binary"),
+            {n, current.id, current.W_Name}) == 0)
+        throw DbError(QStringLiteral("该仓库已经不存在！"));
+    if (n != current.W_Name) MasterRecords::rewriteName(db, copies(), current.W_Name, n);
+    t.commit();
+    QStringList& mine = dm.context().UserWarehouses;
+    if (mine.removeAll(current.W_Name) > 0) mine << n;
+    return std::nullopt;
+}
+
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const Warehouse& current) {
+    if (Sql::scalar(db, QStringLiteral("select count(*) from Stock where W_Name=:v0"), {current.W_Name})
+            .toInt() > 0)
+        return Refusal{kInUse, {}};
+    return std::nullopt;
+}
+
+std::optional<Refusal> remove(TDM& dm, const Warehouse& current) {
+    const QSqlDatabase db = dm.db();
+    Transaction t(db);
+    if (auto refusal = deleteRefusal(db, current)) return refusal;
+    Sql::exec(db, QStringLiteral("delete from WareBasic where id=:v0 and W_Name=:v1 collate binary"),
+              {current.id, current.W_Name});
+    Sql::exec(db, QStringLiteral("delete from U_Ware where w_name=:v0 collate binary"), {current.W_Name});
+    t.commit();
+    dm.context().UserWarehouses.removeAll(current.W_Name);
+    return std::nullopt;
+}
+
+const QStringList& renamedColumns() {
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const MasterRecords::NameCopy& c : copies())
+            out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
+        return out;
+    }();
+    return columns;
+}
+
+const QStringList& listColumns() {
+    static const QStringList columns{"id", "W_Name"};
+    return columns;
+}
+
+Statement listStatement() {
+    return {QStringLiteral("select id,W_Name from WareBasic")};
+}
+
+} // namespace Warehouses

@@ -1,0 +1,235 @@
+#include "settlementmethods.h"
+#include "sql.h"
+#include "testsupport.h"
+#include "warehouses.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class SmallMasterTest : public ::testing::Test {
+protected:
+    QSqlDatabase db() { return set.db(); }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return Sql::scalar(db(), sql, params).toInt();
+    }
+    // One row per "table.column" holding `name`; returns the rowids.
+    std::vector<qint64> copies(const QStringList& columns, const QString& name) {
+        std::vector<qint64> rowids;
+        for (const QString& tc : columns) {
+            const QStringList parts = tc.split('.');
+            QSqlQuery q = Sql::exec(
+                db(), QStringLiteral("insert into %1(%2) values(:v0)").arg(parts[0], parts[1]), {name});
+            rowids.push_back(q.lastInsertId().toLongLong());
+        }
+        return rowids;
+    }
+    QString copyAt(const QStringList& columns, int i, qint64 rowid) {
+        const QStringList parts = columns[i].split('.');
+        return Sql::scalar(db(), QStringLiteral("select %1 from %2 where rowid=:v0").arg(parts[1], parts[0]),
+                           {rowid})
+            .toString();
+    }
+
+    TestAccountSet set;
+};
+
+Currency money(const char* text) {
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+} // namespace
+
+// -------------------------------------------------------------- warehouses
+
+TEST_F(SmallMasterTest, ANewWarehouseIdIsNeverTaken) {
+    struct Case {
+        std::vector<const char*> taken;
+        QTime now;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {{}, QTime(10, 10, 10, 999), "101010"},
+        {{"101010"}, QTime(10, 10, 10), "101011"},
+        {{"101010", "101011", "101013"}, QTime(10, 10, 10), "101012"},
+        {{"235959"}, QTime(23, 59, 59), "000000"},
+        {{"101010"}, QTime(9, 0, 0), "090000"},
+    };
+    for (const Case& c : cases) {
+        Sql::exec(db(), "delete from WareBasic");
+        for (const char* id : c.taken)
+            Sql::exec(db(), "insert into WareBasic(id,W_Name) values(:v0,'库')", {id});
+        EXPECT_EQ(Warehouses::freeId(db(), c.now), QString::fromLatin1(c.expected));
+    }
+    // Adding at a taken moment.
+    Sql::exec(db(), "delete from WareBasic");
+    Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080000','主仓库')");
+    Warehouses::Warehouse added;
+    ASSERT_FALSE(Warehouses::add(db(), "配件库", &added, QTime(8, 0, 0)));
+    EXPECT_EQ(added.id, "080001");
+    EXPECT_EQ(count("select count(*) from WareBasic where id='080001' and W_Name='配件库'"), 1);
+}
+
+TEST_F(SmallMasterTest, AddingAWarehouseGrantsItToEveryOperator) {
+    Sql::exec(db(), "insert into Users(id,U_Name) values('02','小王')");
+    Warehouses::Warehouse added;
+    ASSERT_FALSE(Warehouses::add(db(), "  主仓库 ", &added));
+    EXPECT_EQ(added.W_Name, "主仓库");
+    EXPECT_EQ(count("select count(*) from U_Ware where w_name='主仓库'"), 2);
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{" \t", "仓库名称不能为空！"}, Case{"主仓库  ", "该仓库名称已经存在，请重新输入！"}}) {
+        const auto refusal = Warehouses::add(db(), QString::fromUtf8(c.name));
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->text, QString::fromUtf8(c.text));
+        EXPECT_EQ(refusal->field, "W_Name");
+    }
+    ASSERT_FALSE(Warehouses::add(db(), "Main"));
+    EXPECT_EQ(Warehouses::add(db(), "MAIN")->text, "该仓库名称已经存在，请重新输入！");
+    EXPECT_EQ(count("select count(*) from WareBasic"), 2);
+    EXPECT_EQ(count("select count(*) from U_Ware"), 4);
+}
+
+TEST_F(SmallMasterTest, RenamingAWarehouseMovesEveryCopyAndTheOperatorsList) {
+    EXPECT_EQ(Warehouses::renamedColumns().size(), 10);
+    Warehouses::Warehouse main, other;
+    ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
+    ASSERT_FALSE(Warehouses::add(db(), "配件库", &other, QTime(9, 0, 0)));
+    const QStringList& columns = Warehouses::renamedColumns();
+    const std::vector<qint64> mine = copies(columns, "主仓库");
+    const std::vector<qint64> others = copies(columns, "配件库");
+    set.dm().context().UserWarehouses = {"主仓库", "配件库"};
+
+    const auto taken = Warehouses::rename(set.dm(), main, " 配件库");
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->text, "该仓库名称已经存在，请重新输入！");
+
+    ASSERT_FALSE(Warehouses::rename(set.dm(), main, " 一号库 "));
+    for (int i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(copyAt(columns, i, mine[i]), "一号库") << columns[i].toStdString();
+        EXPECT_EQ(copyAt(columns, i, others[i]), "配件库") << columns[i].toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from WareBasic where id=:v0 and W_Name='一号库'", {main.id}), 1);
+    EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"配件库", "一号库"}));
+    // Its own name in another letter case is not a duplicate.
+    ASSERT_FALSE(Warehouses::rename(set.dm(), other, "Parts"));
+    ASSERT_FALSE(Warehouses::rename(set.dm(), {other.id, "Parts"}, "PARTS"));
+    EXPECT_EQ(count("select count(*) from Stock where W_Name='PARTS' collate binary"), 1);
+}
+
+TEST_F(SmallMasterTest, WarehousesSharingAnIdAreRenamedOneAtATime) {
+    Sql::exec(db(), "insert into WareBasic(id,W_Name) values('101010','甲库'),('101010','乙库')");
+    ASSERT_FALSE(Warehouses::rename(set.dm(), {"101010", "乙库"}, "丙库"));
+    EXPECT_EQ(count("select count(*) from WareBasic where W_Name='甲库'"), 1);
+    EXPECT_EQ(count("select count(*) from WareBasic where W_Name='丙库'"), 1);
+}
+
+TEST_F(SmallMasterTest, AWarehouseWithStockRowsIsNotDeleted) {
+    Warehouses::Warehouse main, old;
+    ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
+    ASSERT_FALSE(Warehouses::add(db(), "旧库", &old, QTime(9, 0, 0)));
+    Sql::exec(db(), "insert into Stock(W_Name,P_ID,Part_SL) values('主仓库','00001',0)");
+    Sql::exec(db(), "insert into PJ_RK(id,W_Name) values('RK1','旧库')");
+    set.dm().context().UserWarehouses = {"主仓库", "旧库"};
+
+    const auto refused = Warehouses::remove(set.dm(), main);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, "该仓库已经在使用，不能删除！");
+    EXPECT_EQ(count("select count(*) from WareBasic"), 2);
+
+    EXPECT_FALSE(Warehouses::remove(set.dm(), old));
+    EXPECT_EQ(count("select count(*) from WareBasic where W_Name='旧库'"), 0);
+    EXPECT_EQ(count("select count(*) from U_Ware where w_name='旧库'"), 0);
+    EXPECT_EQ(count("select count(*) from U_Ware where w_name='主仓库'"), 1);
+    EXPECT_EQ(count("select count(*) from PJ_RK where W_Name='旧库'"), 1) << "documents keep the name";
+    EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"主仓库"}));
+}
+
+// ------------------------------------------------------- settlement methods
+
+TEST_F(SmallMasterTest, SettlementNamesAreTrimmedAndUnique) {
+    using namespace SettlementMethods;
+    ASSERT_FALSE(add(db(), {" 现金 ", money("100.5")}));
+    EXPECT_EQ(load(db(), "现金")->S_Money, money("100.5"));
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"  ", "付款方式不能为空！"}, Case{"现金\t", "该付款方式已经存在，请重新输入！"}}) {
+        const auto refusal = add(db(), {QString::fromUtf8(c.name), money("1")});
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->text, QString::fromUtf8(c.text));
+        EXPECT_EQ(refusal->field, "Settlement");
+    }
+    // A refusal leaves no transaction open: the next save is committed.
+    ASSERT_FALSE(add(db(), {"工商银行", money("0")}));
+    {
+        const QSqlDatabase probe = Sql::openFile("probe", set.folder().file("data/test.mdb"));
+        EXPECT_EQ(Sql::scalar(probe, "select count(*) from Settlement").toInt(), 2);
+    }
+    Sql::closeConnection("probe");
+    EXPECT_EQ(names(db()), QStringList({"现金", "工商银行"}));
+    const auto taken = modify(db(), "工商银行", {"现金 ", money("0")});
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->text, "该付款方式已经存在，请重新输入！");
+}
+
+TEST_F(SmallMasterTest, RenamingASettlementMethodKeepsItsAccountWhole) {
+    using namespace SettlementMethods;
+    EXPECT_EQ(renamedColumns(),
+              QStringList({"StockChange.Settlement", "Del_PJ.Settlement", "Del_StockChange.Settlement",
+                           "Fy_Sr_jl.Settlement", "GhsFk.Settlement", "KhFk.Settlement", "PJ_CK.Settlement",
+                           "PJ_RK.Settlement", "Xj_Yh_jl.mc"}));
+    ASSERT_FALSE(add(db(), {"现金", money("10")}));
+    ASSERT_FALSE(add(db(), {"银行", money("20")}));
+    const std::vector<qint64> mine = copies(renamedColumns(), "现金");
+    const std::vector<qint64> others = copies(renamedColumns(), "银行");
+    Sql::exec(db(),
+              "insert into UseLog(Date_Time,U_Name,Content) values('2024-01-01 00:00:00','admin','现金')");
+
+    ASSERT_FALSE(modify(db(), "现金", {" 库存现金 ", money("99")}));
+    for (int i = 0; i < renamedColumns().size(); ++i) {
+        EXPECT_EQ(copyAt(renamedColumns(), i, mine[i]), "库存现金") << renamedColumns()[i].toStdString();
+        EXPECT_EQ(copyAt(renamedColumns(), i, others[i]), "银行") << renamedColumns()[i].toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from UseLog where Content='现金'"), 1);
+    // In use by a stock movement: the opening balance stays.
+    EXPECT_EQ(load(db(), "库存现金")->S_Money, money("10"));
+    EXPECT_FALSE(load(db(), "现金").has_value());
+}
+
+TEST_F(SmallMasterTest, SettlementOpeningBalanceAndDeletionWhileInUse) {
+    using namespace SettlementMethods;
+    ASSERT_FALSE(add(db(), {"现金", money("10")}));
+    ASSERT_FALSE(add(db(), {"银行", money("20")}));
+    // Money movements without stock lines do not make a method used.
+    Sql::exec(db(), "insert into KhFk(Fk_ID,Settlement) values('SK1','银行')");
+    Sql::exec(db(), "insert into Xj_Yh_jl(mc,je) values('银行',5)");
+    Sql::exec(db(), "insert into StockChange(id,Zt,Settlement) values('CK1',4,'现金')");
+    EXPECT_TRUE(inUse(db(), "现金"));
+    EXPECT_FALSE(inUse(db(), "银行"));
+
+    // An unchanged name (blanks aside) changes only the balance.
+    ASSERT_FALSE(modify(db(), "银行", {" 银行 ", money("20.1234")}));
+    EXPECT_EQ(load(db(), "银行")->S_Money, money("20.1234"));
+    ASSERT_FALSE(modify(db(), "现金", {"现金", money("77")}));
+    EXPECT_EQ(load(db(), "现金")->S_Money, money("10"));
+
+    const auto refused = remove(db(), "现金");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, "该付款方式已经在使用，不能删除！");
+    EXPECT_TRUE(load(db(), "现金").has_value());
+    EXPECT_FALSE(deleteRefusal(db(), "银行"));
+    EXPECT_FALSE(remove(db(), "银行"));
+    EXPECT_EQ(names(db()), QStringList({"现金"}));
+    EXPECT_THROW(modify(db(), "银行", {"银行", money("1")}), DbError) << "a method deleted meanwhile";
+}
