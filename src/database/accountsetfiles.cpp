@@ -1,5 +1,6 @@
 #include "accountsetfiles.h"
 
+#include "indexes.h"
 #include "programfolder.h"
 #include "registry.h"
 #include "schema.h"
@@ -31,6 +32,7 @@ void writeTemplate(const QString& file) {
         try {
             Transaction t(db);
             Schema::createTemplate(db);
+            ensureIndexes(db);
             t.commit();
         } catch (...) {
             db.close();

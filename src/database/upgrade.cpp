@@ -1,5 +1,6 @@
 #include "upgrade.h"
 
+#include "indexes.h"
 #include "schema.h"
 #include "sql.h"
 
@@ -191,6 +192,9 @@ void upgradeAtLogin(const QSqlDatabase& db) {
         UpgradeDatabaseStep(db, v);
         Sql::exec(db, QStringLiteral("insert into Data_ver(D_VER) values(:v0)"), {v});
     }
+    // Every open goes through here, so every set, however old or restored,
+    // gets the indexes of this program once its tables are current.
+    ensureIndexes(db);
 }
 
 void upgradeAllSteps(const QSqlDatabase& db) {

@@ -19,8 +19,9 @@ void UpgradeDatabaseStep(const QSqlDatabase& db, int step);
 int schemaVersion(const QSqlDatabase& db);
 
 // The upgrade at login: runs every step after the recorded version up to 14,
-// recording each in Data_ver whether or not its statements succeeded.
-// Throws DbError when the version query or a Data_ver insert fails.
+// recording each in Data_ver whether or not its statements succeeded, then
+// makes the indexes (indexes.h). Throws DbError when the version query, a
+// Data_ver insert or an index fails.
 void upgradeAtLogin(const QSqlDatabase& db);
 
 // The on-demand upgrade of the dialog: steps 0..14 again, without writing

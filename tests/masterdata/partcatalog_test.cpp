@@ -33,11 +33,14 @@ protected:
         Sql::exec(db(), "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('X',:v0,:v1,:v2,'主仓库')",
                   {kind, code, sl});
     }
+    // The codes a statement finds, sorted: the statements leave the order to
+    // the list, and an index may hand rows out in any order.
     QStringList codes(const Statement& s) {
         QStringList out;
         QSqlQuery q = Sql::exec(db(), s.sql, s.params);
         while (q.next())
             out << q.value(0).toString();
+        out.sort();
         return out;
     }
     PartRecord record(const QString& code, const QString& name = QStringLiteral("机油滤清器")) {

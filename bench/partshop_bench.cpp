@@ -1,0 +1,328 @@
+// The benchmark program: the program's own statements on a synthetic shop
+// (synthshop.h), each beside the bare statement or the bare rows it must stay
+// close to. See README.md, "Benchmarks".
+#include "categorytree.h"
+#include "codes.h"
+#include "indexes.h"
+#include "partcatalog.h"
+#include "period.h"
+#include "sql.h"
+#include "stockrules.h"
+#include "synthshop.h"
+#include "upgrade.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Rows an on-demand list fetches first: one screenful and then some.
+constexpr int kFirstRows = 256;
+
+struct Shop {
+    QString file;
+    QSqlDatabase db;
+    std::vector<QString> parts;     // random part codes
+    std::vector<QString> documents; // random sale numbers
+    std::vector<QString> customers; // random trade customer codes
+    QString busiestPart;            // the part with the most sales lines
+    CategoryNode make;              // a make with its models and model years
+};
+Shop g_shop;
+
+// Reads every column of up to `limit` rows, as a list model filling its cache.
+int fetch(QSqlQuery& q, int limit) {
+    int rows = 0;
+    const int columns = q.record().count();
+    while (rows < limit && q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+// The first rows of a list statement, opened as the parts list opens it.
+void firstRows(benchmark::State& state, const Statement& s) {
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = Sql::execScrollable(g_shop.db, s.sql, s.params);
+        rows = fetch(q, kFirstRows);
+    }
+    state.counters["rows"] = rows;
+}
+
+// Every row of a statement, each run with the next key.
+void allRows(benchmark::State& state, const QString& sql,
+             const std::function<QVariantList(std::size_t)>& params) {
+    std::size_t i = 0;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = Sql::exec(g_shop.db, sql, params(i++));
+        rows += fetch(q, std::numeric_limits<int>::max());
+    }
+    state.counters["rows"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+}
+
+Statement limited(Statement s) {
+    s.sql += QStringLiteral(" limit %1").arg(kFirstRows);
+    return s;
+}
+Statement ordered(Statement s, const QString& column) {
+    s.sql += QStringLiteral(" order by ") + column;
+    return s;
+}
+
+// ---- The parts list ----
+
+void registerPartsList() {
+    const Statement all = PartCatalog::searchStatement(QString(), false);
+    benchmark::RegisterBenchmark("PartsList/Open", firstRows, all);
+    benchmark::RegisterBenchmark("PartsList/Bare_limit256", firstRows, limited(all));
+    // Code and name have an index the sort can walk; the others are sorted
+    // whole before the first row comes out. With a limit SQLite keeps only
+    // the best rows while sorting.
+    for (const char* column : {"PartBasic.P_ID", "PartBasic.P_Name", "PartBasic.P_RetailPrice", "cx"}) {
+        const QString c = QString::fromLatin1(column);
+        benchmark::RegisterBenchmark(("PartsList/SortBy/" + c.toStdString()).c_str(), firstRows,
+                                     ordered(all, c));
+    }
+    benchmark::RegisterBenchmark("PartsList/SortBy/PartBasic.P_RetailPrice/limit256", firstRows,
+                                 limited(ordered(all, QStringLiteral("PartBasic.P_RetailPrice"))));
+    // A part kind, a model, a short code, a brand and kind, and text nothing
+    // holds. Sorted by name, the plain form walks the name index and tests
+    // every part in name order; "+" makes SQLite scan and sort the matches.
+    for (const char* text : {"刹车片", "捷达", "CCP", "博世 机油滤清器", "不存在的配件"}) {
+        const QString t = QString::fromUtf8(text);
+        const std::string name = "PartsList/Search/" + t.toStdString();
+        const Statement s = PartCatalog::searchStatement(t, false);
+        benchmark::RegisterBenchmark(name.c_str(), firstRows, s);
+        benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s));
+        benchmark::RegisterBenchmark((name + "/SortBy/PartBasic.P_Name").c_str(), firstRows,
+                                     ordered(s, QStringLiteral("PartBasic.P_Name")));
+        benchmark::RegisterBenchmark((name + "/SortBy/+PartBasic.P_Name").c_str(), firstRows,
+                                     ordered(s, QStringLiteral("+PartBasic.P_Name")));
+    }
+    const Statement cls = PartCatalog::classStatement(g_shop.make, false);
+    benchmark::RegisterBenchmark("PartsList/Class", firstRows, cls);
+    benchmark::RegisterBenchmark("PartsList/Class/Bare_limit256", firstRows, limited(cls));
+}
+
+// ---- Single rows and short lists ----
+
+void registerLookups() {
+    benchmark::RegisterBenchmark("Lookup/StockRow", [](benchmark::State& state) {
+        std::size_t i = 0;
+        const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+        for (auto _ : state) {
+            const StockRow row = readStockRow(g_shop.db, g_shop.parts[i++ % g_shop.parts.size()], warehouse);
+            benchmark::DoNotOptimize(row);
+        }
+    });
+    benchmark::RegisterBenchmark("Lookup/PartByCode", [](benchmark::State& state) {
+        std::size_t i = 0;
+        for (auto _ : state) {
+            auto part = PartCatalog::load(g_shop.db, g_shop.parts[i++ % g_shop.parts.size()]);
+            benchmark::DoNotOptimize(part);
+        }
+    });
+    benchmark::RegisterBenchmark("Lookup/DocumentLines", [](benchmark::State& state) {
+        allRows(state, QStringLiteral("select * from StockChange where id=:v0 order by Auto_ID"),
+                [](std::size_t i) { return QVariantList{g_shop.documents[i % g_shop.documents.size()]}; });
+    });
+    benchmark::RegisterBenchmark("Lookup/DocumentHeader", [](benchmark::State& state) {
+        allRows(state, QStringLiteral("select * from PJ_CK where id=:v0"),
+                [](std::size_t i) { return QVariantList{g_shop.documents[i % g_shop.documents.size()]}; });
+    });
+
+    // A part's movements in a period: the busiest part in a month, any part in a year.
+    const QString movements = QStringLiteral(
+        "select id,Zt,Ztsm,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,KC_sl from StockChange where P_ID=:v0 and ");
+    const Statement month = Period::condition(QStringLiteral("Date_Time"), Period::month(2024, 3));
+    benchmark::RegisterBenchmark("Lookup/PartMovements/BusiestPart_Month", [=](benchmark::State& state) {
+        allRows(state, movements + month.sql + QStringLiteral(" order by Date_Time"),
+                [=](std::size_t) { return QVariantList{g_shop.busiestPart} + month.params; });
+    });
+    const Statement year = Period::condition(QStringLiteral("Date_Time"), Period::year(2024));
+    benchmark::RegisterBenchmark("Lookup/PartMovements/AnyPart_Year", [=](benchmark::State& state) {
+        allRows(state, movements + year.sql + QStringLiteral(" order by Date_Time"), [=](std::size_t i) {
+            return QVariantList{g_shop.parts[i % g_shop.parts.size()]} + year.params;
+        });
+    });
+    benchmark::RegisterBenchmark("Lookup/CustomerDocuments_Year", [=](benchmark::State& state) {
+        allRows(state, QStringLiteral("select * from PJ_CK where C_id=:v0 and ") + year.sql,
+                [=](std::size_t i) {
+                    return QVariantList{g_shop.customers[i % g_shop.customers.size()]} + year.params;
+                });
+    });
+}
+
+// ---- Whole-table totals ----
+
+void registerTotals() {
+    // Open amount per customer: the form that reads the covering index of open
+    // documents, beside the same total over every header.
+    const QString open = Indexes::OpenSalesAmount;
+    benchmark::RegisterBenchmark("Total/OpenPerCustomer", [=](benchmark::State& state) {
+        allRows(state, QStringLiteral("select C_id,sum(%1) from PJ_CK where %1<>0 group by C_id").arg(open),
+                [](std::size_t) { return QVariantList{}; });
+    });
+    benchmark::RegisterBenchmark("Total/OpenPerCustomer/EveryHeader", [=](benchmark::State& state) {
+        allRows(state, QStringLiteral("select C_id,sum(%1) from PJ_CK group by C_id").arg(open),
+                [](std::size_t) { return QVariantList{}; });
+    });
+}
+
+// ---- The physical bound of a posting ----
+
+// 20 movement rows and 20 Stock updates in one transaction, through the
+// program's statement helper; committed when `commit`, else rolled back.
+void post20(const QSqlDatabase& db, std::size_t& next, bool commit) {
+    Transaction t(db);
+    const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+    const QString when = QStringLiteral("2024-12-31 18:00:00");
+    for (int line = 0; line < 20; ++line) {
+        const QString& part = g_shop.parts[next++ % g_shop.parts.size()];
+        Sql::exec(
+            db,
+            QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,"
+                           "DW_Name,KC_sl) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12)"),
+            {QStringLiteral("CK2024123101-9999"), smkSale, Ztsm::Sale, part, 10.0, 1, 8.0, when,
+             QStringLiteral("admin"), warehouse, QString::fromLatin1(SynthShop::WalkInCustomer),
+             QStringLiteral("零售客户"), 0});
+        Sql::exec(db, QStringLiteral("update Stock set Part_SL=Part_SL-:v0 where P_ID=:v1 and W_Name=:v2"),
+                  {1, part, warehouse});
+    }
+    if (commit) t.commit();
+}
+
+void registerPosting() {
+    benchmark::RegisterBenchmark("Posting/20Lines_RolledBack", [](benchmark::State& state) {
+        std::size_t next = 0;
+        for (auto _ : state)
+            post20(g_shop.db, next, false);
+    });
+    // Committed, with the journal and the sync to disk, on a copy of the shop.
+    benchmark::RegisterBenchmark("Posting/20Lines_Committed_OnACopy", [](benchmark::State& state) {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+        if (!QFile::copy(g_shop.file, copy)) {
+            state.SkipWithError("cannot copy the shop");
+            return;
+        }
+        const QString connection = QStringLiteral("bench-copy");
+        {
+            QSqlDatabase db = Sql::openFile(connection, copy);
+            std::size_t next = 0;
+            for (auto _ : state)
+                post20(db, next, true);
+        }
+        Sql::closeConnection(connection);
+    });
+}
+
+// ---- Set-up ----
+
+// Up to `count` values of `column` from random rows of `table` that meet `condition`.
+std::vector<QString> sample(const char* table, const char* column, const char* condition, int count,
+                            std::mt19937& rng) {
+    const QString t = QString::fromLatin1(table);
+    const qint64 last =
+        Sql::scalar(g_shop.db, QStringLiteral("select max(rowid) from %1").arg(t)).toLongLong();
+    const QString sql = QStringLiteral("select %1 from %2 where rowid=:v0 and %3")
+                            .arg(QString::fromLatin1(column), t, QString::fromLatin1(condition));
+    std::vector<QString> out;
+    for (int i = 0; i < count * 4 && static_cast<int>(out.size()) < count && last > 0; ++i) {
+        const QVariant v =
+            Sql::scalar(g_shop.db, sql, {1 + static_cast<qint64>(rng() % static_cast<std::uint64_t>(last))});
+        if (v.isValid()) out.push_back(v.toString());
+    }
+    if (out.empty()) out.push_back(QString());
+    return out;
+}
+
+void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
+    QString cache = qEnvironmentVariable("PARTSHOP_BENCH_DATA");
+    if (cache.isEmpty()) cache = QStringLiteral(PARTSHOP_BENCH_DATA_DIR);
+    std::fprintf(stderr, "synthetic shop (%s, seed %u): ", scale.name, seed);
+    g_shop.file = SynthShop::cachedShop(QStringLiteral(PARTSHOP_BENCH_TEMPLATE), cache, scale, seed);
+    std::fprintf(stderr, "%s\n", qPrintable(QDir::toNativeSeparators(g_shop.file)));
+    g_shop.db = Sql::openFile(QStringLiteral("bench"), g_shop.file);
+    // As at a login: the upgrade and the indexes of this build.
+    upgradeAtLogin(g_shop.db);
+
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 1000; ++i)
+        g_shop.parts.push_back(
+            SynthShop::partCode(static_cast<int>(rng() % static_cast<std::uint32_t>(scale.parts))));
+    g_shop.documents = sample("PJ_CK", "id", "dj_zt=1", 1000, rng);
+    g_shop.customers = sample("PJ_CK", "C_id", "dj_zt=1 and C_id<>'00001'", 1000, rng);
+    g_shop.busiestPart =
+        Sql::scalar(g_shop.db, QStringLiteral("select P_ID from StockChange where Zt=4 group by P_ID "
+                                              "order by count(*) desc limit 1"))
+            .toString();
+    const CategoryTree tree = loadCategoryTree(g_shop.db, TreeTable::Part_Class);
+    if (!tree.roots.empty() && !tree.roots.front().children.empty())
+        g_shop.make = tree.roots.front().children.front();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    // Own flags: --scale=full|tiny (or PARTSHOP_BENCH_SCALE), --seed=N.
+    QString scaleName = qEnvironmentVariable("PARTSHOP_BENCH_SCALE", QStringLiteral("full"));
+    std::uint32_t seed = 1;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--scale=", 8) == 0)
+            scaleName = QString::fromLatin1(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+            seed = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 10));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SynthShop::Scale scale;
+    if (scaleName == QLatin1String("full"))
+        scale = SynthShop::Full;
+    else if (scaleName == QLatin1String("tiny"))
+        scale = SynthShop::Tiny;
+    else {
+        std::fprintf(stderr, "partshop_bench: unknown scale \"%s\" (full or tiny)\n", qPrintable(scaleName));
+        return 2;
+    }
+
+    try {
+        openShop(scale, seed);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "partshop_bench: %s\n", e.what());
+        return 1;
+    }
+    registerPartsList();
+    registerLookups();
+    registerTotals();
+    registerPosting();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_shop.db = QSqlDatabase();
+    Sql::closeConnection(QStringLiteral("bench"));
+    return 0;
+}

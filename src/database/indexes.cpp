@@ -1,0 +1,126 @@
+#include "indexes.h"
+
+#include "sql.h"
+
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+// One index. `columns` is the text between the parentheses; `where` makes a
+// partial index. `needs` names every column the definition reads, so that an
+// index waits for the upgrade that adds its table or columns. A changed
+// definition takes a new name: "if not exists" looks at the name only.
+struct IndexDef {
+    const char* name;
+    const char* table;
+    const char* columns;
+    const char* needs;
+    QString where = {};
+};
+
+// Every index of an account set. Text columns are NOCASE, and so are their
+// indexes, matching the comparisons the program makes; a statement that
+// compares with "collate binary" cannot use them.
+const std::vector<IndexDef>& allIndexes() {
+    static const std::vector<IndexDef> list = {
+        // Master data: a record by its code, the parts of a vehicle model.
+        {"ix_PartBasic_P_ID", "PartBasic", "P_ID", "P_ID"},
+        {"ix_PartBasic_P_Specifications", "PartBasic", "P_Specifications", "P_Specifications"},
+        // The parts list sorted by name reads this index instead of sorting every part.
+        {"ix_PartBasic_P_Name", "PartBasic", "P_Name", "P_Name"},
+        {"ix_Part_Class_Child_Num", "Part_Class", "Child_Num", "Child_Num"},
+        {"ix_Customer_Type_Child_Num", "Customer_Type", "Child_Num", "Child_Num"},
+        {"ix_CustomerBasic_C_ID", "CustomerBasic", "C_ID", "C_ID"},
+        {"ix_ProvideBasic_Provide_id", "ProvideBasic", "Provide_id", "Provide_id"},
+        {"ix_C_CarBasic_C_ID", "C_CarBasic", "C_ID", "C_ID"},
+        {"ix_C_CarBasic_C_CarNO", "C_CarBasic", "C_CarNO", "C_CarNO"},
+
+        // Stock: a part's row in a warehouse; its movements by part and period,
+        // by document, by period, by partner.
+        {"ix_Stock_P_ID_W_Name", "Stock", "P_ID, W_Name", "P_ID W_Name"},
+        {"ix_StockChange_P_ID_Date_Time", "StockChange", "P_ID, Date_Time", "P_ID Date_Time"},
+        {"ix_StockChange_id", "StockChange", "id", "id"},
+        {"ix_StockChange_Date_Time", "StockChange", "Date_Time", "Date_Time"},
+        {"ix_StockChange_DW_ID_Date_Time", "StockChange", "DW_ID, Date_Time", "DW_ID Date_Time"},
+        {"ix_StockPD_pd_id", "StockPD", "pd_id", "pd_id"},
+        {"ix_CB_Change_Date_Time", "CB_Change", "Date_Time", "Date_Time"},
+
+        // Document headers: by number, by partner and period, by period.
+        {"ix_PJ_CK_id", "PJ_CK", "id", "id"},
+        {"ix_PJ_CK_C_id_Date_Time", "PJ_CK", "C_id, Date_Time", "C_id Date_Time"},
+        {"ix_PJ_CK_Date_Time", "PJ_CK", "Date_Time", "Date_Time"},
+        {"ix_PJ_RK_id", "PJ_RK", "id", "id"},
+        {"ix_PJ_RK_Provide_id_Date_Time", "PJ_RK", "Provide_id, Date_Time", "Provide_id Date_Time"},
+        {"ix_PJ_RK_Date_Time", "PJ_RK", "Date_Time", "Date_Time"},
+        // Open documents only, with the amounts: a total of open amounts per
+        // partner reads this small index instead of every header. Without it the
+        // partner index above would be walked row by row, slower than the table.
+        {"ix_PJ_CK_open", "PJ_CK", "C_id, YS_je, SS_je, YH_je, YFK_JE", "C_id YS_je SS_je YH_je YFK_JE",
+         Indexes::OpenSalesAmount + QStringLiteral("<>0")},
+        {"ix_PJ_RK_open", "PJ_RK", "Provide_id, YF_je, SF_je, YH_je, YFK_JE",
+         "Provide_id YF_je SF_je YH_je YFK_JE", Indexes::OpenPurchaseAmount + QStringLiteral("<>0")},
+
+        // Receipts and payments: a document's, a receipt's, a partner's.
+        {"ix_KhFk_FkTo_ID", "KhFk", "FkTo_ID", "FkTo_ID"},
+        {"ix_KhFk_Fk_ID", "KhFk", "Fk_ID", "Fk_ID"},
+        {"ix_KhFk_C_id", "KhFk", "C_id", "C_id"},
+        {"ix_GhsFk_FkTo_ID", "GhsFk", "FkTo_ID", "FkTo_ID"},
+        {"ix_GhsFk_Fk_ID", "GhsFk", "Fk_ID", "Fk_ID"},
+        {"ix_GhsFk_Provide_id", "GhsFk", "Provide_id", "Provide_id"},
+
+        // Last prices: the key is (customer, part); these serve a part's rows.
+        {"ix_khxsje_P_id", "khxsje", "P_id", "P_id"},
+        {"ix_khxsthje_P_id", "khxsthje", "P_id", "P_id"},
+
+        // Document numbers: quotations, reversed documents.
+        {"ix_Quotations_id", "Quotations", "id", "id"},
+        {"ix_Del_PJ_id", "Del_PJ", "id", "id"},
+        {"ix_Del_StockChange_id", "Del_StockChange", "id", "id"},
+
+        // Scratch tables of documents being entered: by document number and by operator.
+        {"ix_T_Table_id", "T_Table", "id", "id"},
+        {"ix_T_Table_U_Name", "T_Table", "U_Name", "U_Name"},
+        {"ix_T_Table1_id", "T_Table1", "id", "id"},
+        {"ix_T_Table1_U_Name", "T_Table1", "U_Name", "U_Name"},
+        {"ix_TempSheet_id", "TempSheet", "id", "id"},
+        {"ix_T_OpenTempSP_U_Name", "T_OpenTempSP", "U_Name", "U_Name"},
+
+        // The operation log by period.
+        {"ix_UseLog_Date_Time", "UseLog", "Date_Time", "Date_Time"},
+    };
+    return list;
+}
+
+} // namespace
+
+void ensureIndexes(const QSqlDatabase& db) {
+    QHash<QString, QStringList> columnsOf; // lower-case table → lower-case columns
+    auto hasColumns = [&](const QString& table, const QString& needs) {
+        const QString key = table.toLower();
+        if (!columnsOf.contains(key)) {
+            QStringList cols;
+            for (const QString& c : Sql::columns(db, table))
+                cols << c.toLower();
+            columnsOf.insert(key, cols);
+        }
+        const QStringList& cols = columnsOf[key];
+        if (cols.isEmpty()) return false; // no such table
+        for (const QString& c : needs.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!cols.contains(c.toLower())) return false;
+        return true;
+    };
+
+    Transaction t(db);
+    for (const IndexDef& ix : allIndexes()) {
+        const QString table = QString::fromLatin1(ix.table);
+        if (!hasColumns(table, QString::fromLatin1(ix.needs))) continue;
+        QString sql = QStringLiteral("create index if not exists %1 on %2(%3)")
+                          .arg(Sql::quotedIdentifier(QString::fromLatin1(ix.name)),
+                               Sql::quotedIdentifier(table), QString::fromLatin1(ix.columns));
+        if (!ix.where.isEmpty()) sql += QStringLiteral(" where ") + ix.where;
+        Sql::exec(db, sql);
+    }
+    t.commit();
+}
