@@ -19,7 +19,7 @@ QString nextConnectionName() {
 std::vector<RegistryRow> readRows(const QSqlDatabase& db, const QString& sql) {
     std::vector<RegistryRow> out;
     QSqlQuery q = Sql::exec(db, sql);
-    while (q.next()) {
+    while (Sql::next(q)) {
         RegistryRow r;
         r.id = q.value(0).toInt();
         r.DB_Name = q.value(1).toString();

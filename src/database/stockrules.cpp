@@ -10,7 +10,7 @@ StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QStri
     QSqlQuery q = Sql::exec(db, QStringLiteral("select Part_SL, Part_CB from Stock where P_ID=:v0 and W_Name=:v1"),
                             {partId, warehouse});
     StockRow row;
-    if (q.next()) {
+    if (Sql::next(q)) {
         row.exists = true;
         row.qty = Quantity::fromVariant(q.value(0));
         row.cost = Currency::fromVariant(q.value(1));

@@ -41,7 +41,7 @@ void renumberOperatorCodes(const QSqlDatabase& db) {
     {
         // Not guarded: an unreadable operator list ends the upgrade.
         QSqlQuery q = Sql::exec(db, QStringLiteral("select rowid, id from Users"));
-        while (q.next()) {
+        while (Sql::next(q)) {
             rows.push_back({q.value(0).toLongLong(), q.value(1).toString()});
             ++held[rows.back().id];
         }
