@@ -65,8 +65,8 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
         messages.information(kInfo, QStringLiteral("操作员名称不能为空！"));
         return SaveResult::FocusName;
     }
-    const QString password = draft.password.trimmed();
-    if (password != draft.confirm.trimmed()) {
+    const QString password = Password::normalized(draft.password);
+    if (password != Password::normalized(draft.confirm)) {
         messages.information(kInfo, QStringLiteral("两次输入的密码不相同，请重新输入！"));
         return SaveResult::FocusPassword;
     }
