@@ -1,11 +1,13 @@
 #include "registry.h"
 
 #include "codes.h"
+#include "privatefiles.h"
 #include "programfolder.h"
 #include "schema.h"
 #include "sql.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <atomic>
@@ -47,6 +49,8 @@ AccountSetRegistry::~AccountSetRegistry() { Sql::closeConnection(connection_); }
 void AccountSetRegistry::createFile(const QString& file) {
     if (QFileInfo::exists(file)) throw DbError(QStringLiteral("文件已经存在：") + file);
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // It names every account set: owner-only from the moment it exists.
+    if (!PrivateFiles::createEmpty(file)) throw DbError(QStringLiteral("无法创建文件：") + file);
     const QString name = nextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -54,6 +58,7 @@ void AccountSetRegistry::createFile(const QString& file) {
         if (!db.open()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
+            QFile::remove(file);
             throw DbError(QStringLiteral("无法创建文件：") + file);
         }
         try {
@@ -62,6 +67,7 @@ void AccountSetRegistry::createFile(const QString& file) {
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
+            QFile::remove(file);
             throw;
         }
         db.close();

@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "privatefiles.h"
 #include "registry.h"
 #include "sql.h"
 #include "storageerror.h"
@@ -7,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,4 +148,14 @@ TEST(DamagedSet, ARowLoopStopsWithAnErrorInsteadOfReadingShort) {
         raw.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+TEST(PrivateSets, TheAccountSetAndTheRegistryAreTheOwnersAlone) {
+    TestFolder folder;
+    for (const char* file : {"data/test.mdb", "data/basicDB.mdb"}) {
+        const QFileDevice::Permissions mode =
+            QFileInfo(folder.file(file)).permissions() & (PrivateFiles::FileMode | QFileDevice::ReadGroup |
+                                                          QFileDevice::ReadOther | QFileDevice::WriteOther);
+        EXPECT_EQ(mode, PrivateFiles::FileMode) << file;
+    }
 }
