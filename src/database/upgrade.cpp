@@ -97,41 +97,48 @@ void runStep(const QSqlDatabase& db, int step) {
         group(db, {addColumn("PJ_RK", "FK_ZT INTEGER NOT NULL DEFAULT 0")});
         break;
     case 2:
-        group(db, {createTable("FcWx", "id INTEGER PRIMARY KEY AUTOINCREMENT, DW_Name TEXT COLLATE NOCASE, "
-                                       "Linkman TEXT COLLATE NOCASE, Tel TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
-                                       "Date_Time TEXT COLLATE NOCASE, WX_Date INTEGER, WX_BZ TEXT COLLATE NOCASE, "
-                                       "WX_ZT TEXT COLLATE NOCASE, U_Name TEXT COLLATE NOCASE")});
+        group(db,
+              {createTable("FcWx",
+                           "id INTEGER PRIMARY KEY AUTOINCREMENT, DW_Name TEXT COLLATE NOCASE, "
+                           "Linkman TEXT COLLATE NOCASE, Tel TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
+                           "Date_Time TEXT COLLATE NOCASE, WX_Date INTEGER, WX_BZ TEXT COLLATE NOCASE, "
+                           "WX_ZT TEXT COLLATE NOCASE, U_Name TEXT COLLATE NOCASE")});
         break;
     case 3:
         group(db, {addColumn("C_CarBasic", "Drivers_Name TEXT COLLATE NOCASE")});
         group(db, {addColumn("C_CarBasic", "Drivers_Tel TEXT COLLATE NOCASE")});
         break;
     case 4:
-        group(db, {createTable("U_Ware", "id INTEGER PRIMARY KEY AUTOINCREMENT, U_Name TEXT COLLATE NOCASE, "
-                                         "w_name TEXT COLLATE NOCASE"),
-                   // Every operator may use every warehouse, as before the table existed.
-                   dataChange("insert into U_Ware(U_Name,w_name) select u_name,w_name from Users,WareBasic")});
+        group(db,
+              {createTable("U_Ware", "id INTEGER PRIMARY KEY AUTOINCREMENT, U_Name TEXT COLLATE NOCASE, "
+                                     "w_name TEXT COLLATE NOCASE"),
+               // Every operator may use every warehouse, as before the table existed.
+               dataChange("insert into U_Ware(U_Name,w_name) select u_name,w_name from Users,WareBasic")});
         group(db, {addColumn("CustomerBasic", "Customer_Qcje REAL DEFAULT 0"),
                    dataChange("update CustomerBasic set Customer_Qcje=0")});
-        group(db, {addColumn("Customer_Type", "Father_Num TEXT COLLATE NOCASE"),
-                   addColumn("Customer_Type", "Child_Num TEXT COLLATE NOCASE"),
-                   addColumn("Customer_Type", "NoteName TEXT COLLATE NOCASE"),
-                   addColumn("Customer_Type", "Folder INTEGER NOT NULL DEFAULT 0"),
-                   addColumn("Customer_Type", "FileType INTEGER"),
-                   dataChange("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
-                        "values(:v0,:v1,:v2,0,0)",
-                        {QStringLiteral("0"), QStringLiteral("00000001"), QStringLiteral("所有客户")}),
-                   // Older categories become children of the root, coded by their id.
-                   dataChange("update Customer_Type set Father_Num=:v0,Child_Num=CAST(ID AS TEXT),Folder=0,FileType=0,"
-                        "NoteName=Type_Name where Father_Num is null",
-                        {QStringLiteral("00000001")}),
-                   // Customers held the category name; they now hold its code.
-                   dataChange("update CustomerBasic set C_Type=(select t.Child_Num from Customer_Type t "
-                        "where t.Type_Name=CustomerBasic.C_Type order by t.ID limit 1) "
-                        "where exists (select 1 from Customer_Type t where t.Type_Name=CustomerBasic.C_Type)")});
+        group(db,
+              {addColumn("Customer_Type", "Father_Num TEXT COLLATE NOCASE"),
+               addColumn("Customer_Type", "Child_Num TEXT COLLATE NOCASE"),
+               addColumn("Customer_Type", "NoteName TEXT COLLATE NOCASE"),
+               addColumn("Customer_Type", "Folder INTEGER NOT NULL DEFAULT 0"),
+               addColumn("Customer_Type", "FileType INTEGER"),
+               dataChange("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
+                          "values(:v0,:v1,:v2,0,0)",
+                          {QStringLiteral("0"), QStringLiteral("00000001"), QStringLiteral("所有客户")}),
+               // Older categories become children of the root, coded by their id.
+               dataChange(
+                   "update Customer_Type set Father_Num=:v0,Child_Num=CAST(ID AS TEXT),Folder=0,FileType=0,"
+                   "NoteName=Type_Name where Father_Num is null",
+                   {QStringLiteral("00000001")}),
+               // Customers held the category name; they now hold its code.
+               dataChange(
+                   "update CustomerBasic set C_Type=(select t.Child_Num from Customer_Type t "
+                   "where t.Type_Name=CustomerBasic.C_Type order by t.ID limit 1) "
+                   "where exists (select 1 from Customer_Type t where t.Type_Name=CustomerBasic.C_Type)")});
         break;
     case 5:
-        group(db, {addColumn("Sys_Setup", "SPid INTEGER NOT NULL DEFAULT 0"), dataChange("update Sys_Setup set SPid=0")});
+        group(db, {addColumn("Sys_Setup", "SPid INTEGER NOT NULL DEFAULT 0"),
+                   dataChange("update Sys_Setup set SPid=0")});
         break;
     case 6:
         group(db, {addColumn("ProvideBasic", "Provide_Qcje REAL DEFAULT 0"),
@@ -158,27 +165,33 @@ void runStep(const QSqlDatabase& db, int step) {
         break;
     case 11:
         // Key columns NOT NULL as in Jet, where a primary key admits no NULL.
-        group(db, {createTable("khxsje", "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
-                                         "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "
-                                         "CONSTRAINT event3_key PRIMARY KEY (C_id, P_id)")});
-        group(db, {createTable("khxsthje", "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
-                                           "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "
-                                           "CONSTRAINT event1_key PRIMARY KEY (C_id, P_id)")});
+        group(db,
+              {createTable("khxsje", "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
+                                     "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "
+                                     "CONSTRAINT event3_key PRIMARY KEY (C_id, P_id)")});
+        group(db, {createTable("khxsthje",
+                               "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
+                               "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "
+                               "CONSTRAINT event1_key PRIMARY KEY (C_id, P_id)")});
         break;
     case 12:
-        group(db, {createTable("T_OpenTempSP",
-                               "id TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
-                               "SL REAL DEFAULT 0, DJ REAL DEFAULT 0, ZE REAL DEFAULT 0, W_Name TEXT COLLATE NOCASE, "
-                               "WX_ZT INTEGER, Personnel_Name TEXT COLLATE NOCASE, Provide_id TEXT COLLATE NOCASE, "
-                               "Provide_Name TEXT COLLATE NOCASE, Date_Time TEXT COLLATE NOCASE, "
-                               "InvoiceNO TEXT COLLATE NOCASE, zt INTEGER, SaveZT INTEGER, bz TEXT COLLATE NOCASE, "
-                               "U_Name TEXT COLLATE NOCASE, Auto_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "T_SL REAL DEFAULT 0, dj_bz TEXT COLLATE NOCASE, Select_zt INTEGER NOT NULL DEFAULT 0")});
+        group(db,
+              {createTable(
+                  "T_OpenTempSP",
+                  "id TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
+                  "SL REAL DEFAULT 0, DJ REAL DEFAULT 0, ZE REAL DEFAULT 0, W_Name TEXT COLLATE NOCASE, "
+                  "WX_ZT INTEGER, Personnel_Name TEXT COLLATE NOCASE, Provide_id TEXT COLLATE NOCASE, "
+                  "Provide_Name TEXT COLLATE NOCASE, Date_Time TEXT COLLATE NOCASE, "
+                  "InvoiceNO TEXT COLLATE NOCASE, zt INTEGER, SaveZT INTEGER, bz TEXT COLLATE NOCASE, "
+                  "U_Name TEXT COLLATE NOCASE, Auto_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                  "T_SL REAL DEFAULT 0, dj_bz TEXT COLLATE NOCASE, Select_zt INTEGER NOT NULL DEFAULT 0")});
         group(db, {addColumn("TempSheet", "dj_bz TEXT COLLATE NOCASE")});
         break;
     case 13:
-        group(db, {addColumn("ProvideBasic", "mr INTEGER NOT NULL DEFAULT 0"), dataChange("update ProvideBasic set mr=0")});
-        group(db, {addColumn("CustomerBasic", "mr INTEGER NOT NULL DEFAULT 0"), dataChange("update CustomerBasic set mr=0")});
+        group(db, {addColumn("ProvideBasic", "mr INTEGER NOT NULL DEFAULT 0"),
+                   dataChange("update ProvideBasic set mr=0")});
+        group(db, {addColumn("CustomerBasic", "mr INTEGER NOT NULL DEFAULT 0"),
+                   dataChange("update CustomerBasic set mr=0")});
         break;
     case 14:
         renumberOperatorCodes(db);
@@ -190,8 +203,9 @@ void runStep(const QSqlDatabase& db, int step) {
 
 // The message of a step that failed: it was undone as a whole.
 DbError stepFailed(int step, const DbError& e) {
-    return DbError(QStringLiteral("升级账套数据库（第%1步）时出错，这一步的改动已全部撤消，未作记录。").arg(step) +
-                   QLatin1Char('\n') + e.message());
+    return DbError(
+        QStringLiteral("升级账套数据库（第%1步）时出错，这一步的改动已全部撤消，未作记录。").arg(step) +
+        QLatin1Char('\n') + e.message());
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 // entries to what the lists, printed forms and document numbers can hold.
 namespace FieldLengths {
 
-constexpr int Code = 50;       // part codes and other codes typed by hand
-constexpr int ShortText = 50;  // units, shelf places, operator names
-constexpr int Text = 100;      // specifications, brands, lookup entries, searches
-constexpr int Name = 200;      // names, addresses, handbooks
-constexpr int Remark = 250;    // remarks
+constexpr int Code = 50;      // part codes and other codes typed by hand
+constexpr int ShortText = 50; // units, shelf places, operator names
+constexpr int Text = 100;     // specifications, brands, lookup entries, searches
+constexpr int Name = 200;     // names, addresses, handbooks
+constexpr int Remark = 250;   // remarks
 constexpr int Password = 128;
 
 // Shows a stored value in `edit`. A value longer than the field admits

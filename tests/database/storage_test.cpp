@@ -34,13 +34,13 @@ QString damagedSet(TestAccountSet& set) {
         Transaction t(db);
         for (int i = 1; i <= 2000; ++i)
             Sql::exec(db, "insert into PartBasic(P_ID,P_Name,P_BZ) values(:v0,:v1,:v2)",
-                      {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("刹车片 %1").arg(i),
-                       QString(120, QLatin1Char('x'))});
+                      {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')),
+                       QStringLiteral("刹车片 %1").arg(i), QString(120, QLatin1Char('x'))});
         t.commit();
         file = db.databaseName();
         pageSize = Sql::scalar(db, "pragma page_size").toInt();
-        QSqlQuery q =
-            Sql::exec(db, "select pageno from dbstat where name='PartBasic' and pagetype='leaf' order by pageno");
+        QSqlQuery q = Sql::exec(
+            db, "select pageno from dbstat where name='PartBasic' and pagetype='leaf' order by pageno");
         while (Sql::next(q))
             leaves << q.value(0).toLongLong();
     }

@@ -34,8 +34,7 @@ TEST(SharedSet, TwoProgramsAddingPartsAtOnceLoseNone) {
             part.P_ID = QStringLiteral("W%1-%2").arg(n).arg(i, 3, 10, QLatin1Char('0'));
             part.P_Name = QStringLiteral("机油滤清器");
             part.P_Specifications = QStringLiteral("00000001");
-            PartCatalog::OpeningStock opening{2, Currency::fromRaw(125000),
-                                              QStringLiteral("主仓库")};
+            PartCatalog::OpeningStock opening{2, Currency::fromRaw(125000), QStringLiteral("主仓库")};
             try {
                 if (PartCatalog::add(dm, part, opening) == PartCatalog::AddResult::Added) ++outcomes[n].added;
             } catch (const DbError& e) {
@@ -52,6 +51,7 @@ TEST(SharedSet, TwoProgramsAddingPartsAtOnceLoseNone) {
         EXPECT_EQ(o.added, kEach);
         EXPECT_TRUE(o.failures.isEmpty()) << o.failures.value(0).toStdString();
     }
-    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PartBasic where P_ID like 'W%'").toInt(), 2 * kEach);
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PartBasic where P_ID like 'W%'").toInt(),
+              2 * kEach);
     EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from Stock where P_ID like 'W%'").toInt(), 2 * kEach);
 }

@@ -15,8 +15,7 @@ constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevic
                                              QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QFileDevice::Permissions modeOf(const QString& path) {
-    return QFileInfo(path).permissions() &
-           (PrivateFiles::FolderMode | kOthers);
+    return QFileInfo(path).permissions() & (PrivateFiles::FolderMode | kOthers);
 }
 
 } // namespace
@@ -65,7 +64,9 @@ TEST(PrivateFiles, TheSeededUserFolderIsTheUsersAlone) {
     EXPECT_EQ(modeOf(folder + "/data"), PrivateFiles::FolderMode);
     EXPECT_EQ(modeOf(folder + "/data/test.mdb"), PrivateFiles::FileMode);
 
-    if (oldXdg.isEmpty()) qunsetenv("XDG_DATA_HOME");
-    else qputenv("XDG_DATA_HOME", oldXdg);
+    if (oldXdg.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldXdg);
     ProgramFolder::reset();
 }
