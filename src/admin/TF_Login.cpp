@@ -1,5 +1,6 @@
 #include "TF_Login.h"
 
+#include "fieldlengths.h"
 #include "messages.h"
 #include "sql.h"
 #include "tdm.h"
@@ -38,6 +39,7 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     AdvEdit1->setEchoMode(QLineEdit::Password);
+    AdvEdit1->setMaxLength(FieldLengths::Password);
     AdvEdit1->setMinimumHeight(30);
     AdvEdit1->installEventFilter(this);
 

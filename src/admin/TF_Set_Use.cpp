@@ -1,5 +1,6 @@
 #include "TF_Set_Use.h"
 
+#include "fieldlengths.h"
 #include "messages.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -202,6 +203,9 @@ TF_Set_UseAdd::TF_Set_UseAdd(TDM& dm, Messages& messages, QWidget* parent)
         e->setMinimumHeight(28);
     AdvEdit2->setEchoMode(QLineEdit::Password);
     AdvEdit3->setEchoMode(QLineEdit::Password);
+    AdvEdit1->setMaxLength(FieldLengths::ShortText);
+    AdvEdit2->setMaxLength(FieldLengths::Password);
+    AdvEdit3->setMaxLength(FieldLengths::Password);
     AdvEdit3->installEventFilter(this);
 
     CheckListBox1 = new QListWidget(this);
@@ -257,7 +261,7 @@ void TF_Set_UseAdd::editOperator(const Operators::Row& row) {
     setWindowTitle(QStringLiteral("修改操作员"));
     UserId = row.id;
     OldName = row.name;
-    AdvEdit1->setText(row.name);
+    FieldLengths::setStoredText(AdvEdit1, row.name);
     AdvEdit1->setEnabled(!Operators::isAdmin(row.name));
     AdvEdit2->clear();
     AdvEdit3->clear();

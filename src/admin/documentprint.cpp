@@ -37,7 +37,7 @@ ReportDataSet readLines(const QSqlDatabase& db, const QString& sql, const QVaria
     QSqlQuery q = Sql::exec(db, sql, params);
     const QSqlRecord rec = q.record();
     ReportDataSet ds(fields);
-    while (q.next()) {
+    while (Sql::next(q)) {
         double sl = Quantity::fromVariant(rec.indexOf("sl") >= 0 ? q.value("sl") : QVariant());
         if (qty == Qty::Negated) sl = -sl;
         if (qty == Qty::Absolute) sl = std::abs(sl);
@@ -67,7 +67,7 @@ ReportDataSet readLines(const QSqlDatabase& db, const QString& sql, const QVaria
 // The first row of a header query; every value empty when there is none.
 class Header {
 public:
-    explicit Header(QSqlQuery q) : q_(std::move(q)) { found_ = q_.next(); }
+    explicit Header(QSqlQuery q) : q_(std::move(q)) { found_ = Sql::next(q_); }
     bool found() const { return found_; }
     QString text(const char* column) const { return found_ ? plain(q_.value(column)) : QString(); }
     Currency money(const char* column) const {

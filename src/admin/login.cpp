@@ -22,7 +22,7 @@ namespace Login {
 std::vector<Candidate> candidates(const QSqlDatabase& db) {
     std::vector<Candidate> list;
     QSqlQuery q = Sql::exec(db, QStringLiteral("select U_Name,U_Pass from Users order by rowid"));
-    while (q.next())
+    while (Sql::next(q))
         list.push_back({q.value(0).toString(), q.value(1).toString()});
     return list;
 }
@@ -52,7 +52,7 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
                   QStringLiteral("select id,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from Users "
                                  "where U_Name=:v0 collate binary order by rowid limit 1"),
                   {who.name});
-    if (!q.next()) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
+    if (!Sql::next(q)) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
     QString id = q.value(0).toString();
     if (id.size() > 2) id = id.right(2);
     ctx.OperatorID = id;
@@ -92,7 +92,7 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
 void loadParameters(TDM& dm) {
     OperatorContext& ctx = dm.context();
     QSqlQuery q = Sql::exec(dm.db(), QStringLiteral("select * from Sys_Setup"));
-    if (q.next()) {
+    if (Sql::next(q)) {
         ctx.PurchasePriceWarnGap = Currency::fromVariant(q.value(QStringLiteral("PurchasePrice_TS")));
         ctx.MinPriceWarn = q.value(QStringLiteral("P_MinimumPrice_TS")).toInt() != 0;
         ctx.AllowNegativeStock = q.value(QStringLiteral("Fkc")).toInt() != 0;
@@ -112,7 +112,7 @@ void loadParameters(TDM& dm) {
 void loadCompany(TDM& dm) {
     OperatorContext& ctx = dm.context();
     QSqlQuery q = Sql::exec(dm.db(), QStringLiteral("select * from Company"));
-    const bool row = q.next();
+    const bool row = Sql::next(q);
     auto text = [&](const char* column) {
         return row ? q.value(QString::fromLatin1(column)).toString() : QString();
     };

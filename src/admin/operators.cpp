@@ -22,7 +22,7 @@ namespace Operators {
 std::vector<Row> list(const QSqlDatabase& db) {
     std::vector<Row> rows;
     QSqlQuery q = Sql::exec(db, QStringLiteral("select id,U_Name from Users order by rowid"));
-    while (q.next())
+    while (Sql::next(q))
         rows.push_back({q.value(0).toString(), q.value(1).toString()});
     return rows;
 }
@@ -30,7 +30,7 @@ std::vector<Row> list(const QSqlDatabase& db) {
 QStringList warehouses(const QSqlDatabase& db) {
     QStringList names;
     QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by id"));
-    while (q.next())
+    while (Sql::next(q))
         names << q.value(0).toString();
     return names;
 }
@@ -39,7 +39,7 @@ QStringList warehousesOf(const QSqlDatabase& db, const QString& name) {
     QStringList names;
     QSqlQuery q = Sql::exec(
         db, QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"), {name});
-    while (q.next())
+    while (Sql::next(q))
         names << q.value(0).toString();
     return names;
 }
@@ -65,8 +65,8 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
         messages.information(kInfo, QStringLiteral("操作员名称不能为空！"));
         return SaveResult::FocusName;
     }
-    const QString password = draft.password.trimmed();
-    if (password != draft.confirm.trimmed()) {
+    const QString password = Password::normalized(draft.password);
+    if (password != Password::normalized(draft.confirm)) {
         messages.information(kInfo, QStringLiteral("两次输入的密码不相同，请重新输入！"));
         return SaveResult::FocusPassword;
     }
@@ -178,7 +178,7 @@ std::array<QString, 6> rightsOf(const QSqlDatabase& db, const QString& id) {
                             QStringLiteral("select U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from Users "
                                            "where id=:v0 order by rowid limit 1"),
                             {id});
-    if (q.next())
+    if (Sql::next(q))
         for (int g = 0; g < 6; ++g)
             rights[static_cast<std::size_t>(g)] = q.value(g).toString();
     return rights;

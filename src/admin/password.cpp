@@ -39,9 +39,14 @@ bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {
 
 namespace Password {
 
+QString normalized(const QString& typed) {
+    return typed.trimmed();
+}
+
 QString storedForm(const QString& typed) {
-    if (typed.isEmpty()) return QStringLiteral(""); // stored as '', not NULL
-    QByteArray pwd = typed.toUtf8();
+    const QString password = normalized(typed);
+    if (password.isEmpty()) return QStringLiteral(""); // stored as '', not NULL
+    QByteArray pwd = password.toUtf8();
     unsigned char salt[kSaltLength];
     QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(salt),
                                          reinterpret_cast<quint32*>(salt + kSaltLength));
@@ -63,7 +68,8 @@ bool isHashed(const QString& stored) {
     return re.match(stored).hasMatch();
 }
 
-bool matches(const QString& stored, const QString& typed) {
+namespace {
+bool matchesExactly(const QString& stored, const QString& typed) {
     if (stored.isEmpty()) return typed.isEmpty();
     QByteArray pwd = typed.toUtf8();
     bool ok;
@@ -78,6 +84,15 @@ bool matches(const QString& stored, const QString& typed) {
     }
     wipe(pwd);
     return ok;
+}
+} // namespace
+
+bool matches(const QString& stored, const QString& typed) {
+    const QString password = normalized(typed);
+    if (matchesExactly(stored, password)) return true;
+    // A value stored with its blanks (an older clear password, or a hash
+    // made from one) still opens with exactly what was typed.
+    return password != typed && !stored.isEmpty() && matchesExactly(stored, typed);
 }
 
 bool needsRehash(const QString& stored) {

@@ -5,6 +5,7 @@
 #include "operatorcontext.h"
 #include "programfolder.h"
 #include "reportdesigner.h"
+#include "sql.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,7 +177,7 @@ ReportDataSet dataSetFromQuery(QSqlQuery& query) {
     for (int i = 0; i < rec.count(); ++i)
         fields << rec.fieldName(i);
     ReportDataSet ds(fields);
-    while (query.next()) {
+    while (Sql::next(query)) {
         QStringList row;
         for (int i = 0; i < fields.size(); ++i)
             row << cellText(query.value(i));

@@ -61,7 +61,8 @@ enum class Mode {
 bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode);
 
 // The rows of a line query as a data source: field names as the query names
-// them, numbers in their exact shortest form.
+// them, numbers in their exact shortest form. Throws DbError when the rows
+// cannot all be read.
 ReportDataSet dataSetFromQuery(QSqlQuery& query);
 
 // What the designer offers to insert for a template: its variables, the

@@ -2,6 +2,7 @@
 #include "TForm1.h"
 #include "appinfo.h"
 #include "commandregistry.h"
+#include "inifile.h"
 #include "messages.h"
 #include "openers.h"
 #include "partshopapplication.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
     }
 
     ShellSkin::apply(app);
+
+    // A settings file that could not be read is named once; the program runs
+    // on its defaults and leaves the file as it is.
+    for (const QString& problem : IniFile::settingsProblems())
+        messages.information(QStringLiteral("系统信息"), problem);
 
     TDM dm;
     TDM::setInstance(&dm);

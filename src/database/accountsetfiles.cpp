@@ -1,6 +1,7 @@
 #include "accountsetfiles.h"
 
 #include "indexes.h"
+#include "privatefiles.h"
 #include "programfolder.h"
 #include "registry.h"
 #include "schema.h"
@@ -53,7 +54,9 @@ void layOut(const QString& programFolder) {
     QDir().mkpath(data);
     writeTemplate(data + QStringLiteral("/Car_DB.mdb"));
     const QString set = data + QStringLiteral("/test.mdb");
-    if (!QFileInfo::exists(set)) QFile::copy(data + QStringLiteral("/Car_DB.mdb"), set);
+    // The template holds no business; the set made from it and the registry
+    // are owner-only from the moment they exist.
+    if (!QFileInfo::exists(set)) PrivateFiles::copy(data + QStringLiteral("/Car_DB.mdb"), set);
     const QString registry = data + QStringLiteral("/basicDB.mdb");
     if (!QFileInfo::exists(registry)) {
         AccountSetRegistry::createFile(registry);

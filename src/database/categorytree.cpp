@@ -87,7 +87,7 @@ CategoryTree loadCategoryTree(const QSqlDatabase& db, TreeTable table) {
     std::vector<Row> rows;
     QSqlQuery q = Sql::exec(db, "select ID,Father_Num,Child_Num,NoteName,Folder,FileType from " +
                                     quotedTable(table) + " order by ID");
-    while (q.next()) {
+    while (Sql::next(q)) {
         Row r;
         r.data.ID = q.value(0).toInt();
         r.father = q.value(1).toString().trimmed();

@@ -17,7 +17,7 @@ std::vector<OftenEntry> recentOperations(const QSqlDatabase& db) {
                             QStringLiteral("select max(id),Form,Sender,Caption from Often where zt=:v0 "
                                            "group by Form,Sender,Caption order by max(id) desc limit :v1"),
                             {static_cast<int>(okRecent), MaxRecentButtons});
-    while (q.next())
+    while (Sql::next(q))
         out.push_back(
             {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return out;
@@ -28,7 +28,7 @@ std::vector<OftenEntry> shortcuts(const QSqlDatabase& db) {
     QSqlQuery q =
         Sql::exec(db, QStringLiteral("select id,Form,Sender,Caption from Often where zt=:v0 order by id"),
                   {static_cast<int>(okShortcut)});
-    while (q.next())
+    while (Sql::next(q))
         out.push_back(
             {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return out;

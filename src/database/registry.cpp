@@ -1,11 +1,13 @@
 #include "registry.h"
 
 #include "codes.h"
+#include "privatefiles.h"
 #include "programfolder.h"
 #include "schema.h"
 #include "sql.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <atomic>
@@ -19,7 +21,7 @@ QString nextConnectionName() {
 std::vector<RegistryRow> readRows(const QSqlDatabase& db, const QString& sql) {
     std::vector<RegistryRow> out;
     QSqlQuery q = Sql::exec(db, sql);
-    while (q.next()) {
+    while (Sql::next(q)) {
         RegistryRow r;
         r.id = q.value(0).toInt();
         r.DB_Name = q.value(1).toString();
@@ -47,6 +49,8 @@ AccountSetRegistry::~AccountSetRegistry() { Sql::closeConnection(connection_); }
 void AccountSetRegistry::createFile(const QString& file) {
     if (QFileInfo::exists(file)) throw DbError(QStringLiteral("文件已经存在：") + file);
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // It names every account set: owner-only from the moment it exists.
+    if (!PrivateFiles::createEmpty(file)) throw DbError(QStringLiteral("无法创建文件：") + file);
     const QString name = nextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -54,6 +58,7 @@ void AccountSetRegistry::createFile(const QString& file) {
         if (!db.open()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
+            QFile::remove(file);
             throw DbError(QStringLiteral("无法创建文件：") + file);
         }
         try {
@@ -62,6 +67,7 @@ void AccountSetRegistry::createFile(const QString& file) {
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
+            QFile::remove(file);
             throw;
         }
         db.close();

@@ -1,5 +1,7 @@
 #include "sql.h"
 
+#include "storageerror.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -8,20 +10,35 @@
 #include <QSqlRecord>
 
 namespace {
-QString errorText(const QSqlError& e) {
+QString engineText(const QSqlError& e) {
     QString t = e.databaseText();
     if (t.isEmpty()) t = e.text();
     return t;
 }
 
+QString errorText(const QSqlDatabase& db, const QSqlError& e) {
+    return storageErrorMessage(engineText(e), db.databaseName());
+}
+
+// The file a query runs on: the connection that owns its driver. Looked up
+// only when a row loop fails, to name the file in the message.
+QString fileOf(const QSqlQuery& q) {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == q.driver()) return db.databaseName();
+    }
+    return {};
+}
+
 // Open Transaction guards per connection name. An inner guard that ends
-// without commit dooms the outer transaction: its commit then fails.
+// without commit dooms the outer transaction: its commit then fails. A
+// connection serves only the thread that made it, so each thread keeps its own.
 struct TxState {
     int depth = 0;
     bool doomed = false;
 };
 QHash<QString, TxState>& depths() {
-    static QHash<QString, TxState> d;
+    thread_local QHash<QString, TxState> d;
     return d;
 }
 } // namespace
@@ -29,12 +46,14 @@ QHash<QString, TxState>& depths() {
 namespace Sql {
 
 namespace {
+constexpr int kBusyTimeoutMs = 5000;
+
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+    if (!q.prepare(sql)) throw DbError(errorText(db, q.lastError()));
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw DbError(errorText(db, q.lastError()));
     return q;
 }
 } // namespace
@@ -47,9 +66,21 @@ QSqlQuery execScrollable(const QSqlDatabase& db, const QString& sql, const QVari
     return run(db, sql, params, false);
 }
 
+bool next(QSqlQuery& q) {
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (e.isValid() && e.type() != QSqlError::NoError)
+        throw DbError(storageErrorMessage(engineText(e), fileOf(q)));
+    return false;
+}
+
+QString errorMessage(const QSqlDatabase& db, const QSqlError& error) {
+    return errorText(db, error);
+}
+
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q = exec(db, sql, params);
-    if (q.next()) return q.value(0);
+    if (next(q)) return q.value(0);
     return {};
 }
 
@@ -75,7 +106,7 @@ bool tableExists(const QSqlDatabase& db, const QString& table) {
 QStringList columns(const QSqlDatabase& db, const QString& table) {
     QStringList out;
     QSqlQuery q = exec(db, "select name from pragma_table_info(:v0)", {table});
-    while (q.next()) out << q.value(0).toString();
+    while (next(q)) out << q.value(0).toString();
     return out;
 }
 
@@ -101,22 +132,32 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path) {
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        QString msg = errorText(db.lastError());
+    // A writer waits this long for another program's lock before it fails.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    const auto drop = [&] {
+        if (db.isOpen()) db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+    };
+    if (!db.open()) {
+        const QString msg = errorText(db, db.lastError());
+        drop();
         throw DbError(msg);
     }
     try {
-        // Touch the schema so that a damaged file fails here, not later.
-        exec(db, QStringLiteral("select count(*) from sqlite_master"));
+        // Every page of the file is read once before anything else reads or
+        // writes it: a damaged file is refused here instead of yielding short
+        // lists and taking new rows. Its cost grows with the file (a few
+        // tenths of a second for tens of megabytes); one finding is enough.
+        QSqlQuery check = exec(db, QStringLiteral("pragma quick_check(1)"));
+        const QString verdict = next(check) ? check.value(0).toString() : QString();
+        check.finish();
+        if (verdict != QLatin1String("ok"))
+            throw DbError(damagedFileMessage(path, verdict.isEmpty() ? QStringLiteral("quick_check") : verdict));
         exec(db, QStringLiteral("pragma foreign_keys=off"));
-    } catch (const DbError& e) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw DbError(e.message());
+    } catch (const DbError&) {
+        drop();
+        throw;
     }
     return db;
 }
@@ -136,7 +177,11 @@ void closeConnection(const QString& connectionName) {
 Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
     TxState& st = depths()[db_.connectionName()];
     if (st.depth == 0) {
-        if (!db_.transaction()) throw DbError(errorText(db_.lastError()));
+        // The write lock is taken now, under the busy timeout: a deferred
+        // begin would take it at the first write and, finding another writer
+        // there, fail at once without waiting.
+        QSqlQuery begin(db_);
+        if (!begin.exec(QStringLiteral("begin immediate"))) throw DbError(errorText(db_, begin.lastError()));
         outermost_ = true;
         st.doomed = false;
     }
@@ -163,7 +208,7 @@ void Transaction::commit() {
         throw DbError(QStringLiteral("事务中的操作未完成，已全部撤消。"));
     }
     if (!db_.commit()) {
-        QString msg = errorText(db_.lastError());
+        QString msg = errorText(db_, db_.lastError());
         db_.rollback();
         throw DbError(msg);
     }

@@ -3,6 +3,7 @@
 #include "statement.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,16 @@ namespace Sql {
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // The same, scrollable: for a query a list model keeps and browses.
 QSqlQuery execScrollable(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+// Moves `q` to its next row: true on a row, false after the last one. Throws
+// DbError when the statement stopped on an error (a damaged page, a lock)
+// instead of at its end, so that a loop never takes a short read for the
+// whole result. Every row loop reads through this.
+bool next(QSqlQuery& q);
+// The text shown for an error of a statement on `db`: storage faults (damaged
+// file, read-only, locked, disk full) in words with the file and the remedy,
+// see storageErrorMessage(); other errors as the engine reports them.
+QString errorMessage(const QSqlDatabase& db, const QSqlError& error);
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // Number of rows the statement changed.
@@ -45,8 +56,11 @@ bool tableExists(const QSqlDatabase& db, const QString& table);
 QStringList columns(const QSqlDatabase& db, const QString& table);
 bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
 
-// Opens an SQLite file on a connection of its own name. The file must exist
-// and be an SQLite database; otherwise throws DbError with a plain message.
+// Opens an SQLite file on a connection of its own name, with a busy timeout
+// so that a writer waits for another's lock instead of failing. The file must
+// exist, be an SQLite database and pass the engine's quick check; otherwise
+// throws DbError with a plain message (a damaged file: the message of
+// damagedFileMessage(), and the file is left closed and untouched).
 QSqlDatabase openFile(const QString& connectionName, const QString& path);
 // Closes and removes a named connection.
 void closeConnection(const QString& connectionName);
@@ -56,6 +70,9 @@ void closeConnection(const QString& connectionName);
 // Runs a group of statements as one transaction: rolls back on destruction
 // unless commit() was called. Nested guards on the same connection join the
 // outer transaction (only the outermost begins, commits and rolls back).
+// The outermost takes the write lock when it begins ("begin immediate"), so a
+// second writer waits for it under the busy timeout rather than failing with
+// "database is locked" halfway through its statements.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);

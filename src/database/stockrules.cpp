@@ -12,7 +12,7 @@ StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QStri
         db, QStringLiteral("select Part_SL, Part_CB, id from Stock where P_ID=:v0 and W_Name=:v1 order by id"),
         {partId, warehouse});
     StockRow row;
-    if (q.next()) {
+    if (Sql::next(q)) {
         row.exists = true;
         row.qty = Quantity::fromVariant(q.value(0));
         row.cost = Currency::fromVariant(q.value(1));

@@ -108,10 +108,10 @@ void TDM::LoadUserWarehouses() {
     QSqlQuery q = Sql::exec(
         db(), QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"),
         {ctx_.OperatorName});
-    while (q.next()) list << q.value(0).toString();
+    while (Sql::next(q)) list << q.value(0).toString();
     if (list.isEmpty()) {
         QSqlQuery all = Sql::exec(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));
-        while (all.next()) list << all.value(0).toString();
+        while (Sql::next(all)) list << all.value(0).toString();
     }
     ctx_.UserWarehouses = list;
 }
@@ -120,18 +120,14 @@ std::optional<QString> TDM::GetUsesId() const {
     QSet<int> taken;
     int greatest = 0;
     bool any = false;
-    try {
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("select id from Users"));
-        while (q.next()) {
-            const QString id = q.value(0).toString();
-            if (id.size() != 2 || !id[0].isDigit() || !id[1].isDigit()) continue;
-            const int n = id.toInt();
-            taken.insert(n);
-            greatest = std::max(greatest, n);
-            any = true;
-        }
-    } catch (const DbError&) {
-        return QStringLiteral("02");
+    QSqlQuery q = Sql::exec(db(), QStringLiteral("select id from Users"));
+    while (Sql::next(q)) {
+        const QString id = q.value(0).toString();
+        if (id.size() != 2 || !id[0].isDigit() || !id[1].isDigit()) continue;
+        const int n = id.toInt();
+        taken.insert(n);
+        greatest = std::max(greatest, n);
+        any = true;
     }
     // The next code after the greatest; when that runs past 99 or is taken,
     // the smallest free one. Never a three-digit code, never a taken one.

@@ -61,6 +61,7 @@ public:
     // Rebuilds UserWarehouses: the operator's U_Ware rows, or every warehouse.
     void LoadUserWarehouses();
     // The next free two-digit operator code, nullopt when all 99 are taken.
+    // Throws DbError when the operators cannot be read.
     std::optional<QString> GetUsesId() const;
 
     // The current time as "hhmmss" (code of a new warehouse).

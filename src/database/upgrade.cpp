@@ -12,16 +12,44 @@
 
 namespace {
 
-// The statements of one guard run in order; the first that fails abandons the
-// rest silently, so a data statement after an ALTER runs only on the run that
-// adds the column.
-void guard(const QSqlDatabase& db, std::initializer_list<Statement> statements) {
-    for (const Statement& s : statements) {
-        try {
-            Sql::exec(db, s.sql, s.params);
-        } catch (const DbError&) {
-            return;
-        }
+// One statement of an upgrade step. A schema change names what it makes: the
+// table, or the column of `table`. Data statements name nothing.
+struct Change {
+    Statement statement;
+    QString table;
+    QString column;
+};
+
+Change addColumn(const char* table, const char* definition) {
+    const QString def = QString::fromLatin1(definition);
+    return {{QStringLiteral("alter table %1 add column %2").arg(QLatin1String(table), def)},
+            QString::fromLatin1(table),
+            def.section(QLatin1Char(' '), 0, 0)};
+}
+
+Change createTable(const char* table, const char* columns) {
+    return {{QStringLiteral("create table %1 (%2)").arg(QLatin1String(table), QLatin1String(columns))},
+            QString::fromLatin1(table),
+            {}};
+}
+
+Change dataChange(const char* sql, const QVariantList& params = {}) {
+    return {{QString::fromUtf8(sql), params}, {}, {}};
+}
+
+bool exists(const QSqlDatabase& db, const Change& c) {
+    if (c.column.isEmpty()) return Sql::tableExists(db, c.table);
+    return Sql::columnExists(db, c.table, c.column);
+}
+
+// The statements of one group run in order. A schema change whose table or
+// column exists already ends the group quietly, so that the data statements
+// after an ALTER run only on the run that adds the column. Every other
+// failure throws, and the step's transaction undoes the whole step.
+void group(const QSqlDatabase& db, std::initializer_list<Change> changes) {
+    for (const Change& c : changes) {
+        if (!c.table.isEmpty() && exists(db, c)) return;
+        Sql::exec(db, c.statement.sql, c.statement.params);
     }
 }
 
@@ -40,9 +68,8 @@ void renumberOperatorCodes(const QSqlDatabase& db) {
     std::vector<Row> rows;
     QHash<QString, int> held;
     {
-        // Not guarded: an unreadable operator list ends the upgrade.
         QSqlQuery q = Sql::exec(db, QStringLiteral("select rowid, id from Users"));
-        while (q.next()) {
+        while (Sql::next(q)) {
             rows.push_back({q.value(0).toLongLong(), q.value(1).toString()});
             ++held[rows.back().id];
         }
@@ -57,12 +84,8 @@ void renumberOperatorCodes(const QSqlDatabase& db) {
         for (int n = 1; !code && n <= 99; ++n)
             if (isFree(twoDigits(n))) code = twoDigits(n);
         if (!code) continue;
-        try {
-            // By rowid: two rows sharing one long code must not end up sharing the new one.
-            Sql::exec(db, QStringLiteral("update Users set id=:v0 where rowid=:v1"), {*code, row.rowid});
-        } catch (const DbError&) {
-            continue;
-        }
+        // By rowid: two rows sharing one long code must not end up sharing the new one.
+        Sql::exec(db, QStringLiteral("update Users set id=:v0 where rowid=:v1"), {*code, row.rowid});
         --held[row.id];
         ++held[*code];
     }
@@ -71,96 +94,105 @@ void renumberOperatorCodes(const QSqlDatabase& db) {
 void runStep(const QSqlDatabase& db, int step) {
     switch (step) {
     case 1:
-        guard(db, {{"alter table PJ_CK add column FK_ZT INTEGER NOT NULL DEFAULT 0"}});
-        guard(db, {{"alter table PJ_RK add column FK_ZT INTEGER NOT NULL DEFAULT 0"}});
+        group(db, {addColumn("PJ_CK", "FK_ZT INTEGER NOT NULL DEFAULT 0")});
+        group(db, {addColumn("PJ_RK", "FK_ZT INTEGER NOT NULL DEFAULT 0")});
         break;
     case 2:
-        guard(db, {{"create table FcWx (id INTEGER PRIMARY KEY AUTOINCREMENT, DW_Name TEXT COLLATE NOCASE, "
-                    "Linkman TEXT COLLATE NOCASE, Tel TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
-                    "Date_Time TEXT COLLATE NOCASE, WX_Date INTEGER, WX_BZ TEXT COLLATE NOCASE, "
-                    "WX_ZT TEXT COLLATE NOCASE, U_Name TEXT COLLATE NOCASE)"}});
+        group(db,
+              {createTable("FcWx",
+                           "id INTEGER PRIMARY KEY AUTOINCREMENT, DW_Name TEXT COLLATE NOCASE, "
+                           "Linkman TEXT COLLATE NOCASE, Tel TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
+                           "Date_Time TEXT COLLATE NOCASE, WX_Date INTEGER, WX_BZ TEXT COLLATE NOCASE, "
+                           "WX_ZT TEXT COLLATE NOCASE, U_Name TEXT COLLATE NOCASE")});
         break;
     case 3:
-        guard(db, {{"alter table C_CarBasic add column Drivers_Name TEXT COLLATE NOCASE"}});
-        guard(db, {{"alter table C_CarBasic add column Drivers_Tel TEXT COLLATE NOCASE"}});
+        group(db, {addColumn("C_CarBasic", "Drivers_Name TEXT COLLATE NOCASE")});
+        group(db, {addColumn("C_CarBasic", "Drivers_Tel TEXT COLLATE NOCASE")});
         break;
     case 4:
-        guard(db, {{"create table U_Ware (id INTEGER PRIMARY KEY AUTOINCREMENT, U_Name TEXT COLLATE NOCASE, "
-                    "w_name TEXT COLLATE NOCASE)"},
-                   // Every operator may use every warehouse, as before the table existed.
-                   {"insert into U_Ware(U_Name,w_name) select u_name,w_name from Users,WareBasic"}});
-        guard(db, {{"alter table CustomerBasic add column Customer_Qcje REAL DEFAULT 0"},
-                   {"update CustomerBasic set Customer_Qcje=0"}});
-        guard(db, {{"alter table Customer_Type add column Father_Num TEXT COLLATE NOCASE"},
-                   {"alter table Customer_Type add column Child_Num TEXT COLLATE NOCASE"},
-                   {"alter table Customer_Type add column NoteName TEXT COLLATE NOCASE"},
-                   {"alter table Customer_Type add column Folder INTEGER NOT NULL DEFAULT 0"},
-                   {"alter table Customer_Type add column FileType INTEGER"},
-                   {"insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
-                    "values(:v0,:v1,:v2,0,0)",
-                    {QStringLiteral("0"), QStringLiteral("00000001"), QStringLiteral("所有客户")}},
-                   // Older categories become children of the root, coded by their id.
-                   {"update Customer_Type set Father_Num=:v0,Child_Num=CAST(ID AS TEXT),Folder=0,FileType=0,"
-                    "NoteName=Type_Name where Father_Num is null",
-                    {QStringLiteral("00000001")}},
-                   // Customers held the category name; they now hold its code.
-                   {"update CustomerBasic set C_Type=(select t.Child_Num from Customer_Type t "
-                    "where t.Type_Name=CustomerBasic.C_Type order by t.ID limit 1) "
-                    "where exists (select 1 from Customer_Type t where t.Type_Name=CustomerBasic.C_Type)"}});
+        group(db,
+              {createTable("U_Ware", "id INTEGER PRIMARY KEY AUTOINCREMENT, U_Name TEXT COLLATE NOCASE, "
+                                     "w_name TEXT COLLATE NOCASE"),
+               // Every operator may use every warehouse, as before the table existed.
+               dataChange("insert into U_Ware(U_Name,w_name) select u_name,w_name from Users,WareBasic")});
+        group(db, {addColumn("CustomerBasic", "Customer_Qcje REAL DEFAULT 0"),
+                   dataChange("update CustomerBasic set Customer_Qcje=0")});
+        group(db,
+              {addColumn("Customer_Type", "Father_Num TEXT COLLATE NOCASE"),
+               addColumn("Customer_Type", "Child_Num TEXT COLLATE NOCASE"),
+               addColumn("Customer_Type", "NoteName TEXT COLLATE NOCASE"),
+               addColumn("Customer_Type", "Folder INTEGER NOT NULL DEFAULT 0"),
+               addColumn("Customer_Type", "FileType INTEGER"),
+               dataChange("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
+                          "values(:v0,:v1,:v2,0,0)",
+                          {QStringLiteral("0"), QStringLiteral("00000001"), QStringLiteral("所有客户")}),
+               // Older categories become children of the root, coded by their id.
+               dataChange(
+                   "update Customer_Type set Father_Num=:v0,Child_Num=CAST(ID AS TEXT),Folder=0,FileType=0,"
+                   "NoteName=Type_Name where Father_Num is null",
+                   {QStringLiteral("00000001")}),
+               // Customers held the category name; they now hold its code.
+               dataChange(
+                   "update CustomerBasic set C_Type=(select t.Child_Num from Customer_Type t "
+                   "where t.Type_Name=CustomerBasic.C_Type order by t.ID limit 1) "
+                   "where exists (select 1 from Customer_Type t where t.Type_Name=CustomerBasic.C_Type)")});
         break;
     case 5:
-        guard(db, {{"alter table Sys_Setup add column SPid INTEGER NOT NULL DEFAULT 0"},
-                   {"update Sys_Setup set SPid=0"}});
+        group(db, {addColumn("Sys_Setup", "SPid INTEGER NOT NULL DEFAULT 0"),
+                   dataChange("update Sys_Setup set SPid=0")});
         break;
     case 6:
-        guard(db, {{"alter table ProvideBasic add column Provide_Qcje REAL DEFAULT 0"},
-                   {"update ProvideBasic set Provide_Qcje=0"}});
-        guard(db, {{"alter table CustomerBasic add column Customer_Qcje REAL DEFAULT 0"},
-                   {"update CustomerBasic set Customer_Qcje=0"}});
-        guard(db, {{"alter table PJ_RK add column YFK_JE REAL DEFAULT 0"}, {"update PJ_RK set YFK_JE=0"}});
-        guard(db, {{"alter table PJ_CK add column YFK_JE REAL DEFAULT 0"}, {"update PJ_CK set YFK_JE=0"}});
-        guard(db, {{"alter table PJ_RK add column U_Name TEXT COLLATE NOCASE"},
-                   {"update PJ_RK set U_Name=:v0", {QStringLiteral("admin")}}});
-        guard(db, {{"alter table PJ_CK add column U_Name TEXT COLLATE NOCASE"},
-                   {"update PJ_CK set U_Name=:v0", {QStringLiteral("admin")}}});
+        group(db, {addColumn("ProvideBasic", "Provide_Qcje REAL DEFAULT 0"),
+                   dataChange("update ProvideBasic set Provide_Qcje=0")});
+        group(db, {addColumn("CustomerBasic", "Customer_Qcje REAL DEFAULT 0"),
+                   dataChange("update CustomerBasic set Customer_Qcje=0")});
+        group(db, {addColumn("PJ_RK", "YFK_JE REAL DEFAULT 0"), dataChange("update PJ_RK set YFK_JE=0")});
+        group(db, {addColumn("PJ_CK", "YFK_JE REAL DEFAULT 0"), dataChange("update PJ_CK set YFK_JE=0")});
+        group(db, {addColumn("PJ_RK", "U_Name TEXT COLLATE NOCASE"),
+                   dataChange("update PJ_RK set U_Name=:v0", {QStringLiteral("admin")})});
+        group(db, {addColumn("PJ_CK", "U_Name TEXT COLLATE NOCASE"),
+                   dataChange("update PJ_CK set U_Name=:v0", {QStringLiteral("admin")})});
         break;
     case 7:
-        guard(db, {{"delete from Often"}});
+        group(db, {dataChange("delete from Often")});
         break;
     case 8:
-        guard(db, {{"alter table Xj_Yh_jl add column T_ID TEXT COLLATE NOCASE"}});
+        group(db, {addColumn("Xj_Yh_jl", "T_ID TEXT COLLATE NOCASE")});
         break;
     case 10:
-        guard(db, {{"alter table PartBasic add column hjwz TEXT COLLATE NOCASE"}});
-        guard(db, {{"create table hjwz (hjwz TEXT COLLATE NOCASE)"}});
-        guard(db, {{"alter table CustomerBasic add column C_Personnel_Name TEXT COLLATE NOCASE"}});
+        group(db, {addColumn("PartBasic", "hjwz TEXT COLLATE NOCASE")});
+        group(db, {createTable("hjwz", "hjwz TEXT COLLATE NOCASE")});
+        group(db, {addColumn("CustomerBasic", "C_Personnel_Name TEXT COLLATE NOCASE")});
         break;
     case 11:
         // Key columns NOT NULL as in Jet, where a primary key admits no NULL.
-        guard(db,
-              {{"create table khxsje (C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
-                "je REAL DEFAULT 0, dzl REAL DEFAULT 0, CONSTRAINT event3_key PRIMARY KEY (C_id, P_id))"}});
-        guard(
-            db,
-            {{"create table khxsthje (C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
-              "je REAL DEFAULT 0, dzl REAL DEFAULT 0, CONSTRAINT event1_key PRIMARY KEY (C_id, P_id))"}});
+        group(db,
+              {createTable("khxsje", "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
+                                     "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "
+                                     "CONSTRAINT event3_key PRIMARY KEY (C_id, P_id)")});
+        group(db, {createTable("khxsthje",
+                               "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
+                               "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "
+                               "CONSTRAINT event1_key PRIMARY KEY (C_id, P_id)")});
         break;
     case 12:
-        guard(db,
-              {{"create table T_OpenTempSP (id TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
-                "SL REAL DEFAULT 0, DJ REAL DEFAULT 0, ZE REAL DEFAULT 0, W_Name TEXT COLLATE NOCASE, "
-                "WX_ZT INTEGER, Personnel_Name TEXT COLLATE NOCASE, Provide_id TEXT COLLATE NOCASE, "
-                "Provide_Name TEXT COLLATE NOCASE, Date_Time TEXT COLLATE NOCASE, "
-                "InvoiceNO TEXT COLLATE NOCASE, zt INTEGER, SaveZT INTEGER, bz TEXT COLLATE NOCASE, "
-                "U_Name TEXT COLLATE NOCASE, Auto_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                "T_SL REAL DEFAULT 0, dj_bz TEXT COLLATE NOCASE, Select_zt INTEGER NOT NULL DEFAULT 0)"}});
-        guard(db, {{"alter table TempSheet add column dj_bz TEXT COLLATE NOCASE"}});
+        group(db,
+              {createTable(
+                  "T_OpenTempSP",
+                  "id TEXT COLLATE NOCASE, P_ID TEXT COLLATE NOCASE, "
+                  "SL REAL DEFAULT 0, DJ REAL DEFAULT 0, ZE REAL DEFAULT 0, W_Name TEXT COLLATE NOCASE, "
+                  "WX_ZT INTEGER, Personnel_Name TEXT COLLATE NOCASE, Provide_id TEXT COLLATE NOCASE, "
+                  "Provide_Name TEXT COLLATE NOCASE, Date_Time TEXT COLLATE NOCASE, "
+                  "InvoiceNO TEXT COLLATE NOCASE, zt INTEGER, SaveZT INTEGER, bz TEXT COLLATE NOCASE, "
+                  "U_Name TEXT COLLATE NOCASE, Auto_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                  "T_SL REAL DEFAULT 0, dj_bz TEXT COLLATE NOCASE, Select_zt INTEGER NOT NULL DEFAULT 0")});
+        group(db, {addColumn("TempSheet", "dj_bz TEXT COLLATE NOCASE")});
         break;
     case 13:
-        guard(db, {{"alter table ProvideBasic add column mr INTEGER NOT NULL DEFAULT 0"},
-                   {"update ProvideBasic set mr=0"}});
-        guard(db, {{"alter table CustomerBasic add column mr INTEGER NOT NULL DEFAULT 0"},
-                   {"update CustomerBasic set mr=0"}});
+        group(db, {addColumn("ProvideBasic", "mr INTEGER NOT NULL DEFAULT 0"),
+                   dataChange("update ProvideBasic set mr=0")});
+        group(db, {addColumn("CustomerBasic", "mr INTEGER NOT NULL DEFAULT 0"),
+                   dataChange("update CustomerBasic set mr=0")});
         break;
     case 14:
         renumberOperatorCodes(db);
@@ -170,15 +202,24 @@ void runStep(const QSqlDatabase& db, int step) {
     }
 }
 
+// The message of a step that failed: it was undone as a whole.
+DbError stepFailed(int step, const DbError& e) {
+    return DbError(
+        QStringLiteral("升级账套数据库（第%1步）时出错，这一步的改动已全部撤消，未作记录。").arg(step) +
+        QLatin1Char('\n') + e.message());
+}
+
 } // namespace
 
 void UpgradeDatabaseStep(const QSqlDatabase& db, int step) {
     if (step < 1 || step > Schema::CurrentVersion || step == 9) return;
-    // A failing statement leaves the transaction open in SQLite, so the step's
-    // other groups still commit together.
-    Transaction t(db);
-    runStep(db, step);
-    t.commit();
+    try {
+        Transaction t(db);
+        runStep(db, step);
+        t.commit();
+    } catch (const DbError& e) {
+        throw stepFailed(step, e);
+    }
 }
 
 int schemaVersion(const QSqlDatabase& db) {
@@ -188,9 +229,26 @@ int schemaVersion(const QSqlDatabase& db) {
 void upgradeAtLogin(const QSqlDatabase& db) {
     int v = schemaVersion(db);
     while (v < Schema::CurrentVersion) {
-        ++v;
-        UpgradeDatabaseStep(db, v);
-        Sql::exec(db, QStringLiteral("insert into Data_ver(D_VER) values(:v0)"), {v});
+        const int step = v + 1;
+        try {
+            // The step and its Data_ver row commit together or not at all.
+            // The transaction holds the write lock from its start, and the
+            // version is read again under it: another program logging in to
+            // the same set at the same time may have done this step already.
+            Transaction t(db);
+            const int now = schemaVersion(db);
+            if (now >= step) {
+                t.commit();
+                v = now;
+                continue;
+            }
+            runStep(db, step);
+            Sql::exec(db, QStringLiteral("insert into Data_ver(D_VER) values(:v0)"), {step});
+            t.commit();
+        } catch (const DbError& e) {
+            throw stepFailed(step, e);
+        }
+        v = step;
     }
     // Every open goes through here, so every set, however old or restored,
     // gets the indexes of this program once its tables are current.

@@ -3,6 +3,7 @@
 #include "CategoryTreeView.h"
 #include "TF_PartBasic.h"
 #include "datagrid.h"
+#include "fieldlengths.h"
 #include "gridfilterrow.h"
 #include "messages.h"
 #include "rights.h"
@@ -195,6 +196,7 @@ void TF_Part::buildUi() {
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     AdvEdit1->setFixedWidth(260);
+    AdvEdit1->setMaxLength(FieldLengths::Text);
     BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));

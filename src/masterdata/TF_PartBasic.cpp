@@ -3,6 +3,7 @@
 #include "CategoryTreeView.h"
 #include "TF_Part.h"
 #include "TF_Unit.h"
+#include "fieldlengths.h"
 #include "hostedform.h"
 #include "inifile.h"
 #include "lookuplist.h"
@@ -267,6 +268,19 @@ void TF_PartBasic::buildUi() {
     AdvEdit13->setValidator(numberValidator);
     AdvEdit13->setAlignment(Qt::AlignRight);
     AdvEdit13->setText(QStringLiteral("0"));
+    const std::pair<QLineEdit*, int> lengths[] = {
+        {AdvEdit1, FieldLengths::Code},
+        {AdvEdit2, FieldLengths::Name},
+        {AdvComboBox1->lineEdit(), FieldLengths::ShortText},
+        {AdvComboBox4->lineEdit(), FieldLengths::Text},
+        {AdvComboBox3->lineEdit(), FieldLengths::Text},
+        {AdvComboBox7->lineEdit(), FieldLengths::ShortText},
+        {AdvEdit3, FieldLengths::Name},
+        {AdvEdit14, FieldLengths::Name},
+        {AdvEdit21, FieldLengths::Remark},
+    };
+    for (const auto& [edit, length] : lengths)
+        edit->setMaxLength(length);
 
     CheckBox3 = new QCheckBox(QStringLiteral("保存后继续添加"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
@@ -424,15 +438,15 @@ void TF_PartBasic::setTree(const CategoryTree& tree) {
 }
 
 void TF_PartBasic::loadPart(const PartCatalog::PartRecord& p) {
-    AdvEdit1->setText(p.P_ID);
-    AdvEdit2->setText(p.P_Name);
-    AdvComboBox1->setEditText(p.P_Unit);
+    FieldLengths::setStoredText(AdvEdit1, p.P_ID);
+    FieldLengths::setStoredText(AdvEdit2, p.P_Name);
+    FieldLengths::setStoredText(AdvComboBox1->lineEdit(), p.P_Unit);
     AdvEditBtn1->setText(p.cx);
     ClassCode = p.P_Specifications;
-    AdvComboBox4->setEditText(p.P_Type);
-    AdvComboBox3->setEditText(p.P_Brand);
-    AdvComboBox7->setEditText(p.hjwz);
-    AdvEdit3->setText(p.P_Address);
+    FieldLengths::setStoredText(AdvComboBox4->lineEdit(), p.P_Type);
+    FieldLengths::setStoredText(AdvComboBox3->lineEdit(), p.P_Brand);
+    FieldLengths::setStoredText(AdvComboBox7->lineEdit(), p.hjwz);
+    FieldLengths::setStoredText(AdvEdit3, p.P_Address);
     CheckBox1->setChecked(p.P_Import);
     CheckBox2->setChecked(p.P_StopUse);
     setMoney(AdvEdit4, p.P_PurchasePrice[0]);
@@ -445,12 +459,12 @@ void TF_PartBasic::loadPart(const PartCatalog::PartRecord& p) {
     setMoney(AdvEdit11, p.P_MinimumPrice);
     AdvEdit12->setText(QString::number(p.P_P_Number));
     AdvEdit13->setText(Quantity::toText(p.P_Weight));
-    AdvEdit14->setText(p.P_HandBook);
+    FieldLengths::setStoredText(AdvEdit14, p.P_HandBook);
     AdvEdit15->setText(QString::number(p.P_BeginPage));
     AdvEdit16->setText(QString::number(p.P_EndPage));
     AdvEdit17->setText(Quantity::toText(p.P_StockUp));
     AdvEdit18->setText(Quantity::toText(p.P_StockDown));
-    AdvEdit21->setText(p.P_BZ);
+    FieldLengths::setStoredText(AdvEdit21, p.P_BZ);
 }
 
 void TF_PartBasic::setModifyForm() {

@@ -1,6 +1,7 @@
 #include "TF_Unit.h"
 
 #include "datagrid.h"
+#include "fieldlengths.h"
 #include "messages.h"
 #include "sql.h"
 #include "tdm.h"
@@ -104,6 +105,7 @@ TF_Unit::TF_Unit(TDM& dm, Messages& messages, QWidget* parent)
     EntryLabel->setObjectName(QStringLiteral("EntryLabel"));
     AdvEdit1 = new QLineEdit(Panel1);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1->setMaxLength(FieldLengths::Text);
     EntryLabel->setBuddy(AdvEdit1);
     SpeedButton1 = button(QStringLiteral("SpeedButton1"), S("保存"), Panel1);
     SpeedButton2 = button(QStringLiteral("SpeedButton2"), S("取消"), Panel1);
@@ -219,7 +221,7 @@ std::optional<QString> TF_Unit::currentValue() const {
 
 void TF_Unit::showPanel(const QString& text) {
     EntryLabel->setText(S(textsOf(panelKind_).entryLabel));
-    AdvEdit1->setText(text);
+    FieldLengths::setStoredText(AdvEdit1, text);
     Panel1->show();
     AdvEdit1->setFocus();
 }

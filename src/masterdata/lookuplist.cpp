@@ -28,7 +28,7 @@ QStringList values(const QSqlDatabase& db, LookupKind kind) {
     const QString t = Sql::quotedIdentifier(table(kind));
     QSqlQuery q = Sql::exec(db, QStringLiteral("select %1 from %1 order by rowid").arg(t));
     QStringList out;
-    while (q.next())
+    while (Sql::next(q))
         out << q.value(0).toString();
     return out;
 }

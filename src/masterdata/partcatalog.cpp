@@ -109,7 +109,7 @@ bool codeExists(const QSqlDatabase& db, const QString& code) {
 
 std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code) {
     QSqlQuery q = Sql::exec(db, kListSelect + QStringLiteral(" where PartBasic.P_ID=:v0"), {code});
-    if (!q.next()) return std::nullopt;
+    if (!Sql::next(q)) return std::nullopt;
     PartRecord p;
     p.P_ID = text(q, "P_ID");
     p.P_Name = text(q, "P_Name");
@@ -272,7 +272,7 @@ std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code) 
     std::vector<StockLine> lines;
     QSqlQuery q = Sql::exec(
         db, QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB from Stock where P_ID=:v0"), {code});
-    while (q.next()) {
+    while (Sql::next(q)) {
         StockLine l;
         l.id = q.value(0).toInt();
         l.W_Name = q.value(1).toString();
@@ -297,7 +297,7 @@ NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, const QString& code, bool 
 QStringList warehouseNames(const QSqlDatabase& db) {
     QStringList names;
     QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic"));
-    while (q.next())
+    while (Sql::next(q))
         names << q.value(0).toString();
     return names;
 }

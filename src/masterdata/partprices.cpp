@@ -50,7 +50,7 @@ std::vector<PriceOption> forPart(const TDM& dm, PriceList list, const QString& p
         names << QString::fromLatin1(c.column);
     QSqlQuery q = Sql::exec(
         dm.db(), QStringLiteral("select %1 from PartBasic where P_ID=:v0").arg(names.join(',')), {partId});
-    const bool found = q.next();
+    const bool found = Sql::next(q);
     std::vector<PriceOption> out;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
         out.push_back({S(columns[i].caption), found ? Currency::fromVariant(q.value(i)) : Currency()});

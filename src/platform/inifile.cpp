@@ -1,20 +1,63 @@
 #include "inifile.h"
 
+#include "filelimits.h"
 #include "programfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
+#include <iconv.h>
+#include <optional>
+
+namespace {
+
+// Text of a settings file: UTF-8, or GB18030 as older installations wrote it.
+// Nothing when the bytes are neither; a guess would put replacement
+// characters into values that the next save would then write for good.
+std::optional<QString> decodeSettings(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    // UTF-8 takes at most one and a half times the bytes of GB18030.
+    QByteArray out(bytes.size() * 2 + 4, Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char* dst = out.data();
+    size_t dstLeft = static_cast<size_t>(out.size());
+    const bool ok = iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && inLeft == 0;
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.truncate(out.size() - static_cast<qsizetype>(dstLeft));
+    return QString::fromUtf8(out);
+}
+
+} // namespace
 
 IniFile::IniFile(const QString& path) : path_(path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
+    const QString refusal = FileLimits::tooLarge(path, FileLimits::SettingsFile);
+    if (!refusal.isEmpty()) {
+        problem_ = refusal + QStringLiteral("在它恢复正常之前，设置不会写入该文件。");
+        return;
+    }
+    const std::optional<QString> text = decodeSettings(file.readAll());
+    if (!text) {
+        problem_ = QStringLiteral("设置文件“%1”不是可以识别的文本（既不是 UTF-8，也不是 GB18030 编码），"
+                                  "程序没有读取它。在它恢复正常之前，设置不会写入该文件。")
+                       .arg(QDir::toNativeSeparators(path));
+        return;
+    }
     Section* current = nullptr;
-    while (!in.atEnd()) {
-        QString raw = in.readLine();
+    const QStringList lines = text->split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString raw = lines[i];
+        if (i == lines.size() - 1 && raw.isEmpty()) break; // after the last line break
         if (raw.endsWith('\r')) raw.chop(1);
         const QString t = raw.trimmed();
         if (t.startsWith('[') && t.endsWith(']')) {
@@ -33,6 +76,15 @@ IniFile::IniFile(const QString& path) : path_(path) {
         if (line.key.isEmpty() && t.isEmpty()) continue; // blank lines are rewritten on save
         (current ? current->lines : preamble_).push_back(line);
     }
+}
+
+QStringList IniFile::settingsProblems() {
+    QStringList out;
+    for (const QString& path : {sysSetupPath(), gridPath()}) {
+        const IniFile ini(path);
+        if (!ini.problem().isEmpty()) out << ini.problem();
+    }
+    return out;
 }
 
 QString IniFile::sysSetupPath() {
@@ -135,6 +187,8 @@ void IniFile::eraseSection(const QString& section) {
 }
 
 bool IniFile::save() const {
+    // A file that could not be read is never replaced by what little was set since.
+    if (!problem_.isEmpty()) return false;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     QTextStream out(&file);

@@ -5,7 +5,10 @@
 #include <vector>
 
 // An INI file of our own ("SysSetup.ini", "Grid.ini"): sections of
-// key=value lines, UTF-8. Values are kept exactly as written (commas, quotes
+// key=value lines, written as UTF-8. A file that is not valid UTF-8 is read as
+// GB18030, as older installations wrote it, and saved as UTF-8. A file that is
+// neither, or larger than FileLimits::SettingsFile, is not read: it reads as
+// empty, problem() says why, and save() leaves it alone. Values are kept exactly as written (commas, quotes
 // and blanks inside a value survive a round trip). Sections and keys compare
 // without regard to letter case, as the Windows profile functions do; the
 // order of sections and keys, and comment lines, are kept.
@@ -15,6 +18,12 @@ class IniFile {
 public:
     // Reads the file when it exists; a missing or unreadable file is empty.
     explicit IniFile(const QString& path);
+
+    // Why an existing file was not read (too large, or not text of a known
+    // encoding); empty when it was read or does not exist.
+    const QString& problem() const { return problem_; }
+    // The problems of "SysSetup.ini" and "Grid.ini", for the start of the program.
+    static QStringList settingsProblems();
 
     // The two files beside the program.
     static QString sysSetupPath(); // "SysSetup.ini"
@@ -40,8 +49,8 @@ public:
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
-    // Writes the whole file (replacing it in one step). False when it could
-    // not be written.
+    // Writes the whole file as UTF-8 (replacing it in one step). False when
+    // it could not be written, or was not read (problem()).
     bool save() const;
 
 private:
@@ -58,6 +67,7 @@ private:
     Section& sectionFor(const QString& name);
 
     QString path_;
+    QString problem_;
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
 };

@@ -1,5 +1,7 @@
 #include "programfolder.h"
 
+#include "privatefiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -27,9 +29,11 @@ QString resolve() {
     if (QFileInfo(exeDir + "/data").isDir() && writableDir(exeDir) && writableDir(exeDir + "/data")) return exeDir;
     QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (user.isEmpty()) user = QDir::homePath() + "/.local/share/partshop";
-    QDir().mkpath(user);
-    ProgramFolder::copyTree(exeDir + "/data", user + "/data");
-    ProgramFolder::copyTree(exeDir + "/report", user + "/report");
+    // The user's copy holds the account sets: only the user may enter it,
+    // and what it is seeded with is the user's alone.
+    PrivateFiles::makeFolder(user);
+    ProgramFolder::copyTree(exeDir + "/data", user + "/data", true);
+    ProgramFolder::copyTree(exeDir + "/report", user + "/report", true);
     return QDir(user).absolutePath();
 }
 } // namespace
@@ -50,16 +54,21 @@ QString file(const QString& relative) {
 
 void reset() { cached.reset(); }
 
-bool copyTree(const QString& from, const QString& to) {
+bool copyTree(const QString& from, const QString& to, bool ownerOnly) {
     QDir src(from);
     if (!src.exists()) return false;
-    bool ok = QDir().mkpath(to);
+    const auto makeFolder = [ownerOnly](const QString& dir) {
+        return ownerOnly ? PrivateFiles::makeFolder(dir) : QDir().mkpath(dir);
+    };
+    bool ok = makeFolder(to);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString p = it.next();
         QString target = to + "/" + src.relativeFilePath(p);
         if (it.fileInfo().isDir()) {
-            ok = QDir().mkpath(target) && ok;
+            ok = makeFolder(target) && ok;
+        } else if (ownerOnly) {
+            if (!QFileInfo::exists(target)) ok = PrivateFiles::copy(p, target) && ok;
         } else if (!QFileInfo::exists(target)) {
             ok = QFile::copy(p, target) && ok;
             QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);

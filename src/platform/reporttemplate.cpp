@@ -1,5 +1,7 @@
 #include "reporttemplate.h"
 
+#include "filelimits.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -343,6 +345,12 @@ bool ReportTemplate::fromBytes(const QByteArray& bytes, ReportTemplate* out, QSt
 }
 
 bool ReportTemplate::loadFile(const QString& path, QString* error) {
+    // A template is read whole and expanded in memory: a file far beyond any
+    // template's size is refused before it is read.
+    if (const QString refusal = FileLimits::tooLarge(path, FileLimits::ReportTemplate); !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();

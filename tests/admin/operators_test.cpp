@@ -1,3 +1,4 @@
+#include "login.h"
 #include "messages.h"
 #include "operators.h"
 #include "password.h"
@@ -248,4 +249,17 @@ TEST_F(OperatorsTest, DeleteAsksAndRemovesOperatorAndWarehousesOnly) {
     EXPECT_EQ(count(db, "select count(*) from U_Ware where U_Name='bob'"), 0);
     EXPECT_EQ(count(db, "select count(*) from StockChange where U_Name='bob'"), 1);
     EXPECT_EQ(count(db, "select count(*) from Users where U_Name='admin'"), 1);
+}
+
+// The editor and the login read a password by one rule: what the operator
+// typed when it was set opens, blanks and all.
+TEST_F(OperatorsTest, APasswordSetWithBlanksAroundItLogsIn) {
+    add("lead", " lead ");
+    Login::Candidate who;
+    for (const Login::Candidate& c : Login::candidates(db))
+        if (c.name == "lead") who = c;
+    ASSERT_EQ(who.name, "lead");
+    for (const char* typed : {" lead ", "lead"})
+        EXPECT_TRUE(Login::login(set.dm(), who, QString::fromUtf8(typed), {})) << '"' << typed << '"';
+    EXPECT_FALSE(Login::login(set.dm(), who, "le ad", {}));
 }

@@ -39,14 +39,18 @@ TEST_P(PasswordMatch, ComparesByTheStoredForm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordMatch,
     ::testing::Values(
-        // No password set: only an empty entry opens.
-        MatchCase{"", "", true, false}, MatchCase{"", " ", false, false}, MatchCase{"", "x", false, false},
-        // Hash form
+        // No password set: only an empty (or blank) entry opens.
+        MatchCase{"", "", true, false}, MatchCase{"", " ", true, false}, MatchCase{"", "x", false, false},
+        // Hash form; blanks around the typed password are not part of it.
         MatchCase{"#hash:secret", "secret", true, false}, MatchCase{"#hash:secret", "Secret", false, false},
-        MatchCase{"#hash:secret", "secret ", false, false}, MatchCase{"#hash:secret", "", false, false},
+        MatchCase{"#hash:secret", "secret ", true, false}, MatchCase{"#hash:secret", " secret\t", true, false},
+        MatchCase{"#hash:secret", "sec ret", false, false}, MatchCase{"#hash:secret", "", false, false},
+        MatchCase{"#hash: secret ", " secret ", true, false}, MatchCase{"#hash: secret ", "secret", true, false},
         // A value an older database kept as typed: compared exactly.
         MatchCase{"secret", "secret", true, true}, MatchCase{"secret", "SECRET", false, true},
         MatchCase{"secret", "secre", false, true}, MatchCase{"secret", "", false, true},
         MatchCase{"密码", "密码", true, true},
+        // An older value kept with its blanks opens with exactly what was typed.
+        MatchCase{" lead ", " lead ", true, true}, MatchCase{" lead ", "lead", false, true},
         // Looks like a hash but is not one: an older clear value.
         MatchCase{"$argon2id$oops", "$argon2id$oops", true, true}));

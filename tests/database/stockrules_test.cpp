@@ -117,6 +117,19 @@ TEST(ShortageRule, ListsPartsBelowTheDocumentTotal) {
     EXPECT_TRUE(findShortages(set.db(), "总库", {{"00002", 2}}).empty());
 }
 
+// A part that has never been in the warehouse holds nothing there: taking it
+// out is a shortage like any other, so stock cannot go negative unnoticed.
+TEST(ShortageRule, APartWithoutAStockRowInTheWarehouseIsShort) {
+    TestAccountSet set;
+    putStock(set.db(), "00004", "分库", 9, "1");
+    ScriptedMessages refused;
+    EXPECT_EQ(applyShortageRule(set.db(), "总库", {{"00004", 1}}, ShortageKind::Sale, false, true,
+                                QStringLiteral("库存不足：\n"), QString(), refused),
+              ShortageOutcome::Refused);
+    ASSERT_EQ(refused.log.size(), 1u);
+    EXPECT_EQ(refused.log[0].text, QStringLiteral("库存不足：\n配件编码：00004  库存数量：0  销售数量：1\n"));
+}
+
 TEST(ShortageRule, ThreeOutcomesWithTheirMessages) {
     TestAccountSet set;
     putStock(set.db(), "00001", "总库", 1, "1");

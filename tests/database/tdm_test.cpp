@@ -275,3 +275,9 @@ TEST(Helpers, LastPosGetDjIndexAndIds) {
     EXPECT_EQ(TDM::GetDjIndex({"P_ID", "P_Name"}, "p_name"), 0); // exact comparison
     EXPECT_EQ(TDM::GetId().size(), 6);
 }
+
+TEST(DataModule, GetUsesIdReportsAnUnreadableOperatorList) {
+    TestAccountSet set;
+    Sql::exec(set.db(), "alter table Users rename to Users_old");
+    EXPECT_THROW(set.dm().GetUsesId(), DbError);
+}

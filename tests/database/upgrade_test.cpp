@@ -1,11 +1,14 @@
 #include "sql.h"
+#include "storageerror.h"
 #include "testsupport.h"
 #include "upgrade.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,7 +102,7 @@ TEST(Upgrade, AFileAtTenRunsElevenToFourteenOnly) {
     EXPECT_EQ(column(db, "select id from Users order by rowid"), QStringList({"01", "02"}));
 }
 
-TEST(Upgrade, AFailureInsideAStepStillRecordsItAndTheNextGroupRuns) {
+TEST(Upgrade, ATableThatExistsAlreadyIsPassedOverTheStepRecordedAndTheNextGroupRuns) {
     TestAccountSet set(false);
     QSqlDatabase db = set.db();
     upgradeTo(db, 11);
@@ -298,4 +301,92 @@ TEST(Upgrade, StepFourteenLeavesALongCodeWhenNoTwoDigitCodeIsFree) {
     UpgradeDatabaseStep(db, 14);
     EXPECT_EQ(column(db, "select id from Users where U_Name='last'"), QStringList({"100"}));
     EXPECT_EQ(count(db, "select count(distinct id) from Users"), 100);
+}
+
+// Another program holding the set's lock while a login upgrades it: the step
+// is undone and not recorded, the login ends with the lock's message, and the
+// next login does the step.
+TEST(Upgrade, AStepStoppedByALockIsNotRecordedAndTheNextLoginAppliesIt) {
+    struct Case {
+        const char* what;
+        QStringList hold; // statements of the other program, left open
+    } cases[] = {
+        {"the other is writing", {"begin immediate", "insert into UseLog(Content) values('保存')"}},
+        {"the other is reading", {"begin", "select count(*) from Users"}},
+    };
+    for (const Case& c : cases) {
+        TestAccountSet set(false);
+        QSqlDatabase db = set.db();
+        const QString file = db.databaseName();
+        Sql::exec(db, "pragma busy_timeout=100"); // the lock outlasts any wait
+        {
+            QSqlDatabase other = Sql::openFile("other-program", file);
+            for (const QString& sql : c.hold)
+                Sql::exec(other, sql);
+            try {
+                upgradeAtLogin(db);
+                ADD_FAILURE() << c.what << ": the upgrade went through a lock";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("第1步"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(
+                    storageErrorMessage("database is locked", file).section('\n', 0, 0)))
+                    << e.message().toStdString();
+            }
+            EXPECT_EQ(count(db, "select count(*) from Data_ver"), 0) << c.what;
+            EXPECT_FALSE(Sql::columnExists(db, "PJ_CK", "FK_ZT")) << c.what;
+            Sql::exec(other, "rollback");
+        }
+        Sql::closeConnection("other-program");
+
+        upgradeAtLogin(db);
+        EXPECT_EQ(count(db, "select count(*) from Data_ver"), 14) << c.what;
+        EXPECT_TRUE(Sql::columnExists(db, "PJ_CK", "FK_ZT")) << c.what;
+        EXPECT_TRUE(Sql::columnExists(db, "PJ_RK", "FK_ZT")) << c.what;
+    }
+}
+
+TEST(Upgrade, AFailingDataStatementUndoesItsWholeStep) {
+    TestAccountSet set(false);
+    QSqlDatabase db = set.db();
+    upgradeTo(db, 5);
+    Sql::exec(db, "insert into PJ_RK(id,YF_je) values('RK1',100)");
+    Sql::exec(db, "create trigger refuse before update on PJ_RK begin select raise(abort, '拒绝修改'); end");
+    EXPECT_THROW(upgradeAtLogin(db), DbError);
+    EXPECT_EQ(schemaVersion(db), 5);
+    // The groups before the failing statement are undone with it.
+    EXPECT_FALSE(Sql::columnExists(db, "ProvideBasic", "Provide_Qcje"));
+    EXPECT_FALSE(Sql::columnExists(db, "PJ_RK", "YFK_JE"));
+
+    Sql::exec(db, "drop trigger refuse");
+    upgradeAtLogin(db);
+    EXPECT_EQ(schemaVersion(db), 14);
+    EXPECT_EQ(column(db, "select YFK_JE from PJ_RK"), QStringList({"0"}));
+    EXPECT_EQ(column(db, "select U_Name from PJ_RK"), QStringList({kAdmin}));
+}
+
+TEST(Upgrade, TwoLoginsAtOnceRunEveryStepOnce) {
+    for (int round = 0; round < 5; ++round) {
+        TestAccountSet set(false);
+        const QString file = set.db().databaseName();
+        QStringList failures[2];
+        auto login = [&](int n) {
+            const QString name = QStringLiteral("login-%1").arg(n);
+            try {
+                upgradeAtLogin(Sql::openFile(name, file));
+            } catch (const DbError& e) {
+                failures[n] << e.message();
+            }
+            Sql::closeConnection(name);
+        };
+        std::thread a(login, 0);
+        std::thread b(login, 1);
+        a.join();
+        b.join();
+        for (const QStringList& f : failures)
+            EXPECT_TRUE(f.isEmpty()) << f.value(0).toStdString();
+        QStringList expected;
+        for (int v = 1; v <= 14; ++v)
+            expected << QString::number(v);
+        EXPECT_EQ(column(set.db(), "select D_VER from Data_ver order by D_VER"), expected);
+    }
 }

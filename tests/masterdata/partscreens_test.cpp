@@ -329,6 +329,31 @@ TEST_F(PartScreens, ModifyKeepsPricesWithMoreDecimalsUnlessTheyAreRetyped) {
     EXPECT_EQ(count("select count(*) from Stock where P_ID='00007' and Part_SL=4"), 1);
 }
 
+// Typing stops at a field's length; a longer value stored earlier is kept
+// whole when the part is opened and saved.
+TEST_F(PartScreens, TextFieldsTakeTheirLengthAndKeepLongerStoredValues) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    d.AdvEdit1->clear();
+    QTest::keyClicks(d.AdvEdit1, QString(80, QLatin1Char('7')));
+    EXPECT_EQ(d.AdvEdit1->text().size(), 50);
+    QTest::keyClicks(d.AdvComboBox7->lineEdit(), QString(80, QLatin1Char('A')));
+    EXPECT_EQ(d.AdvComboBox7->currentText().size(), 50);
+
+    const QString longName = QString(300, QChar(0x4EF6)); // 件
+    part("00007", longName, "00000003");
+    Sql::exec(db(), "update PartBasic set P_BZ=:v0 where P_ID='00007'", {QString(400, QLatin1Char('x'))});
+    Editor modify(set.dm(), messages, trees);
+    TF_PartBasic& m = modify.dialog;
+    m.loadPart(*PartCatalog::load(db(), "00007"));
+    m.setModifyForm();
+    m.Button1Click();
+    ASSERT_EQ(m.result(), QDialog::Accepted) << lastText().toStdString();
+    const auto p = *PartCatalog::load(db(), "00007");
+    EXPECT_EQ(p.P_Name, longName);
+    EXPECT_EQ(p.P_BZ, QString(400, QLatin1Char('x')));
+}
+
 TEST_F(PartScreens, ModelPickerTakesANodeButNotTheTopOne) {
     Editor e(set.dm(), messages, trees);
     TF_PartBasic& d = e.dialog;

@@ -1,6 +1,8 @@
+#include "filelimits.h"
 #include "inifile.h"
 #include "programfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,6 +104,53 @@ TEST(IniFile, DeletingAKeyOrSectionKeepsTheRest) {
     ini.eraseSection("b");
     EXPECT_EQ(ini.keys("A"), QStringList{"k2"});
     EXPECT_EQ(ini.sections(), QStringList{"A"});
+}
+
+// Older installations wrote the settings in the Chinese code page: such a
+// file is read as it was meant and saved as UTF-8, never with replacement
+// characters in place of the text.
+TEST(IniFile, AFileInTheChineseCodePageKeepsItsTextAndIsSavedAsUtf8) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SysSetup.ini");
+    // "[F_Bf]\r\nEdit1=D:\备份\汽配\r\n" in GBK
+    writeAll(path, QByteArray("[F_Bf]\r\nEdit1=D:\\\xb1\xb8\xb7\xdd\\\xc6\xfb\xc5\xe4\r\n"));
+    const QString folder = QStringLiteral("D:\\备份\\汽配");
+    IniFile ini(path);
+    EXPECT_TRUE(ini.problem().isEmpty());
+    EXPECT_EQ(ini.readString("F_Bf", "Edit1"), folder);
+    ini.writeBool("F_Bf", "CheckBox1", true);
+    ASSERT_TRUE(ini.save());
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_EQ(saved, QStringLiteral("[F_Bf]\nEdit1=%1\nCheckBox1=1\n").arg(folder).toUtf8());
+    EXPECT_EQ(IniFile(path).readString("F_Bf", "Edit1"), folder);
+}
+
+// A file that cannot be read as settings is left as it is, with a message.
+TEST(IniFile, AnUnreadableOrOversizedFileIsNeitherReadNorOverwritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Grid.ini");
+    const QByteArray garbage("[F_Bf]\nEdit1=\xff\x80\xfe\n");
+    QByteArray oversized("[F_Bf]\nEdit1=x\n");
+    oversized += QByteArray(FileLimits::SettingsFile, ';');
+    const struct {
+        const QByteArray* bytes;
+        const char* says;
+    } cases[] = {{&garbage, "不是可以识别的文本"}, {&oversized, "太大"}};
+    for (const auto& c : cases) {
+        writeAll(path, *c.bytes);
+        IniFile ini(path);
+        EXPECT_TRUE(ini.problem().contains(QString::fromUtf8(c.says))) << ini.problem().toStdString();
+        EXPECT_TRUE(ini.problem().contains(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(ini.readString("F_Bf", "Edit1", "默认"), "默认");
+        ini.writeString("F_Bf", "Edit1", "y");
+        EXPECT_FALSE(ini.save());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), *c.bytes);
+    }
 }
 
 TEST(SysSetup, EachWriteIsSavedBesideTheProgram) {

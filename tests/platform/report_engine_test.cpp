@@ -1,5 +1,7 @@
+#include "filelimits.h"
 #include "reportengine.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -231,6 +233,24 @@ TEST(ReportTemplateFile, RoundTripsAndRejectsDamagedFiles) {
         EXPECT_FALSE(ReportTemplate::fromBytes(b, &back, &error)) << b.toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(ReportTemplateFile, AFileFarBeyondAnyTemplatesSizeIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("xsd.rmf");
+    ReportTemplate t = voucher();
+    QString error;
+    ASSERT_TRUE(t.saveFile(path, &error));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(FileLimits::ReportTemplate + 1)); // sparse: nothing is written
+    }
+    ReportTemplate loaded;
+    EXPECT_FALSE(loaded.loadFile(path, &error));
+    EXPECT_EQ(error, FileLimits::tooLarge(path, FileLimits::ReportTemplate));
+    EXPECT_TRUE(error.contains(QStringLiteral("太大")));
+    EXPECT_TRUE(error.contains(path));
 }
 
 TEST(ReportTemplateBands, NewBandsGoWhereTheyBelong) {
