@@ -47,7 +47,7 @@ bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& docNo
     // What the document posts of each part, added in exact decimals.
     QHash<QString, double> posted;
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select P_ID,SL from T_Table where id=:v0"), {docNo});
-    while (lines.next()) {
+    while (Sql::next(lines)) {
         double& sum = posted[partKey(lines.value(0).toString())];
         sum = Quantity::add(sum, Quantity::fromVariant(lines.value(1)));
     }
@@ -60,7 +60,7 @@ bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& docNo
     std::vector<Row> rows;
     QSqlQuery q = Sql::exec(
         db, QStringLiteral("select rowid,P_ID,sl from TempSheet where id=:v0 order by rowid"), {draftId});
-    while (q.next())
+    while (Sql::next(q))
         rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), Quantity::fromVariant(q.value(2))});
 
     double remaining = 0.0;

@@ -54,7 +54,7 @@ std::vector<ScratchLine> read(const QSqlDatabase& db, const QString& docNo) {
     const Statement st = gridStatement(docNo);
     QSqlQuery q = Sql::exec(db, st.sql, st.params);
     std::vector<ScratchLine> lines;
-    while (q.next()) {
+    while (Sql::next(q)) {
         ScratchLine l;
         l.autoId = q.value(0).toLongLong();
         l.partId = q.value(1).toString();

@@ -138,7 +138,7 @@ std::optional<CustomerRecord> load(const QSqlDatabase& db, const QString& code) 
                   selectFrom(false) +
                       QStringLiteral(" where CustomerBasic.C_ID=:v0 order by CustomerBasic.rowid limit 1"),
                   {code.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!Sql::next(q)) return std::nullopt;
     CustomerRecord r = fromRow(q);
     r.openingLocked = Partners::openingBalanceLocked(db, kSide, r.C_ID);
     return r;

@@ -109,7 +109,7 @@ std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code) 
     QSqlQuery q =
         Sql::exec(db, selectList() + QStringLiteral(" where Personnel_id=:v0 order by rowid limit 1"),
                   {code.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!Sql::next(q)) return std::nullopt;
     EmployeeRecord e;
     e.Personnel_id = q.value(0).toString();
     e.Personnel_Name = q.value(1).toString();
@@ -166,7 +166,7 @@ QStringList activeNames(const QSqlDatabase& db) {
     QStringList names;
     QSqlQuery q = Sql::exec(
         db, QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {0});
-    while (q.next())
+    while (Sql::next(q))
         names << q.value(0).toString();
     return names;
 }

@@ -138,7 +138,7 @@ std::vector<OpeningRow> openingRows(const QSqlDatabase& db, const SideInfo& s, c
                   QStringLiteral("select id,Date_Time,%1,%2,%3,YH_je from %4 where %5 order by rowid")
                       .arg(id(s.headerName), id(s.due), id(s.paid), id(s.header), openingCondition(s)),
                   openingParams(s, code));
-    while (q.next()) {
+    while (Sql::next(q)) {
         rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                         Currency::fromVariant(q.value(3)), Currency::fromVariant(q.value(4)),
                         Currency::fromVariant(q.value(5))});
@@ -200,7 +200,7 @@ bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code
                             QStringLiteral("select %1,%2 from %3 where %4=:v0 order by rowid limit 1")
                                 .arg(id(s.money), id(s.opening), id(s.master), id(s.code)),
                             {c});
-    if (!q.next()) return true;
+    if (!Sql::next(q)) return true;
     const Currency balance = Currency::fromVariant(q.value(0));
     const Currency opening = Currency::fromVariant(q.value(1));
     if (balance != opening) return true;

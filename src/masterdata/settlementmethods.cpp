@@ -91,14 +91,14 @@ std::optional<SettlementRecord> load(const QSqlDatabase& db, const QString& name
         QStringLiteral(
             "select Settlement,S_Money from Settlement where Settlement=:v0 order by rowid limit 1"),
         {name});
-    if (!q.next()) return std::nullopt;
+    if (!Sql::next(q)) return std::nullopt;
     return SettlementRecord{q.value(0).toString(), Currency::fromVariant(q.value(1))};
 }
 
 QStringList names(const QSqlDatabase& db) {
     QStringList out;
     QSqlQuery q = Sql::exec(db, QStringLiteral("select Settlement from Settlement"));
-    while (q.next())
+    while (Sql::next(q))
         out << q.value(0).toString();
     return out;
 }

@@ -112,7 +112,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const SupplierRecord& s, c
 std::optional<SupplierRecord> load(const QSqlDatabase& db, const QString& code) {
     QSqlQuery q = Sql::exec(db, selectList() + QStringLiteral(" where Provide_id=:v0 order by rowid limit 1"),
                             {code.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!Sql::next(q)) return std::nullopt;
     SupplierRecord r = fromRow(q);
     r.openingLocked = Partners::openingBalanceLocked(db, kSide, r.Provide_id);
     return r;

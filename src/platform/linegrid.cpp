@@ -377,6 +377,12 @@ bool LineGrid::reload() {
             row << q.value(c);
         rows.push_back(std::move(row));
     }
+    // A read that stops on an error (a damaged file) must not pass for the
+    // end of the lines.
+    if (q.lastError().isValid()) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
     q.finish();
     lastError_.clear();
 

@@ -70,7 +70,7 @@ SupplierInfo SelectGhs(const QSqlDatabase& db, const QString& code) {
     QSqlQuery q = code.isEmpty() ? Sql::exec(db, columns + QStringLiteral("where mr<>0 limit 1"))
                                  : Sql::exec(db, columns + QStringLiteral("where Provide_id=:v0"), {code});
     SupplierInfo s;
-    if (!q.next()) return s;
+    if (!Sql::next(q)) return s;
     s.id = q.value(0).toString();
     s.name = q.value(1).toString();
     s.linkman = q.value(2).toString();
