@@ -13,8 +13,12 @@ NumberEdit::NumberEdit(const NumberEntry::Rules& rules, QWidget* parent) : QLine
 
 void NumberEdit::setAllowNegative(bool allow) {
     rules_.allowNegative = allow;
-    setToolTip(NumberEntry::hint(rules_));
-    onTextChanged(text());
+    // The value is read again from its exact text: the text shown at rest may
+    // be rounded (a price of 1.0209 shows 1.02).
+    const NumberEntry::Reading reading = NumberEntry::read(valueText(), rules_);
+    if (reading.ok()) take(reading);
+    setProblem(reading.problem);
+    updateTip();
 }
 
 QString NumberEdit::refusal() const {
@@ -29,18 +33,23 @@ NumberEdit* NumberEdit::firstProblem(const QList<NumberEdit*>& fields) {
 
 void NumberEdit::onTextChanged(const QString& text) {
     if (showing_) return;
+    typed_ = true;
     const NumberEntry::Reading reading = NumberEntry::read(text, rules_);
     if (reading.ok()) take(reading);
     setProblem(reading.problem);
 }
 
+void NumberEdit::updateTip() {
+    const QString hint = NumberEntry::hint(rules_);
+    setToolTip(hasProblem() ? NumberEntry::problemText(problem_) + QStringLiteral("。") + hint : hint);
+}
+
 void NumberEdit::setProblem(Problem problem) {
     if (problem == problem_) return;
     problem_ = problem;
-    const QString hint = NumberEntry::hint(rules_);
+    updateTip();
     if (problem == Problem::None) {
         setPalette(QPalette());
-        setToolTip(hint);
         QToolTip::hideText();
         Q_EMIT problemChanged(QString());
         return;
@@ -48,17 +57,19 @@ void NumberEdit::setProblem(Problem problem) {
     QPalette marked = palette();
     marked.setColor(QPalette::Base, QColor(255, 228, 225));
     setPalette(marked);
-    const QString tip = NumberEntry::problemText(problem) + QStringLiteral("。") + hint;
-    setToolTip(tip);
-    if (hasFocus() && isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), tip, this);
-    Q_EMIT problemChanged(tip);
+    if (hasFocus() && isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    Q_EMIT problemChanged(toolTip());
 }
 
 void NumberEdit::showValue() {
     showing_ = true;
     setText(hasFocus() && reformatsOnLeave() ? editingText() : restingText());
     showing_ = false;
+    typed_ = false;
     setProblem(Problem::None);
+    // A value the field refuses (a negative one read from the files) is
+    // shown marked, so that a save asks for a new one.
+    if (const Problem p = NumberEntry::read(valueText(), rules_).problem; p == Problem::Negative) setProblem(p);
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* event) {
@@ -93,7 +104,7 @@ void MoneyEdit::setValue(Currency value) {
 }
 
 QString MoneyEdit::valueText() const {
-    return hasProblem() ? text() : NumberEntry::moneyEdited(value_);
+    return typedProblem() ? text() : NumberEntry::moneyEdited(value_);
 }
 
 QuantityEdit::QuantityEdit(QWidget* parent) : NumberEdit({Kind::Quantity, true}, parent) {
@@ -106,7 +117,7 @@ void QuantityEdit::setValue(double value) {
 }
 
 QString QuantityEdit::valueText() const {
-    return hasProblem() ? text() : NumberEntry::quantityText(value_);
+    return typedProblem() ? text() : NumberEntry::quantityText(value_);
 }
 
 WholeNumberEdit::WholeNumberEdit(QWidget* parent) : NumberEdit({Kind::Whole, true}, parent) {
@@ -119,5 +130,5 @@ void WholeNumberEdit::setValue(qint64 value) {
 }
 
 QString WholeNumberEdit::valueText() const {
-    return hasProblem() ? text() : QString::number(value_);
+    return typedProblem() ? text() : QString::number(value_);
 }

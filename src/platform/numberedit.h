@@ -15,6 +15,7 @@ class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
     const NumberEntry::Rules& rules() const { return rules_; }
+    // Negatives are taken by default; a field that refuses them says so.
     void setAllowNegative(bool allow);
 
     // The field's name in messages ("期初库存"); a labelled row sets it from
@@ -27,8 +28,9 @@ public:
     // "期初库存不能为负数，请重新输入！"; empty without a problem.
     QString refusal() const;
 
-    // The value as text, or the typed text while it has a problem: it changes
-    // only when the value does, so a form can tell whether anything changed.
+    // The value's exact text, or the operator's text while the field cannot
+    // take it: it changes only when the value does, so a form can tell
+    // whether anything changed.
     virtual QString valueText() const = 0;
 
     // The first field with a problem, in the given order; nullptr when all are fine.
@@ -53,6 +55,8 @@ protected:
 
     // Shows the value (after a value was set): the resting or editing text.
     void showValue();
+    // True while the text is the operator's and the field cannot take it.
+    bool typedProblem() const { return typed_ && hasProblem(); }
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -60,11 +64,13 @@ protected:
 private:
     void onTextChanged(const QString& text);
     void setProblem(NumberEntry::Problem problem);
+    void updateTip();
 
     NumberEntry::Rules rules_;
     NumberEntry::Problem problem_ = NumberEntry::Problem::None;
     QString fieldName_;
-    bool showing_ = false;
+    bool showing_ = false; // the field itself is setting its text
+    bool typed_ = false;   // the text is the operator's, not the value's
 };
 
 // Money: holds an exact Currency value. Shows two decimals outside editing and

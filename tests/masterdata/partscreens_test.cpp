@@ -912,3 +912,21 @@ TEST_F(PartList, OpenedModelsStayOpenWhenTheEditorCloses) {
     EXPECT_TRUE(f->RzTreeView1->findCode("00000002")->isExpanded());
     EXPECT_FALSE(f->RzTreeView1->findCode("00000004")->isExpanded());
 }
+
+// Drop-downs and check boxes leave Esc and F5 to the dialog.
+TEST_F(PartScreens, EscAndF5WorkFromEveryKindOfField) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvComboBox1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    Editor f(set.dm(), messages, trees);
+    activate(&f.dialog);
+    f.dialog.CheckBox1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(lastText(), "配件名称不能为空，请重新输入！");
+    f.dialog.AdvComboBox2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(f.dialog.isVisible());
+}

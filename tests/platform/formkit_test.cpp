@@ -138,6 +138,24 @@ TEST_F(Form, AKeystrokeAFieldCannotTakeStaysVisibleAndChangesNoValue) {
     EXPECT_EQ(price->refusal(), "零售价格不能为负数，请重新输入！");
 }
 
+TEST_F(Form, ChangingTheRulesKeepsTheExactValue) {
+    MoneyEdit edit;
+    edit.setValue(*Currency::parse("1.0209"));
+    edit.setAllowNegative(false);
+    EXPECT_EQ(edit.value(), *Currency::parse("1.0209"));
+    EXPECT_FALSE(edit.hasProblem());
+    edit.setValue(*Currency::parse("-2.5001"));
+    EXPECT_EQ(edit.problem(), NumberEntry::Problem::Negative) << "a value the field refuses is marked";
+    EXPECT_EQ(edit.text(), "-2.50");
+    EXPECT_EQ(edit.valueText(), "-2.5001");
+    edit.setAllowNegative(true);
+    EXPECT_FALSE(edit.hasProblem());
+    EXPECT_EQ(edit.value(), *Currency::parse("-2.5001"));
+    edit.setAllowNegative(false);
+    EXPECT_EQ(edit.problem(), NumberEntry::Problem::Negative);
+    EXPECT_TRUE(edit.toolTip().startsWith("不能为负数。"));
+}
+
 TEST_F(Form, QuantitiesKeepTheirDecimals) {
     type(quantity, "2.5");
     EXPECT_EQ(quantity->value(), 2.5);
