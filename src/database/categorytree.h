@@ -78,8 +78,7 @@ bool RenameNode(const QSqlDatabase& db, TreeTable table, int id, const QString& 
 // PartBasic.P_Specifications) or a customer (Customer_Type:
 // CustomerBasic.C_Type) names its code. Throws DbError.
 enum class NodeRefusal { None, HasChildren, Root, InUse };
-NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, TreeTable table, const QString& code,
-                              bool hasChildren);
+NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, TreeTable table, const QString& code, bool hasChildren);
 
 // Deletes the rows of all descendants of the node (not the node's own row).
 // Throws DbError.

@@ -48,8 +48,7 @@ QToolButton* makeListButton(const char* name, const QString& hint, QWidget* pare
     return b;
 }
 
-template <class Edit>
-Edit* makeNumber(const char* name, QWidget* parent) {
+template <class Edit> Edit* makeNumber(const char* name, QWidget* parent) {
     auto* e = FormKit::named<Edit>(name, parent);
     e->setAlignment(Qt::AlignRight);
     // No price, count or quantity of a part is below zero.
@@ -285,8 +284,9 @@ void TF_PartBasic::buildUi() {
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, AdvEdit4);
     QWidget* previous = AdvEdit4;
-    for (QWidget* w : QList<QWidget*>{AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11, AdvEdit12, AdvEdit13,
-          AdvEdit14, AdvEdit15, AdvEdit16, AdvEdit17, AdvEdit18, AdvEdit21, AdvEdit19, AdvEdit20}) {
+    for (QWidget* w : QList<QWidget*>{AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11,
+                                      AdvEdit12, AdvEdit13, AdvEdit14, AdvEdit15, AdvEdit16, AdvEdit17,
+                                      AdvEdit18, AdvEdit21, AdvEdit19, AdvEdit20}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -296,11 +296,11 @@ void TF_PartBasic::buildUi() {
     setTabOrder(Button1, Button2);
 
     // What the operator may have changed; the tree's edits are written at once.
-    changes_.watch({AdvEdit1,  AdvEdit2,     AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3,
+    changes_.watch({AdvEdit1,     AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3,
                     AdvComboBox7, AdvEdit3,  CheckBox1,    CheckBox2,   AdvEdit4,     AdvEdit5,
-                    AdvEdit6,  AdvEdit7,     AdvEdit8,     AdvEdit9,    AdvEdit10,    AdvEdit11,
-                    AdvEdit12, AdvEdit13,    AdvEdit14,    AdvEdit15,   AdvEdit16,    AdvEdit17,
-                    AdvEdit18, AdvEdit21,    AdvEdit19,    AdvEdit20,   AdvComboBox2});
+                    AdvEdit6,     AdvEdit7,  AdvEdit8,     AdvEdit9,    AdvEdit10,    AdvEdit11,
+                    AdvEdit12,    AdvEdit13, AdvEdit14,    AdvEdit15,   AdvEdit16,    AdvEdit17,
+                    AdvEdit18,    AdvEdit21, AdvEdit19,    AdvEdit20,   AdvComboBox2});
 
     resize(760, 560);
 }
@@ -629,10 +629,10 @@ void TF_PartBasic::deleteNode() {
 QList<QWidget*> TF_PartBasic::enterOrder() const {
     // The basic fields one by one, then the prices, the other fields and, in
     // the add form, the opening stock and the save button.
-    QList<QWidget*> order{AdvEdit1,     AdvEdit2,     AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3,
-                          AdvComboBox7, AdvEdit3,     AdvEdit4,     AdvEdit5,    AdvEdit6,     AdvEdit7,
-                          AdvEdit8,     AdvEdit9,     AdvEdit10,    AdvEdit11,   AdvEdit12,    AdvEdit13,
-                          AdvEdit14,    AdvEdit15,    AdvEdit16,    AdvEdit17,   AdvEdit18,    AdvEdit21};
+    QList<QWidget*> order{AdvEdit1,     AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3,
+                          AdvComboBox7, AdvEdit3,  AdvEdit4,     AdvEdit5,    AdvEdit6,     AdvEdit7,
+                          AdvEdit8,     AdvEdit9,  AdvEdit10,    AdvEdit11,   AdvEdit12,    AdvEdit13,
+                          AdvEdit14,    AdvEdit15, AdvEdit16,    AdvEdit17,   AdvEdit18,    AdvEdit21};
     if (!RzGroupBox4->isHidden()) order << AdvEdit19 << AdvEdit20 << AdvComboBox2 << Button1;
     return order;
 }

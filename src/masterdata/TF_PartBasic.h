@@ -93,7 +93,7 @@ public:
     QLineEdit* AdvEdit3 = nullptr;     // address
     QCheckBox* CheckBox1 = nullptr;    // imported
     QCheckBox* CheckBox2 = nullptr;    // disabled
-    MoneyEdit* AdvEdit4 = nullptr; // purchase prices 1..3
+    MoneyEdit* AdvEdit4 = nullptr;     // purchase prices 1..3
     MoneyEdit* AdvEdit5 = nullptr;
     MoneyEdit* AdvEdit6 = nullptr;
     MoneyEdit* AdvEdit7 = nullptr; // trade prices 1..3

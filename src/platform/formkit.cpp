@@ -37,8 +37,7 @@ QLabel* fieldLabel(const QString& caption, QWidget* parent) {
     return l;
 }
 
-void addRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
-            QWidget* button) {
+void addRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, QWidget* button) {
     QLabel* label = fieldLabel(caption, field->parentWidget());
     label->setBuddy(field);
     grid->addWidget(label, row, column * 2);

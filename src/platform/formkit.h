@@ -22,8 +22,7 @@ namespace FormKit {
 
 // A new widget of type W with its control name as objectName (the name
 // "SysSetup.ini" and "Grid.ini" keys use).
-template <class W>
-W* named(const char* name, QWidget* parent) {
+template <class W> W* named(const char* name, QWidget* parent) {
     auto* w = new W(parent);
     w->setObjectName(QString::fromLatin1(name));
     return w;

@@ -69,7 +69,8 @@ void NumberEdit::showValue() {
     setProblem(Problem::None);
     // A value the field refuses (a negative one read from the files) is
     // shown marked, so that a save asks for a new one.
-    if (const Problem p = NumberEntry::read(valueText(), rules_).problem; p == Problem::Negative) setProblem(p);
+    if (const Problem p = NumberEntry::read(valueText(), rules_).problem; p == Problem::Negative)
+        setProblem(p);
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* event) {

@@ -148,8 +148,9 @@ TEST_F(CategoryTreeViewTest, CommandsSpeakTheWordsOfTheirForm) {
         QString inUse;
     };
     Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_Specifications) values('P1','滤芯','00000004')");
-    for (const Form& f : {Form{CategoryTreeTexts::vehicleModels(), "该车型下有配件，不能删除！"},
-                          Form{CategoryTreeTexts::types(TreeTable::Part_Class), "该类型下有商品，不能删除！"}}) {
+    for (const Form& f :
+         {Form{CategoryTreeTexts::vehicleModels(), "该车型下有配件，不能删除！"},
+          Form{CategoryTreeTexts::types(TreeTable::Part_Class), "该类型下有商品，不能删除！"}}) {
         view.setEditing(messages, f.texts);
         struct Step {
             const char* code;

@@ -263,7 +263,8 @@ TEST_F(PartCatalogTest, NodeDeletionRules) {
          {Case{"00000001", true, NodeRefusal::HasChildren}, Case{"00000001", false, NodeRefusal::Root},
           Case{"00000002", true, NodeRefusal::HasChildren}, Case{"00000003", false, NodeRefusal::InUse},
           Case{"00000004", false, NodeRefusal::None}})
-        EXPECT_EQ(nodeDeleteRefusal(db(), TreeTable::Part_Class, c.code, c.hasChildren), c.expected) << c.code;
+        EXPECT_EQ(nodeDeleteRefusal(db(), TreeTable::Part_Class, c.code, c.hasChildren), c.expected)
+            << c.code;
 }
 
 // ---------------------------------------------------- search and class filter

@@ -76,9 +76,8 @@ TEST_F(Form, ControlsCarryTheirNamesAndRowsNameTheirFields) {
     EXPECT_EQ(count->fieldName(), "每包数量");
     EXPECT_EQ(save->text(), "保存(F5)");
     EXPECT_FALSE(save->autoDefault());
-    auto* label = qobject_cast<QLabel*>(dynamic_cast<QGridLayout*>(dialog.layout()->itemAt(0)->layout())
-                                            ->itemAtPosition(0, 0)
-                                            ->widget());
+    auto* label = qobject_cast<QLabel*>(
+        dynamic_cast<QGridLayout*>(dialog.layout()->itemAt(0)->layout())->itemAtPosition(0, 0)->widget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->buddy(), price);
 }
