@@ -160,12 +160,24 @@ std::optional<TTree_NodeDate> AddChildNode(const QSqlDatabase& db, TreeTable tab
 }
 
 bool RenameNode(const QSqlDatabase& db, TreeTable table, int id, const QString& text) {
+    if (text.trimmed().isEmpty()) return false;
     try {
         return Sql::execCount(db, "update " + quotedTable(table) + " set NoteName=:v0 where ID=:v1",
                               {text.trimmed(), id}) > 0;
     } catch (const DbError&) {
         return false;
     }
+}
+
+NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, TreeTable table, const QString& code,
+                              bool hasChildren) {
+    if (hasChildren) return NodeRefusal::HasChildren;
+    if (code == QLatin1String(kRootNodeCode)) return NodeRefusal::Root;
+    const QString sql = table == TreeTable::Part_Class
+                            ? QStringLiteral("select count(*) from PartBasic where P_Specifications=:v0")
+                            : QStringLiteral("select count(*) from CustomerBasic where C_Type=:v0");
+    if (Sql::scalar(db, sql, {code}).toInt() > 0) return NodeRefusal::InUse;
+    return NodeRefusal::None;
 }
 
 void DeleteChildNodes(const QSqlDatabase& db, TreeTable table, const CategoryNode& node) {

@@ -69,9 +69,16 @@ std::optional<TTree_NodeDate> AddRootNode(const QSqlDatabase& db, TreeTable tabl
 std::optional<TTree_NodeDate> AddChildNode(const QSqlDatabase& db, TreeTable table,
                                            const QString& parentCode);
 
-// Stores the node's new name, trimmed. False when it could not be written or
-// the row is gone.
+// Stores the node's new name, trimmed. False when it could not be written, the
+// row is gone or the trimmed name is empty (a node always has a name).
 bool RenameNode(const QSqlDatabase& db, TreeTable table, int id, const QString& text);
+
+// Why a node may not be deleted, in the order the editing forms check: it
+// has child nodes, it is the first node "00000001", or a part (Part_Class:
+// PartBasic.P_Specifications) or a customer (Customer_Type:
+// CustomerBasic.C_Type) names its code. Throws DbError.
+enum class NodeRefusal { None, HasChildren, Root, InUse };
+NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, TreeTable table, const QString& code, bool hasChildren);
 
 // Deletes the rows of all descendants of the node (not the node's own row).
 // Throws DbError.

@@ -38,7 +38,6 @@ std::function<void(TF_Part&)> TF_Part::importParts;
 namespace {
 
 const QString kInfo = QStringLiteral("系统信息");
-const QString kNotice = QStringLiteral("信息提示");
 
 // The parts grid's columns in their order, with their titles.
 const std::vector<std::pair<QString, QString>>& gridColumns() {
@@ -145,6 +144,7 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
     buildUi();
 
     RzTreeView1->setDatabase(dm_.db());
+    RzTreeView1->setEditing(messages_, CategoryTreeTexts::vehicleModels());
     if (trees_) {
         loadTree(trees_->partClass);
     } else {
@@ -363,8 +363,9 @@ void TF_Part::buildUi() {
     });
     connect(RzTreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->exec(RzTreeView1->viewport()->mapToGlobal(pos)); });
+    // The list shows the models' names: a renamed model shows its new name.
     connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
-        if (!ok) messages_.error(kNotice, QStringLiteral("修改车型失败!"));
+        if (ok) reopen(currentCode());
     });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
@@ -530,7 +531,11 @@ void TF_Part::openEditor(bool modify) {
     wait.restore();
     const bool saved = editor.exec() == QDialog::Accepted;
     takeEditorTree(editor);
-    if (!saved) return;
+    if (!saved) {
+        // Models renamed in the editor's picker show their new names.
+        if (editor.treeEdited()) reopen(currentCode());
+        return;
+    }
     if (modify) {
         reopen(code);
     } else {
@@ -597,47 +602,15 @@ void TF_Part::SpeedButton12Click() {
 // ------------------------------------------------------------------- tree
 
 void TF_Part::SpeedButton1Click() {
-    if (RzTreeView1->topLevelItemCount() == 0) {
-        messages_.error(kNotice, QStringLiteral("请先添加根车型!"));
-        return;
-    }
-    QTreeWidgetItem* parent = RzTreeView1->currentItem();
-    if (!parent) return;
-    QTreeWidgetItem* item = RzTreeView1->addChildNode(parent);
-    if (!item) {
-        messages_.error(kNotice, QStringLiteral("添加车型失败!"));
-        return;
-    }
-    RzTreeView1->beginRename(item);
+    RzTreeView1->addChild();
 }
 
 void TF_Part::SpeedButton2Click() {
-    RzTreeView1->beginRename(RzTreeView1->currentItem());
+    RzTreeView1->renameCurrent();
 }
 
 void TF_Part::SpeedButton3Click() {
-    QTreeWidgetItem* item = RzTreeView1->currentItem();
-    if (!item) return;
-    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该车型?"))) return;
-    try {
-        switch (
-            PartCatalog::nodeDeleteRefusal(dm_.db(), CategoryTreeView::code(item), item->childCount() > 0)) {
-        case PartCatalog::NodeRefusal::HasChildren:
-            messages_.information(kNotice, QStringLiteral("该车型下有子车型不能删除!"));
-            return;
-        case PartCatalog::NodeRefusal::Root:
-            messages_.information(kNotice, QStringLiteral("该类型不能删除!"));
-            return;
-        case PartCatalog::NodeRefusal::InUse:
-            messages_.information(kInfo, QStringLiteral("该车型下有配件，不能删除！"));
-            return;
-        case PartCatalog::NodeRefusal::None:
-            break;
-        }
-        RzTreeView1->deleteNode(item);
-    } catch (const DbError& e) {
-        messages_.error(QApplication::applicationDisplayName(), e.message());
-    }
+    RzTreeView1->deleteCurrent();
 }
 
 // ---------------------------------------------------------------- the form

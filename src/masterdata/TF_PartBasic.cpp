@@ -23,8 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,52 +30,10 @@ namespace {
 
 const QString kSection = QStringLiteral("F_PartBasic");
 const QString kInfo = QStringLiteral("系统信息");
-const QString kNotice = QStringLiteral("信息提示");
 const QString kAllModels = QStringLiteral("所有车型");
 
-// A money edit shows two decimals but keeps the exact stored value until the
-// operator changes its text, so that opening and saving a part never rounds
-// prices that were set with more decimals.
-const char* const kExact = "exactValue";
-const char* const kShown = "shownText";
-
-void setMoney(QLineEdit* edit, Currency value) {
-    const QString text = value.format(2);
-    edit->setProperty(kExact, QVariant::fromValue<qint64>(value.raw()));
-    edit->setProperty(kShown, text);
-    edit->setText(text);
-}
-
-Currency money(const QLineEdit* edit) {
-    if (edit->text() == edit->property(kShown).toString())
-        return Currency::fromRaw(edit->property(kExact).value<qint64>());
-    return Currency::parse(edit->text()).value_or(Currency());
-}
-
-// Typed prices show with two decimals once the operator leaves the edit.
-void reformatMoney(QLineEdit* edit) {
-    if (edit->text() == edit->property(kShown).toString()) return;
-    const Currency typed = Currency::parse(edit->text()).value_or(Currency());
-    setMoney(edit, *Currency::parse(typed.format(2)));
-}
-
-qint64 wholeNumber(const QLineEdit* edit) {
-    return edit->text().trimmed().toLongLong();
-}
-
-double number(const QLineEdit* edit) {
-    return edit->text().trimmed().toDouble();
-}
-
-QLineEdit* makeEdit(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 QComboBox* makeCombo(const char* name, bool editable, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto* c = FormKit::named<QComboBox>(name, parent);
     c->setEditable(editable);
     // Typed text is the part's value; it joins the list only through the table.
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -86,42 +42,26 @@ QComboBox* makeCombo(const char* name, bool editable, QWidget* parent) {
 }
 
 QToolButton* makeListButton(const char* name, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = FormKit::named<QToolButton>(name, parent);
     b->setText(QStringLiteral("…"));
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter moves between the fields; it presses a button only where told.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+template <class Edit> Edit* makeNumber(const char* name, QWidget* parent) {
+    auto* e = FormKit::named<Edit>(name, parent);
+    e->setAlignment(Qt::AlignRight);
+    // No price, count or quantity of a part is below zero.
+    e->setAllowNegative(false);
+    return e;
 }
 
-QLabel* label(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// Label and field (and an optional list button) in one grid row.
-void addRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
-            QWidget* button = nullptr) {
-    grid->addWidget(label(caption, field->parentWidget()), row, column * 2);
-    if (!button) {
-        grid->addWidget(field, row, column * 2 + 1);
-        return;
-    }
-    auto* box = new QHBoxLayout;
-    box->setSpacing(2);
-    box->addWidget(field, 1);
-    box->addWidget(button);
-    grid->addLayout(box, row, column * 2 + 1);
+QGridLayout* groupGrid(QGroupBox* group) {
+    auto* g = new QGridLayout(group);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(6);
+    return g;
 }
 
 } // namespace
@@ -134,28 +74,24 @@ TF_PartBasic::TF_PartBasic(TDM& dm, Messages& messages, QWidget* parent)
     CheckBox3->setChecked(SysSetup::readBool(kSection, QStringLiteral("CheckBox3"), true));
     fillLists();
     AdvEdit1->setText(PartCatalog::AutoID(dm_.db(), dm_.context().AutoPartID));
+    changes_.markClean();
 }
 
 TF_PartBasic::~TF_PartBasic() = default;
 
 void TF_PartBasic::buildUi() {
-    const auto moneyValidator = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d{0,13}(\\.\\d{0,4})?")), this);
-    const auto wholeValidator =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}")), this);
-    const auto numberValidator = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,6})?")), this);
+    using FormKit::addRow;
+    using FormKit::named;
 
     // 基本信息
-    RzGroupBox1 = new QGroupBox(QStringLiteral("基本信息"), this);
-    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
-    AdvEdit1 = makeEdit("AdvEdit1", RzGroupBox1);
-    AdvEdit2 = makeEdit("AdvEdit2", RzGroupBox1);
+    RzGroupBox1 = named<QGroupBox>("RzGroupBox1", this);
+    RzGroupBox1->setTitle(QStringLiteral("基本信息"));
+    AdvEdit1 = named<QLineEdit>("AdvEdit1", RzGroupBox1);
+    AdvEdit2 = named<QLineEdit>("AdvEdit2", RzGroupBox1);
     AdvComboBox1 = makeCombo("AdvComboBox1", true, RzGroupBox1);
     SpeedButton4 = makeListButton("SpeedButton4", QStringLiteral("编辑单位"), RzGroupBox1);
-    AdvEditBtn1 = makeEdit("AdvEditBtn1", RzGroupBox1);
-    AdvEditBtn1Button = new QToolButton(RzGroupBox1);
-    AdvEditBtn1Button->setObjectName(QStringLiteral("AdvEditBtn1Button"));
+    AdvEditBtn1 = named<QLineEdit>("AdvEditBtn1", RzGroupBox1);
+    AdvEditBtn1Button = named<QToolButton>("AdvEditBtn1Button", RzGroupBox1);
     AdvEditBtn1Button->setText(QStringLiteral(">"));
     AdvEditBtn1Button->setFocusPolicy(Qt::NoFocus);
     AdvComboBox4 = makeCombo("AdvComboBox4", true, RzGroupBox1);
@@ -164,15 +100,13 @@ void TF_PartBasic::buildUi() {
     SpeedButton3 = makeListButton("SpeedButton3", QStringLiteral("编辑型号"), RzGroupBox1);
     AdvComboBox7 = makeCombo("AdvComboBox7", true, RzGroupBox1);
     SpeedButton5 = makeListButton("SpeedButton5", QStringLiteral("编辑单位"), RzGroupBox1);
-    AdvEdit3 = makeEdit("AdvEdit3", RzGroupBox1);
-    CheckBox1 = new QCheckBox(QStringLiteral("是否进口配件"), RzGroupBox1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("是否禁用"), RzGroupBox1);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    AdvEdit3 = named<QLineEdit>("AdvEdit3", RzGroupBox1);
+    CheckBox1 = named<QCheckBox>("CheckBox1", RzGroupBox1);
+    CheckBox1->setText(QStringLiteral("是否进口配件"));
+    CheckBox2 = named<QCheckBox>("CheckBox2", RzGroupBox1);
+    CheckBox2->setText(QStringLiteral("是否禁用"));
 
-    auto* g1 = new QGridLayout(RzGroupBox1);
-    g1->setHorizontalSpacing(6);
-    g1->setVerticalSpacing(6);
+    QGridLayout* g1 = groupGrid(RzGroupBox1);
     addRow(g1, 0, 0, QStringLiteral("配件编码："), AdvEdit1);
     addRow(g1, 0, 1, QStringLiteral("配件名称："), AdvEdit2);
     addRow(g1, 1, 0, QStringLiteral("单位："), AdvComboBox1, SpeedButton4);
@@ -191,19 +125,17 @@ void TF_PartBasic::buildUi() {
     g1->setColumnStretch(3, 1);
 
     // 价格信息
-    RzGroupBox2 = new QGroupBox(QStringLiteral("价格信息"), this);
-    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
-    AdvEdit4 = makeEdit("AdvEdit4", RzGroupBox2);
-    AdvEdit5 = makeEdit("AdvEdit5", RzGroupBox2);
-    AdvEdit6 = makeEdit("AdvEdit6", RzGroupBox2);
-    AdvEdit7 = makeEdit("AdvEdit7", RzGroupBox2);
-    AdvEdit8 = makeEdit("AdvEdit8", RzGroupBox2);
-    AdvEdit9 = makeEdit("AdvEdit9", RzGroupBox2);
-    AdvEdit10 = makeEdit("AdvEdit10", RzGroupBox2);
-    AdvEdit11 = makeEdit("AdvEdit11", RzGroupBox2);
-    auto* g2 = new QGridLayout(RzGroupBox2);
-    g2->setHorizontalSpacing(6);
-    g2->setVerticalSpacing(6);
+    RzGroupBox2 = named<QGroupBox>("RzGroupBox2", this);
+    RzGroupBox2->setTitle(QStringLiteral("价格信息"));
+    AdvEdit4 = makeNumber<MoneyEdit>("AdvEdit4", RzGroupBox2);
+    AdvEdit5 = makeNumber<MoneyEdit>("AdvEdit5", RzGroupBox2);
+    AdvEdit6 = makeNumber<MoneyEdit>("AdvEdit6", RzGroupBox2);
+    AdvEdit7 = makeNumber<MoneyEdit>("AdvEdit7", RzGroupBox2);
+    AdvEdit8 = makeNumber<MoneyEdit>("AdvEdit8", RzGroupBox2);
+    AdvEdit9 = makeNumber<MoneyEdit>("AdvEdit9", RzGroupBox2);
+    AdvEdit10 = makeNumber<MoneyEdit>("AdvEdit10", RzGroupBox2);
+    AdvEdit11 = makeNumber<MoneyEdit>("AdvEdit11", RzGroupBox2);
+    QGridLayout* g2 = groupGrid(RzGroupBox2);
     addRow(g2, 0, 0, QStringLiteral("计划进价1："), AdvEdit4);
     addRow(g2, 0, 1, QStringLiteral("计划进价2："), AdvEdit5);
     addRow(g2, 0, 2, QStringLiteral("计划进价3："), AdvEdit6);
@@ -213,24 +145,26 @@ void TF_PartBasic::buildUi() {
     addRow(g2, 2, 0, QStringLiteral("零售价格："), AdvEdit10);
     addRow(g2, 2, 1, QStringLiteral("最低售价："), AdvEdit11);
 
-    // 其它信息
-    RzGroupBox3 = new QGroupBox(QStringLiteral("其它信息"), this);
-    RzGroupBox3->setObjectName(QStringLiteral("RzGroupBox3"));
-    AdvEdit12 = makeEdit("AdvEdit12", RzGroupBox3);
-    AdvEdit13 = makeEdit("AdvEdit13", RzGroupBox3);
-    AdvEdit14 = makeEdit("AdvEdit14", RzGroupBox3);
-    AdvEdit15 = makeEdit("AdvEdit15", RzGroupBox3);
-    AdvEdit16 = makeEdit("AdvEdit16", RzGroupBox3);
-    AdvEdit17 = makeEdit("AdvEdit17", RzGroupBox3);
-    AdvEdit18 = makeEdit("AdvEdit18", RzGroupBox3);
-    AdvEdit21 = makeEdit("AdvEdit21", RzGroupBox3);
-    auto* g3 = new QGridLayout(RzGroupBox3);
-    g3->setHorizontalSpacing(6);
-    g3->setVerticalSpacing(6);
+    // 其它信息: counts and page numbers are whole numbers, weights and stock
+    // limits quantities.
+    RzGroupBox3 = named<QGroupBox>("RzGroupBox3", this);
+    RzGroupBox3->setTitle(QStringLiteral("其它信息"));
+    AdvEdit12 = makeNumber<WholeNumberEdit>("AdvEdit12", RzGroupBox3);
+    AdvEdit13 = makeNumber<QuantityEdit>("AdvEdit13", RzGroupBox3);
+    AdvEdit14 = named<QLineEdit>("AdvEdit14", RzGroupBox3);
+    AdvEdit15 = makeNumber<WholeNumberEdit>("AdvEdit15", RzGroupBox3);
+    AdvEdit15->setFieldName(QStringLiteral("页次"));
+    AdvEdit16 = makeNumber<WholeNumberEdit>("AdvEdit16", RzGroupBox3);
+    AdvEdit16->setFieldName(QStringLiteral("序号"));
+    AdvEdit17 = makeNumber<QuantityEdit>("AdvEdit17", RzGroupBox3);
+    AdvEdit18 = makeNumber<QuantityEdit>("AdvEdit18", RzGroupBox3);
+    AdvEdit21 = named<QLineEdit>("AdvEdit21", RzGroupBox3);
+    QGridLayout* g3 = groupGrid(RzGroupBox3);
     addRow(g3, 0, 0, QStringLiteral("每包数量："), AdvEdit12);
     addRow(g3, 0, 1, QStringLiteral("重量(Kg)："), AdvEdit13);
+    AdvEdit13->setFieldName(QStringLiteral("重量"));
     addRow(g3, 0, 2, QStringLiteral("手册名称："), AdvEdit14);
-    g3->addWidget(label(QStringLiteral("页次序号："), RzGroupBox3), 1, 0);
+    g3->addWidget(FormKit::fieldLabel(QStringLiteral("页次序号："), RzGroupBox3), 1, 0);
     auto* pages = new QHBoxLayout;
     pages->addWidget(AdvEdit15, 1);
     pages->addWidget(new QLabel(QStringLiteral("至"), RzGroupBox3));
@@ -238,36 +172,20 @@ void TF_PartBasic::buildUi() {
     g3->addLayout(pages, 1, 1);
     addRow(g3, 1, 1, QStringLiteral("库存上限："), AdvEdit17);
     addRow(g3, 1, 2, QStringLiteral("库存下限："), AdvEdit18);
-    g3->addWidget(label(QStringLiteral("备注信息："), RzGroupBox3), 2, 0);
+    g3->addWidget(FormKit::fieldLabel(QStringLiteral("备注信息："), RzGroupBox3), 2, 0);
     g3->addWidget(AdvEdit21, 2, 1, 1, 5);
 
     // 库存信息
-    RzGroupBox4 = new QGroupBox(QStringLiteral("库存信息"), this);
-    RzGroupBox4->setObjectName(QStringLiteral("RzGroupBox4"));
-    AdvEdit19 = makeEdit("AdvEdit19", RzGroupBox4);
-    AdvEdit20 = makeEdit("AdvEdit20", RzGroupBox4);
+    RzGroupBox4 = named<QGroupBox>("RzGroupBox4", this);
+    RzGroupBox4->setTitle(QStringLiteral("库存信息"));
+    AdvEdit19 = makeNumber<QuantityEdit>("AdvEdit19", RzGroupBox4);
+    AdvEdit20 = makeNumber<MoneyEdit>("AdvEdit20", RzGroupBox4);
     AdvComboBox2 = makeCombo("AdvComboBox2", false, RzGroupBox4);
-    auto* g4 = new QGridLayout(RzGroupBox4);
-    g4->setHorizontalSpacing(6);
+    QGridLayout* g4 = groupGrid(RzGroupBox4);
     addRow(g4, 0, 0, QStringLiteral("期初库存："), AdvEdit19);
     addRow(g4, 0, 1, QStringLiteral("成本单价："), AdvEdit20);
     addRow(g4, 0, 2, QStringLiteral("存放仓库："), AdvComboBox2);
 
-    for (QLineEdit* e :
-         {AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11, AdvEdit20}) {
-        e->setValidator(moneyValidator);
-        e->setAlignment(Qt::AlignRight);
-        setMoney(e, Currency());
-        connect(e, &QLineEdit::editingFinished, this, [e] { reformatMoney(e); });
-    }
-    for (QLineEdit* e : {AdvEdit12, AdvEdit15, AdvEdit16, AdvEdit17, AdvEdit18, AdvEdit19}) {
-        e->setValidator(wholeValidator);
-        e->setAlignment(Qt::AlignRight);
-        e->setText(QStringLiteral("0"));
-    }
-    AdvEdit13->setValidator(numberValidator);
-    AdvEdit13->setAlignment(Qt::AlignRight);
-    AdvEdit13->setText(QStringLiteral("0"));
     const std::pair<QLineEdit*, int> lengths[] = {
         {AdvEdit1, FieldLengths::Code},
         {AdvEdit2, FieldLengths::Name},
@@ -282,17 +200,15 @@ void TF_PartBasic::buildUi() {
     for (const auto& [edit, length] : lengths)
         edit->setMaxLength(length);
 
-    CheckBox3 = new QCheckBox(QStringLiteral("保存后继续添加"), this);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    Button1 = makeButton(QStringLiteral("保存(F5)"), "Button1", this);
-    Button2 = makeButton(QStringLiteral("退出(Esc)"), "Button2", this);
+    keys_ = new DialogKeys(this);
+    CheckBox3 = named<QCheckBox>("CheckBox3", this);
+    CheckBox3->setText(QStringLiteral("保存后继续添加"));
+    auto* buttons = new ButtonRow(this, keys_);
+    buttons->insertWidget(0, CheckBox3);
+    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
+    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
     Button1->setMinimumSize(96, 30);
     Button2->setMinimumSize(96, 30);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox3);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -305,19 +221,18 @@ void TF_PartBasic::buildUi() {
     layout->addLayout(buttons);
 
     // The vehicle-model picker floats over the form under its edit.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named<QFrame>("Panel1", this);
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setAutoFillBackground(true);
     RzTreeView1 = new CategoryTreeView(TreeTable::Part_Class, Panel1);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setDatabase(dm_.db());
+    RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Part_Class));
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    SpeedButton1 = makeButton(QStringLiteral("确定"), "SpeedButton1", Panel1);
-    SpeedButton2 = makeButton(QStringLiteral("取消"), "SpeedButton2", Panel1);
-    SpeedButton6 = makeButton(QStringLiteral("编辑"), "SpeedButton6", Panel1);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    SpeedButton1 = FormKit::button(QStringLiteral("确定"), "SpeedButton1", Panel1);
+    SpeedButton2 = FormKit::button(QStringLiteral("取消"), "SpeedButton2", Panel1);
+    SpeedButton6 = FormKit::button(QStringLiteral("编辑"), "SpeedButton6", Panel1);
+    PopupMenu1 = named<QMenu>("PopupMenu1", this);
     QAction* n1 = PopupMenu1->addAction(QStringLiteral("增加子类型"));
     n1->setObjectName(QStringLiteral("N1"));
     QAction* n2 = PopupMenu1->addAction(QStringLiteral("修改类型"));
@@ -339,14 +254,17 @@ void TF_PartBasic::buildUi() {
 
     connect(AdvEditBtn1Button, &QToolButton::clicked, this, [this] { AdvEditBtn1Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, Panel1, &QWidget::hide);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { closePicker(); });
     connect(SpeedButton6, &QPushButton::clicked, this,
             [this] { PopupMenu1->exec(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
     connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
     connect(RzTreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(RzTreeView1->viewport()->mapToGlobal(pos)); });
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
-        if (!ok) messages_.error(kNotice, QStringLiteral("修改类型失败!"));
+    connect(RzTreeView1, &CategoryTreeView::edited, this, [this] { treeEdited_ = true; });
+    // The chosen model shows its new name at once.
+    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem* item, bool ok) {
+        if (ok && !ClassCode.isEmpty() && CategoryTreeView::code(item) == ClassCode)
+            AdvEditBtn1->setText(item->text(0));
     });
     connect(n1, &QAction::triggered, this, [this] { addNode(); });
     connect(n2, &QAction::triggered, this, [this] { renameNode(); });
@@ -364,14 +282,12 @@ void TF_PartBasic::buildUi() {
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Enter moves on through the fields; in the tree it takes the node.
-    QList<QWidget*> watched = enterOrder();
-    watched << RzTreeView1;
-    for (QWidget* w : watched) {
-        w->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-            combo->lineEdit()->installEventFilter(this);
-    }
+    // Enter moves on through the fields; in the tree it takes the node. Esc
+    // closes an open picker before it closes the dialog.
+    keys_->setEnterOrder(enterOrder());
+    keys_->beforeEscape = [this] { return closePicker(); };
+    RzTreeView1->installEventFilter(this);
+
     setTabOrder(AdvEdit1, AdvEdit2);
     setTabOrder(AdvEdit2, AdvComboBox1);
     setTabOrder(AdvComboBox1, AdvEditBtn1);
@@ -383,9 +299,9 @@ void TF_PartBasic::buildUi() {
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, AdvEdit4);
     QWidget* previous = AdvEdit4;
-    for (QWidget* w :
-         {AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11, AdvEdit12, AdvEdit13,
-          AdvEdit14, AdvEdit15, AdvEdit16, AdvEdit17, AdvEdit18, AdvEdit21, AdvEdit19, AdvEdit20}) {
+    for (QWidget* w : QList<QWidget*>{AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11,
+                                      AdvEdit12, AdvEdit13, AdvEdit14, AdvEdit15, AdvEdit16, AdvEdit17,
+                                      AdvEdit18, AdvEdit21, AdvEdit19, AdvEdit20}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -393,6 +309,13 @@ void TF_PartBasic::buildUi() {
     setTabOrder(AdvComboBox2, CheckBox3);
     setTabOrder(CheckBox3, Button1);
     setTabOrder(Button1, Button2);
+
+    // What the operator may have changed; the tree's edits are written at once.
+    changes_.watch({AdvEdit1,     AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3,
+                    AdvComboBox7, AdvEdit3,  CheckBox1,    CheckBox2,   AdvEdit4,     AdvEdit5,
+                    AdvEdit6,     AdvEdit7,  AdvEdit8,     AdvEdit9,    AdvEdit10,    AdvEdit11,
+                    AdvEdit12,    AdvEdit13, AdvEdit14,    AdvEdit15,   AdvEdit16,    AdvEdit17,
+                    AdvEdit18,    AdvEdit21, AdvEdit19,    AdvEdit20,   AdvComboBox2});
 
     resize(760, 560);
 }
@@ -449,22 +372,23 @@ void TF_PartBasic::loadPart(const PartCatalog::PartRecord& p) {
     FieldLengths::setStoredText(AdvEdit3, p.P_Address);
     CheckBox1->setChecked(p.P_Import);
     CheckBox2->setChecked(p.P_StopUse);
-    setMoney(AdvEdit4, p.P_PurchasePrice[0]);
-    setMoney(AdvEdit5, p.P_PurchasePrice[1]);
-    setMoney(AdvEdit6, p.P_PurchasePrice[2]);
-    setMoney(AdvEdit7, p.P_TradePrice[0]);
-    setMoney(AdvEdit8, p.P_TradePrice[1]);
-    setMoney(AdvEdit9, p.P_TradePrice[2]);
-    setMoney(AdvEdit10, p.P_RetailPrice);
-    setMoney(AdvEdit11, p.P_MinimumPrice);
-    AdvEdit12->setText(QString::number(p.P_P_Number));
-    AdvEdit13->setText(Quantity::toText(p.P_Weight));
+    AdvEdit4->setValue(p.P_PurchasePrice[0]);
+    AdvEdit5->setValue(p.P_PurchasePrice[1]);
+    AdvEdit6->setValue(p.P_PurchasePrice[2]);
+    AdvEdit7->setValue(p.P_TradePrice[0]);
+    AdvEdit8->setValue(p.P_TradePrice[1]);
+    AdvEdit9->setValue(p.P_TradePrice[2]);
+    AdvEdit10->setValue(p.P_RetailPrice);
+    AdvEdit11->setValue(p.P_MinimumPrice);
+    AdvEdit12->setValue(p.P_P_Number);
+    AdvEdit13->setValue(p.P_Weight);
     FieldLengths::setStoredText(AdvEdit14, p.P_HandBook);
-    AdvEdit15->setText(QString::number(p.P_BeginPage));
-    AdvEdit16->setText(QString::number(p.P_EndPage));
-    AdvEdit17->setText(Quantity::toText(p.P_StockUp));
-    AdvEdit18->setText(Quantity::toText(p.P_StockDown));
+    AdvEdit15->setValue(p.P_BeginPage);
+    AdvEdit16->setValue(p.P_EndPage);
+    AdvEdit17->setValue(p.P_StockUp);
+    AdvEdit18->setValue(p.P_StockDown);
     FieldLengths::setStoredText(AdvEdit21, p.P_BZ);
+    changes_.markClean();
 }
 
 void TF_PartBasic::setModifyForm() {
@@ -472,12 +396,18 @@ void TF_PartBasic::setModifyForm() {
     AdvEdit1->setEnabled(false);
     CheckBox3->hide();
     setWindowTitle(QStringLiteral("修改配件信息"));
+    // Enter ends at the remark: there is no opening stock to go on to.
+    keys_->setEnterOrder(enterOrder());
     // The buttons move up into the room of the stock group.
     resize(width(), height() - RzGroupBox4->sizeHint().height());
 }
 
 bool TF_PartBasic::isModifyForm() const {
     return !AdvEdit1->isEnabled();
+}
+
+bool TF_PartBasic::isModified() const {
+    return changes_.isModified();
 }
 
 PartCatalog::PartRecord TF_PartBasic::part() const {
@@ -492,17 +422,17 @@ PartCatalog::PartRecord TF_PartBasic::part() const {
     p.P_Address = AdvEdit3->text();
     p.P_Import = CheckBox1->isChecked();
     p.P_StopUse = CheckBox2->isChecked();
-    p.P_PurchasePrice = {money(AdvEdit4), money(AdvEdit5), money(AdvEdit6)};
-    p.P_TradePrice = {money(AdvEdit7), money(AdvEdit8), money(AdvEdit9)};
-    p.P_RetailPrice = money(AdvEdit10);
-    p.P_MinimumPrice = money(AdvEdit11);
-    p.P_P_Number = wholeNumber(AdvEdit12);
-    p.P_Weight = number(AdvEdit13);
+    p.P_PurchasePrice = {AdvEdit4->value(), AdvEdit5->value(), AdvEdit6->value()};
+    p.P_TradePrice = {AdvEdit7->value(), AdvEdit8->value(), AdvEdit9->value()};
+    p.P_RetailPrice = AdvEdit10->value();
+    p.P_MinimumPrice = AdvEdit11->value();
+    p.P_P_Number = AdvEdit12->value();
+    p.P_Weight = AdvEdit13->value();
     p.P_HandBook = AdvEdit14->text();
-    p.P_BeginPage = wholeNumber(AdvEdit15);
-    p.P_EndPage = wholeNumber(AdvEdit16);
-    p.P_StockUp = number(AdvEdit17);
-    p.P_StockDown = number(AdvEdit18);
+    p.P_BeginPage = AdvEdit15->value();
+    p.P_EndPage = AdvEdit16->value();
+    p.P_StockUp = AdvEdit17->value();
+    p.P_StockDown = AdvEdit18->value();
     p.P_BZ = AdvEdit21->text();
     return p;
 }
@@ -510,10 +440,23 @@ PartCatalog::PartRecord TF_PartBasic::part() const {
 std::optional<PartCatalog::OpeningStock> TF_PartBasic::openingStock() const {
     if (RzGroupBox4->isHidden()) return std::nullopt;
     PartCatalog::OpeningStock s;
-    s.quantity = wholeNumber(AdvEdit19);
-    s.cost = money(AdvEdit20);
+    s.quantity = AdvEdit19->value();
+    s.cost = AdvEdit20->value();
     s.warehouse = AdvComboBox2->currentIndex() >= 0 ? AdvComboBox2->currentText() : QString();
     return s;
+}
+
+QList<MoneyEdit*> TF_PartBasic::priceEdits() const {
+    return {AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11};
+}
+
+QList<NumberEdit*> TF_PartBasic::numberEdits() const {
+    QList<NumberEdit*> edits;
+    for (MoneyEdit* e : priceEdits())
+        edits << e;
+    edits << AdvEdit12 << AdvEdit13 << AdvEdit15 << AdvEdit16 << AdvEdit17 << AdvEdit18 << AdvEdit19
+          << AdvEdit20;
+    return edits;
 }
 
 void TF_PartBasic::updateLookups() {
@@ -534,30 +477,50 @@ void TF_PartBasic::updateLookups() {
     }
 }
 
-void TF_PartBasic::Button1Click() {
+bool TF_PartBasic::refuse(const QString& text, QWidget* focus) {
+    messages_.information(kInfo, text);
+    focus->setFocus();
+    return false;
+}
+
+bool TF_PartBasic::checkInput() {
     using PartCatalog::MissingField;
     const PartCatalog::PartRecord p = part();
     const auto opening = openingStock();
-    switch (PartCatalog::checkFields(p, opening)) {
+    const MissingField missing = PartCatalog::checkFields(p, opening);
+    switch (missing) {
     case MissingField::Code:
-        messages_.information(kInfo, QStringLiteral("配件编码不能为空，请重新输入！"));
-        AdvEdit1->setFocus();
-        return;
+        return refuse(QStringLiteral("配件编码不能为空，请重新输入！"), AdvEdit1);
     case MissingField::Name:
-        messages_.information(kInfo, QStringLiteral("配件名称不能为空，请重新输入！"));
-        AdvEdit2->setFocus();
-        return;
+        return refuse(QStringLiteral("配件名称不能为空，请重新输入！"), AdvEdit2);
     case MissingField::VehicleModel:
-        messages_.information(kInfo, QStringLiteral("适用车型不能为空，请重新输入！"));
-        AdvEditBtn1->setFocus();
-        return;
-    case MissingField::Warehouse:
-        messages_.information(kInfo, QStringLiteral("请选择期初建账的商品存放的仓库！"));
-        AdvComboBox2->setFocus();
-        return;
-    case MissingField::None:
+        return refuse(QStringLiteral("适用车型不能为空，请重新输入！"), AdvEditBtn1);
+    default:
         break;
     }
+    // A number field holding text it cannot take keeps its last value: the
+    // save waits until the operator says what was meant.
+    if (NumberEdit* bad = NumberEdit::firstProblem(numberEdits())) return refuse(bad->refusal(), bad);
+    switch (missing) {
+    case MissingField::NegativePrice:
+        for (MoneyEdit* e : priceEdits())
+            if (e->value().isNegative())
+                return refuse(NumberEntry::refusal(e->fieldName(), NumberEntry::Problem::Negative), e);
+        return false;
+    case MissingField::NegativeQuantity:
+        return refuse(NumberEntry::refusal(AdvEdit19->fieldName(), NumberEntry::Problem::Negative),
+                      AdvEdit19);
+    case MissingField::Warehouse:
+        return refuse(QStringLiteral("请选择期初建账的商品存放的仓库！"), AdvComboBox2);
+    default:
+        return true;
+    }
+}
+
+void TF_PartBasic::Button1Click() {
+    if (!checkInput()) return;
+    const PartCatalog::PartRecord p = part();
+    const auto opening = openingStock();
 
     updateLookups();
 
@@ -566,8 +529,7 @@ void TF_PartBasic::Button1Click() {
         if (!isModifyForm()) {
             if (PartCatalog::add(dm_, p, opening) == PartCatalog::AddResult::DuplicateCode) {
                 wait.restore();
-                messages_.information(kInfo, QStringLiteral("该配件编码已经存在，请重新输入！"));
-                AdvEdit1->setFocus();
+                refuse(QStringLiteral("该配件编码已经存在，请重新输入！"), AdvEdit1);
                 return;
             }
         } else if (!PartCatalog::modify(dm_.db(), p)) {
@@ -587,10 +549,17 @@ void TF_PartBasic::Button1Click() {
         QPointer<TF_Part> list = partList;
         if (!list && FormHost::instance())
             list = qobject_cast<TF_Part*>(FormHost::instance()->form(QStringLiteral("F_Part")));
-        if (list) list->reopenAtLastRow();
+        // An empty list is read again too, so that the new part shows at once.
+        if (list) {
+            if (list->rowCount() == 0)
+                list->reopen();
+            else
+                list->reopenAtLastRow();
+        }
         return;
     }
     AdvEdit1->setText(AdvEdit1->text().trimmed());
+    changes_.markClean();
     accept();
 }
 
@@ -599,17 +568,20 @@ void TF_PartBasic::clearForNextPart() {
     AdvComboBox4->setEditText(QString());
     AdvComboBox3->setCurrentIndex(-1);
     AdvComboBox3->setEditText(QString());
-    for (QLineEdit* e :
-         {AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, AdvEdit8, AdvEdit9, AdvEdit10, AdvEdit11, AdvEdit20})
-        setMoney(e, Currency());
-    for (QLineEdit* e : {AdvEdit12, AdvEdit13, AdvEdit15, AdvEdit16, AdvEdit17, AdvEdit18, AdvEdit19})
-        e->setText(QStringLiteral("0"));
+    for (MoneyEdit* e : priceEdits())
+        e->setValue(Currency());
+    AdvEdit20->setValue(Currency());
+    for (WholeNumberEdit* e : {AdvEdit12, AdvEdit15, AdvEdit16})
+        e->setValue(0);
+    for (QuantityEdit* e : {AdvEdit13, AdvEdit17, AdvEdit18, AdvEdit19})
+        e->setValue(0);
     AdvEdit2->clear();
     AdvEdit14->clear();
     AdvEdit21->clear();
     if (AdvComboBox2->count() > 0) AdvComboBox2->setCurrentIndex(0);
     AdvEdit1->setText(PartCatalog::AutoID(dm_.db(), dm_.context().AutoPartID));
     AdvEdit1->setFocus();
+    changes_.markClean();
 }
 
 // ------------------------------------------------------- vehicle-model picker
@@ -635,60 +607,33 @@ void TF_PartBasic::AdvEditBtn1Click() {
     RzTreeView1->setFocus();
 }
 
+bool TF_PartBasic::closePicker() {
+    if (Panel1->isHidden()) return false;
+    Panel1->hide();
+    AdvEditBtn1->setFocus();
+    return true;
+}
+
 void TF_PartBasic::SpeedButton1Click() {
     QTreeWidgetItem* item = RzTreeView1->currentItem();
     if (!item || item->text(0) == kAllModels) return;
     AdvEditBtn1->setText(item->text(0));
     ClassCode = CategoryTreeView::code(item);
-    Panel1->hide();
-    AdvEditBtn1->setFocus();
+    closePicker();
 }
 
 void TF_PartBasic::addNode() {
-    if (RzTreeView1->topLevelItemCount() == 0) {
-        messages_.error(kNotice, QStringLiteral("请先添加根类型!"));
-        return;
-    }
-    QTreeWidgetItem* parent = RzTreeView1->currentItem();
-    if (!parent) return;
-    QTreeWidgetItem* item = RzTreeView1->addChildNode(parent);
-    if (!item) {
-        messages_.error(kNotice, QStringLiteral("添加类型失败!"));
-        return;
-    }
-    RzTreeView1->beginRename(item);
+    RzTreeView1->addChild();
 }
 
 void TF_PartBasic::renameNode() {
-    RzTreeView1->beginRename(RzTreeView1->currentItem());
+    RzTreeView1->renameCurrent();
 }
 
 void TF_PartBasic::deleteNode() {
-    QTreeWidgetItem* item = RzTreeView1->currentItem();
-    if (!item) return;
-    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该类型?"))) return;
-    const QString code = CategoryTreeView::code(item);
-    switch (PartCatalog::nodeDeleteRefusal(dm_.db(), code, item->childCount() > 0)) {
-    case PartCatalog::NodeRefusal::HasChildren:
-        messages_.information(kNotice, QStringLiteral("该类型下有子类型不能删除!"));
-        return;
-    case PartCatalog::NodeRefusal::Root:
-        messages_.information(kNotice, QStringLiteral("该类型不能删除!"));
-        return;
-    case PartCatalog::NodeRefusal::InUse:
-        messages_.information(kInfo, QStringLiteral("该类型下有商品，不能删除！"));
-        return;
-    case PartCatalog::NodeRefusal::None:
-        break;
-    }
-    try {
-        RzTreeView1->deleteNode(item);
-    } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
-        return;
-    }
+    if (!RzTreeView1->deleteCurrent()) return;
     // The part being entered must not keep a model that no longer exists.
-    if (ClassCode == code) {
+    if (!ClassCode.isEmpty() && !RzTreeView1->findCode(ClassCode)) {
         ClassCode.clear();
         AdvEditBtn1->clear();
     }
@@ -697,66 +642,40 @@ void TF_PartBasic::deleteNode() {
 // ------------------------------------------------------------------- keys
 
 QList<QWidget*> TF_PartBasic::enterOrder() const {
-    // The basic fields one by one, then the prices, the other fields and the
-    // opening stock in their rows.
-    return {AdvEdit1,  AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3, AdvComboBox7,
-            AdvEdit3,  AdvEdit4,  AdvEdit5,     AdvEdit6,    AdvEdit7,     AdvEdit8,     AdvEdit9,
-            AdvEdit10, AdvEdit11, AdvEdit12,    AdvEdit13,   AdvEdit14,    AdvEdit15,    AdvEdit16,
-            AdvEdit17, AdvEdit18, AdvEdit21,    AdvEdit19,   AdvEdit20,    AdvComboBox2, Button1};
-}
-
-void TF_PartBasic::focusNext(QObject* from) {
-    QWidget* w = qobject_cast<QWidget*>(from);
-    if (auto* combo = qobject_cast<QComboBox*>(w ? w->parentWidget() : nullptr);
-        combo && combo->lineEdit() == w)
-        w = combo;
-    const QList<QWidget*> order = enterOrder();
-    const qsizetype at = order.indexOf(w);
-    if (at < 0 || at + 1 >= order.size()) return;
-    QWidget* next = order[at + 1];
-    // The remark leads on to the opening stock only where it is shown.
-    if (w == AdvEdit21 && RzGroupBox4->isHidden()) next = nullptr;
-    if (!next) return;
-    // Leaving an edit by Enter counts as leaving it (prices show two decimals).
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) Q_EMIT edit->editingFinished();
-    next->setFocus(Qt::TabFocusReason);
+    // The basic fields one by one, then the prices, the other fields and, in
+    // the add form, the opening stock and the save button.
+    QList<QWidget*> order{AdvEdit1,     AdvEdit2,  AdvComboBox1, AdvEditBtn1, AdvComboBox4, AdvComboBox3,
+                          AdvComboBox7, AdvEdit3,  AdvEdit4,     AdvEdit5,    AdvEdit6,     AdvEdit7,
+                          AdvEdit8,     AdvEdit9,  AdvEdit10,    AdvEdit11,   AdvEdit12,    AdvEdit13,
+                          AdvEdit14,    AdvEdit15, AdvEdit16,    AdvEdit17,   AdvEdit18,    AdvEdit21};
+    if (!RzGroupBox4->isHidden()) order << AdvEdit19 << AdvEdit20 << AdvComboBox2 << Button1;
+    return order;
 }
 
 bool TF_PartBasic::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == RzTreeView1) {
-                SpeedButton1Click();
-                return true;
-            }
-            if (watched == Button1) {
-                Button1->click();
-                return true;
-            }
-            focusNext(watched);
+    if (watched == RzTreeView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter that ends the naming of a node only ends the naming; the
+            // next Enter takes the node under its new name.
+            if (!RzTreeView1->isRenaming()) SpeedButton1Click();
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TF_PartBasic::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        Button1->click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return; // no default button
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
 void TF_PartBasic::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (Panel1->isVisible()) placePicker();
+}
+
+void TF_PartBasic::reject() {
+    // Esc, "退出(Esc)" and the window's close button all leave here.
+    if (changes_.isModified() &&
+        !messages_.question(QStringLiteral("系统提示"), QStringLiteral("配件信息已修改，是否放弃修改？")))
+        return;
+    QDialog::reject();
 }
 
 void TF_PartBasic::done(int result) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "formkit.h"
 #include "lookuplist.h"
+#include "numberedit.h"
 #include "partcatalog.h"
 
 #include <QDialog>
@@ -25,7 +27,8 @@ struct CategoryTrees;
 
 // "添加配件信息" / "修改配件信息": the part editor. Created in its add form (the
 // next code proposed, the opening stock shown); the parts list switches it to
-// its modify form with setModifyForm() after loadPart().
+// its modify form with setModifyForm() after loadPart(). Leaving it with
+// changed fields asks first.
 class TF_PartBasic : public QDialog {
     Q_OBJECT
 public:
@@ -57,9 +60,17 @@ public:
     void AdvEditBtn1Click();
     // Takes the picker's selected node (确定, double click, Enter).
     void SpeedButton1Click();
+    // Hides the picker (取消, Esc while it is open); false when it was closed.
+    bool closePicker();
     void addNode();    // 增加子类型
     void renameNode(); // 修改类型
     void deleteNode(); // 删除类型
+
+    // True when a field differs from what the editor was filled with (or
+    // cleared to after a save).
+    bool isModified() const;
+    // True once a node of the picker's tree was added, renamed or deleted.
+    bool treeEdited() const { return treeEdited_; }
 
     // Reloads the four drop-down lists from their tables, keeping the texts.
     void reloadLookupLists();
@@ -82,24 +93,24 @@ public:
     QLineEdit* AdvEdit3 = nullptr;     // address
     QCheckBox* CheckBox1 = nullptr;    // imported
     QCheckBox* CheckBox2 = nullptr;    // disabled
-    QLineEdit* AdvEdit4 = nullptr;     // purchase prices 1..3
-    QLineEdit* AdvEdit5 = nullptr;
-    QLineEdit* AdvEdit6 = nullptr;
-    QLineEdit* AdvEdit7 = nullptr; // trade prices 1..3
-    QLineEdit* AdvEdit8 = nullptr;
-    QLineEdit* AdvEdit9 = nullptr;
-    QLineEdit* AdvEdit10 = nullptr;       // retail
-    QLineEdit* AdvEdit11 = nullptr;       // minimum
-    QLineEdit* AdvEdit12 = nullptr;       // per pack
-    QLineEdit* AdvEdit13 = nullptr;       // weight
+    MoneyEdit* AdvEdit4 = nullptr;     // purchase prices 1..3
+    MoneyEdit* AdvEdit5 = nullptr;
+    MoneyEdit* AdvEdit6 = nullptr;
+    MoneyEdit* AdvEdit7 = nullptr; // trade prices 1..3
+    MoneyEdit* AdvEdit8 = nullptr;
+    MoneyEdit* AdvEdit9 = nullptr;
+    MoneyEdit* AdvEdit10 = nullptr;       // retail
+    MoneyEdit* AdvEdit11 = nullptr;       // minimum
+    WholeNumberEdit* AdvEdit12 = nullptr; // per pack
+    QuantityEdit* AdvEdit13 = nullptr;    // weight
     QLineEdit* AdvEdit14 = nullptr;       // handbook
-    QLineEdit* AdvEdit15 = nullptr;       // page
-    QLineEdit* AdvEdit16 = nullptr;       // sequence
-    QLineEdit* AdvEdit17 = nullptr;       // stock ceiling
-    QLineEdit* AdvEdit18 = nullptr;       // stock floor
+    WholeNumberEdit* AdvEdit15 = nullptr; // page
+    WholeNumberEdit* AdvEdit16 = nullptr; // sequence
+    QuantityEdit* AdvEdit17 = nullptr;    // stock ceiling
+    QuantityEdit* AdvEdit18 = nullptr;    // stock floor
     QLineEdit* AdvEdit21 = nullptr;       // remark
-    QLineEdit* AdvEdit19 = nullptr;       // opening quantity
-    QLineEdit* AdvEdit20 = nullptr;       // opening cost
+    QuantityEdit* AdvEdit19 = nullptr;    // opening quantity
+    MoneyEdit* AdvEdit20 = nullptr;       // opening cost
     QComboBox* AdvComboBox2 = nullptr;    // warehouse
     QToolButton* SpeedButton4 = nullptr;  // 编辑单位
     QToolButton* SpeedButton11 = nullptr; // 编辑规格
@@ -117,10 +128,12 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
     void done(int result) override;
+    void reject() override;
+
+    DialogKeys* keys() const { return keys_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -129,12 +142,20 @@ private:
     void clearForNextPart();
     void updateLookups();
     void placePicker();
-    // The fields Enter walks through, in its order.
+    // The checks of a save, each refusing with its message and focus.
+    bool checkInput();
+    bool refuse(const QString& text, QWidget* focus);
+    // The fields Enter walks through, in its order (the add form goes on to
+    // the opening stock and the save button).
     QList<QWidget*> enterOrder() const;
-    void focusNext(QObject* from);
+    QList<MoneyEdit*> priceEdits() const;
+    QList<NumberEdit*> numberEdits() const;
     // The drop-down of each lookup list, in the lists' order.
     std::array<QComboBox*, 4> lookupCombos() const;
 
     TDM& dm_;
     Messages& messages_;
+    DialogKeys* keys_ = nullptr;
+    ChangeTracker changes_;
+    bool treeEdited_ = false;
 };

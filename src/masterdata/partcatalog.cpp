@@ -98,6 +98,12 @@ MissingField checkFields(const PartRecord& part, const std::optional<OpeningStoc
     if (part.P_ID.trimmed().isEmpty()) return MissingField::Code;
     if (part.P_Name.trimmed().isEmpty()) return MissingField::Name;
     if (part.P_Specifications.trimmed().isEmpty()) return MissingField::VehicleModel;
+    const Currency prices[] = {part.P_PurchasePrice[0], part.P_PurchasePrice[1], part.P_PurchasePrice[2],
+                               part.P_TradePrice[0],    part.P_TradePrice[1],    part.P_TradePrice[2],
+                               part.P_RetailPrice,      part.P_MinimumPrice};
+    for (Currency price : prices)
+        if (price.isNegative()) return MissingField::NegativePrice;
+    if (opening && opening->quantity < 0) return MissingField::NegativeQuantity;
     if (opening && opening->quantity != 0 && opening->warehouse.isEmpty()) return MissingField::Warehouse;
     return MissingField::None;
 }
@@ -156,7 +162,7 @@ AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>
               values);
 
     if (opening && opening->quantity != 0) {
-        const double sl = static_cast<double>(opening->quantity);
+        const double sl = opening->quantity;
         Sql::exec(db,
                   QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
                                  "values(:v0,:v1,:v2,:v3,:v4)"),
@@ -283,15 +289,6 @@ std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code) 
         lines.push_back(l);
     }
     return lines;
-}
-
-NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, const QString& code, bool hasChildren) {
-    if (hasChildren) return NodeRefusal::HasChildren;
-    if (code == QLatin1String(kRootNodeCode)) return NodeRefusal::Root;
-    if (Sql::scalar(db, QStringLiteral("select count(*) from PartBasic where P_Specifications=:v0"), {code})
-            .toInt() > 0)
-        return NodeRefusal::InUse;
-    return NodeRefusal::None;
 }
 
 QStringList warehouseNames(const QSqlDatabase& db) {

@@ -39,7 +39,7 @@ struct PartRecord {
     QString P_HandBook;
     qint64 P_BeginPage = 0;
     qint64 P_EndPage = 0;
-    double P_StockUp = 0; // whole numbers in the editor; the column holds numbers
+    double P_StockUp = 0; // quantities, as stock is
     double P_StockDown = 0;
     QString P_BZ;
     QString cx; // name of the vehicle model (read only)
@@ -47,7 +47,7 @@ struct PartRecord {
 
 // The stock a new part starts with in one warehouse.
 struct OpeningStock {
-    qint64 quantity = 0;
+    double quantity = 0; // never below 0
     Currency cost;
     QString warehouse;
 };
@@ -58,8 +58,10 @@ struct OpeningStock {
 // Codes that do not start with a digit count as 0.
 QString AutoID(const QSqlDatabase& db, int autoPartID);
 
-// The first field check a save fails, in the order the editor checks them.
-enum class MissingField { None, Code, Name, VehicleModel, Warehouse };
+// The first field check a save fails, in the order the editor checks them: an
+// empty code, name or vehicle model, a price below 0, an opening quantity
+// below 0, an opening quantity without a warehouse.
+enum class MissingField { None, Code, Name, VehicleModel, NegativePrice, NegativeQuantity, Warehouse };
 MissingField checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening);
 
 // True when a part with this code (trimmed, compared as the database compares
@@ -110,10 +112,6 @@ struct StockLine {
     Currency Part_ZJE; // quantity × cost
 };
 std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code);
-
-// Why a vehicle-model node may not be deleted, in the order the forms check.
-enum class NodeRefusal { None, HasChildren, Root, InUse };
-NodeRefusal nodeDeleteRefusal(const QSqlDatabase& db, const QString& code, bool hasChildren);
 
 // Every warehouse name, in the table's order.
 QStringList warehouseNames(const QSqlDatabase& db);

@@ -1,4 +1,5 @@
 #include "CategoryTreeView.h"
+#include "messages.h"
 #include "sql.h"
 #include "testsupport.h"
 
@@ -33,15 +34,21 @@ protected:
     }
     // Types into the open in-place editor and confirms with Enter.
     void typeIntoEditor(const QString& text) {
-        auto* editor = view.viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : view.viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e; // a closed editor waits to be deleted
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the editor commits through a queued call
     }
 
+    QString lastText() const { return messages.log.empty() ? QString() : messages.log.back().text; }
+    QString lastCaption() const { return messages.log.empty() ? QString() : messages.log.back().caption; }
+
     TestAccountSet set_;
     CategoryTreeView view{TreeTable::Part_Class};
+    ScriptedMessages messages;
 };
 
 } // namespace
@@ -115,4 +122,90 @@ TEST_F(CategoryTreeViewTest, FailedDeleteLeavesViewAndRowsAlone) {
     EXPECT_THROW(view.deleteNode(view.findCode("00000002")), DbError);
     EXPECT_NE(view.findCode("00000003"), nullptr);
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from Part_Class").toInt(), 4);
+}
+
+TEST_F(CategoryTreeViewTest, AnEmptyNameIsRefusedWithAMessageAndTheOldNameStays) {
+    view.setEditing(messages, CategoryTreeTexts::vehicleModels());
+    QTreeWidgetItem* item = view.findCode("00000003");
+    QSignalSpy edited(&view, &CategoryTreeView::edited);
+    for (const char* name : {"", "   "}) {
+        messages.log.clear();
+        ASSERT_TRUE(view.beginRename(item));
+        typeIntoEditor(QString::fromUtf8(name));
+        EXPECT_EQ(item->text(0), "捷达") << name;
+        EXPECT_EQ(CategoryTreeView::nodeData(item).NoteName, "捷达");
+        EXPECT_EQ(storedName(3), "捷达");
+        EXPECT_EQ(lastText(), "车型名称不能为空，请重新输入！");
+        EXPECT_EQ(lastCaption(), "信息提示");
+        EXPECT_FALSE(view.isRenaming());
+    }
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST_F(CategoryTreeViewTest, CommandsSpeakTheWordsOfTheirForm) {
+    struct Form {
+        CategoryTreeTexts texts;
+        QString inUse;
+    };
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_Specifications) values('P1','滤芯','00000004')");
+    for (const Form& f :
+         {Form{CategoryTreeTexts::vehicleModels(), "该车型下有配件，不能删除！"},
+          Form{CategoryTreeTexts::types(TreeTable::Part_Class), "该类型下有商品，不能删除！"}}) {
+        view.setEditing(messages, f.texts);
+        struct Step {
+            const char* code;
+            bool answer;
+            QString text, caption;
+        };
+        for (const Step& st : {Step{"00000002", false, f.texts.deleteQuestion, "系统提示"},
+                               Step{"00000002", true, f.texts.hasChildren, "信息提示"},
+                               Step{"00000004", true, f.inUse, "系统信息"}}) {
+            view.setCurrentItem(view.findCode(st.code));
+            messages.answer(st.answer);
+            EXPECT_FALSE(view.deleteCurrent());
+            EXPECT_EQ(lastText(), st.text) << st.code;
+            EXPECT_EQ(lastCaption(), st.caption) << st.code;
+        }
+    }
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from Part_Class").toInt(), 4);
+
+    view.setEditing(messages, CategoryTreeTexts::vehicleModels());
+    view.setCurrentItem(view.findCode("00000003"));
+    messages.answer(true);
+    QSignalSpy edited(&view, &CategoryTreeView::edited);
+    EXPECT_TRUE(view.deleteCurrent());
+    EXPECT_EQ(view.findCode("00000003"), nullptr);
+    EXPECT_EQ(edited.count(), 1);
+
+    // A tree without nodes has no node to add under.
+    view.load(CategoryTree{TreeTable::Part_Class, {}});
+    messages.log.clear();
+    EXPECT_FALSE(view.addChild());
+    EXPECT_EQ(lastText(), "请先添加根车型!");
+    EXPECT_EQ(messages.log.back().kind, "error");
+}
+
+TEST_F(CategoryTreeViewTest, AddedChildIsNamedInPlaceAndTheTreeSaysSo) {
+    view.setEditing(messages, CategoryTreeTexts::types(TreeTable::Part_Class));
+    view.setCurrentItem(view.findCode("00000004"));
+    QSignalSpy edited(&view, &CategoryTreeView::edited);
+    ASSERT_TRUE(view.addChild());
+    EXPECT_TRUE(view.isRenaming());
+    typeIntoEditor("卡罗拉");
+    EXPECT_EQ(storedName(5), "卡罗拉");
+    EXPECT_EQ(edited.count(), 2) << "added, then renamed";
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(CategoryTreeViewTest, ReloadingKeepsTheNodesTheOperatorOpened) {
+    QTreeWidgetItem* vw = view.findCode("00000002");
+    vw->setExpanded(true);
+    view.load(loadCategoryTree(db(), TreeTable::Part_Class));
+    EXPECT_TRUE(view.findCode("00000001")->isExpanded());
+    EXPECT_TRUE(view.findCode("00000002")->isExpanded());
+    EXPECT_FALSE(view.findCode("00000004")->isExpanded());
+    // A fresh view opens its first node only.
+    CategoryTreeView fresh(TreeTable::Part_Class);
+    fresh.load(loadCategoryTree(db(), TreeTable::Part_Class));
+    EXPECT_FALSE(fresh.findCode("00000002")->isExpanded());
 }

@@ -179,6 +179,32 @@ TEST_F(CategoryTreeTest, RenameStoresTheTrimmedName) {
     EXPECT_FALSE(RenameNode(db(), TreeTable::Part_Class, 77, "无此行"));
 }
 
+TEST_F(CategoryTreeTest, AnEmptyNameIsNeverStored) {
+    threeLevels();
+    for (const char* name : {"", "   ", "\t"})
+        EXPECT_FALSE(RenameNode(db(), TreeTable::Part_Class, 3, QString::fromUtf8(name))) << name;
+    EXPECT_EQ(load().find(code(3))->data.NoteName, "捷达");
+}
+
+TEST_F(CategoryTreeTest, ANodeInUseIsTheOneItsOwnTableNames) {
+    threeLevels();
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_Specifications) values('P1','滤芯',:v0)", {code(3)});
+    Sql::exec(db(), "insert into CustomerBasic(C_ID,C_Name,C_Type) values('K1','张三',:v0)", {code(5)});
+    struct Case {
+        TreeTable table;
+        QString code;
+        NodeRefusal expected;
+    };
+    for (const Case& c : {Case{TreeTable::Part_Class, code(3), NodeRefusal::InUse},
+                          Case{TreeTable::Part_Class, code(5), NodeRefusal::None},
+                          Case{TreeTable::Customer_Type, code(5), NodeRefusal::InUse},
+                          Case{TreeTable::Customer_Type, code(3), NodeRefusal::None}})
+        EXPECT_EQ(nodeDeleteRefusal(db(), c.table, c.code, false), c.expected)
+            << treeTableName(c.table).toStdString() << " " << c.code.toStdString();
+    EXPECT_EQ(nodeDeleteRefusal(db(), TreeTable::Customer_Type, kRootNodeCode, false), NodeRefusal::Root);
+    EXPECT_EQ(nodeDeleteRefusal(db(), TreeTable::Customer_Type, code(5), true), NodeRefusal::HasChildren);
+}
+
 TEST_F(CategoryTreeTest, DeleteRemovesTheWholeSubtreeOnly) {
     threeLevels();
     row(6, code(3), code(6), "捷达 1.6");

@@ -92,13 +92,19 @@ TEST_F(PartCatalogTest, FieldChecksComeInTheEditorsOrder) {
         QString code, name, cls;
         std::optional<OpeningStock> opening;
         MissingField expected;
+        const char* minimumPrice = "0";
     };
     const OpeningStock noWarehouse{3, Currency::fromUnits(2), {}};
     const OpeningStock zeroQuantity{0, Currency::fromUnits(2), {}};
+    const OpeningStock negative{-5, Currency::fromUnits(2), "主仓库"};
+    const OpeningStock negativeNoWarehouse{-0.5, Currency::fromUnits(2), {}};
     const std::vector<Case> cases{
         {"  ", "", "", std::nullopt, MissingField::Code},
         {"001", " ", "", std::nullopt, MissingField::Name},
         {"001", "滤芯", " ", std::nullopt, MissingField::VehicleModel},
+        {"001", "滤芯", "00000002", negative, MissingField::NegativePrice, "-0.0001"},
+        {"001", "滤芯", "00000002", negative, MissingField::NegativeQuantity},
+        {"001", "滤芯", "00000002", negativeNoWarehouse, MissingField::NegativeQuantity},
         {"001", "滤芯", "00000002", noWarehouse, MissingField::Warehouse},
         {"001", "滤芯", "00000002", zeroQuantity, MissingField::None},
         {"001", "滤芯", "00000002", std::nullopt, MissingField::None},
@@ -108,6 +114,7 @@ TEST_F(PartCatalogTest, FieldChecksComeInTheEditorsOrder) {
         p.P_ID = c.code;
         p.P_Name = c.name;
         p.P_Specifications = c.cls;
+        p.P_MinimumPrice = *Currency::parse(c.minimumPrice);
         EXPECT_EQ(checkFields(p, c.opening), c.expected) << c.code.toStdString() << c.name.toStdString();
     }
 }
@@ -144,13 +151,13 @@ TEST_F(PartCatalogTest, DuplicateCodeIsRefusedAsTheDatabaseComparesAndWritesNoth
 TEST_F(PartCatalogTest, OpeningStockIsWrittenWithItsMovementOrNotAtAll) {
     struct Case {
         const char* code;
-        qint64 quantity;
+        double quantity;
         const char* cost;
         int stockRows;
     };
     const QDateTime moment(QDate(2024, 1, 2), QTime(3, 4, 5));
     for (const Case& c :
-         {Case{"00001", 5, "12.3456", 1}, Case{"00002", -2, "3", 1}, Case{"00003", 0, "9.5", 0}}) {
+         {Case{"00001", 5, "12.3456", 1}, Case{"00002", 2.5, "3", 1}, Case{"00003", 0, "9.5", 0}}) {
         ASSERT_EQ(add(set.dm(), record(c.code), OpeningStock{c.quantity, *Currency::parse(c.cost), "主仓库"},
                       moment),
                   AddResult::Added);
@@ -259,7 +266,8 @@ TEST_F(PartCatalogTest, NodeDeletionRules) {
          {Case{"00000001", true, NodeRefusal::HasChildren}, Case{"00000001", false, NodeRefusal::Root},
           Case{"00000002", true, NodeRefusal::HasChildren}, Case{"00000003", false, NodeRefusal::InUse},
           Case{"00000004", false, NodeRefusal::None}})
-        EXPECT_EQ(nodeDeleteRefusal(db(), c.code, c.hasChildren), c.expected) << c.code;
+        EXPECT_EQ(nodeDeleteRefusal(db(), TreeTable::Part_Class, c.code, c.hasChildren), c.expected)
+            << c.code;
 }
 
 // ---------------------------------------------------- search and class filter

@@ -407,6 +407,218 @@ TEST_F(PartScreens, PickerTreeEditingFollowsTheRulesAndReachesTheMainTree) {
     EXPECT_EQ(trees.partClass.find("00000004")->children.size(), 1u);
 }
 
+// What a save keeps of a text typed into a number field of each kind: the
+// opening quantity (a quantity), the count per pack (a whole number) and the
+// retail price (money). A refused text writes nothing and names the field.
+TEST_F(PartScreens, TypedNumbersAreStoredAsMeantOrRefusedWithTheFieldsName) {
+    struct Field {
+        const char* name;
+        std::function<QLineEdit*(TF_PartBasic&)> edit;
+        QString stored; // the statement reading what was stored
+    };
+    const std::vector<Field> fields{
+        {"期初库存", [](TF_PartBasic& d) -> QLineEdit* { return d.AdvEdit19; },
+         "select coalesce((select Part_SL from Stock where P_ID='00001'),'none')"},
+        {"每包数量", [](TF_PartBasic& d) -> QLineEdit* { return d.AdvEdit12; },
+         "select P_P_Number from PartBasic where P_ID='00001'"},
+        {"零售价格", [](TF_PartBasic& d) -> QLineEdit* { return d.AdvEdit10; },
+         "select P_RetailPrice from PartBasic where P_ID='00001'"},
+    };
+    const QString seventeen = "12345678901234567";
+    struct Case {
+        QString typed;
+        QString quantity, whole, price; // the stored value, or the refusal after the field's name
+    };
+    const std::vector<Case> cases{
+        {"2.5", "2.5", "只能是整数", "2.5"},
+        {"1.0209", "1.0209", "只能是整数", "1.0209"},
+        {"9.99995", "9.99995", "只能是整数", "10"},
+        {"-5", "不能为负数", "不能为负数", "不能为负数"},
+        {"abc", "不是有效的数字", "不是有效的数字", "不是有效的数字"},
+        {"1,234.50", "不能含逗号", "不能含逗号", "不能含逗号"},
+        {seventeen, "整数位数太多", "整数位数太多", "整数位数太多"},
+        {"", "none", "0", "0"},
+        {"12", "12", "12", "12"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const QString expected = f == 0 ? c.quantity : f == 1 ? c.whole : c.price;
+            const QString label = QString("%1 「%2」").arg(QString::fromUtf8(fields[f].name), c.typed);
+            Sql::exec(db(), "delete from PartBasic");
+            Sql::exec(db(), "delete from Stock");
+            Sql::exec(db(), "delete from StockChange");
+            messages.log.clear();
+            Editor e(set.dm(), messages, trees);
+            TF_PartBasic& d = e.dialog;
+            activate(&d);
+            d.CheckBox3->setChecked(false);
+            d.AdvEdit2->setText("机油滤清器");
+            e.chooseModel("00000002");
+            d.AdvEdit20->setText("400");
+            if (f != 0) d.AdvEdit19->setText("1");
+            QLineEdit* edit = fields[f].edit(d);
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return); // leaves the field
+            QTest::keyClick(d.AdvEdit1, Qt::Key_F5);
+            if (expected.at(0).isDigit() || expected == "none") {
+                ASSERT_TRUE(messages.log.empty()) << label.toStdString() << ": " << lastText().toStdString();
+                EXPECT_EQ(Sql::scalar(db(), fields[f].stored).toString(), expected) << label.toStdString();
+                continue;
+            }
+            EXPECT_EQ(lastText(), QString::fromUtf8(fields[f].name) + expected + "，请重新输入！")
+                << label.toStdString();
+            EXPECT_EQ(lastCaption(), "系统信息");
+            EXPECT_EQ(QApplication::focusWidget(), edit) << label.toStdString();
+            EXPECT_EQ(edit->text(), c.typed) << "the field keeps what was typed";
+            EXPECT_EQ(count("select count(*) from PartBasic") + count("select count(*) from Stock") +
+                          count("select count(*) from StockChange"),
+                      0)
+                << label.toStdString();
+        }
+    }
+}
+
+TEST_F(PartScreens, OpeningStockWithDecimalsBooksItsMovementAtItsWorth) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    d.CheckBox3->setChecked(false);
+    d.AdvEdit2->setText("机油");
+    e.chooseModel("00000002");
+    d.AdvEdit19->setText("2.5");
+    d.AdvEdit20->setText("400");
+    d.Button1Click();
+    ASSERT_EQ(d.result(), QDialog::Accepted) << lastText().toStdString();
+    EXPECT_EQ(Sql::scalar(db(), "select Part_SL from Stock").toDouble(), 2.5);
+    EXPECT_EQ(Sql::scalar(db(), "select Sl from StockChange").toDouble(), 2.5);
+    const auto worth = Currency::fromVariant(Sql::scalar(db(), "select Part_CB from Stock")) *
+                       Sql::scalar(db(), "select Part_SL from Stock").toDouble();
+    EXPECT_EQ(worth, Currency::fromUnits(1000));
+}
+
+TEST_F(PartScreens, EnterThatNamesANewModelOnlyNamesIt) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvEditBtn1Click();
+    d.RzTreeView1->setCurrentItem(d.RzTreeView1->findCode("00000004"));
+    d.addNode();
+    ASSERT_TRUE(d.RzTreeView1->isRenaming());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* l : d.RzTreeView1->viewport()->findChildren<QLineEdit*>())
+        if (l->isVisible()) editor = l;
+    ASSERT_NE(editor, nullptr);
+    editor->setText("卡罗拉");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the name is written once the editor has closed
+    EXPECT_TRUE(d.Panel1->isVisible()) << "the first Enter finishes the name only";
+    EXPECT_EQ(d.ClassCode, "");
+    EXPECT_EQ(d.AdvEditBtn1->text(), "");
+    const QString code = CategoryTreeView::code(d.RzTreeView1->currentItem());
+    EXPECT_EQ(Sql::scalar(db(), "select NoteName from Part_Class where Child_Num=:v0", {code}).toString(),
+              "卡罗拉");
+
+    QTest::keyClick(d.RzTreeView1, Qt::Key_Return);
+    EXPECT_FALSE(d.Panel1->isVisible());
+    EXPECT_EQ(d.ClassCode, code);
+    EXPECT_EQ(d.AdvEditBtn1->text(), "卡罗拉");
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(PartScreens, AnEmptyModelNameIsRefusedAndTheChosenModelFollowsARename) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    e.chooseModel("00000003");
+    d.AdvEditBtn1Click();
+    for (const char* name : {"   ", "捷达王"}) {
+        d.renameNode();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* l : d.RzTreeView1->viewport()->findChildren<QLineEdit*>())
+            if (l->isVisible()) editor = l;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(name));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "类型名称不能为空，请重新输入！");
+    EXPECT_EQ(messages.log[0].caption, "信息提示");
+    EXPECT_EQ(Sql::scalar(db(), "select NoteName from Part_Class where ID=3").toString(), "捷达王");
+    EXPECT_EQ(d.AdvEditBtn1->text(), "捷达王");
+    EXPECT_TRUE(d.treeEdited());
+}
+
+TEST_F(PartScreens, EscClosesThePickerOnlyAndLeavingWithChangesAsksFirst) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvEdit2->setText("机油滤清器");
+    d.AdvEditBtn1Click();
+    ASSERT_EQ(QApplication::focusWidget(), d.RzTreeView1);
+    QTest::keyClick(d.RzTreeView1, Qt::Key_Escape);
+    EXPECT_FALSE(d.Panel1->isVisible());
+    EXPECT_TRUE(d.isVisible()) << "Esc in the picker closes the picker only";
+    EXPECT_EQ(QApplication::focusWidget(), d.AdvEditBtn1);
+    EXPECT_EQ(d.AdvEdit2->text(), "机油滤清器");
+    EXPECT_TRUE(messages.log.empty());
+
+    // The picker's own 取消 and Esc while it is open elsewhere do the same.
+    d.AdvEditBtn1Click();
+    d.AdvEdit3->setFocus();
+    QTest::keyClick(d.AdvEdit3, Qt::Key_Escape);
+    EXPECT_FALSE(d.Panel1->isVisible());
+    EXPECT_TRUE(d.isVisible());
+
+    messages.answer(false);
+    QTest::keyClick(d.AdvEdit2, Qt::Key_Escape);
+    EXPECT_EQ(lastText(), "配件信息已修改，是否放弃修改？");
+    EXPECT_EQ(lastCaption(), "系统提示");
+    EXPECT_EQ(messages.log.back().kind, "question");
+    EXPECT_TRUE(d.isVisible()) << "No keeps the input";
+    messages.answer(false);
+    d.Button2->click();
+    EXPECT_TRUE(d.isVisible());
+    messages.answer(true);
+    QTest::keyClick(d.AdvEdit2, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(count("select count(*) from PartBasic"), 0);
+}
+
+TEST_F(PartScreens, AnUnchangedEditorClosesWithoutAQuestion) {
+    part("00007", "刹车片", "00000003");
+    Sql::exec(db(), "update PartBasic set P_RetailPrice=1.0209 where P_ID='00007'");
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    d.loadPart(*PartCatalog::load(db(), "00007"));
+    d.setModifyForm();
+    activate(&d);
+    // Passing through a price shows its every decimal and then two again.
+    d.AdvEdit10->setFocus();
+    d.AdvEdit11->setFocus();
+    EXPECT_FALSE(d.isModified());
+    QTest::keyClick(d.AdvEdit11, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(messages.log.empty());
+
+    // After a save that goes on adding, the cleared form is the unchanged one.
+    Editor adding(set.dm(), messages, trees);
+    TF_PartBasic& a = adding.dialog;
+    activate(&a);
+    a.CheckBox3->setChecked(true);
+    a.AdvEdit2->setText("滤芯");
+    adding.chooseModel("00000002");
+    a.Button1Click();
+    ASSERT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_FALSE(a.isModified());
+    a.reject();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_FALSE(a.isVisible());
+}
+
 // --------------------------------------------------------------- parts list
 
 class PartList : public PartScreens {
@@ -656,4 +868,90 @@ TEST_F(PartList, TreePanelHidesAndEscClosesTheList) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     f->FormKeyDown(&esc);
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PartScreens, PartsAddedIntoAnEmptyListShowAtOnce) {
+    TF_Part f(set.dm(), messages, &trees);
+    ASSERT_EQ(f.rowCount(), 0);
+    QStringList listedWhileOpen;
+    f.beforeEditorShown = [&](TF_PartBasic& editor) {
+        QTimer::singleShot(0, &editor, [&editor, &f, &listedWhileOpen] {
+            editor.CheckBox3->setChecked(true);
+            editor.AdvEdit2->setText("燃油滤清器");
+            editor.RzTreeView1->setCurrentItem(editor.RzTreeView1->findCode("00000004"));
+            editor.SpeedButton1Click();
+            editor.Button1Click();
+            listedWhileOpen = f.listedCodes();
+            editor.reject();
+        });
+    };
+    f.SpeedButton5Click();
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(listedWhileOpen, QStringList{"00001"});
+    EXPECT_EQ(f.listedCodes(), QStringList{"00001"});
+}
+
+TEST_F(PartList, ARenamedModelShowsItsNewNameInTheList) {
+    auto f = open();
+    f->show();
+    const int cx = f->DBGridEh1->columnOfField("cx");
+    f->RzTreeView1->setCurrentItem(f->RzTreeView1->findCode("00000003"));
+    ASSERT_EQ(f->listedCodes(), QStringList{"00002"});
+    f->SpeedButton2Click();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* l : f->RzTreeView1->viewport()->findChildren<QLineEdit*>())
+        if (l->isVisible()) editor = l;
+    ASSERT_NE(editor, nullptr);
+    editor->setText("捷达王");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->DBGridEh1->displayText(0, cx), "捷达王");
+
+    // Renamed in the editor's picker, it shows its new name once the editor closes.
+    f->beforeEditorShown = [&](TF_PartBasic& editor) {
+        QTimer::singleShot(0, &editor, [&editor] {
+            editor.AdvEditBtn1Click();
+            editor.RzTreeView1->setCurrentItem(editor.RzTreeView1->findCode("00000003"));
+            editor.renameNode();
+            for (QLineEdit* l : editor.RzTreeView1->viewport()->findChildren<QLineEdit*>()) {
+                if (!l->isVisible()) continue;
+                l->setText("新捷达");
+                QTest::keyClick(l, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            editor.reject();
+        });
+    };
+    f->SpeedButton5Click();
+    EXPECT_EQ(Sql::scalar(db(), "select NoteName from Part_Class where ID=3").toString(), "新捷达");
+    EXPECT_EQ(f->DBGridEh1->displayText(0, cx), "新捷达");
+}
+
+TEST_F(PartList, OpenedModelsStayOpenWhenTheEditorCloses) {
+    auto f = open();
+    f->RzTreeView1->findCode("00000002")->setExpanded(true);
+    f->beforeEditorShown = [&](TF_PartBasic& editor) {
+        QTimer::singleShot(0, &editor, [&editor] { editor.reject(); });
+    };
+    f->SpeedButton5Click();
+    EXPECT_TRUE(f->RzTreeView1->findCode("00000002")->isExpanded());
+    EXPECT_FALSE(f->RzTreeView1->findCode("00000004")->isExpanded());
+}
+
+// Drop-downs and check boxes leave Esc and F5 to the dialog.
+TEST_F(PartScreens, EscAndF5WorkFromEveryKindOfField) {
+    Editor e(set.dm(), messages, trees);
+    TF_PartBasic& d = e.dialog;
+    activate(&d);
+    d.AdvComboBox1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    Editor f(set.dm(), messages, trees);
+    activate(&f.dialog);
+    f.dialog.CheckBox1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(lastText(), "配件名称不能为空，请重新输入！");
+    f.dialog.AdvComboBox2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(f.dialog.isVisible());
 }

@@ -1,0 +1,135 @@
+#include "numberedit.h"
+
+#include <QFocusEvent>
+#include <QToolTip>
+
+using NumberEntry::Kind;
+using NumberEntry::Problem;
+
+NumberEdit::NumberEdit(const NumberEntry::Rules& rules, QWidget* parent) : QLineEdit(parent), rules_(rules) {
+    setToolTip(NumberEntry::hint(rules_));
+    connect(this, &QLineEdit::textChanged, this, &NumberEdit::onTextChanged);
+}
+
+void NumberEdit::setAllowNegative(bool allow) {
+    rules_.allowNegative = allow;
+    // The value is read again from its exact text: the text shown at rest may
+    // be rounded (a price of 1.0209 shows 1.02).
+    const NumberEntry::Reading reading = NumberEntry::read(valueText(), rules_);
+    if (reading.ok()) take(reading);
+    setProblem(reading.problem);
+    updateTip();
+}
+
+QString NumberEdit::refusal() const {
+    return hasProblem() ? NumberEntry::refusal(fieldName_, problem_) : QString();
+}
+
+NumberEdit* NumberEdit::firstProblem(const QList<NumberEdit*>& fields) {
+    for (NumberEdit* f : fields)
+        if (f && f->hasProblem() && f->isVisibleTo(f->window())) return f;
+    return nullptr;
+}
+
+void NumberEdit::onTextChanged(const QString& text) {
+    if (showing_) return;
+    typed_ = true;
+    const NumberEntry::Reading reading = NumberEntry::read(text, rules_);
+    if (reading.ok()) take(reading);
+    setProblem(reading.problem);
+}
+
+void NumberEdit::updateTip() {
+    const QString hint = NumberEntry::hint(rules_);
+    setToolTip(hasProblem() ? NumberEntry::problemText(problem_) + QStringLiteral("。") + hint : hint);
+}
+
+void NumberEdit::setProblem(Problem problem) {
+    if (problem == problem_) return;
+    problem_ = problem;
+    updateTip();
+    if (problem == Problem::None) {
+        setPalette(QPalette());
+        QToolTip::hideText();
+        Q_EMIT problemChanged(QString());
+        return;
+    }
+    QPalette marked = palette();
+    marked.setColor(QPalette::Base, QColor(255, 228, 225));
+    setPalette(marked);
+    if (hasFocus() && isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    Q_EMIT problemChanged(toolTip());
+}
+
+void NumberEdit::showValue() {
+    showing_ = true;
+    setText(hasFocus() && reformatsOnLeave() ? editingText() : restingText());
+    showing_ = false;
+    typed_ = false;
+    setProblem(Problem::None);
+    // A value the field refuses (a negative one read from the files) is
+    // shown marked, so that a save asks for a new one.
+    if (const Problem p = NumberEntry::read(valueText(), rules_).problem; p == Problem::Negative)
+        setProblem(p);
+}
+
+void NumberEdit::focusInEvent(QFocusEvent* event) {
+    // Editing starts from every stored decimal, before the edit selects its text.
+    if (reformatsOnLeave() && !hasProblem() && event->reason() != Qt::PopupFocusReason) {
+        showing_ = true;
+        setText(editingText());
+        showing_ = false;
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (hasProblem() || event->reason() == Qt::PopupFocusReason) return;
+    if (reformatsOnLeave() || text().trimmed().isEmpty()) {
+        showing_ = true;
+        setText(restingText());
+        showing_ = false;
+    }
+}
+
+// ------------------------------------------------------------------ kinds
+
+MoneyEdit::MoneyEdit(QWidget* parent) : NumberEdit({Kind::Money, true}, parent) {
+    showValue();
+}
+
+void MoneyEdit::setValue(Currency value) {
+    value_ = value;
+    showValue();
+}
+
+QString MoneyEdit::valueText() const {
+    return typedProblem() ? text() : NumberEntry::moneyEdited(value_);
+}
+
+QuantityEdit::QuantityEdit(QWidget* parent) : NumberEdit({Kind::Quantity, true}, parent) {
+    showValue();
+}
+
+void QuantityEdit::setValue(double value) {
+    value_ = value;
+    showValue();
+}
+
+QString QuantityEdit::valueText() const {
+    return typedProblem() ? text() : NumberEntry::quantityText(value_);
+}
+
+WholeNumberEdit::WholeNumberEdit(QWidget* parent) : NumberEdit({Kind::Whole, true}, parent) {
+    showValue();
+}
+
+void WholeNumberEdit::setValue(qint64 value) {
+    value_ = value;
+    showValue();
+}
+
+QString WholeNumberEdit::valueText() const {
+    return typedProblem() ? text() : QString::number(value_);
+}

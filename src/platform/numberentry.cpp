@@ -1,0 +1,168 @@
+#include "numberentry.h"
+
+namespace NumberEntry {
+
+namespace {
+
+constexpr int kMoneyWholeDigits = 13;
+constexpr int kQuantityWholeDigits = 9;
+constexpr int kQuantityDecimals = 6;
+constexpr int kWholeDigits = 9;
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isComma(QChar c) {
+    return c == QLatin1Char(',') || c == QChar(0xFF0C); // also the full-width comma
+}
+
+} // namespace
+
+QString problemText(Problem problem) {
+    switch (problem) {
+    case Problem::None:
+        return {};
+    case Problem::NotANumber:
+        return QStringLiteral("不是有效的数字");
+    case Problem::Grouping:
+        return QStringLiteral("不能含逗号");
+    case Problem::TooManyDigits:
+        return QStringLiteral("整数位数太多");
+    case Problem::TooManyDecimals:
+        return QStringLiteral("小数位数太多");
+    case Problem::Fraction:
+        return QStringLiteral("只能是整数");
+    case Problem::Negative:
+        return QStringLiteral("不能为负数");
+    }
+    return {};
+}
+
+QString hint(const Rules& rules) {
+    QString text;
+    switch (rules.kind) {
+    case Kind::Money:
+        text = QStringLiteral("请输入金额，如 12.50，最多%1位整数、4位小数").arg(kMoneyWholeDigits);
+        break;
+    case Kind::Quantity:
+        text = QStringLiteral("请输入数量，如 2.5，最多%1位整数、%2位小数")
+                   .arg(kQuantityWholeDigits)
+                   .arg(kQuantityDecimals);
+        break;
+    case Kind::Whole:
+        text = QStringLiteral("请输入整数，如 12，最多%1位").arg(kWholeDigits);
+        break;
+    }
+    if (!rules.allowNegative) text += QStringLiteral("，不能为负数");
+    return text;
+}
+
+QString refusal(const QString& fieldName, Problem problem) {
+    return fieldName + problemText(problem) + QStringLiteral("，请重新输入！");
+}
+
+Reading read(const QString& text, const Rules& rules) {
+    Reading r;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return r;
+
+    // Sign, whole digits, point, decimals; commas are noted apart, so that a
+    // grouped number is told from text that is no number at all.
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) {
+        negative = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    QString whole, fraction;
+    bool point = false, comma = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (isDigit(c)) {
+            (point ? fraction : whole) += c;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (isComma(c) && !point && !whole.isEmpty()) {
+            comma = true;
+        } else {
+            r.problem = Problem::NotANumber;
+            return r;
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) {
+        r.problem = Problem::NotANumber;
+        return r;
+    }
+    if (comma) {
+        r.problem = Problem::Grouping;
+        return r;
+    }
+
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    const QString exact = (negative ? QStringLiteral("-") : QString()) + whole +
+                          (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+    bool isNegative = false;
+
+    switch (rules.kind) {
+    case Kind::Money: {
+        if (whole.size() > kMoneyWholeDigits) {
+            r.problem = Problem::TooManyDigits;
+            return r;
+        }
+        r.money = *Currency::parse(exact); // rounds beyond four decimals, a tie to even
+        isNegative = r.money.isNegative();
+        break;
+    }
+    case Kind::Quantity:
+        if (whole.size() > kQuantityWholeDigits) {
+            r.problem = Problem::TooManyDigits;
+            return r;
+        }
+        if (fraction.size() > kQuantityDecimals) {
+            r.problem = Problem::TooManyDecimals;
+            return r;
+        }
+        // At most 15 significant digits: the double's shortest text gives them back.
+        r.quantity = exact.toDouble();
+        if (r.quantity == 0) r.quantity = 0; // no "-0"
+        isNegative = r.quantity < 0;
+        break;
+    case Kind::Whole:
+        if (!fraction.isEmpty()) {
+            r.problem = Problem::Fraction;
+            return r;
+        }
+        if (whole.size() > kWholeDigits) {
+            r.problem = Problem::TooManyDigits;
+            return r;
+        }
+        r.whole = exact.toLongLong();
+        r.quantity = static_cast<double>(r.whole);
+        isNegative = r.whole < 0;
+        break;
+    }
+    if (isNegative && !rules.allowNegative) {
+        r = Reading{};
+        r.problem = Problem::Negative;
+    }
+    return r;
+}
+
+QString moneyShown(Currency value) {
+    return value.format(2);
+}
+
+QString moneyEdited(Currency value) {
+    return value.toText();
+}
+
+QString quantityText(double value) {
+    return Quantity::toText(value);
+}
+
+} // namespace NumberEntry

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "currency.h"
+
+#include <QString>
+
+// The rules of the number fields of every form, free of widgets: what a typed
+// text means, what a field refuses and how its value is shown. A field never
+// guesses: a text it cannot take is refused with the reason, and its value
+// stays what it was.
+namespace NumberEntry {
+
+enum class Kind {
+    Money,    // a Currency value: up to 13 whole digits; more than four decimals round (tie to even)
+    Quantity, // a stock quantity (stored as a double): up to 9 whole digits and 6 decimals, kept exactly
+    Whole,    // a whole number: up to 9 digits
+};
+
+struct Rules {
+    Kind kind = Kind::Money;
+    bool allowNegative = true;
+};
+
+// Why a typed text is not a value of the field.
+enum class Problem {
+    None,
+    NotANumber,      // "abc", "1.2.3", "12x"
+    Grouping,        // "1,234.50": digits grouped with commas
+    TooManyDigits,   // more whole digits than the field holds
+    TooManyDecimals, // a quantity with more than six decimals
+    Fraction,        // "2.5" where only whole numbers go
+    Negative,        // "-5" where negatives are refused
+};
+
+// The reason as it follows a field's name: "不能为负数" makes
+// "期初库存不能为负数，请重新输入！". Empty for Problem::None.
+QString problemText(Problem problem);
+// What the field takes, for its tooltip: "只能输入整数，如 12".
+QString hint(const Rules& rules);
+// The refusal a form shows when it saves: "期初库存不能为负数，请重新输入！".
+QString refusal(const QString& fieldName, Problem problem);
+
+// A typed text read by a field's rules. Blanks around the text are ignored;
+// an empty text is 0. Only the member of the field's kind is set, and only
+// when there is no problem.
+struct Reading {
+    Problem problem = Problem::None;
+    Currency money;      // Kind::Money
+    double quantity = 0; // Kind::Quantity: the double nearest the typed decimal; Kind::Whole too
+    qint64 whole = 0;    // Kind::Whole
+    bool ok() const { return problem == Problem::None; }
+};
+Reading read(const QString& text, const Rules& rules);
+
+// Money as shown outside editing: two decimals ("1.02" for 1.0209).
+QString moneyShown(Currency value);
+// Money while it is edited: every stored decimal, no trailing zeros ("1.0209", "12.5", "0").
+QString moneyEdited(Currency value);
+// A quantity as shown and edited: its shortest exact text ("2.5", "3").
+QString quantityText(double value);
+
+} // namespace NumberEntry

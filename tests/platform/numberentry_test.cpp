@@ -1,0 +1,102 @@
+#include "numberentry.h"
+
+#include <gtest/gtest.h>
+
+using NumberEntry::Kind;
+using NumberEntry::Problem;
+
+namespace {
+
+// What a field keeps of a typed text: its value as text, or the reason of the refusal.
+std::string outcome(const QString& text, Kind kind, bool allowNegative = false) {
+    const NumberEntry::Reading r = NumberEntry::read(text, {kind, allowNegative});
+    if (!r.ok()) return "refused: " + NumberEntry::problemText(r.problem).toStdString();
+    switch (kind) {
+    case Kind::Money:
+        return r.money.toText().toStdString();
+    case Kind::Quantity:
+        return NumberEntry::quantityText(r.quantity).toStdString();
+    case Kind::Whole:
+        return std::to_string(r.whole);
+    }
+    return {};
+}
+
+} // namespace
+
+// One row per typed text: what a price, a quantity and a whole-number field
+// (none of them taking negatives) keep of it.
+TEST(NumberEntry, EachKindKeepsWhatWasMeantOrRefusesWithItsReason) {
+    const std::string notANumber = "refused: 不是有效的数字";
+    const std::string comma = "refused: 不能含逗号";
+    const std::string digits = "refused: 整数位数太多";
+    const std::string negative = "refused: 不能为负数";
+    const std::string fraction = "refused: 只能是整数";
+    struct Case {
+        const char* typed;
+        std::string money, quantity, whole;
+    } cases[] = {
+        {"2.5", "2.5", "2.5", fraction},
+        {"1.0209", "1.0209", "1.0209", fraction},
+        {"9.9999", "9.9999", "9.9999", fraction},
+        {"9.99995", "10", "9.99995", fraction}, // money rounds past four decimals, a tie to even
+        {"0.12345", "0.1234", "0.12345", fraction},
+        {"0.1234567", "0.1235", "refused: 小数位数太多", fraction},
+        {"-5", negative, negative, negative},
+        {"-0", "0", "0", "0"},
+        {"abc", notANumber, notANumber, notANumber},
+        {"abc12.5x", notANumber, notANumber, notANumber},
+        {"12.5x", notANumber, notANumber, notANumber},
+        {"1.2.3", notANumber, notANumber, notANumber},
+        {"1e3", notANumber, notANumber, notANumber},
+        {"-", notANumber, notANumber, notANumber},
+        {".", notANumber, notANumber, notANumber},
+        {"１２", notANumber, notANumber, notANumber}, // full-width digits
+        {"1,234.50", comma, comma, comma},
+        {"1，234", comma, comma, comma},
+        {"12345678901234567", digits, digits, digits},
+        {"1234567890123", "1234567890123", digits, digits},
+        {"999999999", "999999999", "999999999", "999999999"},
+        {"", "0", "0", "0"},
+        {"   ", "0", "0", "0"},
+        {" 12 ", "12", "12", "12"},
+        {"+3", "3", "3", "3"},
+        {"007", "7", "7", "7"},
+        {".5", "0.5", "0.5", fraction},
+        {"2.", "2", "2", "2"},
+        {"2.000", "2", "2", "2"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(outcome(typed, Kind::Money), c.money) << "money " << c.typed;
+        EXPECT_EQ(outcome(typed, Kind::Quantity), c.quantity) << "quantity " << c.typed;
+        EXPECT_EQ(outcome(typed, Kind::Whole), c.whole) << "whole " << c.typed;
+    }
+}
+
+TEST(NumberEntry, NegativesPassWhereAllowed) {
+    EXPECT_EQ(outcome("-5", Kind::Quantity, true), "-5");
+    EXPECT_EQ(outcome("-1.0209", Kind::Money, true), "-1.0209");
+    EXPECT_EQ(outcome("-12", Kind::Whole, true), "-12");
+    // A money value that rounds to zero is no negative.
+    EXPECT_EQ(outcome("-0.00001", Kind::Money), "0");
+}
+
+TEST(NumberEntry, QuantitiesKeepEveryTypedDecimalThroughADouble) {
+    for (const char* typed : {"0.1", "2.5", "123456789.123456", "0.000001", "999999999.999999"}) {
+        const auto r = NumberEntry::read(QString::fromLatin1(typed), {Kind::Quantity, false});
+        ASSERT_TRUE(r.ok()) << typed;
+        EXPECT_EQ(NumberEntry::quantityText(r.quantity), typed);
+    }
+}
+
+TEST(NumberEntry, MessagesNameTheFieldAndWhatItTakes) {
+    EXPECT_EQ(NumberEntry::refusal("期初库存", Problem::Negative), "期初库存不能为负数，请重新输入！");
+    EXPECT_EQ(NumberEntry::refusal("每包数量", Problem::Fraction), "每包数量只能是整数，请重新输入！");
+    EXPECT_EQ(NumberEntry::hint({Kind::Whole, false}), "请输入整数，如 12，最多9位，不能为负数");
+    EXPECT_EQ(NumberEntry::hint({Kind::Money, true}), "请输入金额，如 12.50，最多13位整数、4位小数");
+    EXPECT_EQ(NumberEntry::moneyShown(*Currency::parse("1.0209")), "1.02");
+    EXPECT_EQ(NumberEntry::moneyEdited(*Currency::parse("1.0209")), "1.0209");
+    EXPECT_EQ(NumberEntry::moneyEdited(*Currency::parse("12.50")), "12.5");
+    EXPECT_EQ(NumberEntry::moneyEdited(Currency()), "0");
+}
