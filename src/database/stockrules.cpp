@@ -69,8 +69,9 @@ PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
         Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1 where id=:v2"),
                   {newQty, posted.cost.toVariant(), row.rowId});
     } else {
+        const Currency rowCost = m.newRowCost ? *m.newRowCost : posted.cost;
         Sql::exec(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)"),
-                  {m.warehouse, m.partId, newQty, posted.cost.toVariant()});
+                  {m.warehouse, m.partId, newQty, rowCost.toVariant()});
     }
 
     QSqlQuery q = Sql::exec(

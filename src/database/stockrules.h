@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Messages;
@@ -63,6 +64,10 @@ struct StockMovement {
     QString settlement;
     QString remark;      // bz
     QString invoiceNo;
+    // The cost a Stock row created by this movement takes, when it is not the
+    // booked cost: a transfer into a warehouse that does not hold the part yet
+    // brings the sending warehouse's cost, while its row books the line price.
+    std::optional<Currency> newRowCost;
 };
 
 // What the ledger wrote for one movement.
@@ -81,7 +86,8 @@ namespace StockLedger {
 // (KC_sl). Purchases and transfers in recompute the moving average from the
 // line amount price × |Sl|; every other kind keeps Part_CB and books it. A
 // part without a row gets one holding the stock change at the line's price,
-// which is then also the booked cost. Quantities are added in exact decimals.
+// which is then also the booked cost (unless the movement names the new row's
+// cost). Quantities are added in exact decimals.
 // Runs in the caller's transaction; a part that occurs on several lines sees
 // the row as the earlier lines left it. Throws DbError, and
 // std::invalid_argument for a kind outside 2..10.

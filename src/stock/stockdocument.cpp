@@ -1,0 +1,307 @@
+#include "stockdocument.h"
+
+#include "codes.h"
+#include "docnumbers.h"
+#include "messages.h"
+#include "rightstable.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <stdexcept>
+
+namespace StockDocument {
+
+namespace {
+
+const Config transferConfig{
+    Kind::Transfer,
+    DocPrefix::Transfer,
+    smkTransferOut,
+    smkTransferIn,
+    QStringLiteral("TF_KC_Change"),
+    QStringLiteral("F_KC_Change"),
+    QStringLiteral("库存调拔"),
+    QStringLiteral("库存调拔单"),
+    strAddTransfer,
+    QStringLiteral("AdvShapeButton1"),
+    QStringLiteral("库存调拔"),
+    QStringLiteral("发货仓库："),
+    QStringLiteral("调出数量："),
+    QStringLiteral("dbd.rmf"),
+    QStringLiteral("发货仓库"),
+    QStringLiteral("请选择发货仓库！"),
+    QStringLiteral("有配件正在进行调拔是否确认要退出?"),
+    ShortageKind::Transfer,
+    QStringLiteral("下列配件库存数量小于调出数量。\n"),
+    QStringLiteral("下列配件库存数量小于调出数量，请确认是否继续过账？\n"),
+};
+
+const Config lossConfig{
+    Kind::Loss,
+    DocPrefix::Loss,
+    smkLoss,
+    0,
+    QStringLiteral("TF_Bsd"),
+    QStringLiteral("F_Bsd"),
+    QStringLiteral("报损单"),
+    QStringLiteral("报损单"),
+    strAddLoss,
+    QStringLiteral("AdvShapeButton2"),
+    QStringLiteral("商品报损"),
+    QStringLiteral("报损仓库："),
+    QStringLiteral("报损数量："),
+    QStringLiteral("bsd.rmf"),
+    QStringLiteral("报损仓库"),
+    QStringLiteral("请选择报损仓库！"),
+    QStringLiteral("有配件正在进行报损是否确认要退出?"),
+    ShortageKind::Loss,
+    QStringLiteral("下列配件库存数量小于报损数量。\n"),
+    QStringLiteral("下列配件库存数量小于报损数量，请确认是否继续过账？\n"),
+};
+
+const Config overflowConfig{
+    Kind::Overflow,
+    DocPrefix::Overflow,
+    smkOverflow,
+    0,
+    QStringLiteral("TF_Byd"),
+    QStringLiteral("F_Byd"),
+    QStringLiteral("报溢单"),
+    QStringLiteral("报溢单"),
+    strAddOverflow,
+    QStringLiteral("AdvShapeButton3"),
+    QStringLiteral("商品报溢"),
+    QStringLiteral("报溢仓库："),
+    QStringLiteral("报溢数量："),
+    QStringLiteral("byd.rmf"),
+    QStringLiteral("报溢仓库"),
+    QStringLiteral("请选择报溢仓库！"),
+    QStringLiteral("有配件正在进行报溢是否确认要退出?"),
+    std::nullopt,
+    QString(),
+    QString(),
+};
+
+QString failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+bool sameWarehouse(const QString& a, const QString& b) {
+    // Warehouse names compare without regard to case, as the database does.
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString quantityRefusalText(const ScratchLine& line) {
+    return QStringLiteral("配件编码：") + line.partId + QStringLiteral("  ") + QuantityText;
+}
+
+ReportDataSet linesDataSet(const QSqlDatabase& db, const QString& number) {
+    const Statement st = ScratchLines::gridStatement(number);
+    QSqlQuery q = Sql::exec(db, st.sql, st.params);
+    return ReportKit::dataSetFromQuery(q);
+}
+
+} // namespace
+
+const Config& config(Kind kind) {
+    switch (kind) {
+    case Kind::Transfer:
+        return transferConfig;
+    case Kind::Loss:
+        return lossConfig;
+    case Kind::Overflow:
+        return overflowConfig;
+    }
+    throw std::invalid_argument("unknown stock document kind");
+}
+
+double Document::totalQuantity() const {
+    double sum = 0.0;
+    for (const ScratchLine& l : lines)
+        sum = Quantity::add(sum, l.qty);
+    return sum;
+}
+
+Currency Document::totalAmount() const {
+    Currency sum;
+    for (const ScratchLine& l : lines)
+        sum += l.amount();
+    return sum;
+}
+
+Document load(const QSqlDatabase& db, const Header& header) {
+    return {header, ScratchLines::read(db, header.number)};
+}
+
+std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate& date,
+                                  const OperatorContext& ctx) {
+    const Config& c = config(kind);
+    return DocNumbers::nextDaily(db, c.prefix, c.moveKind, date, ctx.OperatorName, ctx.OperatorID);
+}
+
+DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate& newDate,
+                      const OperatorContext& ctx) {
+    try {
+        const std::optional<QString> next = nextNumber(db, header.kind, newDate, ctx);
+        if (!next) return {header.number, Refusal{DocNumbers::DayFullText, Field::Date}};
+        ScratchLines::renumber(db, header.number, *next);
+        return {*next, std::nullopt};
+    } catch (const DbError& e) {
+        return {header.number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
+    }
+}
+
+std::optional<Refusal> checkAddParts(const Header& header) {
+    if (header.warehouse.isEmpty()) return Refusal{config(header.kind).missingWarehouse, Field::Warehouse};
+    return std::nullopt;
+}
+
+std::optional<Refusal> checkQuantity(double qty) {
+    if (!(qty > 0)) return Refusal{QuantityText, Field::Grid};
+    return std::nullopt;
+}
+
+std::optional<Refusal> setQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
+    if (auto refusal = checkQuantity(qty)) return refusal;
+    ScratchLines::setQuantity(db, autoId, qty);
+    return std::nullopt;
+}
+
+std::optional<Refusal> checkSave(const Document& doc) {
+    const Header& h = doc.header;
+    const Config& c = config(h.kind);
+    if (doc.lines.empty()) return Refusal{NoLinesText, Field::Grid};
+    if (h.warehouse.isEmpty()) return Refusal{c.missingWarehouse, Field::Warehouse};
+    if (c.twoWarehouses()) {
+        if (h.receiving.isEmpty()) return Refusal{MissingReceivingText, Field::Receiving};
+        if (sameWarehouse(h.warehouse, h.receiving)) return Refusal{SameWarehouseText, Field::Receiving};
+    }
+    if (h.handler.isEmpty()) return Refusal{MissingHandlerText, Field::Handler};
+    for (const ScratchLine& l : doc.lines)
+        if (checkQuantity(l.qty)) return Refusal{quantityRefusalText(l), Field::Grid};
+    if (h.number.isEmpty()) return Refusal{DocNumbers::DayFullText, Field::Date};
+    return std::nullopt;
+}
+
+PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
+    using Status = PostResult::Status;
+    PostResult result;
+    const QSqlDatabase db = dm.db();
+    const OperatorContext& ctx = dm.context();
+    const Header& h = doc.header;
+    const Config& c = config(h.kind);
+
+    if (auto refusal = checkSave(doc)) {
+        result.status = Status::Refused;
+        result.refusal = refusal;
+        return result;
+    }
+
+    try {
+        // The shortage rule reads the stock before the transaction, as the
+        // operator's question must not hold it open.
+        if (c.shortage) {
+            std::vector<ShortageLine> out;
+            out.reserve(doc.lines.size());
+            for (const ScratchLine& l : doc.lines)
+                out.push_back({l.partId, l.qty});
+            switch (applyShortageRule(db, h.warehouse, out, *c.shortage, ctx.AllowNegativeStock,
+                                      ctx.StockShortWarn, c.shortageRefusal, c.shortageQuestion, messages)) {
+            case ShortageOutcome::Proceed:
+                break;
+            case ShortageOutcome::Refused:
+                result.status = Status::ShortageRefused;
+                return result;
+            case ShortageOutcome::Declined:
+                result.status = Status::Declined;
+                return result;
+            }
+        }
+
+        Transaction tx(db);
+        const QString stamp = h.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                              now.toString(QStringLiteral("HH:mm:ss"));
+
+        // Another posting may have taken the number since the form made it.
+        QString number = h.number;
+        if (DocNumbers::isTaken(db, number)) {
+            const std::optional<QString> next = nextNumber(db, h.kind, h.date, ctx);
+            if (!next) throw DbError(DocNumbers::DayFullText);
+            ScratchLines::renumber(db, number, *next);
+            number = *next;
+        }
+
+        // The after-save print shows the lines as posted, read before they go.
+        Header printed = h;
+        printed.number = number;
+        PrintJob job;
+        job.templateFile = c.templateFile;
+        job.variables = reportVariables(printed);
+        job.lines = linesDataSet(db, number);
+
+        // The document's rows carry empty text, not NULL, where it has no
+        // partner and no settlement.
+        const QString none = QStringLiteral("");
+        for (const ScratchLine& line : doc.lines) {
+            StockMovement m;
+            m.docId = number;
+            m.kind = c.moveKind;
+            m.partId = line.partId;
+            m.warehouse = h.warehouse;
+            m.price = line.price;
+            m.dateTime = stamp;
+            m.operatorName = ctx.OperatorName;
+            m.partnerId = none;
+            m.partnerName = none;
+            m.settlement = none;
+            m.handler = h.handler;
+            m.remark = line.remark;
+            m.sl = h.kind == Kind::Overflow ? line.qty : -line.qty;
+            const PostedMovement sent = StockLedger::post(db, m);
+
+            if (c.twoWarehouses()) {
+                m.kind = c.receivingKind;
+                m.warehouse = h.receiving;
+                m.sl = line.qty;
+                m.newRowCost = sent.cost;
+                StockLedger::post(db, m);
+            }
+        }
+
+        ScratchLines::clear(db, number);
+        tx.commit();
+
+        doc.header.number = number;
+        result.status = Status::Posted;
+        result.number = number;
+        result.stamp = stamp;
+        result.printJob = std::move(job);
+    } catch (const std::exception& e) {
+        result.status = Status::Failed;
+        result.error = failureText(e);
+    }
+    return result;
+}
+
+QMap<QString, QString> reportVariables(const Header& header) {
+    const Config& c = config(header.kind);
+    QMap<QString, QString> v;
+    v.insert(QStringLiteral("日期"), header.date.toString(QStringLiteral("yyyy-MM-dd")));
+    v.insert(QStringLiteral("单号"), header.number);
+    v.insert(c.warehouseVariable, header.warehouse);
+    if (c.twoWarehouses()) v.insert(ReceivingVariable, header.receiving);
+    v.insert(QStringLiteral("经办人"), header.handler);
+    v.insert(QStringLiteral("备注"), header.remark);
+    return v;
+}
+
+PrintJob printJob(const QSqlDatabase& db, const Header& header) {
+    PrintJob job;
+    job.templateFile = config(header.kind).templateFile;
+    job.variables = reportVariables(header);
+    job.lines = linesDataSet(db, header.number);
+    return job;
+}
+
+} // namespace StockDocument
