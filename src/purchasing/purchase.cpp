@@ -4,6 +4,7 @@
 #include "docnumbers.h"
 #include "drafts.h"
 #include "messages.h"
+#include "reopen.h"
 #include "rightstable.h"
 #include "sql.h"
 #include "stockrules.h"
@@ -406,6 +407,85 @@ DraftResult SaveTempRK(const QSqlDatabase& db, PurchaseDocument& doc, const QTim
 DraftResult SaveTempTH(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
     requireKind(doc, Kind::Return);
     return saveDraft(db, doc, now);
+}
+
+namespace {
+// The supplier of a reopened document. The purchase form loads it as it
+// loads any supplier (an empty code gives the default supplier); the return
+// form looks for exactly that code.
+SupplierInfo reopenedSupplier(const QSqlDatabase& db, Kind kind, const QString& code) {
+    if (kind == Kind::Purchase || !code.isEmpty()) return SelectGhs(db, code);
+    return {};
+}
+
+void takeSupplier(PurchaseHeader& h, const SupplierInfo& s) {
+    h.supplierId = s.id;
+    if (!s.id.isEmpty() || h.kind == Kind::Purchase) h.supplierName = s.name;
+}
+} // namespace
+
+OpenResult openDraft(const QSqlDatabase& db, const PurchaseHeader& current, const QString& draftId,
+                     const OperatorContext& ctx) {
+    OpenResult r;
+    r.header = current;
+    try {
+        const Reopen::CopyResult copy =
+            Reopen::replaceLines(db, current.number, current.number, draftId, ctx.OperatorName);
+        if (!copy.copied) {
+            r.error = copy.error;
+            return r;
+        }
+        r.opened = true;
+        PurchaseHeader& h = r.header;
+        h.draftId = draftId;
+        if (const auto draft = Reopen::draftHeader(db, draftId)) {
+            if (!draft->warehouse.isEmpty()) h.warehouse = draft->warehouse;
+            if (!draft->handler.isEmpty()) h.handler = draft->handler;
+            h.invoiceNo = draft->invoiceNo;
+            h.remark = draft->remark;
+            r.supplier = reopenedSupplier(db, h.kind, draft->partnerId);
+            takeSupplier(h, r.supplier);
+        }
+    } catch (const DbError& e) {
+        // The lines are copied; only the header could not be read.
+        if (!r.opened) r.error = e.message();
+    }
+    return r;
+}
+
+OpenResult openPurchase(const QSqlDatabase& db, const PurchaseHeader& current, const QString& purchaseId,
+                        const OperatorContext& ctx, const QDate& today) {
+    if (current.kind != Kind::Return) throw std::invalid_argument("only a return copies a posted purchase");
+    OpenResult r;
+    r.header = current;
+    try {
+        const std::optional<QString> number = nextNumber(db, current.kind, today, ctx);
+        if (!number) {
+            r.error = DocNumbers::DayFullText;
+            return r;
+        }
+        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.number, *number, purchaseId,
+                                                             ctx.OperatorName, purchaseId + QLatin1Char(';'));
+        if (!copy.copied) {
+            r.error = copy.error;
+            return r;
+        }
+        r.opened = true;
+        PurchaseHeader& h = r.header;
+        h.date = today;
+        h.number = *number;
+        h.remark = QStringLiteral("采购单：") + purchaseId;
+        h.draftId.clear();
+        const QString supplier =
+            Sql::scalar(db, QStringLiteral("select Provide_id from PJ_RK where id=:v0 and dj_zt=:v1"),
+                        {purchaseId, int(pdkPurchase)})
+                .toString();
+        r.supplier = reopenedSupplier(db, h.kind, supplier);
+        takeSupplier(h, r.supplier);
+    } catch (const DbError& e) {
+        if (!r.opened) r.error = e.message();
+    }
+    return r;
 }
 
 } // namespace Purchase

@@ -243,4 +243,38 @@ DraftResult SaveTempRK(const QSqlDatabase& db, PurchaseDocument& doc,
 DraftResult SaveTempTH(const QSqlDatabase& db, PurchaseDocument& doc,
                        const QTime& now = QTime::currentTime());
 
+// ---- Reopening ----
+
+// What the form shows after "打开(F4)" and the reopening dialog's OK.
+struct OpenResult {
+    bool opened = false;
+    QString error;         // shown under Reopen::OpenFailedCaption; nothing changed
+    PurchaseHeader header; // the form's header afterwards
+    // The supplier to show. An id that is empty means the document's supplier
+    // is gone: GhsID is empty, so saving stops at "请选择供货商！". A
+    // purchase form then shows no supplier at all; a return form keeps the
+    // supplier texts it showed (header.supplierName).
+    SupplierInfo supplier;
+};
+
+// OK on a draft (the tab "临时保存单据"): in one transaction the form's lines
+// are replaced by the ticked lines of the draft under the form's number.
+// Then the draft becomes the form's draft (TempID), and its supplier, invoice
+// and remark, and its warehouse and handler when it has them, come into the
+// header; the date, number, settlement method, paid amount and discount stay.
+// Throws nothing: a failure is returned with the header unchanged.
+OpenResult openDraft(const QSqlDatabase& db, const PurchaseHeader& current, const QString& draftId,
+                     const OperatorContext& ctx);
+
+// The return form's OK on a posted purchase (the tab "进货单"): in one
+// transaction the form's lines are deleted and the ticked lines of the
+// purchase, with their quantities as ticked and the purchase price, are
+// copied under a fresh "CT" number of `today`, each stored line remark
+// followed by the purchase number and ";". The date becomes `today`, the
+// remark "采购单：" + the purchase number, the link to a draft is dropped and
+// the purchase's supplier is reloaded; the warehouse, handler, invoice,
+// settlement method, paid amount and discount stay.
+OpenResult openPurchase(const QSqlDatabase& db, const PurchaseHeader& current, const QString& purchaseId,
+                        const OperatorContext& ctx, const QDate& today = QDate::currentDate());
+
 } // namespace Purchase
