@@ -105,8 +105,8 @@ QString logText(const QString& operatorName, const QString& number, const Purcha
            (isReturn ? QStringLiteral("退货数量:") : QStringLiteral("入库数量:")) +
            Quantity::toText(doc.totalQuantity()) +
            (isReturn ? QStringLiteral("应收金额:") : QStringLiteral("应付金额:")) + doc.payable().format(2) +
-           (isReturn ? QStringLiteral("实收金额:") : QStringLiteral("实付金额:")) + doc.header.paid.format(2) +
-           QStringLiteral("优惠金额:") + doc.header.discount.format(2);
+           (isReturn ? QStringLiteral("实收金额:") : QStringLiteral("实付金额:")) +
+           doc.header.paid.format(2) + QStringLiteral("优惠金额:") + doc.header.discount.format(2);
 }
 
 // Before the transaction: the purchase's price question or the return's
@@ -129,9 +129,12 @@ std::optional<PostResult::Status> askBeforePosting(const QSqlDatabase& db, const
     switch (applyShortageRule(db, doc.header.warehouse, lines, ShortageKind::PurchaseReturn,
                               ctx.AllowNegativeStock, ctx.StockShortWarn, ShortageRefusalText,
                               ShortageQuestionText, messages)) {
-    case ShortageOutcome::Proceed: return std::nullopt;
-    case ShortageOutcome::Refused: return Status::ShortageRefused;
-    case ShortageOutcome::Declined: return Status::Declined;
+    case ShortageOutcome::Proceed:
+        return std::nullopt;
+    case ShortageOutcome::Refused:
+        return Status::ShortageRefused;
+    case ShortageOutcome::Declined:
+        return Status::Declined;
     }
     return Status::ShortageRefused;
 }

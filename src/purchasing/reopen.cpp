@@ -56,12 +56,13 @@ Statement draftsStatement(int docZt, const Filter& f) {
     c.period(QStringLiteral("Date_Time"), f);
     if (!f.showPosted) c.add(QStringLiteral("SaveZT=:v%1"), {int(dsOpen)});
     const Statement w = c.where();
-    return {QStringLiteral("select id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,SaveZT,"
-                           "round(sum(dj*sl),4) as zje,sum(sl) as zsl,CarNO,dj_bz from TempSheet") +
-                w.sql +
-                QStringLiteral(" group by id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,"
-                               "SaveZT,CarNO,dj_bz order by Date_Time desc"),
-            w.params};
+    return {
+        QStringLiteral("select id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,SaveZT,"
+                       "round(sum(dj*sl),4) as zje,sum(sl) as zsl,CarNO,dj_bz from TempSheet") +
+            w.sql +
+            QStringLiteral(" group by id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,"
+                           "SaveZT,CarNO,dj_bz order by Date_Time desc"),
+        w.params};
 }
 
 Statement purchasesStatement(const Filter& f) {
@@ -111,33 +112,46 @@ Statement estimatesStatement(const Filter& f) {
 
 QString tabTitle(Tab tab) {
     switch (tab) {
-    case Tab::Drafts: return QStringLiteral("临时保存单据");
-    case Tab::Purchases: return QStringLiteral("进货单");
-    case Tab::Sales: return QStringLiteral("销售单");
-    case Tab::Estimates: return QStringLiteral("估价单");
+    case Tab::Drafts:
+        return QStringLiteral("临时保存单据");
+    case Tab::Purchases:
+        return QStringLiteral("进货单");
+    case Tab::Sales:
+        return QStringLiteral("销售单");
+    case Tab::Estimates:
+        return QStringLiteral("估价单");
     }
     return {};
 }
 
 QString detailTitle(Tab tab) {
     switch (tab) {
-    case Tab::Drafts: return QStringLiteral("临时保存单据明细");
-    case Tab::Purchases: return QStringLiteral("进货单据明细");
-    case Tab::Sales: return QStringLiteral("销售单据明细");
-    case Tab::Estimates: return {};
+    case Tab::Drafts:
+        return QStringLiteral("临时保存单据明细");
+    case Tab::Purchases:
+        return QStringLiteral("进货单据明细");
+    case Tab::Sales:
+        return QStringLiteral("销售单据明细");
+    case Tab::Estimates:
+        return {};
     }
     return {};
 }
 
 Caller caller(int docZt) {
     switch (docZt) {
-    case smkPurchase: return {docZt, {Tab::Drafts}, false, RightsGroup::Purchase, prOpenPurchaseDraft};
+    case smkPurchase:
+        return {docZt, {Tab::Drafts}, false, RightsGroup::Purchase, prOpenPurchaseDraft};
     case smkPurchaseReturn:
         return {docZt, {Tab::Drafts, Tab::Purchases}, false, RightsGroup::Purchase, prOpenReturnDraft};
-    case smkSale: return {docZt, {Tab::Drafts}, true, RightsGroup::Sale, sarOpenSaleDraft};
-    case smkSaleReturn: return {docZt, {Tab::Drafts, Tab::Sales}, true, RightsGroup::Sale, sarOpenReturnDraft};
-    case smkRepair: return {docZt, {Tab::Drafts, Tab::Estimates}, true, RightsGroup::Kc, 0};
-    default: throw std::invalid_argument("documents of this kind are not reopened");
+    case smkSale:
+        return {docZt, {Tab::Drafts}, true, RightsGroup::Sale, sarOpenSaleDraft};
+    case smkSaleReturn:
+        return {docZt, {Tab::Drafts, Tab::Sales}, true, RightsGroup::Sale, sarOpenReturnDraft};
+    case smkRepair:
+        return {docZt, {Tab::Drafts, Tab::Estimates}, true, RightsGroup::Kc, 0};
+    default:
+        throw std::invalid_argument("documents of this kind are not reopened");
     }
 }
 
@@ -156,10 +170,14 @@ Statement nameListStatement(const Caller& c) {
 
 Statement listStatement(Tab tab, int docZt, const Filter& filter) {
     switch (tab) {
-    case Tab::Drafts: return draftsStatement(docZt, filter);
-    case Tab::Purchases: return purchasesStatement(filter);
-    case Tab::Sales: return salesStatement(filter);
-    case Tab::Estimates: return estimatesStatement(filter);
+    case Tab::Drafts:
+        return draftsStatement(docZt, filter);
+    case Tab::Purchases:
+        return purchasesStatement(filter);
+    case Tab::Sales:
+        return salesStatement(filter);
+    case Tab::Estimates:
+        return estimatesStatement(filter);
     }
     throw std::invalid_argument("unknown tab");
 }
@@ -167,41 +185,56 @@ Statement listStatement(Tab tab, int docZt, const Filter& filter) {
 std::optional<Statement> detailStatement(Tab tab, const QString& docId) {
     switch (tab) {
     case Tab::Drafts:
-        return Statement{QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
-                                        "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id "
-                                        "and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
-                         {docId}};
+        return Statement{
+            QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
+                           "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id "
+                           "and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
+            {docId}};
     case Tab::Purchases:
     case Tab::Sales:
-        return Statement{QStringLiteral("select StockChange.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
-                                        "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id "
-                                        "and StockChange.id=:v0 order by StockChange.Auto_ID"),
-                         {docId}};
-    case Tab::Estimates: return std::nullopt;
+        return Statement{
+            QStringLiteral("select StockChange.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
+                           "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id "
+                           "and StockChange.id=:v0 order by StockChange.Auto_ID"),
+            {docId}};
+    case Tab::Estimates:
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
 QString presetText(Preset preset) {
     switch (preset) {
-    case Preset::Today: return QStringLiteral("今天");
-    case Preset::Yesterday: return QStringLiteral("昨天");
-    case Preset::ThisWeek: return QStringLiteral("本周");
-    case Preset::ThisMonth: return QStringLiteral("本月");
-    case Preset::ThisYear: return QStringLiteral("本年");
-    case Preset::All: return QStringLiteral("所有");
+    case Preset::Today:
+        return QStringLiteral("今天");
+    case Preset::Yesterday:
+        return QStringLiteral("昨天");
+    case Preset::ThisWeek:
+        return QStringLiteral("本周");
+    case Preset::ThisMonth:
+        return QStringLiteral("本月");
+    case Preset::ThisYear:
+        return QStringLiteral("本年");
+    case Preset::All:
+        return QStringLiteral("所有");
     }
     return {};
 }
 
 Dates presetDates(Preset preset, const QDate& today) {
     switch (preset) {
-    case Preset::Today: return {today, today};
-    case Preset::Yesterday: return {today.addDays(-1), today.addDays(-1)};
-    case Preset::ThisWeek: return {today.addDays(1 - today.dayOfWeek()), today};
-    case Preset::ThisMonth: return {QDate(today.year(), today.month(), 1), today};
-    case Preset::ThisYear: return {QDate(today.year(), 1, 1), today};
-    case Preset::All: return {QDate(2000, 1, 1), today};
+    case Preset::Today:
+        return {today, today};
+    case Preset::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case Preset::ThisWeek:
+        return {today.addDays(1 - today.dayOfWeek()), today};
+    case Preset::ThisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    case Preset::ThisYear:
+        return {QDate(today.year(), 1, 1), today};
+    case Preset::All:
+        return {QDate(2000, 1, 1), today};
     }
     return {today, today};
 }
@@ -224,7 +257,8 @@ ChooseOutcome choose(const QSqlDatabase& db, const OperatorContext& ctx, const C
         if (!chosen) return ChooseOutcome::Nothing;
         stagePosted(db, chosen->id, ctx.OperatorName);
         return ChooseOutcome::Staged;
-    case Tab::Estimates: return chosen ? ChooseOutcome::Estimate : ChooseOutcome::Nothing;
+    case Tab::Estimates:
+        return chosen ? ChooseOutcome::Estimate : ChooseOutcome::Nothing;
     }
     return ChooseOutcome::Nothing;
 }
@@ -232,25 +266,27 @@ ChooseOutcome choose(const QSqlDatabase& db, const OperatorContext& ctx, const C
 void stageDraft(const QSqlDatabase& db, const QString& draftId, const QString& operatorName) {
     Transaction tx(db);
     Sql::exec(db, QStringLiteral("delete from T_OpenTempSP where U_Name=:v0"), {operatorName});
-    Sql::exec(db,
-              QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
-                             "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
-                             "select id,P_ID,sl,dj,ze,W_Name,wx_zt,Personnel_Name,Provide_id,Provide_Name,"
-                             "Date_Time,InvoiceNO,Zt,Savezt,bz,dj_bz,sl,1,:v0 from TempSheet "
-                             "where id=:v1 and sl<>0 order by rowid"),
-              {operatorName, draftId});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
+                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
+                       "select id,P_ID,sl,dj,ze,W_Name,wx_zt,Personnel_Name,Provide_id,Provide_Name,"
+                       "Date_Time,InvoiceNO,Zt,Savezt,bz,dj_bz,sl,1,:v0 from TempSheet "
+                       "where id=:v1 and sl<>0 order by rowid"),
+        {operatorName, draftId});
     tx.commit();
 }
 
 void stagePosted(const QSqlDatabase& db, const QString& docId, const QString& operatorName) {
     Transaction tx(db);
     Sql::exec(db, QStringLiteral("delete from T_OpenTempSP where U_Name=:v0"), {operatorName});
-    Sql::exec(db,
-              QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
-                             "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
-                             "select id,P_ID,Sl,Dj,ze,W_Name,wx_zt,Personnel_Name,DW_ID,DW_Name,Date_Time,"
-                             "InvoiceNO,Zt,:v0,bz,'',Sl,1,:v1 from StockChange where id=:v2 order by Auto_ID"),
-              {int(dsOpen), operatorName, docId});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
+                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
+                       "select id,P_ID,Sl,Dj,ze,W_Name,wx_zt,Personnel_Name,DW_ID,DW_Name,Date_Time,"
+                       "InvoiceNO,Zt,:v0,bz,'',Sl,1,:v1 from StockChange where id=:v2 order by Auto_ID"),
+        {int(dsOpen), operatorName, docId});
     tx.commit();
 }
 
@@ -272,7 +308,8 @@ void setTicked(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 
 void setAllTicked(const QSqlDatabase& db, const QString& operatorName, bool ticked) {
     if (ticked)
-        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0 where U_Name=:v1"), {1, operatorName});
+        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0 where U_Name=:v1"),
+                  {1, operatorName});
     else
         Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0,t_sl=sl where U_Name=:v1"),
                   {0, operatorName});
@@ -282,11 +319,13 @@ void setTakeQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
     Sql::exec(db, QStringLiteral("update T_OpenTempSP set t_sl=:v0 where Auto_ID=:v1"), {qty, autoId});
 }
 
-std::vector<TakenLine> takenLines(const QSqlDatabase& db, const QString& sourceId, const QString& operatorName) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select P_ID,T_SL,DJ,bz from T_OpenTempSP where id=:v0 and U_Name=:v1 "
-                                           "and Select_zt<>0 and T_SL<>0 order by Auto_ID"),
-                            {sourceId, operatorName});
+std::vector<TakenLine> takenLines(const QSqlDatabase& db, const QString& sourceId,
+                                  const QString& operatorName) {
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select P_ID,T_SL,DJ,bz from T_OpenTempSP where id=:v0 and U_Name=:v1 "
+                                 "and Select_zt<>0 and T_SL<>0 order by Auto_ID"),
+                  {sourceId, operatorName});
     std::vector<TakenLine> lines;
     while (q.next())
         lines.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1)),
@@ -340,10 +379,11 @@ CopyResult replaceLines(const QSqlDatabase& db, const QString& currentNumber, co
 }
 
 std::optional<Drafts::DraftHeader> draftHeader(const QSqlDatabase& db, const QString& draftId) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select Zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,"
-                                           "Personnel_Name,dj_bz from TempSheet where id=:v0 order by rowid limit 1"),
-                            {draftId});
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select Zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,"
+                                 "Personnel_Name,dj_bz from TempSheet where id=:v0 order by rowid limit 1"),
+                  {draftId});
     if (!q.next()) return std::nullopt;
     Drafts::DraftHeader h;
     h.kind = q.value(0).toInt();

@@ -50,7 +50,7 @@ QString detailTitle(Tab tab);
 // order.
 struct Caller {
     int docZt = 0;
-    std::vector<Tab> tabs; // the tabs shown, drafts first
+    std::vector<Tab> tabs;  // the tabs shown, drafts first
     bool customers = false; // the name column, name box and name list are customers
     RightsGroup draftRightGroup = RightsGroup::Purchase;
     int draftRight = 0; // position needed to choose a draft; 0 when none is
@@ -71,10 +71,10 @@ Statement nameListStatement(const Caller& caller);
 // is not empty, and matches the text as typed anywhere in the column. The
 // period (both days included) applies only while "查询时间" is ticked.
 struct Filter {
-    QString number;  // 单据号
-    QString name;    // 供货商 / 客户名称
-    QString handler; // 经办人
-    bool byDate = false;
+    QString number;      // 单据号
+    QString name;        // 供货商 / 客户名称
+    QString handler;     // 经办人
+    bool byDate = false; // "查询时间"; then both dates must be valid
     QDate from;
     QDate to;
     bool showPosted = false; // "显示已过账单据": drafts with nothing left to post too
@@ -166,7 +166,8 @@ struct TakenLine {
 };
 // The operator's ticked lines of the document with a quantity to take, in
 // their order (also a line whose part is gone from PartBasic). Throws DbError.
-std::vector<TakenLine> takenLines(const QSqlDatabase& db, const QString& sourceId, const QString& operatorName);
+std::vector<TakenLine> takenLines(const QSqlDatabase& db, const QString& sourceId,
+                                  const QString& operatorName);
 
 // ---- Deleting ----
 
@@ -203,7 +204,8 @@ struct CopyResult {
 // of `currentNumber` are deleted, then the taken lines are copied under
 // `targetNumber` (the form's number, or a new one when the form renumbers).
 CopyResult replaceLines(const QSqlDatabase& db, const QString& currentNumber, const QString& targetNumber,
-                        const QString& sourceId, const QString& operatorName, const QString& remarkSuffix = {});
+                        const QString& sourceId, const QString& operatorName,
+                        const QString& remarkSuffix = {});
 
 // The header a draft repeats on its lines (kind, warehouse, partner, date,
 // invoice, handler, remark); nullopt when the draft is gone. Throws DbError.

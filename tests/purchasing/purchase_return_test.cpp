@@ -29,12 +29,14 @@ TEST_F(PurchaseTest, ReturnTakesStockOutAtItsAverageAndStoresItsAmountsNegated) 
     const QString number = QStringLiteral("CT2024030501-0001");
     EXPECT_EQ(r.number, number);
 
-    QSqlQuery rk = Sql::exec(db(), "select YF_je,SF_je,YH_je,SF,YH,dj_zt,Sm,W_Name,InvoiceNO,bz "
-                                   "from PJ_RK where id=:v0",
+    QSqlQuery rk = Sql::exec(db(),
+                             "select YF_je,SF_je,YH_je,SF,YH,dj_zt,Sm,W_Name,InvoiceNO,bz "
+                             "from PJ_RK where id=:v0",
                              {number});
     ASSERT_TRUE(rk.next());
-    const QStringList expectedHeader{"-100", "-60", "-10", "-60", "-10", "2",
-                                     "退货:[现金]收款于[华通汽配]60.00元", "总库", "FP7", "质量问题"};
+    const QStringList expectedHeader{
+        "-100", "-60", "-10",     "-60", "-10", "2", "退货:[现金]收款于[华通汽配]60.00元",
+        "总库", "FP7", "质量问题"};
     for (int i = 0; i < expectedHeader.size(); ++i)
         EXPECT_EQ(rk.value(i).toString(), expectedHeader[i]) << rk.record().fieldName(i).toStdString();
 
@@ -50,8 +52,9 @@ TEST_F(PurchaseTest, ReturnTakesStockOutAtItsAverageAndStoresItsAmountsNegated) 
     EXPECT_FALSE(fk.next());
 
     // Out at the stored average: the cost stays, the line keeps its price.
-    QSqlQuery sc = Sql::exec(db(), "select P_ID,Zt,Ztsm,Dj,Sl,Cb,KC_sl,bz from StockChange "
-                                   "where id=:v0 order by Auto_ID",
+    QSqlQuery sc = Sql::exec(db(),
+                             "select P_ID,Zt,Ztsm,Dj,Sl,Cb,KC_sl,bz from StockChange "
+                             "where id=:v0 order by Auto_ID",
                              {number});
     const QList<QStringList> expectedLines{{"00001", "3", "配件退货", "20", "-3", "7.2", "2", "破损"},
                                            {"00002", "3", "配件退货", "10", "-4", "9.5", "6", ""}};
@@ -152,12 +155,30 @@ TEST_P(PurchaseReturnShortageTest, ShortageRuleDecidesBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PurchaseReturnShortageTest,
     ::testing::Values(
-        ShortageCase{"refused", false, true, {}, Status::ShortageRefused, "information", "系统信息",
+        ShortageCase{"refused",
+                     false,
+                     true,
+                     {},
+                     Status::ShortageRefused,
+                     "information",
+                     "系统信息",
                      "下列配件库存数量小于退货数量。\n配件编码：00001  库存数量：3  退货数量：4\n"},
-        ShortageCase{"warnedDeclined", true, true, {false}, Status::Declined, "question", "系统提示",
+        ShortageCase{"warnedDeclined",
+                     true,
+                     true,
+                     {false},
+                     Status::Declined,
+                     "question",
+                     "系统提示",
                      "下列配件库存数量小于退货数量，请确认是否继续过账？\n"
                      "配件编码：00001  库存数量：3  退货数量：4\n"},
-        ShortageCase{"warnedConfirmed", true, true, {true}, Status::Posted, "question", "系统提示",
+        ShortageCase{"warnedConfirmed",
+                     true,
+                     true,
+                     {true},
+                     Status::Posted,
+                     "question",
+                     "系统提示",
                      "下列配件库存数量小于退货数量，请确认是否继续过账？\n"
                      "配件编码：00001  库存数量：3  退货数量：4\n"},
         ShortageCase{"silent", true, false, {}, Status::Posted, "", "", ""}),

@@ -41,7 +41,8 @@ protected:
 
     // The staged lines the line dialog shows: part, full quantity, quantity to take, ticked.
     QStringList staged(const QString& docId) {
-        return rows(db(), Reopen::linesStatement(docId, ctx().OperatorName), {"P_ID", "SL", "t_sl", "Select_zt"});
+        return rows(db(), Reopen::linesStatement(docId, ctx().OperatorName),
+                    {"P_ID", "SL", "t_sl", "Select_zt"});
     }
     qint64 stagedId(const QString& docId, const char* part) {
         return scalar("select Auto_ID from T_OpenTempSP where id=:v0 and P_ID=:v1 and U_Name=:v2",
@@ -57,8 +58,8 @@ protected:
     }
     Reopen::ChooseOutcome choose(Kind kind, Reopen::Tab tab, const QString& id, ScriptedMessages& messages,
                                  bool posted = false) {
-        return Reopen::choose(db(), ctx(), Reopen::caller(settings(kind).moveKind), tab, Reopen::Chosen{id, posted},
-                              messages);
+        return Reopen::choose(db(), ctx(), Reopen::caller(settings(kind).moveKind), tab,
+                              Reopen::Chosen{id, posted}, messages);
     }
 };
 
@@ -119,12 +120,15 @@ TEST_F(ReopenTest, AReopenedDraftPostsItsRemainderUntilNothingIsLeft) {
     EXPECT_EQ(stockQty(QStringLiteral("00002")), 5);
 
     // A posted draft is listed only on request, and cannot be chosen.
-    EXPECT_TRUE(rows(db(), Reopen::listStatement(Reopen::Tab::Drafts, caller.docZt, filter), {"id"}).isEmpty());
+    EXPECT_TRUE(
+        rows(db(), Reopen::listStatement(Reopen::Tab::Drafts, caller.docZt, filter), {"id"}).isEmpty());
     filter.showPosted = true;
-    EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Drafts, caller.docZt, filter), {"id", "zsl", "SaveZT"}),
-              (QStringList{id + "|0|1"}));
+    EXPECT_EQ(
+        rows(db(), Reopen::listStatement(Reopen::Tab::Drafts, caller.docZt, filter), {"id", "zsl", "SaveZT"}),
+        (QStringList{id + "|0|1"}));
     ScriptedMessages refused;
-    EXPECT_EQ(choose(Kind::Purchase, Reopen::Tab::Drafts, id, refused, true), Reopen::ChooseOutcome::PostedDraft);
+    EXPECT_EQ(choose(Kind::Purchase, Reopen::Tab::Drafts, id, refused, true),
+              Reopen::ChooseOutcome::PostedDraft);
     ASSERT_EQ(refused.log.size(), 1u);
     EXPECT_EQ(refused.log[0].caption, QStringLiteral("系统信息"));
     EXPECT_EQ(refused.log[0].text, QStringLiteral("已过账的单据不能选中！"));
@@ -187,15 +191,19 @@ TEST_F(ReopenTest, ReturnCopiesTheTickedLinesOfAPostedPurchase) {
     EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Purchases, caller.docZt, {}),
                    {"id", "Provide_Name", "W_Name", "YF_je", "qk"}),
               (QStringList{bought.number + "|远大配件|总库|102|0"}));
-    EXPECT_EQ(rows(db(), *Reopen::detailStatement(Reopen::Tab::Purchases, bought.number), {"p_id", "sl", "dj", "zje"}),
+    EXPECT_EQ(rows(db(), *Reopen::detailStatement(Reopen::Tab::Purchases, bought.number),
+                   {"p_id", "sl", "dj", "zje"}),
               (QStringList{"00001|10|6|60", "00002|4|3|12"}));
 
     ScriptedMessages messages;
-    ASSERT_EQ(choose(Kind::Return, Reopen::Tab::Purchases, bought.number, messages), Reopen::ChooseOutcome::Staged);
+    ASSERT_EQ(choose(Kind::Return, Reopen::Tab::Purchases, bought.number, messages),
+              Reopen::ChooseOutcome::Staged);
     EXPECT_TRUE(messages.log.empty());
     // The line of the deleted part is staged but not shown.
     EXPECT_EQ(staged(bought.number), (QStringList{"00001|10|10|1", "00002|4|4|1"}));
-    EXPECT_EQ(count("select count(*) from T_OpenTempSP where id=:v0 and SaveZT=0 and dj_bz=''", {bought.number}), 3);
+    EXPECT_EQ(
+        count("select count(*) from T_OpenTempSP where id=:v0 and SaveZT=0 and dj_bz=''", {bought.number}),
+        3);
     Reopen::setTakeQuantity(db(), stagedId(bought.number, "00001"), 3);
     Reopen::setTicked(db(), stagedId(bought.number, "00002"), false);
 
@@ -217,8 +225,8 @@ TEST_F(ReopenTest, ReturnCopiesTheTickedLinesOfAPostedPurchase) {
     EXPECT_EQ(opened.header.settlement, QStringLiteral("现金"));
     EXPECT_EQ(opened.header.paid, C("5"));
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {form.number}), 0);
-    EXPECT_EQ(scratch(number), (QStringList{"00001|3|6|admin|左前" + bought.number + ";",
-                                            "00009|2|15|admin|<null>"}));
+    EXPECT_EQ(scratch(number),
+              (QStringList{"00001|3|6|admin|左前" + bought.number + ";", "00009|2|15|admin|<null>"}));
 
     // Posted, the return takes the 3 out at the average the purchase left.
     PurchaseDocument doc = document(opened.header, C("18"));
@@ -259,7 +267,8 @@ TEST_F(ReopenTest, ASupplierGoneSinceLeavesTheFormWithoutOne) {
 
     // The purchase form shows no supplier at all.
     const QString purchaseDraft = draft(Kind::Purchase, {{"00001", 1}}, QTime(9, 10, 0));
-    ASSERT_EQ(choose(Kind::Purchase, Reopen::Tab::Drafts, purchaseDraft, messages), Reopen::ChooseOutcome::Staged);
+    ASSERT_EQ(choose(Kind::Purchase, Reopen::Tab::Drafts, purchaseDraft, messages),
+              Reopen::ChooseOutcome::Staged);
     opened = openDraft(db(), header(), purchaseDraft, ctx());
     ASSERT_TRUE(opened.opened);
     EXPECT_TRUE(opened.header.supplierId.isEmpty());
@@ -322,8 +331,8 @@ TEST_F(ReopenTest, ChoosingADraftNeedsTheCallersRight) {
         if (c.position) ctx().OperatorRights[int(c.group)][c.position - 1] = QLatin1Char('0');
         exec("delete from T_OpenTempSP");
         ScriptedMessages messages;
-        const Reopen::ChooseOutcome outcome = Reopen::choose(db(), ctx(), Reopen::caller(c.docZt),
-                                                             Reopen::Tab::Drafts, Reopen::Chosen{id}, messages);
+        const Reopen::ChooseOutcome outcome = Reopen::choose(
+            db(), ctx(), Reopen::caller(c.docZt), Reopen::Tab::Drafts, Reopen::Chosen{id}, messages);
         if (c.position) {
             EXPECT_EQ(outcome, Reopen::ChooseOutcome::NoRight) << c.docZt;
             ASSERT_EQ(messages.log.size(), 1u);
@@ -335,8 +344,9 @@ TEST_F(ReopenTest, ChoosingADraftNeedsTheCallersRight) {
         }
         // The right is tested before the list is looked at.
         ScriptedMessages empty;
-        EXPECT_EQ(Reopen::choose(db(), ctx(), Reopen::caller(c.docZt), Reopen::Tab::Drafts, std::nullopt, empty),
-                  c.position ? Reopen::ChooseOutcome::NoRight : Reopen::ChooseOutcome::Nothing);
+        EXPECT_EQ(
+            Reopen::choose(db(), ctx(), Reopen::caller(c.docZt), Reopen::Tab::Drafts, std::nullopt, empty),
+            c.position ? Reopen::ChooseOutcome::NoRight : Reopen::ChooseOutcome::Nothing);
     }
     EXPECT_THROW(Reopen::caller(7), std::invalid_argument);
 }
@@ -360,14 +370,16 @@ TEST_F(ReopenTest, DeletingRemovesEveryRowOfTheDraftOnlyAfterYes) {
     EXPECT_EQ(count("select count(*) from TempSheet where id=:v0", {kept}), 1);
 
     ScriptedMessages none;
-    EXPECT_EQ(Reopen::deleteDocument(db(), Reopen::Tab::Drafts, std::nullopt, none), Reopen::DeleteOutcome::Nothing);
+    EXPECT_EQ(Reopen::deleteDocument(db(), Reopen::Tab::Drafts, std::nullopt, none),
+              Reopen::DeleteOutcome::Nothing);
     EXPECT_TRUE(none.log.empty());
     const std::pair<Reopen::Tab, const char*> refusals[] = {{Reopen::Tab::Purchases, "进货单不能删除！"},
                                                             {Reopen::Tab::Sales, "销售单不能删除！"},
                                                             {Reopen::Tab::Estimates, "估价单不能删除！"}};
     for (const auto& [tab, text] : refusals) {
         ScriptedMessages m;
-        EXPECT_EQ(Reopen::deleteDocument(db(), tab, QStringLiteral("X"), m), Reopen::DeleteOutcome::NotAllowed);
+        EXPECT_EQ(Reopen::deleteDocument(db(), tab, QStringLiteral("X"), m),
+                  Reopen::DeleteOutcome::NotAllowed);
         ASSERT_EQ(m.log.size(), 1u);
         EXPECT_EQ(m.log[0].caption, QStringLiteral("系统信息"));
         EXPECT_EQ(m.log[0].text, QString::fromUtf8(text));
