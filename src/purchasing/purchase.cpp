@@ -4,11 +4,81 @@
 #include "docnumbers.h"
 #include "drafts.h"
 #include "messages.h"
+#include "reopen.h"
+#include "rightstable.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
 
+#include <stdexcept>
+
 namespace Purchase {
+
+const KindSettings& settings(Kind kind) {
+    static const KindSettings purchase{
+        Kind::Purchase,
+        smkPurchase,
+        pdkPurchase,
+        spkWithPurchase,
+        +1,
+        DocPrefix::Purchase,
+        QStringLiteral("F_P_Purchase"),
+        QStringLiteral("配件入库单"),
+        QStringLiteral("本单应付金额："),
+        QStringLiteral("本单实付金额："),
+        QStringLiteral("本单优惠金额："),
+        QStringLiteral("本单欠款金额："),
+        QStringLiteral("打开临时保存的单据"),
+        QStringLiteral("有配件正在入库是否确认要退出?"),
+        QStringLiteral(";商品入库;"),
+        QStringLiteral("report/rkd.rmf"),
+        QStringLiteral("收货仓库"),
+        QStringLiteral("应付金额"),
+        QStringLiteral("实付金额"),
+        prEditPurchasePrice,
+        prPostPurchase,
+        prOpenPurchaseDraft,
+        prEditDocDate,
+    };
+    static const KindSettings purchaseReturn{
+        Kind::Return,
+        smkPurchaseReturn,
+        pdkPurchaseReturn,
+        spkWithReturn,
+        -1,
+        DocPrefix::PurchaseReturn,
+        QStringLiteral("F_P_TH"),
+        QStringLiteral("配件退货"),
+        QStringLiteral("本单应收金额："),
+        QStringLiteral("本单实收金额："),
+        QStringLiteral("本单优惠金额："),
+        QStringLiteral("本单欠款金额："),
+        QStringLiteral("打开临时保存的单据、采购进货单"),
+        QStringLiteral("有配件正在退货是否确认要退出?"),
+        QStringLiteral(";商品退货;"),
+        QStringLiteral("report/thd.rmf"),
+        QStringLiteral("出货仓库"),
+        QStringLiteral("应收金额"),
+        QStringLiteral("实收金额"),
+        prEditReturnPrice,
+        prPostPurchaseReturn,
+        prOpenReturnDraft,
+        prEditDocDate,
+    };
+    return kind == Kind::Return ? purchaseReturn : purchase;
+}
+
+bool mayEditPrice(const OperatorContext& ctx, Kind kind) {
+    return rightAllowed(ctx, RightsGroup::Purchase, settings(kind).priceRight);
+}
+
+bool mayPost(const OperatorContext& ctx, Kind kind) {
+    return rightAllowed(ctx, RightsGroup::Purchase, settings(kind).postRight);
+}
+
+bool mayChangeDate(const OperatorContext& ctx, Kind kind) {
+    return rightAllowed(ctx, RightsGroup::Purchase, settings(kind).dateRight);
+}
 
 namespace {
 
@@ -17,18 +87,56 @@ QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// PJ_RK.Sm: "进货:[付款方式]付款给[供货商]" + 实付 as the form shows it + "元".
+// PJ_RK.Sm: "进货:[付款方式]付款给[供货商]" + 实付 as the form shows it + "元",
+// or "退货:[付款方式]收款于[供货商]" + 实收 + "元".
 QString summaryText(const PurchaseDocument& doc) {
-    return QStringLiteral("进货:[") + doc.header.settlement + QStringLiteral("]付款给[") +
-           doc.header.supplierName + QStringLiteral("]") + doc.header.paid.format(2) + QStringLiteral("元");
+    const bool isReturn = doc.header.kind == Kind::Return;
+    return (isReturn ? QStringLiteral("退货:[") : QStringLiteral("进货:[")) + doc.header.settlement +
+           (isReturn ? QStringLiteral("]收款于[") : QStringLiteral("]付款给[")) + doc.header.supplierName +
+           QStringLiteral("]") + doc.header.paid.format(2) + QStringLiteral("元");
 }
 
+// The amounts are written as the form shows them, positive for both kinds.
 QString logText(const QString& operatorName, const QString& number, const PurchaseDocument& doc) {
-    return QStringLiteral("操作员:") + operatorName + QStringLiteral(";商品入库;单据号:") + number +
-           QStringLiteral(";商品数:") + Quantity::toText(double(doc.lines.size())) +
-           QStringLiteral("入库数量:") + Quantity::toText(doc.totalQuantity()) + QStringLiteral("应付金额:") +
-           doc.payable().format(2) + QStringLiteral("实付金额:") + doc.header.paid.format(2) +
-           QStringLiteral("优惠金额:") + doc.header.discount.format(2);
+    const bool isReturn = doc.header.kind == Kind::Return;
+    return QStringLiteral("操作员:") + operatorName + settings(doc.header.kind).logAction +
+           QStringLiteral("单据号:") + number + QStringLiteral(";商品数:") +
+           Quantity::toText(double(doc.lines.size())) +
+           (isReturn ? QStringLiteral("退货数量:") : QStringLiteral("入库数量:")) +
+           Quantity::toText(doc.totalQuantity()) +
+           (isReturn ? QStringLiteral("应收金额:") : QStringLiteral("应付金额:")) + doc.payable().format(2) +
+           (isReturn ? QStringLiteral("实收金额:") : QStringLiteral("实付金额:")) +
+           doc.header.paid.format(2) + QStringLiteral("优惠金额:") + doc.header.discount.format(2);
+}
+
+// Before the transaction: the purchase's price question or the return's
+// shortage rule. Returns the status that stops the posting, if any.
+std::optional<PostResult::Status> askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx,
+                                                   const PurchaseDocument& doc, Messages& messages) {
+    using Status = PostResult::Status;
+    if (doc.header.kind == Kind::Purchase) {
+        const QString warnings = priceWarnings(db, doc, ctx.PurchasePriceWarnGap);
+        if (!warnings.isEmpty() &&
+            !messages.question(QStringLiteral("系统提示"),
+                               QStringLiteral("下列配件进货价出现异常，请确认是否继续过账？\n") + warnings))
+            return Status::Declined;
+        return std::nullopt;
+    }
+    std::vector<ShortageLine> lines;
+    lines.reserve(doc.lines.size());
+    for (const ScratchLine& l : doc.lines)
+        lines.push_back({l.partId, l.qty});
+    switch (applyShortageRule(db, doc.header.warehouse, lines, ShortageKind::PurchaseReturn,
+                              ctx.AllowNegativeStock, ctx.StockShortWarn, ShortageRefusalText,
+                              ShortageQuestionText, messages)) {
+    case ShortageOutcome::Proceed:
+        return std::nullopt;
+    case ShortageOutcome::Refused:
+        return Status::ShortageRefused;
+    case ShortageOutcome::Declined:
+        return Status::Declined;
+    }
+    return Status::ShortageRefused;
 }
 
 } // namespace
@@ -80,21 +188,40 @@ SupplierInfo SelectGhs(const QSqlDatabase& db, const QString& code) {
     return s;
 }
 
+std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate& date,
+                                  const OperatorContext& ctx) {
+    const KindSettings& k = settings(kind);
+    return DocNumbers::nextDaily(db, k.prefix, k.moveKind, date, ctx.OperatorName, ctx.OperatorID);
+}
+
 std::optional<QString> GetJhid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx) {
-    return DocNumbers::nextDaily(db, DocPrefix::Purchase, smkPurchase, date, ctx.OperatorName,
-                                 ctx.OperatorID);
+    return nextNumber(db, Kind::Purchase, date, ctx);
+}
+
+std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx) {
+    return nextNumber(db, Kind::Return, date, ctx);
 }
 
 DateChange changeDate(const QSqlDatabase& db, const QString& number, const QDate& newDate,
-                      const OperatorContext& ctx) {
+                      const OperatorContext& ctx, Kind kind) {
     try {
-        const std::optional<QString> next = GetJhid(db, newDate, ctx);
+        const std::optional<QString> next = nextNumber(db, kind, newDate, ctx);
         if (!next) return {number, Refusal{DocNumbers::DayFullText, Field::Date}};
         ScratchLines::renumber(db, number, *next);
         return {*next, std::nullopt};
     } catch (const DbError& e) {
         return {number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
     }
+}
+
+std::optional<Refusal> checkAddLines(const PurchaseHeader& header) {
+    if (header.kind == Kind::Return && header.warehouse.isEmpty())
+        return Refusal{QStringLiteral("请先选择仓库！"), Field::Warehouse};
+    return std::nullopt;
+}
+
+bool warehouseEditable(Kind kind, bool hasLines) {
+    return kind == Kind::Purchase || !hasLines;
 }
 
 std::optional<Refusal> checkHeader(const PurchaseDocument& doc) {
@@ -133,12 +260,13 @@ QString priceWarnings(const QSqlDatabase& db, const PurchaseDocument& doc, Curre
     return list;
 }
 
-PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now) {
+PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now) {
     using Status = PostResult::Status;
     PostResult result;
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const PurchaseHeader& h = doc.header;
+    const KindSettings& k = settings(h.kind);
 
     if (auto refusal = checkHeader(doc)) {
         result.status = Status::Refused;
@@ -148,11 +276,8 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
 
     try {
         // The only question of the posting, asked before anything is written.
-        const QString warnings = priceWarnings(db, doc, ctx.PurchasePriceWarnGap);
-        if (!warnings.isEmpty() &&
-            !messages.question(QStringLiteral("系统提示"),
-                               QStringLiteral("下列配件进货价出现异常，请确认是否继续过账？\n") + warnings)) {
-            result.status = Status::Declined;
+        if (const auto stop = askBeforePosting(db, ctx, doc, messages)) {
+            result.status = *stop;
             return result;
         }
 
@@ -163,22 +288,25 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
         // Another posting may have taken the number since the form made it.
         QString number = h.number;
         if (DocNumbers::isTaken(db, number)) {
-            const std::optional<QString> next = GetJhid(db, h.date, ctx);
+            const std::optional<QString> next = nextNumber(db, h.kind, h.date, ctx);
             if (!next) throw DbError(DocNumbers::DayFullText);
             ScratchLines::renumber(db, number, *next);
             number = *next;
         }
 
-        const Currency payable = doc.payable();
-        const Currency debt = doc.debt();
+        // A return stores its amounts negated: what the supplier owes back.
+        const Currency due = doc.payable() * k.sign;
+        const Currency paid = h.paid * k.sign;
+        const Currency discount = h.discount * k.sign;
+        const Currency debt = openAmount(due, paid, discount);
         Sql::exec(db,
                   QStringLiteral(
                       "insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,"
                       "YH_je,Personnel_Name,bz,dj_zt,Settlement,SF,Sm,YH,YFK_JE) "
                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,0)"),
-                  {number, stamp, h.supplierId, h.supplierName, h.warehouse, h.invoiceNo, payable.toVariant(),
-                   h.paid.toVariant(), h.discount.toVariant(), h.handler, h.remark, int(pdkPurchase),
-                   h.settlement, h.paid.toVariant(), summaryText(doc), h.discount.toVariant()});
+                  {number, stamp, h.supplierId, h.supplierName, h.warehouse, h.invoiceNo, due.toVariant(),
+                   paid.toVariant(), discount.toVariant(), h.handler, h.remark, int(k.docKind), h.settlement,
+                   paid.toVariant(), summaryText(doc), discount.toVariant()});
 
         if (!debt.isZero()) {
             const int changed = Sql::execCount(
@@ -189,24 +317,24 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
             if (changed == 0) throw DbError(QStringLiteral("供货商不存在：") + h.supplierId);
         }
 
-        if (!h.paid.isZero()) {
+        if (!paid.isZero()) {
             Sql::exec(
                 db,
                 QStringLiteral("insert into GhsFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,Provide_id,"
                                "Provide_Name,Yh_je,Personnel_Name) "
                                "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                {number, stamp, h.paid.toVariant(), h.settlement, number, int(spkWithPurchase), h.supplierId,
-                 h.supplierName, h.discount.toVariant(), h.handler});
+                {number, stamp, paid.toVariant(), h.settlement, number, int(k.payKind), h.supplierId,
+                 h.supplierName, discount.toVariant(), h.handler});
         }
 
         for (const ScratchLine& line : doc.lines) {
             StockMovement m;
             m.docId = number;
-            m.kind = smkPurchase;
+            m.kind = k.moveKind;
             m.partId = line.partId;
             m.warehouse = h.warehouse;
             m.price = line.price;
-            m.sl = line.qty;
+            m.sl = k.sign < 0 ? -line.qty : line.qty; // a return stores the quantity returned negative
             m.dateTime = stamp;
             m.operatorName = ctx.OperatorName;
             m.partnerId = h.supplierId;
@@ -216,8 +344,9 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
             m.remark = line.remark;
             m.invoiceNo = h.invoiceNo;
             StockLedger::post(db, m);
-            Sql::exec(db, QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"),
-                      {line.price.toVariant(), line.partId});
+            if (h.kind == Kind::Purchase)
+                Sql::exec(db, QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"),
+                          {line.price.toVariant(), line.partId});
         }
 
         bool draftPosted = false;
@@ -238,10 +367,26 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
     return result;
 }
 
-DraftResult SaveTempRK(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
+namespace {
+void requireKind(const PurchaseDocument& doc, Kind kind) {
+    if (doc.header.kind != kind) throw std::invalid_argument("the document is of the other purchase kind");
+}
+} // namespace
+
+PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now) {
+    requireKind(doc, Kind::Purchase);
+    return post(dm, doc, messages, now);
+}
+
+PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now) {
+    requireKind(doc, Kind::Return);
+    return post(dm, doc, messages, now);
+}
+
+DraftResult saveDraft(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
     const PurchaseHeader& h = doc.header;
     Drafts::DraftHeader draft;
-    draft.kind = smkPurchase;
+    draft.kind = settings(h.kind).moveKind;
     draft.warehouse = h.warehouse;
     draft.partnerId = h.supplierId;
     draft.partnerName = h.supplierName;
@@ -255,6 +400,95 @@ DraftResult SaveTempRK(const QSqlDatabase& db, PurchaseDocument& doc, const QTim
     } catch (const std::exception& e) {
         return {false, failureText(e)};
     }
+}
+
+DraftResult SaveTempRK(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
+    requireKind(doc, Kind::Purchase);
+    return saveDraft(db, doc, now);
+}
+
+DraftResult SaveTempTH(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
+    requireKind(doc, Kind::Return);
+    return saveDraft(db, doc, now);
+}
+
+namespace {
+// The supplier of a reopened document. The purchase form loads it as it
+// loads any supplier (an empty code gives the default supplier); the return
+// form looks for exactly that code.
+SupplierInfo reopenedSupplier(const QSqlDatabase& db, Kind kind, const QString& code) {
+    if (kind == Kind::Purchase || !code.isEmpty()) return SelectGhs(db, code);
+    return {};
+}
+
+void takeSupplier(PurchaseHeader& h, const SupplierInfo& s) {
+    h.supplierId = s.id;
+    if (!s.id.isEmpty() || h.kind == Kind::Purchase) h.supplierName = s.name;
+}
+} // namespace
+
+OpenResult openDraft(const QSqlDatabase& db, const PurchaseHeader& current, const QString& draftId,
+                     const OperatorContext& ctx) {
+    OpenResult r;
+    r.header = current;
+    try {
+        const Reopen::CopyResult copy =
+            Reopen::replaceLines(db, current.number, current.number, draftId, ctx.OperatorName);
+        if (!copy.copied) {
+            r.error = copy.error;
+            return r;
+        }
+        r.opened = true;
+        PurchaseHeader& h = r.header;
+        h.draftId = draftId;
+        if (const auto draft = Reopen::draftHeader(db, draftId)) {
+            if (!draft->warehouse.isEmpty()) h.warehouse = draft->warehouse;
+            if (!draft->handler.isEmpty()) h.handler = draft->handler;
+            h.invoiceNo = draft->invoiceNo;
+            h.remark = draft->remark;
+            r.supplier = reopenedSupplier(db, h.kind, draft->partnerId);
+            takeSupplier(h, r.supplier);
+        }
+    } catch (const DbError& e) {
+        // The lines are copied; only the header could not be read.
+        if (!r.opened) r.error = e.message();
+    }
+    return r;
+}
+
+OpenResult openPurchase(const QSqlDatabase& db, const PurchaseHeader& current, const QString& purchaseId,
+                        const OperatorContext& ctx, const QDate& today) {
+    if (current.kind != Kind::Return) throw std::invalid_argument("only a return copies a posted purchase");
+    OpenResult r;
+    r.header = current;
+    try {
+        const std::optional<QString> number = nextNumber(db, current.kind, today, ctx);
+        if (!number) {
+            r.error = DocNumbers::DayFullText;
+            return r;
+        }
+        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.number, *number, purchaseId,
+                                                             ctx.OperatorName, purchaseId + QLatin1Char(';'));
+        if (!copy.copied) {
+            r.error = copy.error;
+            return r;
+        }
+        r.opened = true;
+        PurchaseHeader& h = r.header;
+        h.date = today;
+        h.number = *number;
+        h.remark = QStringLiteral("采购单：") + purchaseId;
+        h.draftId.clear();
+        const QString supplier =
+            Sql::scalar(db, QStringLiteral("select Provide_id from PJ_RK where id=:v0 and dj_zt=:v1"),
+                        {purchaseId, int(pdkPurchase)})
+                .toString();
+        r.supplier = reopenedSupplier(db, h.kind, supplier);
+        takeSupplier(h, r.supplier);
+    } catch (const DbError& e) {
+        if (!r.opened) r.error = e.message();
+    }
+    return r;
 }
 
 } // namespace Purchase

@@ -72,9 +72,11 @@ protected:
     }
 
     // A complete header for the document date, numbered for the operator.
-    Purchase::PurchaseHeader header(const QDate& date = QDate(2024, 3, 5)) {
+    Purchase::PurchaseHeader header(const QDate& date = QDate(2024, 3, 5),
+                                    Purchase::Kind kind = Purchase::Kind::Purchase) {
         Purchase::PurchaseHeader h;
-        h.number = *Purchase::GetJhid(db(), date, ctx());
+        h.kind = kind;
+        h.number = *Purchase::nextNumber(db(), kind, date, ctx());
         h.date = date;
         h.supplierId = QStringLiteral("00001");
         h.supplierName = QStringLiteral("华通汽配");
@@ -82,6 +84,10 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         return h;
+    }
+    // The same for a purchase return ("CT").
+    Purchase::PurchaseHeader returnHeader(const QDate& date = QDate(2024, 3, 5)) {
+        return header(date, Purchase::Kind::Return);
     }
     qint64 line(const Purchase::PurchaseHeader& h, const QString& part, double qty, const char* price,
                 const QString& remark = {}) {
@@ -99,7 +105,7 @@ protected:
     // Posts with no question expected, and checks the ledger afterwards.
     Purchase::PostResult post(Purchase::PurchaseDocument& doc) {
         ScriptedMessages messages;
-        Purchase::PostResult r = Purchase::SaveRK(dm(), doc, messages, QTime(14, 7, 9));
+        Purchase::PostResult r = Purchase::post(dm(), doc, messages, QTime(14, 7, 9));
         EXPECT_TRUE(messages.log.empty());
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         return r;

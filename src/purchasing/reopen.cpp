@@ -1,0 +1,400 @@
+#include "reopen.h"
+
+#include "codes.h"
+#include "messages.h"
+#include "period.h"
+#include "rightstable.h"
+#include "sql.h"
+
+#include <stdexcept>
+
+namespace Reopen {
+
+namespace {
+
+// Conditions of a list, each with its values, joined by "and".
+class Conditions {
+public:
+    void add(const QString& sql, const QVariantList& params = {}) {
+        Statement part{sql, params};
+        parts_.push_back(part);
+    }
+    // "<column> like :vN" with "%" + text + "%", when the trimmed text is not
+    // empty; the text is matched as typed.
+    void contains(const QString& column, const QString& text) {
+        if (text.trimmed().isEmpty()) return;
+        add(column + QStringLiteral(" like :v%1"), {QStringLiteral("%") + text + QStringLiteral("%")});
+    }
+    void period(const QString& column, const Filter& f) {
+        if (!f.byDate) return;
+        const Statement p = Period::condition(column, Period::days(f.from, f.to));
+        parts_.push_back(p);
+    }
+    // Renumbers the ":vN" placeholders of the parts in their order of
+    // appearance and returns " where …" (empty without conditions).
+    Statement where() const {
+        Statement out;
+        for (const Statement& p : parts_) {
+            QString sql = p.sql;
+            if (sql.contains(QStringLiteral(":v%1"))) sql = sql.arg(out.params.size());
+            out.sql += (out.sql.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + sql;
+            out.params += p.params;
+        }
+        return out;
+    }
+
+private:
+    std::vector<Statement> parts_;
+};
+
+Statement draftsStatement(int docZt, const Filter& f) {
+    Conditions c;
+    c.add(QStringLiteral("zt=:v%1"), {docZt});
+    c.contains(QStringLiteral("id"), f.number);
+    c.contains(QStringLiteral("Provide_Name"), f.name);
+    c.contains(QStringLiteral("Personnel_Name"), f.handler);
+    c.period(QStringLiteral("Date_Time"), f);
+    if (!f.showPosted) c.add(QStringLiteral("SaveZT=:v%1"), {int(dsOpen)});
+    const Statement w = c.where();
+    return {
+        QStringLiteral("select id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,SaveZT,"
+                       "round(sum(dj*sl),4) as zje,sum(sl) as zsl,CarNO,dj_bz from TempSheet") +
+            w.sql +
+            QStringLiteral(" group by id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,"
+                           "SaveZT,CarNO,dj_bz order by Date_Time desc"),
+        w.params};
+}
+
+Statement purchasesStatement(const Filter& f) {
+    Conditions c;
+    c.add(QStringLiteral("Dj_zt=:v%1"), {int(pdkPurchase)});
+    c.contains(QStringLiteral("id"), f.number);
+    c.contains(QStringLiteral("Provide_Name"), f.name);
+    c.contains(QStringLiteral("Personnel_Name"), f.handler);
+    c.period(QStringLiteral("Date_Time"), f);
+    const Statement w = c.where();
+    return {QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,"
+                           "YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,Dj_zt from PJ_RK") +
+                w.sql + QStringLiteral(" order by Date_Time"),
+            w.params};
+}
+
+Statement salesStatement(const Filter& f) {
+    Conditions c;
+    c.add(QStringLiteral("Dj_zt=:v%1"), {int(sdkSale)});
+    c.contains(QStringLiteral("id"), f.number);
+    c.contains(QStringLiteral("C_Name"), f.name);
+    c.contains(QStringLiteral("Personnel_Name"), f.handler);
+    c.period(QStringLiteral("Date_Time"), f);
+    const Statement w = c.where();
+    return {QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "YS_je-SS_je-YH_je as qk,Personnel_Name,Settlement,bz,Dj_zt from PJ_CK") +
+                w.sql + QStringLiteral(" order by Date_Time"),
+            w.params};
+}
+
+Statement estimatesStatement(const Filter& f) {
+    // The part lines: one row per estimate that has at least one.
+    Conditions c;
+    c.add(QStringLiteral("WX_ZT=:v%1"), {int(rlkPart)});
+    c.contains(QStringLiteral("id"), f.number);
+    c.contains(QStringLiteral("C_Name"), f.name);
+    c.contains(QStringLiteral("Personnel_Name"), f.handler);
+    c.period(QStringLiteral("Date_Time"), f);
+    const Statement w = c.where();
+    return {QStringLiteral("select distinct id,Date_Time,C_ID,C_Name,CarNO,C_Type,Fault,Personnel_Name,"
+                           "pj_je,wx_je,Other_je,pj_je+wx_je+Other_je as zje from Quotations") +
+                w.sql + QStringLiteral(" order by Date_Time desc"),
+            w.params};
+}
+
+} // namespace
+
+QString tabTitle(Tab tab) {
+    switch (tab) {
+    case Tab::Drafts:
+        return QStringLiteral("临时保存单据");
+    case Tab::Purchases:
+        return QStringLiteral("进货单");
+    case Tab::Sales:
+        return QStringLiteral("销售单");
+    case Tab::Estimates:
+        return QStringLiteral("估价单");
+    }
+    return {};
+}
+
+QString detailTitle(Tab tab) {
+    switch (tab) {
+    case Tab::Drafts:
+        return QStringLiteral("临时保存单据明细");
+    case Tab::Purchases:
+        return QStringLiteral("进货单据明细");
+    case Tab::Sales:
+        return QStringLiteral("销售单据明细");
+    case Tab::Estimates:
+        return {};
+    }
+    return {};
+}
+
+Caller caller(int docZt) {
+    switch (docZt) {
+    case smkPurchase:
+        return {docZt, {Tab::Drafts}, false, RightsGroup::Purchase, prOpenPurchaseDraft};
+    case smkPurchaseReturn:
+        return {docZt, {Tab::Drafts, Tab::Purchases}, false, RightsGroup::Purchase, prOpenReturnDraft};
+    case smkSale:
+        return {docZt, {Tab::Drafts}, true, RightsGroup::Sale, sarOpenSaleDraft};
+    case smkSaleReturn:
+        return {docZt, {Tab::Drafts, Tab::Sales}, true, RightsGroup::Sale, sarOpenReturnDraft};
+    case smkRepair:
+        return {docZt, {Tab::Drafts, Tab::Estimates}, true, RightsGroup::Kc, 0};
+    default:
+        throw std::invalid_argument("documents of this kind are not reopened");
+    }
+}
+
+QString nameBoxCaption(const Caller& c) {
+    return c.customers ? QStringLiteral("客户名称：") : QStringLiteral("供货商：");
+}
+
+QString draftNameColumnTitle(const Caller& c) {
+    return c.customers ? QStringLiteral("客户名称") : QStringLiteral("供货商名称");
+}
+
+Statement nameListStatement(const Caller& c) {
+    if (c.customers) return {QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {false}};
+    return {QStringLiteral("select Provide_Name from ProvideBasic where Provide_Stop=:v0"), {false}};
+}
+
+Statement listStatement(Tab tab, int docZt, const Filter& filter) {
+    switch (tab) {
+    case Tab::Drafts:
+        return draftsStatement(docZt, filter);
+    case Tab::Purchases:
+        return purchasesStatement(filter);
+    case Tab::Sales:
+        return salesStatement(filter);
+    case Tab::Estimates:
+        return estimatesStatement(filter);
+    }
+    throw std::invalid_argument("unknown tab");
+}
+
+std::optional<Statement> detailStatement(Tab tab, const QString& docId) {
+    switch (tab) {
+    case Tab::Drafts:
+        return Statement{
+            QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
+                           "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id "
+                           "and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
+            {docId}};
+    case Tab::Purchases:
+    case Tab::Sales:
+        return Statement{
+            QStringLiteral("select StockChange.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
+                           "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id "
+                           "and StockChange.id=:v0 order by StockChange.Auto_ID"),
+            {docId}};
+    case Tab::Estimates:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString presetText(Preset preset) {
+    switch (preset) {
+    case Preset::Today:
+        return QStringLiteral("今天");
+    case Preset::Yesterday:
+        return QStringLiteral("昨天");
+    case Preset::ThisWeek:
+        return QStringLiteral("本周");
+    case Preset::ThisMonth:
+        return QStringLiteral("本月");
+    case Preset::ThisYear:
+        return QStringLiteral("本年");
+    case Preset::All:
+        return QStringLiteral("所有");
+    }
+    return {};
+}
+
+Dates presetDates(Preset preset, const QDate& today) {
+    switch (preset) {
+    case Preset::Today:
+        return {today, today};
+    case Preset::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case Preset::ThisWeek:
+        return {today.addDays(1 - today.dayOfWeek()), today};
+    case Preset::ThisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    case Preset::ThisYear:
+        return {QDate(today.year(), 1, 1), today};
+    case Preset::All:
+        return {QDate(2000, 1, 1), today};
+    }
+    return {today, today};
+}
+
+ChooseOutcome choose(const QSqlDatabase& db, const OperatorContext& ctx, const Caller& caller, Tab tab,
+                     const std::optional<Chosen>& chosen, Messages& messages) {
+    switch (tab) {
+    case Tab::Drafts:
+        if (caller.draftRight != 0 && !HasRight(ctx, caller.draftRightGroup, caller.draftRight, messages))
+            return ChooseOutcome::NoRight;
+        if (!chosen) return ChooseOutcome::Nothing;
+        if (chosen->posted) {
+            messages.information(QStringLiteral("系统信息"), PostedDraftText);
+            return ChooseOutcome::PostedDraft;
+        }
+        stageDraft(db, chosen->id, ctx.OperatorName);
+        return ChooseOutcome::Staged;
+    case Tab::Purchases:
+    case Tab::Sales:
+        if (!chosen) return ChooseOutcome::Nothing;
+        stagePosted(db, chosen->id, ctx.OperatorName);
+        return ChooseOutcome::Staged;
+    case Tab::Estimates:
+        return chosen ? ChooseOutcome::Estimate : ChooseOutcome::Nothing;
+    }
+    return ChooseOutcome::Nothing;
+}
+
+void stageDraft(const QSqlDatabase& db, const QString& draftId, const QString& operatorName) {
+    Transaction tx(db);
+    Sql::exec(db, QStringLiteral("delete from T_OpenTempSP where U_Name=:v0"), {operatorName});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
+                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
+                       "select id,P_ID,sl,dj,ze,W_Name,wx_zt,Personnel_Name,Provide_id,Provide_Name,"
+                       "Date_Time,InvoiceNO,Zt,Savezt,bz,dj_bz,sl,1,:v0 from TempSheet "
+                       "where id=:v1 and sl<>0 order by rowid"),
+        {operatorName, draftId});
+    tx.commit();
+}
+
+void stagePosted(const QSqlDatabase& db, const QString& docId, const QString& operatorName) {
+    Transaction tx(db);
+    Sql::exec(db, QStringLiteral("delete from T_OpenTempSP where U_Name=:v0"), {operatorName});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
+                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
+                       "select id,P_ID,Sl,Dj,ze,W_Name,wx_zt,Personnel_Name,DW_ID,DW_Name,Date_Time,"
+                       "InvoiceNO,Zt,:v0,bz,'',Sl,1,:v1 from StockChange where id=:v2 order by Auto_ID"),
+        {int(dsOpen), operatorName, docId});
+    tx.commit();
+}
+
+Statement linesStatement(const QString& docId, const QString& operatorName) {
+    return {QStringLiteral("select Auto_ID,T_OpenTempSP.id,T_OpenTempSP.P_ID,P_Name,P_Unit,SL,DJ,Select_zt,"
+                           "T_OpenTempSP.U_Name,t_sl,dj*t_sl as zje,P_type from T_OpenTempSP,PartBasic "
+                           "where T_OpenTempSP.P_ID=PartBasic.P_ID and T_OpenTempSP.id=:v0 "
+                           "and T_OpenTempSP.U_Name=:v1 order by Auto_ID"),
+            {docId, operatorName}};
+}
+
+void setTicked(const QSqlDatabase& db, qint64 autoId, bool ticked) {
+    if (ticked)
+        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0 where Auto_ID=:v1"), {1, autoId});
+    else
+        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0,t_sl=sl where Auto_ID=:v1"),
+                  {0, autoId});
+}
+
+void setAllTicked(const QSqlDatabase& db, const QString& operatorName, bool ticked) {
+    if (ticked)
+        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0 where U_Name=:v1"),
+                  {1, operatorName});
+    else
+        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0,t_sl=sl where U_Name=:v1"),
+                  {0, operatorName});
+}
+
+void setTakeQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
+    Sql::exec(db, QStringLiteral("update T_OpenTempSP set t_sl=:v0 where Auto_ID=:v1"), {qty, autoId});
+}
+
+std::vector<TakenLine> takenLines(const QSqlDatabase& db, const QString& sourceId,
+                                  const QString& operatorName) {
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select P_ID,T_SL,DJ,bz from T_OpenTempSP where id=:v0 and U_Name=:v1 "
+                                 "and Select_zt<>0 and T_SL<>0 order by Auto_ID"),
+                  {sourceId, operatorName});
+    std::vector<TakenLine> lines;
+    while (q.next())
+        lines.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1)),
+                         Currency::fromVariant(q.value(2)), q.value(3).toString()});
+    return lines;
+}
+
+DeleteOutcome deleteDocument(const QSqlDatabase& db, Tab tab, const std::optional<QString>& draftId,
+                             Messages& messages) {
+    if (tab != Tab::Drafts) {
+        messages.information(QStringLiteral("系统信息"), tabTitle(tab) + QStringLiteral("不能删除！"));
+        return DeleteOutcome::NotAllowed;
+    }
+    if (!draftId) return DeleteOutcome::Nothing;
+    if (!messages.question(QStringLiteral("系统提示"), DeleteQuestion)) return DeleteOutcome::Kept;
+    Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {*draftId});
+    return DeleteOutcome::Deleted;
+}
+
+int copyTaken(const QSqlDatabase& db, const QString& sourceId, const QString& operatorName,
+              const QString& number, const QString& remarkSuffix) {
+    // "||" leaves a remark that is not there (NULL) as it is.
+    QVariantList params{number, operatorName};
+    QString remark = QStringLiteral("bz");
+    if (!remarkSuffix.isEmpty()) {
+        remark = QStringLiteral("bz||:v2");
+        params << remarkSuffix;
+    }
+    const QString sql = QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz) "
+                                       "select :v0,P_ID,T_SL,DJ,:v1,%1 from T_OpenTempSP "
+                                       "where id=:v%2 and U_Name=:v%3 and Select_zt<>0 and T_SL<>0 "
+                                       "order by Auto_ID")
+                            .arg(remark)
+                            .arg(params.size())
+                            .arg(params.size() + 1);
+    params << sourceId << operatorName;
+    return Sql::execCount(db, sql, params);
+}
+
+CopyResult replaceLines(const QSqlDatabase& db, const QString& currentNumber, const QString& targetNumber,
+                        const QString& sourceId, const QString& operatorName, const QString& remarkSuffix) {
+    try {
+        Transaction tx(db);
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
+        copyTaken(db, sourceId, operatorName, targetNumber, remarkSuffix);
+        tx.commit();
+        return {true, {}};
+    } catch (const DbError& e) {
+        return {false, e.message()};
+    }
+}
+
+std::optional<Drafts::DraftHeader> draftHeader(const QSqlDatabase& db, const QString& draftId) {
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select Zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,"
+                                 "Personnel_Name,dj_bz from TempSheet where id=:v0 order by rowid limit 1"),
+                  {draftId});
+    if (!q.next()) return std::nullopt;
+    Drafts::DraftHeader h;
+    h.kind = q.value(0).toInt();
+    h.warehouse = q.value(1).toString();
+    h.partnerId = q.value(2).toString();
+    h.partnerName = q.value(3).toString();
+    h.date = QDate::fromString(q.value(4).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    h.invoiceNo = q.value(5).toString();
+    h.handler = q.value(6).toString();
+    h.remark = q.value(7).toString();
+    return h;
+}
+
+} // namespace Reopen
