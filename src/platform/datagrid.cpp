@@ -522,7 +522,11 @@ void DataGrid::setFrozenColumns(int count) {
 
 QList<int> DataGrid::frozenColumns() const {
     if (frozenCount_ == 0) return {};
-    return visibleColumns().mid(0, frozenCount_);
+    QList<int> out;
+    // A column being hidden has no width before it counts as hidden.
+    for (int c : visibleColumns())
+        if (columnWidth(c) > 0 && out.size() < frozenCount_) out << c;
+    return out;
 }
 
 int DataGrid::frozenWidth() const {
