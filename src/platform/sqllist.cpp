@@ -30,8 +30,8 @@ SqlList::SqlList(Messages& messages, QWidget* parent)
     connect(filterTimer_, &QTimer::timeout, this, &SqlList::applyPendingFilter);
     connect(filterRow_, &GridFilterRow::filterEdited, this, [this] { filterTimer_->start(); });
     connect(model_, &SqlListModel::readError, this, &SqlList::showReadError);
-    connect(model_, &SqlListModel::sorted, this, [this] { keepCurrentRow(true); });
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rememberCurrent(); });
+    // A new order or filter shows the list from its top.
+    connect(model_, &SqlListModel::sorted, this, &SqlList::moveToFirst);
 }
 
 SqlList::~SqlList() = default;
@@ -76,19 +76,6 @@ bool SqlList::reload() {
     }
     moveToFirst();
     return ok;
-}
-
-void SqlList::rememberCurrent() {
-    const QModelIndex current = grid_->currentIndex();
-    if (!current.isValid() || model_->keyField().isEmpty()) return;
-    currentKey_ = model_->value(current.row(), model_->keyField());
-}
-
-void SqlList::keepCurrentRow(bool ran) {
-    if (!ran) return;
-    const QVariant key = currentKey_;
-    if (key.isValid() && !model_->keyField().isEmpty() && locate(model_->keyField(), key)) return;
-    moveToFirst();
 }
 
 bool SqlList::locate(const QString& field, const QVariant& value) {
@@ -141,13 +128,11 @@ bool SqlList::filterPending() const {
 void SqlList::applyPendingFilter() {
     if (!filterTimer_->isActive() && sender() != filterTimer_) return;
     takeFilter();
-    bool ok = false;
     {
         WaitCursor wait;
         wait_ = &wait;
-        ok = model_->reload();
+        model_->reload();
         wait_ = nullptr;
     }
-    keepCurrentRow(ok);
-    if (!ok) moveToFirst();
+    moveToFirst();
 }

@@ -20,7 +20,7 @@ class WaitCursor;
 //
 // A filter typed into the filter row runs the list again after a short pause
 // in typing, so the keyboard never waits for the database; a title click
-// orders the list in SQL. Both keep the current row when it is still listed.
+// orders the list in SQL. Both show the list from its first row.
 // Read errors are shown as "读取数据出错：" and the engine's text.
 class SqlList : public QWidget {
     Q_OBJECT
@@ -66,14 +66,11 @@ private:
     void showReadError(const QString& text);
     // The filter row's texts become the list's conditions.
     void takeFilter();
-    void keepCurrentRow(bool ran);
-    void rememberCurrent();
 
     Messages& messages_;
     SqlListModel* model_;
     DataGrid* grid_;
     GridFilterRow* filterRow_;
     QTimer* filterTimer_;
-    QVariant currentKey_;
     WaitCursor* wait_ = nullptr; // the hourglass while the list runs
 };

@@ -184,7 +184,7 @@ QStringList expectedOrder(const std::vector<Row>& rows, const QString& field, bo
     return codes;
 }
 
-TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarkerAndTheCurrentRow) {
+TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarker) {
     ListFixture f(700);
     ASSERT_TRUE(f.list->run(kAll));
     EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, "code", false)) << "the key is the list's own order";
@@ -198,7 +198,9 @@ TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarkerAndTheCurrentRow) {
         EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, field, order == Qt::DescendingOrder))
             << field << order;
         EXPECT_EQ(f.grid()->sortMarker(f.column(field)), order == Qt::AscendingOrder ? 1 : 2);
-        EXPECT_EQ(f.list->currentValue("code").toString(), "P00006") << field << order;
+        // The list shows from its top, reading no more than the first batch.
+        EXPECT_EQ(f.list->currentValue("code").toString(), f.listedCodes().value(0)) << field << order;
+        EXPECT_EQ(f.model()->fetchCount(), 1);
     }
     // A new statement keeps the order.
     ASSERT_TRUE(f.list->run({"select * from parts where flag=1"}));
