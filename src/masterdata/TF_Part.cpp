@@ -7,9 +7,9 @@
 #include "messages.h"
 #include "rights.h"
 #include "rightstable.h"
+#include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
-#include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
 

@@ -135,7 +135,8 @@ class DataGridDelegate : public QStyledItemDelegate {
 public:
     explicit DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         const QVariant v = index.data(Qt::DisplayRole);
         if (!isYesNo(v)) return;
@@ -145,7 +146,8 @@ public:
         const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
         const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
         check.rect = QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
-        check.state = (option.state & QStyle::State_Enabled) | (v.toBool() ? QStyle::State_On : QStyle::State_Off);
+        check.state =
+            (option.state & QStyle::State_Enabled) | (v.toBool() ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
     }
 
@@ -208,7 +210,8 @@ protected:
         }
         p.restore();
         if (frozenWidth > 0)
-            p.fillRect(QRect(offset, 1, frozenWidth, height()), palette().color(QPalette::Button).lighter(104));
+            p.fillRect(QRect(offset, 1, frozenWidth, height()),
+                       palette().color(QPalette::Button).lighter(104));
         for (int column : frozen)
             cell(column);
     }
@@ -509,10 +512,10 @@ void DataGrid::setFrozenColumns(int count) {
         connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
             if (!isSortingEnabled()) return;
             QHeaderView* h = horizontalHeader();
-            const Qt::SortOrder order = h->sortIndicatorSection() == column &&
-                                                h->sortIndicatorOrder() == Qt::AscendingOrder
-                                            ? Qt::DescendingOrder
-                                            : Qt::AscendingOrder;
+            const Qt::SortOrder order =
+                h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder
+                    ? Qt::DescendingOrder
+                    : Qt::AscendingOrder;
             h->setSortIndicator(column, order);
         });
         frozen_->show();
@@ -569,7 +572,8 @@ void DataGrid::syncFrozen() {
             if (fh->visualIndex(frozen[i]) != i) fh->moveSection(fh->visualIndex(frozen[i]), i);
         fh->setFixedHeight(horizontalHeader()->height());
         fh->setSortIndicatorShown(horizontalHeader()->isSortIndicatorShown());
-        fh->setSortIndicator(horizontalHeader()->sortIndicatorSection(), horizontalHeader()->sortIndicatorOrder());
+        fh->setSortIndicator(horizontalHeader()->sortIndicatorSection(),
+                             horizontalHeader()->sortIndicatorOrder());
     }
     frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
@@ -709,7 +713,8 @@ bool DataGrid::SeTtitle() {
     return true;
 }
 
-void DataGrid::setListTools(Messages* messages, const QString& printTitle, QPageLayout::Orientation orientation) {
+void DataGrid::setListTools(Messages* messages, const QString& printTitle,
+                            QPageLayout::Orientation orientation) {
     toolMessages_ = messages;
     printTitle_ = printTitle;
     printOrientation_ = orientation;
@@ -764,7 +769,9 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
     const int rowCount = model() ? (rowSource() ? rowSource()->listRowCount() : model()->rowCount()) : 0;
     if (rowCount > kMaxWorkbookRows) {
         if (error)
-            *error = QStringLiteral("导出失败：列表有 %1 行，超过工作簿能容纳的 %2 行。").arg(rowCount).arg(kMaxWorkbookRows);
+            *error = QStringLiteral("导出失败：列表有 %1 行，超过工作簿能容纳的 %2 行。")
+                         .arg(rowCount)
+                         .arg(kMaxWorkbookRows);
         return false;
     }
     const QByteArray path = QFile::encodeName(file);
@@ -815,8 +822,9 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
                 if (ok) {
                     const int dot = text.indexOf('.');
                     const int decimals = dot < 0 ? 0 : static_cast<int>(text.size() - dot - 1);
-                    check(worksheet_write_number(
-                        ws, row, col, d, decimals_.contains(fieldName(c)) ? numberFormat(decimals) : nullptr));
+                    check(worksheet_write_number(ws, row, col, d,
+                                                 decimals_.contains(fieldName(c)) ? numberFormat(decimals)
+                                                                                  : nullptr));
                     continue;
                 }
             }
@@ -834,7 +842,8 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
     }
     if (result != LXW_NO_ERROR || writeError != LXW_NO_ERROR) {
         if (result == LXW_NO_ERROR) QFile::remove(file);
-        if (error) *error = workbookErrorText(file, result != LXW_NO_ERROR ? result : writeError, systemError);
+        if (error)
+            *error = workbookErrorText(file, result != LXW_NO_ERROR ? result : writeError, systemError);
         return false;
     }
     return true;
@@ -842,7 +851,8 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
 
 void DataGrid::exportWithDialog(Messages& messages) {
     if (!model() || model()->rowCount() == 0) return;
-    QFileDialog dialog(window(), QStringLiteral("导出"), startFolder(), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    QFileDialog dialog(window(), QStringLiteral("导出"), startFolder(),
+                       QStringLiteral("Excel 工作簿 (*.xlsx)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
@@ -1037,8 +1047,9 @@ void DataGrid::paintPages(QPrinter* printer, const QString& title) const {
             p.restore();
             p.setFont(body);
             p.setPen(Qt::black);
-            p.drawText(QRect(0, page.height() - pageFooterH, page.width(), pageFooterH), Qt::AlignCenter,
-                       QStringLiteral("第%1页/共%2页     打印时间：%3").arg(pageNo).arg(pages).arg(printedAt));
+            p.drawText(
+                QRect(0, page.height() - pageFooterH, page.width(), pageFooterH), Qt::AlignCenter,
+                QStringLiteral("第%1页/共%2页     打印时间：%3").arg(pageNo).arg(pages).arg(printedAt));
         }
     };
 

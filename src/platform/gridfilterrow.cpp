@@ -47,7 +47,8 @@ void GridFilterRow::rebuild() {
         e->setObjectName(QStringLiteral("Filter%1").arg(c));
         e->setPlaceholderText(QStringLiteral("…"));
         e->setFrame(true);
-        connect(e, &QLineEdit::textChanged, this, [this, c](const QString& text) { Q_EMIT filterEdited(c, text); });
+        connect(e, &QLineEdit::textChanged, this,
+                [this, c](const QString& text) { Q_EMIT filterEdited(c, text); });
         edits_ << e;
     }
     relayout();

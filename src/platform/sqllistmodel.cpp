@@ -169,7 +169,8 @@ Statement SqlListModel::filteredStatement() const {
         if (f.isEmpty() || text.isEmpty()) continue;
         QString expr = quoted(f);
         if (checkFields_.contains(field)) expr = QStringLiteral("iif(%1<>0,'√','')").arg(expr);
-        conditions << QStringLiteral("%1 like %2 escape '\\'").arg(expr, placeholder("f", static_cast<int>(conditions.size())));
+        conditions << QStringLiteral("%1 like %2 escape '\\'")
+                          .arg(expr, placeholder("f", static_cast<int>(conditions.size())));
         s.params << containsPattern(text);
     }
     if (!conditions.isEmpty()) s.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
@@ -219,8 +220,8 @@ bool SqlListModel::runTotals() {
     }
     sums_.clear();
     total_ = 0;
-    auto q = exec({QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") + f.sql +
-                       QStringLiteral(") as sqllisttotals"),
+    auto q = exec({QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
+                       f.sql + QStringLiteral(") as sqllisttotals"),
                    f.params},
                   true);
     if (!q) return false;
@@ -460,7 +461,8 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
         return QStringLiteral("(%1 or (%2 and %3))").arg(earlier, equal, before(i + 1));
     };
     const QString condition = before(0);
-    count.sql = QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, condition);
+    count.sql =
+        QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, condition);
     auto c = exec(count, true);
     if (!c || !c->next()) return -1;
     const int position = c->value(0).toInt();

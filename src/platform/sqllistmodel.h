@@ -133,8 +133,8 @@ private:
     QHash<QString, QStringList> sortFields_;
     QHash<QString, QString> filters_;
     QStringList sumFields_;
-    QStringList columns_;            // the statement's columns, as last run
-    QList<int> queryColumn_;         // shown column -> query column
+    QStringList columns_;    // the statement's columns, as last run
+    QList<int> queryColumn_; // shown column -> query column
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int total_ = 0;

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -178,7 +178,8 @@ TEST(OperatorList, KeepsItsColumnLayoutAndOffersTheListTools) {
         EXPECT_EQ(list.currentRow()->name, "carol");
         list.reject();
     }
-    EXPECT_EQ(IniFile(IniFile::gridPath()).readString("F_Set_Use", "DBGridEh1.U_Name").section(',', 1, 1), "177");
+    EXPECT_EQ(IniFile(IniFile::gridPath()).readString("F_Set_Use", "DBGridEh1.U_Name").section(',', 1, 1),
+              "177");
     TF_Set_Use again(set.dm(), msgs);
     again.DBGridEh1->horizontalHeader()->setStretchLastSection(false);
     EXPECT_EQ(again.DBGridEh1->columnWidth(0), 177);
@@ -204,7 +205,8 @@ TEST(OperatorList, KeepsItsColumnLayoutAndOffersTheListTools) {
             menu->close();
         }
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), again.DBGridEh1->viewport()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            again.DBGridEh1->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(again.DBGridEh1->viewport(), &event);
     EXPECT_EQ(entries, (QStringList{"设置显示列", "导出", "打印"}));
     EXPECT_TRUE(msgs.log.empty());

@@ -14,12 +14,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
-#include <QProxyStyle>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -397,7 +397,8 @@ public:
     }
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        if (element == PE_IndicatorItemViewItemCheck) checks.push_back({option->rect, bool(option->state & State_On)});
+        if (element == PE_IndicatorItemViewItemCheck)
+            checks.push_back({option->rect, bool(option->state & State_On)});
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     mutable QStringList headers;
@@ -412,8 +413,12 @@ TEST(DataGrid, SumFootersAreFormattedAsTheirColumns) {
         QString footer;
     };
     const Case cases[] = {
-        {{-5}, -1, -1, "-5"},         {{2.5, 0.25}, -1, -1, "2.75"}, {{0.1, 0.2}, -1, -1, "0.3"},
-        {{1.5}, 2, -1, "1.50"},       {{1.5}, 2, 4, "1.5000"},       {{-3, -2}, 0, -1, "-5"},
+        {{-5}, -1, -1, "-5"},
+        {{2.5, 0.25}, -1, -1, "2.75"},
+        {{0.1, 0.2}, -1, -1, "0.3"},
+        {{1.5}, 2, -1, "1.50"},
+        {{1.5}, 2, 4, "1.5000"},
+        {{-3, -2}, 0, -1, "-5"},
         {{1234.5, 0.005}, 2, -1, "1234.51"},
     };
     for (const Case& c : cases) {
@@ -593,7 +598,9 @@ TEST(DataGrid, PrintOfAWideListKeepsEveryDigitAndTheFullTitles) {
     QString text = QString::fromUtf8(p.readAllStandardOutput());
     ASSERT_FALSE(text.isEmpty());
     // pdftotext reads some glyphs of the CJK font back as radicals.
-    text.replace(QChar(0x2EDA), QChar(0x9875)).replace(QChar(0x2EC5), QChar(0x89C1)).replace(QChar(0x2ED3), QChar(0x957F));
+    text.replace(QChar(0x2EDA), QChar(0x9875))
+        .replace(QChar(0x2EC5), QChar(0x89C1))
+        .replace(QChar(0x2ED3), QChar(0x957F));
     // The words printed, with their boxes: each amount stands whole and apart,
     // and on no line does a text run into its neighbour.
     QProcess b;
@@ -613,7 +620,8 @@ TEST(DataGrid, PrintOfAWideListKeepsEveryDigitAndTheFullTitles) {
         for (std::size_t i = 1; i < line.size(); ++i)
             if (std::abs(line[i].top - line[i - 1].top) <= 0.5 && line[i - 1].right > line[i].left + 0.1) {
                 ++overlaps;
-                ADD_FAILURE() << line[i - 1].text.toStdString() << " runs into " << line[i].text.toStdString();
+                ADD_FAILURE() << line[i - 1].text.toStdString() << " runs into "
+                              << line[i].text.toStdString();
             }
         line.clear();
     };
@@ -645,7 +653,8 @@ TEST(DataGrid, PrintOfAWideListKeepsEveryDigitAndTheFullTitles) {
     }
     EXPECT_FALSE(text.contains(QRegularExpression("(?<!计)划进价"))) << "no title loses its first characters";
     // Every page carries its number and the time of printing.
-    const QRegularExpression pageFooter("第(\\d+)页/共(\\d+)页\\s+打印时间：\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
+    const QRegularExpression pageFooter(
+        "第(\\d+)页/共(\\d+)页\\s+打印时间：\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
     auto it = pageFooter.globalMatch(text);
     int pages = 0;
     QString total;

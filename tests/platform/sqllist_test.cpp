@@ -16,9 +16,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -187,10 +187,11 @@ QStringList expectedOrder(const std::vector<Row>& rows, const QString& field, bo
 TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarker) {
     ListFixture f(700);
     ASSERT_TRUE(f.list->run(kAll));
-    EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, "code", false)) << "the key is the list's own order";
+    EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, "code", false))
+        << "the key is the list's own order";
     ASSERT_TRUE(f.list->locate("code", "P00006"));
     const std::pair<const char*, Qt::SortOrder> cases[] = {
-        {"name", Qt::AscendingOrder},  {"name", Qt::DescendingOrder}, {"price", Qt::AscendingOrder},
+        {"name", Qt::AscendingOrder},   {"name", Qt::DescendingOrder}, {"price", Qt::AscendingOrder},
         {"price", Qt::DescendingOrder}, {"qty", Qt::AscendingOrder},   {"code", Qt::DescendingOrder},
     };
     for (const auto& [field, order] : cases) {

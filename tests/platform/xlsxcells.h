@@ -49,4 +49,3 @@ inline std::map<QString, QString> readSheet(const QString& file) {
 inline QString cellRef(int row, int column) {
     return QString(QChar('A' + column)) + QString::number(row + 1);
 }
-
