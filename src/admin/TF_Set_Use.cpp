@@ -1,9 +1,13 @@
 #include "TF_Set_Use.h"
 
+#include "datagrid.h"
 #include "fieldlengths.h"
+#include "gridfilterrow.h"
 #include "messages.h"
 #include "rightstable.h"
 #include "sql.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
 #include "tdm.h"
 #include "waitcursor.h"
 
@@ -16,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -48,7 +51,7 @@ const QString kDialogStyle = QStringLiteral(
     "  lineedit-password-character: 42; }"
     "QLineEdit:focus { border-color: #2f6db5; }"
     "QLineEdit:disabled { background: #eceff4; color: #6b7688; }"
-    "QTableWidget, QListWidget, QTreeWidget { border: 1px solid #c3ccda; background: white;"
+    "QTableView, QListWidget, QTreeWidget { border: 1px solid #c3ccda; background: white;"
     "  selection-background-color: #cfe0f6; selection-color: #10233f; }"
     "QListWidget::item { height: 24px; }"
     "QHeaderView::section { background: #e6ecf5; border: none; border-bottom: 1px solid #c3ccda;"
@@ -75,24 +78,24 @@ TF_Set_Use::TF_Set_Use(TDM& dm, Messages& messages, QWidget* parent)
     connect(SpeedButton13, &QPushButton::clicked, this, [this] { SpeedButton13Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::reject);
 
-    DBGridEh1 = new QTableWidget(this);
+    // The operators, read as the grid shows them; the list keeps no
+    // passwords or rights in memory.
+    OperatorsList = new SqlList(messages_, this);
+    OperatorsList->setObjectName(QStringLiteral("OperatorsList"));
+    OperatorsList->setDatabase(dm_.db());
+    OperatorsList->filterRow()->hide();
+    OperatorsList->model()->setFields({QStringLiteral("U_Name")});
+    OperatorsList->model()->setFieldTitle(QStringLiteral("U_Name"), QStringLiteral("操作员名称"));
+    OperatorsList->model()->setKeyField(QStringLiteral("id"));
+    DBGridEh1 = OperatorsList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumnCount(1);
-    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("操作员名称")});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     DBGridEh1->verticalHeader()->setVisible(false);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(26);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setAlternatingRowColors(true);
-    connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, [this] { SpeedButton7Click(); });
-
-    footer = new QLabel(this);
-    footer->setObjectName(QStringLiteral("footer"));
-    footer->setStyleSheet(
-        QStringLiteral("QLabel { background: #e6ecf5; border: 1px solid #c3ccda; border-top: none;"
-                       " padding: 4px 8px; color: #23324d; }"));
+    DBGridEh1->setFooter(QStringLiteral("U_Name"), DataGrid::FooterKind::Count, QStringLiteral("记录数："));
+    DBGridEh1->setListTools(&messages_, windowTitle());
+    DBGridEh1->restoreLayout(objectName());
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton7Click(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
@@ -101,16 +104,11 @@ TF_Set_Use::TF_Set_Use(TDM& dm, Messages& messages, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(SpeedButton1);
 
-    auto* grid = new QVBoxLayout;
-    grid->setSpacing(0);
-    grid->addWidget(DBGridEh1, 1);
-    grid->addWidget(footer);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addLayout(buttons);
-    layout->addLayout(grid, 1);
+    layout->addWidget(OperatorsList, 1);
 
     reload();
 }
@@ -123,26 +121,19 @@ void TF_Set_Use::execOperators(TDM& dm, Messages& messages, QWidget* parent,
 }
 
 void TF_Set_Use::reload(const QString& locateId) {
-    try {
-        rows_ = Operators::list(dm_.db());
-    } catch (const DbError& e) {
-        rows_.clear();
-        messages_.error(kInfo, e.message());
-    }
-    DBGridEh1->setRowCount(static_cast<int>(rows_.size()));
-    int current = rows_.empty() ? -1 : 0;
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        DBGridEh1->setItem(i, 0, new QTableWidgetItem(rows_[static_cast<std::size_t>(i)].name));
-        if (!locateId.isEmpty() && rows_[static_cast<std::size_t>(i)].id == locateId) current = i;
-    }
-    if (current >= 0) DBGridEh1->selectRow(current);
-    footer->setText(QStringLiteral("记录数：%1").arg(rows_.size()));
+    OperatorsList->run({QStringLiteral("select id,U_Name from Users")});
+    if (!locateId.isEmpty()) OperatorsList->locate(QStringLiteral("id"), locateId);
 }
 
 std::optional<Operators::Row> TF_Set_Use::currentRow() const {
-    const int r = DBGridEh1->currentRow();
-    if (r < 0 || r >= static_cast<int>(rows_.size())) return std::nullopt;
-    return rows_[static_cast<std::size_t>(r)];
+    const QVariant id = OperatorsList->currentValue(QStringLiteral("id"));
+    if (!id.isValid()) return std::nullopt;
+    return Operators::Row{id.toString(), OperatorsList->currentValue(QStringLiteral("U_Name")).toString()};
+}
+
+void TF_Set_Use::done(int result) {
+    DBGridEh1->saveLayout(objectName());
+    QDialog::done(result);
 }
 
 void TF_Set_Use::openEditor(const std::optional<Operators::Row>& row) {

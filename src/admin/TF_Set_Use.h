@@ -12,10 +12,11 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
 class QTreeWidget;
+class DataGrid;
 class Messages;
+class SqlList;
 class TDM;
 
 // "操作员设置": the operators, with add, change, delete and the rights editor.
@@ -41,13 +42,16 @@ public:
 
     std::function<void()> operatorRenamed;
 
-    QTableWidget* DBGridEh1 = nullptr;
-    QLabel* footer = nullptr;
+    SqlList* OperatorsList = nullptr; // the operators query with its grid
+    DataGrid* DBGridEh1 = nullptr;
     QPushButton* SpeedButton5 = nullptr;
     QPushButton* SpeedButton7 = nullptr;
     QPushButton* SpeedButton8 = nullptr;
     QPushButton* SpeedButton13 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
+
+    // Keeps the grid's layout in "Grid.ini" as the list closes.
+    void done(int result) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,7 +61,6 @@ private:
 
     TDM& dm_;
     Messages& messages_;
-    std::vector<Operators::Row> rows_;
 };
 
 // "添加操作员" / "修改操作员"

@@ -9,6 +9,8 @@
 #include "rights.h"
 #include "rightstable.h"
 #include "sql.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
 #include "tdm.h"
 #include "waitcursor.h"
 
@@ -25,7 +27,6 @@
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
@@ -74,51 +75,6 @@ const std::vector<std::pair<QString, QString>>& gridColumns() {
 const QStringList kMoneyFields{"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1",
                                "P_TradePrice2",    "P_TradePrice3",    "P_RetailPrice",    "P_MinimumPrice"};
 
-// The list as the grid shows it: the class code stays out of sight, the two
-// yes/no columns show a tick, titles come from the grid's table.
-class PartListModel : public ColumnFilterProxy {
-public:
-    using ColumnFilterProxy::ColumnFilterProxy;
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && isYesNo(index.column()))
-            return QVariant(QSortFilterProxyModel::data(index, role).toInt() != 0);
-        return QSortFilterProxyModel::data(index, role);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            const QString field = fieldOf(section);
-            for (const auto& [f, title] : gridColumns())
-                if (f == field) return title;
-        }
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    }
-    QString fieldOf(int proxyColumn) const {
-        return PartCatalog::listColumns().value(sourceColumnOf(proxyColumn));
-    }
-
-protected:
-    bool filterAcceptsColumn(int sourceColumn, const QModelIndex&) const override {
-        return sourceColumn != specificationsColumn();
-    }
-    QString filterText(const QModelIndex& sourceIndex) const override {
-        const QString field = PartCatalog::listColumns().value(sourceIndex.column());
-        if (field == QLatin1String("P_StopUse") || field == QLatin1String("P_Import"))
-            return sourceIndex.data().toInt() != 0 ? QStringLiteral("√") : QString();
-        return ColumnFilterProxy::filterText(sourceIndex);
-    }
-
-private:
-    static int specificationsColumn() {
-        return static_cast<int>(PartCatalog::listColumns().indexOf(QStringLiteral("P_Specifications")));
-    }
-    bool isYesNo(int proxyColumn) const {
-        const QString f = fieldOf(proxyColumn);
-        return f == QLatin1String("P_StopUse") || f == QLatin1String("P_Import");
-    }
-};
-
-// A list statement for a query model, which walks its rows back and forth.
 QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardPixmap icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -156,12 +112,7 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
     }
     search();
 
-    // The grid's own column order; a saved layout then wins.
-    QHeaderView* header = DBGridEh1->horizontalHeader();
-    for (int visual = 0; visual < static_cast<int>(gridColumns().size()); ++visual) {
-        const int column = DBGridEh1->columnOfField(gridColumns()[static_cast<std::size_t>(visual)].first);
-        if (column >= 0) header->moveSection(header->visualIndex(column), visual);
-    }
+    // The grid's columns come in their design order; a saved layout then wins.
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("P_Name")), 160);
     restoreGridLayouts();
 }
@@ -237,31 +188,30 @@ void TF_Part::buildUi() {
     treeLayout->addWidget(RzTreeView1, 1);
 
     // The parts and, under them, the stock of the current part.
-    ADOspxx = new QSqlQueryModel(this);
-    proxy_ = new PartListModel(this);
-    proxy_->setSourceModel(ADOspxx);
-    auto* gridPanel = new QWidget(this);
-    DBGridEh1 = new DataGrid(gridPanel);
+    PartsList = new SqlList(messages_, this);
+    PartsList->setObjectName(QStringLiteral("PartsList"));
+    PartsList->setDatabase(dm_.db());
+    SqlListModel* parts = PartsList->model();
+    QStringList fields;
+    for (const auto& [field, title] : gridColumns()) {
+        fields << field;
+        parts->setFieldTitle(field, title);
+    }
+    parts->setFields(fields);
+    parts->setCheckFields({QStringLiteral("P_StopUse"), QStringLiteral("P_Import")});
+    parts->setKeyField(QStringLiteral("P_ID"));
+    // Names in the order of their pinyin short code.
+    parts->setSortFields(QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")});
+    DBGridEh1 = PartsList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    QStringList fields = PartCatalog::listColumns();
-    fields.removeAll(QStringLiteral("P_Specifications"));
-    DBGridEh1->setFieldNames(fields);
-    DBGridEh1->setModel(proxy_);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Rows keep the database's order until a title is clicked.
-    DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    DBGridEh1->setSortingEnabled(true);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
     for (const QString& f : kMoneyFields)
         DBGridEh1->setColumnDecimals(f, 2);
-    FilterRow = new GridFilterRow(DBGridEh1, proxy_, gridPanel);
-    FilterRow->setObjectName(QStringLiteral("FilterRow"));
-    auto* gridLayout = new QVBoxLayout(gridPanel);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setSpacing(0);
-    gridLayout->addWidget(FilterRow);
-    gridLayout->addWidget(DBGridEh1, 1);
+    DBGridEh1->setFrozenColumns(2);
+    FilterRow = PartsList->filterRow();
+    QWidget* gridPanel = PartsList;
 
     ADOSpmx = new QStandardItemModel(0, 5, this);
     const QStringList detailTitles{"配件编号", "所在仓库", "库存数量", "成本价", "库存总价"};
@@ -381,37 +331,14 @@ void TF_Part::buildUi() {
 // ------------------------------------------------------------------- list
 
 void TF_Part::run(const Statement& statement, const QString& locateCode, bool last) {
-    WaitCursor wait;
-    statement_ = statement;
-    try {
-        ADOspxx->setQuery(Sql::execScrollable(dm_.db(), statement.sql, statement.params));
-        while (ADOspxx->canFetchMore())
-            ADOspxx->fetchMore();
-    } catch (const DbError& e) {
-        ADOspxx->clear();
-        wait.restore();
-        messages_.error(kInfo, e.message());
-    }
-    int row = proxy_->rowCount() > 0 ? 0 : -1;
-    if (last && proxy_->rowCount() > 0) row = proxy_->rowCount() - 1;
-    if (!locateCode.isEmpty()) {
-        const int column = DBGridEh1->columnOfField(QStringLiteral("P_ID"));
-        for (int r = 0; r < proxy_->rowCount(); ++r) {
-            if (proxy_->index(r, column).data().toString() == locateCode) {
-                row = r;
-                break;
-            }
-        }
-    }
-    if (row >= 0) {
-        DBGridEh1->setCurrentIndex(proxy_->index(row, DBGridEh1->columnOfField(QStringLiteral("P_ID"))));
-        DBGridEh1->scrollTo(DBGridEh1->currentIndex());
-    }
+    PartsList->run(statement);
+    if (last) PartsList->moveToLast();
+    if (!locateCode.isEmpty()) PartsList->locate(QStringLiteral("P_ID"), locateCode);
     if (!DBGridEh2->isHidden()) refreshDetail();
 }
 
 void TF_Part::search() {
-    FilterRow->clear();
+    PartsList->clearFilter();
     run(PartCatalog::searchStatement(AdvEdit1->text(), CheckBox1->isChecked()));
 }
 
@@ -425,29 +352,26 @@ void TF_Part::showNode(QTreeWidgetItem* item) {
 }
 
 void TF_Part::reopen(const QString& locateCode) {
-    run(statement_, locateCode);
+    run(PartsList->model()->statement(), locateCode);
 }
 
 void TF_Part::reopenAtLastRow() {
     if (rowCount() == 0) return;
-    run(statement_, QString(), true);
+    run(PartsList->model()->statement(), QString(), true);
 }
 
 int TF_Part::rowCount() const {
-    return proxy_->rowCount();
+    return PartsList->rowCount();
 }
 
 QString TF_Part::currentCode() const {
-    const QModelIndex current = DBGridEh1->currentIndex();
-    if (!current.isValid()) return {};
-    return proxy_->index(current.row(), DBGridEh1->columnOfField(QStringLiteral("P_ID"))).data().toString();
+    return PartsList->currentValue(QStringLiteral("P_ID")).toString();
 }
 
 QStringList TF_Part::listedCodes() const {
     QStringList codes;
-    const int column = DBGridEh1->columnOfField(QStringLiteral("P_ID"));
-    for (int r = 0; r < proxy_->rowCount(); ++r)
-        codes << proxy_->index(r, column).data().toString();
+    for (const QVariant& code : PartsList->listedValues(QStringLiteral("P_ID")))
+        codes << code.toString();
     return codes;
 }
 
@@ -631,6 +555,6 @@ void TF_Part::showEvent(QShowEvent* event) {
 void TF_Part::FormClose() {
     // Forms opened later see the tree as edited here.
     if (trees_) trees_->partClass = RzTreeView1->toTree();
-    ADOspxx->clear();
+    PartsList->model()->clear();
     ADOSpmx->removeRows(0, ADOSpmx->rowCount());
 }

@@ -6,7 +6,6 @@
 #include <functional>
 
 class CategoryTreeView;
-class ColumnFilterProxy;
 class DataGrid;
 class GridFilterRow;
 class Messages;
@@ -16,10 +15,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
-class QSqlQueryModel;
 class QStandardItemModel;
 class QToolButton;
 class QTreeWidgetItem;
+class SqlList;
 class TDM;
 class TF_PartBasic;
 struct CategoryTrees;
@@ -42,10 +41,12 @@ public:
     static std::function<bool(TF_Part& list)> bulkPriceChange;
     static std::function<void(TF_Part& list)> importParts;
 
-    // The codes of the listed rows, in the order shown.
+    // The codes of every listed row, in the order shown (the list is read
+    // again for them).
     QStringList listedCodes() const;
     // Code of the current row; empty when the list is empty.
     QString currentCode() const;
+    // Parts listed (all of them, not only the rows read so far).
     int rowCount() const;
     // Runs the list's last statement again and moves to the part's row.
     void reopen(const QString& locateCode = QString());
@@ -91,6 +92,7 @@ public:
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton3 = nullptr;
     CategoryTreeView* RzTreeView1 = nullptr;
+    SqlList* PartsList = nullptr; // the parts query with its grid and filter row
     DataGrid* DBGridEh1 = nullptr;
     GridFilterRow* FilterRow = nullptr;
     DataGrid* DBGridEh2 = nullptr;
@@ -117,9 +119,6 @@ private:
     TDM& dm_;
     Messages& messages_;
     CategoryTrees* trees_;
-    Statement statement_;
-    QSqlQueryModel* ADOspxx = nullptr;
-    ColumnFilterProxy* proxy_ = nullptr;
     QStandardItemModel* ADOSpmx = nullptr;
     bool loadingTree_ = false;
 };

@@ -6,10 +6,14 @@
 #include "griddecimal.h"
 #include "inifile.h"
 #include "messages.h"
+#include "programfolder.h"
+#include "programlocale.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -19,8 +23,11 @@
 #include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStandardPaths>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace {
@@ -42,17 +49,117 @@ QString recordFieldName(const QAbstractItemModel* model, int column) {
     return {};
 }
 
+bool isYesNo(const QVariant& value) {
+    return value.typeId() == QMetaType::Bool;
+}
+
+// The cause of a failed file write, as the system reported it.
+QString fileErrorText(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入该文件或文件夹的权限，或文件正被其他程序使用");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case ENOSPC:
+        return QStringLiteral("磁盘空间不足");
+    case EDQUOT:
+        return QStringLiteral("磁盘配额已用完");
+    case EISDIR:
+        return QStringLiteral("这个名称是一个文件夹");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("文件正被其他程序使用");
+    default:
+        return QStringLiteral("系统错误代码 %1").arg(error);
+    }
+}
+
+// A failure of the workbook library, in words the user can act on.
+QString workbookErrorText(const QString& file, lxw_error error, int systemError) {
+    QString cause;
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        cause = systemError != 0 ? fileErrorText(systemError) : QStringLiteral("无法创建该文件");
+        break;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        cause = QStringLiteral("内存不足");
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        cause = QStringLiteral("无法使用临时文件");
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        cause = systemError != 0 ? fileErrorText(systemError) : QStringLiteral("写入文件时出错");
+        break;
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        cause = QStringLiteral("有单元格的内容超过工作簿允许的长度（32767 个字符）");
+        break;
+    default:
+        cause = QStringLiteral("工作簿组件错误：%1").arg(QString::fromUtf8(lxw_strerror(error)));
+        break;
+    }
+    return QStringLiteral("导出失败，文件“%1”没有写成：%2。").arg(QDir::toNativeSeparators(file), cause);
+}
+
+// Rows a worksheet holds below its title row.
+constexpr int kMaxWorkbookRows = 1048575;
+
+// The vertical header numbers the rows as shown, not as the model once had them.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->text = QString::number(visualIndex(logicalIndex) + 1);
+    }
+};
+
 } // namespace
 
-// Shows the grid's formatting (fixed decimals, numbers right-aligned).
+// Shows the grid's formatting (fixed decimals, numbers right-aligned, yes/no
+// values as a centred check box).
 class DataGridDelegate : public QStyledItemDelegate {
 public:
     explicit DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant v = index.data(Qt::DisplayRole);
+        if (!isYesNo(v)) return;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem check(option);
+        const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
+        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
+        check.rect = QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+        check.state =
+            (option.state & QStyle::State_Enabled) | (v.toBool() ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant v = index.data(Qt::DisplayRole);
+        if (isYesNo(v)) {
+            option->text.clear();
+            option->features &= ~QStyleOptionViewItem::HasDisplay;
+            return;
+        }
         option->text = grid_->formatValue(index.column(), v);
         if (GridDecimal::isNumber(v) && !index.data(Qt::TextAlignmentRole).isValid())
             option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -78,21 +185,35 @@ protected:
         QFont f = font();
         f.setBold(true);
         p.setFont(f);
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int column = header->logicalIndex(visual);
-            if (header->isSectionHidden(column)) continue;
+        const QList<int> frozen = grid_->frozenColumns();
+        const int frozenWidth = grid_->frozenWidth();
+        auto cell = [&](int column) {
             const QString text = grid_->footerText(column);
-            const int x = header->sectionViewportPosition(column) + offset;
+            const int x = grid_->columnDrawPosition(column) + offset;
             const int w = header->sectionSize(column);
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(x + w - 1, 1, x + w - 1, height());
-            if (text.isEmpty()) continue;
+            if (text.isEmpty()) return;
             const bool sum =
                 grid_->footers_.value(grid_->fieldName(column)).kind != DataGrid::FooterKind::Text;
             p.setPen(palette().color(QPalette::ButtonText));
             p.drawText(QRect(x + 4, 0, w - 8, height()),
                        Qt::AlignVCenter | (sum ? Qt::AlignRight : Qt::AlignLeft), text);
+        };
+        // The scrolling columns pass under the frozen ones.
+        p.save();
+        p.setClipRect(QRect(offset + frozenWidth, 0, width(), height()));
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (header->isSectionHidden(column) || frozen.contains(column)) continue;
+            cell(column);
         }
+        p.restore();
+        if (frozenWidth > 0)
+            p.fillRect(QRect(offset, 1, frozenWidth, height()),
+                       palette().color(QPalette::Button).lighter(104));
+        for (int column : frozen)
+            cell(column);
     }
 
 private:
@@ -100,6 +221,7 @@ private:
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setVerticalHeader(new RowNumberHeader(this));
     setItemDelegate(new DataGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,6 +246,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
             [this](int column, int oldSize, int newSize) {
                 if (newSize == 0 && oldSize > 0) hiddenWidths_.insert(column, oldSize);
             });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { syncFrozen(); });
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { syncFrozen(); });
 }
 
 DataGrid::~DataGrid() = default;
@@ -143,14 +268,28 @@ void DataGrid::setModel(QAbstractItemModel* model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, changed);
         connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
         connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { syncFrozen(); });
+        connect(model, &QAbstractItemModel::columnsInserted, this, [this] { syncFrozen(); });
+        connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { syncFrozen(); });
         connect(model, &QAbstractItemModel::destroyed, this, [this] { watched_ = nullptr; });
     }
+    if (frozen_) {
+        frozen_->setModel(model);
+        frozen_->setSelectionModel(selectionModel());
+    }
+    updateSumFields();
     applyPendingLayout();
     refreshFooter();
+    syncFrozen();
+}
+
+GridRowSource* DataGrid::rowSource() const {
+    return dynamic_cast<GridRowSource*>(model());
 }
 
 void DataGrid::setFieldNames(const QStringList& fields) {
     fieldNames_ = fields;
+    updateSumFields();
     applyPendingLayout();
     refreshFooter();
 }
@@ -159,6 +298,7 @@ QString DataGrid::fieldName(int column) const {
     if (column >= 0 && column < fieldNames_.size() && !fieldNames_[column].isEmpty())
         return fieldNames_[column];
     if (!model()) return {};
+    if (const GridRowSource* source = rowSource()) return source->listFieldName(column);
     QString f = recordFieldName(model(), column);
     if (f.isEmpty()) f = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     return f;
@@ -190,7 +330,7 @@ QString DataGrid::formatValue(int column, const QVariant& value) const {
     }
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return GridDecimal::shortest(value.toDouble());
-    if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("√") : QString();
+    if (isYesNo(value)) return value.toBool() ? QStringLiteral("√") : QString();
     return value.toString();
 }
 
@@ -203,31 +343,58 @@ void DataGrid::setFooter(const QString& field, FooterKind kind, const QString& t
     if (kind == FooterKind::None)
         footers_.remove(field);
     else
-        footers_.insert(field, Footer{kind, text, std::clamp(decimals, 0, 4)});
+        footers_.insert(field, Footer{kind, text, decimals < 0 ? -1 : std::min(decimals, 4)});
+    updateSumFields();
     refreshFooter();
+}
+
+void DataGrid::updateSumFields() {
+    GridRowSource* source = rowSource();
+    if (!source) return;
+    QStringList sums;
+    for (auto it = footers_.constBegin(); it != footers_.constEnd(); ++it)
+        if (it->kind == FooterKind::Sum) sums << it.key();
+    sums.sort();
+    source->setSumFields(sums);
 }
 
 bool DataGrid::hasFooter() const {
     return !footers_.isEmpty();
 }
 
+QString DataGrid::formatSum(int column, std::int64_t raw, int decimals) const {
+    const Currency total = Currency::fromRaw(raw);
+    if (decimals >= 0) return total.format(decimals);
+    const auto d = decimals_.constFind(fieldName(column));
+    if (d != decimals_.constEnd()) return total.format(*d);
+    return total.toText();
+}
+
 QString DataGrid::footerText(int column) const {
-    const auto it = footers_.constFind(fieldName(column));
+    const QString field = fieldName(column);
+    const auto it = footers_.constFind(field);
     if (it == footers_.constEnd() || !model()) return {};
+    const GridRowSource* source = rowSource();
     switch (it->kind) {
     case FooterKind::None:
         return {};
     case FooterKind::Text:
         return it->text;
     case FooterKind::Count:
-        return it->text + QString::number(model()->rowCount());
+        return it->text + QString::number(source ? source->listRowCount() : model()->rowCount());
     case FooterKind::Sum: {
         std::int64_t total = 0;
-        for (int r = 0; r < model()->rowCount(); ++r) {
-            if (auto v = GridDecimal::toTenThousandths(model()->index(r, column).data(Qt::DisplayRole)))
-                total += *v;
+        if (source) {
+            const auto sum = source->listSum(field);
+            if (!sum) return it->text;
+            total = *sum;
+        } else {
+            for (int r = 0; r < model()->rowCount(); ++r) {
+                if (auto v = GridDecimal::toTenThousandths(model()->index(r, column).data(Qt::DisplayRole)))
+                    total += *v;
+            }
         }
-        return it->text + Currency::fromRaw(total).format(it->decimals);
+        return it->text + formatSum(column, total, it->decimals);
     }
     }
     return {};
@@ -252,11 +419,17 @@ void DataGrid::updateGeometries() {
         footer_->setGeometry(frameWidth(), vg.bottom() + 1, vg.right() + 1 - frameWidth(), h);
         footer_->raise();
     }
+    updateFrozenGeometry();
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0) footer_->update();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
 }
 
 QList<int> DataGrid::visibleColumns() const {
@@ -275,6 +448,170 @@ int DataGrid::sortMarker(int column) const {
     if (!h->isSortIndicatorShown() || h->sortIndicatorSection() != column) return 0;
     return h->sortIndicatorOrder() == Qt::AscendingOrder ? 1 : 2;
 }
+
+// ---------------------------------------------------------------- frozen columns
+
+void DataGrid::setFrozenColumns(int count) {
+    frozenCount_ = std::max(0, count);
+    if (frozenCount_ == 0) {
+        delete frozen_;
+        frozen_ = nullptr;
+        footer_->update();
+        return;
+    }
+    // Scrolling by pixels, so no column jumps under the frozen ones.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (!frozen_) {
+        frozen_ = new QTableView(this);
+        frozen_->setObjectName(QStringLiteral("FrozenColumns"));
+        frozen_->setItemDelegate(itemDelegate());
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->horizontalHeader()->setSectionsMovable(false);
+        frozen_->horizontalHeader()->setHighlightSections(false);
+        frozen_->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
+        frozen_->horizontalHeader()->setSortIndicatorShown(horizontalHeader()->isSortIndicatorShown());
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollMode(verticalScrollMode());
+        frozen_->setSelectionBehavior(selectionBehavior());
+        frozen_->setSelectionMode(selectionMode());
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setAlternatingRowColors(alternatingRowColors());
+        frozen_->setWordWrap(false);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->setContextMenuPolicy(Qt::CustomContextMenu);
+        frozen_->setModel(model());
+        frozen_->setSelectionModel(selectionModel());
+        viewport()->stackUnder(frozen_);
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        // What happens on the frozen columns happens on the grid.
+        connect(frozen_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+        connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        connect(frozen_, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
+        connect(frozen_, &QAbstractItemView::pressed, this, &QAbstractItemView::pressed);
+        connect(frozen_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+            const QPoint global = frozen_->viewport()->mapToGlobal(pos);
+            const QPoint local = viewport()->mapFromGlobal(global);
+            if (contextMenuPolicy() == Qt::CustomContextMenu) {
+                Q_EMIT customContextMenuRequested(local);
+            } else if (contextMenuPolicy() == Qt::DefaultContextMenu) {
+                QContextMenuEvent e(QContextMenuEvent::Mouse, local, global);
+                contextMenuEvent(&e);
+            }
+        });
+        // A frozen title sizes and sorts its column of the grid.
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int column, int, int newSize) {
+                    if (!syncingFrozen_ && newSize > 0) setColumnWidth(column, newSize);
+                });
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+            if (!isSortingEnabled()) return;
+            QHeaderView* h = horizontalHeader();
+            const Qt::SortOrder order =
+                h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder
+                    ? Qt::DescendingOrder
+                    : Qt::AscendingOrder;
+            h->setSortIndicator(column, order);
+        });
+        frozen_->show();
+    }
+    syncFrozen();
+}
+
+QList<int> DataGrid::frozenColumns() const {
+    if (frozenCount_ == 0) return {};
+    QList<int> out;
+    // A column being hidden has no width before it counts as hidden.
+    for (int c : visibleColumns())
+        if (columnWidth(c) > 0 && out.size() < frozenCount_) out << c;
+    return out;
+}
+
+int DataGrid::frozenWidth() const {
+    if (!frozen_) return 0;
+    int w = 0;
+    for (int c : frozenColumns())
+        w += columnWidth(c);
+    return std::min(w, viewport()->width());
+}
+
+int DataGrid::columnDrawPosition(int column) const {
+    const QList<int> frozen = frozenColumns();
+    if (frozen_ && frozen.contains(column)) {
+        int x = 0;
+        for (int c : frozen) {
+            if (c == column) break;
+            x += columnWidth(c);
+        }
+        return x;
+    }
+    return horizontalHeader()->sectionViewportPosition(column);
+}
+
+void DataGrid::syncFrozen() {
+    if (!frozen_ || syncingFrozen_) return;
+    syncingFrozen_ = true;
+    if (frozen_->model() != model()) {
+        frozen_->setModel(model());
+        frozen_->setSelectionModel(selectionModel());
+    }
+    if (model()) {
+        const QList<int> frozen = frozenColumns();
+        QHeaderView* fh = frozen_->horizontalHeader();
+        for (int c = 0; c < model()->columnCount(); ++c) {
+            const bool shown = frozen.contains(c);
+            frozen_->setColumnHidden(c, !shown);
+            if (shown) frozen_->setColumnWidth(c, columnWidth(c));
+        }
+        for (int i = 0; i < frozen.size(); ++i)
+            if (fh->visualIndex(frozen[i]) != i) fh->moveSection(fh->visualIndex(frozen[i]), i);
+        fh->setFixedHeight(horizontalHeader()->height());
+        fh->setSortIndicatorShown(horizontalHeader()->isSortIndicatorShown());
+        fh->setSortIndicator(horizontalHeader()->sortIndicatorSection(),
+                             horizontalHeader()->sortIndicatorOrder());
+    }
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    syncingFrozen_ = false;
+    updateFrozenGeometry();
+    footer_->update();
+}
+
+void DataGrid::updateFrozenGeometry() {
+    if (!frozen_) return;
+    const QRect vg = viewport()->geometry();
+    const int top = horizontalHeader()->isHidden() ? vg.top() : frameWidth();
+    frozen_->setGeometry(vg.left(), top, frozenWidth(), vg.bottom() + 1 - top);
+    if (!horizontalHeader()->isHidden())
+        frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+}
+
+void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!frozen_ || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    const int x = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (frozenColumns().contains(index.column())) {
+        // A frozen cell is always in sight: only the rows move.
+        horizontalScrollBar()->setValue(x);
+        return;
+    }
+    uncoverColumn(index);
+}
+
+void DataGrid::uncoverColumn(const QModelIndex& index) {
+    const int covered = frozenWidth() - columnViewportPosition(index.column());
+    if (covered > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
+}
+
+// ---------------------------------------------------------------- layouts
 
 void DataGrid::restoreLayout(const QString& section, const QString& iniPath) {
     const IniFile ini(iniPath.isEmpty() ? IniFile::gridPath() : iniPath);
@@ -295,6 +632,7 @@ void DataGrid::applyPendingLayout() {
         if (pendingRows_->rowHeight > 0) verticalHeader()->setDefaultSectionSize(pendingRows_->rowHeight);
         rowLines_ = pendingRows_->rowLines;
         pendingRows_.reset();
+        syncFrozen();
     }
     if (pending_.empty()) return;
     QHeaderView* h = horizontalHeader();
@@ -319,6 +657,7 @@ void DataGrid::applyPendingLayout() {
         const int target = std::clamp(l.index, 0, h->count() - 1);
         h->moveSection(h->visualIndex(c), target);
     }
+    syncFrozen();
 }
 
 bool DataGrid::saveLayout(const QString& section, const QString& iniPath) const {
@@ -342,6 +681,8 @@ bool DataGrid::saveLayout(const QString& section, const QString& iniPath) const 
     ini.writeString(section, GridLayoutKeys::RowLayout, rows.toText());
     return ini.save();
 }
+
+// ---------------------------------------------------------------- list tools
 
 void DataGrid::setColumnChooserGuard(std::function<bool()> guard) {
     chooserGuard() = std::move(guard);
@@ -368,13 +709,49 @@ bool DataGrid::SeTtitle() {
     const std::vector<bool> ticks = dialog.ticks();
     for (int i = 0; i < order.size() && i < static_cast<int>(ticks.size()); ++i)
         setColumnHidden(order[i], !ticks[i]);
+    syncFrozen();
     return true;
+}
+
+void DataGrid::setListTools(Messages* messages, const QString& printTitle,
+                            QPageLayout::Orientation orientation) {
+    toolMessages_ = messages;
+    printTitle_ = printTitle;
+    printOrientation_ = orientation;
 }
 
 void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* chooser = menu.addAction(QStringLiteral("设置显示列"));
-    if (menu.exec(event->globalPos()) == chooser) SeTtitle();
+    QAction* exportAction = nullptr;
+    QAction* printAction = nullptr;
+    if (toolMessages_) {
+        menu.addSeparator();
+        exportAction = menu.addAction(QStringLiteral("导出"));
+        printAction = menu.addAction(QStringLiteral("打印"));
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (!chosen) return;
+    if (chosen == chooser)
+        SeTtitle();
+    else if (chosen == exportAction)
+        exportWithDialog(*toolMessages_);
+    else if (chosen == printAction)
+        printPreview(printTitle_, printOrientation_);
+}
+
+bool DataGrid::forEachRow(const std::function<bool(const QVariantList& values)>& visit) const {
+    if (!model()) return true;
+    if (const GridRowSource* source = rowSource()) return source->forEachListRow(visit);
+    const int columns = model()->columnCount();
+    QVariantList values;
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        values.clear();
+        for (int c = 0; c < columns; ++c)
+            values << model()->index(r, c).data(Qt::DisplayRole);
+        if (!visit(values)) break;
+    }
+    return true;
 }
 
 QString DataGrid::exportFileName(const QString& chosen) {
@@ -382,11 +759,25 @@ QString DataGrid::exportFileName(const QString& chosen) {
     return chosen + QStringLiteral(".xlsx");
 }
 
+QString DataGrid::startFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+    return ProgramFolder::path();
+}
+
 bool DataGrid::exportToFile(const QString& file, QString* error) const {
-    const QByteArray path = file.toUtf8();
+    const int rowCount = model() ? (rowSource() ? rowSource()->listRowCount() : model()->rowCount()) : 0;
+    if (rowCount > kMaxWorkbookRows) {
+        if (error)
+            *error = QStringLiteral("导出失败：列表有 %1 行，超过工作簿能容纳的 %2 行。")
+                         .arg(rowCount)
+                         .arg(kMaxWorkbookRows);
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(file);
     lxw_workbook* wb = workbook_new(path.constData());
     if (!wb) {
-        if (error) *error = QStringLiteral("无法创建文件：") + file;
+        if (error) *error = workbookErrorText(file, LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
         return false;
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -403,22 +794,26 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
         numberFormats[decimals] = f;
         return f;
     };
+    lxw_error writeError = LXW_NO_ERROR;
+    auto check = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR && writeError == LXW_NO_ERROR) writeError = e;
+    };
 
     const QList<int> columns = visibleColumns();
     for (int i = 0; i < columns.size(); ++i) {
-        worksheet_write_string(ws, 0, static_cast<lxw_col_t>(i), columnTitle(columns[i]).toUtf8().constData(),
-                               titleFormat);
+        check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(i),
+                                     columnTitle(columns[i]).toUtf8().constData(), titleFormat));
         const double chars = std::max(6.0, columnWidth(columns[i]) / 7.0);
         worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), chars, nullptr);
     }
-    const int rows = model() ? model()->rowCount() : 0;
-    for (int r = 0; r < rows; ++r) {
+    lxw_row_t row = 0;
+    const bool read = forEachRow([&](const QVariantList& values) {
+        ++row;
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
-            const QVariant v = model()->index(r, c).data(Qt::DisplayRole);
+            const QVariant v = values.value(c);
             const QString text = formatValue(c, v);
             if (text.isEmpty()) continue;
-            const auto row = static_cast<lxw_row_t>(r + 1);
             const auto col = static_cast<lxw_col_t>(i);
             // A number stays a number in the workbook, shown with the grid's decimals.
             if (GridDecimal::isNumber(v)) {
@@ -427,17 +822,28 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
                 if (ok) {
                     const int dot = text.indexOf('.');
                     const int decimals = dot < 0 ? 0 : static_cast<int>(text.size() - dot - 1);
-                    worksheet_write_number(
-                        ws, row, col, d, decimals_.contains(fieldName(c)) ? numberFormat(decimals) : nullptr);
+                    check(worksheet_write_number(ws, row, col, d,
+                                                 decimals_.contains(fieldName(c)) ? numberFormat(decimals)
+                                                                                  : nullptr));
                     continue;
                 }
             }
-            worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr);
+            check(worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr));
         }
-    }
+        return writeError == LXW_NO_ERROR;
+    });
+    errno = 0;
     const lxw_error result = workbook_close(wb);
-    if (result != LXW_NO_ERROR) {
-        if (error) *error = QStringLiteral("%1：%2").arg(file, QString::fromUtf8(lxw_strerror(result)));
+    const int systemError = errno;
+    if (!read) {
+        QFile::remove(file);
+        if (error) *error = QStringLiteral("导出失败：读取列表数据出错。");
+        return false;
+    }
+    if (result != LXW_NO_ERROR || writeError != LXW_NO_ERROR) {
+        if (result == LXW_NO_ERROR) QFile::remove(file);
+        if (error)
+            *error = workbookErrorText(file, result != LXW_NO_ERROR ? result : writeError, systemError);
         return false;
     }
     return true;
@@ -445,16 +851,28 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
 
 void DataGrid::exportWithDialog(Messages& messages) {
     if (!model() || model()->rowCount() == 0) return;
-    const QString chosen = QFileDialog::getSaveFileName(window(), QStringLiteral("导出"), QString(),
-                                                        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    QFileDialog dialog(window(), QStringLiteral("导出"), startFolder(),
+                       QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.resize(960, 560);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString chosen = dialog.selectedFiles().constFirst();
     if (chosen.isEmpty()) return;
     QString error;
-    if (!exportToFile(exportFileName(chosen), &error)) {
+    WaitCursor wait;
+    const bool written = exportToFile(exportFileName(chosen), &error);
+    wait.restore();
+    if (!written) {
         messages.error(QApplication::applicationDisplayName(), error);
         return;
     }
     messages.information(QStringLiteral("系统信息"), QStringLiteral("导出完成！"));
 }
+
+// ---------------------------------------------------------------- printing
 
 void DataGrid::printPreview(const QString& title, QPageLayout::Orientation orientation) {
     QPrinter printer(QPrinter::HighResolution);
@@ -468,12 +886,37 @@ void DataGrid::printPreview(const QString& title, QPageLayout::Orientation orien
     dialog.exec();
 }
 
+namespace {
+// Draws a cell's text inside `box`: text too wide is cut short with "…",
+// a number too wide is drawn smaller, never cut.
+void drawCellText(QPainter& p, const QRect& box, int align, const QString& text, bool number) {
+    if (text.isEmpty() || box.width() <= 0) return;
+    const QFontMetricsF fm(p.font(), p.device());
+    const double advance = fm.horizontalAdvance(text);
+    if (advance <= box.width()) {
+        p.drawText(box, align, text);
+        return;
+    }
+    if (number) {
+        const QFont saved = p.font();
+        QFont smaller = saved;
+        smaller.setPointSizeF(saved.pointSizeF() * box.width() / advance * 0.97);
+        p.setFont(smaller);
+        p.drawText(box, align, text);
+        p.setFont(saved);
+        return;
+    }
+    p.drawText(box, align, fm.elidedText(text, Qt::ElideRight, box.width()));
+}
+} // namespace
+
 void DataGrid::paintPages(QPrinter* printer, const QString& title) const {
     QPainter p(printer);
     if (!p.isActive()) return;
-    const QRect page(QPoint(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     const double dpi = printer->resolution();
+    const QRect page(QPoint(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     const double screenToPrinter = dpi / 96.0;
+    const QString printedAt = QDateTime::currentDateTime().toString(ProgramLocale::DateTimeFormat);
 
     QFont body = font();
     body.setPointSizeF(9);
@@ -482,71 +925,144 @@ void DataGrid::paintPages(QPrinter* printer, const QString& title) const {
     QFont titleFont = body;
     titleFont.setPointSizeF(15);
     titleFont.setBold(true);
-    p.setFont(body);
-    const int rowH = static_cast<int>(QFontMetrics(body, printer).height() * 1.6);
     const int titleH = static_cast<int>(QFontMetrics(titleFont, printer).height() * 2.0);
-    const int pageNoH = rowH;
+    const int pageFooterH = static_cast<int>(QFontMetrics(body, printer).height() * 1.8);
+    const double rowH = QFontMetrics(body, printer).height() * 1.6;
+    const double pad = 4 * screenToPrinter;
 
     const QList<int> columns = visibleColumns();
     if (columns.isEmpty()) return;
-    double total = 0;
-    for (int c : columns)
-        total += columnWidth(c) * screenToPrinter;
-    const double scale = total > page.width() ? page.width() / total : 1.0;
-    std::vector<int> widths;
-    for (int c : columns)
-        widths.push_back(static_cast<int>(columnWidth(c) * screenToPrinter * scale));
+    auto naturalWidth = [&](int c) { return std::max(1.0, columnWidth(c) * screenToPrinter); };
+    auto widthOf = [&](const QList<int>& cs) {
+        double w = 0;
+        for (int c : cs)
+            w += naturalWidth(c);
+        return w;
+    };
 
-    const int rows = model() ? model()->rowCount() : 0;
+    // Fit the columns to the page width; below a readable size, go onto page
+    // strips side by side instead, each repeating the frozen columns.
+    constexpr double kSmallest = 0.6;
+    QList<QList<int>> strips;
+    double scale = std::min(1.0, page.width() / widthOf(columns));
+    if (scale >= kSmallest) {
+        strips << columns;
+    } else {
+        scale = kSmallest;
+        const double room = page.width() / scale;
+        QList<int> repeated = frozenColumns();
+        if (widthOf(repeated) > room / 2) repeated.clear();
+        QList<int> strip = repeated;
+        for (int c : columns) {
+            if (repeated.contains(c)) continue;
+            if (strip.size() > repeated.size() && widthOf(strip) + naturalWidth(c) > room) {
+                strips << strip;
+                strip = repeated;
+            }
+            strip << c;
+        }
+        strips << strip;
+        for (const QList<int>& s : strips)
+            scale = std::min(scale, page.width() / widthOf(s));
+    }
+
+    const GridRowSource* source = rowSource();
+    const int rows = model() ? (source ? source->listRowCount() : model()->rowCount()) : 0;
     const bool footer = hasFooter();
     const int lines = rows + (footer ? 1 : 0);
-    const int perPage = std::max(1, (page.height() - titleH - rowH - pageNoH) / rowH);
-    const int pages = std::max(1, (lines + perPage - 1) / perPage);
-    const QPen gridPen(QColor(120, 120, 120), std::max(1.0, dpi / 300.0));
+    const double gridHeight = (page.height() - titleH - pageFooterH) / scale;
+    const int perPage = std::max(1, static_cast<int>((gridHeight - rowH) / rowH));
+    const int blocks = std::max(1, (lines + perPage - 1) / perPage);
+    const int pages = blocks * static_cast<int>(strips.size());
+    const QPen gridPen(QColor(120, 120, 120), std::max(1.0, dpi / 300.0) / scale);
 
-    // row >= 0: a data row; -1 the titles; -2 the footer.
-    auto drawRow = [&](int y, int row) {
-        const bool header = row == -1;
-        const bool isFooter = row == -2;
-        int x = 0;
-        for (int i = 0; i < columns.size(); ++i) {
-            const QRect cell(x, y, widths[i], rowH);
+    // values empty: the titles; footerLine: the footer.
+    auto drawLine = [&](double y, const QList<int>& strip, const QVariantList* values, bool footerLine) {
+        const bool header = !values && !footerLine;
+        p.setFont(header || footerLine ? bold : body);
+        double x = 0;
+        for (int c : strip) {
+            const QRectF cell(x, y, naturalWidth(c), rowH);
             if (header) p.fillRect(cell, QColor(232, 236, 242));
             p.setPen(gridPen);
             p.drawRect(cell);
             p.setPen(Qt::black);
-            const int c = columns[i];
-            const QString t = header ? columnTitle(c) : isFooter ? footerText(c) : displayText(row, c);
-            const QVariant v = row >= 0 ? model()->index(row, c).data() : QVariant();
-            int align = Qt::AlignVCenter | (header ? Qt::AlignHCenter : Qt::AlignLeft);
-            if (GridDecimal::isNumber(v) || isFooter) align = Qt::AlignVCenter | Qt::AlignRight;
-            p.drawText(cell.adjusted(static_cast<int>(4 * screenToPrinter), 0,
-                                     static_cast<int>(-4 * screenToPrinter), 0),
-                       align, t);
-            x += widths[i];
+            const QVariant v = values ? values->value(c) : QVariant();
+            QString text;
+            int align = Qt::AlignVCenter | Qt::AlignLeft;
+            bool number = false;
+            if (header) {
+                text = columnTitle(c);
+                align = Qt::AlignVCenter | Qt::AlignHCenter;
+            } else if (footerLine) {
+                text = footerText(c);
+                number = footers_.value(fieldName(c)).kind != FooterKind::Text;
+                if (number) align = Qt::AlignVCenter | Qt::AlignRight;
+            } else {
+                text = formatValue(c, v);
+                if (isYesNo(v)) {
+                    align = Qt::AlignCenter;
+                } else if (GridDecimal::isNumber(v)) {
+                    number = true;
+                    align = Qt::AlignVCenter | Qt::AlignRight;
+                }
+            }
+            const QRect box = cell.adjusted(pad, 0, -pad, 0).toRect();
+            if (header) {
+                // A title first gets a little smaller, then is cut short.
+                const QFont saved = p.font();
+                const double advance = QFontMetricsF(saved, p.device()).horizontalAdvance(text);
+                if (advance > box.width() && box.width() > 0) {
+                    QFont smaller = saved;
+                    smaller.setPointSizeF(saved.pointSizeF() * std::max(0.75, box.width() / advance));
+                    p.setFont(smaller);
+                }
+                drawCellText(p, box, align, text, false);
+                p.setFont(saved);
+            } else {
+                drawCellText(p, box, align, text, number);
+            }
+            x += naturalWidth(c);
         }
     };
 
-    int line = 0;
-    for (int pageNo = 1; pageNo <= pages; ++pageNo) {
-        if (pageNo > 1) printer->newPage();
-        p.setFont(titleFont);
-        p.drawText(QRect(0, 0, page.width(), titleH), Qt::AlignCenter, title);
-        p.setFont(bold);
-        int y = titleH;
-        drawRow(y, -1);
-        y += rowH;
-        p.setFont(body);
-        for (int n = 0; n < perPage && line < lines; ++n, ++line, y += rowH) {
-            if (line < rows) {
-                drawRow(y, line);
-            } else {
-                p.setFont(bold);
-                drawRow(y, -2);
-                p.setFont(body);
+    int pageNo = 0;
+    auto paintBlock = [&](const std::vector<QVariantList>& block, bool withFooter) {
+        for (const QList<int>& strip : strips) {
+            if (pageNo > 0) printer->newPage();
+            ++pageNo;
+            p.setFont(titleFont);
+            p.drawText(QRect(0, 0, page.width(), titleH), Qt::AlignCenter, title);
+            p.save();
+            p.translate(0, titleH);
+            p.scale(scale, scale);
+            double y = 0;
+            drawLine(y, strip, nullptr, false);
+            y += rowH;
+            for (const QVariantList& values : block) {
+                drawLine(y, strip, &values, false);
+                y += rowH;
             }
+            if (withFooter) drawLine(y, strip, nullptr, true);
+            p.restore();
+            p.setFont(body);
+            p.setPen(Qt::black);
+            p.drawText(
+                QRect(0, page.height() - pageFooterH, page.width(), pageFooterH), Qt::AlignCenter,
+                QStringLiteral("第%1页/共%2页     打印时间：%3").arg(pageNo).arg(pages).arg(printedAt));
         }
-        p.drawText(QRect(0, page.height() - pageNoH, page.width(), pageNoH), Qt::AlignCenter,
-                   QStringLiteral("第 %1 页 / 共 %2 页").arg(pageNo).arg(pages));
-    }
+    };
+
+    std::vector<QVariantList> block;
+    int printed = 0;
+    forEachRow([&](const QVariantList& values) {
+        block.push_back(values);
+        ++printed;
+        if (static_cast<int>(block.size()) == perPage && (printed < rows || footer)) {
+            paintBlock(block, false);
+            block.clear();
+        }
+        return printed < rows;
+    });
+    if (!block.empty() || footer || pageNo == 0) paintBlock(block, footer);
 }

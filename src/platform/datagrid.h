@@ -5,13 +5,36 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QTableView>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 class Messages;
 class QPainter;
 class QPrinter;
 class QStyleOptionViewItem;
+
+// What a grid asks of a model that holds fewer rows than its list: a model
+// that reads its rows as the view scrolls answers the footers, the export and
+// the print for every listed row, not just the rows read so far.
+class GridRowSource {
+public:
+    virtual ~GridRowSource() = default;
+    // Rows of the whole list.
+    virtual int listRowCount() const = 0;
+    // Sum of a field over the whole list, in ten-thousandths; nullopt when
+    // the field is not one of the sum fields or could not be read.
+    virtual std::optional<std::int64_t> listSum(const QString& field) const = 0;
+    // The fields whose sums the grid's footers show.
+    virtual void setSumFields(const QStringList& fields) = 0;
+    // Visits every listed row from the start, in the order shown, with the
+    // values by model column as the model shows them; the visitor returns
+    // false to stop. False when the rows could not be read.
+    virtual bool forEachListRow(const std::function<bool(const QVariantList& values)>& visit) const = 0;
+    // The field shown in a model column.
+    virtual QString listFieldName(int column) const = 0;
+};
 
 // The data grid every list of the program uses: a table view that knows the
 // field name of each column, shows footer sums under its columns, keeps its
@@ -20,6 +43,8 @@ class QStyleOptionViewItem;
 //
 // Columns are the model's columns; each has a field name (the SQL column of a
 // QSqlQueryModel, or what setFieldNames gives) that names it in "Grid.ini".
+// Yes/no values (bool) show as a centred check box. The row numbers at the
+// left count the rows as shown.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -37,12 +62,15 @@ public:
 
     // Numbers of the field shown with fixed decimals (half away from zero).
     void setColumnDecimals(const QString& field, int decimals);
-    // The text a cell shows (and exports and prints).
+    // The text a cell shows (and exports and prints); a yes/no value gives
+    // "√" or nothing.
     QString displayText(int row, int column) const;
 
-    // Footer row under the columns.
+    // Footer row under the columns. Counts and sums cover the whole list.
+    // A sum is formatted as its column (fixed decimals when the column has
+    // them, else as the cells show numbers) unless `decimals` is given.
     enum class FooterKind { None, Text, Count, Sum };
-    void setFooter(const QString& field, FooterKind kind, const QString& text = {}, int decimals = 2);
+    void setFooter(const QString& field, FooterKind kind, const QString& text = {}, int decimals = -1);
     QString footerText(int column) const;
     bool hasFooter() const;
 
@@ -50,6 +78,22 @@ public:
     QList<int> visibleColumns() const;
     // 0 none, 1 ascending, 2 descending.
     int sortMarker(int column) const;
+
+    // The first `count` shown columns stay in place while the others scroll
+    // sideways (they are drawn by a second view over the grid's left edge,
+    // sharing the model, the selection and the vertical scrolling).
+    void setFrozenColumns(int count);
+    int frozenColumnCount() const { return frozenCount_; }
+    // The frozen model columns in their visual order.
+    QList<int> frozenColumns() const;
+    // Width of the frozen columns in pixels (0 without any).
+    int frozenWidth() const;
+    // The view that draws the frozen columns; nullptr without any.
+    QTableView* frozenView() const { return frozen_; }
+    // Where a column is drawn, in viewport pixels: frozen columns stay, the
+    // others move with the scrolling (under the frozen ones when left of
+    // frozenWidth()).
+    int columnDrawPosition(int column) const;
 
     // Grid.ini: section = the owning form's name; keys = objectName() + "." +
     // field name. The restore is kept until the model's columns are there, so
@@ -66,11 +110,24 @@ public:
     // The rights test of the column chooser, installed by the main window.
     static void setColumnChooserGuard(std::function<bool()> guard);
 
+    // The grid's own context menu ("设置显示列") also offers the export
+    // ("导出") and the print preview ("打印") under `printTitle`.
+    void setListTools(Messages* messages, const QString& printTitle,
+                      QPageLayout::Orientation orientation = QPageLayout::Portrait);
+
+    // Every listed row with the values by model column as the model shows
+    // them, from the start (for a model that reads as the view scrolls, the
+    // list is read again). False when the rows could not be read.
+    bool forEachRow(const std::function<bool(const QVariantList& values)>& visit) const;
+
     // Export to an .xlsx workbook: the visible columns with their titles,
-    // every row, the values as shown. False with `error` set on failure.
+    // every listed row, the values as shown. False with `error` set on failure.
     bool exportToFile(const QString& file, QString* error = nullptr) const;
     // The chosen name with ".xlsx" appended unless it ends so already.
     static QString exportFileName(const QString& chosen);
+    // The folder the grid's file dialogs start in: the user's documents
+    // folder, else the program folder.
+    static QString startFolder();
     // The list export: nothing when the grid has no rows; else the save
     // dialog, the file, and "导出完成！".
     void exportWithDialog(Messages& messages);
@@ -78,24 +135,39 @@ public:
     // Print preview of every row and visible column under a title.
     void printPreview(const QString& title, QPageLayout::Orientation orientation = QPageLayout::Portrait);
     // Paints the grid's pages on a printer (the preview's paint request).
+    // Columns are fitted to the page width; when that would make the text
+    // too small, they go onto page strips side by side, each strip repeating
+    // the frozen columns. Every page ends in "第n页/共m页" and the time of
+    // printing.
     void paintPages(QPrinter* printer, const QString& title) const;
 
 protected:
     void updateGeometries() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+public:
+    // Keeps the cell out from under the frozen columns.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     friend class DataGridDelegate;
     friend class DataGridFooter;
     void applyPendingLayout();
     void refreshFooter();
+    void updateSumFields();
     QString formatValue(int column, const QVariant& value) const;
+    QString formatSum(int column, std::int64_t raw, int decimals) const;
+    GridRowSource* rowSource() const;
+    void syncFrozen();
+    void updateFrozenGeometry();
+    void uncoverColumn(const QModelIndex& index);
 
     struct Footer {
         FooterKind kind = FooterKind::None;
         QString text;
-        int decimals = 2;
+        int decimals = -1;
     };
     QStringList fieldNames_;
     QHash<QString, int> decimals_;
@@ -107,4 +179,10 @@ private:
     int rowLines_ = 1;
     QWidget* footer_ = nullptr;
     QAbstractItemModel* watched_ = nullptr;
+    int frozenCount_ = 0;
+    QTableView* frozen_ = nullptr;
+    bool syncingFrozen_ = false;
+    Messages* toolMessages_ = nullptr;
+    QString printTitle_;
+    QPageLayout::Orientation printOrientation_ = QPageLayout::Portrait;
 };

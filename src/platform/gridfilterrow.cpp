@@ -6,61 +6,15 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-ColumnFilterProxy::ColumnFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
-    setSortCaseSensitivity(Qt::CaseInsensitive);
-    setSortLocaleAware(true);
-}
-
-int ColumnFilterProxy::sourceColumnOf(int proxyColumn) const {
-    const QModelIndex source = mapToSource(index(0, proxyColumn));
-    if (source.isValid()) return source.column();
-    // An empty list has no index to map; count the accepted columns.
-    for (int c = 0, seen = 0; sourceModel() && c < sourceModel()->columnCount(); ++c) {
-        if (!filterAcceptsColumn(c, {})) continue;
-        if (seen++ == proxyColumn) return c;
-    }
-    return -1;
-}
-
-void ColumnFilterProxy::setColumnFilter(int column, const QString& text) {
-    const int sourceColumn = sourceColumnOf(column);
-    if (sourceColumn < 0) return;
-    if (text.isEmpty())
-        filters_.remove(sourceColumn);
-    else
-        filters_.insert(sourceColumn, text);
-    invalidateFilter();
-}
-
-void ColumnFilterProxy::clearFilters() {
-    if (filters_.isEmpty()) return;
-    filters_.clear();
-    invalidateFilter();
-}
-
-QString ColumnFilterProxy::filterText(const QModelIndex& sourceIndex) const {
-    return sourceIndex.data(Qt::DisplayRole).toString();
-}
-
-bool ColumnFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    for (auto it = filters_.constBegin(); it != filters_.constEnd(); ++it) {
-        const QModelIndex cell = sourceModel()->index(sourceRow, it.key(), sourceParent);
-        if (!filterText(cell).contains(it.value(), Qt::CaseInsensitive)) return false;
-    }
-    return true;
-}
-
-GridFilterRow::GridFilterRow(DataGrid* grid, ColumnFilterProxy* proxy, QWidget* parent)
-    : QWidget(parent), grid_(grid), proxy_(proxy), strip_(new QWidget(this)) {
+GridFilterRow::GridFilterRow(DataGrid* grid, QWidget* parent)
+    : QWidget(parent), grid_(grid), strip_(new QWidget(this)), frozenStrip_(new QWidget(this)) {
     setFixedHeight(24);
     QHeaderView* header = grid_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, &GridFilterRow::relayout);
     connect(header, &QHeaderView::sectionMoved, this, &GridFilterRow::relayout);
     connect(header, &QHeaderView::geometriesChanged, this, &GridFilterRow::relayout);
+    connect(header, &QHeaderView::sectionCountChanged, this, &GridFilterRow::rebuild);
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridFilterRow::relayout);
-    connect(proxy_, &QAbstractItemModel::modelReset, this, &GridFilterRow::rebuild);
-    connect(proxy_, &QAbstractItemModel::columnsInserted, this, &GridFilterRow::rebuild);
-    connect(proxy_, &QAbstractItemModel::columnsRemoved, this, &GridFilterRow::rebuild);
     rebuild();
 }
 
@@ -68,16 +22,20 @@ QLineEdit* GridFilterRow::edit(int column) const {
     return column >= 0 && column < edits_.size() ? edits_[column] : nullptr;
 }
 
+QString GridFilterRow::text(int column) const {
+    const QLineEdit* e = edit(column);
+    return e ? e->text() : QString();
+}
+
 void GridFilterRow::clear() {
     for (QLineEdit* e : edits_) {
         const QSignalBlocker block(e);
         e->clear();
     }
-    proxy_->clearFilters();
 }
 
 void GridFilterRow::rebuild() {
-    const int columns = proxy_->columnCount();
+    const int columns = grid_->model() ? grid_->model()->columnCount() : 0;
     if (columns == edits_.size()) {
         relayout();
         return;
@@ -90,7 +48,7 @@ void GridFilterRow::rebuild() {
         e->setPlaceholderText(QStringLiteral("…"));
         e->setFrame(true);
         connect(e, &QLineEdit::textChanged, this,
-                [this, c](const QString& text) { proxy_->setColumnFilter(c, text); });
+                [this, c](const QString& text) { Q_EMIT filterEdited(c, text); });
         edits_ << e;
     }
     relayout();
@@ -98,9 +56,13 @@ void GridFilterRow::rebuild() {
 
 void GridFilterRow::relayout() {
     const QRect viewport = grid_->viewport()->geometry();
-    // The strip lies exactly over the grid's cells, so edits scroll with them.
-    strip_->setGeometry(viewport.left(), 0,
-                        std::max(0, std::min(viewport.width(), width() - viewport.left())), height());
+    const int frozenWidth = grid_->frozenWidth();
+    const int room = std::max(0, std::min(viewport.width(), width() - viewport.left()));
+    // The strips lie exactly over the grid's cells, so edits scroll with them;
+    // the frozen columns' strip stays at the left.
+    frozenStrip_->setGeometry(viewport.left(), 0, std::min(frozenWidth, room), height());
+    strip_->setGeometry(viewport.left() + frozenWidth, 0, std::max(0, room - frozenWidth), height());
+    const QList<int> frozen = grid_->frozenColumns();
     const QHeaderView* header = grid_->horizontalHeader();
     for (int c = 0; c < edits_.size(); ++c) {
         QLineEdit* e = edits_[c];
@@ -108,7 +70,11 @@ void GridFilterRow::relayout() {
             e->hide();
             continue;
         }
-        e->setGeometry(header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+        const bool isFrozen = frozen.contains(c);
+        QWidget* strip = isFrozen ? frozenStrip_ : strip_;
+        if (e->parentWidget() != strip) e->setParent(strip);
+        const int x = grid_->columnDrawPosition(c) - (isFrozen ? 0 : frozenWidth);
+        e->setGeometry(x, 0, header->sectionSize(c), height());
         e->show();
     }
 }

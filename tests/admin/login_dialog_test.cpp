@@ -1,5 +1,7 @@
 #include "TF_Login.h"
 #include "TF_Set_Use.h"
+#include "datagrid.h"
+#include "inifile.h"
 #include "messages.h"
 #include "operators.h"
 #include "password.h"
@@ -8,11 +10,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,7 +151,7 @@ TEST(OperatorList, ShowsNamesWithCountAndEscCloses) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     EXPECT_EQ(list.windowTitle(), "操作员设置");
-    EXPECT_EQ(list.footer->text(), "记录数：2");
+    EXPECT_EQ(list.DBGridEh1->footerText(list.DBGridEh1->columnOfField("U_Name")), "记录数：2");
     ASSERT_TRUE(list.currentRow().has_value());
     EXPECT_EQ(list.currentRow()->name, "admin");
     // Rights of admin cannot be edited.
@@ -156,3 +162,54 @@ TEST(OperatorList, ShowsNamesWithCountAndEscCloses) {
     QTest::keyClick(&list, Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible());
 }
+
+namespace {
+
+TEST(OperatorList, KeepsItsColumnLayoutAndOffersTheListTools) {
+    TestAccountSet set;
+    Sql::exec(set.db(), "insert into Users(id,U_Name) values('02','bob')");
+    Sql::exec(set.db(), "insert into Users(id,U_Name) values('03','carol')");
+    ScriptedMessages msgs;
+    {
+        TF_Set_Use list(set.dm(), msgs);
+        list.DBGridEh1->horizontalHeader()->setStretchLastSection(false);
+        list.DBGridEh1->setColumnWidth(0, 177);
+        list.reload("03");
+        EXPECT_EQ(list.currentRow()->name, "carol");
+        list.reject();
+    }
+    EXPECT_EQ(IniFile(IniFile::gridPath()).readString("F_Set_Use", "DBGridEh1.U_Name").section(',', 1, 1),
+              "177");
+    TF_Set_Use again(set.dm(), msgs);
+    again.DBGridEh1->horizontalHeader()->setStretchLastSection(false);
+    EXPECT_EQ(again.DBGridEh1->columnWidth(0), 177);
+
+    // The export writes every operator's name and nothing else of the table.
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(again.DBGridEh1->exportToFile(dir.filePath("操作员.xlsx"), &error)) << error.toStdString();
+    QStringList names;
+    again.DBGridEh1->forEachRow([&](const QVariantList& values) {
+        names << values.value(0).toString();
+        return true;
+    });
+    EXPECT_EQ(names, (QStringList{"admin", "bob", "carol"}));
+
+    // The grid's menu: the column chooser, the export and the print.
+    again.show();
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) entries << a->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            again.DBGridEh1->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(again.DBGridEh1->viewport(), &event);
+    EXPECT_EQ(entries, (QStringList{"设置显示列", "导出", "打印"}));
+    EXPECT_TRUE(msgs.log.empty());
+}
+
+} // namespace

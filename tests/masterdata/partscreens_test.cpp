@@ -6,6 +6,7 @@
 #include "inifile.h"
 #include "messages.h"
 #include "sql.h"
+#include "sqllist.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -683,6 +684,10 @@ TEST_F(PartList, FilterRowNarrowsTheListedRowsAndTheCount) {
     auto f = open();
     const int name = f->DBGridEh1->columnOfField("P_Name");
     f->FilterRow->edit(name)->setText("滤");
+    // Typing never waits for the database: the list runs after a pause.
+    EXPECT_TRUE(f->PartsList->filterPending());
+    EXPECT_EQ(f->listedCodes().size(), 3);
+    f->PartsList->applyPendingFilter();
     EXPECT_EQ(f->listedCodes(), (QStringList{"00001"}));
     EXPECT_EQ(f->DBGridEh1->footerText(name), "1");
     f->BitBtn1->click(); // a new search starts unfiltered
@@ -700,6 +705,7 @@ TEST_F(PartList, AFilterTypedOverAnEmptyListHoldsForItsOwnColumn) {
     const int model = g->columnOfField("cx");
     EXPECT_EQ(g->columnTitle(model), "适用车型");
     f->FilterRow->edit(model)->setText("捷达");
+    // The tree's list takes the filter typed just before.
     f->RzTreeView1->setCurrentItem(f->RzTreeView1->topLevelItem(0));
     EXPECT_EQ(f->listedCodes(), (QStringList{"00002"}));
 }
@@ -847,7 +853,7 @@ TEST_F(PartList, StockDetailFollowsTheCurrentPart) {
     DataGrid* d = f->DBGridEh2;
     EXPECT_EQ(d->model()->rowCount(), 2);
     EXPECT_EQ(d->footerText(d->columnOfField("Part_ZJE")), "2.80");
-    EXPECT_EQ(d->footerText(d->columnOfField("Part_SL")), "5.00");
+    EXPECT_EQ(d->footerText(d->columnOfField("Part_SL")), "5"); // as the quantities show
     f->DBGridEh1->selectRow(0);
     EXPECT_EQ(d->model()->rowCount(), 0);
     f->N18Click();

@@ -2,19 +2,32 @@
 #include "currency.h"
 #include "datagrid.h"
 #include "griddecimal.h"
+#include "gridfilterrow.h"
 #include "inifile.h"
+#include "messages.h"
+#include "xlsxcells.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -196,50 +209,6 @@ TEST(GridDecimal, ConversionAndRounding) {
     EXPECT_EQ(Currency::fromRaw(-123456).format(4), "-12.3456");
 }
 
-// The cells of the first sheet of an .xlsx file, read back through unzip.
-std::map<QString, QString> readSheet(const QString& file) {
-    auto unzip = [&](const QString& member) {
-        QProcess p;
-        p.start("unzip", {"-p", file, member});
-        p.waitForFinished(-1);
-        return p.readAllStandardOutput();
-    };
-    QStringList shared;
-    QXmlStreamReader s(unzip("xl/sharedStrings.xml"));
-    QString current;
-    bool inSi = false;
-    while (!s.atEnd()) {
-        s.readNext();
-        if (s.isStartElement() && s.name() == u"si") {
-            inSi = true;
-            current.clear();
-        } else if (s.isStartElement() && s.name() == u"t" && inSi) {
-            current += s.readElementText();
-        } else if (s.isEndElement() && s.name() == u"si") {
-            inSi = false;
-            shared << current;
-        }
-    }
-    std::map<QString, QString> cells;
-    QXmlStreamReader x(unzip("xl/worksheets/sheet1.xml"));
-    QString ref, type;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == u"c") {
-            ref = x.attributes().value("r").toString();
-            type = x.attributes().value("t").toString();
-        } else if (x.isStartElement() && x.name() == u"v") {
-            const QString v = x.readElementText();
-            cells[ref] = type == "s" ? shared.value(v.toInt()) : v;
-        }
-    }
-    return cells;
-}
-
-QString cellRef(int row, int column) {
-    return QString(QChar('A' + column)) + QString::number(row + 1);
-}
-
 TEST(DataGrid, ExportWritesTheVisibleColumnsAsShown) {
     QTemporaryDir dir;
     GridFixture f;
@@ -289,7 +258,35 @@ TEST(DataGrid, ExportToAnUnwritablePlaceFailsWithAReason) {
     GridFixture f;
     QString error;
     EXPECT_FALSE(f.grid.exportToFile("/nonexistent-folder/x.xlsx", &error));
-    EXPECT_FALSE(error.isEmpty());
+    // In the user's language, with the file and the cause.
+    EXPECT_TRUE(error.startsWith("导出失败")) << error.toStdString();
+    EXPECT_TRUE(error.contains("/nonexistent-folder/x.xlsx"));
+    EXPECT_TRUE(error.contains("文件夹不存在")) << error.toStdString();
+    EXPECT_FALSE(error.contains("Error")) << error.toStdString();
+}
+
+TEST(DataGrid, FileDialogStartsInAFolderOfTheUserAndShowsDates) {
+    GridFixture f;
+    f.grid.show();
+    ScriptedMessages messages;
+    QString folder;
+    int width = 0;
+    QFileDialog::ViewMode mode = QFileDialog::List;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        folder = dialog->directory().absolutePath();
+        width = dialog->width();
+        mode = dialog->viewMode();
+        dialog->reject();
+    });
+    f.grid.exportWithDialog(messages);
+    EXPECT_EQ(folder, QDir(DataGrid::startFolder()).absolutePath());
+    EXPECT_NE(folder, QDir::rootPath());
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_GE(width, 900);
+    EXPECT_EQ(mode, QFileDialog::Detail);
+    EXPECT_TRUE(messages.log.empty()) << "cancelled: nothing written, nothing said";
 }
 
 // Answers the column chooser when it shows: unticks the entries listed and saves.
@@ -382,6 +379,299 @@ TEST(DataGrid, PrintCoversEveryRowAndOnlyTheVisibleColumns) {
     EXPECT_TRUE(text.contains("记录数：120"));
     // More rows than a page holds: several pages, each ending in a form feed.
     EXPECT_GE(text.count('\f'), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Records what the grid asks its style to draw: header texts, and the check
+// boxes of yes/no cells with their place and state.
+class RecordingStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_Header)
+            if (auto* h = qstyleoption_cast<const QStyleOptionHeader*>(option)) headers << h->text;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorItemViewItemCheck)
+            checks.push_back({option->rect, bool(option->state & State_On)});
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable QStringList headers;
+    mutable std::vector<std::pair<QRect, bool>> checks;
+};
+
+TEST(DataGrid, SumFootersAreFormattedAsTheirColumns) {
+    struct Case {
+        std::vector<double> values;
+        int columnDecimals; // -1: none
+        int footerDecimals; // -1: as the column
+        QString footer;
+    };
+    const Case cases[] = {
+        {{-5}, -1, -1, "-5"},
+        {{2.5, 0.25}, -1, -1, "2.75"},
+        {{0.1, 0.2}, -1, -1, "0.3"},
+        {{1.5}, 2, -1, "1.50"},
+        {{1.5}, 2, 4, "1.5000"},
+        {{-3, -2}, 0, -1, "-5"},
+        {{1234.5, 0.005}, 2, -1, "1234.51"},
+    };
+    for (const Case& c : cases) {
+        QStandardItemModel model(0, 1);
+        for (double v : c.values) {
+            auto* item = new QStandardItem;
+            item->setData(v, Qt::DisplayRole);
+            model.appendRow(item);
+        }
+        DataGrid grid;
+        grid.setFieldNames({"SL"});
+        grid.setModel(&model);
+        if (c.columnDecimals >= 0) grid.setColumnDecimals("SL", c.columnDecimals);
+        grid.setFooter("SL", DataGrid::FooterKind::Sum, {}, c.footerDecimals);
+        EXPECT_EQ(grid.footerText(0), c.footer) << c.values.front();
+    }
+}
+
+TEST(DataGrid, RowNumbersCountTheRowsAsShown) {
+    auto model = partsModel();
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(model.get());
+    DataGrid grid;
+    RecordingStyle style;
+    grid.verticalHeader()->setStyle(&style);
+    grid.setModel(&proxy);
+    grid.setSortingEnabled(true);
+    grid.sortByColumn(0, Qt::DescendingOrder);
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.model()->index(0, 0).data().toString(), "00003");
+    style.headers.clear();
+    grid.verticalHeader()->grab();
+    EXPECT_EQ(style.headers, (QStringList{"1", "2", "3"}));
+}
+
+TEST(DataGrid, YesNoCellsShowACentredCheckBox) {
+    QStandardItemModel model(0, 2);
+    for (bool yes : {true, false, true}) {
+        auto* code = new QStandardItem("P");
+        auto* flag = new QStandardItem;
+        flag->setData(yes, Qt::DisplayRole);
+        model.appendRow({code, flag});
+    }
+    DataGrid grid;
+    RecordingStyle style;
+    grid.setStyle(&style);
+    grid.setFieldNames({"P_ID", "P_StopUse"});
+    grid.setModel(&model);
+    grid.setColumnWidth(1, 90);
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::processEvents();
+    style.checks.clear();
+    grid.viewport()->grab();
+    ASSERT_EQ(style.checks.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        const QPoint cellCentre = grid.visualRect(model.index(r, 1)).center();
+        const auto& [rect, on] = style.checks[static_cast<std::size_t>(r)];
+        EXPECT_LE((rect.center() - cellCentre).manhattanLength(), 2) << r;
+        EXPECT_EQ(on, r != 1);
+    }
+    // Export and print show the same as a tick or nothing.
+    EXPECT_EQ(grid.displayText(0, 1), "√");
+    EXPECT_EQ(grid.displayText(1, 1), "");
+}
+
+TEST(DataGrid, FrozenColumnsStayWhileTheOthersScroll) {
+    QStandardItemModel model(300, 20);
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 20; ++c)
+            model.setItem(r, c, new QStandardItem(QString("%1-%2").arg(r).arg(c)));
+    DataGrid grid;
+    QStringList fields;
+    for (int c = 0; c < 20; ++c)
+        fields << QString("F%1").arg(c);
+    grid.setFieldNames(fields);
+    grid.setModel(&model);
+    grid.setFrozenColumns(2);
+    GridFilterRow filters(&grid);
+    grid.resize(600, 400);
+    filters.resize(600, 24);
+    grid.show();
+    filters.show();
+    QApplication::processEvents();
+
+    QTableView* frozen = grid.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(grid.frozenColumns(), (QList<int>{0, 1}));
+    EXPECT_EQ(grid.frozenWidth(), grid.columnWidth(0) + grid.columnWidth(1));
+    EXPECT_FALSE(frozen->isColumnHidden(1));
+    EXPECT_TRUE(frozen->isColumnHidden(2));
+
+    // Down: both move together, row for row.
+    grid.verticalScrollBar()->setValue(120);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 120);
+    EXPECT_EQ(frozen->rowAt(0), grid.rowAt(0));
+    EXPECT_EQ(frozen->rowAt(200), grid.rowAt(200));
+    frozen->verticalScrollBar()->setValue(40); // the wheel over the frozen columns
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 40);
+
+    // Sideways: the frozen columns and their filter edits stay put.
+    const int edit0 = filters.edit(0)->mapToGlobal(QPoint()).x();
+    const int edit5 = filters.edit(5)->mapToGlobal(QPoint()).x();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->columnViewportPosition(0), 0);
+    EXPECT_EQ(grid.columnDrawPosition(1), grid.columnWidth(0));
+    EXPECT_EQ(filters.edit(0)->mapToGlobal(QPoint()).x(), edit0);
+    EXPECT_LT(filters.edit(5)->mapToGlobal(QPoint()).x(), edit5);
+
+    // Going to a scrolled cell leaves it beside the frozen columns, not under them.
+    grid.scrollTo(model.index(40, 2));
+    EXPECT_GE(grid.columnViewportPosition(2), grid.frozenWidth());
+
+    // A click on a frozen cell makes its row the grid's current row.
+    const QModelIndex cell = model.index(frozen->rowAt(0) + 3, 0);
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(cell).center());
+    EXPECT_EQ(grid.currentIndex().row(), cell.row());
+
+    // Widths and hiding follow the grid.
+    grid.setColumnWidth(1, 150);
+    EXPECT_EQ(frozen->columnWidth(1), 150);
+    grid.setColumnHidden(0, true);
+    EXPECT_EQ(grid.frozenColumns(), (QList<int>{1, 2}));
+    EXPECT_TRUE(frozen->isColumnHidden(0));
+    EXPECT_FALSE(frozen->isColumnHidden(2));
+}
+
+// A list wider than the parts list: 40 columns, narrow amount columns with
+// long amounts, on A4 pages across.
+TEST(DataGrid, PrintOfAWideListKeepsEveryDigitAndTheFullTitles) {
+    QTemporaryDir dir;
+    const int columns = 40;
+    const int rows = 70;
+    QStandardItemModel model(0, columns);
+    QStringList titles, fields;
+    for (int c = 0; c < columns; ++c) {
+        titles << (c < 2 ? QString(c == 0 ? "配件编码" : "配件名称") : QString("计划进价%1").arg(c));
+        fields << QString("F%1").arg(c);
+    }
+    model.setHorizontalHeaderLabels(titles);
+    for (int r = 0; r < rows; ++r) {
+        QList<QStandardItem*> items;
+        items << new QStandardItem(QString("P%1").arg(r + 1, 5, 10, QChar('0')))
+              << new QStandardItem(QString("很长的配件名称第%1号").arg(r + 1));
+        for (int c = 2; c < columns; ++c) {
+            auto* item = new QStandardItem;
+            item->setData(1234500.0 + r * 100 + c + 0.5, Qt::DisplayRole);
+            items << item;
+        }
+        model.appendRow(items);
+    }
+    DataGrid grid;
+    grid.setFieldNames(fields);
+    grid.setModel(&model);
+    for (int c = 2; c < columns; ++c) {
+        grid.setColumnDecimals(fields[c], 2);
+        grid.setColumnWidth(c, 56); // narrower than "1234567.50" at full size
+    }
+    grid.setFrozenColumns(2);
+    grid.setFooter("F0", DataGrid::FooterKind::Count, "记录数：");
+
+    const QString pdf = dir.filePath("wide.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        grid.paintPages(&printer, "配件信息表");
+    }
+    QProcess p;
+    p.start("pdftotext", {"-raw", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_FALSE(text.isEmpty());
+    // pdftotext reads some glyphs of the CJK font back as radicals.
+    text.replace(QChar(0x2EDA), QChar(0x9875))
+        .replace(QChar(0x2EC5), QChar(0x89C1))
+        .replace(QChar(0x2ED3), QChar(0x957F));
+    // The words printed, with their boxes: each amount stands whole and apart,
+    // and on no line does a text run into its neighbour.
+    QProcess b;
+    b.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(b.waitForFinished(-1));
+    struct Word {
+        double left, right, top;
+        QString text;
+    };
+    QSet<QString> printed;
+    std::vector<Word> line;
+    int overlaps = 0;
+    auto checkPage = [&] {
+        std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) {
+            return std::abs(a.top - b.top) > 0.5 ? a.top < b.top : a.left < b.left;
+        });
+        for (std::size_t i = 1; i < line.size(); ++i)
+            if (std::abs(line[i].top - line[i - 1].top) <= 0.5 && line[i - 1].right > line[i].left + 0.1) {
+                ++overlaps;
+                ADD_FAILURE() << line[i - 1].text.toStdString() << " runs into "
+                              << line[i].text.toStdString();
+            }
+        line.clear();
+    };
+    QXmlStreamReader xml(b.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"page") checkPage();
+        if (xml.isStartElement() && xml.name() == u"word") {
+            const auto a = xml.attributes();
+            Word w{a.value("xMin").toDouble(), a.value("xMax").toDouble(), a.value("yMin").toDouble(), {}};
+            w.text = xml.readElementText();
+            printed.insert(w.text);
+            line.push_back(w);
+        }
+    }
+    checkPage();
+    EXPECT_EQ(overlaps, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 2; c < columns; ++c) {
+            const QString amount = QString::number(1234500 + r * 100 + c) + ".50";
+            EXPECT_TRUE(printed.contains(amount)) << amount.toStdString();
+        }
+    // Titles are whole, or visibly cut short with "…", never cut anywhere else.
+    for (const QString& title : titles) {
+        bool found = text.contains(title);
+        for (int n = 1; !found && n < title.size(); ++n)
+            found = text.contains(title.left(n) + "…");
+        EXPECT_TRUE(found) << title.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QRegularExpression("(?<!计)划进价"))) << "no title loses its first characters";
+    // Every page carries its number and the time of printing.
+    const QRegularExpression pageFooter(
+        "第(\\d+)页/共(\\d+)页\\s+打印时间：\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
+    auto it = pageFooter.globalMatch(text);
+    int pages = 0;
+    QString total;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        ++pages;
+        EXPECT_EQ(m.captured(1).toInt(), pages);
+        total = m.captured(2);
+    }
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(total.toInt(), pages);
+    EXPECT_EQ(text.count('\f'), pages);
+    // The frozen code column starts every strip of columns.
+    EXPECT_EQ(text.count("P00001"), 2);
+    EXPECT_EQ(text.count("P00070"), 2);
+    EXPECT_EQ(pages, 4) << "two strips of columns for each of two blocks of rows";
+    EXPECT_TRUE(text.contains("记录数：70"));
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "statement.h"
+
+#include <QVariant>
+#include <QWidget>
+
+class DataGrid;
+class GridFilterRow;
+class Messages;
+class QSqlDatabase;
+class QTimer;
+class SqlListModel;
+class WaitCursor;
+
+// A list on an SQL statement: the model that reads its rows as the grid
+// scrolls, the data grid with its footers and list tools, and the filter row
+// above it. Every SQL list of the program is one of these: the owner sets
+// the fields, titles and footers once, then runs statements.
+//
+// A filter typed into the filter row runs the list again after a short pause
+// in typing, so the keyboard never waits for the database; a title click
+// orders the list in SQL. Both show the list from its first row.
+// Read errors are shown as "读取数据出错：" and the engine's text.
+class SqlList : public QWidget {
+    Q_OBJECT
+public:
+    SqlList(Messages& messages, QWidget* parent = nullptr);
+    ~SqlList() override;
+
+    SqlListModel* model() const { return model_; }
+    DataGrid* grid() const { return grid_; }
+    GridFilterRow* filterRow() const { return filterRow_; }
+
+    void setDatabase(const QSqlDatabase& db);
+
+    // Runs a statement; the filters and the order stay. The first row becomes
+    // the current one. False when it failed (the error was shown).
+    bool run(const Statement& statement);
+    // Runs the last statement again.
+    bool reload();
+    // Makes the first listed row whose `field` equals `value` the current
+    // one and scrolls to it; false (and the current row unchanged) when it
+    // is not listed.
+    bool locate(const QString& field, const QVariant& value);
+    void moveToFirst();
+    // Reads every row (the whole list) and moves to the last.
+    void moveToLast();
+    // The field of the current row (any field of the statement).
+    QVariant currentValue(const QString& field) const;
+    // Rows listed (the whole list, not only those read).
+    int rowCount() const;
+    // The field's values of every listed row, in the order shown, read anew
+    // (for actions on all listed rows). Empty when they could not be read.
+    QVariantList listedValues(const QString& field) const;
+
+    // Empties the filter row without running the list.
+    void clearFilter();
+    // Runs a filter typed during the pause now.
+    void applyPendingFilter();
+    bool filterPending() const;
+    // Pause in typing after which the filter row runs the list, in ms.
+    static constexpr int FilterPause = 250;
+
+private:
+    void showReadError(const QString& text);
+    // The filter row's texts become the list's conditions.
+    void takeFilter();
+
+    Messages& messages_;
+    SqlListModel* model_;
+    DataGrid* grid_;
+    GridFilterRow* filterRow_;
+    QTimer* filterTimer_;
+    WaitCursor* wait_ = nullptr; // the hourglass while the list runs
+};

@@ -1,0 +1,475 @@
+#include "sqllistmodel.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <functional>
+
+namespace {
+QString errorText(const QSqlError& e) {
+    QString t = e.databaseText();
+    if (t.isEmpty()) t = e.text();
+    return t;
+}
+
+QString quoted(const QString& field) {
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+// The text typed into a filter, as a LIKE pattern that finds it anywhere.
+QString containsPattern(const QString& text) {
+    QString escaped;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// Placeholders of the conditions added to a statement, after its own.
+QString placeholder(const char* prefix, int n) {
+    return QStringLiteral(":sqllist%1%2").arg(QLatin1String(prefix)).arg(n);
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    bool okA = false, okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    if (okA && okB && (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)) return x == y;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+SqlListModel::SqlListModel(QObject* parent) : QSqlQueryModel(parent) {}
+
+bool SqlListModel::isSafeField(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+void SqlListModel::setDatabase(const QSqlDatabase& db) {
+    connection_ = db.connectionName();
+}
+
+void SqlListModel::setFields(const QStringList& fields) {
+    beginResetModel();
+    fields_ = fields;
+    fieldsGiven_ = !fields.isEmpty();
+    if (!fieldsGiven_) fields_ = columns_;
+    mapColumns();
+    endResetModel();
+}
+
+void SqlListModel::setFieldTitle(const QString& field, const QString& title) {
+    titles_.insert(field, title);
+    const int c = static_cast<int>(fields_.indexOf(field));
+    if (c >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+}
+
+void SqlListModel::setCheckFields(const QStringList& fields) {
+    checkFields_ = fields;
+}
+
+void SqlListModel::setFilterText(const QString& field, const QString& text) {
+    if (text.isEmpty())
+        filters_.remove(field);
+    else
+        filters_.insert(field, text);
+}
+
+void SqlListModel::setKeyField(const QString& field) {
+    key_ = field;
+}
+
+void SqlListModel::setSortFields(const QString& field, const QStringList& by) {
+    sortFields_.insert(field, by);
+}
+
+void SqlListModel::mapColumns() {
+    queryColumn_.clear();
+    for (const QString& f : fields_) {
+        int c = -1;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (columns_[i].compare(f, Qt::CaseInsensitive) == 0) {
+                c = i;
+                break;
+            }
+        queryColumn_ << c;
+    }
+}
+
+QString SqlListModel::checkedField(const QString& field) const {
+    if (field.isEmpty() || !isSafeField(field)) return {};
+    for (const QString& c : columns_)
+        if (c.compare(field, Qt::CaseInsensitive) == 0 && isSafeField(c)) return c;
+    return {};
+}
+
+std::optional<QSqlQuery> SqlListModel::exec(const Statement& s, bool forwardOnly) const {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(forwardOnly);
+    bool ok = q.prepare(s.sql);
+    if (ok) {
+        for (int i = 0; i < s.params.size(); ++i)
+            q.bindValue(i, s.params[i]);
+        ok = q.exec();
+    }
+    if (!ok) {
+        reportError(errorText(q.lastError()));
+        return std::nullopt;
+    }
+    return q;
+}
+
+void SqlListModel::reportError(const QString& text) const {
+    auto* self = const_cast<SqlListModel*>(this);
+    if (running_) {
+        if (self->pendingError_.isEmpty()) self->pendingError_ = text;
+        return;
+    }
+    Q_EMIT self->readError(text);
+}
+
+bool SqlListModel::setStatement(const Statement& statement) {
+    statement_ = statement;
+    hasStatement_ = true;
+    return run(true);
+}
+
+bool SqlListModel::reload() {
+    return run(true);
+}
+
+void SqlListModel::clear() {
+    beginResetModel();
+    QSqlQueryModel::clear();
+    hasStatement_ = false;
+    statement_ = {};
+    total_ = 0;
+    sums_.clear();
+    fetches_ = 0;
+    for (int& c : queryColumn_)
+        c = -1;
+    endResetModel();
+}
+
+Statement SqlListModel::filteredStatement() const {
+    Statement s{QStringLiteral("select * from (") + statement_.sql + QStringLiteral(") as sqllist"),
+                statement_.params};
+    QStringList fields = filters_.keys();
+    fields.sort();
+    QStringList conditions;
+    for (const QString& field : fields) {
+        const QString f = checkedField(field);
+        const QString text = filters_.value(field);
+        if (f.isEmpty() || text.isEmpty()) continue;
+        QString expr = quoted(f);
+        if (checkFields_.contains(field)) expr = QStringLiteral("iif(%1<>0,'√','')").arg(expr);
+        conditions << QStringLiteral("%1 like %2 escape '\\'")
+                          .arg(expr, placeholder("f", static_cast<int>(conditions.size())));
+        s.params << containsPattern(text);
+    }
+    if (!conditions.isEmpty()) s.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return s;
+}
+
+QList<SqlListModel::Term> SqlListModel::orderTerms() const {
+    QList<Term> terms;
+    auto add = [&](const QString& field, bool descending) {
+        const QString f = checkedField(field);
+        if (f.isEmpty()) return;
+        for (const Term& t : terms)
+            if (t.field == f) return;
+        terms << Term{f, descending};
+    };
+    if (sortColumn_ >= 0 && sortColumn_ < fields_.size()) {
+        const QString field = fields_[sortColumn_];
+        const bool descending = sortOrder_ == Qt::DescendingOrder;
+        const QStringList by = sortFields_.value(field, {field});
+        for (const QString& b : by)
+            add(b, descending);
+        add(field, descending);
+    }
+    add(key_, false);
+    return terms;
+}
+
+Statement SqlListModel::listStatement() const {
+    Statement s = filteredStatement();
+    QStringList order;
+    for (const Term& t : orderTerms())
+        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+    if (!order.isEmpty()) s.sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+    return s;
+}
+
+bool SqlListModel::runTotals() {
+    const Statement f = filteredStatement();
+    QStringList columns{QStringLiteral("count(*)")};
+    QStringList summed;
+    for (const QString& field : sumFields_) {
+        const QString c = checkedField(field);
+        if (c.isEmpty()) continue;
+        // Each value as ten-thousandths, summed as integers: exact.
+        columns << QStringLiteral("sum(cast(round(%1*10000) as integer))").arg(quoted(c));
+        summed << field;
+    }
+    sums_.clear();
+    total_ = 0;
+    auto q = exec({QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
+                       f.sql + QStringLiteral(") as sqllisttotals"),
+                   f.params},
+                  true);
+    if (!q) return false;
+    if (!q->next()) {
+        reportError(errorText(q->lastError()));
+        return false;
+    }
+    total_ = q->value(0).toInt();
+    for (int i = 0; i < summed.size(); ++i)
+        sums_.insert(summed[i], q->value(i + 1).toLongLong());
+    return true;
+}
+
+bool SqlListModel::run(bool totals) {
+    if (!hasStatement_) return false;
+    running_ = true;
+    errorShown_ = false;
+    pendingError_.clear();
+    // The statement's own columns name what may be filtered and ordered by.
+    bool ok = true;
+    {
+        auto probe = exec({QStringLiteral("select * from (") + statement_.sql + QStringLiteral(") limit 0"),
+                           statement_.params},
+                          true);
+        ok = probe.has_value();
+        if (ok) {
+            const QSqlRecord rec = probe->record();
+            columns_.clear();
+            for (int i = 0; i < rec.count(); ++i)
+                columns_ << rec.fieldName(i);
+        }
+    }
+    if (ok && totals) ok = runTotals();
+    std::optional<QSqlQuery> q;
+    if (ok) q = exec(listStatement(), false);
+    beginResetModel();
+    if (!fieldsGiven_) fields_ = columns_;
+    mapColumns();
+    fetches_ = 0;
+    if (q) {
+        setQuery(std::move(*q));
+    } else {
+        QSqlQueryModel::clear();
+        total_ = 0;
+        sums_.clear();
+    }
+    endResetModel();
+    running_ = false;
+    if (!pendingError_.isEmpty()) {
+        const QString text = pendingError_;
+        pendingError_.clear();
+        errorShown_ = true;
+        Q_EMIT readError(text);
+        return false;
+    }
+    return q.has_value();
+}
+
+void SqlListModel::fetchMore(const QModelIndex& parent) {
+    QSqlQueryModel::fetchMore(parent);
+    ++fetches_;
+    checkFetchError();
+}
+
+void SqlListModel::checkFetchError() {
+    const QSqlError e = query().lastError();
+    if (!e.isValid() || errorShown_) return;
+    errorShown_ = true;
+    const QString text = errorText(e);
+    if (running_) {
+        if (pendingError_.isEmpty()) pendingError_ = text;
+        return;
+    }
+    // Reported after the view's scrolling that asked for the rows is done.
+    QTimer::singleShot(0, this, [this, text] { Q_EMIT readError(text); });
+}
+
+void SqlListModel::sort(int column, Qt::SortOrder order) {
+    sortColumn_ = column >= 0 && column < fields_.size() ? column : -1;
+    sortOrder_ = order;
+    if (!hasStatement_) return;
+    run(false);
+    Q_EMIT sorted();
+}
+
+int SqlListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(fields_.size());
+}
+
+QVariant SqlListModel::shown(int column, const QVariant& raw) const {
+    if (checkFields_.contains(fields_.value(column)))
+        return raw.isNull() ? QVariant(false) : QVariant(raw.toLongLong() != 0 || raw.toDouble() != 0);
+    return raw;
+}
+
+QVariant SqlListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= queryColumn_.size()) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const int c = queryColumn_[index.column()];
+    if (c < 0) return {};
+    const QVariant raw = QSqlQueryModel::data(createIndex(index.row(), c), role);
+    return role == Qt::DisplayRole ? shown(index.column(), raw) : raw;
+}
+
+QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (role != Qt::DisplayRole || section < 0 || section >= fields_.size()) return {};
+        return titles_.value(fields_[section], fields_[section]);
+    }
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+QVariant SqlListModel::value(int row, const QString& field) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const QString f = checkedField(field);
+    const int c = static_cast<int>(columns_.indexOf(f));
+    if (f.isEmpty() || c < 0) return {};
+    return QSqlQueryModel::data(createIndex(row, c), Qt::EditRole);
+}
+
+std::optional<QVariantList> SqlListModel::listValues(const QString& field) const {
+    if (!hasStatement_) return QVariantList();
+    const QString f = checkedField(field);
+    if (f.isEmpty()) return std::nullopt;
+    auto q = exec(listStatement(), true);
+    if (!q) return std::nullopt;
+    const int c = q->record().indexOf(f);
+    QVariantList out;
+    while (q->next())
+        out << q->value(c);
+    if (q->lastError().isValid()) {
+        reportError(errorText(q->lastError()));
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool SqlListModel::forEachListRow(const std::function<bool(const QVariantList& values)>& visit) const {
+    if (!hasStatement_) return true;
+    auto q = exec(listStatement(), true);
+    if (!q) return false;
+    const QSqlRecord rec = q->record();
+    QList<int> map;
+    for (const QString& f : fields_)
+        map << rec.indexOf(f);
+    QVariantList values;
+    while (q->next()) {
+        values.clear();
+        for (int i = 0; i < map.size(); ++i)
+            values << shown(i, map[i] >= 0 ? q->value(map[i]) : QVariant());
+        if (!visit(values)) return true;
+    }
+    if (q->lastError().isValid()) {
+        reportError(errorText(q->lastError()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::int64_t> SqlListModel::listSum(const QString& field) const {
+    const auto it = sums_.constFind(field);
+    if (it == sums_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void SqlListModel::setSumFields(const QStringList& fields) {
+    if (fields == sumFields_) return;
+    sumFields_ = fields;
+    if (hasStatement_) runTotals();
+}
+
+int SqlListModel::fetchAll() {
+    while (canFetchMore())
+        fetchMore();
+    return rowCount() - 1;
+}
+
+int SqlListModel::locate(const QString& field, const QVariant& value) {
+    if (!hasStatement_ || rowCount() == 0) return -1;
+    const QString f = checkedField(field);
+    if (f.isEmpty()) return -1;
+    const QList<Term> terms = orderTerms();
+    const Statement filtered = filteredStatement();
+
+    auto matches = [&](int row) { return sameValue(this->value(row, f), value); };
+    auto scan = [&]() -> int {
+        for (int r = 0;; ++r) {
+            while (r >= rowCount()) {
+                if (!canFetchMore()) return -1;
+                fetchMore();
+            }
+            if (matches(r)) return r;
+        }
+    };
+    if (terms.isEmpty()) return scan();
+
+    // The order values of the first listed row with that value.
+    QStringList columns;
+    QStringList order;
+    for (const Term& t : terms) {
+        columns << quoted(t.field);
+        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+    }
+    Statement find{QStringLiteral("select %1 from (%2) as sqllistfind where %3=%4 order by %5 limit 1")
+                       .arg(columns.join(QLatin1Char(',')), filtered.sql, quoted(f), placeholder("v", 0),
+                            order.join(QLatin1Char(','))),
+                   filtered.params};
+    find.params << value;
+    auto q = exec(find, true);
+    if (!q) return -1;
+    if (!q->next()) return -1; // not listed
+    QVariantList at;
+    for (int i = 0; i < terms.size(); ++i)
+        at << q->value(i);
+
+    // Rows before it under the order: earlier in a term, or equal so far and
+    // earlier in the next. Nulls come first in ascending order.
+    Statement count{QString(), filtered.params};
+    int n = 0;
+    std::function<QString(int)> before = [&](int i) -> QString {
+        if (i == terms.size()) return QStringLiteral("0");
+        const QString c = quoted(terms[i].field);
+        const QVariant v = at[i];
+        QString earlier, equal;
+        if (v.isNull()) {
+            earlier = terms[i].descending ? c + QStringLiteral(" is not null") : QStringLiteral("0");
+            equal = c + QStringLiteral(" is null");
+        } else {
+            const QString p1 = placeholder("b", n++);
+            earlier = terms[i].descending ? QStringLiteral("%1>%2").arg(c, p1)
+                                          : QStringLiteral("(%1 is null or %1<%2)").arg(c, p1);
+            count.params << v;
+            const QString p2 = placeholder("b", n++);
+            equal = QStringLiteral("%1=%2").arg(c, p2);
+            count.params << v;
+        }
+        return QStringLiteral("(%1 or (%2 and %3))").arg(earlier, equal, before(i + 1));
+    };
+    const QString condition = before(0);
+    count.sql =
+        QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, condition);
+    auto c = exec(count, true);
+    if (!c || !c->next()) return -1;
+    const int position = c->value(0).toInt();
+
+    while (rowCount() <= position && canFetchMore())
+        fetchMore();
+    if (position < rowCount() && matches(position)) return position;
+    // The count and the rows disagree (the data changed meanwhile): look row by row.
+    return scan();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "datagrid.h"
+#include "statement.h"
+
+#include <QHash>
+#include <QSqlQueryModel>
+#include <QStringList>
+#include <optional>
+
+class QSqlQuery;
+
+// The rows of one list statement, read as the view scrolls (the query
+// model's own fetching in batches), never all at once. What concerns the
+// whole list comes from SQL over the same statement: the row count and the
+// footer sums, the order of a title click, the filter row's conditions, the
+// rows for export and print, and the position of a row to move to.
+//
+// The model shows the fields given by setFields, in that order; every other
+// field of the statement can still be read through value(). Field names used
+// in the SQL it builds are checked against the statement's own columns and a
+// strict pattern, and quoted; every value is bound.
+class SqlListModel : public QSqlQueryModel, public GridRowSource {
+    Q_OBJECT
+public:
+    explicit SqlListModel(QObject* parent = nullptr);
+
+    // The connection the statements run on.
+    void setDatabase(const QSqlDatabase& db);
+    // The fields shown as columns, in order; empty shows every column of the
+    // statement.
+    void setFields(const QStringList& fields);
+    QStringList fields() const { return fields_; }
+    void setFieldTitle(const QString& field, const QString& title);
+    // Yes/no fields: shown as true/false (the grid draws a check box), and
+    // filtered by "√".
+    void setCheckFields(const QStringList& fields);
+    // The field that tells rows apart: the last term of every order, and the
+    // order of the list before a title is clicked.
+    void setKeyField(const QString& field);
+    QString keyField() const { return key_; }
+    // A title click on `field` orders by `by` instead (each in the click's
+    // direction), e.g. names by their pinyin short code first.
+    void setSortFields(const QString& field, const QStringList& by);
+
+    // Runs a statement, keeping the filters and the order. False when it
+    // failed: the list is then empty and readError() was emitted.
+    bool setStatement(const Statement& statement);
+    const Statement& statement() const { return statement_; }
+    // Runs the statement again (after a change of the data).
+    bool reload();
+    // Empties the list and forgets the statement.
+    void clear() override;
+
+    // Filter row: rows whose text of `field` contains `text`, letters
+    // compared without case; an empty text removes the condition. Takes
+    // effect with the next run (reload()).
+    void setFilterText(const QString& field, const QString& text);
+    QString filterText(const QString& field) const { return filters_.value(field); }
+    void clearFilterTexts() { filters_.clear(); }
+
+    // Orders by a shown column (-1: the list's own order) and runs again.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+    // The statement as the list runs it: with the filters and the order.
+    Statement listStatement() const;
+
+    // A field of a row read so far (any field of the statement).
+    QVariant value(int row, const QString& field) const;
+    // The values of `field` of every listed row, in the order shown, by
+    // running the list again from the start (for bulk actions); nullopt
+    // when it could not be read.
+    std::optional<QVariantList> listValues(const QString& field) const;
+    // Moves to the first listed row whose `field` equals `value`: its
+    // position is counted in SQL under the current order, then rows are read
+    // up to it. The row, or -1 when it is not listed.
+    int locate(const QString& field, const QVariant& value);
+    // Reads every remaining row; the last row, or -1 for an empty list.
+    int fetchAll();
+    // Batches read since the statement last ran (the first comes with it).
+    int fetchCount() const { return fetches_; }
+
+    // GridRowSource
+    int listRowCount() const override { return total_; }
+    std::optional<std::int64_t> listSum(const QString& field) const override;
+    void setSumFields(const QStringList& fields) override;
+    bool forEachListRow(const std::function<bool(const QVariantList& values)>& visit) const override;
+    QString listFieldName(int column) const override { return fields_.value(column); }
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+
+    // True for a name the model puts into SQL: letters, digits and "_", not
+    // starting with a digit.
+    static bool isSafeField(const QString& name);
+
+Q_SIGNALS:
+    // A statement failed or rows could not be read (the list then shows
+    // fewer rows than it has); `text` is the database engine's message.
+    void readError(const QString& text);
+    // The list ran again in a new order (a title click).
+    void sorted();
+
+private:
+    struct Term {
+        QString field;
+        bool descending = false;
+    };
+    bool run(bool totals);
+    bool runTotals();
+    QList<Term> orderTerms() const;
+    // The statement with the filter conditions, without order.
+    Statement filteredStatement() const;
+    QString checkedField(const QString& field) const;
+    std::optional<QSqlQuery> exec(const Statement& s, bool forwardOnly) const;
+    void reportError(const QString& text) const;
+    void checkFetchError();
+    QVariant shown(int column, const QVariant& raw) const;
+    void mapColumns();
+
+    QString connection_;
+    Statement statement_;
+    bool hasStatement_ = false;
+    QStringList fields_;
+    bool fieldsGiven_ = false;
+    QHash<QString, QString> titles_;
+    QStringList checkFields_;
+    QString key_;
+    QHash<QString, QStringList> sortFields_;
+    QHash<QString, QString> filters_;
+    QStringList sumFields_;
+    QStringList columns_;    // the statement's columns, as last run
+    QList<int> queryColumn_; // shown column -> query column
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    int total_ = 0;
+    QHash<QString, std::int64_t> sums_;
+    int fetches_ = 0;
+    bool running_ = false;
+    bool errorShown_ = false;
+    QString pendingError_;
+};

@@ -1,0 +1,364 @@
+#include "currency.h"
+#include "datagrid.h"
+#include "gridfilterrow.h"
+#include "messages.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+#include "xlsxcells.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// One row of the test table, as inserted.
+struct Row {
+    QString code;
+    QString name;
+    double qty = 0;
+    std::optional<double> price; // NULL for every tenth row
+    bool flag = false;
+    std::optional<QString> note;
+};
+
+const QStringList kNames{"alpha", "Beta", "gamma", "delta", "机油滤清器", "刹车片"};
+
+Row makeRow(int i) {
+    Row r;
+    r.code = QString("P%1").arg(i, 5, 10, QChar('0'));
+    r.name = kNames[i % kNames.size()];
+    r.qty = (i % 7) - 3;
+    if (i % 10 != 0) r.price = 1234.5 + i * 0.01;
+    r.flag = i % 3 == 0;
+    if (i % 11 != 0) r.note = i % 5 == 0 ? QStringLiteral("100%_off") : QStringLiteral("plain");
+    return r;
+}
+
+// A table of parts in an in-memory database of its own.
+struct ListData {
+    explicit ListData(int count) {
+        static int made = 0;
+        connection = QString("sqllist%1").arg(++made);
+        db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(":memory:");
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("create table parts(code text collate nocase, name text collate nocase, qty real, "
+                           "price real, flag integer, note text collate nocase)"));
+        db.transaction();
+        q.prepare("insert into parts values(?,?,?,?,?,?)");
+        for (int i = 1; i <= count; ++i) {
+            const Row r = makeRow(i);
+            q.addBindValue(r.code);
+            q.addBindValue(r.name);
+            q.addBindValue(r.qty);
+            q.addBindValue(r.price ? QVariant(*r.price) : QVariant(QMetaType(QMetaType::Double)));
+            q.addBindValue(r.flag ? 1 : 0);
+            q.addBindValue(r.note ? QVariant(*r.note) : QVariant(QMetaType(QMetaType::QString)));
+            EXPECT_TRUE(q.exec());
+            rows.push_back(r);
+        }
+        db.commit();
+    }
+    ~ListData() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    QString connection;
+    QSqlDatabase db;
+    std::vector<Row> rows;
+};
+
+const QStringList kFields{"code", "name", "qty", "price", "flag", "note"};
+
+// The list over the table as a screen sets it up.
+struct ListFixture {
+    explicit ListFixture(int count) : data(count) {
+        list = std::make_unique<SqlList>(messages);
+        list->setDatabase(data.db);
+        list->model()->setFields(kFields);
+        list->model()->setKeyField("code");
+        list->model()->setCheckFields({"flag"});
+        list->grid()->setObjectName("DBGridEh1");
+        list->grid()->setColumnDecimals("price", 2);
+        list->resize(900, 500);
+    }
+    SqlListModel* model() { return list->model(); }
+    DataGrid* grid() { return list->grid(); }
+    int column(const QString& field) { return grid()->columnOfField(field); }
+    QStringList listedCodes() {
+        QStringList codes;
+        for (const QVariant& v : list->listedValues("code"))
+            codes << v.toString();
+        return codes;
+    }
+
+    ListData data;
+    ScriptedMessages messages;
+    std::unique_ptr<SqlList> list; // goes before the connection it reads
+};
+
+const Statement kAll{"select * from parts"};
+
+TEST(SqlList, CountAndSumsComeFromSqlWithoutReadingEveryRow) {
+    ListFixture f(2000);
+    f.grid()->setFooter("code", DataGrid::FooterKind::Text, "记录数：");
+    f.grid()->setFooter("name", DataGrid::FooterKind::Count);
+    f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+    f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    ASSERT_TRUE(f.list->run(kAll));
+
+    EXPECT_LT(f.model()->rowCount(), 2000) << "only the first batch is read";
+    EXPECT_EQ(f.model()->fetchCount(), 1);
+    EXPECT_EQ(f.list->rowCount(), 2000);
+    EXPECT_EQ(f.grid()->footerText(f.column("name")), "2000");
+    Currency price, qty;
+    for (const Row& r : f.data.rows) {
+        if (r.price) price += Currency::fromDouble(*r.price);
+        qty += Currency::fromDouble(r.qty);
+    }
+    EXPECT_EQ(f.grid()->footerText(f.column("price")), price.format(2));
+    EXPECT_EQ(f.grid()->footerText(f.column("qty")), qty.toText());
+
+    // A statement with bound values, narrowed by the filter row: the footers follow.
+    ASSERT_TRUE(f.list->run({"select * from parts where code<=:v0", {"P00100"}}));
+    f.list->filterRow()->edit(f.column("name"))->setText("BET");
+    f.list->applyPendingFilter();
+    Currency betaPrice;
+    int betas = 0;
+    for (const Row& r : f.data.rows)
+        if (r.code <= "P00100" && r.name == "Beta") {
+            ++betas;
+            if (r.price) betaPrice += Currency::fromDouble(*r.price);
+        }
+    EXPECT_EQ(f.grid()->footerText(f.column("name")), QString::number(betas));
+    EXPECT_EQ(f.grid()->footerText(f.column("price")), betaPrice.format(2));
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
+// The expected order of a title click: the column's values (text without
+// case, NULL first when ascending), ties by code.
+QStringList expectedOrder(const std::vector<Row>& rows, const QString& field, bool descending) {
+    std::vector<Row> sorted = rows;
+    auto key = [&](const Row& r) -> std::optional<QVariant> {
+        if (field == "name") return QVariant(r.name);
+        if (field == "code") return QVariant(r.code);
+        if (field == "qty") return QVariant(r.qty);
+        if (r.price) return QVariant(*r.price);
+        return std::nullopt;
+    };
+    auto compare = [&](const Row& a, const Row& b) {
+        const auto ka = key(a), kb = key(b);
+        int c = 0;
+        if (!ka || !kb)
+            c = (ka ? 1 : 0) - (kb ? 1 : 0);
+        else if (ka->typeId() == QMetaType::QString)
+            c = ka->toString().compare(kb->toString(), Qt::CaseInsensitive);
+        else
+            c = ka->toDouble() < kb->toDouble() ? -1 : ka->toDouble() > kb->toDouble() ? 1 : 0;
+        if (descending) c = -c;
+        if (c != 0) return c < 0;
+        return a.code < b.code;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), compare);
+    QStringList codes;
+    for (const Row& r : sorted)
+        codes << r.code;
+    return codes;
+}
+
+TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarker) {
+    ListFixture f(700);
+    ASSERT_TRUE(f.list->run(kAll));
+    EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, "code", false))
+        << "the key is the list's own order";
+    ASSERT_TRUE(f.list->locate("code", "P00006"));
+    const std::pair<const char*, Qt::SortOrder> cases[] = {
+        {"name", Qt::AscendingOrder},   {"name", Qt::DescendingOrder}, {"price", Qt::AscendingOrder},
+        {"price", Qt::DescendingOrder}, {"qty", Qt::AscendingOrder},   {"code", Qt::DescendingOrder},
+    };
+    for (const auto& [field, order] : cases) {
+        f.grid()->horizontalHeader()->setSortIndicator(f.column(field), order);
+        EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, field, order == Qt::DescendingOrder))
+            << field << order;
+        EXPECT_EQ(f.grid()->sortMarker(f.column(field)), order == Qt::AscendingOrder ? 1 : 2);
+        // The list shows from its top, reading no more than the first batch.
+        EXPECT_EQ(f.list->currentValue("code").toString(), f.listedCodes().value(0)) << field << order;
+        EXPECT_EQ(f.model()->fetchCount(), 1);
+    }
+    // A new statement keeps the order.
+    ASSERT_TRUE(f.list->run({"select * from parts where flag=1"}));
+    std::vector<Row> flagged;
+    std::copy_if(f.data.rows.begin(), f.data.rows.end(), std::back_inserter(flagged),
+                 [](const Row& r) { return r.flag; });
+    EXPECT_EQ(f.listedCodes(), expectedOrder(flagged, "code", true));
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
+TEST(SqlList, FilterRowFindsTheTypedTextAnywhereWithoutWildcards) {
+    ListFixture f(300);
+    ASSERT_TRUE(f.list->run(kAll));
+    struct Case {
+        QString field;
+        QString text;
+        std::function<bool(const Row&)> keeps;
+    };
+    const Case cases[] = {
+        {"name", "ALP", [](const Row& r) { return r.name == "alpha"; }},
+        {"name", "滤清", [](const Row& r) { return r.name == "机油滤清器"; }},
+        {"note", "%_", [](const Row& r) { return r.note && r.note->contains("%_"); }},
+        {"note", "_", [](const Row& r) { return r.note && r.note->contains("_"); }},
+        {"flag", "√", [](const Row& r) { return r.flag; }},
+        {"qty", "-3", [](const Row& r) { return r.qty == -3; }},
+        {"code", "P0012", [](const Row& r) { return r.code.startsWith("P0012"); }},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* edit = f.list->filterRow()->edit(f.column(c.field));
+        edit->setText(c.text);
+        EXPECT_TRUE(f.list->filterPending());
+        f.list->applyPendingFilter();
+        EXPECT_FALSE(f.list->filterPending());
+        QStringList expected;
+        for (const Row& r : f.data.rows)
+            if (c.keeps(r)) expected << r.code;
+        ASSERT_FALSE(expected.isEmpty()) << c.text.toStdString();
+        EXPECT_EQ(f.listedCodes(), expected) << c.field.toStdString() << " " << c.text.toStdString();
+        EXPECT_EQ(f.list->rowCount(), expected.size());
+        edit->clear();
+    }
+    // Two columns at once narrow together; clearing lists everything again.
+    f.list->filterRow()->edit(f.column("name"))->setText("a");
+    f.list->filterRow()->edit(f.column("flag"))->setText("√");
+    f.list->applyPendingFilter();
+    QStringList both;
+    for (const Row& r : f.data.rows)
+        if (r.flag && r.name.contains('a', Qt::CaseInsensitive)) both << r.code;
+    EXPECT_EQ(f.listedCodes(), both);
+    f.list->clearFilter();
+    f.list->reload();
+    EXPECT_EQ(f.list->rowCount(), 300);
+    // A name that is not a column of the statement never reaches the SQL.
+    f.model()->setFilterText("name\" or 1=1 --", "x");
+    EXPECT_TRUE(f.model()->reload());
+    EXPECT_EQ(f.list->rowCount(), 300);
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
+TEST(SqlList, LocateFindsARowBeyondTheFirstBatchWithoutReadingTheRest) {
+    ListFixture f(3000);
+    ASSERT_TRUE(f.list->run(kAll));
+    const std::pair<const char*, Qt::SortOrder> orders[] = {
+        {nullptr, Qt::AscendingOrder},
+        {"price", Qt::DescendingOrder}, // NULLs last, ties broken by code
+        {"price", Qt::AscendingOrder},  // NULLs first
+        {"name", Qt::AscendingOrder},
+    };
+    for (const auto& [field, order] : orders) {
+        if (field) f.grid()->horizontalHeader()->setSortIndicator(f.column(field), order);
+        const QStringList codes = f.listedCodes();
+        for (int position : {0, 7, 1234, 2500}) {
+            ASSERT_TRUE(f.list->run(f.model()->statement()));
+            ASSERT_TRUE(f.list->locate("code", codes[position])) << position;
+            EXPECT_EQ(f.grid()->currentIndex().row(), position) << (field ? field : "key") << " " << position;
+            EXPECT_EQ(f.list->currentValue("code").toString(), codes[position]);
+            EXPECT_LE(f.model()->rowCount(), position + 2 * 256) << "rows after it stay unread";
+        }
+    }
+    // A part that is not listed: the current row stays.
+    f.list->filterRow()->edit(f.column("flag"))->setText("√");
+    f.list->applyPendingFilter();
+    const QString current = f.list->currentValue("code").toString();
+    EXPECT_FALSE(f.list->locate("code", "P00001"));
+    EXPECT_EQ(f.list->currentValue("code").toString(), current);
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
+TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
+    QTemporaryDir dir;
+    ListFixture f(1000);
+    f.grid()->setFooter("code", DataGrid::FooterKind::Count, "记录数：");
+    f.grid()->horizontalHeader()->setSortIndicator(f.column("code"), Qt::DescendingOrder);
+    ASSERT_TRUE(f.list->run(kAll));
+    const int read = f.model()->rowCount();
+    ASSERT_LT(read, 1000);
+
+    const QString file = dir.filePath("parts.xlsx");
+    QString error;
+    ASSERT_TRUE(f.grid()->exportToFile(file, &error)) << error.toStdString();
+    const auto cells = readSheet(file);
+    EXPECT_EQ(cells.at("A2"), "P01000");
+    EXPECT_EQ(cells.at("A1001"), "P00001");
+    EXPECT_EQ(cells.count("A1002"), 0u);
+    EXPECT_EQ(cells.at("E3"), "√") << "P00999 is flagged";
+    EXPECT_EQ(cells.count("E2"), 0u) << "P01000 is not";
+    EXPECT_EQ(f.model()->rowCount(), read) << "the export read the list apart from the grid";
+
+    const QString pdf = dir.filePath("parts.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        f.grid()->paintPages(&printer, "配件列表");
+    }
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* code : {"P01000", "P00500", "P00001"})
+        EXPECT_TRUE(text.contains(code)) << code;
+    EXPECT_TRUE(text.contains("记录数：1000"));
+    EXPECT_EQ(f.model()->rowCount(), read);
+}
+
+TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
+    ListFixture f(1000);
+    f.model()->setFields({"code", "v"});
+    f.model()->setKeyField({}); // unordered, so rows stream as they are read
+    // Rows past 300 cannot be computed: the engine stops with an error there.
+    const Statement failing{"select code, case when rowid>300 then abs(rowid-rowid-9223372036854775807-1) "
+                            "else rowid end as v from parts"};
+    f.list->run(failing);
+    EXPECT_TRUE(f.messages.log.empty()) << "the first batch reads fine";
+    QSignalSpy errors(f.model(), &SqlListModel::readError);
+    f.model()->fetchMore();
+    f.model()->fetchMore();
+    QApplication::processEvents();
+    ASSERT_EQ(errors.count(), 1);
+    ASSERT_EQ(f.messages.log.size(), 1u);
+    EXPECT_EQ(f.messages.log[0].caption, "系统信息");
+    EXPECT_EQ(f.messages.log[0].text, "读取数据出错：integer overflow");
+
+    // The export reads the same rows and fails the same way, saying so.
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(f.grid()->exportToFile(dir.filePath("x.xlsx"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.xlsx")));
+
+    // A statement that cannot run leaves an empty list and says why.
+    f.messages.log.clear();
+    EXPECT_FALSE(f.list->run({"select * from no_such_table"}));
+    EXPECT_EQ(f.model()->rowCount(), 0);
+    EXPECT_EQ(f.list->rowCount(), 0);
+    ASSERT_EQ(f.messages.log.size(), 1u);
+    EXPECT_EQ(f.messages.log[0].text, "读取数据出错：no such table: no_such_table");
+}
+
+} // namespace
