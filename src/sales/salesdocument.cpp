@@ -136,8 +136,8 @@ std::optional<Refusal> checkHeader(const SalesDocument& doc) {
 
 std::optional<Refusal> checkSave(const QSqlDatabase& db, SalesDocument& doc) {
     if (auto refusal = checkHeader(doc)) return refusal;
-    const QVariant name = Sql::scalar(
-        db, QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"), {doc.header.customerId});
+    const QVariant name = Sql::scalar(db, QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"),
+                                      {doc.header.customerId});
     if (!name.isValid()) return Refusal{QStringLiteral("请选择客户！"), Field::Customer};
     doc.header.customerName = name.toString();
     return std::nullopt;
@@ -149,8 +149,9 @@ QString minimumPriceList(const QSqlDatabase& db, const SalesDocument& doc) {
         const Currency minimum = Currency::fromVariant(Sql::scalar(
             db, QStringLiteral("select P_MinimumPrice from PartBasic where P_ID=:v0"), {l.partId}));
         if (!(l.price < minimum)) continue;
-        list += QStringLiteral("配件名称：") + l.partName + QStringLiteral("  最低售价：") + minimum.toText() +
-                QStringLiteral("元  本次售价：") + l.price.toText() + QStringLiteral("元\n");
+        list += QStringLiteral("配件名称：") + l.partName + QStringLiteral("  最低售价：") +
+                minimum.toText() + QStringLiteral("元  本次售价：") + l.price.toText() +
+                QStringLiteral("元\n");
     }
     return list;
 }
@@ -190,8 +191,8 @@ QString logText(const QString& operatorName, const QString& number, const SalesD
            (sale ? QStringLiteral("销售数量:") : QStringLiteral("退货数量:")) +
            Quantity::toText(doc.totalQuantity()) +
            (sale ? QStringLiteral("应收金额:") : QStringLiteral("应付金额:")) + doc.due().format(2) +
-           (sale ? QStringLiteral("实收金额:") : QStringLiteral("实付金额:")) + doc.header.received.format(2) +
-           QStringLiteral("优惠金额:") + doc.header.discount.format(2);
+           (sale ? QStringLiteral("实收金额:") : QStringLiteral("实付金额:")) +
+           doc.header.received.format(2) + QStringLiteral("优惠金额:") + doc.header.discount.format(2);
 }
 
 // ---- Printing ----
@@ -200,20 +201,22 @@ namespace {
 
 // The lines of T_Table under `number` with the fields the templates print.
 ReportDataSet printLines(const QSqlDatabase& db, const QString& number) {
-    const QStringList fields{"P_ID", "P_Name", "P_Brand", "P_type", "P_Unit", "P_Import", "sl", "dj", "zje", "bz"};
+    const QStringList fields{"P_ID",     "P_Name", "P_Brand", "P_type", "P_Unit",
+                             "P_Import", "sl",     "dj",      "zje",    "bz"};
     ReportDataSet ds(fields);
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select T_Table.P_ID,P_Name,P_Brand,P_Type,P_Unit,P_Import,sl,dj,bz "
-                                           "from T_Table,PartBasic where T_Table.P_ID=PartBasic.P_ID "
-                                           "and T_Table.id=:v0 order by Auto_ID"),
-                            {number});
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select T_Table.P_ID,P_Name,P_Brand,P_Type,P_Unit,P_Import,sl,dj,bz "
+                                 "from T_Table,PartBasic where T_Table.P_ID=PartBasic.P_ID "
+                                 "and T_Table.id=:v0 order by Auto_ID"),
+                  {number});
     while (q.next()) {
         const double sl = Quantity::fromVariant(q.value(6));
         const Currency dj = Currency::fromVariant(q.value(7));
         const QVariant imported = q.value(5);
         ds.addRow({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                    q.value(4).toString(),
-                   imported.isNull() ? QString()
+                   imported.isNull()       ? QString()
                    : imported.toInt() != 0 ? QStringLiteral("是")
                                            : QStringLiteral("否"),
                    Quantity::toText(sl), dj.toText(), (dj * sl).toText(), q.value(8).toString()});

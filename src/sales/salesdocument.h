@@ -32,23 +32,23 @@ enum class Kind {
 // quantities and its cost of goods with the opposite sign of a sale.
 struct Config {
     Kind kind;
-    QString prefix;         // number prefix: "CK" / "XT"
-    int moveKind;           // StockChange.Zt and TempSheet.Zt: 4 / 5
-    int docKind;            // PJ_CK.dj_zt: 1 / 2
-    int payKind;            // KhFk.zt: 1 / 2
-    int sign;               // +1 / -1: stored amount = sign × the amount on the form
-    QString lastPriceTable; // the customer's last prices, upserted per line
-    QString formName;       // section of SysSetup.ini and Grid.ini
-    QString caption;        // the form's caption and tab
-    QString templateFile;   // file of report/ printed after posting and previewed
+    QString prefix;            // number prefix: "CK" / "XT"
+    int moveKind;              // StockChange.Zt and TempSheet.Zt: 4 / 5
+    int docKind;               // PJ_CK.dj_zt: 1 / 2
+    int payKind;               // KhFk.zt: 1 / 2
+    int sign;                  // +1 / -1: stored amount = sign × the amount on the form
+    QString lastPriceTable;    // the customer's last prices, upserted per line
+    QString formName;          // section of SysSetup.ini and Grid.ini
+    QString caption;           // the form's caption and tab
+    QString templateFile;      // file of report/ printed after posting and previewed
     QString warehouseVariable; // the template's variable holding the warehouse
-    bool checksStock;       // shortage rule and minimum-price question before posting
-    bool hasDueDate;        // "还款日期"
-    bool needsWarehouseToAdd; // "添加配件" refused without a warehouse
+    bool checksStock;          // shortage rule and minimum-price question before posting
+    bool hasDueDate;           // "还款日期"
+    bool needsWarehouseToAdd;  // "添加配件" refused without a warehouse
 
     // Captions of the totals: amount due, money moved with the document.
-    QString dueCaption;   // "本单应收金额：" / "本单应付金额："
-    QString paidCaption;  // "本单实收金额：" / "本单实付金额："
+    QString dueCaption;    // "本单应收金额：" / "本单应付金额："
+    QString paidCaption;   // "本单实收金额：" / "本单实付金额："
     QString closeQuestion; // closing with lines
 
     // Positions in U_Sale.
@@ -60,8 +60,8 @@ struct Config {
 const Config& config(Kind kind);
 
 // Rights positions of U_Sale both forms share.
-inline constexpr int DateRight = 23;        // "修改销售单退货单日期"
-inline constexpr int AccountInfoRight = 6;  // "客户账务信息" (查询收款分析)
+inline constexpr int DateRight = 23;       // "修改销售单退货单日期"
+inline constexpr int AccountInfoRight = 6; // "客户账务信息" (查询收款分析)
 
 // Texts both forms use.
 inline const QString SaveFailedCaption = QStringLiteral("保存失败");
@@ -82,21 +82,21 @@ inline const QString Date = QStringLiteral("DateTimePicker2");
 // The header of the document on the entry form. Amounts are as the form
 // shows them (positive for a return too).
 struct SalesHeader {
-    QString number;       // "CK" / "XT" number (单号：)
-    QDate date;           // document date (日期：)
-    QString customerId;   // empty when no customer is chosen
-    QString customerName; // 客户名称：
-    QString linkman;      // 联系人： (printed)
-    QString tel;          // 联系电话： (printed)
-    QString address;      // 联系地址： (printed)
-    QString warehouse;    // 仓库：
-    QString handler;      // 经办人：
-    QString settlement;   // 付款方式：
-    QString invoiceNo;    // 发票号：
-    QString remark;       // 备注：
-    QString draftId;      // the draft the lines came from or were saved under
-    Currency received;    // 本单实收金额： / 本单实付金额：
-    Currency discount;    // 本单优惠金额：
+    QString number;             // "CK" / "XT" number (单号：)
+    QDate date;                 // document date (日期：)
+    QString customerId;         // empty when no customer is chosen
+    QString customerName;       // 客户名称：
+    QString linkman;            // 联系人： (printed)
+    QString tel;                // 联系电话： (printed)
+    QString address;            // 联系地址： (printed)
+    QString warehouse;          // 仓库：
+    QString handler;            // 经办人：
+    QString settlement;         // 付款方式：
+    QString invoiceNo;          // 发票号：
+    QString remark;             // 备注：
+    QString draftId;            // the draft the lines came from or were saved under
+    Currency received;          // 本单实收金额： / 本单实付金额：
+    Currency discount;          // 本单优惠金额：
     bool dueDateTicked = false; // "还款日期" (sale only)
     QDate dueDate;              // default: the document date + 1 month
 };
@@ -160,7 +160,8 @@ std::optional<Refusal> checkSave(const QSqlDatabase& db, SalesDocument& doc);
 
 // The shortage rule's texts of a sale, each followed by the list.
 inline const QString ShortageRefusalText = QStringLiteral("下列配件库存数量小于销售数量。\n");
-inline const QString ShortageQuestionText = QStringLiteral("下列配件库存数量小于销售数量，请确认是否继续过账？\n");
+inline const QString ShortageQuestionText =
+    QStringLiteral("下列配件库存数量小于销售数量，请确认是否继续过账？\n");
 // The minimum-price question, followed by its list.
 inline const QString MinimumPriceQuestionText =
     QStringLiteral("下列配件销售价低于最低售价，请确认是否继续过账？\n");

@@ -15,8 +15,8 @@ namespace {
 
 // What a sale must clear before anything is written: the shortage rule, then
 // the minimum-price question. A return has neither.
-PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx, const SalesDocument& doc,
-                                    Messages& messages) {
+PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx,
+                                    const SalesDocument& doc, Messages& messages) {
     using Status = PostResult::Status;
     if (!doc.config().checksStock) return Status::Posted;
 
@@ -26,14 +26,18 @@ PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContex
         taken.push_back({l.partId, l.qty});
     switch (applyShortageRule(db, doc.header.warehouse, taken, ShortageKind::Sale, ctx.AllowNegativeStock,
                               ctx.StockShortWarn, ShortageRefusalText, ShortageQuestionText, messages)) {
-    case ShortageOutcome::Proceed: break;
-    case ShortageOutcome::Refused: return Status::Short;
-    case ShortageOutcome::Declined: return Status::Declined;
+    case ShortageOutcome::Proceed:
+        break;
+    case ShortageOutcome::Refused:
+        return Status::Short;
+    case ShortageOutcome::Declined:
+        return Status::Declined;
     }
 
     if (ctx.MinPriceWarn) {
         const QString list = minimumPriceList(db, doc);
-        if (!list.isEmpty() && !messages.question(QStringLiteral("系统提示"), MinimumPriceQuestionText + list))
+        if (!list.isEmpty() &&
+            !messages.question(QStringLiteral("系统提示"), MinimumPriceQuestionText + list))
             return Status::Declined;
     }
     return Status::Posted;
@@ -41,8 +45,8 @@ PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContex
 
 // The customer's latest price of the part: a new row, or the price of the
 // row already there.
-void setLastPrice(const QSqlDatabase& db, const QString& table, const QString& customerId, const QString& partId,
-                  Currency price) {
+void setLastPrice(const QSqlDatabase& db, const QString& table, const QString& customerId,
+                  const QString& partId, Currency price) {
     Sql::exec(db,
               QStringLiteral("insert into %1(C_id,P_id,je,dzl) values(:v0,:v1,:v2,1) "
                              "on conflict(C_id,P_id) do update set je=excluded.je")
@@ -95,14 +99,15 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         const QString dueDate = cfg.hasDueDate && h.dueDateTicked && !debt.isZero()
                                     ? h.dueDate.toString(QStringLiteral("yyyy-MM-dd"))
                                     : QString(QLatin1String(""));
-        Sql::exec(db,
-                  QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
-                                 "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE) "
-                                 "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
-                                 ":v16,0)"),
-                  {number, stamp, h.customerId, h.customerName, h.warehouse, h.invoiceNo, stored(due),
-                   stored(h.received), stored(h.discount), h.handler, h.remark, cfg.docKind, h.settlement,
-                   stored(h.received), summaryText(doc), dueDate, stored(h.discount)});
+        Sql::exec(
+            db,
+            QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE) "
+                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
+                           ":v16,0)"),
+            {number, stamp, h.customerId, h.customerName, h.warehouse, h.invoiceNo, stored(due),
+             stored(h.received), stored(h.discount), h.handler, h.remark, cfg.docKind, h.settlement,
+             stored(h.received), summaryText(doc), dueDate, stored(h.discount)});
 
         if (!debt.isZero()) {
             const int changed = Sql::execCount(
@@ -114,11 +119,12 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         }
 
         if (!h.received.isZero()) {
-            Sql::exec(db,
-                      QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
-                                     "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                      {number, stamp, stored(h.received), h.settlement, number, cfg.payKind, h.customerId,
-                       h.customerName, stored(h.discount), h.handler});
+            Sql::exec(
+                db,
+                QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
+                               "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
+                {number, stamp, stored(h.received), h.settlement, number, cfg.payKind, h.customerId,
+                 h.customerName, stored(h.discount), h.handler});
         }
 
         Currency cost; // XS_CB: Sl × Cb per line, each product rounded to four decimals

@@ -15,16 +15,17 @@ TEST_F(SalesTest, NumbersRunPerOperatorCodeAndDayWhoeverPostedThem) {
     EXPECT_EQ(GetThid(db(), QDate(2024, 3, 5), ctx()), QStringLiteral("XT2024030501-0001"));
 
     auto movement = [&](const char* id, int kind, const char* when, const char* op) {
-        exec("insert into StockChange(id,Zt,P_ID,Sl,Date_Time,U_Name,W_Name) values(:v0,:v1,'00001',0,:v2,:v3,'总库')",
+        exec("insert into StockChange(id,Zt,P_ID,Sl,Date_Time,U_Name,W_Name) "
+             "values(:v0,:v1,'00001',0,:v2,:v3,'总库')",
              {QString::fromUtf8(id), kind, QString::fromUtf8(when), QString::fromUtf8(op)});
     };
     movement("CK2024030501-0003", 4, "2024-03-05 09:00:00", "admin");
     // Posted under code 01 by someone whose name is no longer admin's.
     movement("CK2024030501-0007", 4, "2024-03-05 23:59:59", "老王");
-    movement("CK2024030502-0020", 4, "2024-03-05 10:00:00", "lisi");  // another operator code
-    movement("CK2024030601-0030", 4, "2024-03-06 00:00:00", "admin"); // another day
-    movement("XT2024030501-0040", 5, "2024-03-05 10:00:00", "admin"); // the other series
-    movement("RK2024030501-0050", 2, "2024-03-05 10:00:00", "admin"); // a purchase
+    movement("CK2024030502-0020", 4, "2024-03-05 10:00:00", "lisi");   // another operator code
+    movement("CK2024030601-0030", 4, "2024-03-06 00:00:00", "admin");  // another day
+    movement("XT2024030501-0040", 5, "2024-03-05 10:00:00", "admin");  // the other series
+    movement("RK2024030501-0050", 2, "2024-03-05 10:00:00", "admin");  // a purchase
     movement("CK2024030501-19999", 4, "2024-03-05 10:00:00", "admin"); // not a number of the series
     EXPECT_EQ(GetXsid(db(), QDate(2024, 3, 5), ctx()), QStringLiteral("CK2024030501-0008"));
     EXPECT_EQ(GetXsid(db(), QDate(2024, 3, 4), ctx()), QStringLiteral("CK2024030401-0001"));
@@ -45,7 +46,8 @@ TEST_F(SalesTest, NumbersRunPerOperatorCodeAndDayWhoeverPostedThem) {
     EXPECT_EQ(GetXsid(db(), QDate(2024, 3, 5), ctx()), QStringLiteral("CK2024030501-0012"));
 
     // Return drafts reserve nothing.
-    exec("insert into TempSheet(id,Zt,P_ID,sl,Date_Time,Savezt) values('T-20240305105930',5,'00001',1,'2024-03-05',0)");
+    exec("insert into TempSheet(id,Zt,P_ID,sl,Date_Time,Savezt) "
+         "values('T-20240305105930',5,'00001',1,'2024-03-05',0)");
     EXPECT_EQ(GetThid(db(), QDate(2024, 3, 5), ctx()), QStringLiteral("XT2024030501-0041"));
 }
 
@@ -129,10 +131,12 @@ TEST_F(SalesTest, HeaderChecksComeInTheirOrderWithTheirMessages) {
         };
         const std::vector<Case> cases{
             {[](SalesDocument& d) { d.lines.clear(); }, {QStringLiteral("请选择配件信息！"), Field::Grid}},
-            {[](SalesDocument& d) { d.header.customerId.clear(); }, {QStringLiteral("请选择客户！"), Field::Customer}},
+            {[](SalesDocument& d) { d.header.customerId.clear(); },
+             {QStringLiteral("请选择客户！"), Field::Customer}},
             {[](SalesDocument& d) { d.header.warehouse.clear(); },
              {QStringLiteral("请选择出货仓库！"), Field::Warehouse}},
-            {[](SalesDocument& d) { d.header.handler.clear(); }, {QStringLiteral("请选择经办人！"), Field::Handler}},
+            {[](SalesDocument& d) { d.header.handler.clear(); },
+             {QStringLiteral("请选择经办人！"), Field::Handler}},
             {[](SalesDocument& d) { d.header.settlement.clear(); },
              {QStringLiteral("请选择付款方式！"), Field::Settlement}},
             {[](SalesDocument& d) { d.header.received = d.due() + C("0.01"); },
@@ -219,9 +223,9 @@ TEST_P(SalesShortageTest, TheShortageRuleRefusesAsksOrLetsThrough) {
     holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 9, "5");
     SalesHeader h = header();
     line(h, QStringLiteral("00001"), 1.5, "25");
-    line(h, QStringLiteral("00002"), 2, "25");  // enough of this one
+    line(h, QStringLiteral("00002"), 2, "25");   // enough of this one
     line(h, QStringLiteral("00001"), 1.5, "25"); // the part's lines are added up
-    line(h, QStringLiteral("00003"), 1, "25");  // never held here: holds 0
+    line(h, QStringLiteral("00003"), 1, "25");   // never held here: holds 0
     SalesDocument doc = document(Kind::Sale, h);
 
     ScriptedMessages messages;
@@ -258,16 +262,14 @@ TEST_P(SalesShortageTest, TheShortageRuleRefusesAsksOrLetsThrough) {
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SalesShortageTest,
-                         ::testing::Values(ShortageCase{"refused", false, true, std::nullopt, Status::Short},
-                                           ShortageCase{"refusedWithoutWarning", false, false, std::nullopt,
-                                                        Status::Short},
-                                           ShortageCase{"askedNo", true, true, false, Status::Declined},
-                                           ShortageCase{"askedYes", true, true, true, Status::Posted},
-                                           ShortageCase{"silent", true, false, std::nullopt, Status::Posted}),
-                         [](const ::testing::TestParamInfo<ShortageCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalesShortageTest,
+    ::testing::Values(ShortageCase{"refused", false, true, std::nullopt, Status::Short},
+                      ShortageCase{"refusedWithoutWarning", false, false, std::nullopt, Status::Short},
+                      ShortageCase{"askedNo", true, true, false, Status::Declined},
+                      ShortageCase{"askedYes", true, true, true, Status::Posted},
+                      ShortageCase{"silent", true, false, std::nullopt, Status::Posted}),
+    [](const ::testing::TestParamInfo<ShortageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SalesTest, NothingShortAsksNothing) {
     ctx().StockShortWarn = true;
@@ -286,9 +288,9 @@ TEST_F(SalesTest, TheMinimumPriceQuestionListsLinesBelowThePartsMinimum) {
         const char* price;
         bool asked;
     } cases[] = {
-        {false, "1", false},    // the test is off
-        {true, "20", false},    // at the minimum
-        {true, "19.99", true},  // below it
+        {false, "1", false},   // the test is off
+        {true, "20", false},   // at the minimum
+        {true, "19.99", true}, // below it
     };
     for (const Case& c : cases) {
         ctx().MinPriceWarn = c.warn;
@@ -352,12 +354,12 @@ TEST_F(SalesTest, ThePreviewPrintsTheDocumentOnTheForm) {
     PrintJob job = previewJob(db(), doc);
     EXPECT_EQ(job.templateFile, QStringLiteral("xsd.rmf"));
     const QMap<QString, QString> sale{
-        {"客户", "鸿运车行"},   {"联系人", "王经理"},     {"联系电话", "0571-5566"},
-        {"联系地址", "杭州文一路"}, {"日期", "2024-03-05"},   {"单号", "CK2024030501-0001"},
-        {"出货仓库", "总库"},   {"经办人", "张三"},       {"应收金额", "75.00"},
-        {"实收金额", "50.00"},  {"优惠金额", "5.00"},     {"欠款金额", "20.00"},
-        {"备注", "急件"},       {"发票号", "FP7"},        {"结算方式", "现金"},
-        {"客户编号", "00002"},  {"客户类型", ""}};
+        {"客户", "鸿运车行"},       {"联系人", "王经理"},   {"联系电话", "0571-5566"},
+        {"联系地址", "杭州文一路"}, {"日期", "2024-03-05"}, {"单号", "CK2024030501-0001"},
+        {"出货仓库", "总库"},       {"经办人", "张三"},     {"应收金额", "75.00"},
+        {"实收金额", "50.00"},      {"优惠金额", "5.00"},   {"欠款金额", "20.00"},
+        {"备注", "急件"},           {"发票号", "FP7"},      {"结算方式", "现金"},
+        {"客户编号", "00002"},      {"客户类型", ""}};
     EXPECT_EQ(job.variables, sale);
     ASSERT_TRUE(job.lines);
     EXPECT_EQ(job.lines->rowCount(), 1);
@@ -374,9 +376,10 @@ TEST_F(SalesTest, ThePreviewPrintsTheDocumentOnTheForm) {
     job = previewJob(db(), ret);
     EXPECT_EQ(job.templateFile, QStringLiteral("xsthd.rmf"));
     const QMap<QString, QString> salesReturn{
-        {"客户", "鸿运车行"},  {"联系人", "王经理"},   {"联系电话", "0571-5566"}, {"日期", "2024-03-05"},
-        {"单号", "XT2024030501-0001"}, {"收货仓库", "总库"}, {"经办人", "张三"}, {"应付金额", "8.00"},
-        {"实付金额", "0.00"},  {"优惠金额", "0.00"},   {"欠款金额", "8.00"},     {"备注", "'+[客户]+'"},
-        {"发票号", ""},        {"结算方式", "现金"}};
+        {"客户", "鸿运车行"},   {"联系人", "王经理"},          {"联系电话", "0571-5566"},
+        {"日期", "2024-03-05"}, {"单号", "XT2024030501-0001"}, {"收货仓库", "总库"},
+        {"经办人", "张三"},     {"应付金额", "8.00"},          {"实付金额", "0.00"},
+        {"优惠金额", "0.00"},   {"欠款金额", "8.00"},          {"备注", "'+[客户]+'"},
+        {"发票号", ""},         {"结算方式", "现金"}};
     EXPECT_EQ(job.variables, salesReturn);
 }

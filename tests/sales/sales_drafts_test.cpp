@@ -24,15 +24,16 @@ TEST_F(SalesTest, DraftSaveStoresTheLinesUnderATimeStampedIdOfTheDocumentDate) {
         const DraftResult r = saveDraft(db(), doc, at(14, 7, 9));
         ASSERT_TRUE(r.saved) << r.error.toStdString();
         const QString kindText = QString::number(kind == Kind::Sale ? smkSale : smkSaleReturn);
-        const QString id = kind == Kind::Sale ? QStringLiteral("T-20240304140709") : QStringLiteral("T-20240304140710");
+        const QString id =
+            kind == Kind::Sale ? QStringLiteral("T-20240304140709") : QStringLiteral("T-20240304140710");
         EXPECT_EQ(doc.header.draftId, id); // a second already used moves on
         EXPECT_EQ(rows("select id,Zt,P_ID,sl,dj,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,bz,Savezt,"
                        "Personnel_Name,dj_bz from TempSheet where id=:v0 order by rowid",
                        {id}),
-                  (QList<QStringList>{{id, kindText, "00001", "2", "12.5", "总库", "00002", "鸿运车行", "2024-03-04",
-                                       "FP9", "左前", "0", "张三", "月底结"},
-                                      {id, kindText, "00002", "3", "8", "总库", "00002", "鸿运车行", "2024-03-04",
-                                       "FP9", "", "0", "张三", "月底结"}}));
+                  (QList<QStringList>{{id, kindText, "00001", "2", "12.5", "总库", "00002", "鸿运车行",
+                                       "2024-03-04", "FP9", "左前", "0", "张三", "月底结"},
+                                      {id, kindText, "00002", "3", "8", "总库", "00002", "鸿运车行",
+                                       "2024-03-04", "FP9", "", "0", "张三", "月底结"}}));
         EXPECT_EQ(count("select count(*) from T_Table"), 0);
     }
     // Nothing moved: no stock, no money, no number used.
@@ -87,8 +88,8 @@ TEST_F(SalesTest, AFailedDraftSaveKeepsTheLinesAndTheId) {
 struct SalesDraftCase {
     const char* name;
     Kind kind;
-    std::vector<double> drafted; // the draft's lines of part 00001
-    std::vector<std::vector<double>> postings; // each posting's lines of that part
+    std::vector<double> drafted;                // the draft's lines of part 00001
+    std::vector<std::vector<double>> postings;  // each posting's lines of that part
     std::vector<std::vector<double>> remaining; // the draft's rows after each posting
 };
 

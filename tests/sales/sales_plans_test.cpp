@@ -29,15 +29,19 @@ TEST_F(SalesTest, TheLookupsOfAPostingSearchAnIndex) {
         {"serials of a day's series",
          "select max(s) from (select max(cast(substr(id,-4) as integer)) as s from StockChange "
          "where id>=:v0 and id<:v1 and length(id)=:v2 union all "
-         "select max(cast(substr(id,-4) as integer)) as s from PJ_CK where id>=:v3 and id<:v4 and length(id)=:v5 "
+         "select max(cast(substr(id,-4) as integer)) as s from PJ_CK where id>=:v3 and id<:v4 and "
+         "length(id)=:v5 "
          "union all select max(cast(substr(id,-4) as integer)) as s from Del_StockChange "
          "where id>=:v6 and id<:v7 and length(id)=:v8 union all "
-         "select max(cast(substr(id,-4) as integer)) as s from Del_PJ where id>=:v9 and id<:v10 and length(id)=:v11)",
+         "select max(cast(substr(id,-4) as integer)) as s from Del_PJ where id>=:v9 and id<:v10 and "
+         "length(id)=:v11)",
          {stem, above, 17, stem, above, 17, stem, above, 17, stem, above, 17}},
-        {"part's stock in the warehouse", "select sum(Part_SL) from Stock where P_ID=:v0 and W_Name=:v1",
+        {"part's stock in the warehouse",
+         "select sum(Part_SL) from Stock where P_ID=:v0 and W_Name=:v1",
          {"00001", "总库"}},
         {"part's minimum price", "select P_MinimumPrice from PartBasic where P_ID=:v0", {"00001"}},
-        {"customer's balance", "update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1",
+        {"customer's balance",
+         "update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1",
          {1, "00002"}},
         {"customer's last price",
          "insert into khxsje(C_id,P_id,je,dzl) values(:v0,:v1,:v2,1) "

@@ -50,23 +50,24 @@ TEST_F(SalesTest, SalePostingWritesHeaderBalanceReceiptLinesStockCostAndLastPric
 
     EXPECT_EQ(rows("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,bz,"
                    "dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,XS_CB from PJ_CK"),
-              (QList<QStringList>{{number, stamp, "00002", "鸿运车行", "总库", "FP001", "150", "100", "10", "张三",
-                                   "急件", "1", "现金", "100", "销售:[现金]收款于[鸿运车行]100.00元", "2024-04-05",
-                                   "10", "0", "30.6666"}}));
+              (QList<QStringList>{{number, stamp, "00002", "鸿运车行", "总库", "FP001", "150", "100", "10",
+                                   "张三", "急件", "1", "现金", "100", "销售:[现金]收款于[鸿运车行]100.00元",
+                                   "2024-04-05", "10", "0", "30.6666"}}));
     EXPECT_EQ(customerBalance(), C("40"));
     EXPECT_EQ(customerBalance(QStringLiteral("00001")), C("0"));
 
-    EXPECT_EQ(rows("select Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,Yh_je,Personnel_Name "
-                   "from KhFk"),
-              (QList<QStringList>{{number, stamp, "100", "现金", number, "1", "00002", "鸿运车行", "10", "张三"}}));
+    EXPECT_EQ(
+        rows("select Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,Yh_je,Personnel_Name "
+             "from KhFk"),
+        (QList<QStringList>{{number, stamp, "100", "现金", number, "1", "00002", "鸿运车行", "10", "张三"}}));
 
     // KC_sl is the exact quantity left after the line.
     EXPECT_EQ(rows("select id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,Personnel_Name,"
                    "Settlement,bz,KC_sl,InvoiceNO,wx_zt from StockChange where Zt=4 order by Auto_ID"),
-              (QList<QStringList>{{number, "4", "配件销售", "00001", "25", "4", "6", stamp, "admin", "总库", "00002",
-                                   "鸿运车行", "张三", "现金", "左前", "6.5", "FP001", "0"},
-                                  {number, "4", "配件销售", "00002", "25", "2", "3.3333", stamp, "admin", "总库",
-                                   "00002", "鸿运车行", "张三", "现金", "", "3", "FP001", "0"}}));
+              (QList<QStringList>{{number, "4", "配件销售", "00001", "25", "4", "6", stamp, "admin", "总库",
+                                   "00002", "鸿运车行", "张三", "现金", "左前", "6.5", "FP001", "0"},
+                                  {number, "4", "配件销售", "00002", "25", "2", "3.3333", stamp, "admin",
+                                   "总库", "00002", "鸿运车行", "张三", "现金", "", "3", "FP001", "0"}}));
     EXPECT_EQ(stockQty(QStringLiteral("00001")), 6.5);
     EXPECT_EQ(stockCost(QStringLiteral("00001")), C("6"));
     EXPECT_EQ(stockQty(QStringLiteral("00002")), 3);
@@ -74,7 +75,8 @@ TEST_F(SalesTest, SalePostingWritesHeaderBalanceReceiptLinesStockCostAndLastPric
     EXPECT_EQ(stockQty(QStringLiteral("00001"), QStringLiteral("分库")), 7);
 
     EXPECT_EQ(rows("select C_id,P_id,je,dzl from khxsje order by C_id,P_id"),
-              (QList<QStringList>{{"00001", "00002", "9", "1"}, {"00002", "00001", "25", "1"},
+              (QList<QStringList>{{"00001", "00002", "9", "1"},
+                                  {"00002", "00001", "25", "1"},
                                   {"00002", "00002", "25", "1"}}));
     EXPECT_EQ(dm().Get_khxsje(QStringLiteral("00002"), QStringLiteral("00002")), C("25"));
     EXPECT_EQ(count("select count(*) from khxsthje"), 0);
@@ -110,10 +112,10 @@ TEST_F(SalesTest, ReceivedAndDebtDecideReceiptRowBalanceAndDueDate) {
         const char* balanceChange;
         const char* dueDate;
     } cases[] = {
-        {"0", "0", true, 0, "150", "2024-04-05"}, // nothing received: no receipt row, all owed
-        {"150", "0", true, 1, "0", ""},           // paid in full: no due date although ticked
-        {"140", "10", false, 1, "0", ""},         // settled with a discount
-        {"100", "10", false, 1, "40", ""},        // part paid, no due date asked for
+        {"0", "0", true, 0, "150", "2024-04-05"},  // nothing received: no receipt row, all owed
+        {"150", "0", true, 1, "0", ""},            // paid in full: no due date although ticked
+        {"140", "10", false, 1, "0", ""},          // settled with a discount
+        {"100", "10", false, 1, "40", ""},         // part paid, no due date asked for
         {"0", "30", true, 0, "120", "2024-04-05"}, // only a discount: still no receipt row
     };
     for (const Case& c : cases) {
@@ -124,12 +126,14 @@ TEST_F(SalesTest, ReceivedAndDebtDecideReceiptRowBalanceAndDueDate) {
         const Currency before = customerBalance();
         const PostResult r = post(doc);
         ASSERT_EQ(r.status, Status::Posted) << r.error.toStdString();
-        EXPECT_EQ(count("select count(*) from KhFk where Fk_ID=:v0", {r.number}), c.receiptRows) << c.received;
+        EXPECT_EQ(count("select count(*) from KhFk where Fk_ID=:v0", {r.number}), c.receiptRows)
+            << c.received;
         EXPECT_EQ(customerBalance() - before, C(c.balanceChange)) << c.received;
         EXPECT_EQ(scalar("select HK_Date_Time from PJ_CK where id=:v0", {r.number}).toString(),
                   QString::fromUtf8(c.dueDate))
             << c.received;
-        EXPECT_EQ(Currency::fromVariant(scalar("select SS from PJ_CK where id=:v0", {r.number})), C(c.received));
+        EXPECT_EQ(Currency::fromVariant(scalar("select SS from PJ_CK where id=:v0", {r.number})),
+                  C(c.received));
     }
     EXPECT_EQ(customerBalance(), C("310"));
 }
@@ -172,9 +176,9 @@ TEST_F(SalesTest, ReturnRefundedInCashOrCreditedToTheBalance) {
         int refundRows;
         const char* balanceChange;
     } cases[] = {
-        {"60", "0", 1, "0"},   // refunded in cash
-        {"0", "0", 0, "-60"},  // credited: the customer owes 60 less
-        {"50", "5", 1, "-5"},  // part refunded, part kept as discount
+        {"60", "0", 1, "0"},  // refunded in cash
+        {"0", "0", 0, "-60"}, // credited: the customer owes 60 less
+        {"50", "5", 1, "-5"}, // part refunded, part kept as discount
     };
     double onHand = 1;
     for (const Case& c : cases) {
@@ -187,13 +191,16 @@ TEST_F(SalesTest, ReturnRefundedInCashOrCreditedToTheBalance) {
         ASSERT_EQ(r.status, Status::Posted) << r.error.toStdString();
         onHand += 2;
 
-        const QString refunded = C(c.refunded).isZero() ? QStringLiteral("0") : QStringLiteral("-") + c.refunded;
-        const QString discount = C(c.discount).isZero() ? QStringLiteral("0") : QStringLiteral("-") + c.discount;
-        EXPECT_EQ(rows("select YS_je,SS_je,SS,YH_je,YH,dj_zt,sm,HK_Date_Time,XS_CB from PJ_CK where id=:v0",
-                       {r.number}),
-                  (QList<QStringList>{{"-60", refunded, refunded, discount, discount, "2",
-                                       QStringLiteral("退货:[现金]付款给[鸿运车行]") + C(c.refunded).format(2) + "元",
-                                       "", "-24"}}))
+        const QString refunded =
+            C(c.refunded).isZero() ? QStringLiteral("0") : QStringLiteral("-") + c.refunded;
+        const QString discount =
+            C(c.discount).isZero() ? QStringLiteral("0") : QStringLiteral("-") + c.discount;
+        EXPECT_EQ(
+            rows("select YS_je,SS_je,SS,YH_je,YH,dj_zt,sm,HK_Date_Time,XS_CB from PJ_CK where id=:v0",
+                 {r.number}),
+            (QList<QStringList>{
+                {"-60", refunded, refunded, discount, discount, "2",
+                 QStringLiteral("退货:[现金]付款给[鸿运车行]") + C(c.refunded).format(2) + "元", "", "-24"}}))
             << c.refunded;
         EXPECT_EQ(customerBalance() - before, C(c.balanceChange)) << c.refunded;
         QList<QStringList> refund;
@@ -243,15 +250,15 @@ TEST_F(SalesTest, ADatabaseErrorOnTheThirdLineLeavesNothingWritten) {
     const QString draftNo = QStringLiteral("CK-draft-copy");
     for (const char* part : {"00001", "00002", "00003"})
         ScratchLines::add(db(), draftNo, ctx().OperatorName, QString::fromUtf8(part), 10, C("1"));
-    Drafts::save(db(), {smkSale, h.warehouse, h.customerId, h.customerName, h.date, {}, h.handler, {}}, draftNo,
-                 h.draftId);
+    Drafts::save(db(), {smkSale, h.warehouse, h.customerId, h.customerName, h.date, {}, h.handler, {}},
+                 draftNo, h.draftId);
     SalesDocument doc = document(Kind::Sale, h, C("10"));
     exec("create trigger third_line before insert on StockChange "
          "when (select count(*) from StockChange where id=new.id)>=2 "
          "begin select raise(abort,'第三行写入失败'); end");
 
-    const QStringList tables{"PJ_CK",  "KhFk",     "CustomerBasic", "Stock",   "StockChange",
-                             "khxsje", "TempSheet", "T_Table",      "UseLog"};
+    const QStringList tables{"PJ_CK",  "KhFk",      "CustomerBasic", "Stock", "StockChange",
+                             "khxsje", "TempSheet", "T_Table",       "UseLog"};
     std::map<QString, QStringList> before;
     for (const QString& t : tables)
         before[t] = dump(db(), t);
@@ -279,7 +286,8 @@ TEST_F(SalesTest, ANumberTakenMeanwhileMovesToTheNextFreeOne) {
     line(h, QStringLiteral("00001"), 1, "25");
     SalesDocument doc = document(Kind::Sale, h);
     // Another copy of the program posted under the same number in the meantime.
-    exec("insert into PJ_CK(id,C_id,YS_je,SS_je,YH_je,YFK_JE,dj_zt) values(:v0,'00001',0,0,0,0,1)", {h.number});
+    exec("insert into PJ_CK(id,C_id,YS_je,SS_je,YH_je,YFK_JE,dj_zt) values(:v0,'00001',0,0,0,0,1)",
+         {h.number});
 
     const PostResult r = post(doc);
     ASSERT_EQ(r.status, Status::Posted);

@@ -35,7 +35,8 @@ protected:
              "values('00001','刹车片','套','博世','前',1,20)");
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00002','机油滤清器','个')");
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00003','火花塞','个')");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00001','张三',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
     }
 
