@@ -4,11 +4,15 @@
 #include "categorytree.h"
 #include "codes.h"
 #include "indexes.h"
+#include "messages.h"
 #include "partcatalog.h"
 #include "period.h"
+#include "salesdocument.h"
+#include "scratchlines.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "synthshop.h"
+#include "tdm.h"
 #include "upgrade.h"
 
 #include <QCoreApplication>
@@ -24,6 +28,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -210,7 +215,66 @@ void post20(const QSqlDatabase& db, std::size_t& next, bool commit) {
     if (commit) t.commit();
 }
 
+// A 20-line sale as the sales form posts it (Sales::post): the shortage
+// lookups, the header, the balance, the receipt row, per line the stock
+// ledger and the last price, the cost of goods, the removal of the lines and
+// the log row, in one transaction. The lines are staged in T_Table with the
+// clock stopped, as the form has them before saving.
+void postSale20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit) {
+    OperatorContext& ctx = dm.context();
+    ctx.OperatorName = QStringLiteral("admin");
+    ctx.OperatorID = QStringLiteral("01");
+    ctx.AllowNegativeStock = true; // a short part is posted without a question
+    ctx.StockShortWarn = false;
+    ctx.MinPriceWarn = false;
+    const QDate date(2025, 1, 2); // after the shop's documents
+    ScriptedMessages messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Transaction> outer;
+        if (!commit) outer.emplace(dm.db()); // the posting joins it, and it rolls back
+        Sales::SalesHeader h;
+        h.number = Sales::nextNumber(dm.db(), Sales::Kind::Sale, date, ctx).value_or(QString());
+        h.date = date;
+        h.customerId = g_shop.customers[next % g_shop.customers.size()];
+        h.customerName = QStringLiteral("客户");
+        h.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+        h.handler = QStringLiteral("张三");
+        h.settlement = QStringLiteral("现金");
+        for (int line = 0; line < 20; ++line)
+            ScratchLines::add(dm.db(), h.number, ctx.OperatorName, g_shop.parts[next++ % g_shop.parts.size()],
+                              1, Currency::fromUnits(10));
+        Sales::SalesDocument doc = Sales::load(dm.db(), Sales::Kind::Sale, h);
+        doc.header.received = doc.due() - Currency::fromUnits(50);
+        state.ResumeTiming();
+
+        const Sales::PostResult r = Sales::post(dm, doc, messages, QTime(18, 0, 0));
+        if (r.status != Sales::PostResult::Status::Posted) {
+            state.SkipWithError(qPrintable(QStringLiteral("not posted: ") + r.error));
+            break;
+        }
+    }
+}
+
 void registerPosting() {
+    benchmark::RegisterBenchmark("Posting/Sale20Lines_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench"));
+        std::size_t next = 0;
+        postSale20(state, dm, next, false);
+    });
+    benchmark::RegisterBenchmark("Posting/Sale20Lines_Committed_OnACopy", [](benchmark::State& state) {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+        if (!QFile::copy(g_shop.file, copy)) {
+            state.SkipWithError("cannot copy the shop");
+            return;
+        }
+        TDM dm;
+        dm.connectTo(copy, QStringLiteral("copy"));
+        std::size_t next = 0;
+        postSale20(state, dm, next, true);
+    });
     benchmark::RegisterBenchmark("Posting/20Lines_RolledBack", [](benchmark::State& state) {
         std::size_t next = 0;
         for (auto _ : state)

@@ -30,6 +30,37 @@ std::optional<QString> nextDaily(const QSqlDatabase& db, const QString& prefix, 
     return std::nullopt;
 }
 
+std::optional<QString> nextDailyByPrefix(const QSqlDatabase& db, const QString& prefix, const QDate& date,
+                                         const QString& operatorId) {
+    // Every number of the series lies in [stem, stem with its "-" raised to
+    // "."): a range each table's index on id serves.
+    const QString stem = prefix + date.toString(QStringLiteral("yyyyMMdd")) + operatorId + QLatin1Char('-');
+    const QString above = stem.chopped(1) + QLatin1Char('.');
+    const int length = int(stem.size()) + 4;
+    QString sql = QStringLiteral("select max(s) from (");
+    QVariantList params;
+    const char* tables[] = {"StockChange", "PJ_CK", "Del_StockChange", "Del_PJ"};
+    for (const char* table : tables) {
+        if (!params.isEmpty()) sql += QStringLiteral(" union all ");
+        const int n = int(params.size());
+        sql += QStringLiteral("select max(cast(substr(id,-4) as integer)) as s from %1 "
+                              "where id>=:v%2 and id<:v%3 and length(id)=:v%4")
+                   .arg(QString::fromLatin1(table))
+                   .arg(n)
+                   .arg(n + 1)
+                   .arg(n + 2);
+        params << stem << above << length;
+    }
+    sql += QLatin1Char(')');
+    const QVariant greatest = Sql::scalar(db, sql, params);
+    int serial = greatest.isNull() ? 1 : greatest.toInt() + 1;
+    for (; serial <= MaxSerial; ++serial) {
+        const QString number = dailyNumber(prefix, date, operatorId, serial);
+        if (!isTaken(db, number)) return number;
+    }
+    return std::nullopt;
+}
+
 bool isTaken(const QSqlDatabase& db, const QString& number) {
     return Sql::scalar(db,
                        QStringLiteral("select exists(select 1 from StockChange where id=:v0) "

@@ -27,6 +27,16 @@ inline const QString DayFullText =
 std::optional<QString> nextDaily(const QSqlDatabase& db, const QString& prefix, int kind, const QDate& date,
                                  const QString& operatorName, const QString& operatorId);
 
+// The next number of a daily series shared by everyone who draws numbers
+// under the same operator code: one more than the greatest serial of any
+// posted or reversed document (movement or header) whose number begins with
+// prefix + "yyyymmdd" + operatorId + "-", whoever posted it and whatever its
+// stored date, moved on past any number in use. Two operators who share a
+// code, or an operator renamed since, never draw the same number. nullopt
+// when the serial would pass 9999. Throws DbError.
+std::optional<QString> nextDailyByPrefix(const QSqlDatabase& db, const QString& prefix, const QDate& date,
+                                         const QString& operatorId);
+
 // True when a posted document (a movement or a header) or a reversed one
 // carries this number. Throws DbError.
 bool isTaken(const QSqlDatabase& db, const QString& number);

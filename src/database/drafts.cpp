@@ -29,7 +29,8 @@ void save(const QSqlDatabase& db, const DraftHeader& header, const QString& docN
           const QTime& time) {
     Transaction tx(db);
     if (draftId.isEmpty()) draftId = newId(db, header.date, time);
-    Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {draftId});
+    // Only this draft's rows: its id under its kind.
+    Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0 and Zt=:v1"), {draftId, header.kind});
     Sql::exec(
         db,
         QStringLiteral("insert into TempSheet(id,P_ID,sl,dj,W_Name,Provide_id,Zt,Provide_Name,Date_Time,"

@@ -30,7 +30,8 @@ QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time);
 // Stores the lines of document `docNo` (T_Table) as draft `draftId` in one
 // transaction: a new id is made first when `draftId` is empty (and kept in
 // it even when the save then fails, so the next attempt writes the same
-// draft), the draft's earlier rows are replaced, and the lines leave T_Table.
+// draft), the draft's earlier rows (its id under its kind; rows of another
+// kind are never touched) are replaced, and the lines leave T_Table.
 // `time` is the wall-clock time of the save. Throws DbError (nothing written).
 void save(const QSqlDatabase& db, const DraftHeader& header, const QString& docNo, QString& draftId,
           const QTime& time = QTime::currentTime());

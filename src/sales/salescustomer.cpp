@@ -1,0 +1,31 @@
+#include "salescustomer.h"
+
+#include "customers.h"
+
+namespace Sales {
+
+QString CustomerInfo::balanceCaption() const {
+    return balance.isNegative() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款：");
+}
+
+Currency CustomerInfo::balanceShown() const {
+    return balance.isNegative() ? -balance : balance;
+}
+
+CustomerInfo SelectKH(const QSqlDatabase& db, const QString& code) {
+    const std::optional<Customers::CustomerRecord> record =
+        code.isEmpty() ? Customers::defaultCustomer(db) : Customers::load(db, code);
+    CustomerInfo c;
+    if (!record) return c;
+    c.id = record->C_ID;
+    c.name = record->C_Name;
+    c.linkman = record->C_Linkman;
+    c.tel = record->C_Tel;
+    c.address = record->C_Address;
+    c.remark = record->C_BZ;
+    c.salesman = record->C_Personnel_Name;
+    c.balance = record->C_Money;
+    return c;
+}
+
+} // namespace Sales

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "salesdocument.h"
+
+#include <exception>
+
+// Pieces the posting shares with the rest of the document's logic.
+namespace Sales {
+
+// The text to show for a failure: a DbError's message, else what().
+QString failureText(const std::exception& e);
+
+// The posted document as "保存后打印单据" prints it, made from the lines of
+// T_Table under `number` before the posting removes them. Throws DbError.
+PrintJob postedJob(const QSqlDatabase& db, const SalesDocument& doc, const QString& number);
+
+} // namespace Sales
