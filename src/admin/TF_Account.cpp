@@ -1,6 +1,7 @@
 #include "TF_Account.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 
 #include <QFile>
@@ -141,6 +142,6 @@ bool TF_Account::eventFilter(QObject* watched, QEvent* event) {
 std::optional<RegistryRow> TF_Account::chooseAtStartup(AccountSetRegistry& registry, Messages& messages) {
     TF_Account dialog(registry, messages);
     dialog.Tag = 0;
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (runModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.chosenRow();
 }

@@ -1,6 +1,7 @@
 #include "TF_Login.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -115,7 +116,7 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
 
 bool TF_Login::execLogin(TDM& dm, Messages& messages, std::function<void()> loadTrees, QWidget* parent) {
     TF_Login dialog(dm, messages, std::move(loadTrees), parent);
-    return dialog.exec() == QDialog::Accepted;
+    return runModal(dialog) == QDialog::Accepted;
 }
 
 void TF_Login::updateHint() {

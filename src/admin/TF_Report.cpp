@@ -1,5 +1,6 @@
 #include "TF_Report.h"
 
+#include "modal.h"
 #include "reportkit.h"
 
 #include <QGridLayout>
@@ -49,5 +50,5 @@ TF_Report::TF_Report(Messages& messages, QWidget* parent, Designer designer)
 
 void TF_Report::execDialog(Messages& messages, QWidget* parent) {
     TF_Report dialog(messages, parent);
-    dialog.exec();
+    runModal(dialog);
 }

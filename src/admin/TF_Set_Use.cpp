@@ -1,6 +1,7 @@
 #include "TF_Set_Use.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "rightstable.h"
 #include "sql.h"
 #include "tdm.h"
@@ -118,7 +119,7 @@ void TF_Set_Use::execOperators(TDM& dm, Messages& messages, QWidget* parent,
                                std::function<void()> operatorRenamed) {
     TF_Set_Use list(dm, messages, parent);
     list.operatorRenamed = std::move(operatorRenamed);
-    list.exec();
+    runModal(list);
 }
 
 void TF_Set_Use::reload(const QString& locateId) {
@@ -148,7 +149,7 @@ void TF_Set_Use::openEditor(const std::optional<Operators::Row>& row) {
     const QString before = dm_.context().OperatorName;
     TF_Set_UseAdd editor(dm_, messages_, this);
     if (row) editor.editOperator(*row);
-    if (editor.exec() != QDialog::Accepted) return;
+    if (runModal(editor) != QDialog::Accepted) return;
     reload(editor.UserId);
     if (dm_.context().OperatorName != before && operatorRenamed) operatorRenamed();
 }
@@ -424,7 +425,7 @@ bool TF_Set_Use_qx::execRights(TDM& dm, Messages& messages, const Operators::Row
         WaitCursor wait;
         editor = std::make_unique<TF_Set_Use_qx>(dm, messages, row, parent);
     }
-    return editor->exec() == QDialog::Accepted;
+    return runModal(*editor) == QDialog::Accepted;
 }
 
 void TF_Set_Use_qx::loadStrings(const std::array<QString, 6>& rights) {

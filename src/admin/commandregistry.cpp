@@ -1,4 +1,5 @@
 #include "commandregistry.h"
+#include "modal.h"
 #include "waitcursor.h"
 
 #include "hostedform.h"
@@ -139,7 +140,7 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
             QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
             QPointer<HostedForm> guard(form);
             wait.restore();
-            dialog.exec();
+            runModal(dialog);
             // Closing the dialog closes the form, which saves its layouts.
             if (guard) guard->close();
             return true;
@@ -155,7 +156,7 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
         WaitCursor wait;
         std::unique_ptr<QDialog> dialog = o.modal(env);
         wait.restore();
-        if (dialog) dialog->exec();
+        if (dialog) runModal(*dialog);
         return true;
     }
     case Hosting::Action:

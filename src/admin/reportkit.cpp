@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "messages.h"
+#include "modal.h"
 #include "operatorcontext.h"
 #include "programfolder.h"
 #include "reportdesigner.h"
@@ -210,7 +211,7 @@ void openDesigner(const QString& fileName, Messages& messages, QWidget* parent) 
         QDir().mkpath(QFileInfo(path).absolutePath());
     }
     ReportDesigner designer(path, t, designerTokens(fileName), {DataSet1, DataSet2}, messages, parent);
-    designer.exec();
+    runModal(designer);
 }
 
 } // namespace ReportKit

@@ -12,6 +12,7 @@
 #include "inifile.h"
 #include "login.h"
 #include "messages.h"
+#include "modal.h"
 #include "often.h"
 #include "pages.h"
 #include "programfolder.h"
@@ -102,7 +103,7 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
         AccountSetRegistry reg;
         TF_Account chooser(reg, messages_, this);
         chooser.Tag = 1;
-        const bool ok = chooser.exec() == QDialog::Accepted;
+        const bool ok = runModal(chooser) == QDialog::Accepted;
         if (chooser.fatalError()) throw DbError(QStringLiteral("删除账套失败"));
         if (!ok) return std::nullopt;
         return chooser.chosenRow();
@@ -507,7 +508,7 @@ void TForm1::customizeShortcuts() {
         },
         this);
     wait.restore();
-    dialog.exec();
+    runModal(dialog);
 }
 
 bool TForm1::closeDockedTabs() {

@@ -1,6 +1,7 @@
 #include "TF_SelectPrice.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ int TF_SelectPrice::selectedRow() const {
 std::optional<int> SelectPriceRow(const std::vector<PriceOption>& rows, QWidget* parent) {
     if (rows.empty()) return std::nullopt;
     TF_SelectPrice dialog(rows, parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (runModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.selectedRow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -156,7 +157,7 @@ void TF_Unit::edit(TDM& dm, Messages& messages, LookupKind page, const std::arra
         dialog.setEditorList(kind, editorLists[static_cast<std::size_t>(kind)]);
     dialog.setPage(page);
     wait.restore();
-    dialog.exec();
+    runModal(dialog);
 }
 
 void TF_Unit::reload() {

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "modal.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -7,7 +9,7 @@ namespace {
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    runModal(box);
 }
 } // namespace
 
@@ -21,7 +23,7 @@ bool QtMessages::question(const QString& caption, const QString& text) {
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runModal(box) == QMessageBox::Yes;
 }
 
 void QtMessages::error(const QString& caption, const QString& text) {

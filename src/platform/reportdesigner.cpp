@@ -1,6 +1,7 @@
 #include "reportdesigner.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "reportengine.h"
 
 #include <QAction>
@@ -802,7 +803,7 @@ void ReportDesigner::chooseToken() {
     v->addWidget(list);
     v->addWidget(buttons);
     dlg.resize(320, 460);
-    if (dlg.exec() != QDialog::Accepted || list->currentRow() < 0) return;
+    if (runModal(dlg) != QDialog::Accepted || list->currentRow() < 0) return;
     insertToken(all[list->currentRow()]);
 }
 
@@ -850,7 +851,7 @@ void ReportDesigner::pageSetup() {
     f->addRow(QStringLiteral("右边距"), mr);
     f->addRow(QStringLiteral("下边距"), mb);
     f->addRow(buttons);
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (runModal(dlg) != QDialog::Accepted) return;
     template_.page.width = w->value();
     template_.page.height = h->value();
     template_.page.margins = QMarginsF(ml->value(), mt->value(), mr->value(), mb->value());

@@ -1,6 +1,7 @@
 #include "reportengine.h"
 
 #include "messages.h"
+#include "modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -489,5 +490,5 @@ void showReportPreview(const Report& report, QWidget* parent) {
         });
     }
     dialog.resize(1000, 760);
-    dialog.exec();
+    runModal(dialog);
 }
