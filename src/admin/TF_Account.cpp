@@ -88,7 +88,7 @@ std::optional<RegistryRow> TF_Account::chosenRow() const {
 
 void TF_Account::onOk() {
     if (rows_.empty()) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("没有可供选择的账套！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("没有可供选择的账套！"));
         return;
     }
     accept();
@@ -96,14 +96,14 @@ void TF_Account::onOk() {
 
 void TF_Account::onDelete() {
     if (rows_.empty()) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("没有账套可以删除！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("没有账套可以删除！"));
         return;
     }
     if (rows_.size() == 1) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("剩余最后一部账套，不能被删除！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("剩余最后一部账套，不能被删除！"));
         return;
     }
-    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("确认要删除该账套吗?"))) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要删除该账套吗?"))) return;
     const RegistryRow row = *chosenRow();
     try {
         // The row goes first: when the registry cannot be written, the file
@@ -112,7 +112,7 @@ void TF_Account::onDelete() {
         QFile::remove(AccountSetRegistry::resolvePath(row.DB_Path));
         loadRows();
     } catch (const DbError& e) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("删除账套失败：") + e.message());
+        messages_.information(Messages::SystemInfo(), QStringLiteral("删除账套失败：") + e.message());
         fatal_ = true;
         reject();
     }

@@ -33,8 +33,8 @@ void TF_SET_UpdateDB::Button1Click() {
         WaitCursor wait;
         upgradeAllSteps(db_);
     } catch (const DbError& e) {
-        messages_.error(QStringLiteral("系统信息"), e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
         return;
     }
-    messages_.information(QStringLiteral("系统信息"), QStringLiteral("升级数据库完成！"));
+    messages_.information(Messages::SystemInfo(), QStringLiteral("升级数据库完成！"));
 }

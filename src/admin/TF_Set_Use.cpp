@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kInfo = QStringLiteral("系统信息");
 
 QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -127,7 +126,7 @@ void TF_Set_Use::reload(const QString& locateId) {
         rows_ = Operators::list(dm_.db());
     } catch (const DbError& e) {
         rows_.clear();
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     DBGridEh1->setRowCount(static_cast<int>(rows_.size()));
     int current = rows_.empty() ? -1 : 0;
@@ -244,7 +243,7 @@ TF_Set_UseAdd::TF_Set_UseAdd(TDM& dm, Messages& messages, QWidget* parent)
     try {
         names = Operators::warehouses(dm_.db());
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     for (const QString& w : names) {
         auto* item = new QListWidgetItem(w, CheckListBox1);
@@ -266,7 +265,7 @@ void TF_Set_UseAdd::editOperator(const Operators::Row& row) {
     try {
         mine = Operators::warehousesOf(dm_.db(), row.name);
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     for (int i = 0; i < CheckListBox1->count(); ++i) {
         QListWidgetItem* item = CheckListBox1->item(i);
@@ -388,7 +387,7 @@ TF_Set_Use_qx::TF_Set_Use_qx(TDM& dm, Messages& messages, const Operators::Row& 
             connect(a, &QAction::triggered, this, [this, id = other.id] { copyFrom(id); });
         }
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
 
     Button1 = makeButton(QStringLiteral("确定(F5)"), QStringLiteral("Button1"), this);
@@ -411,13 +410,14 @@ TF_Set_Use_qx::TF_Set_Use_qx(TDM& dm, Messages& messages, const Operators::Row& 
     try {
         loadStrings(Operators::rightsOf(dm_.db(), UserId));
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
 }
 
 bool TF_Set_Use_qx::execRights(TDM& dm, Messages& messages, const Operators::Row& row, QWidget* parent) {
     if (Operators::isAdmin(row.name)) {
-        messages.information(kInfo, QStringLiteral("admin为系统管理员，已有所有权限，不能再授权了！"));
+        messages.information(Messages::SystemInfo(),
+                             QStringLiteral("admin为系统管理员，已有所有权限，不能再授权了！"));
         return false;
     }
     std::unique_ptr<TF_Set_Use_qx> editor;
@@ -455,7 +455,7 @@ void TF_Set_Use_qx::copyFrom(const QString& id) {
     try {
         loadStrings(Operators::rightsOf(dm_.db(), id));
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
 }
 
@@ -464,7 +464,7 @@ void TF_Set_Use_qx::Button1Click() {
         WaitCursor wait;
         Operators::saveRights(dm_.db(), UserId, strings());
     } catch (const DbError& e) {
-        messages_.information(QStringLiteral("保存失败"), e.message());
+        messages_.information(Messages::SaveFailed(), e.message());
         return;
     }
     accept();

@@ -402,10 +402,10 @@ void DocumentPrinter::print(StoredDocument kind, const QString& id) {
     try {
         job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
     } catch (const DbError& e) {
-        messages_.error(QStringLiteral("系统信息"), e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
         return;
     } catch (const std::exception& e) {
-        messages_.error(QStringLiteral("系统信息"), QString::fromUtf8(e.what()));
+        messages_.error(Messages::SystemInfo(), QString::fromUtf8(e.what()));
         return;
     }
     ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);

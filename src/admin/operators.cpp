@@ -8,8 +8,6 @@
 
 namespace {
 const QString kAdmin = QStringLiteral("admin");
-const QString kInfo = QStringLiteral("系统信息");
-const QString kSaveFailed = QStringLiteral("保存失败");
 
 void writeWarehouses(const QSqlDatabase& db, const QString& name, const QStringList& chosen) {
     for (const QString& w : chosen)
@@ -62,17 +60,17 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
     // The administrator keeps his name.
     QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
     if (name.isEmpty()) {
-        messages.information(kInfo, QStringLiteral("操作员名称不能为空！"));
+        messages.information(Messages::SystemInfo(), QStringLiteral("操作员名称不能为空！"));
         return SaveResult::FocusName;
     }
     const QString password = draft.password.trimmed();
     if (password != draft.confirm.trimmed()) {
-        messages.information(kInfo, QStringLiteral("两次输入的密码不相同，请重新输入！"));
+        messages.information(Messages::SystemInfo(), QStringLiteral("两次输入的密码不相同，请重新输入！"));
         return SaveResult::FocusPassword;
     }
     // "admin" (in any letter case) belongs to the built-in operator.
     if (name.compare(kAdmin, Qt::CaseInsensitive) == 0 && !(isAdmin(draft.oldName) && !adding)) {
-        messages.information(kInfo, QStringLiteral("该操作员名称已经存在，请重新输入！"));
+        messages.information(Messages::SystemInfo(), QStringLiteral("该操作员名称已经存在，请重新输入！"));
         return SaveResult::FocusName;
     }
     const QStringList chosen = draft.ticked.isEmpty() ? draft.warehouses : draft.ticked;
@@ -94,13 +92,15 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
                       {name, draft.userId})
                       .toInt();
         if (same > 0) {
-            messages.information(kInfo, QStringLiteral("该操作员名称已经存在，请重新输入！"));
+            messages.information(Messages::SystemInfo(),
+                                 QStringLiteral("该操作员名称已经存在，请重新输入！"));
             return SaveResult::FocusName;
         }
         if (adding) {
             const std::optional<QString> id = dm.GetUsesId();
             if (!id) {
-                messages.information(kInfo, QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！"));
+                messages.information(Messages::SystemInfo(),
+                                     QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！"));
                 return SaveResult::Failed;
             }
             newId = *id;
@@ -136,10 +136,10 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
         }
         t.commit();
     } catch (const DbError& e) {
-        messages.information(kSaveFailed, e.message());
+        messages.information(Messages::SaveFailed(), e.message());
         return SaveResult::Failed;
     } catch (const std::exception& e) {
-        messages.information(kSaveFailed, QString::fromUtf8(e.what()));
+        messages.information(Messages::SaveFailed(), QString::fromUtf8(e.what()));
         return SaveResult::Failed;
     }
     if (adding) draft.userId = newId;
@@ -154,10 +154,10 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
 
 bool remove(TDM& dm, const Row& row, Messages& messages) {
     if (isAdmin(row.name)) {
-        messages.information(kInfo, QStringLiteral("admin为系统管理员不能删除！"));
+        messages.information(Messages::SystemInfo(), QStringLiteral("admin为系统管理员不能删除！"));
         return false;
     }
-    if (!messages.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该操作员?"))) return false;
+    if (!messages.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该操作员?"))) return false;
     const QSqlDatabase db = dm.db();
     try {
         Transaction t(db);
@@ -166,7 +166,7 @@ bool remove(TDM& dm, const Row& row, Messages& messages) {
         Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
         t.commit();
     } catch (const DbError& e) {
-        messages.information(kSaveFailed, e.message());
+        messages.information(Messages::SaveFailed(), e.message());
         return false;
     }
     return true;

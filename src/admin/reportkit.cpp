@@ -123,13 +123,13 @@ QString templatePath(const QString& fileName) {
 std::optional<Report> loadTemplate(const QString& fileName, Messages& messages) {
     const QString path = templatePath(fileName);
     if (!QFileInfo::exists(path)) {
-        messages.information(QStringLiteral("系统信息"), QStringLiteral("报表模板不存在：") + path);
+        messages.information(Messages::SystemInfo(), QStringLiteral("报表模板不存在：") + path);
         return std::nullopt;
     }
     ReportTemplate t;
     QString error;
     if (!t.loadFile(path, &error)) {
-        messages.information(QStringLiteral("系统信息"),
+        messages.information(Messages::SystemInfo(),
                              QStringLiteral("报表模板无法读取：") + path + '\n' + error);
         return std::nullopt;
     }
@@ -203,7 +203,7 @@ void openDesigner(const QString& fileName, Messages& messages, QWidget* parent) 
     if (QFileInfo::exists(path)) {
         QString error;
         if (!t.loadFile(path, &error)) {
-            messages.information(QStringLiteral("系统信息"),
+            messages.information(Messages::SystemInfo(),
                                  QStringLiteral("报表模板无法读取：") + path + '\n' + error);
             return;
         }

@@ -119,7 +119,7 @@ bool TF_Often_Custom::SpeedButton1Click() {
     QListWidgetItem* chosen = ListView1->currentItem();
     if (!chosen || !chosen->isSelected()) return false;
     if (ListView2->count() >= Often::MaxShortcuts) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("快捷键最多只能定义15个！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("快捷键最多只能定义15个！"));
         return false;
     }
     append(ListView2,
@@ -150,7 +150,7 @@ void TF_Often_Custom::Button1Click() {
     } catch (const DbError& e) {
         wait.restore();
         // Saved in one transaction: the old shortcuts are still there.
-        messages_.error(QStringLiteral("保存失败"), e.message());
+        messages_.error(Messages::SaveFailed(), e.message());
         return;
     }
     if (saved_) saved_();

@@ -45,7 +45,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kQuestionCaption = QStringLiteral("系统提示");
 
 // Pages of the navigation tab, in the order of the navigation buttons.
 enum PageIndex { PagePurchase, PageSale, PageWX, PageKC, PageMoney, PageSetup, PageOften };
@@ -476,7 +475,7 @@ void TForm1::ClearOftenButtons(int tag) {
 }
 
 void TForm1::clearRecentOperations() {
-    if (!messages_.question(kQuestionCaption, QStringLiteral("确认要清除掉所有的操作吗?"))) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要清除掉所有的操作吗?"))) return;
     WaitCursor wait;
     try {
         Often::clearRecentOperations(dm_.db());
@@ -516,7 +515,7 @@ bool TForm1::closeDockedTabs() {
         if (!f->hasUnsavedLines()) continue;
         host_->tabs()->setCurrentWidget(f->hostTab());
         if (!messages_.question(
-                kQuestionCaption,
+                Messages::SystemPrompt(),
                 QStringLiteral("“%1”中还有未保存的单据明细，关闭后这些明细将不再保留。确认要关闭吗?")
                     .arg(f->windowTitle())))
             return false;
@@ -539,7 +538,7 @@ void TForm1::switchAccountSet() {
     try {
         chosen = chooseAccountSet();
     } catch (const DbError& e) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("打开系统错误：") + e.message());
+        messages_.information(Messages::SystemInfo(), QStringLiteral("打开系统错误：") + e.message());
         endProgram();
         return;
     }
@@ -597,7 +596,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!messages_.question(kQuestionCaption, QStringLiteral("是否要退出该系统?"))) {
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要退出该系统?"))) {
         event->ignore();
         return;
     }

@@ -89,10 +89,10 @@ std::optional<Currency> SelectPartPrice(const TDM& dm, Messages& messages, Price
     try {
         rows = PartPrices::forPart(dm, list, partId, customerId);
     } catch (const DbError& e) {
-        messages.error(S("系统信息"), e.message());
+        messages.error(Messages::SystemInfo(), e.message());
         return std::nullopt;
     } catch (const std::exception& e) {
-        messages.error(S("系统信息"), QString::fromUtf8(e.what()));
+        messages.error(Messages::SystemInfo(), QString::fromUtf8(e.what()));
         return std::nullopt;
     }
     return SelectPrice(rows, parent);

@@ -31,7 +31,7 @@ void QtMessages::error(const QString& caption, const QString& text) {
 }
 
 void QtMessages::noPermission() {
-    showBox(parent_, QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("您没有权限操作该功能！"));
+    showBox(parent_, QMessageBox::Information, Prompt(), QStringLiteral("您没有权限操作该功能！"));
 }
 
 void ScriptedMessages::information(const QString& caption, const QString& text) {
@@ -51,5 +51,5 @@ void ScriptedMessages::error(const QString& caption, const QString& text) {
 }
 
 void ScriptedMessages::noPermission() {
-    log.push_back({QStringLiteral("noPermission"), QStringLiteral("提示"), QStringLiteral("您没有权限操作该功能！")});
+    log.push_back({QStringLiteral("noPermission"), Prompt(), QStringLiteral("您没有权限操作该功能！")});
 }

@@ -664,7 +664,7 @@ void ReportDesigner::markModified() {
 bool ReportDesigner::save() {
     QString error;
     if (!template_.saveFile(path_, &error)) {
-        messages_.error(QStringLiteral("保存失败"), error);
+        messages_.error(Messages::SaveFailed(), error);
         return false;
     }
     modified_ = false;
@@ -759,9 +759,9 @@ void ReportDesigner::chooseBand() {
 void ReportDesigner::deleteBand() {
     const int band = canvas_->selectedBand();
     if (band < 0) return;
-    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否删除栏“") +
-                                                            template_.bands[band].name +
-                                                            QStringLiteral("”及其中的对象?")))
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否删除栏“") +
+                                                          template_.bands[band].name +
+                                                          QStringLiteral("”及其中的对象?")))
         return;
     template_.bands.removeAt(band);
     canvas_->setReportTemplate(&template_);
@@ -875,8 +875,7 @@ void ReportDesigner::editText() {
 
 void ReportDesigner::reject() {
     if (modified_ &&
-        messages_.question(QStringLiteral("系统提示"), QStringLiteral("报表模板已修改，是否保存?")) &&
-        !save())
+        messages_.question(Messages::SystemPrompt(), QStringLiteral("报表模板已修改，是否保存?")) && !save())
         return;
     QDialog::reject();
 }

@@ -486,7 +486,7 @@ void showReportPreview(const Report& report, QWidget* parent) {
             if (path.isEmpty()) return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
             QString error;
-            if (!report.exportPdf(path, &error)) QtMessages(&dialog).error(QStringLiteral("系统信息"), error);
+            if (!report.exportPdf(path, &error)) QtMessages(&dialog).error(Messages::SystemInfo(), error);
         });
     }
     dialog.resize(1000, 760);
