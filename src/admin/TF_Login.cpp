@@ -1,5 +1,6 @@
 #include "TF_Login.h"
 
+#include "guarded.h"
 #include "messages.h"
 #include "modal.h"
 #include "sql.h"
@@ -136,16 +137,11 @@ void TF_Login::Button1Click() {
         return;
     }
     bool ok = false;
-    try {
-        WaitCursor wait;
-        ok = Login::login(dm_, operators_[static_cast<std::size_t>(i)], AdvEdit1->text(), loadTrees_);
-    } catch (const DbError& e) {
-        messages_.error(Messages::SystemInfo(), e.message());
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            ok = Login::login(dm_, operators_[static_cast<std::size_t>(i)], AdvEdit1->text(), loadTrees_);
+        }))
         return;
-    } catch (const std::exception& e) {
-        messages_.error(Messages::SystemInfo(), QString::fromUtf8(e.what()));
-        return;
-    }
     if (!ok) {
         messages_.information(Messages::SystemInfo(), QStringLiteral("您输入的用户密码不正确，请重新输入！"));
         AdvEdit1->setFocus();

@@ -1,5 +1,7 @@
 #include "TF_Report.h"
 
+#include "guarded.h"
+#include "messages.h"
 #include "modal.h"
 #include "reportkit.h"
 
@@ -39,7 +41,8 @@ TF_Report::TF_Report(Messages& messages, QWidget* parent, Designer designer)
         b->setAutoDefault(false);
         b->setMinimumSize(110, 34);
         const QString file = QString::fromLatin1(templateButtons[i].file);
-        connect(b, &QPushButton::clicked, this, [this, file] { designer_(file); });
+        connect(b, &QPushButton::clicked, this,
+                [this, file] { guarded(messages_, Messages::SystemInfo(), [&] { designer_(file); }); });
         grid->addWidget(b, i / 3, i % 3);
         buttons[i] = b;
     }

@@ -1,5 +1,6 @@
 #include "TF_Set_Use.h"
 
+#include "guarded.h"
 #include "messages.h"
 #include "modal.h"
 #include "rightstable.h"
@@ -460,14 +461,11 @@ void TF_Set_Use_qx::copyFrom(const QString& id) {
 }
 
 void TF_Set_Use_qx::Button1Click() {
-    try {
-        WaitCursor wait;
-        Operators::saveRights(dm_.db(), UserId, strings());
-    } catch (const DbError& e) {
-        messages_.information(Messages::SaveFailed(), e.message());
-        return;
-    }
-    accept();
+    if (guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            Operators::saveRights(dm_.db(), UserId, strings());
+        }))
+        accept();
 }
 
 void TF_Set_Use_qx::keyPressEvent(QKeyEvent* event) {

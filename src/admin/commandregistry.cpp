@@ -1,9 +1,10 @@
 #include "commandregistry.h"
-#include "modal.h"
 #include "waitcursor.h"
 
+#include "guarded.h"
 #include "hostedform.h"
 #include "messages.h"
+#include "modal.h"
 #include "often.h"
 #include "rights.h"
 #include "tdm.h"
@@ -107,17 +108,30 @@ CommandRegistry::Result CommandRegistry::run(const QString& name, const CommandE
     const Command* c = resolve(name);
     if (!c || !hasOpener(c->target)) return Result::Disabled;
     if (c->right && !HasRight(env.dm->context(), *c->right, *env.messages)) return Result::Refused;
-    {
-        WaitCursor wait;
-        if (c->recent) Often::AddOften(env.dm->db(), c->recent->form, c->recent->sender, c->recent->caption);
-    }
-    openTarget(c, c->target, env);
-    return Result::Ran;
+    const bool ran = runGuarded(env, [&] {
+        {
+            WaitCursor wait;
+            if (c->recent)
+                Often::AddOften(env.dm->db(), c->recent->form, c->recent->sender, c->recent->caption);
+        }
+        openTarget(c, c->target, env);
+    });
+    return ran ? Result::Ran : Result::Failed;
 }
 
 bool CommandRegistry::open(const QString& target, const CommandEnv& env) const {
     if (!hasOpener(target)) return false;
-    return openTarget(nullptr, target, env);
+    bool opened = false;
+    runGuarded(env, [&] { opened = openTarget(nullptr, target, env); });
+    return opened;
+}
+
+bool CommandRegistry::runGuarded(const CommandEnv& env, const std::function<void()>& work) {
+    if (!env.messages) {
+        work();
+        return true;
+    }
+    return guarded(*env.messages, Messages::SystemInfo(), work);
 }
 
 bool CommandRegistry::openTarget(const Command* command, const QString& target, const CommandEnv& env) const {

@@ -1,9 +1,9 @@
 #include "TF_Often_Custom.h"
 
+#include "guarded.h"
 #include "messages.h"
 #include "shellcommands.h"
 #include "shellpictures.h"
-#include "sql.h"
 #include "waitcursor.h"
 
 #include <QDropEvent>
@@ -144,16 +144,12 @@ std::vector<OftenEntry> TF_Often_Custom::entries() const {
 }
 
 void TF_Often_Custom::Button1Click() {
-    WaitCursor wait;
-    try {
-        save_(entries());
-    } catch (const DbError& e) {
-        wait.restore();
-        // Saved in one transaction: the old shortcuts are still there.
-        messages_.error(Messages::SaveFailed(), e.message());
+    // Saved in one transaction: after a failure the old shortcuts are still there.
+    if (!guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            save_(entries());
+        }))
         return;
-    }
     if (saved_) saved_();
-    wait.restore();
     accept();
 }

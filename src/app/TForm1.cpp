@@ -8,6 +8,7 @@
 #include "appinfo.h"
 #include "backuptimer.h"
 #include "datagrid.h"
+#include "guarded.h"
 #include "hostedform.h"
 #include "inifile.h"
 #include "login.h"
@@ -396,21 +397,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::loadAccountSetDetails() {
-    try {
+    guarded(messages_, Messages::SystemInfo(), [&] {
         loadParameters(dm_);
         loadCompany(dm_);
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    });
 }
 
 void TForm1::updateStatusPanes() {
     RzStatusPane1->setText(QStringLiteral("当前操作员：") + dm_.context().OperatorName);
     RzStatusPane2->setText(QStringLiteral("当前账套：") + dm_.context().CurrentDBName);
-}
-
-void TForm1::reportError(const QString& text) {
-    messages_.error(AppInfo::applicationTitle(), text);
 }
 
 void TForm1::showPage(int index) {
@@ -455,19 +450,12 @@ void TForm1::FormResize() {
 }
 
 void TForm1::ShowShortcuts() {
-    try {
-        F_Often1->ShowShortcuts(Often::shortcuts(dm_.db()));
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    guarded(messages_, Messages::SystemInfo(), [&] { F_Often1->ShowShortcuts(Often::shortcuts(dm_.db())); });
 }
 
 void TForm1::ShowRecentOps() {
-    try {
-        F_Often1->ShowRecentOps(Often::recentOperations(dm_.db()));
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { F_Often1->ShowRecentOps(Often::recentOperations(dm_.db())); });
 }
 
 void TForm1::ClearOftenButtons(int tag) {
@@ -476,27 +464,22 @@ void TForm1::ClearOftenButtons(int tag) {
 
 void TForm1::clearRecentOperations() {
     if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要清除掉所有的操作吗?"))) return;
-    WaitCursor wait;
-    try {
-        Often::clearRecentOperations(dm_.db());
-    } catch (const DbError& e) {
-        wait.restore();
-        reportError(e.message());
+    if (!guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            Often::clearRecentOperations(dm_.db());
+        }))
         return;
-    }
     ClearOftenButtons(TF_Often::RecentTag);
 }
 
 void TForm1::customizeShortcuts() {
-    WaitCursor wait;
     std::vector<OftenEntry> current;
-    try {
-        current = Often::shortcuts(dm_.db());
-    } catch (const DbError& e) {
-        wait.restore();
-        reportError(e.message());
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            current = Often::shortcuts(dm_.db());
+        }))
         return;
-    }
+    WaitCursor wait;
     const QSqlDatabase db = dm_.db();
     TF_Often_Custom dialog(
         current, messages_,
@@ -604,11 +587,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         registry_.open(QStringLiteral("TF_AutoBf"), env());
     // The docked forms close as they would by hand (layouts saved, scratch rows gone).
     host_->closeAll();
-    try {
-        dm_.WriteLog(QStringLiteral("退出程序"));
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    guarded(messages_, Messages::SaveFailed(), [&] { dm_.WriteLog(QStringLiteral("退出程序")); });
     leaving_ = true;
     Timer1->configure(false, 0);
     Timer2->stop();

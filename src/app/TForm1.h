@@ -141,7 +141,6 @@ private:
     void buildStatusBar();
     void registerShellActions();
     void loadAccountSetDetails();
-    void reportError(const QString& text);
     bool handleKey(QKeyEvent* event);
 
     TDM& dm_;

@@ -483,8 +483,13 @@ TEST(ShortcutsDialog, TheHourglassEndsWhateverTheSaveDoes) {
         TF_Often_Custom dialog(
             {}, messages, [](const std::vector<OftenEntry>&) { throw std::runtime_error("out of memory"); },
             {});
-        EXPECT_THROW(dialog.Button1Click(), std::runtime_error);
+        // Shown like any failed save; nothing leaves the button's slot.
+        EXPECT_NO_THROW(dialog.Button1Click());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_FALSE(messages.log.empty());
+        EXPECT_EQ(messages.log.back().caption, "保存失败");
+        EXPECT_EQ(messages.log.back().text, "out of memory");
+        EXPECT_NE(dialog.result(), QDialog::Accepted); // the dialog stays
     }
     {
         TF_Often_Custom dialog({}, messages, [](const std::vector<OftenEntry>&) {}, {});
@@ -746,6 +751,22 @@ protected:
 private:
     int* closings_;
 };
+
+// A screen that fails while it opens shows why and leaves no tab; the
+// window carries on.
+TEST(MainWindow, AScreenThatFailsToOpenShowsTheErrorAndLeavesNoTab) {
+    Shell s;
+    s.registry.registerDocked("TF_S_XS_TH", [](const CommandEnv&) -> HostedForm* {
+        throw DbError("no such table: Sale_Main");
+    });
+    EXPECT_EQ(s.form->runCommand("Sale.AdvShapeButton3"), CommandRegistry::Result::Failed);
+    ASSERT_EQ(s.messages.log.size(), 1u);
+    EXPECT_EQ(s.messages.log[0].kind, "error");
+    EXPECT_EQ(s.messages.log[0].caption, "系统信息");
+    EXPECT_EQ(s.messages.log[0].text, "no such table: Sale_Main");
+    EXPECT_EQ(s.form->AdvPageControl1->count(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST(MainWindow, TheRepairPageShowsTheReceivablesAsADialog) {
     Shell s;
