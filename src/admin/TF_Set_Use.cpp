@@ -3,6 +3,7 @@
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
+#include "refusal.h"
 #include "rightstable.h"
 #include "sql.h"
 #include "tdm.h"
@@ -167,7 +168,12 @@ void TF_Set_Use::SpeedButton7Click() {
 void TF_Set_Use::SpeedButton8Click() {
     const auto row = currentRow();
     if (!row) return;
-    if (Operators::remove(dm_, *row, messages_)) reload();
+    if (showRefusal(messages_, this, Operators::checkRemove(*row))) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该操作员?"))) return;
+    Check refused;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] { refused = Operators::remove(dm_, *row); })) return;
+    if (showRefusal(messages_, this, refused)) return;
+    reload();
 }
 
 void TF_Set_Use::SpeedButton13Click() {
@@ -287,26 +293,16 @@ void TF_Set_UseAdd::Button1Click() {
         draft.warehouses << item->text();
         if (item->checkState() == Qt::Checked) draft.ticked << item->text();
     }
-    Operators::SaveResult result;
-    {
-        WaitCursor wait;
-        result = Operators::save(dm_, draft, messages_);
-    }
-    switch (result) {
-    case Operators::SaveResult::Saved:
-        UserId = draft.userId;
-        OldName = draft.oldName;
-        accept();
-        break;
-    case Operators::SaveResult::FocusName:
-        AdvEdit1->setFocus();
-        break;
-    case Operators::SaveResult::FocusPassword:
-        AdvEdit2->setFocus();
-        break;
-    case Operators::SaveResult::Failed:
-        break;
-    }
+    Check refused;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            refused = Operators::save(dm_, draft);
+        }))
+        return;
+    if (showRefusal(messages_, this, refused)) return;
+    UserId = draft.userId;
+    OldName = draft.oldName;
+    accept();
 }
 
 void TF_Set_UseAdd::keyPressEvent(QKeyEvent* event) {
@@ -416,11 +412,7 @@ TF_Set_Use_qx::TF_Set_Use_qx(TDM& dm, Messages& messages, const Operators::Row& 
 }
 
 bool TF_Set_Use_qx::execRights(TDM& dm, Messages& messages, const Operators::Row& row, QWidget* parent) {
-    if (Operators::isAdmin(row.name)) {
-        messages.information(Messages::SystemInfo(),
-                             QStringLiteral("admin为系统管理员，已有所有权限，不能再授权了！"));
-        return false;
-    }
+    if (showRefusal(messages, parent, Operators::checkRightsEditable(row))) return false;
     std::unique_ptr<TF_Set_Use_qx> editor;
     {
         WaitCursor wait;

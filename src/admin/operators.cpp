@@ -1,6 +1,5 @@
 #include "operators.h"
 
-#include "messages.h"
 #include "password.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -55,28 +54,28 @@ const QStringList& renamedTables() {
     return tables;
 }
 
-SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
+Check check(const Draft& draft) {
     const bool adding = draft.userId.isEmpty();
     // The administrator keeps his name.
-    QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
-    if (name.isEmpty()) {
-        messages.information(Messages::SystemInfo(), QStringLiteral("操作员名称不能为空！"));
-        return SaveResult::FocusName;
-    }
-    const QString password = draft.password.trimmed();
-    if (password != draft.confirm.trimmed()) {
-        messages.information(Messages::SystemInfo(), QStringLiteral("两次输入的密码不相同，请重新输入！"));
-        return SaveResult::FocusPassword;
-    }
+    const QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
+    if (name.isEmpty()) return Refusal{QStringLiteral("操作员名称不能为空！"), NameField};
+    if (draft.password.trimmed() != draft.confirm.trimmed())
+        return Refusal{QStringLiteral("两次输入的密码不相同，请重新输入！"), PasswordField};
     // "admin" (in any letter case) belongs to the built-in operator.
-    if (name.compare(kAdmin, Qt::CaseInsensitive) == 0 && !(isAdmin(draft.oldName) && !adding)) {
-        messages.information(Messages::SystemInfo(), QStringLiteral("该操作员名称已经存在，请重新输入！"));
-        return SaveResult::FocusName;
-    }
+    if (name.compare(kAdmin, Qt::CaseInsensitive) == 0 && !(isAdmin(draft.oldName) && !adding))
+        return Refusal{QStringLiteral("该操作员名称已经存在，请重新输入！"), NameField};
+    return std::nullopt;
+}
+
+Check save(TDM& dm, Draft& draft) {
+    if (Check refused = check(draft)) return refused;
+    const bool adding = draft.userId.isEmpty();
+    const QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
+    const QString password = draft.password.trimmed();
     const QStringList chosen = draft.ticked.isEmpty() ? draft.warehouses : draft.ticked;
     const QSqlDatabase db = dm.db();
     QString newId;
-    try {
+    {
         Transaction t(db);
         // Another operator of the same name, in any letter case; one's own row does not count.
         const int same =
@@ -91,18 +90,10 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
                                      "and id<>:v1"),
                       {name, draft.userId})
                       .toInt();
-        if (same > 0) {
-            messages.information(Messages::SystemInfo(),
-                                 QStringLiteral("该操作员名称已经存在，请重新输入！"));
-            return SaveResult::FocusName;
-        }
+        if (same > 0) return Refusal{QStringLiteral("该操作员名称已经存在，请重新输入！"), NameField};
         if (adding) {
             const std::optional<QString> id = dm.GetUsesId();
-            if (!id) {
-                messages.information(Messages::SystemInfo(),
-                                     QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！"));
-                return SaveResult::Failed;
-            }
+            if (!id) return Refusal{QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！")};
             newId = *id;
             // A new operator may do nothing until his rights are granted.
             QVariantList values{newId, name, Password::storedForm(password)};
@@ -135,12 +126,6 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
             }
         }
         t.commit();
-    } catch (const DbError& e) {
-        messages.information(Messages::SaveFailed(), e.message());
-        return SaveResult::Failed;
-    } catch (const std::exception& e) {
-        messages.information(Messages::SaveFailed(), QString::fromUtf8(e.what()));
-        return SaveResult::Failed;
     }
     if (adding) draft.userId = newId;
     OperatorContext& ctx = dm.context();
@@ -149,27 +134,28 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
         ctx.OperatorName = name;
     }
     draft.oldName = name;
-    return SaveResult::Saved;
+    return std::nullopt;
 }
 
-bool remove(TDM& dm, const Row& row, Messages& messages) {
-    if (isAdmin(row.name)) {
-        messages.information(Messages::SystemInfo(), QStringLiteral("admin为系统管理员不能删除！"));
-        return false;
-    }
-    if (!messages.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该操作员?"))) return false;
+Check checkRemove(const Row& row) {
+    if (isAdmin(row.name)) return Refusal{QStringLiteral("admin为系统管理员不能删除！")};
+    return std::nullopt;
+}
+
+Check remove(TDM& dm, const Row& row) {
+    if (Check refused = checkRemove(row)) return refused;
     const QSqlDatabase db = dm.db();
-    try {
-        Transaction t(db);
-        Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
-                  {row.id, row.name});
-        Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
-        t.commit();
-    } catch (const DbError& e) {
-        messages.information(Messages::SaveFailed(), e.message());
-        return false;
-    }
-    return true;
+    Transaction t(db);
+    Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
+              {row.id, row.name});
+    Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
+    t.commit();
+    return std::nullopt;
+}
+
+Check checkRightsEditable(const Row& row) {
+    if (isAdmin(row.name)) return Refusal{QStringLiteral("admin为系统管理员，已有所有权限，不能再授权了！")};
+    return std::nullopt;
 }
 
 std::array<QString, 6> rightsOf(const QSqlDatabase& db, const QString& id) {

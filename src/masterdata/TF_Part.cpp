@@ -552,17 +552,10 @@ void TF_Part::SpeedButton8Click() {
     if (!HasRight(dm_.context(), serDeletePart, messages_)) return;
     if (rowCount() == 0) return;
     const QString code = currentCode();
-    const QString refused = QStringLiteral("该配件已经发生过业务，不能删除！");
     try {
-        if (PartCatalog::otherMovements(dm_.db(), code) > 0) {
-            messages_.information(kInfo, refused);
-            return;
-        }
+        if (showRefusal(messages_, this, PartCatalog::checkRemove(dm_.db(), code))) return;
         if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该配件信息?"))) return;
-        if (PartCatalog::remove(dm_.db(), code) == PartCatalog::RemoveResult::HasMovements) {
-            messages_.information(kInfo, refused);
-            return;
-        }
+        if (showRefusal(messages_, this, PartCatalog::remove(dm_.db(), code))) return;
     } catch (const DbError& e) {
         messages_.error(QApplication::applicationDisplayName(), e.message());
         return;

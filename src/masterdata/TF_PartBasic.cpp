@@ -521,39 +521,18 @@ void TF_PartBasic::updateLookups() {
 }
 
 void TF_PartBasic::Button1Click() {
-    using PartCatalog::MissingField;
     const PartCatalog::PartRecord p = part();
     const auto opening = openingStock();
-    switch (PartCatalog::checkFields(p, opening)) {
-    case MissingField::Code:
-        messages_.information(kInfo, QStringLiteral("配件编码不能为空，请重新输入！"));
-        AdvEdit1->setFocus();
-        return;
-    case MissingField::Name:
-        messages_.information(kInfo, QStringLiteral("配件名称不能为空，请重新输入！"));
-        AdvEdit2->setFocus();
-        return;
-    case MissingField::VehicleModel:
-        messages_.information(kInfo, QStringLiteral("适用车型不能为空，请重新输入！"));
-        AdvEditBtn1->setFocus();
-        return;
-    case MissingField::Warehouse:
-        messages_.information(kInfo, QStringLiteral("请选择期初建账的商品存放的仓库！"));
-        AdvComboBox2->setFocus();
-        return;
-    case MissingField::None:
-        break;
-    }
+    if (showRefusal(messages_, this, PartCatalog::checkFields(p, opening))) return;
 
     updateLookups();
 
     WaitCursor wait;
     try {
         if (!isModifyForm()) {
-            if (PartCatalog::add(dm_, p, opening) == PartCatalog::AddResult::DuplicateCode) {
+            if (const Check refused = PartCatalog::add(dm_, p, opening)) {
                 wait.restore();
-                messages_.information(kInfo, QStringLiteral("该配件编码已经存在，请重新输入！"));
-                AdvEdit1->setFocus();
+                showRefusal(messages_, this, refused);
                 return;
             }
         } else if (!PartCatalog::modify(dm_.db(), p)) {

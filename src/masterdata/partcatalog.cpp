@@ -94,12 +94,16 @@ QString AutoID(const QSqlDatabase& db, int autoPartID) {
     }
 }
 
-MissingField checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening) {
-    if (part.P_ID.trimmed().isEmpty()) return MissingField::Code;
-    if (part.P_Name.trimmed().isEmpty()) return MissingField::Name;
-    if (part.P_Specifications.trimmed().isEmpty()) return MissingField::VehicleModel;
-    if (opening && opening->quantity != 0 && opening->warehouse.isEmpty()) return MissingField::Warehouse;
-    return MissingField::None;
+Check checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening) {
+    if (part.P_ID.trimmed().isEmpty())
+        return Refusal{QStringLiteral("配件编码不能为空，请重新输入！"), QStringLiteral("AdvEdit1")};
+    if (part.P_Name.trimmed().isEmpty())
+        return Refusal{QStringLiteral("配件名称不能为空，请重新输入！"), QStringLiteral("AdvEdit2")};
+    if (part.P_Specifications.trimmed().isEmpty())
+        return Refusal{QStringLiteral("适用车型不能为空，请重新输入！"), QStringLiteral("AdvEditBtn1")};
+    if (opening && opening->quantity != 0 && opening->warehouse.isEmpty())
+        return Refusal{QStringLiteral("请选择期初建账的商品存放的仓库！"), QStringLiteral("AdvComboBox2")};
+    return std::nullopt;
 }
 
 bool codeExists(const QSqlDatabase& db, const QString& code) {
@@ -138,12 +142,13 @@ std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code) {
     return p;
 }
 
-AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
-              const QDateTime& moment) {
+Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
+          const QDateTime& moment) {
     const QSqlDatabase db = dm.db();
     const QString code = part.P_ID.trimmed();
     Transaction t(db);
-    if (codeExists(db, code)) return AddResult::DuplicateCode;
+    if (codeExists(db, code))
+        return Refusal{QStringLiteral("该配件编码已经存在，请重新输入！"), QStringLiteral("AdvEdit1")};
 
     QStringList placeholders;
     for (int i = 0; i <= kFieldColumns.size(); ++i)
@@ -170,7 +175,7 @@ AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>
              dm.context().OperatorName, opening->warehouse, sl});
     }
     t.commit();
-    return AddResult::Added;
+    return std::nullopt;
 }
 
 bool modify(const QSqlDatabase& db, const PartRecord& part) {
@@ -193,9 +198,14 @@ int otherMovements(const QSqlDatabase& db, const QString& code) {
         .toInt();
 }
 
-RemoveResult remove(const QSqlDatabase& db, const QString& code) {
+Check checkRemove(const QSqlDatabase& db, const QString& code) {
+    if (otherMovements(db, code) > 0) return Refusal{QStringLiteral("该配件已经发生过业务，不能删除！")};
+    return std::nullopt;
+}
+
+Check remove(const QSqlDatabase& db, const QString& code) {
     Transaction t(db);
-    if (otherMovements(db, code) > 0) return RemoveResult::HasMovements;
+    if (Check refused = checkRemove(db, code)) return refused;
     Sql::exec(db, QStringLiteral("delete from PartBasic where P_ID=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from StockChange where P_ID=:v0 and Zt=:v1"),
               {code, int(smkOpening)});
@@ -204,7 +214,7 @@ RemoveResult remove(const QSqlDatabase& db, const QString& code) {
     Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});
     t.commit();
-    return RemoveResult::Removed;
+    return std::nullopt;
 }
 
 const QStringList& listColumns() {
