@@ -13,6 +13,20 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+// The dialog of a tab form shown as a dialog: closing it (Esc, its close
+// button) closes the form, which may keep itself, and the dialog, open.
+class FormDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    QPointer<HostedForm> form;
+    void reject() override {
+        if (form && !form->close()) return;
+        QDialog::reject();
+    }
+};
+} // namespace
+
 CommandRegistry& CommandRegistry::instance() {
     static CommandRegistry registry;
     return registry;
@@ -141,7 +155,7 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
         if (command && command->hosting == Hosting::Modal) {
             // A tab form that this command shows as a dialog of its own.
             WaitCursor wait;
-            QDialog dialog(env.window);
+            FormDialog dialog(env.window);
             HostedForm* form = o.docked(env);
             if (!form) return false;
             dialog.setObjectName(form->objectName());
@@ -152,11 +166,12 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
             layout->addWidget(form);
             dialog.resize(form->size().expandedTo(QSize(900, 600)));
             QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
-            QPointer<HostedForm> guard(form);
+            dialog.form = form;
             wait.restore();
             runModal(dialog);
-            // Closing the dialog closes the form, which saves its layouts.
-            if (guard) guard->close();
+            // A dialog ended otherwise than by closing still closes its form,
+            // which saves its layouts.
+            if (dialog.form) dialog.form->close();
             return true;
         }
         if (!env.host) return false;

@@ -493,21 +493,8 @@ void TForm1::customizeShortcuts() {
     runModal(dialog);
 }
 
-bool TForm1::closeDockedTabs() {
-    for (HostedForm* f : host_->forms()) {
-        if (!f->hasUnsavedLines()) continue;
-        host_->tabs()->setCurrentWidget(f->hostTab());
-        if (!messages_.question(
-                Messages::SystemPrompt(),
-                QStringLiteral("“%1”中还有未保存的单据明细，关闭后这些明细将不再保留。确认要关闭吗?")
-                    .arg(f->windowTitle())))
-            return false;
-    }
-    return host_->closeAll();
-}
-
 void TForm1::changeOperator() {
-    if (!closeDockedTabs()) return;
+    if (!host_->closeAll()) return; // a form kept itself open
     if (!login()) {
         endProgram();
         return;
@@ -516,7 +503,7 @@ void TForm1::changeOperator() {
 }
 
 void TForm1::switchAccountSet() {
-    if (!closeDockedTabs()) return;
+    if (!host_->closeAll()) return; // a form kept itself open
     std::optional<RegistryRow> chosen;
     try {
         chosen = chooseAccountSet();
@@ -583,10 +570,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The docked forms close as they would by hand (layouts saved, scratch
+    // rows gone); one that keeps itself open keeps the program running.
+    if (!host_->closeAll()) {
+        event->ignore();
+        return;
+    }
     if (SysSetup::readBool(QStringLiteral("F_Bf"), QStringLiteral("CheckBox2"), false))
         registry_.open(QStringLiteral("TF_AutoBf"), env());
-    // The docked forms close as they would by hand (layouts saved, scratch rows gone).
-    host_->closeAll();
     guarded(messages_, Messages::SaveFailed(), [&] { dm_.WriteLog(QStringLiteral("退出程序")); });
     leaving_ = true;
     Timer1->configure(false, 0);
