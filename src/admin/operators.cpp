@@ -1,5 +1,6 @@
 #include "operators.h"
 
+#include "changes.h"
 #include "password.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -125,6 +126,7 @@ Check save(TDM& dm, Draft& draft) {
                 }
             }
         }
+        ChangeHub::announce(db, Change::Operators);
         t.commit();
     }
     if (adding) draft.userId = newId;
@@ -149,6 +151,7 @@ Check remove(TDM& dm, const Row& row) {
     Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
               {row.id, row.name});
     Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
+    ChangeHub::announce(db, Change::Operators);
     t.commit();
     return std::nullopt;
 }
@@ -175,6 +178,7 @@ void saveRights(const QSqlDatabase& db, const QString& id, const std::array<QStr
               QStringLiteral("update Users set U_Setup=:v0,U_Purchase=:v1,U_Sale=:v2,U_Kc=:v3,U_Money=:v4,"
                              "U_Other=:v5 where id=:v6"),
               {rights[0], rights[1], rights[2], rights[3], rights[4], rights[5], id});
+    ChangeHub::announce(db, Change::Operators);
 }
 
 } // namespace Operators

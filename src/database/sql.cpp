@@ -1,5 +1,7 @@
 #include "sql.h"
 
+#include "changes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -7,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString errorText(const QSqlError& e) {
@@ -20,6 +23,7 @@ QString errorText(const QSqlError& e) {
 struct TxState {
     int depth = 0;
     bool doomed = false;
+    bool committed = false; // the outermost guard committed
 };
 QHash<QString, TxState>& depths() {
     static QHash<QString, TxState> d;
@@ -231,6 +235,7 @@ void closeConnection(const QString& connectionName) {
     }
     QSqlDatabase::removeDatabase(connectionName);
     depths().remove(connectionName);
+    ChangeHub::instance().transactionEnded(connectionName, false);
 }
 
 } // namespace Sql
@@ -252,6 +257,10 @@ Transaction::~Transaction() {
         if (outermost_) db_.rollback();
         else st.doomed = true;
     }
+    // The announcements go out once the transaction is over, so that a
+    // receiver's own statements run outside it.
+    if (outermost_)
+        ChangeHub::instance().transactionEnded(db_.connectionName(), std::exchange(st.committed, false));
 }
 
 void Transaction::commit() {
@@ -269,4 +278,10 @@ void Transaction::commit() {
         db_.rollback();
         throw DbError(msg);
     }
+    st.committed = true;
+}
+
+bool Transaction::isOpen(const QSqlDatabase& db) {
+    const auto it = depths().constFind(db.connectionName());
+    return it != depths().constEnd() && it->depth > 0;
 }

@@ -74,6 +74,8 @@ void closeConnection(const QString& connectionName);
 // Runs a group of statements as one transaction: rolls back on destruction
 // unless commit() was called. Nested guards on the same connection join the
 // outer transaction (only the outermost begins, commits and rolls back).
+// Changes announced inside it (ChangeHub) are delivered after the outermost
+// commit and dropped on rollback.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -81,6 +83,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+
+    // True while a guard is open on the connection of `db`.
+    static bool isOpen(const QSqlDatabase& db);
 
 private:
     QSqlDatabase db_;

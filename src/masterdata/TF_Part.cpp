@@ -2,6 +2,7 @@
 
 #include "CategoryTreeView.h"
 #include "TF_PartBasic.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "gridfilterrow.h"
 #include "messages.h"
@@ -373,6 +374,10 @@ void TF_Part::buildUi() {
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!DBGridEh2->isHidden()) refreshDetail();
     });
+    // Whichever screen adds, changes or deletes a part, the list reopens at its last row.
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
+        if (what & Change::Parts) reopenAtLastRow();
+    });
 }
 
 // ------------------------------------------------------------------- list
@@ -503,7 +508,6 @@ void TF_Part::openEditor(bool modify) {
     TF_PartBasic editor(dm_, messages_, this);
     editor.setTree(RzTreeView1->toTree());
     editor.mainTrees = trees_;
-    editor.partList = this;
     editor.Tag = 0;
     const QString code = currentCode();
     if (modify) {

@@ -1,9 +1,7 @@
 #include "TF_PartBasic.h"
 
 #include "CategoryTreeView.h"
-#include "TF_Part.h"
 #include "TF_Unit.h"
-#include "hostedform.h"
 #include "inifile.h"
 #include "lookuplist.h"
 #include "messages.h"
@@ -547,12 +545,9 @@ void TF_PartBasic::Button1Click() {
     }
     wait.restore();
 
+    // An open parts list follows the announcement of the new part.
     if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
         clearForNextPart();
-        QPointer<TF_Part> list = partList;
-        if (!list && FormHost::instance())
-            list = qobject_cast<TF_Part*>(FormHost::instance()->form(QStringLiteral("F_Part")));
-        if (list) list->reopenAtLastRow();
         return;
     }
     AdvEdit1->setText(AdvEdit1->text().trimmed());

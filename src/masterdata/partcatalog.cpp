@@ -1,5 +1,6 @@
 #include "partcatalog.h"
 
+#include "changes.h"
 #include "codes.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -174,6 +175,8 @@ Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& op
              opening->cost.toVariant(), sl, opening->cost.toVariant(), TDM::dateTimeText(moment),
              dm.context().OperatorName, opening->warehouse, sl});
     }
+    ChangeHub::announce(db, opening && opening->quantity != 0 ? Change::Parts | Change::Stock
+                                                              : Changes(Change::Parts));
     t.commit();
     return std::nullopt;
 }
@@ -185,11 +188,13 @@ bool modify(const QSqlDatabase& db, const PartRecord& part) {
     QVariantList values = fieldValues(part);
     values << part.P_ID.trimmed();
     // One statement: it needs no transaction of its own.
-    return Sql::execCount(db,
-                          QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
-                              .arg(sets.join(QLatin1Char(',')))
-                              .arg(kFieldColumns.size()),
-                          values) > 0;
+    const bool changed = Sql::execCount(db,
+                                        QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
+                                            .arg(sets.join(QLatin1Char(',')))
+                                            .arg(kFieldColumns.size()),
+                                        values) > 0;
+    if (changed) ChangeHub::announce(db, Change::Parts | Change::Prices);
+    return changed;
 }
 
 int otherMovements(const QSqlDatabase& db, const QString& code) {
@@ -213,6 +218,7 @@ Check remove(const QSqlDatabase& db, const QString& code) {
     // A new part given this code later must not inherit the old prices.
     Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});
+    ChangeHub::announce(db, Change::Parts | Change::Stock | Change::Prices);
     t.commit();
     return std::nullopt;
 }
