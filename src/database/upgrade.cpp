@@ -135,7 +135,7 @@ void runStep(const QSqlDatabase& db, int step) {
         guard(db, {{"alter table CustomerBasic add column C_Personnel_Name TEXT COLLATE NOCASE"}});
         break;
     case 11:
-        // Key columns NOT NULL as in Jet, where a primary key admits no NULL.
+        // Key columns are NOT NULL: a key admits no NULL.
         guard(db,
               {{"create table khxsje (C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
                 "je REAL DEFAULT 0, dzl REAL DEFAULT 0, CONSTRAINT event3_key PRIMARY KEY (C_id, P_id))"}});

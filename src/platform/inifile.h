@@ -7,8 +7,8 @@
 // An INI file of our own ("SysSetup.ini", "Grid.ini"): sections of
 // key=value lines, UTF-8. Values are kept exactly as written (commas, quotes
 // and blanks inside a value survive a round trip). Sections and keys compare
-// without regard to letter case, as the Windows profile functions do; the
-// order of sections and keys, and comment lines, are kept.
+// without regard to letter case; the order of sections and keys, and comment
+// lines, are kept.
 //
 // Changes are held in memory until save().
 class IniFile {
