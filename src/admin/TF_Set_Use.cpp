@@ -445,11 +445,7 @@ std::array<QString, 6> TF_Set_Use_qx::strings() const {
 }
 
 void TF_Set_Use_qx::copyFrom(const QString& id) {
-    try {
-        loadStrings(Operators::rightsOf(dm_.db(), id));
-    } catch (const DbError& e) {
-        messages_.error(Messages::SystemInfo(), e.message());
-    }
+    guarded(messages_, Messages::SystemInfo(), [&] { loadStrings(Operators::rightsOf(dm_.db(), id)); });
 }
 
 void TF_Set_Use_qx::Button1Click() {
