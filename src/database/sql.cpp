@@ -48,8 +48,10 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
     const bool byName = std::all_of(names.cbegin(), names.cend(),
                                     [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
     for (int i = 0; i < params.size(); ++i) {
-        if (byName) q.bindValue(names.at(i), params[i]);
-        else q.bindValue(i, params[i]);
+        if (byName)
+            q.bindValue(names.at(i), params[i]);
+        else
+            q.bindValue(i, params[i]);
     }
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     return q;
@@ -124,7 +126,8 @@ QStringList checkBinding(const QString& sql, const QVariantList& params) {
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QRegularExpressionMatch m = numbered.match(names.at(i));
         if (m.hasMatch() && m.captured(1).toLongLong() != i)
-            throw DbError(QStringLiteral("语句的参数%1不在第%2个位置：%3").arg(names.at(i)).arg(i + 1).arg(sql));
+            throw DbError(
+                QStringLiteral("语句的参数%1不在第%2个位置：%3").arg(names.at(i)).arg(i + 1).arg(sql));
     }
     return names;
 }

@@ -840,9 +840,8 @@ private:
 // window carries on.
 TEST(MainWindow, AScreenThatFailsToOpenShowsTheErrorAndLeavesNoTab) {
     Shell s;
-    s.registry.registerDocked("TF_S_XS_TH", [](const CommandEnv&) -> HostedForm* {
-        throw DbError("no such table: Sale_Main");
-    });
+    s.registry.registerDocked(
+        "TF_S_XS_TH", [](const CommandEnv&) -> HostedForm* { throw DbError("no such table: Sale_Main"); });
     EXPECT_EQ(s.form->runCommand("Sale.AdvShapeButton3"), CommandRegistry::Result::Failed);
     ASSERT_EQ(s.messages.log.size(), 1u);
     EXPECT_EQ(s.messages.log[0].kind, "error");

@@ -61,11 +61,15 @@ TEST_F(Binding, ValuesGoToTheirPlaceholdersInOrderOfFirstAppearance) {
     const Case cases[] = {
         {"numbered", "insert into t(a,b,c) values(:v0,:v1,:v2)", {"x", "y", 3}, "x", "y", 3},
         {"numbered, repeated", "insert into t(a,b,c) values(:v0,:v1,length(:v0))", {"xx", "y"}, "xx", "y", 2},
-        {"named, by position", "insert into t(c,a,b) values(:P_Qty,:P_ID,:P_Name)", {7, "x", "y"}, "x", "y", 7},
+        {"named", "insert into t(c,a,b) values(:P_Sl,:P_ID,:P_Mc)", {7, "x", "y"}, "x", "y", 7},
         {"question marks", "insert into t(a,b,c) values(?,?,?)", {"x", "y", 3}, "x", "y", 3},
         {"quoted ':v1' is text", "insert into t(a,b,c) values(:v0,':v1',:v1)", {"x", 3}, "x", ":v1", 3},
-        {"quoted name and comment", "insert into \"t\"(a,b,c) /* :v9 */ values(:v0,'it''s :v0',:v1)",
-         {"x", 3}, "x", "it's :v0", 3},
+        {"quoted name and comment",
+         "insert into \"t\"(a,b,c) /* :v9 */ values(:v0,'it''s :v0',:v1)",
+         {"x", 3},
+         "x",
+         "it's :v0",
+         3},
     };
     for (const Case& c : cases) {
         Sql::exec(db, "delete from t");

@@ -42,11 +42,13 @@ void ModalWatchdog::tick() {
     const QString what = describe(w);
     titles_ << w->windowTitle();
     if (inTest())
-        ADD_FAILURE() << "a modal window was left open for more than " << limitMs_ << " ms and was closed: "
-                      << what.toStdString();
+        ADD_FAILURE() << "a modal window was left open for more than " << limitMs_
+                      << " ms and was closed: " << what.toStdString();
     // The base class's done(), so that no override keeps the window open.
-    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->QDialog::done(QDialog::Rejected);
-    else w->close();
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->QDialog::done(QDialog::Rejected);
+    else
+        w->close();
     watched_ = nullptr;
 }
 

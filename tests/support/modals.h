@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <deque>
 #include <functional>
 
@@ -57,8 +57,10 @@ public:
     // A step for a dialog of class D; another class fails the test.
     template <class D> ModalScript& then(std::function<void(D&)> step) {
         return then([step](QDialog& d) {
-            if (auto* typed = qobject_cast<D*>(&d)) step(*typed);
-            else failWrongClass(d, D::staticMetaObject.className());
+            if (auto* typed = qobject_cast<D*>(&d))
+                step(*typed);
+            else
+                failWrongClass(d, D::staticMetaObject.className());
         });
     }
     // Ends the next dialog with that result, doing nothing else.
