@@ -1,6 +1,7 @@
 #include "TF_Account.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ std::optional<RegistryRow> TF_Account::chosenRow() const {
 
 void TF_Account::onOk() {
     if (rows_.empty()) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("没有可供选择的账套！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("没有可供选择的账套！"));
         return;
     }
     accept();
@@ -95,14 +96,14 @@ void TF_Account::onOk() {
 
 void TF_Account::onDelete() {
     if (rows_.empty()) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("没有账套可以删除！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("没有账套可以删除！"));
         return;
     }
     if (rows_.size() == 1) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("剩余最后一部账套，不能被删除！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("剩余最后一部账套，不能被删除！"));
         return;
     }
-    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("确认要删除该账套吗?"))) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要删除该账套吗?"))) return;
     const RegistryRow row = *chosenRow();
     try {
         // The row goes first: when the registry cannot be written, the file
@@ -111,7 +112,7 @@ void TF_Account::onDelete() {
         QFile::remove(AccountSetRegistry::resolvePath(row.DB_Path));
         loadRows();
     } catch (const DbError& e) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("删除账套失败：") + e.message());
+        messages_.information(Messages::SystemInfo(), QStringLiteral("删除账套失败：") + e.message());
         fatal_ = true;
         reject();
     }
@@ -141,6 +142,6 @@ bool TF_Account::eventFilter(QObject* watched, QEvent* event) {
 std::optional<RegistryRow> TF_Account::chooseAtStartup(AccountSetRegistry& registry, Messages& messages) {
     TF_Account dialog(registry, messages);
     dialog.Tag = 0;
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (runModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.chosenRow();
 }

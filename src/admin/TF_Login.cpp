@@ -1,7 +1,9 @@
 #include "TF_Login.h"
 
+#include "guarded.h"
 #include "fieldlengths.h"
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -105,7 +107,7 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
         operators_ = Login::candidates(dm_.db());
     } catch (const DbError& e) {
         // Shown, and the list stays empty: the operator can only leave.
-        messages_.error(QStringLiteral("系统信息"), e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     for (const Login::Candidate& c : operators_)
         AdvComboBox1->addItem(c.name);
@@ -117,7 +119,7 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
 
 bool TF_Login::execLogin(TDM& dm, Messages& messages, std::function<void()> loadTrees, QWidget* parent) {
     TF_Login dialog(dm, messages, std::move(loadTrees), parent);
-    return dialog.exec() == QDialog::Accepted;
+    return runModal(dialog) == QDialog::Accepted;
 }
 
 void TF_Login::updateHint() {
@@ -132,25 +134,18 @@ void TF_Login::Button1Click() {
     const int i = AdvComboBox1->currentIndex();
     if (i < 0 || i >= static_cast<int>(operators_.size())) {
         // No operator to log in as: the same answer as a wrong password.
-        messages_.information(QStringLiteral("系统信息"),
-                              QStringLiteral("您输入的用户密码不正确，请重新输入！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("您输入的用户密码不正确，请重新输入！"));
         AdvEdit1->setFocus();
         return;
     }
     bool ok = false;
-    try {
-        WaitCursor wait;
-        ok = Login::login(dm_, operators_[static_cast<std::size_t>(i)], AdvEdit1->text(), loadTrees_);
-    } catch (const DbError& e) {
-        messages_.error(QStringLiteral("系统信息"), e.message());
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            ok = Login::login(dm_, operators_[static_cast<std::size_t>(i)], AdvEdit1->text(), loadTrees_);
+        }))
         return;
-    } catch (const std::exception& e) {
-        messages_.error(QStringLiteral("系统信息"), QString::fromUtf8(e.what()));
-        return;
-    }
     if (!ok) {
-        messages_.information(QStringLiteral("系统信息"),
-                              QStringLiteral("您输入的用户密码不正确，请重新输入！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("您输入的用户密码不正确，请重新输入！"));
         AdvEdit1->setFocus();
         AdvEdit1->selectAll();
         return;

@@ -1,5 +1,8 @@
 #include "TF_Report.h"
 
+#include "guarded.h"
+#include "messages.h"
+#include "modal.h"
 #include "reportkit.h"
 
 #include <QGridLayout>
@@ -38,7 +41,8 @@ TF_Report::TF_Report(Messages& messages, QWidget* parent, Designer designer)
         b->setAutoDefault(false);
         b->setMinimumSize(110, 34);
         const QString file = QString::fromLatin1(templateButtons[i].file);
-        connect(b, &QPushButton::clicked, this, [this, file] { designer_(file); });
+        connect(b, &QPushButton::clicked, this,
+                [this, file] { guarded(messages_, Messages::SystemInfo(), [&] { designer_(file); }); });
         grid->addWidget(b, i / 3, i % 3);
         buttons[i] = b;
     }
@@ -49,5 +53,5 @@ TF_Report::TF_Report(Messages& messages, QWidget* parent, Designer designer)
 
 void TF_Report::execDialog(Messages& messages, QWidget* parent) {
     TF_Report dialog(messages, parent);
-    dialog.exec();
+    runModal(dialog);
 }

@@ -1,5 +1,6 @@
 #include "TF_SET_UpdateDB.h"
 
+#include "guarded.h"
 #include "messages.h"
 #include "sql.h"
 #include "upgrade.h"
@@ -29,12 +30,10 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(const QSqlDatabase& db, Messages& messages, QWi
 }
 
 void TF_SET_UpdateDB::Button1Click() {
-    try {
-        WaitCursor wait;
-        upgradeAllSteps(db_);
-    } catch (const DbError& e) {
-        messages_.error(QStringLiteral("系统信息"), e.message());
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            upgradeAllSteps(db_);
+        }))
         return;
-    }
-    messages_.information(QStringLiteral("系统信息"), QStringLiteral("升级数据库完成！"));
+    messages_.information(Messages::SystemInfo(), QStringLiteral("升级数据库完成！"));
 }

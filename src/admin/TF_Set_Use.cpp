@@ -3,7 +3,10 @@
 #include "datagrid.h"
 #include "fieldlengths.h"
 #include "gridfilterrow.h"
+#include "guarded.h"
 #include "messages.h"
+#include "modal.h"
+#include "refusal.h"
 #include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
@@ -25,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kInfo = QStringLiteral("系统信息");
 
 QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -117,7 +119,7 @@ void TF_Set_Use::execOperators(TDM& dm, Messages& messages, QWidget* parent,
                                std::function<void()> operatorRenamed) {
     TF_Set_Use list(dm, messages, parent);
     list.operatorRenamed = std::move(operatorRenamed);
-    list.exec();
+    runModal(list);
 }
 
 void TF_Set_Use::reload(const QString& locateId) {
@@ -140,7 +142,7 @@ void TF_Set_Use::openEditor(const std::optional<Operators::Row>& row) {
     const QString before = dm_.context().OperatorName;
     TF_Set_UseAdd editor(dm_, messages_, this);
     if (row) editor.editOperator(*row);
-    if (editor.exec() != QDialog::Accepted) return;
+    if (runModal(editor) != QDialog::Accepted) return;
     reload(editor.UserId);
     if (dm_.context().OperatorName != before && operatorRenamed) operatorRenamed();
 }
@@ -158,7 +160,12 @@ void TF_Set_Use::SpeedButton7Click() {
 void TF_Set_Use::SpeedButton8Click() {
     const auto row = currentRow();
     if (!row) return;
-    if (Operators::remove(dm_, *row, messages_)) reload();
+    if (showRefusal(messages_, this, Operators::checkRemove(*row))) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该操作员?"))) return;
+    Check refused;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] { refused = Operators::remove(dm_, *row); })) return;
+    if (showRefusal(messages_, this, refused)) return;
+    reload();
 }
 
 void TF_Set_Use::SpeedButton13Click() {
@@ -238,7 +245,7 @@ TF_Set_UseAdd::TF_Set_UseAdd(TDM& dm, Messages& messages, QWidget* parent)
     try {
         names = Operators::warehouses(dm_.db());
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     for (const QString& w : names) {
         auto* item = new QListWidgetItem(w, CheckListBox1);
@@ -260,7 +267,7 @@ void TF_Set_UseAdd::editOperator(const Operators::Row& row) {
     try {
         mine = Operators::warehousesOf(dm_.db(), row.name);
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     for (int i = 0; i < CheckListBox1->count(); ++i) {
         QListWidgetItem* item = CheckListBox1->item(i);
@@ -281,26 +288,16 @@ void TF_Set_UseAdd::Button1Click() {
         draft.warehouses << item->text();
         if (item->checkState() == Qt::Checked) draft.ticked << item->text();
     }
-    Operators::SaveResult result;
-    {
-        WaitCursor wait;
-        result = Operators::save(dm_, draft, messages_);
-    }
-    switch (result) {
-    case Operators::SaveResult::Saved:
-        UserId = draft.userId;
-        OldName = draft.oldName;
-        accept();
-        break;
-    case Operators::SaveResult::FocusName:
-        AdvEdit1->setFocus();
-        break;
-    case Operators::SaveResult::FocusPassword:
-        AdvEdit2->setFocus();
-        break;
-    case Operators::SaveResult::Failed:
-        break;
-    }
+    Check refused;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            refused = Operators::save(dm_, draft);
+        }))
+        return;
+    if (showRefusal(messages_, this, refused)) return;
+    UserId = draft.userId;
+    OldName = draft.oldName;
+    accept();
 }
 
 void TF_Set_UseAdd::keyPressEvent(QKeyEvent* event) {
@@ -382,7 +379,7 @@ TF_Set_Use_qx::TF_Set_Use_qx(TDM& dm, Messages& messages, const Operators::Row& 
             connect(a, &QAction::triggered, this, [this, id = other.id] { copyFrom(id); });
         }
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
 
     Button1 = makeButton(QStringLiteral("确定(F5)"), QStringLiteral("Button1"), this);
@@ -405,21 +402,18 @@ TF_Set_Use_qx::TF_Set_Use_qx(TDM& dm, Messages& messages, const Operators::Row& 
     try {
         loadStrings(Operators::rightsOf(dm_.db(), UserId));
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
 }
 
 bool TF_Set_Use_qx::execRights(TDM& dm, Messages& messages, const Operators::Row& row, QWidget* parent) {
-    if (Operators::isAdmin(row.name)) {
-        messages.information(kInfo, QStringLiteral("admin为系统管理员，已有所有权限，不能再授权了！"));
-        return false;
-    }
+    if (showRefusal(messages, parent, Operators::checkRightsEditable(row))) return false;
     std::unique_ptr<TF_Set_Use_qx> editor;
     {
         WaitCursor wait;
         editor = std::make_unique<TF_Set_Use_qx>(dm, messages, row, parent);
     }
-    return editor->exec() == QDialog::Accepted;
+    return runModal(*editor) == QDialog::Accepted;
 }
 
 void TF_Set_Use_qx::loadStrings(const std::array<QString, 6>& rights) {
@@ -446,22 +440,15 @@ std::array<QString, 6> TF_Set_Use_qx::strings() const {
 }
 
 void TF_Set_Use_qx::copyFrom(const QString& id) {
-    try {
-        loadStrings(Operators::rightsOf(dm_.db(), id));
-    } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
-    }
+    guarded(messages_, Messages::SystemInfo(), [&] { loadStrings(Operators::rightsOf(dm_.db(), id)); });
 }
 
 void TF_Set_Use_qx::Button1Click() {
-    try {
-        WaitCursor wait;
-        Operators::saveRights(dm_.db(), UserId, strings());
-    } catch (const DbError& e) {
-        messages_.information(QStringLiteral("保存失败"), e.message());
-        return;
-    }
-    accept();
+    if (guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            Operators::saveRights(dm_.db(), UserId, strings());
+        }))
+        accept();
 }
 
 void TF_Set_Use_qx::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,10 @@
 #include "commandregistry.h"
 #include "waitcursor.h"
 
+#include "guarded.h"
 #include "hostedform.h"
 #include "messages.h"
+#include "modal.h"
 #include "often.h"
 #include "rights.h"
 #include "tdm.h"
@@ -10,6 +12,20 @@
 #include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+// The dialog of a tab form shown as a dialog: closing it (Esc, its close
+// button) closes the form, which may keep itself, and the dialog, open.
+class FormDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    QPointer<HostedForm> form;
+    void reject() override {
+        if (form && !form->close()) return;
+        QDialog::reject();
+    }
+};
+} // namespace
 
 CommandRegistry& CommandRegistry::instance() {
     static CommandRegistry registry;
@@ -106,17 +122,30 @@ CommandRegistry::Result CommandRegistry::run(const QString& name, const CommandE
     const Command* c = resolve(name);
     if (!c || !hasOpener(c->target)) return Result::Disabled;
     if (c->right && !HasRight(env.dm->context(), *c->right, *env.messages)) return Result::Refused;
-    {
-        WaitCursor wait;
-        if (c->recent) Often::AddOften(env.dm->db(), c->recent->form, c->recent->sender, c->recent->caption);
-    }
-    openTarget(c, c->target, env);
-    return Result::Ran;
+    const bool ran = runGuarded(env, [&] {
+        {
+            WaitCursor wait;
+            if (c->recent)
+                Often::AddOften(env.dm->db(), c->recent->form, c->recent->sender, c->recent->caption);
+        }
+        openTarget(c, c->target, env);
+    });
+    return ran ? Result::Ran : Result::Failed;
 }
 
 bool CommandRegistry::open(const QString& target, const CommandEnv& env) const {
     if (!hasOpener(target)) return false;
-    return openTarget(nullptr, target, env);
+    bool opened = false;
+    runGuarded(env, [&] { opened = openTarget(nullptr, target, env); });
+    return opened;
+}
+
+bool CommandRegistry::runGuarded(const CommandEnv& env, const std::function<void()>& work) {
+    if (!env.messages) {
+        work();
+        return true;
+    }
+    return guarded(*env.messages, Messages::SystemInfo(), work);
 }
 
 bool CommandRegistry::openTarget(const Command* command, const QString& target, const CommandEnv& env) const {
@@ -126,7 +155,7 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
         if (command && command->hosting == Hosting::Modal) {
             // A tab form that this command shows as a dialog of its own.
             WaitCursor wait;
-            QDialog dialog(env.window);
+            FormDialog dialog(env.window);
             HostedForm* form = o.docked(env);
             if (!form) return false;
             dialog.setObjectName(form->objectName());
@@ -137,11 +166,12 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
             layout->addWidget(form);
             dialog.resize(form->size().expandedTo(QSize(900, 600)));
             QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
-            QPointer<HostedForm> guard(form);
+            dialog.form = form;
             wait.restore();
-            dialog.exec();
-            // Closing the dialog closes the form, which saves its layouts.
-            if (guard) guard->close();
+            runModal(dialog);
+            // A dialog ended otherwise than by closing still closes its form,
+            // which saves its layouts.
+            if (dialog.form) dialog.form->close();
             return true;
         }
         if (!env.host) return false;
@@ -155,7 +185,7 @@ bool CommandRegistry::openTarget(const Command* command, const QString& target, 
         WaitCursor wait;
         std::unique_ptr<QDialog> dialog = o.modal(env);
         wait.restore();
-        if (dialog) dialog->exec();
+        if (dialog) runModal(*dialog);
         return true;
     }
     case Hosting::Action:

@@ -91,6 +91,7 @@ public:
         Refused,  // the rights test said no (the no-permission dialog was shown)
         Disabled, // no opener registered for the target
         Unknown,  // no such command
+        Failed,   // opening it threw; the error was shown
     };
     // The common opener: rights test (stop on refusal), hourglass, the
     // recent-operations row, then the target (docked: open or activate;
@@ -121,6 +122,8 @@ private:
     const Command* resolve(const QString& name) const;
     void changed();
     bool openTarget(const Command* command, const QString& target, const CommandEnv& env) const;
+    // Runs `work`; what it throws is shown through env.messages.
+    static bool runGuarded(const CommandEnv& env, const std::function<void()>& work);
 
     std::vector<Command> commands_;
     std::unordered_map<QString, std::size_t> index_;

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "currency.h"
 #include "dxrmb.h"
+#include "guarded.h"
 #include "messages.h"
 #include "operatorcontext.h"
 #include "sql.h"
@@ -398,15 +399,8 @@ PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, S
 }
 
 void DocumentPrinter::print(StoredDocument kind, const QString& id) {
-    PrintJob job;
-    try {
-        job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
-    } catch (const DbError& e) {
-        messages_.error(QStringLiteral("系统信息"), e.message());
-        return;
-    } catch (const std::exception& e) {
-        messages_.error(QStringLiteral("系统信息"), QString::fromUtf8(e.what()));
-        return;
-    }
-    ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        const PrintJob job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
+        ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);
+    });
 }

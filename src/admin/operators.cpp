@@ -1,6 +1,6 @@
 #include "operators.h"
 
-#include "messages.h"
+#include "changes.h"
 #include "password.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -8,8 +8,6 @@
 
 namespace {
 const QString kAdmin = QStringLiteral("admin");
-const QString kInfo = QStringLiteral("系统信息");
-const QString kSaveFailed = QStringLiteral("保存失败");
 
 void writeWarehouses(const QSqlDatabase& db, const QString& name, const QStringList& chosen) {
     for (const QString& w : chosen)
@@ -57,28 +55,28 @@ const QStringList& renamedTables() {
     return tables;
 }
 
-SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
+Check check(const Draft& draft) {
     const bool adding = draft.userId.isEmpty();
     // The administrator keeps his name.
-    QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
-    if (name.isEmpty()) {
-        messages.information(kInfo, QStringLiteral("操作员名称不能为空！"));
-        return SaveResult::FocusName;
-    }
-    const QString password = Password::normalized(draft.password);
-    if (password != Password::normalized(draft.confirm)) {
-        messages.information(kInfo, QStringLiteral("两次输入的密码不相同，请重新输入！"));
-        return SaveResult::FocusPassword;
-    }
+    const QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
+    if (name.isEmpty()) return Refusal{QStringLiteral("操作员名称不能为空！"), NameField};
+    if (Password::normalized(draft.password) != Password::normalized(draft.confirm))
+        return Refusal{QStringLiteral("两次输入的密码不相同，请重新输入！"), PasswordField};
     // "admin" (in any letter case) belongs to the built-in operator.
-    if (name.compare(kAdmin, Qt::CaseInsensitive) == 0 && !(isAdmin(draft.oldName) && !adding)) {
-        messages.information(kInfo, QStringLiteral("该操作员名称已经存在，请重新输入！"));
-        return SaveResult::FocusName;
-    }
+    if (name.compare(kAdmin, Qt::CaseInsensitive) == 0 && !(isAdmin(draft.oldName) && !adding))
+        return Refusal{QStringLiteral("该操作员名称已经存在，请重新输入！"), NameField};
+    return std::nullopt;
+}
+
+Check save(TDM& dm, Draft& draft) {
+    if (Check refused = check(draft)) return refused;
+    const bool adding = draft.userId.isEmpty();
+    const QString name = isAdmin(draft.oldName) && !adding ? draft.oldName : draft.name.trimmed();
+    const QString password = draft.password.trimmed();
     const QStringList chosen = draft.ticked.isEmpty() ? draft.warehouses : draft.ticked;
     const QSqlDatabase db = dm.db();
     QString newId;
-    try {
+    {
         Transaction t(db);
         // Another operator of the same name, in any letter case; one's own row does not count.
         const int same =
@@ -93,16 +91,10 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
                                      "and id<>:v1"),
                       {name, draft.userId})
                       .toInt();
-        if (same > 0) {
-            messages.information(kInfo, QStringLiteral("该操作员名称已经存在，请重新输入！"));
-            return SaveResult::FocusName;
-        }
+        if (same > 0) return Refusal{QStringLiteral("该操作员名称已经存在，请重新输入！"), NameField};
         if (adding) {
             const std::optional<QString> id = dm.GetUsesId();
-            if (!id) {
-                messages.information(kInfo, QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！"));
-                return SaveResult::Failed;
-            }
+            if (!id) return Refusal{QStringLiteral("操作员编号01至99已全部使用，不能再添加操作员！")};
             newId = *id;
             // A new operator may do nothing until his rights are granted.
             QVariantList values{newId, name, Password::storedForm(password)};
@@ -134,13 +126,8 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
                 }
             }
         }
+        ChangeHub::announce(db, Change::Operators);
         t.commit();
-    } catch (const DbError& e) {
-        messages.information(kSaveFailed, e.message());
-        return SaveResult::Failed;
-    } catch (const std::exception& e) {
-        messages.information(kSaveFailed, QString::fromUtf8(e.what()));
-        return SaveResult::Failed;
     }
     if (adding) draft.userId = newId;
     OperatorContext& ctx = dm.context();
@@ -149,27 +136,29 @@ SaveResult save(TDM& dm, Draft& draft, Messages& messages) {
         ctx.OperatorName = name;
     }
     draft.oldName = name;
-    return SaveResult::Saved;
+    return std::nullopt;
 }
 
-bool remove(TDM& dm, const Row& row, Messages& messages) {
-    if (isAdmin(row.name)) {
-        messages.information(kInfo, QStringLiteral("admin为系统管理员不能删除！"));
-        return false;
-    }
-    if (!messages.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该操作员?"))) return false;
+Check checkRemove(const Row& row) {
+    if (isAdmin(row.name)) return Refusal{QStringLiteral("admin为系统管理员不能删除！")};
+    return std::nullopt;
+}
+
+Check remove(TDM& dm, const Row& row) {
+    if (Check refused = checkRemove(row)) return refused;
     const QSqlDatabase db = dm.db();
-    try {
-        Transaction t(db);
-        Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
-                  {row.id, row.name});
-        Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
-        t.commit();
-    } catch (const DbError& e) {
-        messages.information(kSaveFailed, e.message());
-        return false;
-    }
-    return true;
+    Transaction t(db);
+    Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
+              {row.id, row.name});
+    Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
+    ChangeHub::announce(db, Change::Operators);
+    t.commit();
+    return std::nullopt;
+}
+
+Check checkRightsEditable(const Row& row) {
+    if (isAdmin(row.name)) return Refusal{QStringLiteral("admin为系统管理员，已有所有权限，不能再授权了！")};
+    return std::nullopt;
 }
 
 std::array<QString, 6> rightsOf(const QSqlDatabase& db, const QString& id) {
@@ -189,6 +178,7 @@ void saveRights(const QSqlDatabase& db, const QString& id, const std::array<QStr
               QStringLiteral("update Users set U_Setup=:v0,U_Purchase=:v1,U_Sale=:v2,U_Kc=:v3,U_Money=:v4,"
                              "U_Other=:v5 where id=:v6"),
               {rights[0], rights[1], rights[2], rights[3], rights[4], rights[5], id});
+    ChangeHub::announce(db, Change::Operators);
 }
 
 } // namespace Operators

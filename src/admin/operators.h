@@ -1,12 +1,13 @@
 #pragma once
 
+#include "refusal.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <vector>
 
-class Messages;
 class TDM;
 
 // Operators (Users) and the warehouses each may use (U_Ware).
@@ -38,25 +39,34 @@ struct Draft {
     QStringList warehouses; // warehouses listed in the dialog
 };
 
-enum class SaveResult {
-    Saved,
-    FocusName,     // refused; the name field wants the focus
-    FocusPassword, // refused; the password field wants the focus
-    Failed,        // rolled back and reported ("保存失败") or refused otherwise
-};
+// The operator dialog's controls a refusal points at.
+inline const QString NameField = QStringLiteral("AdvEdit1");
+inline const QString PasswordField = QStringLiteral("AdvEdit2");
+
+// The checks of a draft that need no database, in order: a name, the same
+// password twice, and "admin" (in any letter case) only for the
+// administrator himself.
+Check check(const Draft& draft);
 
 // Adds or changes an operator in one transaction: the Users row (a new one
 // with every right refused and the next free code), the U_Ware rows written
 // again, and on a rename the operator's name in every row that copies it (the
 // log keeps the old name). When the logged-in operator is edited his name and
-// warehouses in the context follow, after the commit. Every refusal and
-// failure is shown through `messages`. On success of an add, draft.userId
-// holds the new code.
-SaveResult save(TDM& dm, Draft& draft, Messages& messages);
+// warehouses in the context follow, after the commit. Refused, with nothing
+// written, when check() refuses, when another operator has the name (in any
+// letter case) or when every code is taken. On success of an add,
+// draft.userId holds the new code. Throws DbError (rolled back) when a write
+// fails.
+Check save(TDM& dm, Draft& draft);
 
-// Deletes an operator and his U_Ware rows in one transaction, after asking.
-// "admin" is refused. Returns true when the operator was deleted.
-bool remove(TDM& dm, const Row& row, Messages& messages);
+// "admin" cannot be deleted.
+Check checkRemove(const Row& row);
+// Deletes an operator and his U_Ware rows in one transaction, unless
+// checkRemove() refuses. Throws DbError.
+Check remove(TDM& dm, const Row& row);
+
+// "admin" has every right; his cannot be edited.
+Check checkRightsEditable(const Row& row);
 
 // The tables whose U_Name a rename rewrites, in the order it runs.
 const QStringList& renamedTables();

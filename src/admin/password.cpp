@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <argon2.h>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string.h>
@@ -15,6 +16,8 @@ namespace {
 constexpr uint32_t kTimeCost = 3;
 constexpr uint32_t kMemoryKiB = 64 * 1024;
 constexpr uint32_t kLanes = 1;
+std::atomic<uint32_t> g_timeCost{kTimeCost};
+std::atomic<uint32_t> g_memoryKiB{kMemoryKiB};
 constexpr std::size_t kSaltLength = 16;
 constexpr std::size_t kHashLength = 32;
 
@@ -50,10 +53,11 @@ QString storedForm(const QString& typed) {
     unsigned char salt[kSaltLength];
     QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(salt),
                                          reinterpret_cast<quint32*>(salt + kSaltLength));
+    const Cost c = cost();
     const std::size_t encodedLength =
-        argon2_encodedlen(kTimeCost, kMemoryKiB, kLanes, kSaltLength, kHashLength, Argon2_id);
+        argon2_encodedlen(c.passes, c.memoryKiB, kLanes, kSaltLength, kHashLength, Argon2_id);
     QByteArray encoded(static_cast<qsizetype>(encodedLength), '\0');
-    const int rc = argon2id_hash_encoded(kTimeCost, kMemoryKiB, kLanes, pwd.constData(),
+    const int rc = argon2id_hash_encoded(c.passes, c.memoryKiB, kLanes, pwd.constData(),
                                          static_cast<std::size_t>(pwd.size()), salt, kSaltLength, kHashLength,
                                          encoded.data(), encodedLength);
     wipe(pwd);
@@ -97,6 +101,19 @@ bool matches(const QString& stored, const QString& typed) {
 
 bool needsRehash(const QString& stored) {
     return !stored.isEmpty() && !isHashed(stored);
+}
+
+Cost defaultCost() {
+    return {kTimeCost, kMemoryKiB};
+}
+
+Cost cost() {
+    return {g_timeCost.load(), g_memoryKiB.load()};
+}
+
+void setCost(Cost cost) {
+    g_timeCost = std::max<uint32_t>(cost.passes, 1);
+    g_memoryKiB = std::max<uint32_t>(cost.memoryKiB, ARGON2_MIN_MEMORY);
 }
 
 } // namespace Password

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 // The stored form of an operator's password (Users.U_Pass).
 //
@@ -35,5 +36,16 @@ bool matches(const QString& stored, const QString& typed);
 
 // True for an older value kept as typed, which a login should rehash.
 bool needsRehash(const QString& stored);
+
+// The cost of the hashes storedForm() makes, for the whole process. A stored
+// hash carries its own cost, so a change never changes what matches; the
+// program keeps the default, and tests lower it to run fast.
+struct Cost {
+    std::uint32_t passes;
+    std::uint32_t memoryKiB; // at least 8
+};
+Cost defaultCost();
+Cost cost();
+void setCost(Cost cost);
 
 } // namespace Password

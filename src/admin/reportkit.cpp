@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "messages.h"
+#include "modal.h"
 #include "operatorcontext.h"
 #include "programfolder.h"
 #include "reportdesigner.h"
@@ -123,13 +124,13 @@ QString templatePath(const QString& fileName) {
 std::optional<Report> loadTemplate(const QString& fileName, Messages& messages) {
     const QString path = templatePath(fileName);
     if (!QFileInfo::exists(path)) {
-        messages.information(QStringLiteral("系统信息"), QStringLiteral("报表模板不存在：") + path);
+        messages.information(Messages::SystemInfo(), QStringLiteral("报表模板不存在：") + path);
         return std::nullopt;
     }
     ReportTemplate t;
     QString error;
     if (!t.loadFile(path, &error)) {
-        messages.information(QStringLiteral("系统信息"),
+        messages.information(Messages::SystemInfo(),
                              QStringLiteral("报表模板无法读取：") + path + '\n' + error);
         return std::nullopt;
     }
@@ -203,7 +204,7 @@ void openDesigner(const QString& fileName, Messages& messages, QWidget* parent) 
     if (QFileInfo::exists(path)) {
         QString error;
         if (!t.loadFile(path, &error)) {
-            messages.information(QStringLiteral("系统信息"),
+            messages.information(Messages::SystemInfo(),
                                  QStringLiteral("报表模板无法读取：") + path + '\n' + error);
             return;
         }
@@ -211,7 +212,7 @@ void openDesigner(const QString& fileName, Messages& messages, QWidget* parent) 
         QDir().mkpath(QFileInfo(path).absolutePath());
     }
     ReportDesigner designer(path, t, designerTokens(fileName), {DataSet1, DataSet2}, messages, parent);
-    designer.exec();
+    runModal(designer);
 }
 
 } // namespace ReportKit

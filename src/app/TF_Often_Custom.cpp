@@ -1,9 +1,9 @@
 #include "TF_Often_Custom.h"
 
+#include "guarded.h"
 #include "messages.h"
 #include "shellcommands.h"
 #include "shellpictures.h"
-#include "sql.h"
 #include "waitcursor.h"
 
 #include <QDropEvent>
@@ -119,7 +119,7 @@ bool TF_Often_Custom::SpeedButton1Click() {
     QListWidgetItem* chosen = ListView1->currentItem();
     if (!chosen || !chosen->isSelected()) return false;
     if (ListView2->count() >= Often::MaxShortcuts) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("快捷键最多只能定义15个！"));
+        messages_.information(Messages::SystemInfo(), QStringLiteral("快捷键最多只能定义15个！"));
         return false;
     }
     append(ListView2,
@@ -144,16 +144,12 @@ std::vector<OftenEntry> TF_Often_Custom::entries() const {
 }
 
 void TF_Often_Custom::Button1Click() {
-    WaitCursor wait;
-    try {
-        save_(entries());
-    } catch (const DbError& e) {
-        wait.restore();
-        // Saved in one transaction: the old shortcuts are still there.
-        messages_.error(QStringLiteral("保存失败"), e.message());
+    // Saved in one transaction: after a failure the old shortcuts are still there.
+    if (!guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            save_(entries());
+        }))
         return;
-    }
     if (saved_) saved_();
-    wait.restore();
     accept();
 }

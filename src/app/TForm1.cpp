@@ -8,10 +8,12 @@
 #include "appinfo.h"
 #include "backuptimer.h"
 #include "datagrid.h"
+#include "guarded.h"
 #include "hostedform.h"
 #include "inifile.h"
 #include "login.h"
 #include "messages.h"
+#include "modal.h"
 #include "often.h"
 #include "pages.h"
 #include "programfolder.h"
@@ -44,7 +46,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kQuestionCaption = QStringLiteral("系统提示");
 
 // Pages of the navigation tab, in the order of the navigation buttons.
 enum PageIndex { PagePurchase, PageSale, PageWX, PageKC, PageMoney, PageSetup, PageOften };
@@ -102,7 +103,7 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
         AccountSetRegistry reg;
         TF_Account chooser(reg, messages_, this);
         chooser.Tag = 1;
-        const bool ok = chooser.exec() == QDialog::Accepted;
+        const bool ok = runModal(chooser) == QDialog::Accepted;
         if (chooser.fatalError()) throw DbError(QStringLiteral("删除账套失败"));
         if (!ok) return std::nullopt;
         return chooser.chosenRow();
@@ -396,21 +397,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::loadAccountSetDetails() {
-    try {
+    guarded(messages_, Messages::SystemInfo(), [&] {
         loadParameters(dm_);
         loadCompany(dm_);
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    });
 }
 
 void TForm1::updateStatusPanes() {
     RzStatusPane1->setText(QStringLiteral("当前操作员：") + dm_.context().OperatorName);
     RzStatusPane2->setText(QStringLiteral("当前账套：") + dm_.context().CurrentDBName);
-}
-
-void TForm1::reportError(const QString& text) {
-    messages_.error(AppInfo::applicationTitle(), text);
 }
 
 void TForm1::showPage(int index) {
@@ -455,19 +450,12 @@ void TForm1::FormResize() {
 }
 
 void TForm1::ShowShortcuts() {
-    try {
-        F_Often1->ShowShortcuts(Often::shortcuts(dm_.db()));
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    guarded(messages_, Messages::SystemInfo(), [&] { F_Often1->ShowShortcuts(Often::shortcuts(dm_.db())); });
 }
 
 void TForm1::ShowRecentOps() {
-    try {
-        F_Often1->ShowRecentOps(Often::recentOperations(dm_.db()));
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { F_Often1->ShowRecentOps(Often::recentOperations(dm_.db())); });
 }
 
 void TForm1::ClearOftenButtons(int tag) {
@@ -475,28 +463,23 @@ void TForm1::ClearOftenButtons(int tag) {
 }
 
 void TForm1::clearRecentOperations() {
-    if (!messages_.question(kQuestionCaption, QStringLiteral("确认要清除掉所有的操作吗?"))) return;
-    WaitCursor wait;
-    try {
-        Often::clearRecentOperations(dm_.db());
-    } catch (const DbError& e) {
-        wait.restore();
-        reportError(e.message());
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要清除掉所有的操作吗?"))) return;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] {
+            WaitCursor wait;
+            Often::clearRecentOperations(dm_.db());
+        }))
         return;
-    }
     ClearOftenButtons(TF_Often::RecentTag);
 }
 
 void TForm1::customizeShortcuts() {
-    WaitCursor wait;
     std::vector<OftenEntry> current;
-    try {
-        current = Often::shortcuts(dm_.db());
-    } catch (const DbError& e) {
-        wait.restore();
-        reportError(e.message());
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            current = Often::shortcuts(dm_.db());
+        }))
         return;
-    }
+    WaitCursor wait;
     const QSqlDatabase db = dm_.db();
     TF_Often_Custom dialog(
         current, messages_,
@@ -507,24 +490,11 @@ void TForm1::customizeShortcuts() {
         },
         this);
     wait.restore();
-    dialog.exec();
-}
-
-bool TForm1::closeDockedTabs() {
-    for (HostedForm* f : host_->forms()) {
-        if (!f->hasUnsavedLines()) continue;
-        host_->tabs()->setCurrentWidget(f->hostTab());
-        if (!messages_.question(
-                kQuestionCaption,
-                QStringLiteral("“%1”中还有未保存的单据明细，关闭后这些明细将不再保留。确认要关闭吗?")
-                    .arg(f->windowTitle())))
-            return false;
-    }
-    return host_->closeAll();
+    runModal(dialog);
 }
 
 void TForm1::changeOperator() {
-    if (!closeDockedTabs()) return;
+    if (!host_->closeAll()) return; // a form kept itself open
     if (!login()) {
         endProgram();
         return;
@@ -533,12 +503,12 @@ void TForm1::changeOperator() {
 }
 
 void TForm1::switchAccountSet() {
-    if (!closeDockedTabs()) return;
+    if (!host_->closeAll()) return; // a form kept itself open
     std::optional<RegistryRow> chosen;
     try {
         chosen = chooseAccountSet();
     } catch (const DbError& e) {
-        messages_.information(QStringLiteral("系统信息"), QStringLiteral("打开系统错误：") + e.message());
+        messages_.information(Messages::SystemInfo(), QStringLiteral("打开系统错误：") + e.message());
         endProgram();
         return;
     }
@@ -596,19 +566,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!messages_.question(kQuestionCaption, QStringLiteral("是否要退出该系统?"))) {
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要退出该系统?"))) {
+        event->ignore();
+        return;
+    }
+    // The docked forms close as they would by hand (layouts saved, scratch
+    // rows gone); one that keeps itself open keeps the program running.
+    if (!host_->closeAll()) {
         event->ignore();
         return;
     }
     if (SysSetup::readBool(QStringLiteral("F_Bf"), QStringLiteral("CheckBox2"), false))
         registry_.open(QStringLiteral("TF_AutoBf"), env());
-    // The docked forms close as they would by hand (layouts saved, scratch rows gone).
-    host_->closeAll();
-    try {
-        dm_.WriteLog(QStringLiteral("退出程序"));
-    } catch (const DbError& e) {
-        reportError(e.message());
-    }
+    guarded(messages_, Messages::SaveFailed(), [&] { dm_.WriteLog(QStringLiteral("退出程序")); });
     leaving_ = true;
     Timer1->configure(false, 0);
     Timer2->stop();

@@ -70,14 +70,12 @@ public:
     void clearRecentOperations();
 
     // --- Shell actions
-    // F7: closes the tabs (asking for unsaved lines), then the login.
+    // F7: closes the tabs (each form may keep itself open, which stops the
+    // change), then the login.
     void changeOperator();
-    // "点击更换账套": closes the tabs, chooses a set, logs in to it.
+    // "点击更换账套": closes the tabs as F7 does, chooses a set, logs in to it.
     void switchAccountSet();
     void openHelp();
-    // Closes every docked tab, first asking when one holds unsaved lines.
-    // False when the operator kept them.
-    bool closeDockedTabs();
 
     // Navigation: brings the page of that index (0 purchase … 5 settings,
     // 6 shortcuts) to the front.
@@ -141,7 +139,6 @@ private:
     void buildStatusBar();
     void registerShellActions();
     void loadAccountSetDetails();
-    void reportError(const QString& text);
     bool handleKey(QKeyEvent* event);
 
     TDM& dm_;

@@ -1,7 +1,7 @@
 #include "partshopapplication.h"
 
+#include "guarded.h"
 #include "messages.h"
-#include "sql.h"
 
 #include <exception>
 #include <functional>
@@ -34,12 +34,8 @@ bool PartshopApplication::notify(QObject* receiver, QEvent* event) {
 bool PartshopApplication::runGuarded(const std::function<bool()>& handler) {
     try {
         return handler();
-    } catch (const DbError& e) {
-        showException(e.message());
-    } catch (const std::exception& e) {
-        showException(QString::fromUtf8(e.what()));
     } catch (...) {
-        showException(QStringLiteral("程序发生了未知错误。"));
+        showException(currentExceptionText());
     }
     return false;
 }

@@ -115,9 +115,9 @@ const TableDef kTables[] = {
     {"Data_ver", "D_VER long"},
 };
 
-// Jet storage word → SQLite column type. Numeric columns default to 0 as the
-// Jet template's do, so a row that leaves a price, quantity or kind out sums
-// and compares as 0 instead of NULL; Yes/No columns are never NULL in Jet.
+// Storage word of the tables above → SQLite column type. Numeric columns
+// default to 0, so a row that leaves a price, quantity or kind out sums and
+// compares as 0 instead of NULL; Yes/No columns are never NULL.
 QString sqlType(const QString& word) {
     if (word == QLatin1String("text")) return QStringLiteral("TEXT COLLATE NOCASE");
     if (word == QLatin1String("money") || word == QLatin1String("number"))

@@ -1,6 +1,7 @@
 #include "sql.h"
 
 #include "storageerror.h"
+#include "changes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <utility>
 
 namespace {
 QString engineText(const QSqlError& e) {
@@ -36,6 +39,7 @@ QString fileOf(const QSqlQuery& q) {
 struct TxState {
     int depth = 0;
     bool doomed = false;
+    bool committed = false; // the outermost guard committed
 };
 QHash<QString, TxState>& depths() {
     thread_local QHash<QString, TxState> d;
@@ -48,18 +52,110 @@ namespace Sql {
 namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80;
+}
+
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
+    const QStringList names = checkBinding(sql, params);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql)) throw DbError(errorText(db, q.lastError()));
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    // Named placeholders are bound by name, so that one used twice takes its
+    // value at each place; "?" by position.
+    const bool byName = std::all_of(names.cbegin(), names.cend(),
+                                    [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
+    for (int i = 0; i < params.size(); ++i) {
+        if (byName)
+            q.bindValue(names.at(i), params[i]);
+        else
+            q.bindValue(i, params[i]);
+    }
     if (!q.exec()) throw DbError(errorText(db, q.lastError()));
     return q;
 }
 } // namespace
 
+QStringList placeholders(const QString& sql) {
+    QStringList names;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto skipPast = [&](const QString& end) {
+        const qsizetype at = sql.indexOf(end, i);
+        i = at < 0 ? n : at + end.size();
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            // A doubled quote stands for itself inside the quotes.
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else if (c == QLatin1Char('[')) {
+            ++i;
+            skipPast(QStringLiteral("]"));
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            i += 2;
+            skipPast(QStringLiteral("\n"));
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            i += 2;
+            skipPast(QStringLiteral("*/"));
+        } else if (c == QLatin1Char('?')) {
+            qsizetype end = i + 1;
+            while (end < n && sql.at(end).isDigit())
+                ++end;
+            const QString name = sql.mid(i, end - i);
+            // "?NNN" names a value; a bare "?" is always a new one.
+            if (name.size() == 1 || !names.contains(name)) names << name;
+            i = end;
+        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) &&
+                   !next.isNull() && isNameChar(next)) {
+            qsizetype end = i + 1;
+            while (end < n && isNameChar(sql.at(end)))
+                ++end;
+            const QString name = sql.mid(i, end - i);
+            if (!names.contains(name)) names << name;
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
+
+QStringList checkBinding(const QString& sql, const QVariantList& params) {
+    const QStringList names = placeholders(sql);
+    if (names.size() != params.size())
+        throw DbError(QStringLiteral("语句有%1个参数，却给出了%2个值：%3")
+                          .arg(names.size())
+                          .arg(params.size())
+                          .arg(sql));
+    static const QRegularExpression numbered(QStringLiteral("^:v(\\d+)$"));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QRegularExpressionMatch m = numbered.match(names.at(i));
+        if (m.hasMatch() && m.captured(1).toLongLong() != i)
+            throw DbError(
+                QStringLiteral("语句的参数%1不在第%2个位置：%3").arg(names.at(i)).arg(i + 1).arg(sql));
+    }
+    return names;
+}
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     return run(db, sql, params, true);
+}
+
+QSqlQuery exec(const QSqlDatabase& db, const Statement& statement) {
+    return run(db, statement.sql, statement.params, true);
 }
 
 QSqlQuery execScrollable(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
@@ -78,14 +174,26 @@ QString errorMessage(const QSqlDatabase& db, const QSqlError& error) {
     return errorText(db, error);
 }
 
+QSqlQuery execScrollable(const QSqlDatabase& db, const Statement& statement) {
+    return run(db, statement.sql, statement.params, false);
+}
+
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q = exec(db, sql, params);
     if (next(q)) return q.value(0);
     return {};
 }
 
+QVariant scalar(const QSqlDatabase& db, const Statement& statement) {
+    return scalar(db, statement.sql, statement.params);
+}
+
 int execCount(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     return exec(db, sql, params).numRowsAffected();
+}
+
+int execCount(const QSqlDatabase& db, const Statement& statement) {
+    return execCount(db, statement.sql, statement.params);
 }
 
 bool isSafeIdentifier(const QString& name) {
@@ -170,6 +278,7 @@ void closeConnection(const QString& connectionName) {
     }
     QSqlDatabase::removeDatabase(connectionName);
     depths().remove(connectionName);
+    ChangeHub::instance().transactionEnded(connectionName, false);
 }
 
 } // namespace Sql
@@ -195,6 +304,10 @@ Transaction::~Transaction() {
         if (outermost_) db_.rollback();
         else st.doomed = true;
     }
+    // The announcements go out once the transaction is over, so that a
+    // receiver's own statements run outside it.
+    if (outermost_)
+        ChangeHub::instance().transactionEnded(db_.connectionName(), std::exchange(st.committed, false));
 }
 
 void Transaction::commit() {
@@ -212,4 +325,10 @@ void Transaction::commit() {
         db_.rollback();
         throw DbError(msg);
     }
+    st.committed = true;
+}
+
+bool Transaction::isOpen(const QSqlDatabase& db) {
+    const auto it = depths().constFind(db.connectionName());
+    return it != depths().constEnd() && it->depth > 0;
 }

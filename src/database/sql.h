@@ -24,10 +24,17 @@ private:
 
 namespace Sql {
 
-// Prepares `sql`, binds `params` to its placeholders in order of appearance
-// (":v0", ":v1", … or "?"), executes it and returns the query positioned
-// before the first row. Throws DbError.
+// Prepares `sql`, binds `params` to its placeholders in order of first
+// appearance, executes it and returns the query positioned before the first
+// row. Throws DbError.
+//
+// A statement that cannot bind right is refused before it runs: when the
+// number of values differs from the number of distinct placeholders, or when
+// a placeholder ":vN" is not the Nth distinct one (":v0", ":v1", … must first
+// appear in that order). Other named placeholders (":P_ID") and "?" take the
+// values in their order of first appearance.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+QSqlQuery exec(const QSqlDatabase& db, const Statement& statement);
 // The same, scrollable: for a query a list model keeps and browses.
 QSqlQuery execScrollable(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // Moves `q` to its next row: true on a row, false after the last one. Throws
@@ -40,10 +47,21 @@ bool next(QSqlQuery& q);
 // see storageErrorMessage(); other errors as the engine reports them.
 QString errorMessage(const QSqlDatabase& db, const QSqlError& error);
 
+QSqlQuery execScrollable(const QSqlDatabase& db, const Statement& statement);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+QVariant scalar(const QSqlDatabase& db, const Statement& statement);
 // Number of rows the statement changed.
 int execCount(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+int execCount(const QSqlDatabase& db, const Statement& statement);
+
+// The distinct placeholders of `sql` in order of first appearance, as SQLite
+// numbers them: text in string literals, quoted names and comments is not
+// SQL and holds none. Each bare "?" is a placeholder of its own.
+QStringList placeholders(const QString& sql);
+// Throws DbError when `params` cannot bind to the placeholders of `sql` as
+// described at exec(); returns the placeholders otherwise.
+QStringList checkBinding(const QString& sql, const QVariantList& params);
 
 // True when `name` is a plain identifier ([A-Za-z0-9_]+) that may be put into
 // SQL text; every table or column name built at run time is checked with it.
@@ -73,6 +91,8 @@ void closeConnection(const QString& connectionName);
 // The outermost takes the write lock when it begins ("begin immediate"), so a
 // second writer waits for it under the busy timeout rather than failing with
 // "database is locked" halfway through its statements.
+// Changes announced inside it (ChangeHub) are delivered after the outermost
+// commit and dropped on rollback.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -80,6 +100,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+
+    // True while a guard is open on the connection of `db`.
+    static bool isOpen(const QSqlDatabase& db);
 
 private:
     QSqlDatabase db_;

@@ -154,10 +154,10 @@ ShortageOutcome applyShortageRule(const QSqlDatabase& db, const QString& warehou
     switch (decideShortage(!parts.empty(), allowNegativeStock, stockShortWarn)) {
     case ShortageDecision::Proceed: return ShortageOutcome::Proceed;
     case ShortageDecision::Refuse:
-        messages.information(QStringLiteral("系统信息"), refusalText + shortageText(parts, kind));
+        messages.information(Messages::SystemInfo(), refusalText + shortageText(parts, kind));
         return ShortageOutcome::Refused;
     case ShortageDecision::Ask:
-        return messages.question(QStringLiteral("系统提示"), questionText + shortageText(parts, kind))
+        return messages.question(Messages::SystemPrompt(), questionText + shortageText(parts, kind))
                    ? ShortageOutcome::Proceed
                    : ShortageOutcome::Declined;
     }

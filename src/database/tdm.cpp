@@ -16,8 +16,6 @@ QString nextConnectionName() {
     static std::atomic<int> n{0};
     return QStringLiteral("account-%1").arg(++n);
 }
-
-const QString kCaptionInfo = QStringLiteral("系统信息");
 } // namespace
 
 TDM::TDM() : connection_(nextConnectionName()) {}
@@ -55,7 +53,7 @@ bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages) {
             name = row.DB_Name;
         }
     } catch (const DbError& e) {
-        messages.information(kCaptionInfo, QStringLiteral("打开系统错误：") + e.message());
+        messages.information(Messages::SystemInfo(), QStringLiteral("打开系统错误：") + e.message());
         return false;
     }
     return connectOrReport(path, name, messages);
@@ -79,7 +77,7 @@ bool TDM::connectOrReport(const QString& path, const QString& name, Messages& me
         connectTo(path, name);
         return true;
     } catch (const DbError& e) {
-        messages.information(kCaptionInfo, QStringLiteral("打开数据库错误：") + e.message());
+        messages.information(Messages::SystemInfo(), QStringLiteral("打开数据库错误：") + e.message());
         return false;
     }
 }

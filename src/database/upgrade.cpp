@@ -165,7 +165,7 @@ void runStep(const QSqlDatabase& db, int step) {
         group(db, {addColumn("CustomerBasic", "C_Personnel_Name TEXT COLLATE NOCASE")});
         break;
     case 11:
-        // Key columns NOT NULL as in Jet, where a primary key admits no NULL.
+        // Key columns are NOT NULL: a key admits no NULL.
         group(db,
               {createTable("khxsje", "C_id TEXT COLLATE NOCASE NOT NULL, P_id TEXT COLLATE NOCASE NOT NULL, "
                                      "je REAL DEFAULT 0, dzl REAL DEFAULT 0, "

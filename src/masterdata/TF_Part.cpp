@@ -2,6 +2,7 @@
 
 #include "CategoryTreeView.h"
 #include "TF_PartBasic.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "fieldlengths.h"
 #include "gridfilterrow.h"
@@ -326,6 +327,15 @@ void TF_Part::buildUi() {
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!DBGridEh2->isHidden()) refreshDetail();
     });
+    // Whichever screen adds, changes or deletes a part, the list reopens at its last row.
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
+        // An empty list is read again too, so that a first part shows at once.
+        if (!(what & Change::Parts)) return;
+        if (rowCount() == 0)
+            reopen();
+        else
+            reopenAtLastRow();
+    });
 }
 
 // ------------------------------------------------------------------- list
@@ -430,7 +440,6 @@ void TF_Part::openEditor(bool modify) {
     TF_PartBasic editor(dm_, messages_, this);
     editor.setTree(RzTreeView1->toTree());
     editor.mainTrees = trees_;
-    editor.partList = this;
     editor.Tag = 0;
     const QString code = currentCode();
     if (modify) {
@@ -483,17 +492,10 @@ void TF_Part::SpeedButton8Click() {
     if (!HasRight(dm_.context(), serDeletePart, messages_)) return;
     if (rowCount() == 0) return;
     const QString code = currentCode();
-    const QString refused = QStringLiteral("该配件已经发生过业务，不能删除！");
     try {
-        if (PartCatalog::otherMovements(dm_.db(), code) > 0) {
-            messages_.information(kInfo, refused);
-            return;
-        }
+        if (showRefusal(messages_, this, PartCatalog::checkRemove(dm_.db(), code))) return;
         if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该配件信息?"))) return;
-        if (PartCatalog::remove(dm_.db(), code) == PartCatalog::RemoveResult::HasMovements) {
-            messages_.information(kInfo, refused);
-            return;
-        }
+        if (showRefusal(messages_, this, PartCatalog::remove(dm_.db(), code))) return;
     } catch (const DbError& e) {
         messages_.error(QApplication::applicationDisplayName(), e.message());
         return;

@@ -1,10 +1,8 @@
 #include "TF_PartBasic.h"
 
 #include "CategoryTreeView.h"
-#include "TF_Part.h"
 #include "TF_Unit.h"
 #include "fieldlengths.h"
-#include "hostedform.h"
 #include "inifile.h"
 #include "lookuplist.h"
 #include "messages.h"
@@ -477,59 +475,26 @@ void TF_PartBasic::updateLookups() {
     }
 }
 
-bool TF_PartBasic::refuse(const QString& text, QWidget* focus) {
-    messages_.information(kInfo, text);
-    focus->setFocus();
-    return false;
-}
-
-bool TF_PartBasic::checkInput() {
-    using PartCatalog::MissingField;
+void TF_PartBasic::Button1Click() {
     const PartCatalog::PartRecord p = part();
     const auto opening = openingStock();
-    const MissingField missing = PartCatalog::checkFields(p, opening);
-    switch (missing) {
-    case MissingField::Code:
-        return refuse(QStringLiteral("配件编码不能为空，请重新输入！"), AdvEdit1);
-    case MissingField::Name:
-        return refuse(QStringLiteral("配件名称不能为空，请重新输入！"), AdvEdit2);
-    case MissingField::VehicleModel:
-        return refuse(QStringLiteral("适用车型不能为空，请重新输入！"), AdvEditBtn1);
-    default:
-        break;
-    }
     // A number field holding text it cannot take keeps its last value: the
     // save waits until the operator says what was meant.
-    if (NumberEdit* bad = NumberEdit::firstProblem(numberEdits())) return refuse(bad->refusal(), bad);
-    switch (missing) {
-    case MissingField::NegativePrice:
-        for (MoneyEdit* e : priceEdits())
-            if (e->value().isNegative())
-                return refuse(NumberEntry::refusal(e->fieldName(), NumberEntry::Problem::Negative), e);
-        return false;
-    case MissingField::NegativeQuantity:
-        return refuse(NumberEntry::refusal(AdvEdit19->fieldName(), NumberEntry::Problem::Negative),
-                      AdvEdit19);
-    case MissingField::Warehouse:
-        return refuse(QStringLiteral("请选择期初建账的商品存放的仓库！"), AdvComboBox2);
-    default:
-        return true;
+    if (NumberEdit* bad = NumberEdit::firstProblem(numberEdits())) {
+        messages_.information(Messages::SystemInfo(), bad->refusal());
+        bad->setFocus();
+        return;
     }
-}
-
-void TF_PartBasic::Button1Click() {
-    if (!checkInput()) return;
-    const PartCatalog::PartRecord p = part();
-    const auto opening = openingStock();
+    if (showRefusal(messages_, this, PartCatalog::checkFields(p, opening))) return;
 
     updateLookups();
 
     WaitCursor wait;
     try {
         if (!isModifyForm()) {
-            if (PartCatalog::add(dm_, p, opening) == PartCatalog::AddResult::DuplicateCode) {
+            if (const Check refused = PartCatalog::add(dm_, p, opening)) {
                 wait.restore();
-                refuse(QStringLiteral("该配件编码已经存在，请重新输入！"), AdvEdit1);
+                showRefusal(messages_, this, refused);
                 return;
             }
         } else if (!PartCatalog::modify(dm_.db(), p)) {
@@ -544,18 +509,9 @@ void TF_PartBasic::Button1Click() {
     }
     wait.restore();
 
+    // An open parts list follows the announcement of the new part.
     if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
         clearForNextPart();
-        QPointer<TF_Part> list = partList;
-        if (!list && FormHost::instance())
-            list = qobject_cast<TF_Part*>(FormHost::instance()->form(QStringLiteral("F_Part")));
-        // An empty list is read again too, so that the new part shows at once.
-        if (list) {
-            if (list->rowCount() == 0)
-                list->reopen();
-            else
-                list->reopenAtLastRow();
-        }
         return;
     }
     AdvEdit1->setText(AdvEdit1->text().trimmed());

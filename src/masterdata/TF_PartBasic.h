@@ -6,7 +6,6 @@
 #include "partcatalog.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -22,7 +21,6 @@ class QPushButton;
 class QToolButton;
 class QTreeWidgetItem;
 class TDM;
-class TF_Part;
 struct CategoryTrees;
 
 // "添加配件信息" / "修改配件信息": the part editor. Created in its add form (the
@@ -39,9 +37,6 @@ public:
     void setTree(const CategoryTree& tree);
     // The program's loaded trees, which get the editor's tree when it closes.
     CategoryTrees* mainTrees = nullptr;
-    // The parts list to refresh after each "保存后继续添加"; when unset, the
-    // open tab "F_Part" is looked up.
-    QPointer<TF_Part> partList;
 
     // Fills the controls and ClassCode from a part.
     void loadPart(const PartCatalog::PartRecord& part);

@@ -1,6 +1,7 @@
 #include "TF_SelectPrice.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ int TF_SelectPrice::selectedRow() const {
 std::optional<int> SelectPriceRow(const std::vector<PriceOption>& rows, QWidget* parent) {
     if (rows.empty()) return std::nullopt;
     TF_SelectPrice dialog(rows, parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (runModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.selectedRow();
 }
 
@@ -88,10 +89,10 @@ std::optional<Currency> SelectPartPrice(const TDM& dm, Messages& messages, Price
     try {
         rows = PartPrices::forPart(dm, list, partId, customerId);
     } catch (const DbError& e) {
-        messages.error(S("系统信息"), e.message());
+        messages.error(Messages::SystemInfo(), e.message());
         return std::nullopt;
     } catch (const std::exception& e) {
-        messages.error(S("系统信息"), QString::fromUtf8(e.what()));
+        messages.error(Messages::SystemInfo(), QString::fromUtf8(e.what()));
         return std::nullopt;
     }
     return SelectPrice(rows, parent);

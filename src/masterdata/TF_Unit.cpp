@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "fieldlengths.h"
 #include "messages.h"
+#include "modal.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kInfo = QStringLiteral("系统信息");
 
 struct PageTexts {
     const char* tab;
@@ -158,7 +157,7 @@ void TF_Unit::edit(TDM& dm, Messages& messages, LookupKind page, const std::arra
         dialog.setEditorList(kind, editorLists[static_cast<std::size_t>(kind)]);
     dialog.setPage(page);
     wait.restore();
-    dialog.exec();
+    runModal(dialog);
 }
 
 void TF_Unit::reload() {
@@ -171,7 +170,7 @@ bool TF_Unit::reloadPage(LookupKind kind, const QString& select) {
     try {
         values = LookupList::values(dm_.db(), kind);
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
         return false;
     }
     Page& p = pageOf(kind);
@@ -244,7 +243,7 @@ void TF_Unit::SpeedButton1Click() {
     if (Panel1->isHidden()) return;
     const QString text = AdvEdit1->text();
     if (text.trimmed().isEmpty()) {
-        messages_.information(kInfo, S("请输入要保存的内容！"));
+        messages_.information(Messages::SystemInfo(), S("请输入要保存的内容！"));
         AdvEdit1->setFocus();
         return;
     }
@@ -256,12 +255,12 @@ void TF_Unit::SpeedButton1Click() {
                                 : LookupList::addIfMissing(dm_.db(), kind, text);
     } catch (const DbError& e) {
         // Nothing was written: the lists stay as they are and the entry stays open.
-        messages_.error(S("保存失败"), e.message());
+        messages_.error(Messages::SaveFailed(), e.message());
         AdvEdit1->setFocus();
         return;
     }
     if (result == LookupList::Result::Duplicate) {
-        messages_.information(kInfo, S(textsOf(kind).duplicate));
+        messages_.information(Messages::SystemInfo(), S(textsOf(kind).duplicate));
         AdvEdit1->setFocus();
         return;
     }
@@ -293,13 +292,13 @@ void TF_Unit::BitBtn3Click() {
     const std::optional<QString> value = currentValue();
     if (!value) return;
     const LookupKind kind = page();
-    if (!messages_.question(S("系统提示"), S(textsOf(kind).deleteQuestion))) return;
+    if (!messages_.question(Messages::SystemPrompt(), S(textsOf(kind).deleteQuestion))) return;
     Page& p = pageOf(kind);
     const int row = std::max(0, p.grid->currentIndex().row());
     try {
         LookupList::remove(dm_.db(), kind, *value);
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
         return;
     }
     if (QComboBox* box = p.editorList) keepingField(box, [&] { removeFrom(box, *value); });

@@ -1,5 +1,6 @@
 #include "lookuplist.h"
 
+#include "changes.h"
 #include "sql.h"
 
 namespace LookupList {
@@ -42,7 +43,9 @@ Result addIfMissing(const QSqlDatabase& db, LookupKind kind, const QString& valu
         QStringLiteral("insert into %1(%1) select :v0 where not exists (select 1 from %1 where %1=:v1)")
             .arg(t),
         {value, value});
-    return added > 0 ? Result::Done : Result::Duplicate;
+    if (added == 0) return Result::Duplicate;
+    ChangeHub::announce(db, Change::LookupLists);
+    return Result::Done;
 }
 
 Result rename(const QSqlDatabase& db, LookupKind kind, const QString& oldValue, const QString& newValue) {
@@ -58,12 +61,16 @@ Result rename(const QSqlDatabase& db, LookupKind kind, const QString& oldValue, 
     if (taken > 0) return Result::Duplicate;
     Sql::exec(db, QStringLiteral("update %1 set %1=:v0 where %1=:v1 collate binary").arg(t),
               {newValue, oldValue});
+    ChangeHub::announce(db, Change::LookupLists);
     return Result::Done;
 }
 
 int remove(const QSqlDatabase& db, LookupKind kind, const QString& value) {
     const QString t = Sql::quotedIdentifier(table(kind));
-    return Sql::execCount(db, QStringLiteral("delete from %1 where %1=:v0 collate binary").arg(t), {value});
+    const int removed =
+        Sql::execCount(db, QStringLiteral("delete from %1 where %1=:v0 collate binary").arg(t), {value});
+    if (removed > 0) ChangeHub::announce(db, Change::LookupLists);
+    return removed;
 }
 
 } // namespace LookupList

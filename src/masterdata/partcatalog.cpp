@@ -1,6 +1,8 @@
 #include "partcatalog.h"
 
+#include "changes.h"
 #include "codes.h"
+#include "numberentry.h"
 #include "pinyin.h"
 #include "sql.h"
 #include "tdm.h"
@@ -94,18 +96,38 @@ QString AutoID(const QSqlDatabase& db, int autoPartID) {
     }
 }
 
-MissingField checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening) {
-    if (part.P_ID.trimmed().isEmpty()) return MissingField::Code;
-    if (part.P_Name.trimmed().isEmpty()) return MissingField::Name;
-    if (part.P_Specifications.trimmed().isEmpty()) return MissingField::VehicleModel;
-    const Currency prices[] = {part.P_PurchasePrice[0], part.P_PurchasePrice[1], part.P_PurchasePrice[2],
-                               part.P_TradePrice[0],    part.P_TradePrice[1],    part.P_TradePrice[2],
-                               part.P_RetailPrice,      part.P_MinimumPrice};
-    for (Currency price : prices)
-        if (price.isNegative()) return MissingField::NegativePrice;
-    if (opening && opening->quantity < 0) return MissingField::NegativeQuantity;
-    if (opening && opening->quantity != 0 && opening->warehouse.isEmpty()) return MissingField::Warehouse;
-    return MissingField::None;
+Check checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening) {
+    if (part.P_ID.trimmed().isEmpty())
+        return Refusal{QStringLiteral("配件编码不能为空，请重新输入！"), QStringLiteral("AdvEdit1")};
+    if (part.P_Name.trimmed().isEmpty())
+        return Refusal{QStringLiteral("配件名称不能为空，请重新输入！"), QStringLiteral("AdvEdit2")};
+    if (part.P_Specifications.trimmed().isEmpty())
+        return Refusal{QStringLiteral("适用车型不能为空，请重新输入！"), QStringLiteral("AdvEditBtn1")};
+    // Prices and the opening stock are never below 0.
+    struct PriceField {
+        Currency value;
+        const char* control;
+        const char* label;
+    };
+    const PriceField prices[] = {
+        {part.P_PurchasePrice[0], "AdvEdit4", "计划进价1"}, {part.P_PurchasePrice[1], "AdvEdit5", "计划进价2"},
+        {part.P_PurchasePrice[2], "AdvEdit6", "计划进价3"}, {part.P_TradePrice[0], "AdvEdit7", "批发价格1"},
+        {part.P_TradePrice[1], "AdvEdit8", "批发价格2"},    {part.P_TradePrice[2], "AdvEdit9", "批发价格3"},
+        {part.P_RetailPrice, "AdvEdit10", "零售价格"},      {part.P_MinimumPrice, "AdvEdit11", "最低售价"},
+    };
+    for (const PriceField& f : prices)
+        if (f.value.isNegative())
+            return Refusal{NumberEntry::refusal(QString::fromUtf8(f.label), NumberEntry::Problem::Negative),
+                           QString::fromLatin1(f.control)};
+    if (opening && opening->cost.isNegative())
+        return Refusal{NumberEntry::refusal(QStringLiteral("成本单价"), NumberEntry::Problem::Negative),
+                       QStringLiteral("AdvEdit20")};
+    if (opening && opening->quantity < 0)
+        return Refusal{NumberEntry::refusal(QStringLiteral("期初库存"), NumberEntry::Problem::Negative),
+                       QStringLiteral("AdvEdit19")};
+    if (opening && opening->quantity != 0 && opening->warehouse.isEmpty())
+        return Refusal{QStringLiteral("请选择期初建账的商品存放的仓库！"), QStringLiteral("AdvComboBox2")};
+    return std::nullopt;
 }
 
 bool codeExists(const QSqlDatabase& db, const QString& code) {
@@ -144,12 +166,13 @@ std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code) {
     return p;
 }
 
-AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
-              const QDateTime& moment) {
+Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
+          const QDateTime& moment) {
     const QSqlDatabase db = dm.db();
     const QString code = part.P_ID.trimmed();
     Transaction t(db);
-    if (codeExists(db, code)) return AddResult::DuplicateCode;
+    if (codeExists(db, code))
+        return Refusal{QStringLiteral("该配件编码已经存在，请重新输入！"), QStringLiteral("AdvEdit1")};
 
     QStringList placeholders;
     for (int i = 0; i <= kFieldColumns.size(); ++i)
@@ -175,8 +198,10 @@ AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>
              opening->cost.toVariant(), sl, opening->cost.toVariant(), TDM::dateTimeText(moment),
              dm.context().OperatorName, opening->warehouse, sl});
     }
+    ChangeHub::announce(db, opening && opening->quantity != 0 ? Change::Parts | Change::Stock
+                                                              : Changes(Change::Parts));
     t.commit();
-    return AddResult::Added;
+    return std::nullopt;
 }
 
 bool modify(const QSqlDatabase& db, const PartRecord& part) {
@@ -186,11 +211,13 @@ bool modify(const QSqlDatabase& db, const PartRecord& part) {
     QVariantList values = fieldValues(part);
     values << part.P_ID.trimmed();
     // One statement: it needs no transaction of its own.
-    return Sql::execCount(db,
-                          QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
-                              .arg(sets.join(QLatin1Char(',')))
-                              .arg(kFieldColumns.size()),
-                          values) > 0;
+    const bool changed = Sql::execCount(db,
+                                        QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
+                                            .arg(sets.join(QLatin1Char(',')))
+                                            .arg(kFieldColumns.size()),
+                                        values) > 0;
+    if (changed) ChangeHub::announce(db, Change::Parts | Change::Prices);
+    return changed;
 }
 
 int otherMovements(const QSqlDatabase& db, const QString& code) {
@@ -199,9 +226,14 @@ int otherMovements(const QSqlDatabase& db, const QString& code) {
         .toInt();
 }
 
-RemoveResult remove(const QSqlDatabase& db, const QString& code) {
+Check checkRemove(const QSqlDatabase& db, const QString& code) {
+    if (otherMovements(db, code) > 0) return Refusal{QStringLiteral("该配件已经发生过业务，不能删除！")};
+    return std::nullopt;
+}
+
+Check remove(const QSqlDatabase& db, const QString& code) {
     Transaction t(db);
-    if (otherMovements(db, code) > 0) return RemoveResult::HasMovements;
+    if (Check refused = checkRemove(db, code)) return refused;
     Sql::exec(db, QStringLiteral("delete from PartBasic where P_ID=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from StockChange where P_ID=:v0 and Zt=:v1"),
               {code, int(smkOpening)});
@@ -209,8 +241,9 @@ RemoveResult remove(const QSqlDatabase& db, const QString& code) {
     // A new part given this code later must not inherit the old prices.
     Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});
+    ChangeHub::announce(db, Change::Parts | Change::Stock | Change::Prices);
     t.commit();
-    return RemoveResult::Removed;
+    return std::nullopt;
 }
 
 const QStringList& listColumns() {

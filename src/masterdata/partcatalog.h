@@ -2,6 +2,7 @@
 
 #include "categorytree.h"
 #include "currency.h"
+#include "refusal.h"
 #include "statement.h"
 
 #include <QDateTime>
@@ -58,11 +59,11 @@ struct OpeningStock {
 // Codes that do not start with a digit count as 0.
 QString AutoID(const QSqlDatabase& db, int autoPartID);
 
-// The first field check a save fails, in the order the editor checks them: an
-// empty code, name or vehicle model, a price below 0, an opening quantity
-// below 0, an opening quantity without a warehouse.
-enum class MissingField { None, Code, Name, VehicleModel, NegativePrice, NegativeQuantity, Warehouse };
-MissingField checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening);
+// The field checks of a save in the editor's order: code, name, vehicle
+// model, prices and opening stock below 0, and a warehouse for an opening
+// quantity. The refusal names the
+// editor's control (TF_PartBasic).
+Check checkFields(const PartRecord& part, const std::optional<OpeningStock>& opening);
 
 // True when a part with this code (trimmed, compared as the database compares
 // text) exists.
@@ -73,11 +74,11 @@ std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code);
 
 // Adds a part, and with a quantity other than 0 its Stock row and opening
 // movement, in one transaction. Code and name are stored trimmed, the short
-// code made from the name. `moment` stamps the movement. Throws DbError
-// (nothing is left behind).
-enum class AddResult { Added, DuplicateCode };
-AddResult add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
-              const QDateTime& moment = QDateTime::currentDateTime());
+// code made from the name. `moment` stamps the movement. Refused, with
+// nothing written, when the code exists. Throws DbError (nothing is left
+// behind).
+Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
+          const QDateTime& moment = QDateTime::currentDateTime());
 
 // Writes every field but the code; stock and movements are not touched.
 // False when no part has that code. Throws DbError.
@@ -86,12 +87,13 @@ bool modify(const QSqlDatabase& db, const PartRecord& part);
 // Number of the part's movements other than its opening stock; a part that
 // has any cannot be deleted.
 int otherMovements(const QSqlDatabase& db, const QString& code);
+// Refuses deleting a part that has other movements. Throws DbError.
+Check checkRemove(const QSqlDatabase& db, const QString& code);
 
 // Deletes the part with its opening stock (Stock rows and opening movements)
-// and its customers' last prices, in one transaction, unless it has other
-// movements. Throws DbError.
-enum class RemoveResult { Removed, HasMovements };
-RemoveResult remove(const QSqlDatabase& db, const QString& code);
+// and its customers' last prices, in one transaction, unless checkRemove()
+// refuses. Throws DbError.
+Check remove(const QSqlDatabase& db, const QString& code);
 
 // The list's columns, in order (the last, cx, is the vehicle model's name).
 const QStringList& listColumns();

@@ -38,8 +38,7 @@ public:
     QVariant toVariant() const { return QVariant(toDouble()); }
 
     // Fixed decimals for display and printing ("0.00" by default). Display
-    // rounding is half away from zero, as the number formatting of the
-    // original screens does.
+    // rounds half away from zero: 0.005 shows as "0.01", -0.005 as "-0.01".
     QString format(int decimals = 2) const;
     // Shortest exact text: "12.5", "-3", "0.0001".
     QString toText() const;

@@ -1,12 +1,14 @@
 #include "hostedform.h"
 
 #include "datagrid.h"
+#include "messages.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 FormHost* g_host = nullptr;
@@ -46,6 +48,11 @@ void HostedForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    const bool agreed = std::exchange(closeAgreed_, false);
+    if (!agreed && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     saveGridLayouts();
     FormClose();
@@ -53,6 +60,13 @@ void HostedForm::closeEvent(QCloseEvent* event) {
     Q_EMIT formClosed();
     // The tab goes, and the form with it.
     if (host_) host_->CloseDockForm(this);
+}
+
+bool HostedForm::confirmDropUnsavedLines(Messages& messages) const {
+    return messages.question(
+        Messages::SystemPrompt(),
+        QStringLiteral("“%1”中还有未保存的单据明细，关闭后这些明细将不再保留。确认要关闭吗?")
+            .arg(windowTitle()));
 }
 
 FormHost* FormHost::instance() {
@@ -154,9 +168,17 @@ HostedForm* TabHost::activeForm() const {
 }
 
 bool TabHost::closeAll() {
-    for (HostedForm* f : forms())
-        if (!f->close()) return false;
-    return true;
+    const QList<HostedForm*> all = forms();
+    for (HostedForm* f : all) {
+        tabs_->setCurrentWidget(f->tab_);
+        if (!f->FormCloseQuery()) return false;
+    }
+    bool closed = true;
+    for (HostedForm* f : all) {
+        f->closeAgreed_ = true;
+        closed = f->close() && closed;
+    }
+    return closed;
 }
 
 bool TabHost::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 
 class DataGrid;
 class FormHost;
+class Messages;
 class QKeyEvent;
 class QTabWidget;
 
@@ -14,8 +15,10 @@ class QTabWidget;
 // tab's caption.
 //
 // Closing it (tab button, double click on the tabs, its own exit button or
-// Esc, all through close()) saves the layouts of its grids to "Grid.ini"
-// under its name, runs FormClose() and frees the tab and the form.
+// Esc, all through close(); a change of operator or account set and the end
+// of the program through TabHost::closeAll()) first asks FormCloseQuery(),
+// then saves the layouts of its grids to "Grid.ini" under its name, runs
+// FormClose() and frees the tab and the form.
 class HostedForm : public QWidget {
     Q_OBJECT
 public:
@@ -26,10 +29,11 @@ public:
     QWidget* hostTab() const { return tab_; }
     FormHost* host() const { return host_; }
 
-    // True while the form holds document lines that were not saved yet; the
-    // shell asks before it closes such a tab on a change of operator or
-    // account set.
-    virtual bool hasUnsavedLines() const { return false; }
+    // Asked before the form closes, whichever way it is closed; false keeps
+    // it open (and stops a change of operator, of account set or the end of
+    // the program). A form holding work not saved yet asks its own question
+    // here, e.g. confirmDropUnsavedLines().
+    virtual bool FormCloseQuery() { return true; }
 
     // Esc and F1 to F9 while the form's tab is active, before the focused
     // control gets them (the key is not consumed here).
@@ -50,11 +54,16 @@ protected:
     virtual void FormClose() {}
     void closeEvent(QCloseEvent* event) override;
 
+    // The question of a form whose document lines are not saved yet
+    // (caption "系统提示", default No): true when the operator lets them go.
+    bool confirmDropUnsavedLines(Messages& messages) const;
+
 private:
     friend class TabHost;
     FormHost* host_ = nullptr;
     QWidget* tab_ = nullptr;
     bool closing_ = false;
+    bool closeAgreed_ = false; // FormCloseQuery() already said yes
 };
 
 // Hosts module forms as tabs of the main window's page control.
@@ -100,7 +109,9 @@ public:
     QList<HostedForm*> forms() const;
     // The form of the active tab, nullptr on the navigation tab.
     HostedForm* activeForm() const;
-    // Closes every hosted form; false when one refused to close.
+    // Asks every hosted form's FormCloseQuery(), left to right with its tab
+    // in front; when all agree, closes them all and returns true. When one
+    // refuses, none is closed and its tab stays in front.
     bool closeAll();
 
     QTabWidget* tabs() const { return tabs_; }

@@ -10,8 +10,8 @@
 // neither, or larger than FileLimits::SettingsFile, is not read: it reads as
 // empty, problem() says why, and save() leaves it alone. Values are kept exactly as written (commas, quotes
 // and blanks inside a value survive a round trip). Sections and keys compare
-// without regard to letter case, as the Windows profile functions do; the
-// order of sections and keys, and comment lines, are kept.
+// without regard to letter case; the order of sections and keys, and comment
+// lines, are kept.
 //
 // Changes are held in memory until save().
 class IniFile {

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "modal.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -7,7 +9,7 @@ namespace {
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    runModal(box);
 }
 } // namespace
 
@@ -21,7 +23,7 @@ bool QtMessages::question(const QString& caption, const QString& text) {
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runModal(box) == QMessageBox::Yes;
 }
 
 void QtMessages::error(const QString& caption, const QString& text) {
@@ -29,7 +31,7 @@ void QtMessages::error(const QString& caption, const QString& text) {
 }
 
 void QtMessages::noPermission() {
-    showBox(parent_, QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("您没有权限操作该功能！"));
+    showBox(parent_, QMessageBox::Information, Prompt(), QStringLiteral("您没有权限操作该功能！"));
 }
 
 void ScriptedMessages::information(const QString& caption, const QString& text) {
@@ -49,5 +51,5 @@ void ScriptedMessages::error(const QString& caption, const QString& text) {
 }
 
 void ScriptedMessages::noPermission() {
-    log.push_back({QStringLiteral("noPermission"), QStringLiteral("提示"), QStringLiteral("您没有权限操作该功能！")});
+    log.push_back({QStringLiteral("noPermission"), Prompt(), QStringLiteral("您没有权限操作该功能！")});
 }

@@ -12,6 +12,13 @@ class QWidget;
 class Messages {
 public:
     virtual ~Messages() = default;
+
+    // The standard captions, one text each for the whole program.
+    static QString SystemInfo() { return QStringLiteral("系统信息"); }   // refusals, results, errors
+    static QString SystemPrompt() { return QStringLiteral("系统提示"); } // questions
+    static QString SaveFailed() { return QStringLiteral("保存失败"); }   // a write that failed
+    static QString Prompt() { return QStringLiteral("提示"); }           // the no-permission box
+
     // Information icon, one OK button.
     virtual void information(const QString& caption, const QString& text) = 0;
     // Yes/No question whose default answer is No. Returns true for Yes.

@@ -5,7 +5,7 @@
 namespace ProgramLocale {
 void apply() {
     QLocale locale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
-    // Numbers are shown without group separators, as the shop's screens always did.
+    // Numbers are shown without group separators.
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(locale);
 }

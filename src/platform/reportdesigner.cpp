@@ -1,6 +1,7 @@
 #include "reportdesigner.h"
 
 #include "messages.h"
+#include "modal.h"
 #include "reportengine.h"
 
 #include <QAction>
@@ -663,7 +664,7 @@ void ReportDesigner::markModified() {
 bool ReportDesigner::save() {
     QString error;
     if (!template_.saveFile(path_, &error)) {
-        messages_.error(QStringLiteral("保存失败"), error);
+        messages_.error(Messages::SaveFailed(), error);
         return false;
     }
     modified_ = false;
@@ -758,9 +759,9 @@ void ReportDesigner::chooseBand() {
 void ReportDesigner::deleteBand() {
     const int band = canvas_->selectedBand();
     if (band < 0) return;
-    if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否删除栏“") +
-                                                            template_.bands[band].name +
-                                                            QStringLiteral("”及其中的对象?")))
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否删除栏“") +
+                                                          template_.bands[band].name +
+                                                          QStringLiteral("”及其中的对象?")))
         return;
     template_.bands.removeAt(band);
     canvas_->setReportTemplate(&template_);
@@ -802,7 +803,7 @@ void ReportDesigner::chooseToken() {
     v->addWidget(list);
     v->addWidget(buttons);
     dlg.resize(320, 460);
-    if (dlg.exec() != QDialog::Accepted || list->currentRow() < 0) return;
+    if (runModal(dlg) != QDialog::Accepted || list->currentRow() < 0) return;
     insertToken(all[list->currentRow()]);
 }
 
@@ -850,7 +851,7 @@ void ReportDesigner::pageSetup() {
     f->addRow(QStringLiteral("右边距"), mr);
     f->addRow(QStringLiteral("下边距"), mb);
     f->addRow(buttons);
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (runModal(dlg) != QDialog::Accepted) return;
     template_.page.width = w->value();
     template_.page.height = h->value();
     template_.page.margins = QMarginsF(ml->value(), mt->value(), mr->value(), mb->value());
@@ -874,8 +875,7 @@ void ReportDesigner::editText() {
 
 void ReportDesigner::reject() {
     if (modified_ &&
-        messages_.question(QStringLiteral("系统提示"), QStringLiteral("报表模板已修改，是否保存?")) &&
-        !save())
+        messages_.question(Messages::SystemPrompt(), QStringLiteral("报表模板已修改，是否保存?")) && !save())
         return;
     QDialog::reject();
 }

@@ -1,6 +1,7 @@
 #include "reportengine.h"
 
 #include "messages.h"
+#include "modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -485,9 +486,9 @@ void showReportPreview(const Report& report, QWidget* parent) {
             if (path.isEmpty()) return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
             QString error;
-            if (!report.exportPdf(path, &error)) QtMessages(&dialog).error(QStringLiteral("系统信息"), error);
+            if (!report.exportPdf(path, &error)) QtMessages(&dialog).error(Messages::SystemInfo(), error);
         });
     }
     dialog.resize(1000, 760);
-    dialog.exec();
+    runModal(dialog);
 }

@@ -5,7 +5,7 @@
 
 class QLockFile;
 
-// One running copy per user: a lock file named after the program's mutex
+// One running copy per user: a lock file named after the program's instance
 // name in the user's runtime folder. The lock is held while the object lives
 // and is released when the process ends, even by a crash.
 class SingleInstance {

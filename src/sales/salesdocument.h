@@ -137,7 +137,7 @@ struct DateChange {
 };
 // When the day's serials are used up or the lines cannot be moved, nothing
 // is renumbered and the refusal says why (the form then puts the old date
-// back and shows it under RefusalCaption).
+// back and shows it under "系统信息").
 DateChange changeDate(const QSqlDatabase& db, Kind kind, const QString& number, const QDate& newDate,
                       const OperatorContext& ctx);
 

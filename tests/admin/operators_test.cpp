@@ -32,13 +32,13 @@ protected:
     QString add(const QString& name, const QString& pass = {}, const QStringList& ticked = {}) {
         Operators::Draft d = newDraft(name, pass);
         d.ticked = ticked;
-        EXPECT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Saved);
+        const Check refused = Operators::save(set.dm(), d);
+        EXPECT_FALSE(refused) << refused->text.toStdString();
         return d.userId;
     }
 
     TestAccountSet set;
     QSqlDatabase db = set.db();
-    ScriptedMessages msgs;
 };
 
 } // namespace
@@ -58,7 +58,6 @@ TEST_F(OperatorsTest, NewOperatorGetsNextCodeHashEveryRightRefusedAndAllWarehous
         EXPECT_EQ(q.value(2 + g).toString(), QString(lengths[g], QLatin1Char('0')));
     // No warehouse ticked: every warehouse.
     EXPECT_EQ(Operators::warehousesOf(db, "bob"), (QStringList{"总库", "一号库", "二号库"}));
-    EXPECT_TRUE(msgs.log.empty());
 
     add("carol", {}, {"一号库"});
     EXPECT_EQ(Operators::warehousesOf(db, "carol"), QStringList{"一号库"});
@@ -71,25 +70,24 @@ TEST_F(OperatorsTest, RefusesBadEntriesWithTheirMessages) {
         const char* name;
         const char* pass;
         const char* confirm;
-        Operators::SaveResult result;
+        const QString& field;
         const char* message;
     } cases[] = {
-        {"   ", "", "", Operators::SaveResult::FocusName, "操作员名称不能为空！"},
-        {"eve", "a", "b", Operators::SaveResult::FocusPassword, "两次输入的密码不相同，请重新输入！"},
-        {"bob", "", "", Operators::SaveResult::FocusName, "该操作员名称已经存在，请重新输入！"},
-        {" BOB ", "", "", Operators::SaveResult::FocusName, "该操作员名称已经存在，请重新输入！"},
-        {"admin", "", "", Operators::SaveResult::FocusName, "该操作员名称已经存在，请重新输入！"},
-        {"Admin", "", "", Operators::SaveResult::FocusName, "该操作员名称已经存在，请重新输入！"},
+        {"   ", "", "", Operators::NameField, "操作员名称不能为空！"},
+        {"eve", "a", "b", Operators::PasswordField, "两次输入的密码不相同，请重新输入！"},
+        {"bob", "", "", Operators::NameField, "该操作员名称已经存在，请重新输入！"},
+        {" BOB ", "", "", Operators::NameField, "该操作员名称已经存在，请重新输入！"},
+        {"admin", "", "", Operators::NameField, "该操作员名称已经存在，请重新输入！"},
+        {"Admin", "", "", Operators::NameField, "该操作员名称已经存在，请重新输入！"},
     };
     for (const auto& c : cases) {
-        ScriptedMessages m;
         Operators::Draft d = newDraft(c.name);
         d.password = c.pass;
         d.confirm = c.confirm;
-        EXPECT_EQ(Operators::save(set.dm(), d, m), c.result) << c.name;
-        ASSERT_EQ(m.log.size(), 1u);
-        EXPECT_EQ(m.log[0].caption, "系统信息");
-        EXPECT_EQ(m.log[0].text, QString::fromUtf8(c.message));
+        const Check refused = Operators::save(set.dm(), d);
+        ASSERT_TRUE(refused) << c.name;
+        EXPECT_EQ(refused->text, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(refused->field, c.field) << c.name;
     }
     EXPECT_EQ(count(db, "select count(*) from Users"), 2);
     EXPECT_EQ(count(db, "select count(*) from U_Ware"), 3);
@@ -99,7 +97,7 @@ TEST_F(OperatorsTest, PasswordsAreComparedTrimmed) {
     Operators::Draft d = newDraft("bob");
     d.password = " pw";
     d.confirm = "pw ";
-    EXPECT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Saved);
+    EXPECT_FALSE(Operators::save(set.dm(), d));
 }
 
 TEST_F(OperatorsTest, RefusesWhenEveryCodeIsTaken) {
@@ -107,9 +105,10 @@ TEST_F(OperatorsTest, RefusesWhenEveryCodeIsTaken) {
         Sql::exec(db, "insert into Users(id,U_Name) values(:v0,:v1)",
                   {QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("op%1").arg(i)});
     Operators::Draft d = newDraft("bob");
-    EXPECT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Failed);
-    ASSERT_EQ(msgs.log.size(), 1u);
-    EXPECT_EQ(msgs.log[0].caption, "系统信息");
+    const Check refused = Operators::save(set.dm(), d);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, "操作员编号01至99已全部使用，不能再添加操作员！");
+    EXPECT_EQ(refused->field, "");
     EXPECT_EQ(count(db, "select count(*) from Users"), 99);
     EXPECT_EQ(count(db, "select count(*) from U_Ware where U_Name='bob'"), 0);
 }
@@ -128,7 +127,7 @@ TEST_F(OperatorsTest, RenameReachesEveryCopyButTheLog) {
     d.userId = id;
     d.oldName = "bob";
     d.ticked = {"二号库"};
-    ASSERT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Saved);
+    ASSERT_FALSE(Operators::save(set.dm(), d));
 
     EXPECT_EQ(Sql::scalar(db, "select U_Name from Users where id=:v0", {id}).toString(), "robert");
     EXPECT_EQ(Sql::scalar(db, "select U_Pass from Users where id=:v0", {id}).toString(), hash)
@@ -164,9 +163,7 @@ TEST_F(OperatorsTest, RenameIsOneTransaction) {
     d.userId = id;
     d.oldName = "bob";
     d.ticked = {"总库"};
-    EXPECT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Failed);
-    ASSERT_EQ(msgs.log.size(), 1u);
-    EXPECT_EQ(msgs.log[0].caption, "保存失败");
+    EXPECT_THROW(Operators::save(set.dm(), d), DbError);
 
     EXPECT_EQ(Sql::scalar(db, "select U_Name from Users where id=:v0", {id}).toString(), "bob");
     EXPECT_TRUE(
@@ -187,7 +184,7 @@ TEST_F(OperatorsTest, EditingTheLoggedInOperatorUpdatesTheContext) {
     d.userId = id;
     d.oldName = "bob";
     d.ticked = {"一号库"};
-    ASSERT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Saved);
+    ASSERT_FALSE(Operators::save(set.dm(), d));
     EXPECT_EQ(ctx.OperatorName, "bobby");
     EXPECT_EQ(ctx.UserWarehouses, QStringList{"一号库"});
     EXPECT_TRUE(
@@ -199,7 +196,7 @@ TEST_F(OperatorsTest, AdminKeepsHisNameButMayChangePasswordAndWarehouses) {
     d.userId = "01";
     d.oldName = "admin";
     d.ticked = {"总库"};
-    ASSERT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::Saved);
+    ASSERT_FALSE(Operators::save(set.dm(), d));
     EXPECT_EQ(Sql::scalar(db, "select U_Name from Users where id='01'").toString(), "admin");
     EXPECT_TRUE(
         Password::matches(Sql::scalar(db, "select U_Pass from Users where id='01'").toString(), "top"));
@@ -212,39 +209,29 @@ TEST_F(OperatorsTest, RenamingSomeoneToAnExistingNameIsRefused) {
     Operators::Draft d = newDraft("Carol");
     d.userId = bob;
     d.oldName = "bob";
-    EXPECT_EQ(Operators::save(set.dm(), d, msgs), Operators::SaveResult::FocusName);
+    const Check refused = Operators::save(set.dm(), d);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->field, Operators::NameField);
     EXPECT_EQ(Sql::scalar(db, "select U_Name from Users where id=:v0", {bob}).toString(), "bob");
     // Keeping one's own name (or changing only its case) is no duplicate.
-    ScriptedMessages m;
     Operators::Draft same = newDraft("Bob");
     same.userId = bob;
     same.oldName = "bob";
-    EXPECT_EQ(Operators::save(set.dm(), same, m), Operators::SaveResult::Saved);
+    EXPECT_FALSE(Operators::save(set.dm(), same));
     EXPECT_EQ(Sql::scalar(db, "select U_Name from Users where id=:v0", {bob}).toString(), "Bob");
 }
 
-TEST_F(OperatorsTest, DeleteAsksAndRemovesOperatorAndWarehousesOnly) {
+TEST_F(OperatorsTest, DeleteRemovesOperatorAndWarehousesOnly) {
     const QString id = add("bob");
     Sql::exec(db, "insert into StockChange(U_Name) values('bob')");
 
     // admin is refused
-    EXPECT_FALSE(Operators::remove(set.dm(), {"01", "admin"}, msgs));
-    ASSERT_EQ(msgs.log.size(), 1u);
-    EXPECT_EQ(msgs.log[0].text, "admin为系统管理员不能删除！");
-    EXPECT_EQ(msgs.log[0].caption, "系统信息");
+    const Check refused = Operators::remove(set.dm(), {"01", "admin"});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, "admin为系统管理员不能删除！");
+    EXPECT_EQ(count(db, "select count(*) from Users where U_Name='admin'"), 1);
 
-    // No keeps him
-    ScriptedMessages no;
-    no.answer(false);
-    EXPECT_FALSE(Operators::remove(set.dm(), {id, "bob"}, no));
-    ASSERT_EQ(no.log.size(), 1u);
-    EXPECT_EQ(no.log[0].caption, "系统提示");
-    EXPECT_EQ(no.log[0].text, "是否要删除该操作员?");
-    EXPECT_EQ(count(db, "select count(*) from Users where U_Name='bob'"), 1);
-
-    ScriptedMessages yes;
-    yes.answer(true);
-    EXPECT_TRUE(Operators::remove(set.dm(), {id, "bob"}, yes));
+    EXPECT_FALSE(Operators::remove(set.dm(), {id, "bob"}));
     EXPECT_EQ(count(db, "select count(*) from Users where U_Name='bob'"), 0);
     EXPECT_EQ(count(db, "select count(*) from U_Ware where U_Name='bob'"), 0);
     EXPECT_EQ(count(db, "select count(*) from StockChange where U_Name='bob'"), 1);

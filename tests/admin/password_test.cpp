@@ -54,3 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{" lead ", " lead ", true, true}, MatchCase{" lead ", "lead", false, true},
         // Looks like a hash but is not one: an older clear value.
         MatchCase{"$argon2id$oops", "$argon2id$oops", true, true}));
+
+TEST(Password, EachHashKeepsTheCostItWasMadeWith) {
+    const Password::Cost before = Password::cost();
+    Password::setCost(Password::defaultCost());
+    const QString strong = Password::storedForm(QStringLiteral("开门"));
+    Password::setCost({1, 8});
+    const QString cheap = Password::storedForm(QStringLiteral("开门"));
+    Password::setCost(before);
+    EXPECT_TRUE(strong.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=3,p=1$"))) << strong.toStdString();
+    EXPECT_TRUE(cheap.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$"))) << cheap.toStdString();
+    // Whatever the current cost, each is verified with its own.
+    for (const QString& stored : {strong, cheap}) {
+        EXPECT_TRUE(Password::matches(stored, QStringLiteral("开门")));
+        EXPECT_FALSE(Password::matches(stored, QStringLiteral("开")));
+        EXPECT_FALSE(Password::needsRehash(stored));
+    }
+}

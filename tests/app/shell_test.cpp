@@ -35,16 +35,18 @@ namespace {
 // A module form standing in for the screens of the later parts.
 class DummyForm : public HostedForm {
 public:
-    explicit DummyForm(const QString& caption, bool unsaved = false) : unsaved_(unsaved) {
+    // With `unsaved`, the form holds lines not saved yet and asks through it
+    // before it closes.
+    explicit DummyForm(const QString& caption, Messages* unsaved = nullptr) : unsaved_(unsaved) {
         setWindowTitle(caption);
         resize(400, 300);
     }
-    bool hasUnsavedLines() const override { return unsaved_; }
+    bool FormCloseQuery() override { return !unsaved_ || confirmDropUnsavedLines(*unsaved_); }
     void FormKeyDown(QKeyEvent* event) override { keys.push_back(event->key()); }
     std::vector<int> keys;
 
 private:
-    bool unsaved_;
+    Messages* unsaved_;
 };
 
 struct Shell {
@@ -76,7 +78,7 @@ struct Shell {
             if (c->hosting == Hosting::Docked)
                 registry.registerDocked(target, [this, target, caption = c->caption](const CommandEnv&) {
                     ++opened[target];
-                    return new DummyForm(caption, unsaved.count(target) != 0);
+                    return new DummyForm(caption, unsaved.count(target) ? &messages : nullptr);
                 });
             else if (c->hosting == Hosting::Modal)
                 registry.registerModal(target, [this, target](const CommandEnv&) {
@@ -483,8 +485,13 @@ TEST(ShortcutsDialog, TheHourglassEndsWhateverTheSaveDoes) {
         TF_Often_Custom dialog(
             {}, messages, [](const std::vector<OftenEntry>&) { throw std::runtime_error("out of memory"); },
             {});
-        EXPECT_THROW(dialog.Button1Click(), std::runtime_error);
+        // Shown like any failed save; nothing leaves the button's slot.
+        EXPECT_NO_THROW(dialog.Button1Click());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_FALSE(messages.log.empty());
+        EXPECT_EQ(messages.log.back().caption, "保存失败");
+        EXPECT_EQ(messages.log.back().text, "out of memory");
+        EXPECT_NE(dialog.result(), QDialog::Accepted); // the dialog stays
     }
     {
         TF_Often_Custom dialog({}, messages, [](const std::vector<OftenEntry>&) {}, {});
@@ -557,6 +564,88 @@ TEST(MainWindow, ChangingTheOperatorAsksBeforeDroppingUnsavedLines) {
     s.loginResult = false;
     s.form->runCommand("Form1.AdvShapeButton7");
     EXPECT_EQ(s.ended, 1);
+}
+
+// A form that holds unsaved lines and closes itself on Esc, as document
+// forms do.
+class DocumentForm : public HostedForm {
+public:
+    DocumentForm(Messages& messages, int* closings) : messages_(messages), closings_(closings) {
+        setWindowTitle("采购进货");
+    }
+    bool FormCloseQuery() override { return confirmDropUnsavedLines(messages_); }
+    void FormKeyDown(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) close();
+    }
+
+protected:
+    void FormClose() override { ++*closings_; }
+
+private:
+    Messages& messages_;
+    int* closings_;
+};
+
+// Every way of closing a form asks it first: No keeps the form open and stops
+// whatever the closing was part of; Yes closes it.
+TEST(MainWindow, AFormThatRefusesClosingStaysOpenWhicheverWayItIsClosed) {
+    struct Way {
+        const char* name;
+        std::function<void(Shell&)> close;
+        std::vector<bool> answersBefore; // questions asked before the form's own
+    };
+    const Way ways[] = {
+        {"tab close button", [](Shell& s) { Q_EMIT s.form->AdvPageControl1->tabCloseRequested(1); }, {}},
+        {"double click on the tabs",
+         [](Shell& s) { Q_EMIT s.form->AdvPageControl1->tabBarDoubleClicked(1); },
+         {}},
+        {"Esc", [](Shell& s) { s.key(Qt::Key_Escape); }, {}},
+        {"change of operator (F7)", [](Shell& s) { s.form->AdvShapeButton7->click(); }, {}},
+        {"account switch", [](Shell& s) { QTest::mouseClick(s.form->Label1, Qt::LeftButton); }, {}},
+        {"program exit", [](Shell& s) { s.form->close(); }, {true}},
+    };
+    for (const Way& way : ways) {
+        for (const bool letGo : {false, true}) {
+            Shell s;
+            ASSERT_TRUE(s.form->FormCreate());
+            s.form->show();
+            int chooserRuns = 0;
+            s.form->chooseAccountSet = [&]() -> std::optional<RegistryRow> {
+                ++chooserRuns;
+                return std::nullopt;
+            };
+            int closings = 0;
+            s.form->host()->OpenDockedForm("F_P_Purchase",
+                                           [&] { return new DocumentForm(s.messages, &closings); });
+            s.form->runCommand("Form1.AdvShapeButton3"); // a second tab, in front
+            s.form->AdvPageControl1->setCurrentIndex(1);
+            const int loginsBefore = s.logins;
+            s.messages.log.clear();
+            for (bool a : way.answersBefore)
+                s.messages.answer(a);
+            s.messages.answer(letGo);
+            way.close(s);
+            s.settle();
+
+            const std::string what = std::string(way.name) + (letGo ? " / Yes" : " / No");
+            ASSERT_FALSE(s.messages.log.empty()) << what;
+            EXPECT_EQ(s.messages.log.back().kind, "question") << what;
+            EXPECT_EQ(s.messages.log.back().caption, "系统提示") << what;
+            EXPECT_EQ(s.messages.log.back().text,
+                      "“采购进货”中还有未保存的单据明细，关闭后这些明细将不再保留。确认要关闭吗?")
+                << what;
+            EXPECT_EQ(s.form->host()->FindForm("F_P_Purchase"), !letGo) << what;
+            EXPECT_EQ(closings, letGo ? 1 : 0) << what;
+            if (!letGo) {
+                // Whatever the closing was part of did not happen.
+                EXPECT_EQ(s.form->host()->activeForm()->objectName(), "F_P_Purchase") << what;
+                EXPECT_EQ(s.logins, loginsBefore) << what;
+                EXPECT_EQ(chooserRuns, 0) << what;
+                EXPECT_TRUE(s.form->isVisible()) << what;
+                EXPECT_EQ(s.logRows("退出程序"), 0) << what;
+            }
+        }
+    }
 }
 
 TEST(MainWindow, SwitchingTheAccountSetLogsInToTheNewSetOrKeepsTheOld) {
@@ -746,6 +835,21 @@ protected:
 private:
     int* closings_;
 };
+
+// A screen that fails while it opens shows why and leaves no tab; the
+// window carries on.
+TEST(MainWindow, AScreenThatFailsToOpenShowsTheErrorAndLeavesNoTab) {
+    Shell s;
+    s.registry.registerDocked(
+        "TF_S_XS_TH", [](const CommandEnv&) -> HostedForm* { throw DbError("no such table: Sale_Main"); });
+    EXPECT_EQ(s.form->runCommand("Sale.AdvShapeButton3"), CommandRegistry::Result::Failed);
+    ASSERT_EQ(s.messages.log.size(), 1u);
+    EXPECT_EQ(s.messages.log[0].kind, "error");
+    EXPECT_EQ(s.messages.log[0].caption, "系统信息");
+    EXPECT_EQ(s.messages.log[0].text, "no such table: Sale_Main");
+    EXPECT_EQ(s.form->AdvPageControl1->count(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST(MainWindow, TheRepairPageShowsTheReceivablesAsADialog) {
     Shell s;

@@ -91,7 +91,7 @@ TEST_F(PartCatalogTest, FieldChecksComeInTheEditorsOrder) {
     struct Case {
         QString code, name, cls;
         std::optional<OpeningStock> opening;
-        MissingField expected;
+        QString message, field; // empty: passes
         const char* minimumPrice = "0";
     };
     const OpeningStock noWarehouse{3, Currency::fromUnits(2), {}};
@@ -99,15 +99,15 @@ TEST_F(PartCatalogTest, FieldChecksComeInTheEditorsOrder) {
     const OpeningStock negative{-5, Currency::fromUnits(2), "主仓库"};
     const OpeningStock negativeNoWarehouse{-0.5, Currency::fromUnits(2), {}};
     const std::vector<Case> cases{
-        {"  ", "", "", std::nullopt, MissingField::Code},
-        {"001", " ", "", std::nullopt, MissingField::Name},
-        {"001", "滤芯", " ", std::nullopt, MissingField::VehicleModel},
-        {"001", "滤芯", "00000002", negative, MissingField::NegativePrice, "-0.0001"},
-        {"001", "滤芯", "00000002", negative, MissingField::NegativeQuantity},
-        {"001", "滤芯", "00000002", negativeNoWarehouse, MissingField::NegativeQuantity},
-        {"001", "滤芯", "00000002", noWarehouse, MissingField::Warehouse},
-        {"001", "滤芯", "00000002", zeroQuantity, MissingField::None},
-        {"001", "滤芯", "00000002", std::nullopt, MissingField::None},
+        {"  ", "", "", std::nullopt, "配件编码不能为空，请重新输入！", "AdvEdit1"},
+        {"001", " ", "", std::nullopt, "配件名称不能为空，请重新输入！", "AdvEdit2"},
+        {"001", "滤芯", " ", std::nullopt, "适用车型不能为空，请重新输入！", "AdvEditBtn1"},
+        {"001", "滤芯", "00000002", negative, "最低售价不能为负数，请重新输入！", "AdvEdit11", "-0.0001"},
+        {"001", "滤芯", "00000002", negative, "期初库存不能为负数，请重新输入！", "AdvEdit19"},
+        {"001", "滤芯", "00000002", negativeNoWarehouse, "期初库存不能为负数，请重新输入！", "AdvEdit19"},
+        {"001", "滤芯", "00000002", noWarehouse, "请选择期初建账的商品存放的仓库！", "AdvComboBox2"},
+        {"001", "滤芯", "00000002", zeroQuantity, "", ""},
+        {"001", "滤芯", "00000002", std::nullopt, "", ""},
     };
     for (const Case& c : cases) {
         PartRecord p;
@@ -115,7 +115,11 @@ TEST_F(PartCatalogTest, FieldChecksComeInTheEditorsOrder) {
         p.P_Name = c.name;
         p.P_Specifications = c.cls;
         p.P_MinimumPrice = *Currency::parse(c.minimumPrice);
-        EXPECT_EQ(checkFields(p, c.opening), c.expected) << c.code.toStdString() << c.name.toStdString();
+        const Check refused = checkFields(p, c.opening);
+        EXPECT_EQ(refused ? refused->text : QString(), c.message)
+            << c.code.toStdString() << c.name.toStdString();
+        EXPECT_EQ(refused ? refused->field : QString(), c.field)
+            << c.code.toStdString() << c.name.toStdString();
     }
 }
 
@@ -125,7 +129,7 @@ TEST_F(PartCatalogTest, AddStoresTrimmedCodeAndNameWithTheShortCode) {
     PartRecord p = record("  A'01 ", " 汽车配件 ");
     p.P_RetailPrice = *Currency::parse("12.3456");
     p.P_StockUp = 20;
-    ASSERT_EQ(add(set.dm(), p, std::nullopt), AddResult::Added);
+    ASSERT_FALSE(add(set.dm(), p, std::nullopt));
     const auto stored = load(db(), "A'01");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->P_Name, "汽车配件");
@@ -136,11 +140,13 @@ TEST_F(PartCatalogTest, AddStoresTrimmedCodeAndNameWithTheShortCode) {
 }
 
 TEST_F(PartCatalogTest, DuplicateCodeIsRefusedAsTheDatabaseComparesAndWritesNothing) {
-    ASSERT_EQ(add(set.dm(), record("AB01"), std::nullopt), AddResult::Added);
+    ASSERT_FALSE(add(set.dm(), record("AB01"), std::nullopt));
     for (const char* again : {"AB01", " AB01 ", "ab01"}) {
-        EXPECT_EQ(add(set.dm(), record(again, "另一个"), OpeningStock{4, Currency::fromUnits(3), "主仓库"}),
-                  AddResult::DuplicateCode)
-            << again;
+        const Check refused =
+            add(set.dm(), record(again, "另一个"), OpeningStock{4, Currency::fromUnits(3), "主仓库"});
+        ASSERT_TRUE(refused) << again;
+        EXPECT_EQ(refused->text, "该配件编码已经存在，请重新输入！");
+        EXPECT_EQ(refused->field, "AdvEdit1");
     }
     EXPECT_EQ(count("select count(*) from PartBasic"), 1);
     EXPECT_EQ(count("select count(*) from Stock"), 0);
@@ -158,9 +164,8 @@ TEST_F(PartCatalogTest, OpeningStockIsWrittenWithItsMovementOrNotAtAll) {
     const QDateTime moment(QDate(2024, 1, 2), QTime(3, 4, 5));
     for (const Case& c :
          {Case{"00001", 5, "12.3456", 1}, Case{"00002", 2.5, "3", 1}, Case{"00003", 0, "9.5", 0}}) {
-        ASSERT_EQ(add(set.dm(), record(c.code), OpeningStock{c.quantity, *Currency::parse(c.cost), "主仓库"},
-                      moment),
-                  AddResult::Added);
+        ASSERT_FALSE(add(set.dm(), record(c.code),
+                         OpeningStock{c.quantity, *Currency::parse(c.cost), "主仓库"}, moment));
         EXPECT_EQ(count("select count(*) from Stock where P_ID=:v0", {c.code}), c.stockRows) << c.code;
         EXPECT_EQ(count("select count(*) from StockChange where P_ID=:v0", {c.code}), c.stockRows) << c.code;
         if (c.stockRows == 0) continue;
@@ -199,8 +204,7 @@ TEST_F(PartCatalogTest, AFailingOpeningStockLeavesNoPartBehind) {
 // --------------------------------------------------------------- modifying
 
 TEST_F(PartCatalogTest, ModifyChangesFieldsButNeverCodeStockOrMovements) {
-    ASSERT_EQ(add(set.dm(), record("00001"), OpeningStock{5, Currency::fromUnits(2), "主仓库"}),
-              AddResult::Added);
+    ASSERT_FALSE(add(set.dm(), record("00001"), OpeningStock{5, Currency::fromUnits(2), "主仓库"}));
     PartRecord p = *load(db(), "00001");
     p.P_Name = QStringLiteral("空气滤清器");
     p.P_TradePrice[1] = *Currency::parse("8.8888");
@@ -222,31 +226,33 @@ TEST_F(PartCatalogTest, ModifyChangesFieldsButNeverCodeStockOrMovements) {
 
 TEST_F(PartCatalogTest, DeletingRemovesOpeningStockAndLastPricesOfThatPartOnly) {
     for (const char* code : {"00001", "00002"}) {
-        ASSERT_EQ(add(set.dm(), record(code), OpeningStock{5, Currency::fromUnits(2), "主仓库"}),
-                  AddResult::Added);
+        ASSERT_FALSE(add(set.dm(), record(code), OpeningStock{5, Currency::fromUnits(2), "主仓库"}));
         Sql::exec(db(), "insert into khxsje(C_id,P_id,je,dzl) values('00001',:v0,9,1)", {code});
         Sql::exec(db(), "insert into khxsthje(C_id,P_id,je,dzl) values('00001',:v0,9,1)", {code});
     }
     EXPECT_EQ(otherMovements(db(), "00001"), 0);
-    ASSERT_EQ(remove(db(), "00001"), RemoveResult::Removed);
+    EXPECT_FALSE(checkRemove(db(), "00001"));
+    ASSERT_FALSE(remove(db(), "00001"));
     for (const char* table : {"PartBasic", "Stock", "StockChange", "khxsje", "khxsthje"}) {
         const QString t = QString::fromLatin1(table);
         EXPECT_EQ(count("select count(*) from " + t + " where P_ID=:v0", {"00001"}), 0) << table;
         EXPECT_EQ(count("select count(*) from " + t + " where P_ID=:v0", {"00002"}), 1) << table;
     }
     // The same code given to a new part starts without the old customer's price.
-    ASSERT_EQ(add(set.dm(), record("00001"), std::nullopt), AddResult::Added);
+    ASSERT_FALSE(add(set.dm(), record("00001"), std::nullopt));
     EXPECT_TRUE(set.dm().Get_khxsje("00001", "00001").isZero());
 }
 
 TEST_F(PartCatalogTest, APartWithAnyOtherMovementIsNotDeleted) {
     for (int kind = 2; kind <= 10; ++kind) {
         const QString code = QStringLiteral("P%1").arg(kind);
-        ASSERT_EQ(add(set.dm(), record(code), OpeningStock{5, Currency::fromUnits(2), "主仓库"}),
-                  AddResult::Added);
+        ASSERT_FALSE(add(set.dm(), record(code), OpeningStock{5, Currency::fromUnits(2), "主仓库"}));
         movement(code, kind);
         EXPECT_EQ(otherMovements(db(), code), 1) << kind;
-        EXPECT_EQ(remove(db(), code), RemoveResult::HasMovements) << kind;
+        EXPECT_EQ(checkRemove(db(), code)->text, "该配件已经发生过业务，不能删除！") << kind;
+        const Check refused = remove(db(), code);
+        ASSERT_TRUE(refused) << kind;
+        EXPECT_EQ(refused->text, "该配件已经发生过业务，不能删除！") << kind;
         EXPECT_EQ(count("select count(*) from PartBasic where P_ID=:v0", {code}), 1) << kind;
         EXPECT_EQ(count("select count(*) from Stock where P_ID=:v0", {code}), 1) << kind;
         EXPECT_EQ(count("select count(*) from StockChange where P_ID=:v0", {code}), 2) << kind;

@@ -781,6 +781,39 @@ TEST_F(PartList, AddingThroughTheEditorListsAndSelectsTheNewPart) {
     EXPECT_EQ(f->currentCode(), "00005");
 }
 
+// Each part saved with "保存后继续添加" shows at once in the open list, at its
+// last row, while the editor stays open for the next one; so does a part
+// added by any other screen.
+TEST_F(PartList, ThePartsAddedWhileTheListIsOpenShowAtItsLastRow) {
+    auto f = open();
+    QStringList seen;
+    f->beforeEditorShown = [&](TF_PartBasic& editor) {
+        QTimer::singleShot(0, &editor, [&editor, &f, &seen] {
+            editor.CheckBox3->setChecked(true);
+            for (const char* name : {"燃油滤清器", "空调滤清器"}) {
+                editor.AdvEdit2->setText(name);
+                editor.RzTreeView1->setCurrentItem(editor.RzTreeView1->findCode("00000004"));
+                editor.SpeedButton1Click();
+                editor.Button1Click();
+                seen << f->currentCode();
+            }
+            editor.reject();
+        });
+    };
+    f->SpeedButton5Click();
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(seen, (QStringList{"00005", "00006"}));
+    EXPECT_EQ(f->listedCodes(), (QStringList{"00001", "00002", "00003", "00005", "00006"}));
+
+    PartCatalog::PartRecord other;
+    other.P_ID = "00007";
+    other.P_Name = "火花塞";
+    other.P_Specifications = "00000002";
+    ASSERT_FALSE(PartCatalog::add(set.dm(), other, std::nullopt));
+    EXPECT_EQ(f->listedCodes().last(), "00007");
+    EXPECT_EQ(f->currentCode(), "00007");
+}
+
 TEST_F(PartList, ModifyingReopensTheListOnTheEditedRow) {
     auto f = open();
     f->DBGridEh1->selectRow(1);

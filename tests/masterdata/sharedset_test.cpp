@@ -36,7 +36,7 @@ TEST(SharedSet, TwoProgramsAddingPartsAtOnceLoseNone) {
             part.P_Specifications = QStringLiteral("00000001");
             PartCatalog::OpeningStock opening{2, Currency::fromRaw(125000), QStringLiteral("主仓库")};
             try {
-                if (PartCatalog::add(dm, part, opening) == PartCatalog::AddResult::Added) ++outcomes[n].added;
+                if (!PartCatalog::add(dm, part, opening)) ++outcomes[n].added;
             } catch (const DbError& e) {
                 outcomes[n].failures << e.message();
             }

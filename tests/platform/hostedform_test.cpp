@@ -170,4 +170,41 @@ TEST(TabHost, CloseAllClosesEveryHostedForm) {
     EXPECT_EQ(f.host->activeForm(), nullptr);
 }
 
+// A form that keeps itself open while `keep` is set.
+class KeepingForm : public ListForm {
+public:
+    KeepingForm(const QString& caption, int* closings, bool* keep)
+        : ListForm(caption, closings), keep_(keep) {}
+    bool FormCloseQuery() override { return !*keep_; }
+
+private:
+    bool* keep_;
+};
+
+TEST(TabHost, CloseAllAsksEveryFormFirstAndClosesNoneWhenOneRefuses) {
+    HostFixture f;
+    int closings = 0;
+    bool keep = true;
+    f.open("F_A", "A", nullptr, &closings);
+    f.host->OpenDockedForm("F_B", [&] { return new KeepingForm("B", &closings, &keep); });
+    f.open("F_C", "C", nullptr, &closings);
+    EXPECT_FALSE(f.host->closeAll());
+    settle();
+    EXPECT_EQ(closings, 0);
+    EXPECT_EQ(f.tabNames(), (QStringList{"功能导航窗口", "A", "B", "C"}));
+    EXPECT_EQ(f.host->activeForm()->objectName(), "F_B"); // the one that refused is in front
+    // Its own ways of closing are refused too.
+    Q_EMIT f.tabs.tabCloseRequested(2);
+    f.host->TabClose();
+    EXPECT_FALSE(f.host->form("F_B")->close());
+    settle();
+    EXPECT_EQ(f.tabs.count(), 4);
+
+    keep = false;
+    EXPECT_TRUE(f.host->closeAll());
+    settle();
+    EXPECT_EQ(closings, 3);
+    EXPECT_EQ(f.tabs.count(), 1);
+}
+
 } // namespace

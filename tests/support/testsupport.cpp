@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "accountsetfiles.h"
+#include "modals.h"
 #include "programfolder.h"
 #include "upgrade.h"
 
@@ -28,6 +29,7 @@ TestAccountSet::TestAccountSet(bool upgrade) : dm_(std::make_unique<TDM>()) {
 int runAllTests(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ModalWatchdog watchdog;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,38 @@
+#include "changes.h"
+
+#include "sql.h"
+
+#include <QtGlobal>
+#include <exception>
+
+ChangeHub& ChangeHub::instance() {
+    static ChangeHub hub;
+    return hub;
+}
+
+void ChangeHub::announce(const QSqlDatabase& db, Changes what) {
+    if (!what) return;
+    ChangeHub& hub = instance();
+    if (Transaction::isOpen(db))
+        hub.pending_[db.connectionName()] |= what;
+    else
+        hub.deliver(what);
+}
+
+void ChangeHub::transactionEnded(const QString& connection, bool committed) {
+    const Changes what = pending_.take(connection);
+    if (committed) deliver(what);
+}
+
+void ChangeHub::deliver(Changes what) {
+    if (!what) return;
+    // The change is committed whatever a receiver does: nothing it throws
+    // may make the commit look failed.
+    try {
+        Q_EMIT changed(what);
+    } catch (const std::exception& e) {
+        qWarning("a receiver of a change announcement failed: %s", e.what());
+    } catch (...) {
+        qWarning("a receiver of a change announcement failed");
+    }
+}

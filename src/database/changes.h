@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFlags>
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+// What a committed change touched. Open lists refresh on what concerns
+// them, without knowing which screen made the change.
+enum class Change {
+    Parts = 0x01,           // the parts catalogue (PartBasic)
+    Stock = 0x02,           // stock quantities, costs and movements
+    PartnerBalances = 0x04, // customers' and suppliers' balances
+    Prices = 0x08,          // part prices and customers' last prices
+    LookupLists = 0x10,     // units, types, brands, shelf locations …
+    Operators = 0x20,       // operators, their warehouses and rights
+};
+Q_DECLARE_FLAGS(Changes, Change)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
+
+// The announcements of changes, for the whole program.
+//
+// Logic announces what it changed as it changes it. Inside a Transaction the
+// announcement waits for the outermost guard: it is delivered after that
+// commits and dropped when it rolls back, so no list refreshes for work that
+// was undone. Outside a transaction (one statement) it is delivered at once.
+class ChangeHub : public QObject {
+    Q_OBJECT
+public:
+    static ChangeHub& instance();
+
+    static void announce(const QSqlDatabase& db, Changes what);
+
+    // The outermost transaction of `connection` ended (or the connection
+    // closed): delivers or drops what was announced inside it. Called by
+    // Transaction.
+    void transactionEnded(const QString& connection, bool committed);
+
+Q_SIGNALS:
+    // Delivered after the commit, on the thread that committed. Receivers
+    // refresh what they show and must not throw: a refresh that can fail
+    // runs through guarded().
+    void changed(Changes what);
+
+private:
+    void deliver(Changes what);
+
+    QHash<QString, Changes> pending_;
+};

@@ -1,0 +1,104 @@
+#include "changes.h"
+#include "sql.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// Records what the hub delivers, and whether a transaction was still open
+// on the connection at the time.
+struct Receiver {
+    explicit Receiver(const QSqlDatabase& db) : db(db) {
+        connection = QObject::connect(&ChangeHub::instance(), &ChangeHub::changed, [this](Changes what) {
+            delivered.push_back(what);
+            insideTransaction = insideTransaction || Transaction::isOpen(this->db);
+            if (throws) throw std::runtime_error("refresh failed");
+        });
+    }
+    ~Receiver() { QObject::disconnect(connection); }
+    QSqlDatabase db;
+    QMetaObject::Connection connection;
+    std::vector<Changes> delivered;
+    bool insideTransaction = false;
+    bool throws = false;
+};
+
+class ChangeHubTest : public ::testing::Test {
+protected:
+    int rows() { return Sql::scalar(db, "select count(*) from P_Unit").toInt(); }
+    void write(const char* unit) {
+        Sql::exec(db, "insert into P_Unit(P_Unit) values(:v0)", {unit});
+        ChangeHub::announce(db, Change::LookupLists);
+    }
+    TestAccountSet set;
+    QSqlDatabase db = set.db();
+};
+
+TEST_F(ChangeHubTest, DeliveredAfterTheOutermostCommitOnce) {
+    Receiver r(db);
+    {
+        Transaction outer(db);
+        write("个");
+        {
+            Transaction inner(db);
+            ChangeHub::announce(db, Change::Parts | Change::Stock);
+            inner.commit();
+        }
+        EXPECT_TRUE(r.delivered.empty()) << "nothing before the outermost commit";
+        outer.commit();
+    }
+    ASSERT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(r.delivered[0], Change::LookupLists | Change::Parts | Change::Stock);
+    EXPECT_FALSE(r.insideTransaction) << "receivers run after the transaction is over";
+}
+
+TEST_F(ChangeHubTest, DroppedWhenTheTransactionRollsBack) {
+    Receiver r(db);
+    const int before = rows();
+    {
+        Transaction t(db);
+        write("个");
+    } // no commit
+    {
+        Transaction outer(db);
+        {
+            Transaction inner(db);
+            write("套");
+        } // the inner guard gave up: the outer commit fails and undoes it all
+        EXPECT_THROW(outer.commit(), DbError);
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(r.delivered.empty());
+    // A later transaction delivers only its own announcements.
+    {
+        Transaction t(db);
+        ChangeHub::announce(db, Change::Operators);
+        t.commit();
+    }
+    ASSERT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(r.delivered[0], Changes(Change::Operators));
+}
+
+TEST_F(ChangeHubTest, OutsideATransactionDeliveredAtOnce) {
+    Receiver r(db);
+    write("个");
+    ASSERT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(r.delivered[0], Changes(Change::LookupLists));
+}
+
+TEST_F(ChangeHubTest, AReceiverThatFailsDoesNotUndoTheCommit) {
+    Receiver r(db);
+    r.throws = true;
+    const int before = rows();
+    {
+        Transaction t(db);
+        write("个");
+        EXPECT_NO_THROW(t.commit());
+    }
+    EXPECT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(rows(), before + 1);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "sql.h"
+#include "testsupport.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An in-memory connection with one small table.
+class Binding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("binding"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        Sql::exec(db, "create table t(a TEXT, b TEXT, c INTEGER)");
+    }
+    void TearDown() override {
+        db = QSqlDatabase();
+        Sql::closeConnection(QStringLiteral("binding"));
+    }
+    int rows() { return Sql::scalar(db, "select count(*) from t").toInt(); }
+
+    QSqlDatabase db;
+};
+
+// Statements that would put a value into the wrong place, or leave one
+// unbound, are refused before they run and change nothing.
+TEST_F(Binding, StatementsThatCannotBindRightAreRefused) {
+    struct Case {
+        const char* why;
+        QString sql;
+        QVariantList params;
+    };
+    const Case cases[] = {
+        {"too few values", "insert into t(a,b,c) values(:v0,:v1,:v2)", {"x", "y"}},
+        {"too many values", "insert into t(a,b) values(:v0,:v1)", {"x", "y", 3}},
+        {"no value for a placeholder", "insert into t(a) values(:v0)", {}},
+        {"numbered out of order", "insert into t(a,b,c) values(:v1,:v0,:v2)", {"x", "y", 3}},
+        {"numbered with a gap", "insert into t(a,b) values(:v0,:v2)", {"x", "y"}},
+        {"repeated placeholder counted once", "insert into t(a,b) values(:v0,:v0)", {"x", "y"}},
+        {"quoted placeholder is text", "insert into t(a,b) values(:v0,':v1')", {"x", "y"}},
+        {"commented placeholder is no placeholder", "insert into t(a) values(:v0) -- :v1", {"x", "y"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(Sql::exec(db, c.sql, c.params), DbError) << c.why;
+        EXPECT_THROW(Sql::exec(db, Statement{c.sql, c.params}), DbError) << c.why;
+        EXPECT_THROW(Sql::execCount(db, c.sql, c.params), DbError) << c.why;
+    }
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(Binding, ValuesGoToTheirPlaceholdersInOrderOfFirstAppearance) {
+    struct Case {
+        const char* why;
+        QString sql;
+        QVariantList params;
+        QString a, b;
+        int c;
+    };
+    const Case cases[] = {
+        {"numbered", "insert into t(a,b,c) values(:v0,:v1,:v2)", {"x", "y", 3}, "x", "y", 3},
+        {"numbered, repeated", "insert into t(a,b,c) values(:v0,:v1,length(:v0))", {"xx", "y"}, "xx", "y", 2},
+        {"named", "insert into t(c,a,b) values(:P_Sl,:P_ID,:P_Mc)", {7, "x", "y"}, "x", "y", 7},
+        {"question marks", "insert into t(a,b,c) values(?,?,?)", {"x", "y", 3}, "x", "y", 3},
+        {"quoted ':v1' is text", "insert into t(a,b,c) values(:v0,':v1',:v1)", {"x", 3}, "x", ":v1", 3},
+        {"quoted name and comment",
+         "insert into \"t\"(a,b,c) /* :v9 */ values(:v0,'it''s :v0',:v1)",
+         {"x", 3},
+         "x",
+         "it's :v0",
+         3},
+    };
+    for (const Case& c : cases) {
+        Sql::exec(db, "delete from t");
+        ASSERT_NO_THROW(Sql::exec(db, Statement{c.sql, c.params})) << c.why;
+        QSqlQuery q = Sql::exec(db, "select a,b,c from t");
+        ASSERT_TRUE(q.next()) << c.why;
+        EXPECT_EQ(q.value(0).toString(), c.a) << c.why;
+        EXPECT_EQ(q.value(1).toString(), c.b) << c.why;
+        EXPECT_EQ(q.value(2).toInt(), c.c) << c.why;
+    }
+}
+
+TEST(Placeholders, AreTheDistinctOnesOutsideLiteralsAndComments) {
+    const std::pair<QString, QStringList> cases[] = {
+        {"select 1", {}},
+        {"select :v0, :v1, :v0", {":v0", ":v1"}},
+        {"select ?, ?", {"?", "?"}},
+        {"select ?1, ?2, ?1", {"?1", "?2"}},
+        {"select ':v0', \"x:v1\", `:v2`, [:v3] -- :v4\n, :v5 /* :v6 */", {":v5"}},
+        {"select '12:30' || :P_ID", {":P_ID"}},
+        {"select :名称", {":名称"}},
+    };
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(Sql::placeholders(sql), expected) << sql.toStdString();
+}
+
+} // namespace
