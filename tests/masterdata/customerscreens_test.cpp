@@ -13,6 +13,7 @@
 #include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -482,6 +483,8 @@ TEST_F(CustomerScreens, ACustomerIsDeletedOnlyWithoutBusinessAndAfterTheQuestion
 TEST_F(CustomerScreens, TheListsKeysStatusBarAndMenus) {
     add({"00001", "刘一", "00000002"});
     TF_Set_Customer list(set.dm(), messages, &trees);
+    activate(&list); // shown with nothing listed yet: no read of rows, no message
+    EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.windowTitle(), "客户信息");
     EXPECT_EQ(list.objectName(), "F_Set_Customer");
     EXPECT_EQ(list.StatusBar1->text(), "  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出");
