@@ -381,28 +381,34 @@ void TF_Set_Customer::FormKeyDown(QKeyEvent* event) {
     // Keys that end a rename in the tree belong to the rename.
     const QWidget* focus = QApplication::focusWidget();
     if (RzTreeView1->isRenaming() || (focus && RzTreeView1->viewport()->isAncestorOf(focus))) return;
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    void (TF_Set_Customer::*command)() = nullptr;
     switch (event->key()) {
     case Qt::Key_F2:
-        SpeedButton5Click();
+        command = &TF_Set_Customer::SpeedButton5Click;
         break;
     case Qt::Key_F3:
-        SpeedButton7Click();
+        command = &TF_Set_Customer::SpeedButton7Click;
         break;
     case Qt::Key_F4:
-        SpeedButton8Click();
+        command = &TF_Set_Customer::SpeedButton8Click;
         break;
     case Qt::Key_F5:
-        SpeedButton10Click();
+        command = &TF_Set_Customer::SpeedButton10Click;
         break;
     case Qt::Key_F6:
-        SpeedButton12Click();
-        break;
-    case Qt::Key_Escape:
-        close();
+        command = &TF_Set_Customer::SpeedButton12Click;
         break;
     default:
-        break;
+        return;
     }
+    // The command runs once the key has been delivered: a dialog it opens
+    // moves the focus, and the key must not reach the list a second time on
+    // its way back from the control that had the focus.
+    QTimer::singleShot(0, this, command);
 }
 
 void TF_Set_Customer::showEvent(QShowEvent* event) {

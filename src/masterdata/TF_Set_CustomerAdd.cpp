@@ -109,8 +109,9 @@ void TF_Set_CustomerAdd::buildUi() {
     ticks->addWidget(C_ZT);
     ticks->addStretch();
     grid->addLayout(ticks, 6, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    // Names and telephone numbers of firms are long.
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
 
     keys_ = new DialogKeys(this);
     CheckBox3 = named<QCheckBox>("CheckBox3", this);
@@ -178,7 +179,7 @@ void TF_Set_CustomerAdd::buildUi() {
     changes_.watch({C_ID, C_Name, C_Linkman, C_Tel, C_Address, Customer_Qcje, C_BZ, C_Type, C_Personnel_Name,
                     C_Stop, mr, C_ZT});
 
-    resize(640, 330);
+    resize(760, 380);
 }
 
 void TF_Set_CustomerAdd::fillSalesmen() {

@@ -497,6 +497,7 @@ TEST_F(CustomerScreens, TheListsKeysStatusBarAndMenus) {
     auto key = [&](int k) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         list.FormKeyDown(&e);
+        QApplication::processEvents();
     };
     ModalScript script;
     // An empty list: F3 and F4 do nothing; F2 adds.
