@@ -1,12 +1,31 @@
 #include "pickers.h"
 
+#include "TF_SelectKh.h"
+#include "guarded.h"
+#include "messages.h"
+#include "modal.h"
+#include "tdm.h"
+
+#include <QLineEdit>
+
 // Placeholders until the picker screens exist: nothing is chosen.
 namespace Pickers {
 
 std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget*, TDM&, const QString&) { return std::nullopt; }
 
-std::optional<Customers::CustomerRecord> pickCustomer(QWidget*, TDM&, const QString&, bool) {
-    return std::nullopt;
+std::optional<Customers::CustomerRecord> pickCustomer(QWidget* parent, TDM& dm, const QString& text,
+                                                      bool repairMode) {
+    QtMessages messages(parent);
+    TF_SelectKh picker(dm, messages, parent);
+    // The types as they are now, whichever screen edited them last.
+    if (!guarded(messages, Messages::SystemInfo(),
+                 [&] { picker.setTree(loadCategoryTree(dm.db(), TreeTable::Customer_Type)); }))
+        return std::nullopt;
+    picker.AdvEdit1->setText(text);
+    picker.setRepairMode(repairMode);
+    picker.BitBtn1Click();
+    if (runModal(picker) != QDialog::Accepted) return std::nullopt;
+    return picker.chosen();
 }
 
 std::optional<Employees::EmployeeRecord> pickEmployee(QWidget*, TDM&, const QString&) { return std::nullopt; }

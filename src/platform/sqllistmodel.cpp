@@ -281,6 +281,9 @@ bool SqlListModel::run(bool totals) {
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent) {
+    // A list shown before its first statement (or after clear()) has no rows
+    // to read, and no read error to report.
+    if (!hasStatement_) return;
     QSqlQueryModel::fetchMore(parent);
     ++fetches_;
     checkFetchError();

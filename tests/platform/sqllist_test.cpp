@@ -361,4 +361,19 @@ TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     EXPECT_EQ(f.messages.log[0].text, "读取数据出错：no such table: no_such_table");
 }
 
+TEST(SqlList, AListShownBeforeItsFirstStatementReportsNothing) {
+    ListFixture f(10);
+    f.list->show();
+    QApplication::processEvents();
+    f.model()->fetchMore();
+    QApplication::processEvents();
+    f.list->run({"select * from parts where code='none'"});
+    QApplication::processEvents();
+    f.model()->clear();
+    f.model()->fetchMore();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.messages.log.empty()) << f.messages.log[0].text.toStdString();
+    EXPECT_EQ(f.list->rowCount(), 0);
+}
+
 } // namespace

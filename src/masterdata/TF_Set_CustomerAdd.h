@@ -1,0 +1,119 @@
+#pragma once
+
+#include "customers.h"
+#include "formkit.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class CategoryTreeView;
+class Messages;
+class MoneyEdit;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDM;
+
+// "添加客户" / "修改客户": the customer editor. Created in its add form (the
+// next code proposed); the customer list and the customer picker switch it
+// to its edit form with editCustomer(). The controls of the customer's
+// fields carry the names of their columns ("C_ID", "C_Name", "C_Type",
+// "mr" …), so that a refusal of the customer rules focuses its control.
+class TF_Set_CustomerAdd : public QDialog {
+    Q_OBJECT
+public:
+    TF_Set_CustomerAdd(TDM& dm, Messages& messages, QWidget* parent = nullptr);
+    ~TF_Set_CustomerAdd() override;
+
+    // The customer types the category panel offers (a copy of the caller's tree).
+    void setTree(const CategoryTree& tree);
+    // The edit form: every field filled from the customer, the code fixed,
+    // "保存后继续添加" hidden, the opening balance disabled while it is locked.
+    void editCustomer(const Customers::CustomerRecord& customer);
+    // True in the edit form (the code box is disabled).
+    bool isEditing() const;
+    // Hides "保存后继续添加" (the picker adds one customer at a time).
+    void hideContinue();
+
+    // The customer as the controls hold it. In the edit form the columns the
+    // editor does not show keep their loaded values.
+    Customers::CustomerRecord customer() const;
+
+    // "保存(F5)"
+    void Button1Click();
+    // ">": opens the category panel.
+    void C_TypeButtonClick();
+    // Takes the panel's selected node ("确定", double click, Enter in the tree).
+    void SpeedButton1Click();
+    // Hides the panel ("取消", Esc while it is open); false when it was closed.
+    bool closePanel();
+    // "编辑单位": a new employee becomes the salesman.
+    void AddEmployeeButtonClick();
+
+    // True when a field differs from what the editor was filled with (or
+    // cleared to after a save).
+    bool isModified() const;
+
+    // Adds an employee through the employee editor and returns the new
+    // name, nullopt when cancelled; installed by the employee screens. While
+    // unset, "编辑单位" stays disabled.
+    static std::function<std::optional<QString>(TDM& dm, Messages& messages, QWidget* parent)> addEmployee;
+
+    // The code of the chosen customer type ("" while none is chosen).
+    QString TypeCode;
+
+    QGroupBox* RzGroupBox1 = nullptr;         // 客户基本信息
+    QLineEdit* C_ID = nullptr;                // 客户编号
+    QLineEdit* C_Name = nullptr;              // 客户名称
+    QLineEdit* C_Linkman = nullptr;           // 联系人
+    QLineEdit* C_Tel = nullptr;               // 联系电话
+    QLineEdit* C_Address = nullptr;           // 联系地址
+    MoneyEdit* Customer_Qcje = nullptr;       // 期初建账
+    QLineEdit* C_BZ = nullptr;                // 备注
+    QLineEdit* C_Type = nullptr;              // 客户类型 (the type's name; chosen in the panel)
+    QToolButton* C_TypeButton = nullptr;      // ">"
+    QComboBox* C_Personnel_Name = nullptr;    // 业务员
+    QToolButton* AddEmployeeButton = nullptr; // 编辑单位
+    QCheckBox* C_Stop = nullptr;              // 是否禁用该客户
+    QCheckBox* mr = nullptr;                  // 默认客户
+    QCheckBox* C_ZT = nullptr;                // 维修客户
+    QCheckBox* CheckBox3 = nullptr;           // 保存后继续添加
+    QPushButton* Button1 = nullptr;           // 保存(F5)
+    QPushButton* Button2 = nullptr;           // 退出(Esc)
+
+    QFrame* Panel1 = nullptr; // the category panel
+    CategoryTreeView* RzTreeView1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr; // 确定
+    QPushButton* SpeedButton2 = nullptr; // 取消
+
+    DialogKeys* keys() const { return keys_; }
+
+    void reject() override;
+
+Q_SIGNALS:
+    // A customer was saved (also when the editor stays open to add the next).
+    void saved(const QString& code);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildUi();
+    void fillSalesmen();
+    void proposeCode();
+    void clearForNextCustomer();
+    void placePanel();
+
+    TDM& dm_;
+    Messages& messages_;
+    DialogKeys* keys_ = nullptr;
+    ChangeTracker changes_;
+    // The customer as loaded by the edit form.
+    std::optional<Customers::CustomerRecord> loaded_;
+};
