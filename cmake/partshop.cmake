@@ -2,8 +2,9 @@
 #   <name>_core  the logic: Qt Core and Sql only, so a widget include in it
 #                fails to build;
 #   <name>       the screens on top of it: the files named TF_* (one per
-#                form) and the other widget files listed after SCREENS, or
-#                every file with SCREENS_ALL.
+#                form), the command openers (*openers.cpp/.h) and the other
+#                widget files listed after SCREENS, or every file with
+#                SCREENS_ALL.
 # DEPENDS names the library of the folder before this one; the core links its
 # core, the screens its screens.
 function(partshop_library name)
@@ -14,7 +15,7 @@ function(partshop_library name)
   set(screen_sources)
   foreach(file ${sources})
     get_filename_component(file_name ${file} NAME)
-    if(ARG_SCREENS_ALL OR file_name MATCHES "^TF_" OR file_name IN_LIST ARG_SCREENS)
+    if(ARG_SCREENS_ALL OR file_name MATCHES "^TF_|openers\\.(cpp|h)$" OR file_name IN_LIST ARG_SCREENS)
       list(APPEND screen_sources ${file})
     else()
       list(APPEND core_sources ${file})
