@@ -220,8 +220,8 @@ protected:
     void showSaveFailure(const QString& error);
     // A refusal, focusing its control.
     void refuse(const Check& refusal);
-    // Fills a drop-down with the rows of a one-column statement, keeping the
-    // remembered choice (RememberedCombo restores after). Throws DbError.
+    // The values of a one-column statement in the order returned, for a
+    // drop-down's items (a handler or settlement list). Throws DbError.
     static QStringList columnValues(const QSqlDatabase& db, const Statement& statement);
     // A "+" beside a drop-down: runs `adder` (addEmployee, addSettlementMethod)
     // and appends and selects the new name (not remembered in "SysSetup.ini").
