@@ -99,7 +99,9 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return rows_[index.row()][index.column()];
+        const QVariant& v = rows_[index.row()][index.column()];
+        if (grid_->isCheckField(fields_[index.column()])) return QVariant(v.toInt() != 0);
+        return v;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
@@ -129,6 +131,7 @@ public:
         keyColumn_ = keyColumn;
         endResetModel();
     }
+    QStringList titleFields() const { return titles_.keys(); }
     void setTitles(const QHash<QString, QString>& titles) {
         titles_ = titles;
         if (!fields_.isEmpty())
@@ -360,9 +363,22 @@ bool LineGrid::reload() {
         return false;
     }
     const QSqlRecord record = q.record();
+    // SQL names a column as its table declares it ("DJ" for a "dj" of the
+    // statement); the grid keeps the spelling it was configured with.
+    QStringList known = model_->titleFields();
+    known << QStringList(editable_.begin(), editable_.end())
+          << QStringList(readOnly_.begin(), readOnly_.end()) << QStringList(buttons_.begin(), buttons_.end())
+          << QStringList(checks_.begin(), checks_.end()) << kinds_.keys() << keyField_;
     QStringList fields;
-    for (int c = 0; c < record.count(); ++c)
-        fields << record.fieldName(c);
+    for (int c = 0; c < record.count(); ++c) {
+        QString name = record.fieldName(c);
+        for (const QString& k : std::as_const(known))
+            if (k.compare(name, Qt::CaseInsensitive) == 0) {
+                name = k;
+                break;
+            }
+        fields << name;
+    }
     const int keyColumn = static_cast<int>(fields.indexOf(keyField_));
     if (keyColumn < 0) {
         lastError_ = QStringLiteral("查询结果中没有关键字段：") + keyField_;
@@ -425,6 +441,11 @@ bool LineGrid::isFieldEditable(const QString& field) const {
 void LineGrid::setFieldKind(const QString& field, FieldKind kind) {
     kinds_.insert(field, kind);
     if (kind == FieldKind::Money) setColumnDecimals(field, 2);
+}
+
+void LineGrid::setCheckFields(const QStringList& fields) {
+    checks_ = QSet<QString>(fields.begin(), fields.end());
+    viewport()->update();
 }
 
 LineGrid::FieldKind LineGrid::fieldKind(const QString& field) const {
