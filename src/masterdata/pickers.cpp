@@ -1,5 +1,8 @@
 #include "pickers.h"
 
+#include "TF_SelectSP.h"
+#include "modal.h"
+
 // Placeholders until the picker screens exist: nothing is chosen.
 namespace Pickers {
 
@@ -11,6 +14,9 @@ std::optional<Customers::CustomerRecord> pickCustomer(QWidget*, TDM&, const QStr
 
 std::optional<Employees::EmployeeRecord> pickEmployee(QWidget*, TDM&, const QString&) { return std::nullopt; }
 
-bool pickParts(QWidget*, TDM&, const PartRequest&) { return false; }
+bool pickParts(QWidget* parent, TDM& dm, const PartRequest& request) {
+    TF_SelectSP picker(dm, request, parent);
+    return runModal(picker) == QDialog::Accepted;
+}
 
 } // namespace Pickers
