@@ -281,6 +281,9 @@ bool SqlListModel::run(bool totals) {
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent) {
+    // Without a statement there is nothing to read (and the query model's
+    // empty query would report a missing driver).
+    if (!hasStatement_) return;
     QSqlQueryModel::fetchMore(parent);
     ++fetches_;
     checkFetchError();

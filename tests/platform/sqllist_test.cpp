@@ -361,4 +361,17 @@ TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     EXPECT_EQ(f.messages.log[0].text, "读取数据出错：no such table: no_such_table");
 }
 
+TEST(SqlList, AListNotRunYetReadsNothingAndReportsNothing) {
+    ListFixture f(10);
+    QSignalSpy errors(f.model(), &SqlListModel::readError);
+    // A grid on a tab shown before its list first runs asks for rows.
+    f.list->show();
+    f.model()->fetchMore();
+    QApplication::processEvents();
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_TRUE(f.messages.log.empty());
+    ASSERT_TRUE(f.list->run(kAll));
+    EXPECT_EQ(f.list->rowCount(), 10);
+}
+
 } // namespace
