@@ -251,8 +251,13 @@ void TF_SelectSP::buildUi() {
     for (const char* hidden : {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address"})
         if (const int c = DBGridEh3->columnOfField(QString::fromLatin1(hidden)); c >= 0)
             DBGridEh3->setColumnHidden(c, true);
-    for (DataGrid* g : layoutGrids())
+    // Names and dates are shown whole; a saved layout then wins.
+    for (DataGrid* g : layoutGrids()) {
+        for (const char* field : {"P_Name", "rq", "Date_Time"})
+            if (const int c = g->columnOfField(QString::fromLatin1(field)); c >= 0)
+                g->setColumnWidth(c, field[0] == 'P' ? 160 : 140);
         g->restoreLayout(objectName());
+    }
 
     // Every part, and the partner's history.
     search();
