@@ -259,9 +259,15 @@ void TF_SelectSP::buildUi() {
         g->restoreLayout(objectName());
     }
 
-    // Every part, and the partner's history.
     search();
-    if (s.showsHistories) PartnerHistoryList->run(picker_.partnerHistory());
+    // The partner's history is read when its tab is first shown: finding a
+    // partner's movements by name reads every movement.
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl2->currentWidget() != TabSheet6 || partnerHistoryRead_) return;
+        partnerHistoryRead_ = true;
+        guarded(messages_, Messages::SystemInfo(),
+                [this] { PartnerHistoryList->run(picker_.partnerHistory()); });
+    });
 }
 
 void TF_SelectSP::buildLists() {

@@ -162,4 +162,5 @@ private:
     std::optional<PartPicker::Offer> entry_;
     QString followed_;  // the part the panes show
     int holdEntry_ = 0; // the entry box stays while a dialog of its own is open
+    bool partnerHistoryRead_ = false;
 };

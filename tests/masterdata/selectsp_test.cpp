@@ -9,6 +9,7 @@
 #include "numberedit.h"
 #include "partpickerfixture.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,6 +158,38 @@ TEST_F(SelectSP, EnterInTheSearchBoxDependsOnHowManyPartsItFinds) {
     EXPECT_EQ(count("select count(*) from T_Table1"), 0);
 }
 
+TEST_F(SelectSP, AnEntryThatIsNotANumberIsRefusedAndNothingIsStaged) {
+    auto p = open(request(Mode::Purchase));
+    type("hhs");
+    key(Qt::Key_Return);
+    type("12x");
+    key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_TRUE(lastText().startsWith("进价")) << lastText().toStdString();
+    EXPECT_EQ(lastCaption(), "系统信息");
+    EXPECT_TRUE(p->entryShown());
+    EXPECT_EQ(focus(), p->AdvEdit2);
+    EXPECT_EQ(count("select count(*) from T_Table1"), 0);
+    type("-12.0001");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(stagedValues(), "00003 -12.0001 2 admin") << "a negative price is the document's to judge";
+}
+
+TEST_F(SelectSP, EachModeKeepsItsColumnLayoutsUnderItsOwnName) {
+    {
+        auto p = open(request(Mode::Stock, "主仓库"));
+        p->DBGridEh1->setColumnWidth(p->DBGridEh1->columnOfField("P_Type"), 217);
+        p->reject();
+    }
+    auto stock = open(request(Mode::Stock, "二号库"));
+    EXPECT_EQ(stock->DBGridEh1->columnWidth(stock->DBGridEh1->columnOfField("P_Type")), 217);
+    auto purchase = open(request(Mode::Purchase));
+    EXPECT_NE(purchase->DBGridEh1->columnWidth(purchase->DBGridEh1->columnOfField("P_Type")), 217);
+}
+
 TEST_F(SelectSP, EachModeOffersItsPriceBoxLabelsAndFocus) {
     struct Case {
         const char* what;
@@ -278,6 +311,8 @@ TEST_F(SelectSP, ThePanesFollowThePartOfTheListWhoseRowChanged) {
     p->PartsList->locate("P_ID", "00001");
     EXPECT_EQ(p->HistoryList->rowCount(), 2);
     EXPECT_EQ(p->StockList->rowCount(), 1);
+    EXPECT_EQ(p->PartnerHistoryList->model()->fetchCount(), 0) << "read when its tab is shown";
+    p->PageControl2->setCurrentWidget(p->TabSheet6);
     EXPECT_EQ(p->PartnerHistoryList->rowCount(), 4);
     p->PartsList->locate("P_ID", "00006");
     EXPECT_EQ(p->HistoryList->rowCount(), 0);
@@ -342,6 +377,24 @@ TEST_F(SelectSP, ALinesPriceButtonOffersThatLinesPartAndChangesOnlyThatLine) {
     EXPECT_EQ(offered, (QStringList{"批发价格1=20.00", "批发价格2=21.00", "批发价格3=22.00", "零售价格=30.00",
                                     "最近售价=35.00"}));
     EXPECT_EQ(stagedValues(), "00001 35 1 admin; 00002 2 1 admin");
+}
+
+TEST_F(SelectSP, ANewStagedPriceIsWrittenAndEnterGoesOnToTheQuantity) {
+    auto p = open(request(Mode::Purchase));
+    PartPicker& logic = p->picker();
+    const qint64 id = logic.stage(logic.offer("00001", PartPicker::List::AllParts), money("12.5"), 1);
+    p->DBGridEh3->reload();
+    ASSERT_TRUE(p->DBGridEh3->setCurrentCell(id, "dj"));
+    p->DBGridEh3->setFocus();
+    QTest::keyClick(p->DBGridEh3, Qt::Key_F2);
+    QTest::keyClicks(focus(), "13.0625");
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(p->DBGridEh3->currentField(), "sl");
+    EXPECT_EQ(stagedValues(), "00001 13.0625 1 admin");
+    QTest::keyClick(p->DBGridEh3, Qt::Key_F2);
+    QTest::keyClicks(focus(), "0.125");
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(stagedValues(), "00001 13.0625 0.125 admin");
 }
 
 TEST_F(SelectSP, AnEditOpenInTheStagedLinesIsSavedWithThem) {
