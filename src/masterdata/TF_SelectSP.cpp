@@ -295,6 +295,10 @@ void TF_SelectSP::buildLists() {
         if (QTableView* frozen = grid->frozenView()) {
             frozen->installEventFilter(this);
             connect(frozen, &QAbstractItemView::doubleClicked, this, [this] { Select_Spxx(); });
+            frozen->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(frozen, &QWidget::customContextMenuRequested, this, [this, frozen](const QPoint& pos) {
+                PopupMenu1->exec(frozen->viewport()->mapToGlobal(pos));
+            });
         }
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, list] { followPart(list); });
