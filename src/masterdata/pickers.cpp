@@ -1,12 +1,14 @@
 #include "pickers.h"
 
 #include "TF_SelectKh.h"
+#include "TF_SelectSP.h"
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
 #include "tdm.h"
 
 #include <QLineEdit>
+
 
 // Placeholders until the picker screens exist: nothing is chosen.
 namespace Pickers {
@@ -30,6 +32,9 @@ std::optional<Customers::CustomerRecord> pickCustomer(QWidget* parent, TDM& dm, 
 
 std::optional<Employees::EmployeeRecord> pickEmployee(QWidget*, TDM&, const QString&) { return std::nullopt; }
 
-bool pickParts(QWidget*, TDM&, const PartRequest&) { return false; }
+bool pickParts(QWidget* parent, TDM& dm, const PartRequest& request) {
+    TF_SelectSP picker(dm, request, parent);
+    return runModal(picker) == QDialog::Accepted;
+}
 
 } // namespace Pickers

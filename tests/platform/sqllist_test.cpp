@@ -376,4 +376,17 @@ TEST(SqlList, AListShownBeforeItsFirstStatementReportsNothing) {
     EXPECT_EQ(f.list->rowCount(), 0);
 }
 
+TEST(SqlList, AListNotRunYetReadsNothingAndReportsNothing) {
+    ListFixture f(10);
+    QSignalSpy errors(f.model(), &SqlListModel::readError);
+    // A grid on a tab shown before its list first runs asks for rows.
+    f.list->show();
+    f.model()->fetchMore();
+    QApplication::processEvents();
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_TRUE(f.messages.log.empty());
+    ASSERT_TRUE(f.list->run(kAll));
+    EXPECT_EQ(f.list->rowCount(), 10);
+}
+
 } // namespace
