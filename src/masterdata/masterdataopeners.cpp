@@ -3,4 +3,5 @@
 void registerMasterDataOpeners(CommandRegistry& registry) {
     registerPartOpeners(registry);
     registerSettingsOpeners(registry);
+    registerRecordOpeners(registry);
 }

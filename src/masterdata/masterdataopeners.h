@@ -8,3 +8,4 @@ void registerMasterDataOpeners(CommandRegistry& registry);
 // Each group of screens registers its own.
 void registerPartOpeners(CommandRegistry& registry);     // parts list, part editor
 void registerSettingsOpeners(CommandRegistry& registry); // lookup lists, price picker, settings page
+void registerRecordOpeners(CommandRegistry& registry);   // suppliers, employees, warehouses, settlement methods
