@@ -23,6 +23,7 @@ RecordPicker::Setup setup() {
                  {"Personnel_Section", "所在部门"},
                  {"Personnel_Group", "班组"},
                  {"Personnel_BZ", "备注"}};
+    s.widths = {{"Personnel_id", 80}, {"Personnel_Name", 120}, {"Personnel_Section", 120}};
     return s;
 }
 

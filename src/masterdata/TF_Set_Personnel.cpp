@@ -52,6 +52,9 @@ TF_Set_Personnel::TF_Set_Personnel(TDM& dm, Messages& messages, QWidget* parent)
     // Whether an employee is a mechanic, and his work group, are shown on demand.
     for (const char* hidden : {"Personnel_Repair", "Personnel_Group"})
         DBGridEh1->setColumnHidden(DBGridEh1->columnOfField(QString::fromLatin1(hidden)), true);
+    RecordScreens::setColumnWidths(
+        DBGridEh1,
+        {{"Personnel_id", 80}, {"Personnel_Name", 140}, {"Personnel_Section", 140}, {"Personnel_BZ", 240}});
     restoreGridLayouts();
 }
 

@@ -48,6 +48,12 @@ TF_Set_Provide::TF_Set_Provide(TDM& dm, Messages& messages, QWidget* parent)
     setWindowTitle(QStringLiteral("供货商设置"));
     buildUi();
     search();
+    // Names and addresses are long; a saved layout wins over these widths.
+    RecordScreens::setColumnWidths(DBGridEh1, {{"Provide_id", 80},
+                                               {"Provide_Name", 260},
+                                               {"Provide_Tel", 120},
+                                               {"Provide_Address", 280},
+                                               {"Provide_BZ", 180}});
     restoreGridLayouts();
 }
 
@@ -197,10 +203,9 @@ void TF_Set_Provide::openEditor(bool modify) {
     if (supplier) {
         editor.setModifyForm(*supplier);
     } else {
-        // Going on adding, the list follows each save while it shows rows.
-        editor.savedContinuing = [this] {
-            if (rowCount() > 0) ProvideList->reload();
-        };
+        // Going on adding, the list follows each save (an empty one too, so
+        // that the first supplier shows at once).
+        editor.savedContinuing = [this] { ProvideList->reload(); };
     }
     if (runModal(editor) != QDialog::Accepted) return;
     ProvideList->reload();

@@ -101,7 +101,7 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
 
     CheckBox3->setChecked(SysSetup::readBool(kSection, kContinue, true));
     guarded(messages_, Messages::SystemInfo(), [this] { AdvEdit1->setText(Suppliers::nextCode(dm_.db())); });
-    resize(440, sizeHint().height());
+    resize(520, sizeHint().height());
 }
 
 bool TF_Set_ProvideAdd::eventFilter(QObject* watched, QEvent* event) {

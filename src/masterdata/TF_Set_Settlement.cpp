@@ -140,7 +140,7 @@ TF_Set_Settlement::~TF_Set_Settlement() = default;
 bool TF_Set_Settlement::eventFilter(QObject* watched, QEvent* event) {
     if (isEnter(event)) {
         if (watched == AdvEdit1 && AdvEdit2->isEnabled()) {
-            AdvEdit2->setFocus();
+            AdvEdit2->setFocus(Qt::TabFocusReason); // its text selected, ready to be typed over
             return true;
         }
         if (watched == AdvEdit1 || watched == AdvEdit2) {
@@ -168,7 +168,7 @@ int TF_Set_Settlement::rowCount() const {
 
 void TF_Set_Settlement::showPanel() {
     Panel1->show();
-    AdvEdit1->setFocus();
+    AdvEdit1->setFocus(Qt::TabFocusReason);
 }
 
 void TF_Set_Settlement::SpeedButton1Click() {
@@ -287,7 +287,7 @@ std::optional<QString> TF_Set_SettlementAdd::addMethod(TDM& dm, Messages& messag
 bool TF_Set_SettlementAdd::eventFilter(QObject* watched, QEvent* event) {
     if (isEnter(event)) {
         if (watched == AdvEdit1) {
-            AdvEdit2->setFocus();
+            AdvEdit2->setFocus(Qt::TabFocusReason);
             return true;
         }
         if (watched == AdvEdit2) {

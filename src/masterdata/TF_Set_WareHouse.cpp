@@ -120,7 +120,7 @@ int TF_Set_WareHouse::rowCount() const {
 void TF_Set_WareHouse::showPanel(const QString& name) {
     FieldLengths::setStoredText(AdvEdit1, name);
     Panel1->show();
-    AdvEdit1->setFocus();
+    AdvEdit1->setFocus(Qt::TabFocusReason);
 }
 
 void TF_Set_WareHouse::SpeedButton1Click() {

@@ -56,6 +56,9 @@ RecordPicker::RecordPicker(Messages& messages, const QSqlDatabase& db, const Set
     model->setKeyField(setup.keyField);
     DBGridEh1 = List->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    for (const auto& [field, width] : setup.widths)
+        if (const int column = DBGridEh1->columnOfField(QString::fromLatin1(field)); column >= 0)
+            DBGridEh1->setColumnWidth(column, width);
     if (!setup.countField.isEmpty()) {
         DBGridEh1->setFooter(setup.keyField, DataGrid::FooterKind::Text, QStringLiteral("记录数："));
         DBGridEh1->setFooter(setup.countField, DataGrid::FooterKind::Count);

@@ -57,6 +57,7 @@ public:
         QString searchHint;
         QString keyField;                                 // the code column
         std::vector<std::pair<QString, QString>> columns; // field, title
+        std::vector<std::pair<const char*, int>> widths;  // design widths by field
         QString countField; // the column whose footer counts the rows; empty for no footer
         // Enter in the search box also decides: one match is chosen at once,
         // none keeps the focus in the box (its text selected), several go to

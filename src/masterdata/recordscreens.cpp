@@ -1,5 +1,7 @@
 #include "recordscreens.h"
 
+#include "datagrid.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
@@ -20,6 +22,12 @@ QAction* menuItem(QMenu* menu, const QString& text, const char* name) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     return a;
+}
+
+void setColumnWidths(DataGrid* grid, std::initializer_list<std::pair<const char*, int>> widths) {
+    for (const auto& [field, width] : widths)
+        if (const int column = grid->columnOfField(QString::fromLatin1(field)); column >= 0)
+            grid->setColumnWidth(column, width);
 }
 
 Check onControls(Check refusal, std::initializer_list<std::pair<const char*, const char*>> controlOfColumn) {

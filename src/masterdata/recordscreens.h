@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+class DataGrid;
 class QAction;
 class QMenu;
 class QToolButton;
@@ -21,6 +22,9 @@ QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardP
 
 // A context-menu entry with its control name.
 QAction* menuItem(QMenu* menu, const QString& text, const char* name);
+
+// Design widths of a grid's columns, by field.
+void setColumnWidths(DataGrid* grid, std::initializer_list<std::pair<const char*, int>> widths);
 
 // The logic names the column a refusal concerns ("Provide_id"); a screen
 // focuses its control ("AdvEdit1"). Columns not in the list keep their name.

@@ -163,27 +163,30 @@ TEST_F(SupplierScreens, SupplierAddedInTheEditorShowsInTheListAndThePicker) {
 }
 
 TEST_F(SupplierScreens, GoingOnAddingKeepsTheEditorOpenAndTheListFollowsEachSave) {
-    supplier("00007", "已有供货商");
     TF_Set_Provide f(set.dm(), messages);
+    ASSERT_EQ(f.rowCount(), 0);
     ModalScript script;
     script.then<TF_Set_ProvideAdd>([&](TF_Set_ProvideAdd& d) {
         EXPECT_TRUE(d.CheckBox3->isChecked()) << "on until the operator clears it";
-        EXPECT_EQ(d.AdvEdit1->text(), "00008");
+        EXPECT_EQ(d.AdvEdit1->text(), "00001");
         d.AdvEdit2->setText("第一家");
         d.AdvEdit5->setText("杭州市");
         d.AdvEdit6->setText("10");
-        d.CheckBox1->setChecked(true);
         d.Button1->click();
         ASSERT_TRUE(d.isVisible());
-        EXPECT_EQ(d.AdvEdit1->text(), "00009");
+        EXPECT_EQ(f.listedCodes(), QStringList{"00001"}) << "the first supplier shows at once";
+        EXPECT_EQ(d.AdvEdit1->text(), "00002");
         EXPECT_EQ(d.AdvEdit2->text(), "");
         EXPECT_EQ(d.AdvEdit5->text(), "");
         EXPECT_EQ(d.AdvEdit6->value(), Currency());
-        EXPECT_FALSE(d.CheckBox1->isChecked());
-        EXPECT_EQ(f.listedCodes(), QStringList{"00007"}) << "the list re-read: the new one is disabled";
         d.AdvEdit2->setText("第二家");
+        d.CheckBox1->setChecked(true);
         d.Button1->click();
-        EXPECT_EQ(f.listedCodes(), (QStringList{"00007", "00009"}));
+        EXPECT_FALSE(d.CheckBox1->isChecked());
+        EXPECT_EQ(f.listedCodes(), QStringList{"00001"}) << "the list re-read: the new one is disabled";
+        d.AdvEdit2->setText("第三家");
+        d.Button1->click();
+        EXPECT_EQ(f.listedCodes(), (QStringList{"00001", "00003"}));
         d.Button2->click();
     });
     f.SpeedButton1Click();

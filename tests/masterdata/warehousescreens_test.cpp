@@ -175,6 +175,7 @@ TEST_F(RecordDialogs, SettlementListAddsChangesAndKeepsTheBalanceOfAMethodInUse)
     ASSERT_TRUE(d.AdvEdit2->isEnabled());
     QTest::keyClick(d.AdvEdit1, Qt::Key_Return);
     EXPECT_EQ(focusName(), "AdvEdit2");
+    EXPECT_EQ(d.AdvEdit2->selectedText(), d.AdvEdit2->text()) << "typing replaces the amount shown";
     d.AdvEdit2->setText("25000.1234");
     QTest::keyClick(d.AdvEdit2, Qt::Key_Return);
     EXPECT_EQ(Currency::fromVariant(
