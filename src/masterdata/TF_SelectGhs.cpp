@@ -20,7 +20,7 @@ RecordPicker::Setup setup() {
     s.keyField = QStringLiteral("Provide_id");
     s.columns = {{"Provide_id", "供货商编号"}, {"Provide_Name", "供货商名称"},  {"Provide_Linkman", "联系人"},
                  {"Provide_Tel", "联系电话"},  {"Provide_Address", "联系地址"}, {"Provide_BZ", "备注"}};
-    s.widths = {{"Provide_id", 80}, {"Provide_Name", 220}, {"Provide_Tel", 110}, {"Provide_Address", 200}};
+    s.widths = {{"Provide_id", 80}, {"Provide_Name", 250}, {"Provide_Tel", 110}, {"Provide_Address", 200}};
     s.countField = QStringLiteral("Provide_Name");
     s.enterDecides = true;
     return s;

@@ -30,9 +30,7 @@ RecordPicker::Setup setup() {
 } // namespace
 
 TF_SelectYG::TF_SelectYG(TDM& dm, Messages& messages, QWidget* parent)
-    : RecordPicker(messages, dm.db(), setup(), parent), dm_(dm) {
-    resize(640, 420);
-}
+    : RecordPicker(messages, dm.db(), setup(), parent), dm_(dm) {}
 
 Statement TF_SelectYG::statement(const QString& text) const {
     return Employees::pickerStatement(text);

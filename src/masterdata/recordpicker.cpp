@@ -7,6 +7,7 @@
 #include "sqllistmodel.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +80,8 @@ RecordPicker::RecordPicker(Messages& messages, const QSqlDatabase& db, const Set
     AdvEdit1->installEventFilter(this);
     DBGridEh1->installEventFilter(this);
 
-    resize(760, 460);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    resize(900, 480);
 }
 
 void RecordPicker::SpeedButton6Click() {
