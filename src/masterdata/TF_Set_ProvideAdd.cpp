@@ -100,7 +100,7 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
             [](bool checked) { SysSetup::writeBool(kSection, kContinue, checked); });
 
     CheckBox3->setChecked(SysSetup::readBool(kSection, kContinue, true));
-    guarded(messages_, Messages::SystemInfo(), [this] { AdvEdit1->setText(Suppliers::nextCode(dm_.db())); });
+    AdvEdit1->setText(Suppliers::nextCode(dm_.db()));
     resize(520, sizeHint().height());
 }
 
