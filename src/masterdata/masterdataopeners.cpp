@@ -4,4 +4,5 @@ void registerMasterDataOpeners(CommandRegistry& registry) {
     registerPartOpeners(registry);
     registerSettingsOpeners(registry);
     registerCustomerOpeners(registry);
+    registerRecordOpeners(registry);
 }

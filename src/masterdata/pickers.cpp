@@ -1,7 +1,9 @@
 #include "pickers.h"
 
+#include "TF_SelectGhs.h"
 #include "TF_SelectKh.h"
 #include "TF_SelectSP.h"
+#include "TF_SelectYG.h"
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
@@ -9,11 +11,13 @@
 
 #include <QLineEdit>
 
-
-// Placeholders until the picker screens exist: nothing is chosen.
+// Each entry point opens its picker screen modally.
 namespace Pickers {
 
-std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget*, TDM&, const QString&) { return std::nullopt; }
+std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget* parent, TDM& dm, const QString& text) {
+    QtMessages messages(parent);
+    return TF_SelectGhs::pick(dm, messages, text, parent);
+}
 
 std::optional<Customers::CustomerRecord> pickCustomer(QWidget* parent, TDM& dm, const QString& text,
                                                       bool repairMode) {
@@ -30,7 +34,10 @@ std::optional<Customers::CustomerRecord> pickCustomer(QWidget* parent, TDM& dm, 
     return picker.chosen();
 }
 
-std::optional<Employees::EmployeeRecord> pickEmployee(QWidget*, TDM&, const QString&) { return std::nullopt; }
+std::optional<Employees::EmployeeRecord> pickEmployee(QWidget* parent, TDM& dm, const QString& text) {
+    QtMessages messages(parent);
+    return TF_SelectYG::pick(dm, messages, text, parent);
+}
 
 bool pickParts(QWidget* parent, TDM& dm, const PartRequest& request) {
     TF_SelectSP picker(dm, request, parent);

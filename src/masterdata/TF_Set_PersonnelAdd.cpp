@@ -1,0 +1,194 @@
+#include "TF_Set_PersonnelAdd.h"
+
+#include "fieldlengths.h"
+#include "formkit.h"
+#include "guarded.h"
+#include "inifile.h"
+#include "messages.h"
+#include "modal.h"
+#include "recordscreens.h"
+#include "tdm.h"
+#include "waitcursor.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSection = QStringLiteral("F_Set_PersonnelAdd");
+const QString kContinue = QStringLiteral("CheckBox3");
+} // namespace
+
+TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages) {
+    using FormKit::named;
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("添加员工"));
+
+    AdvEdit1 = named<QLineEdit>("AdvEdit1", this);
+    AdvEdit1->setMaxLength(FieldLengths::Code);
+    AdvEdit2 = named<QLineEdit>("AdvEdit2", this);
+    AdvEdit2->setMaxLength(FieldLengths::ShortText);
+    AdvEdit3 = named<QLineEdit>("AdvEdit3", this);
+    AdvEdit3->setMaxLength(FieldLengths::ShortText);
+    AdvEdit4 = named<QLineEdit>("AdvEdit4", this);
+    AdvEdit4->setMaxLength(FieldLengths::ShortText);
+    AdvEdit4->setEnabled(false);
+    AdvEdit5 = named<QLineEdit>("AdvEdit5", this);
+    AdvEdit5->setMaxLength(FieldLengths::Remark);
+    CheckBox1 = named<QCheckBox>("CheckBox1", this);
+    CheckBox1->setText(QStringLiteral("是否禁用该员工"));
+    CheckBox2 = named<QCheckBox>("CheckBox2", this);
+    CheckBox2->setText(QStringLiteral("该员工是否维修人员"));
+    CheckBox3 = named<QCheckBox>("CheckBox3", this);
+    CheckBox3->setText(QStringLiteral("保存后继续添加"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(8);
+    FormKit::addRow(grid, 0, 0, QStringLiteral("员工编号："), AdvEdit1);
+    FormKit::addRow(grid, 1, 0, QStringLiteral("员工姓名："), AdvEdit2);
+    FormKit::addRow(grid, 2, 0, QStringLiteral("所在部门："), AdvEdit3);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(CheckBox1);
+    flags->addSpacing(24);
+    flags->addWidget(CheckBox2);
+    flags->addStretch();
+    grid->addLayout(flags, 3, 1);
+    FormKit::addRow(grid, 4, 0, QStringLiteral("班    组："), AdvEdit4);
+    FormKit::addRow(grid, 5, 0, QStringLiteral("备    注："), AdvEdit5);
+    grid->setColumnStretch(1, 1);
+
+    keys_ = new DialogKeys(this);
+    auto* buttons = new ButtonRow(this, keys_);
+    buttons->insertWidget(0, CheckBox3);
+    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
+    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
+    for (QPushButton* b : {Button1, Button2})
+        b->setMinimumSize(90, 28);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 10);
+    layout->setSpacing(12);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    // Enter walks through the fields (the work group only while it is open)
+    // and saves in the remark.
+    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5});
+    AdvEdit5->installEventFilter(this);
+    QWidget* previous = AdvEdit1;
+    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvEdit5, CheckBox3,
+                                      Button1, Button2}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool mechanic) {
+        AdvEdit4->setEnabled(mechanic);
+        if (mechanic) {
+            if (isVisible()) AdvEdit4->setFocus();
+        } else {
+            AdvEdit4->clear();
+        }
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CheckBox3, &QCheckBox::clicked, this,
+            [](bool checked) { SysSetup::writeBool(kSection, kContinue, checked); });
+
+    CheckBox3->setChecked(SysSetup::readBool(kSection, kContinue, true));
+    AdvEdit1->setText(Employees::nextCode(dm_.db()));
+    resize(420, sizeHint().height());
+}
+
+std::optional<QString> TF_Set_PersonnelAdd::addFromDocument(TDM& dm, Messages& messages, QWidget* parent) {
+    TF_Set_PersonnelAdd editor(dm, messages, parent);
+    editor.hideContinueAdding();
+    if (runModal(editor) != QDialog::Accepted) return std::nullopt;
+    return editor.AdvEdit2->text().trimmed();
+}
+
+bool TF_Set_PersonnelAdd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AdvEdit5 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            Button1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_Set_PersonnelAdd::setModifyForm(const Employees::EmployeeRecord& e) {
+    FieldLengths::setStoredText(AdvEdit1, e.Personnel_id);
+    AdvEdit1->setEnabled(false);
+    FieldLengths::setStoredText(AdvEdit2, e.Personnel_Name);
+    FieldLengths::setStoredText(AdvEdit3, e.Personnel_Section);
+    CheckBox1->setChecked(e.Personnel_Stop);
+    CheckBox2->setChecked(e.Personnel_Repair);
+    // The work group shows as stored, open only for a mechanic.
+    FieldLengths::setStoredText(AdvEdit4, e.Personnel_Group);
+    FieldLengths::setStoredText(AdvEdit5, e.Personnel_BZ);
+    hideContinueAdding();
+    setWindowTitle(QStringLiteral("修改员工"));
+    OldName = e.Personnel_Name;
+}
+
+bool TF_Set_PersonnelAdd::isModifyForm() const {
+    return !AdvEdit1->isEnabled();
+}
+
+void TF_Set_PersonnelAdd::hideContinueAdding() {
+    CheckBox3->hide();
+}
+
+Employees::EmployeeRecord TF_Set_PersonnelAdd::record() const {
+    Employees::EmployeeRecord e;
+    e.Personnel_id = AdvEdit1->text();
+    e.Personnel_Name = AdvEdit2->text();
+    e.Personnel_Section = AdvEdit3->text();
+    e.Personnel_Group = AdvEdit4->text();
+    e.Personnel_BZ = AdvEdit5->text();
+    e.Personnel_Stop = CheckBox1->isChecked();
+    e.Personnel_Repair = CheckBox2->isChecked();
+    return e;
+}
+
+QString TF_Set_PersonnelAdd::code() const {
+    return AdvEdit1->text().trimmed();
+}
+
+void TF_Set_PersonnelAdd::Button1Click() {
+    const Employees::EmployeeRecord e = record();
+    const auto controls = {std::pair{"Personnel_id", "AdvEdit1"}, std::pair{"Personnel_Name", "AdvEdit2"}};
+    if (showRefusal(messages_, this, RecordScreens::onControls(Employees::checkFields(e), controls))) return;
+    Check refused;
+    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
+        WaitCursor wait;
+        refused = isModifyForm() ? Employees::modify(dm_.db(), e) : Employees::add(dm_.db(), e);
+    });
+    if (!ran) return;
+    if (showRefusal(messages_, this, RecordScreens::onControls(refused, controls))) return;
+
+    if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
+        clearForNextEmployee();
+        if (savedContinuing) savedContinuing();
+        return;
+    }
+    accept();
+}
+
+void TF_Set_PersonnelAdd::clearForNextEmployee() {
+    AdvEdit1->setText(Employees::nextCode(dm_.db()));
+    AdvEdit2->clear();
+    AdvEdit5->clear();
+    CheckBox1->setChecked(false);
+    AdvEdit1->setFocus();
+}
