@@ -6,11 +6,13 @@
 #include "TForm1.h"
 #include "commandregistry.h"
 #include "masterdataopeners.h"
+#include "purchasingopeners.h"
 #include "stockopeners.h"
 #include "tdm.h"
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
+    registerPurchasingOpeners(registry);
     registerStockOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
