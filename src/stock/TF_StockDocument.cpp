@@ -96,7 +96,8 @@ void TF_StockDocument::buildHeader() {
         AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", panel);
     else
         AdvComboBox1 = noteWarehouse = new RememberedCombo(form, "AdvComboBox1", panel);
-    AdvComboBox2 = new RememberedCombo(form, "AdvComboBox2", panel);
+    auto* handler = new RememberedCombo(form, "AdvComboBox2", panel);
+    AdvComboBox2 = handler;
     AdvEdit2 = FormKit::named<QLineEdit>("AdvEdit2", panel);
     AdvEdit2->setMaxLength(255);
 
@@ -105,7 +106,7 @@ void TF_StockDocument::buildHeader() {
     if (noteWarehouse) noteWarehouse->restore();
     AdvComboBox2->addItems(Employees::activeNames(dm().db()));
     AdvComboBox2->setCurrentIndex(-1);
-    AdvComboBox2->restore();
+    handler->restore();
 
     if (sc.twoWarehouses()) {
         AdvComboBox3 = FormKit::named<QComboBox>("AdvComboBox3", panel);

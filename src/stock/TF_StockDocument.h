@@ -6,7 +6,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class RememberedCombo;
 
 // The entry form of the stock documents that are posted as soon as they are
 // saved: the transfer (TF_KC_Change, "库存调拔"), the loss note (TF_Bsd,
@@ -34,7 +33,7 @@ public:
     QLabel* TitleLabel = nullptr;        // "库存调拔单", "报损单", "报溢单"
     QComboBox* AdvComboBox1 = nullptr;   // the sending warehouse, or the note's warehouse
     QComboBox* AdvComboBox3 = nullptr;   // the receiving warehouse (transfers only)
-    RememberedCombo* AdvComboBox2 = nullptr; // 经办人
+    QComboBox* AdvComboBox2 = nullptr;   // 经办人
     QLineEdit* AdvEdit2 = nullptr;       // 备注: printed, not stored
 
 protected:
