@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -193,6 +194,20 @@ PrintJob TF_StockDocument::previewJob() {
 void TF_StockDocument::linesChanged() {
     // The lines carry the costs of the (sending) warehouse.
     AdvComboBox1->setEnabled(lineCount() == 0);
+}
+
+void TF_StockDocument::showEvent(QShowEvent* event) {
+    DocumentForm::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // The operator starts at the warehouse; with lines it is locked, and the
+    // handler comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (AdvComboBox1->isEnabled())
+            AdvComboBox1->setFocus();
+        else
+            AdvComboBox2->setFocus();
+    });
 }
 
 // ------------------------------------------------------------------- save

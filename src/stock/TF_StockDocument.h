@@ -46,10 +46,12 @@ protected:
     PrintJob previewJob() override;
     void saveDocument() override;
     void linesChanged() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static DocumentFormConfig formConfig(StockDocument::Kind kind);
     void buildHeader();
 
     StockDocument::Kind kind_;
+    bool shownOnce_ = false;
 };

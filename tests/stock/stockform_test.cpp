@@ -148,6 +148,7 @@ TEST_F(StockFormTest, EachKindOpensWithItsCaptionWarehousesAndNumber) {
         EXPECT_TRUE(f.DBGridEh1->isColumnHidden(f.DBGridEh1->columnOfField("P_Import"))) << what;
         EXPECT_FALSE(f.AdvEdit8->isVisibleTo(&f)) << what; // no money on these documents
         EXPECT_FALSE(f.Button3->isVisibleTo(&f)) << what;  // nothing to open: no drafts
+        EXPECT_EQ(focused(), "AdvComboBox1") << what; // the operator starts at the warehouse
         EXPECT_TRUE(messages.log.empty()) << what;
     }
 }
