@@ -30,11 +30,11 @@ public:
     StockDocument::Header header() const;
 
     // ---- Header controls (objectNames are the control names) ----
-    QLabel* TitleLabel = nullptr;        // "库存调拔单", "报损单", "报溢单"
-    QComboBox* AdvComboBox1 = nullptr;   // the sending warehouse, or the note's warehouse
-    QComboBox* AdvComboBox3 = nullptr;   // the receiving warehouse (transfers only)
-    QComboBox* AdvComboBox2 = nullptr;   // 经办人
-    QLineEdit* AdvEdit2 = nullptr;       // 备注: printed, not stored
+    QLabel* TitleLabel = nullptr;      // "库存调拔单", "报损单", "报溢单"
+    QComboBox* AdvComboBox1 = nullptr; // the sending warehouse, or the note's warehouse
+    QComboBox* AdvComboBox3 = nullptr; // the receiving warehouse (transfers only)
+    QComboBox* AdvComboBox2 = nullptr; // 经办人
+    QLineEdit* AdvEdit2 = nullptr;     // 备注: printed, not stored
 
 protected:
     std::optional<QString> nextNumber(const QDate& date) override;

@@ -9,8 +9,9 @@ void registerStockOpeners(CommandRegistry& registry) {
     // The stock page's "库存调拨", "商品报损" and "商品报溢" (and their menu
     // items): one entry form each, as a tab.
     for (const Kind kind : {Kind::Transfer, Kind::Loss, Kind::Overflow}) {
-        registry.registerDocked(StockDocument::config(kind).className, [kind](const CommandEnv& env) -> HostedForm* {
-            return new TF_StockDocument(*env.dm, *env.messages, kind);
-        });
+        registry.registerDocked(StockDocument::config(kind).className,
+                                [kind](const CommandEnv& env) -> HostedForm* {
+                                    return new TF_StockDocument(*env.dm, *env.messages, kind);
+                                });
     }
 }

@@ -40,12 +40,15 @@ struct StockPage {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QToolButton* control(const char* name) { return form->F_KC1->control(QString::fromLatin1(name)); }
-    QAction* menuItem(const char* name) { return form->MainMenu1->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* menuItem(const char* name) {
+        return form->MainMenu1->findChild<QAction*>(QString::fromLatin1(name));
+    }
     int recentRows() { return Sql::scalar(set.db(), "select count(*) from Often where zt=2").toInt(); }
     int recentRows(const QString& sender, const QString& caption) {
-        return Sql::scalar(set.db(),
-                           "select count(*) from Often where zt=2 and Form='KC' and Sender=:v0 and Caption=:v1",
-                           {sender, caption})
+        return Sql::scalar(
+                   set.db(),
+                   "select count(*) from Often where zt=2 and Form='KC' and Sender=:v0 and Caption=:v1",
+                   {sender, caption})
             .toInt();
     }
     // An operator with every right but one of the stock group.
@@ -92,8 +95,8 @@ TEST(StockPage, TheDocumentButtonsAreLiveAndTheOtherFunctionsGreyed) {
         ASSERT_TRUE(p.menuItem(c.menu)) << c.menu;
         EXPECT_TRUE(p.menuItem(c.menu)->isEnabled()) << c.menu;
     }
-    for (const char* name : {"AdvShapeButton4", "AdvShapeButton7", "Label7", "Label1", "Label2", "Label8", "Label5",
-                             "Label6"}) {
+    for (const char* name :
+         {"AdvShapeButton4", "AdvShapeButton7", "Label7", "Label1", "Label2", "Label8", "Label5", "Label6"}) {
         ASSERT_TRUE(p.control(name)) << name;
         EXPECT_FALSE(p.control(name)->isEnabled()) << name;
     }
@@ -118,7 +121,8 @@ TEST(StockPage, EachButtonOpensItsFormOnceAndRecordsEachPress) {
         p.menuItem(c.menu)->trigger();
         EXPECT_EQ(p.tabs()->count(), 2) << c.button;
         EXPECT_EQ(p.tabs()->currentIndex(), 1) << c.button;
-        EXPECT_EQ(p.recentRows(QString::fromLatin1(c.button), QString::fromUtf8(c.recentCaption)), 2) << c.button;
+        EXPECT_EQ(p.recentRows(QString::fromLatin1(c.button), QString::fromUtf8(c.recentCaption)), 2)
+            << c.button;
         EXPECT_EQ(p.recentRows(), 2) << c.button;
     }
 }
@@ -149,7 +153,8 @@ TEST(StockPage, AButtonWithoutItsRightOpensNothing) {
 // A recent operation of the page replays its button.
 TEST(StockPage, ARecentEntryReplaysTheButton) {
     StockPage p;
-    EXPECT_EQ(p.form->runCommand(CommandRegistry::replayName("KC", "AdvShapeButton2")), CommandRegistry::Result::Ran);
+    EXPECT_EQ(p.form->runCommand(CommandRegistry::replayName("KC", "AdvShapeButton2")),
+              CommandRegistry::Result::Ran);
     EXPECT_TRUE(p.form->host()->FindForm("F_Bsd"));
     EXPECT_EQ(p.recentRows("AdvShapeButton2", QStringLiteral("商品报损")), 1);
 }

@@ -46,7 +46,8 @@ public:
 QStringList dumpPosted(const QSqlDatabase& db) {
     QStringList rows;
     for (const char* table : {"Stock", "StockChange", "T_Table"}) {
-        QSqlQuery q = Sql::exec(db, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        QSqlQuery q =
+            Sql::exec(db, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
         while (q.next()) {
             QStringList fields{QString::fromLatin1(table)};
             for (int i = 0; i < q.record().count(); ++i)
@@ -129,7 +130,8 @@ TEST_F(StockFormTest, EachKindOpensWithItsCaptionWarehousesAndNumber) {
         EXPECT_EQ(f.windowTitle(), c.caption) << what;
         EXPECT_EQ(f.TitleLabel->text(), c.title) << what;
         EXPECT_EQ(f.date(), QDate::currentDate()) << what;
-        EXPECT_EQ(f.AdvEdit6->text(), c.prefix + QDate::currentDate().toString("yyyyMMdd") + "01-0001") << what;
+        EXPECT_EQ(f.AdvEdit6->text(), c.prefix + QDate::currentDate().toString("yyyyMMdd") + "01-0001")
+            << what;
         EXPECT_TRUE(f.AdvEdit6->isReadOnly()) << what;
         EXPECT_EQ(f.DateTimePicker2->objectName(), "AdvEdit1") << what;
         EXPECT_TRUE(f.DateTimePicker2->isEnabled()) << what;
@@ -148,7 +150,7 @@ TEST_F(StockFormTest, EachKindOpensWithItsCaptionWarehousesAndNumber) {
         EXPECT_TRUE(f.DBGridEh1->isColumnHidden(f.DBGridEh1->columnOfField("P_Import"))) << what;
         EXPECT_FALSE(f.AdvEdit8->isVisibleTo(&f)) << what; // no money on these documents
         EXPECT_FALSE(f.Button3->isVisibleTo(&f)) << what;  // nothing to open: no drafts
-        EXPECT_EQ(focused(), "AdvComboBox1") << what; // the operator starts at the warehouse
+        EXPECT_EQ(focused(), "AdvComboBox1") << what;      // the operator starts at the warehouse
         EXPECT_TRUE(messages.log.empty()) << what;
     }
 }
@@ -174,7 +176,8 @@ TEST_F(StockFormTest, OperatorsWarehousesAndTheDateRight) {
 // the printed document carries the lines as posted, and the next document
 // keeps the header.
 TEST_F(StockFormTest, ATransferPostedThroughTheFormMovesTheStockAndPrintsAfterTheCommit) {
-    ProgramFolder::copyTree(QCoreApplication::applicationDirPath() + "/../bin/report", set.folder().file("report"));
+    ProgramFolder::copyTree(QCoreApplication::applicationDirPath() + "/../bin/report",
+                            set.folder().file("report"));
     CapturingOutput out;
     holdStock("00001", "总库", 10, "5");
     holdStock("00002", "总库", 4, "2.5");
@@ -281,8 +284,9 @@ TEST_F(StockFormTest, SaveRefusalsFocusTheirControlAndWriteNothing) {
 
 // Adding parts needs the (sending) warehouse first.
 TEST_F(StockFormTest, AddingPartsWithoutAWarehouseIsRefused) {
-    const std::pair<Kind, const char*> cases[] = {
-        {Kind::Transfer, "请选择发货仓库！"}, {Kind::Loss, "请选择报损仓库！"}, {Kind::Overflow, "请选择报溢仓库！"}};
+    const std::pair<Kind, const char*> cases[] = {{Kind::Transfer, "请选择发货仓库！"},
+                                                  {Kind::Loss, "请选择报损仓库！"},
+                                                  {Kind::Overflow, "请选择报溢仓库！"}};
     for (const auto& [kind, text] : cases) {
         TF_StockDocument& f = open(kind);
         messages.log.clear();
@@ -341,7 +345,8 @@ TEST_F(StockFormTest, TheShortageQuestionAnsweredNoWritesNothing) {
         messages.answer(true);
         save();
         EXPECT_EQ(f.lineCount(), 0) << what;
-        EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {number}), c.kind == Kind::Transfer ? 2 : 1)
+        EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {number}),
+                  c.kind == Kind::Transfer ? 2 : 1)
             << what;
         EXPECT_TRUE(LedgerInvariants::hold(db())) << what;
     }
