@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,6 +102,7 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     AdvComboBox2->setInsertPolicy(QComboBox::NoInsert);
     AdvComboBox2->addItems(handlers);
     AdvComboBox2->setCurrentIndex(-1);
+    AdvComboBox2->setMinimumWidth(120);
     FormKit::addRow(grid, 0, 0, QStringLiteral("单据号："), AdvEdit1);
     FormKit::addRow(grid, 0, 1, Reopen::nameBoxCaption(caller_), AdvComboBox1);
     FormKit::addRow(grid, 0, 2, QStringLiteral("经办人："), AdvComboBox2);
@@ -241,6 +243,7 @@ SqlList* TF_OpenTempSheet::makeList(Tab tab) {
         g->setFooter(f, DataGrid::FooterKind::Sum);
     }
     g->setColumnWidth(0, 170);
+    g->setColumnWidth(1, 140); // the dates of posted documents carry their time
     connect(g, &QAbstractItemView::doubleClicked, this, [this] { chooseCurrent(); });
     if (tab == Tab::Drafts) g->installEventFilter(this);
     lists_.insert(int(tab), list);
@@ -429,6 +432,13 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
         messages_.error(Messages::SystemInfo(), DBGridEh1->lastError());
     for (const char* hidden : {"Auto_ID", "id", "SL", "U_Name"})
         DBGridEh1->setColumnHidden(DBGridEh1->columnOfField(QString::fromLatin1(hidden)), true);
+    // The tick first, then the part; those two stay while the rest scrolls.
+    QHeaderView* header = DBGridEh1->horizontalHeader();
+    int to = 0;
+    for (const char* f : {"Select_zt", "P_ID", "P_Name", "P_Unit", "P_type", "DJ", "t_sl", "zje"}) {
+        const int column = DBGridEh1->columnOfField(QString::fromLatin1(f));
+        if (column >= 0) header->moveSection(header->visualIndex(column), to++);
+    }
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("Select_zt")), 28);
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("P_Name")), 200);
     DBGridEh1->setFrozenColumns(2);
