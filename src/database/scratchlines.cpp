@@ -7,7 +7,7 @@ namespace ScratchLines {
 Statement gridStatement(const QString& docNo) {
     return {
         QStringLiteral("select Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,P_Address,"
-                       "P_Import,DJ as dj,SL as sl,DJ*SL as zje,bz from T_Table,PartBasic "
+                       "P_Import,dj,sl,dj*sl as zje,bz from T_Table,PartBasic "
                        "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by Auto_ID"),
         {docNo}};
 }
