@@ -473,4 +473,28 @@ TEST_F(StockFormTest, ANewDateRenumbersTheDocumentWithItsLines) {
     EXPECT_EQ(count("select count(*) from T_Table where id='BS2024050101-0001'"), 1);
 }
 
+// A posting that fails inside its transaction is shown under "保存失败" and
+// leaves everything as it was: the tables, the number and the lines.
+TEST_F(StockFormTest, AFailedPostingKeepsTheDocumentOnTheForm) {
+    holdStock("00001", "总库", 10, "5");
+    TF_StockDocument& f = open(Kind::Transfer);
+    fillHeader();
+    addLine("00001", 2, "5");
+    addLine("00001", 1, "5");
+    // The second movement row cannot be written.
+    exec("create trigger full_disk before insert on StockChange when new.Zt=8 and "
+         "(select count(*) from StockChange where Zt=8)>=1 begin select raise(abort,'磁盘已满'); end");
+    const QString number = f.number();
+    const QStringList before = dumpPosted(db());
+
+    save();
+
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].caption, "保存失败");
+    EXPECT_TRUE(messages.log[0].text.contains("磁盘已满")) << messages.log[0].text.toStdString();
+    EXPECT_EQ(dumpPosted(db()), before);
+    EXPECT_EQ(f.number(), number);
+    EXPECT_EQ(f.lineCount(), 2);
+    EXPECT_FALSE(f.AdvComboBox1->isEnabled());
+}
 } // namespace
