@@ -18,8 +18,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,19 +43,24 @@ struct Column {
 std::vector<Column> columnsOf(Tab tab) {
     switch (tab) {
     case Tab::Drafts:
-        return {{"id", "单据号"},         {"Date_Time", "日期"}, {"Provide_Name", "供货商名称"},
-                {"Personnel_Name", "经办人"}, {"zsl", "配件总数"},  {"zje", "单据总额"},
-                {"SaveZT", "是否已过账"},   {"dj_bz", "备注"}};
+        return {{"id", "单据号"},
+                {"Date_Time", "日期"},
+                {"Provide_Name", "供货商名称"},
+                {"Personnel_Name", "经办人"},
+                {"zsl", "配件总数"},
+                {"zje", "单据总额"},
+                {"SaveZT", "是否已过账"},
+                {"dj_bz", "备注"}};
     case Tab::Purchases:
-        return {{"id", "单据号"},     {"Date_Time", "进货日期"},      {"Provide_Name", "供货商名称"},
+        return {{"id", "单据号"},       {"Date_Time", "进货日期"},    {"Provide_Name", "供货商名称"},
                 {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"bz", "备注"}};
     case Tab::Sales:
-        return {{"id", "单据号"},     {"Date_Time", "进货日期"},      {"C_Name", "客户名称"},
+        return {{"id", "单据号"},       {"Date_Time", "进货日期"},    {"C_Name", "客户名称"},
                 {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"bz", "备注"}};
     case Tab::Estimates:
-        return {{"id", "单据号"},          {"Date_Time", "日期"},     {"C_Name", "客户名称"},
-                {"CarNO", "车牌号码"},      {"C_Type", "车型"},        {"Personnel_Name", "经办人"},
-                {"pj_je", "配件估价"},      {"wx_je", "维修估价"},     {"Other_je", "其它费用"},
+        return {{"id", "单据号"},      {"Date_Time", "日期"}, {"C_Name", "客户名称"},
+                {"CarNO", "车牌号码"}, {"C_Type", "车型"},    {"Personnel_Name", "经办人"},
+                {"pj_je", "配件估价"}, {"wx_je", "维修估价"}, {"Other_je", "其它费用"},
                 {"zje", "费用合计"}};
     }
     return {};
@@ -172,8 +177,13 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     DetailList->grid()->setObjectName(QStringLiteral("DBGridEh6"));
     SqlListModel* m = DetailList->model();
     m->setFields({"p_id", "P_NAME", "P_Unit", "p_type", "DJ", "sl", "zje"});
-    for (auto [f, t] : {std::pair{"p_id", "配件编号"}, {"P_NAME", "配件名称"}, {"P_Unit", "单位"},
-                        {"p_type", "规格"}, {"DJ", "单价"}, {"sl", "数量"}, {"zje", "总金额"}})
+    for (auto [f, t] : {std::pair{"p_id", "配件编号"},
+                        {"P_NAME", "配件名称"},
+                        {"P_Unit", "单位"},
+                        {"p_type", "规格"},
+                        {"DJ", "单价"},
+                        {"sl", "数量"},
+                        {"zje", "总金额"}})
         m->setFieldTitle(QString::fromLatin1(f), QString::fromUtf8(t));
     DetailList->grid()->setColumnDecimals(QStringLiteral("DJ"), 2);
     DetailList->grid()->setColumnDecimals(QStringLiteral("zje"), 2);
@@ -199,9 +209,8 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     AdvComboBox2->installEventFilter(this);
     AdvComboBox2->lineEdit()->installEventFilter(this);
 
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        AdvComboBox1->addItems(DocumentNames(dm_.db(), Reopen::nameListStatement(caller_)));
-    });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { AdvComboBox1->addItems(DocumentNames(dm_.db(), Reopen::nameListStatement(caller_))); });
     AdvComboBox1->setCurrentIndex(-1);
     search();
 }
@@ -395,11 +404,12 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
     DBGridEh1->setFooter(QStringLiteral("DJ"), DataGrid::FooterKind::Sum);
     DBGridEh1->setFooter(QStringLiteral("t_sl"), DataGrid::FooterKind::Sum);
     DBGridEh1->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum, {}, 2);
-    DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field,
-                                     const QVariant& value) -> std::optional<QString> {
-        if (field == QLatin1String("t_sl")) Reopen::setTakeQuantity(dm_.db(), key.toLongLong(), value.toDouble());
-        return std::nullopt;
-    });
+    DBGridEh1->setEditHandler(
+        [this](const QVariant& key, const QString& field, const QVariant& value) -> std::optional<QString> {
+            if (field == QLatin1String("t_sl"))
+                Reopen::setTakeQuantity(dm_.db(), key.toLongLong(), value.toDouble());
+            return std::nullopt;
+        });
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (DBGridEh1->fieldName(index.column()) == QLatin1String("Select_zt"))
             toggleLine(DBGridEh1->keyAt(index.row()));

@@ -89,7 +89,9 @@ protected:
         choose(f.AdvComboBox2, QStringLiteral("张三"));
         choose(f.AdvComboBox3, QStringLiteral("现金"));
     }
-    int scratchLines(const QString& number) { return count("select count(*) from T_Table where id=:v0", {number}); }
+    int scratchLines(const QString& number) {
+        return count("select count(*) from T_Table where id=:v0", {number});
+    }
     QString lastText() const { return messages.log.empty() ? QString() : messages.log.back().text; }
     QString lastCaption() const { return messages.log.empty() ? QString() : messages.log.back().caption; }
 
