@@ -1,5 +1,6 @@
 #include "stockdocument.h"
 
+#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "messages.h"
@@ -152,6 +153,14 @@ DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate&
     }
 }
 
+QStringList receivingWarehouses(const QSqlDatabase& db) {
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
+    QStringList names;
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
+}
+
 std::optional<Refusal> checkAddParts(const Header& header) {
     if (header.warehouse.isEmpty()) return Refusal{config(header.kind).missingWarehouse, Field::Warehouse};
     return std::nullopt;
@@ -270,6 +279,7 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
         }
 
         ScratchLines::clear(db, number);
+        ChangeHub::announce(db, Change::Stock);
         tx.commit();
 
         doc.header.number = number;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <optional>
 #include <vector>
@@ -135,6 +136,11 @@ DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate&
                       const OperatorContext& ctx);
 
 // ---- Entry ----
+
+// The receiving warehouses a transfer offers: every warehouse, in the table's
+// order (the sending one is limited to the operator's warehouses). Throws
+// DbError.
+QStringList receivingWarehouses(const QSqlDatabase& db);
 
 // "添加配件" needs the (sending) warehouse, whose stock the picker lists.
 std::optional<Refusal> checkAddParts(const Header& header);

@@ -1,0 +1,17 @@
+#include "stockopeners.h"
+
+#include "TF_StockDocument.h"
+#include "commandregistry.h"
+#include "tdm.h"
+
+void registerStockOpeners(CommandRegistry& registry) {
+    using Kind = StockDocument::Kind;
+    // The stock page's "库存调拨", "商品报损" and "商品报溢" (and their menu
+    // items): one entry form each, as a tab.
+    for (const Kind kind : {Kind::Transfer, Kind::Loss, Kind::Overflow}) {
+        registry.registerDocked(StockDocument::config(kind).className,
+                                [kind](const CommandEnv& env) -> HostedForm* {
+                                    return new TF_StockDocument(*env.dm, *env.messages, kind);
+                                });
+    }
+}
