@@ -1,12 +1,52 @@
-# A library made of every source file of its folder.
+# Two libraries made of the source files of a folder:
+#   <name>_core  the logic: Qt Core and Sql only, so a widget include in it
+#                fails to build;
+#   <name>       the screens on top of it: the files named TF_* (one per
+#                form) and the other widget files listed after SCREENS, or
+#                every file with SCREENS_ALL.
+# DEPENDS names the library of the folder before this one; the core links its
+# core, the screens its screens.
 function(partshop_library name)
+  cmake_parse_arguments(ARG "SCREENS_ALL" "DEPENDS" "SCREENS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/mkdata\\.cpp$|/main\\.cpp$")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-endfunction()
+  set(core_sources)
+  set(screen_sources)
+  foreach(file ${sources})
+    get_filename_component(file_name ${file} NAME)
+    if(ARG_SCREENS_ALL OR file_name MATCHES "^TF_" OR file_name IN_LIST ARG_SCREENS)
+      list(APPEND screen_sources ${file})
+    else()
+      list(APPEND core_sources ${file})
+    endif()
+  endforeach()
 
-include(GoogleTest)
+  add_library(${name}_core STATIC ${core_sources})
+  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_core PUBLIC Qt6::Core Qt6::Sql)
+  if(ARG_DEPENDS)
+    target_link_libraries(${name}_core PUBLIC ${ARG_DEPENDS}_core)
+  endif()
+
+  if(screen_sources)
+    add_library(${name} STATIC ${screen_sources})
+  else()
+    # No screens yet: the screens library is the core.
+    add_library(${name} INTERFACE)
+  endif()
+  get_target_property(kind ${name} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${name} INTERFACE ${name}_core Qt6::Widgets Qt6::PrintSupport)
+    if(ARG_DEPENDS)
+      target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    endif()
+  else()
+    target_link_libraries(${name} PUBLIC ${name}_core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+    if(ARG_DEPENDS)
+      target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    endif()
+  endif()
+endfunction()
 
 # A test program made of every source file of tests/<folder>/.
 function(partshop_test name folder)

@@ -10,7 +10,6 @@
 namespace {
 
 const QString kNotice = QStringLiteral("信息提示");
-const QString kInfo = QStringLiteral("系统信息");
 
 CategoryNode nodeOf(const QTreeWidgetItem* item) {
     CategoryNode node;
@@ -239,7 +238,7 @@ bool CategoryTreeView::deleteCurrent() {
     Q_ASSERT(messages_);
     QTreeWidgetItem* item = currentItem();
     if (!item) return false;
-    if (!messages_->question(QStringLiteral("系统提示"), texts_.deleteQuestion)) return false;
+    if (!messages_->question(Messages::SystemPrompt(), texts_.deleteQuestion)) return false;
     try {
         switch (nodeDeleteRefusal(db_, table_, code(item), item->childCount() > 0)) {
         case NodeRefusal::HasChildren:
@@ -249,14 +248,14 @@ bool CategoryTreeView::deleteCurrent() {
             messages_->information(kNotice, QStringLiteral("该类型不能删除!"));
             return false;
         case NodeRefusal::InUse:
-            messages_->information(kInfo, texts_.inUse);
+            messages_->information(Messages::SystemInfo(), texts_.inUse);
             return false;
         case NodeRefusal::None:
             break;
         }
         deleteNode(item);
     } catch (const DbError& e) {
-        messages_->error(kInfo, e.message());
+        messages_->error(Messages::SystemInfo(), e.message());
         return false;
     }
     Q_EMIT edited();

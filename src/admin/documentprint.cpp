@@ -397,10 +397,3 @@ PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, S
     }
     return job;
 }
-
-void DocumentPrinter::print(StoredDocument kind, const QString& id) {
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        const PrintJob job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
-        ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);
-    });
-}

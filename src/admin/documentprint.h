@@ -1,12 +1,10 @@
 #pragma once
 
-#include "reportkit.h"
+#include "printjob.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
-class Messages;
-class TDM;
 struct OperatorContext;
 
 // The stored documents that can be printed again by number, and the copies
@@ -39,36 +37,3 @@ enum class StoredDocument {
 // Throws DbError.
 PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, StoredDocument kind,
                            const QString& id);
-
-// The reprint routines: each reads the document by its number and opens the
-// preview, from which the operator prints.
-class DocumentPrinter {
-public:
-    DocumentPrinter(TDM& dm, Messages& messages) : dm_(dm), messages_(messages) {}
-
-    void print(StoredDocument kind, const QString& id);
-
-    void PrintRK(const QString& id) { print(StoredDocument::RK, id); }
-    void PrintTH(const QString& id) { print(StoredDocument::TH, id); }
-    void PrintXS(const QString& id) { print(StoredDocument::XS, id); }
-    void PrintXSTH(const QString& id) { print(StoredDocument::XSTH, id); }
-    void PrintWXD(const QString& id) { print(StoredDocument::WXD, id); }
-    void PrintGJD(const QString& id) { print(StoredDocument::GJD, id); }
-    void PrintSKD(const QString& id) { print(StoredDocument::SKD, id); }
-    void PrintFKD(const QString& id) { print(StoredDocument::FKD, id); }
-    void PrintDBD(const QString& id) { print(StoredDocument::DBD, id); }
-    void PrintBSD(const QString& id) { print(StoredDocument::BSD, id); }
-    void PrintBYD(const QString& id) { print(StoredDocument::BYD, id); }
-    void PrintRK_HC(const QString& id) { print(StoredDocument::RK_HC, id); }
-    void PrintTH_HC(const QString& id) { print(StoredDocument::TH_HC, id); }
-    void PrintXS_HC(const QString& id) { print(StoredDocument::XS_HC, id); }
-    void PrintXSTH_HC(const QString& id) { print(StoredDocument::XSTH_HC, id); }
-    void PrintWXD_HC(const QString& id) { print(StoredDocument::WXD_HC, id); }
-    void PrintDBD_HC(const QString& id) { print(StoredDocument::DBD_HC, id); }
-    void PrintBSD_HC(const QString& id) { print(StoredDocument::BSD_HC, id); }
-    void PrintBYD_HC(const QString& id) { print(StoredDocument::BYD_HC, id); }
-
-private:
-    TDM& dm_;
-    Messages& messages_;
-};

@@ -7,9 +7,6 @@
 #include "tdm.h"
 #include "upgrade.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
 #include <QSqlRecord>
 
 namespace {
@@ -127,10 +124,7 @@ void loadCompany(TDM& dm) {
     const QByteArray bytes = q.value(QStringLiteral("C_Image")).toByteArray();
     if (bytes.isEmpty()) return;
     // Printing expects a JPEG picture; anything else would fail there, so it
-    // is not taken as a logo.
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    if (reader.canRead() && !reader.read().isNull()) ctx.CompanyLogo = bytes;
+    // is not taken as a logo. A JPEG file starts with its start-of-image
+    // marker.
+    if (bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3))) ctx.CompanyLogo = bytes;
 }

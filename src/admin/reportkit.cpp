@@ -102,17 +102,6 @@ QStringList fieldTokens(const QString& dataSet, const char* fields) {
     return out;
 }
 
-QString cellText(const QVariant& v) {
-    if (v.isNull()) return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Quantity::toText(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
 } // namespace
 
 namespace ReportKit {
@@ -170,21 +159,6 @@ bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mo
     }
     QString ignored;
     return ReportOutput::current().print(*report, &ignored);
-}
-
-ReportDataSet dataSetFromQuery(QSqlQuery& query) {
-    const QSqlRecord rec = query.record();
-    QStringList fields;
-    for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
-    ReportDataSet ds(fields);
-    while (Sql::next(query)) {
-        QStringList row;
-        for (int i = 0; i < fields.size(); ++i)
-            row << cellText(query.value(i));
-        ds.addRow(row);
-    }
-    return ds;
 }
 
 QStringList designerTokens(const QString& fileName) {

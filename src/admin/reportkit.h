@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printjob.h"
 #include "reportengine.h"
 
 #include <QMap>
@@ -12,29 +13,9 @@ class QSqlQuery;
 class QWidget;
 struct OperatorContext;
 
-// One document print: the template of the report folder, its named
-// variables, the part lines (RMDBDataSet1) and the labour lines
-// (RMDBDataSet2), and whether the shop's details and logo go in.
-//
-// Variable values are plain text, exactly as they shall print: no quoting,
-// nothing in them is evaluated.
-struct PrintJob {
-    QString templateFile; // a file of report/, e.g. "xsd.rmf"
-    bool companyDetails = true;
-    QMap<QString, QString> variables;
-    std::optional<ReportDataSet> lines;
-    std::optional<ReportDataSet> labour;
-
-    void set(const QString& name, const QString& value) { variables[name] = value; }
-    QString variable(const QString& name) const { return variables.value(name); }
-};
-
 // The report component of the program: the shared steps of every document
 // print and of the template designer.
 namespace ReportKit {
-
-inline const QString DataSet1 = QStringLiteral("RMDBDataSet1");
-inline const QString DataSet2 = QStringLiteral("RMDBDataSet2");
 
 // <program folder>/report/<fileName>.
 QString templatePath(const QString& fileName);
@@ -59,11 +40,6 @@ enum class Mode {
 // Prepares the job and sends it out. Returns false when nothing went out;
 // a printer failure after a posting is not reported (the posting stands).
 bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode);
-
-// The rows of a line query as a data source: field names as the query names
-// them, numbers in their exact shortest form. Throws DbError when the rows
-// cannot all be read.
-ReportDataSet dataSetFromQuery(QSqlQuery& query);
 
 // What the designer offers to insert for a template: its variables, the
 // fields of its data sources and their sums.

@@ -3,7 +3,6 @@
 #include "currency.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -40,9 +39,8 @@ struct OperatorContext {
     QString CompanyNet;
     QByteArray CompanyLogo; // JPEG bytes, empty when the shop has none
 
-    // Colours of chart series: red, maroon, green, magenta, purple, blue, lime,
-    // yellow, cyan.
-    std::array<QColor, 9> ChartColors{QColor(255, 0, 0),   QColor(128, 0, 0),   QColor(0, 128, 0),
-                                      QColor(255, 0, 255), QColor(128, 0, 128), QColor(0, 0, 255),
-                                      QColor(0, 255, 0),   QColor(255, 255, 0), QColor(0, 255, 255)};
+    // Colours of chart series as 0xRRGGBB: red, maroon, green, magenta, purple,
+    // blue, lime, yellow, cyan.
+    std::array<unsigned, 9> ChartColors{0xFF0000, 0x800000, 0x008000, 0xFF00FF, 0x800080,
+                                        0x0000FF, 0x00FF00, 0xFFFF00, 0x00FFFF};
 };

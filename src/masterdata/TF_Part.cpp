@@ -7,6 +7,7 @@
 #include "fieldlengths.h"
 #include "gridfilterrow.h"
 #include "messages.h"
+#include "modal.h"
 #include "rights.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -39,7 +40,6 @@ std::function<void(TF_Part&)> TF_Part::importParts;
 
 namespace {
 
-const QString kInfo = QStringLiteral("系统信息");
 
 // The parts grid's columns in their order, with their titles.
 const std::vector<std::pair<QString, QString>>& gridColumns() {
@@ -108,7 +108,7 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
         try {
             loadTree(loadCategoryTree(dm_.db(), TreeTable::Part_Class));
         } catch (const DbError& e) {
-            messages_.error(kInfo, e.message());
+            messages_.error(Messages::SystemInfo(), e.message());
         }
     }
     search();
@@ -402,7 +402,7 @@ void TF_Part::refreshDetail() {
             ADOSpmx->appendRow(items);
         }
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
 }
 
@@ -448,7 +448,7 @@ void TF_Part::openEditor(bool modify) {
             part = PartCatalog::load(dm_.db(), code);
         } catch (const DbError& e) {
             wait.restore();
-            messages_.error(kInfo, e.message());
+            messages_.error(Messages::SystemInfo(), e.message());
             return;
         }
         if (!part) {
@@ -462,7 +462,7 @@ void TF_Part::openEditor(bool modify) {
     }
     if (beforeEditorShown) beforeEditorShown(editor);
     wait.restore();
-    const bool saved = editor.exec() == QDialog::Accepted;
+    const bool saved = runModal(editor) == QDialog::Accepted;
     takeEditorTree(editor);
     if (!saved) {
         // Models renamed in the editor's picker show their new names.
@@ -494,7 +494,7 @@ void TF_Part::SpeedButton8Click() {
     const QString code = currentCode();
     try {
         if (showRefusal(messages_, this, PartCatalog::checkRemove(dm_.db(), code))) return;
-        if (!messages_.question(QStringLiteral("系统提示"), QStringLiteral("是否要删除该配件信息?"))) return;
+        if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该配件信息?"))) return;
         if (showRefusal(messages_, this, PartCatalog::remove(dm_.db(), code))) return;
     } catch (const DbError& e) {
         messages_.error(QApplication::applicationDisplayName(), e.message());

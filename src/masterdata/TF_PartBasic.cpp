@@ -27,7 +27,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("F_PartBasic");
-const QString kInfo = QStringLiteral("系统信息");
 const QString kAllModels = QStringLiteral("所有车型");
 
 QComboBox* makeCombo(const char* name, bool editable, QWidget* parent) {
@@ -324,7 +323,7 @@ void TF_PartBasic::fillLists() {
         AdvComboBox2->addItems(PartCatalog::warehouseNames(dm_.db()));
         if (AdvComboBox2->count() > 0) AdvComboBox2->setCurrentIndex(0);
     } catch (const DbError& e) {
-        messages_.error(kInfo, e.message());
+        messages_.error(Messages::SystemInfo(), e.message());
     }
     reloadLookupLists();
 }
@@ -347,7 +346,7 @@ void TF_PartBasic::reloadLookupLists() {
         try {
             combo->addItems(LookupList::values(dm_.db(), kind));
         } catch (const DbError& e) {
-            messages_.error(kInfo, e.message());
+            messages_.error(Messages::SystemInfo(), e.message());
         }
         combo->setCurrentIndex(-1);
         combo->setEditText(text);
@@ -470,7 +469,7 @@ void TF_PartBasic::updateLookups() {
                 combo->setCurrentIndex(combo->count() - 1);
             }
         } catch (const DbError& e) {
-            messages_.error(kInfo, e.message());
+            messages_.error(Messages::SystemInfo(), e.message());
         }
     }
 }
@@ -499,12 +498,12 @@ void TF_PartBasic::Button1Click() {
             }
         } else if (!PartCatalog::modify(dm_.db(), p)) {
             wait.restore();
-            messages_.error(QStringLiteral("保存失败"), QStringLiteral("该配件信息已经不存在！"));
+            messages_.error(Messages::SaveFailed(), QStringLiteral("该配件信息已经不存在！"));
             return;
         }
     } catch (const DbError& e) {
         wait.restore();
-        messages_.error(QStringLiteral("保存失败"), e.message());
+        messages_.error(Messages::SaveFailed(), e.message());
         return;
     }
     wait.restore();
@@ -629,7 +628,7 @@ void TF_PartBasic::resizeEvent(QResizeEvent* event) {
 void TF_PartBasic::reject() {
     // Esc, "退出(Esc)" and the window's close button all leave here.
     if (changes_.isModified() &&
-        !messages_.question(QStringLiteral("系统提示"), QStringLiteral("配件信息已修改，是否放弃修改？")))
+        !messages_.question(Messages::SystemPrompt(), QStringLiteral("配件信息已修改，是否放弃修改？")))
         return;
     QDialog::reject();
 }

@@ -6,6 +6,7 @@
 #include "griddecimal.h"
 #include "inifile.h"
 #include "messages.h"
+#include "modal.h"
 #include "programfolder.h"
 #include "programlocale.h"
 
@@ -705,7 +706,7 @@ bool DataGrid::SeTtitle() {
     }
     dialog.setColumns(titles, visible);
     wait.restore();
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (runModal(dialog) != QDialog::Accepted) return false;
     const std::vector<bool> ticks = dialog.ticks();
     for (int i = 0; i < order.size() && i < static_cast<int>(ticks.size()); ++i)
         setColumnHidden(order[i], !ticks[i]);
@@ -858,7 +859,7 @@ void DataGrid::exportWithDialog(Messages& messages) {
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.resize(960, 560);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString chosen = dialog.selectedFiles().constFirst();
     if (chosen.isEmpty()) return;
     QString error;
@@ -869,7 +870,7 @@ void DataGrid::exportWithDialog(Messages& messages) {
         messages.error(QApplication::applicationDisplayName(), error);
         return;
     }
-    messages.information(QStringLiteral("系统信息"), QStringLiteral("导出完成！"));
+    messages.information(Messages::SystemInfo(), QStringLiteral("导出完成！"));
 }
 
 // ---------------------------------------------------------------- printing
@@ -883,7 +884,7 @@ void DataGrid::printPreview(const QString& title, QPageLayout::Orientation orien
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, &title](QPrinter* p) { paintPages(p, title); });
     dialog.resize(1000, 720);
-    dialog.exec();
+    runModal(dialog);
 }
 
 namespace {

@@ -24,7 +24,6 @@
 #include <utility>
 
 namespace {
-const QString kCaption = QStringLiteral("系统信息");
 
 // A plain decimal number: optional minus, up to twelve integer digits and up
 // to four decimals. Typing a fifth decimal is refused, so nothing typed is
@@ -647,11 +646,11 @@ void LineGrid::applyEdit(const PendingEdit& edit) {
     }
     applying_ = false;
     if (refusal) {
-        if (!refusal->isEmpty()) messages().information(kCaption, *refusal);
+        if (!refusal->isEmpty()) messages().information(Messages::SystemInfo(), *refusal);
         return;
     }
-    if (!failure.isEmpty()) messages().error(kCaption, failure);
-    if (!reload()) messages().error(kCaption, lastError_);
+    if (!failure.isEmpty()) messages().error(Messages::SystemInfo(), failure);
+    if (!reload()) messages().error(Messages::SystemInfo(), lastError_);
 }
 
 void LineGrid::emitButton(const QModelIndex& index) {

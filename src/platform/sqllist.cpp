@@ -42,7 +42,7 @@ void SqlList::setDatabase(const QSqlDatabase& db) {
 
 void SqlList::showReadError(const QString& text) {
     if (wait_) wait_->restore();
-    messages_.error(QStringLiteral("系统信息"), QStringLiteral("读取数据出错：") + text);
+    messages_.error(Messages::SystemInfo(), QStringLiteral("读取数据出错：") + text);
 }
 
 void SqlList::takeFilter() {

@@ -2,7 +2,7 @@
 
 #include "currency.h"
 #include "refusal.h"
-#include "reportkit.h"
+#include "printjob.h"
 #include "scratchlines.h"
 
 #include <QDate>

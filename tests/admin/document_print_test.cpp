@@ -1,4 +1,4 @@
-#include "documentprint.h"
+#include "documentprinter.h"
 #include "messages.h"
 #include "programfolder.h"
 #include "reportkit.h"

@@ -1,0 +1,35 @@
+#include "messages.h"
+
+#include "modal.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    runModal(box);
+}
+} // namespace
+
+void QtMessages::information(const QString& caption, const QString& text) {
+    showBox(parent_, QMessageBox::Information, caption, text);
+}
+
+bool QtMessages::question(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return runModal(box) == QMessageBox::Yes;
+}
+
+void QtMessages::error(const QString& caption, const QString& text) {
+    showBox(parent_, QMessageBox::Critical, caption, text);
+}
+
+void QtMessages::noPermission() {
+    showBox(parent_, QMessageBox::Information, Prompt(), QStringLiteral("您没有权限操作该功能！"));
+}
