@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -64,6 +65,9 @@ MoneyEdit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
 }
 
 } // namespace
+
+DocumentForm::AddName DocumentForm::addEmployee;
+DocumentForm::AddName DocumentForm::addSettlementMethod;
 
 DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig& config, QWidget* parent)
     : HostedForm(parent), dm_(dm), messages_(messages), config_(config) {
@@ -132,6 +136,7 @@ void DocumentForm::buildUi() {
     DBGridEh1->setFieldKind(QStringLiteral("dj"), LineGrid::FieldKind::Money);
     DBGridEh1->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
     DBGridEh1->setColumnDecimals(QStringLiteral("zje"), 2);
+    DBGridEh1->setCheckFields({QStringLiteral("P_Import")});
     QStringList editable{QStringLiteral("sl"), QStringLiteral("bz")};
     if (config_.priceEditable) editable.prepend(QStringLiteral("dj"));
     DBGridEh1->setEditableFields(editable);
@@ -675,6 +680,24 @@ QStringList DocumentForm::columnValues(const QSqlDatabase& db, const Statement& 
     while (Sql::next(q))
         values << q.value(0).toString();
     return values;
+}
+
+QToolButton* DocumentForm::plusButton(const char* name, const QString& hint, QComboBox* combo,
+                                     const AddName* adder) {
+    auto* b = FormKit::named<QToolButton>(name, combo->parentWidget());
+    b->setText(QStringLiteral("+"));
+    b->setToolTip(hint);
+    b->setEnabled(adder && *adder);
+    connect(b, &QToolButton::clicked, this, [this, combo, adder] {
+        if (!adder || !*adder) return;
+        guarded(messages_, Messages::SaveFailed(), [&] {
+            const std::optional<QString> added = (*adder)(this, dm_);
+            if (!added || added->isEmpty()) return;
+            combo->addItem(*added);
+            combo->setCurrentIndex(combo->count() - 1);
+        });
+    });
+    return b;
 }
 
 // ---------------------------------------------------------------- closing

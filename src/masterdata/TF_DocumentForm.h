@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class DialogKeys;
@@ -17,6 +18,7 @@ class Messages;
 class MoneyEdit;
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGridLayout;
@@ -146,6 +148,13 @@ public:
 
     bool FormCloseQuery() override;
 
+    // The add dialogs behind the "+" beside 经办人 and 付款方式, installed by
+    // the screens that provide them: the new name, or nullopt when cancelled.
+    // While one is unset its "+" buttons are disabled.
+    using AddName = std::function<std::optional<QString>(QWidget* parent, TDM& dm)>;
+    static AddName addEmployee;
+    static AddName addSettlementMethod;
+
     // The printed lines of the document as the grid shows them (the data set
     // RMDBDataSet1). Throws DbError.
     ReportDataSet linesDataSet() const;
@@ -214,6 +223,9 @@ protected:
     // Fills a drop-down with the rows of a one-column statement, keeping the
     // remembered choice (RememberedCombo restores after). Throws DbError.
     static QStringList columnValues(const QSqlDatabase& db, const Statement& statement);
+    // A "+" beside a drop-down: runs `adder` (addEmployee, addSettlementMethod)
+    // and appends and selects the new name (not remembered in "SysSetup.ini").
+    QToolButton* plusButton(const char* name, const QString& hint, QComboBox* combo, const AddName* adder);
 
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;

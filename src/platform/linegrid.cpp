@@ -99,7 +99,9 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return rows_[index.row()][index.column()];
+        const QVariant& v = rows_[index.row()][index.column()];
+        if (grid_->isCheckField(fields_[index.column()])) return QVariant(v.toInt() != 0);
+        return v;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
@@ -425,6 +427,11 @@ bool LineGrid::isFieldEditable(const QString& field) const {
 void LineGrid::setFieldKind(const QString& field, FieldKind kind) {
     kinds_.insert(field, kind);
     if (kind == FieldKind::Money) setColumnDecimals(field, 2);
+}
+
+void LineGrid::setCheckFields(const QStringList& fields) {
+    checks_ = QSet<QString>(fields.begin(), fields.end());
+    viewport()->update();
 }
 
 LineGrid::FieldKind LineGrid::fieldKind(const QString& field) const {

@@ -77,6 +77,10 @@ public:
     void setFieldKind(const QString& field, FieldKind kind);
     FieldKind fieldKind(const QString& field) const;
 
+    // Yes/no fields stored as 0/1: shown as a tick, read as bool.
+    void setCheckFields(const QStringList& fields);
+    bool isCheckField(const QString& field) const { return checks_.contains(field); }
+
     // Fields with a "…" button in their cells (see buttonClicked).
     void setButtonFields(const QStringList& fields);
     bool hasButton(const QString& field) const;
@@ -140,6 +144,7 @@ private:
     QSet<QString> editable_;
     QSet<QString> readOnly_;
     QSet<QString> buttons_;
+    QSet<QString> checks_;
     QHash<QString, FieldKind> kinds_;
     EditHandler handler_;
     Messages* messages_ = nullptr;
