@@ -131,6 +131,7 @@ public:
         keyColumn_ = keyColumn;
         endResetModel();
     }
+    QStringList titleFields() const { return titles_.keys(); }
     void setTitles(const QHash<QString, QString>& titles) {
         titles_ = titles;
         if (!fields_.isEmpty())
@@ -362,9 +363,22 @@ bool LineGrid::reload() {
         return false;
     }
     const QSqlRecord record = q.record();
+    // SQL names a column as its table declares it ("DJ" for a "dj" of the
+    // statement); the grid keeps the spelling it was configured with.
+    QStringList known = model_->titleFields();
+    known << QStringList(editable_.begin(), editable_.end()) << QStringList(readOnly_.begin(), readOnly_.end())
+          << QStringList(buttons_.begin(), buttons_.end()) << QStringList(checks_.begin(), checks_.end())
+          << kinds_.keys() << keyField_;
     QStringList fields;
-    for (int c = 0; c < record.count(); ++c)
-        fields << record.fieldName(c);
+    for (int c = 0; c < record.count(); ++c) {
+        QString name = record.fieldName(c);
+        for (const QString& k : std::as_const(known))
+            if (k.compare(name, Qt::CaseInsensitive) == 0) {
+                name = k;
+                break;
+            }
+        fields << name;
+    }
     const int keyColumn = static_cast<int>(fields.indexOf(keyField_));
     if (keyColumn < 0) {
         lastError_ = QStringLiteral("查询结果中没有关键字段：") + keyField_;

@@ -469,6 +469,24 @@ TEST(LineGrid, FooterSumsFollowTheWrites) {
     EXPECT_EQ(f.grid->footerText(f.grid->columnOfField("zje")), "35.04");
 }
 
+// SQL names a plain column as its table declares it: a table of "DJ" and "SL"
+// still gives the grid its "dj" and "sl", edits included.
+TEST(LineGrid, FieldsKeepTheSpellingTheGridWasGiven) {
+    LineGridFixture f;
+    f.run("create table Upper (Auto_ID integer primary key, DJ real, SL real, Select_zt integer)");
+    f.run("insert into Upper values (1, 2.5, 4, 1)");
+    f.grid->setCheckFields({"select_zt"});
+    ASSERT_TRUE(f.grid->setSource(f.db, Statement{"select Auto_ID,dj,sl,select_zt from Upper", {}}, "Auto_ID"));
+    EXPECT_EQ(f.grid->value(0, "dj").toDouble(), 2.5);
+    EXPECT_EQ(f.grid->value(0, "select_zt"), QVariant(true));
+    EXPECT_GE(f.grid->columnOfField("sl"), 0);
+    f.refusal = QString(); // refused silently: only the call matters
+    ASSERT_TRUE(f.grid->setCurrentCell(1, "sl"));
+    f.type("5");
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.calls[0].field, "sl");
+}
+
 TEST(LineGrid, AStatementThatFailsOrLacksTheKeySaysSo) {
     LineGridFixture f;
     EXPECT_FALSE(f.grid->setSource(f.db, Statement{"select P_ID from T_Table", {}}, "Auto_ID"));

@@ -1,0 +1,500 @@
+#include "TF_Hint.h"
+#include "TF_OpenTempSheet.h"
+#include "TF_P_Purchase.h"
+#include "formkit.h"
+#include "inifile.h"
+#include "linegrid.h"
+#include "modals.h"
+#include "numberedit.h"
+#include "purchasefixture.h"
+#include "rightstable.h"
+#include "sqllist.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+
+using namespace Purchase;
+
+namespace {
+
+// Shows a window and makes it the active one, so that focus moves.
+void activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
+
+void choose(QComboBox* combo, const QString& text) {
+    combo->setCurrentIndex(combo->findText(text));
+}
+
+QString focusedName() {
+    QWidget* f = QApplication::focusWidget();
+    // The line edit of a number box or a grid's viewport stand for their control.
+    while (f && f->objectName().isEmpty())
+        f = f->parentWidget();
+    return f ? f->objectName() : QString();
+}
+
+// Types into the current cell of a line grid as an operator does: the first
+// key opens the editor, the rest go to it, Enter ends the edit.
+void typeInto(LineGrid* grid, const QString& text) {
+    QTest::keyClicks(grid, text.left(1));
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// The save-mode prompt answered with a choice.
+ModalScript::Step answerSave(TDocumentSaveMode mode) {
+    return [mode](QDialog& d) {
+        auto& hint = dynamic_cast<TF_Hint&>(d);
+        (mode == TDocumentSaveMode::dsmDraft ? hint.RadioButton1 : hint.RadioButton2)->setChecked(true);
+        hint.Button1->click();
+    };
+}
+
+} // namespace
+
+// The purchase entry forms over the fixture's masters, the operator's
+// warehouses loaded as at a login.
+class PurchaseScreens : public PurchaseTest {
+protected:
+    PurchaseScreens() { dm().LoadUserWarehouses(); }
+
+    std::unique_ptr<TF_P_Purchase> form(Kind kind = Kind::Purchase) {
+        std::unique_ptr<TF_P_Purchase> f = kind == Kind::Purchase
+                                               ? std::make_unique<TF_P_Purchase>(dm(), messages)
+                                               : std::make_unique<TF_P_TH>(dm(), messages);
+        f->CheckBox2->setChecked(false); // no printer here
+        return f;
+    }
+    // Lines as the part picker leaves them: T_Table rows under the form's number.
+    void addLine(TF_P_Purchase& f, const char* part, double qty, const char* price) {
+        ScratchLines::add(db(), f.number(), ctx().OperatorName, QString::fromUtf8(part), qty, C(price));
+        f.OpenPJ();
+    }
+    void completeHeader(TF_P_Purchase& f) {
+        choose(f.AdvComboBox1, QStringLiteral("总库"));
+        choose(f.AdvComboBox2, QStringLiteral("张三"));
+        choose(f.AdvComboBox3, QStringLiteral("现金"));
+    }
+    int scratchLines(const QString& number) { return count("select count(*) from T_Table where id=:v0", {number}); }
+    QString lastText() const { return messages.log.empty() ? QString() : messages.log.back().text; }
+    QString lastCaption() const { return messages.log.empty() ? QString() : messages.log.back().caption; }
+
+    ScriptedMessages messages;
+};
+
+// ---------------------------------------------------------- save-mode prompt
+
+TEST_F(PurchaseScreens, SaveModePromptProposesTheLastChoiceAndWithoutTheRightOnlyTheDraft) {
+    SaveModePrompt prompt;
+    {
+        TF_Hint fresh(prompt);
+        EXPECT_TRUE(fresh.RadioButton2->isChecked()) << "a fresh installation proposes posting";
+        EXPECT_EQ(fresh.Label3->text(), "本单应付金额：");
+    }
+    {
+        ModalScript script;
+        script.then(answerSave(TDocumentSaveMode::dsmDraft));
+        EXPECT_EQ(askSaveMode(nullptr, prompt), TDocumentSaveMode::dsmDraft);
+    }
+    EXPECT_TRUE(SysSetup::readBool("F_Hint", "RadioButton1", false));
+    {
+        TF_Hint next(prompt);
+        EXPECT_TRUE(next.RadioButton1->isChecked()) << "the draft is proposed from then on";
+    }
+    {
+        ModalScript script;
+        script.then(answerSave(TDocumentSaveMode::dsmPost));
+        EXPECT_EQ(askSaveMode(nullptr, prompt), TDocumentSaveMode::dsmPost);
+    }
+    EXPECT_FALSE(SysSetup::readBool("F_Hint", "RadioButton1", true));
+
+    // Without the post right "直接保存" is disabled, "临时保存" chosen and
+    // remembered, even when the prompt is cancelled.
+    prompt.postAllowed = false;
+    prompt.dueCaption = QStringLiteral("本单应收金额：");
+    prompt.due = C("100.1234");
+    ModalScript script;
+    script.then([](QDialog& d) {
+        auto& hint = dynamic_cast<TF_Hint&>(d);
+        EXPECT_FALSE(hint.RadioButton2->isEnabled());
+        EXPECT_TRUE(hint.RadioButton1->isChecked());
+        EXPECT_EQ(hint.Label3->text(), "本单应收金额：");
+        EXPECT_EQ(hint.AdvEdit1->value(), C("100.1234"));
+        hint.Button2->click();
+    });
+    EXPECT_EQ(askSaveMode(nullptr, prompt), std::nullopt);
+    EXPECT_TRUE(SysSetup::readBool("F_Hint", "RadioButton1", false));
+}
+
+// ------------------------------------------------------------ header checks
+
+TEST_F(PurchaseScreens, HeaderChecksRefuseInOrderAndFocusTheirControl) {
+    struct Case {
+        const char* name;
+        std::function<void(TF_P_Purchase&)> spoil;
+        const char* text;
+        const char* focus;
+    };
+    const std::vector<Case> cases{
+        {"no lines", [](TF_P_Purchase& f) { ScratchLines::clear(f.dm().db(), f.number()), f.OpenPJ(); },
+         "请选择配件信息！", "DBGridEh1"},
+        {"no supplier", [](TF_P_Purchase& f) { f.SelectGhs("99999"); }, "请选择供货商！", "AdvEdit1"},
+        {"no warehouse", [](TF_P_Purchase& f) { f.AdvComboBox1->setCurrentIndex(-1); }, "请选择出货仓库！",
+         "AdvComboBox1"},
+        {"no handler", [](TF_P_Purchase& f) { f.AdvComboBox2->setCurrentIndex(-1); }, "请选择经办人！",
+         "AdvComboBox2"},
+        {"no settlement", [](TF_P_Purchase& f) { f.AdvComboBox3->setCurrentIndex(-1); }, "请选择付款方式！",
+         "AdvComboBox3"},
+        {"paid above due", [](TF_P_Purchase& f) { f.AdvEdit9->setValue(C("25.0001")); },
+         "欠款金额不能为负数，请调整后再保存！", "AdvEdit9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.log.clear();
+        messages.answers.clear();
+        auto f = form();
+        activate(f.get());
+        addLine(*f, "00001", 2, "12.5");
+        completeHeader(*f);
+        c.spoil(*f);
+        f->Save(); // no prompt may open: the script has no step
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(lastCaption(), "系统信息");
+        EXPECT_EQ(lastText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(focusedName(), QString::fromUtf8(c.focus));
+        EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
+        messages.answer(true); // lets the lines go
+        f->close();
+    }
+}
+
+// ----------------------------------------------------------------- posting
+
+TEST_F(PurchaseScreens, PurchasePostedThroughTheFormMovesStockAndBalanceAndStartsTheNextSheet) {
+    auto f = form();
+    EXPECT_EQ(f->windowTitle(), "配件入库单");
+    EXPECT_EQ(f->AdvEdit1->text(), "华通汽配") << "the default supplier";
+    EXPECT_TRUE(f->number().endsWith("01-0001"));
+    const QString first = f->number();
+    addLine(*f, "00001", 2, "12.5");
+    addLine(*f, "00002", 3, "4.3333");
+    completeHeader(*f);
+    // 应付 follows the lines to the ten-thousandth; 实付 follows 应付.
+    EXPECT_EQ(f->due(), C("37.9999"));
+    EXPECT_EQ(f->paid(), C("37.9999"));
+    EXPECT_EQ(f->AdvEdit8->text(), "38.00");
+    f->AdvEdit9->setValue(C("30"));
+    f->AdvEdit10->setValue(C("2"));
+    EXPECT_EQ(f->debt(), C("5.9999"));
+
+    ModalScript script;
+    script.then([](QDialog& d) {
+        auto& hint = dynamic_cast<TF_Hint&>(d);
+        EXPECT_EQ(hint.AdvEdit1->value(), C("37.9999"));
+        EXPECT_EQ(hint.AdvEdit2->value(), C("30"));
+        EXPECT_EQ(hint.AdvEdit3->value(), C("2"));
+        EXPECT_EQ(hint.AdvEdit4->value(), C("5.9999"));
+        hint.RadioButton2->setChecked(true);
+        hint.Button1->click();
+    });
+    f->Save();
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+
+    EXPECT_EQ(scalar("select YF_je from PJ_RK where id=:v0", {first}).toString(), "37.9999");
+    EXPECT_EQ(stockQty("00001"), 2);
+    EXPECT_EQ(stockCost("00002"), C("4.3333"));
+    EXPECT_EQ(supplierBalance(), C("5.9999"));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+    // The next sheet: a fresh number, no lines, the default supplier, 优惠 0;
+    // warehouse, handler and settlement method stay.
+    EXPECT_TRUE(f->number().endsWith("01-0002"));
+    EXPECT_EQ(f->lineCount(), 0);
+    EXPECT_EQ(scratchLines(first), 0);
+    EXPECT_EQ(f->discount(), Currency());
+    EXPECT_EQ(f->AdvComboBox1->currentText(), "总库");
+    EXPECT_EQ(f->Label4->text(), "我方欠款：");
+    EXPECT_EQ(f->AdvEdit4->value(), C("5.9999"));
+}
+
+TEST_F(PurchaseScreens, PostingFailureKeepsTheFormAsItWas) {
+    auto f = form();
+    addLine(*f, "00001", 2, "12.5");
+    addLine(*f, "00003", 1, "8");
+    completeHeader(*f);
+    f->AdvEdit9->setValue(C("20"));
+    const QString number = f->number();
+    exec("create trigger fail_line before insert on StockChange when new.P_ID='00003' "
+         "begin select raise(abort,'磁盘已满'); end");
+
+    ModalScript script;
+    script.then(answerSave(TDocumentSaveMode::dsmPost)).then(answerSave(TDocumentSaveMode::dsmPost));
+    f->Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(lastCaption(), "保存失败");
+    EXPECT_TRUE(lastText().contains("磁盘已满")) << lastText().toStdString();
+    EXPECT_EQ(f->number(), number);
+    EXPECT_EQ(f->lineCount(), 2);
+    EXPECT_EQ(f->paid(), C("20"));
+    EXPECT_EQ(f->supplierId(), "00001");
+    EXPECT_EQ(f->AdvComboBox2->currentText(), "张三");
+    EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
+    EXPECT_EQ(count("select count(*) from Stock"), 0);
+    EXPECT_EQ(supplierBalance(), Currency());
+
+    // Once the fault is gone the same sheet saves.
+    exec("drop trigger fail_line");
+    f->Save();
+    EXPECT_EQ(scalar("select SF_je from PJ_RK where id=:v0", {number}).toString(), "20");
+    EXPECT_EQ(supplierBalance(), C("13"));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// ------------------------------------------------------- drafts, reopening
+
+TEST_F(PurchaseScreens, DraftSavedReopenedPartlyTakenAndPosted) {
+    auto f = form();
+    addLine(*f, "00001", 10, "5");
+    addLine(*f, "00002", 4, "8");
+    completeHeader(*f);
+    f->AdvEdit7->setText("FP-001");
+    f->AdvEdit12->setText("先存草稿");
+    {
+        ModalScript script;
+        script.then(answerSave(TDocumentSaveMode::dsmDraft));
+        f->Save();
+    }
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(count("select count(*) from TempSheet where Zt=2 and SaveZT=0"), 2);
+    EXPECT_EQ(f->lineCount(), 0);
+    EXPECT_TRUE(f->AdvEdit7->text().isEmpty());
+    const QString draft = scalar("select id from TempSheet").toString();
+
+    // Reopen: the draft, its first line with 6 of 10, the second unticked.
+    choose(f->AdvComboBox2, QString()); // the draft brings its handler back
+    {
+        ModalScript script;
+        script
+            .then([&](QDialog& d) {
+                auto& open = dynamic_cast<TF_OpenTempSheet&>(d);
+                EXPECT_EQ(open.windowTitle(), "打开单据");
+                EXPECT_EQ(open.PageControl1->count(), 1) << "a purchase reopens drafts only";
+                EXPECT_EQ(open.list(Reopen::Tab::Drafts)->rowCount(), 1);
+                EXPECT_EQ(open.AdvComboBox2->findText("张三"), 0) << "the form's handler list";
+                open.chooseCurrent();
+            })
+            .then([&](QDialog& d) {
+                auto& lines = dynamic_cast<TF_OpenTempSP&>(d);
+                LineGrid* g = lines.DBGridEh1;
+                ASSERT_EQ(g->rowCount(), 2);
+                int first = -1;
+                int second = -1;
+                for (int r = 0; r < g->rowCount(); ++r)
+                    (g->value(r, "P_ID").toString() == "00001" ? first : second) = r;
+                lines.toggleLine(g->keyAt(second));
+                EXPECT_FALSE(g->value(g->rowOfKey(g->keyAt(second)), "Select_zt").toBool());
+                ASSERT_TRUE(g->setCurrentCell(g->keyAt(first), "t_sl"));
+                typeInto(g, "6");
+                EXPECT_EQ(g->value(first, "t_sl").toDouble(), 6);
+                lines.Button1->click();
+            });
+        f->Open();
+    }
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    ASSERT_EQ(f->lineCount(), 1);
+    EXPECT_EQ(f->DBGridEh1->value(0, "sl").toDouble(), 6);
+    EXPECT_EQ(f->draftId(), draft);
+    EXPECT_EQ(f->AdvComboBox2->currentText(), "张三");
+    EXPECT_EQ(f->AdvEdit7->text(), "FP-001");
+    EXPECT_EQ(f->AdvEdit12->text(), "先存草稿");
+    EXPECT_EQ(f->due(), C("30"));
+
+    {
+        ModalScript script;
+        script.then(answerSave(TDocumentSaveMode::dsmPost));
+        f->Save();
+    }
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(stockQty("00001"), 6);
+    EXPECT_EQ(count("select count(*) from Stock where P_ID='00002'"), 0);
+    // The draft keeps what was not posted and stays open.
+    EXPECT_EQ(scalar("select sl from TempSheet where id=:v0 and P_ID='00001'", {draft}).toDouble(), 4);
+    EXPECT_EQ(scalar("select sl from TempSheet where id=:v0 and P_ID='00002'", {draft}).toDouble(), 4);
+    EXPECT_EQ(count("select count(*) from TempSheet where SaveZT<>0"), 0);
+    EXPECT_TRUE(f->draftId().isEmpty());
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// ----------------------------------------------------------------- closing
+
+TEST_F(PurchaseScreens, CloseQuestionKeepsTheFormOnNoAndDropsTheLinesOnYes) {
+    auto f = form();
+    activate(f.get());
+    addLine(*f, "00001", 1, "3");
+    const QString number = f->number();
+    messages.answer(false);
+    EXPECT_FALSE(f->close());
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(lastCaption(), "系统提示");
+    EXPECT_EQ(lastText(), "有配件正在入库是否确认要退出?");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(scratchLines(number), 1);
+
+    messages.answer(true);
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(scratchLines(number), 0);
+}
+
+TEST_F(PurchaseScreens, ReturnFormAsksItsOwnCloseQuestion) {
+    auto f = form(Kind::Return);
+    addLine(*f, "00001", 1, "3");
+    messages.answer(false);
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(lastText(), "有配件正在退货是否确认要退出?");
+    messages.answer(true);
+    EXPECT_TRUE(f->close());
+}
+
+// ----------------------------------------------------------- entry rules
+
+TEST_F(PurchaseScreens, NegativeAmountsAreRefusedWhereverTheyAreTyped) {
+    auto f = form();
+    activate(f.get());
+    addLine(*f, "00001", 2, "12.5");
+    completeHeader(*f);
+    const qint64 line = f->DBGridEh1->keyAt(0).toLongLong();
+
+    // The grid's price and quantity.
+    ASSERT_TRUE(f->DBGridEh1->setCurrentCell(line, "dj"));
+    typeInto(f->DBGridEh1, "-3");
+    EXPECT_EQ(lastText(), "单价不能为负数，请重新输入！");
+    ASSERT_TRUE(f->DBGridEh1->setCurrentCell(line, "sl"));
+    typeInto(f->DBGridEh1, "-1");
+    EXPECT_EQ(lastText(), "数量不能为负数，请重新输入！");
+    EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {line}).toString(), "12.5");
+    EXPECT_EQ(scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(), 2);
+
+    // The line panel.
+    f->EditLine();
+    ASSERT_TRUE(f->Panel3->isVisible());
+    f->AdvEdit13->setText("-1");
+    f->PanelOk();
+    EXPECT_FALSE(messages.log.empty());
+    EXPECT_TRUE(lastText().contains("不能为负数")) << lastText().toStdString();
+    EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {line}).toString(), "12.5");
+    f->AdvEdit13->setText("12.3456");
+    f->AdvEdit14->setText("3");
+    EXPECT_EQ(f->AdvEdit15->value(), C("37.0368"));
+    f->PanelOk();
+    EXPECT_FALSE(f->Panel3->isVisible());
+    EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {line}).toString(), "12.3456");
+    EXPECT_EQ(f->due(), C("37.0368"));
+
+    // The paid amount: the save stops before the prompt.
+    messages.log.clear();
+    f->AdvEdit9->setFocus();
+    f->AdvEdit9->setText("-5");
+    f->Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(lastText(), f->AdvEdit9->refusal());
+    EXPECT_EQ(focusedName(), "AdvEdit9");
+    EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
+}
+
+TEST_F(PurchaseScreens, RightsLockThePriceTheDateAndPosting) {
+    ctx().OperatorName = QStringLiteral("采购员"); // the administrator has every right
+    QString rights(20, QLatin1Char('1'));
+    for (int position : {int(prEditPurchasePrice), int(prPostPurchase), int(prEditDocDate)})
+        rights[position - 1] = QLatin1Char('0');
+    ctx().OperatorRights[int(RightsGroup::Purchase)] = rights;
+    auto f = form();
+    addLine(*f, "00001", 1, "3");
+    completeHeader(*f);
+    EXPECT_FALSE(f->DBGridEh1->isFieldEditable("dj"));
+    EXPECT_TRUE(f->DBGridEh1->isFieldEditable("sl"));
+    EXPECT_FALSE(f->DateTimePicker2->isEnabled());
+    f->EditLine();
+    EXPECT_FALSE(f->AdvEdit13->isEnabled());
+    f->PanelCancel();
+
+    ModalScript script;
+    script.then([](QDialog& d) {
+        auto& hint = dynamic_cast<TF_Hint&>(d);
+        EXPECT_FALSE(hint.RadioButton2->isEnabled());
+        EXPECT_TRUE(hint.RadioButton1->isChecked());
+        hint.Button1->click();
+    });
+    f->Save();
+    EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
+    EXPECT_EQ(count("select count(*) from TempSheet"), 1);
+}
+
+TEST_F(PurchaseScreens, DateChangeRenumbersAndMovesTheLines) {
+    // One purchase of the operator is posted on 2024-03-05.
+    PurchaseHeader h = header();
+    line(h, "00001", 1, "2");
+    PurchaseDocument doc = document(h);
+    ASSERT_EQ(post(doc).status, PostResult::Status::Posted);
+
+    auto f = form();
+    addLine(*f, "00002", 2, "3");
+    f->DateTimePicker2->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(f->number(), "RK2024030501-0002");
+    EXPECT_EQ(scratchLines("RK2024030501-0002"), 1);
+    EXPECT_EQ(f->lineCount(), 1);
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// ------------------------------------------------------------------ return
+
+TEST_F(PurchaseScreens, ReturnFormNeedsItsWarehouseLocksItWithLinesAndAppliesTheShortageRule) {
+    ctx().AllowNegativeStock = false;
+    holdStock("00001", "总库", 1, "7.2");
+    auto f = form(Kind::Return);
+    activate(f.get());
+    EXPECT_EQ(f->windowTitle(), "配件退货");
+    EXPECT_TRUE(f->number().startsWith("CT"));
+    EXPECT_EQ(f->Button3->toolTip(), "打开临时保存的单据、采购进货单");
+
+    f->AddParts();
+    EXPECT_EQ(lastText(), "请先选择仓库！");
+    EXPECT_EQ(focusedName(), "AdvComboBox1");
+
+    completeHeader(*f);
+    EXPECT_TRUE(f->AdvComboBox1->isEnabled());
+    addLine(*f, "00001", 3, "7.2");
+    EXPECT_FALSE(f->AdvComboBox1->isEnabled()) << "the lines leave this warehouse";
+
+    messages.log.clear();
+    ModalScript script;
+    script.then([](QDialog& d) {
+        auto& hint = dynamic_cast<TF_Hint&>(d);
+        EXPECT_EQ(hint.Label3->text(), "本单应收金额：");
+        EXPECT_EQ(hint.Label4->text(), "本单实收金额：");
+        hint.RadioButton2->setChecked(true);
+        hint.Button1->click();
+    });
+    f->Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_TRUE(lastText().startsWith(ShortageRefusalText)) << lastText().toStdString();
+    EXPECT_EQ(f->lineCount(), 1);
+    EXPECT_EQ(stockQty("00001"), 1);
+    EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
+
+    ScratchLines::clear(db(), f->number());
+    f->OpenPJ();
+    EXPECT_TRUE(f->AdvComboBox1->isEnabled());
+}
