@@ -7,11 +7,13 @@
 #include "commandregistry.h"
 #include "masterdataopeners.h"
 #include "purchasingopeners.h"
+#include "salesopeners.h"
 #include "tdm.h"
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
     registerPurchasingOpeners(registry);
+    registerSalesOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
         return std::make_unique<TF_SET_UpdateDB>(env.dm->db(), *env.messages, env.window);
