@@ -92,6 +92,26 @@ QGridLayout* headerRowsGrid(QWidget* holder) {
     return grid;
 }
 
+// The fields share their rows evenly, whatever their contents: the three
+// header grids line up, and a field hidden for a return leaves no gap.
+void evenFields(QGridLayout* grid) {
+    const auto even = [](QWidget* w) {
+        if (!w || qobject_cast<QToolButton*>(w) || qobject_cast<QCheckBox*>(w)) return;
+        w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+        w->setMinimumWidth(100);
+    };
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        if (column % 2 == 0) continue; // a caption
+        QLayoutItem* item = grid->itemAt(i);
+        even(item->widget());
+        if (QLayout* box = item->layout())
+            for (int j = 0; j < box->count(); ++j)
+                even(box->itemAt(j)->widget());
+    }
+}
+
 TF_S_XS::AccountsOpener& accountsOpener() {
     static TF_S_XS::AccountsOpener opener;
     return opener;
@@ -160,6 +180,7 @@ void TF_S_XS::buildHeader() {
     c->addWidget(Label8, 1, 2);
     c->addWidget(AdvEdit4, 1, 3);
     c->addWidget(SpeedButton2, 1, 5, Qt::AlignRight);
+    evenFields(c);
     header->addWidget(customerRows);
 
     PopupMenu2 = new QMenu(this);
@@ -198,15 +219,21 @@ void TF_S_XS::buildHeader() {
     FormKit::addRow(d, 0, 0, QStringLiteral("日期："), DateTimePicker2);
     FormKit::addRow(d, 0, 1, QStringLiteral("单号："), AdvEdit6);
     FormKit::addRow(d, 0, 2, QStringLiteral("仓库："), AdvComboBox1);
+    connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, [this] { updateWarehouseLock(); });
     FormKit::addRow(d, 1, 0, QStringLiteral("经办人："), AdvComboBox2, SpeedButton4);
     FormKit::addRow(d, 1, 1, QStringLiteral("付款方式："), AdvComboBox3, SpeedButton5);
-    auto* due = new QHBoxLayout;
-    due->setSpacing(4);
-    due->addWidget(CheckBox1);
-    due->addWidget(DateTimePicker1, 1);
-    d->addLayout(due, 1, 5);
-    CheckBox1->setVisible(sale);
-    DateTimePicker1->setVisible(sale);
+    if (sale) {
+        auto* due = new QHBoxLayout;
+        due->setSpacing(4);
+        due->addWidget(CheckBox1);
+        due->addWidget(DateTimePicker1, 1);
+        d->addLayout(due, 1, 5);
+    } else {
+        // A return has no due date.
+        CheckBox1->hide();
+        DateTimePicker1->hide();
+    }
+    evenFields(d);
     header->addWidget(DocumentRow);
 
     // The customer's details, in place of the document row when asked for.
@@ -221,6 +248,7 @@ void TF_S_XS::buildHeader() {
     FormKit::addRow(t, 0, 1, QStringLiteral("业务员："), AdvEdit17);
     FormKit::addRow(t, 0, 2, QStringLiteral("备注："), AdvEdit18);
     t->addWidget(SpeedButton3, 1, 5, Qt::AlignRight);
+    evenFields(t);
     connect(SpeedButton3, &QToolButton::clicked, this, &TF_S_XS::HideDetails);
     header->addWidget(DetailsRow);
     DetailsRow->hide();
@@ -406,8 +434,15 @@ PrintJob TF_S_XS::previewJob() {
 
 void TF_S_XS::linesChanged() {
     if (lineCount() == 0) draftId_.clear();
-    // A sale's lines were picked from the warehouse's stock.
-    if (kind_ == Sales::Kind::Sale) AdvComboBox1->setEnabled(lineCount() == 0);
+    updateWarehouseLock();
+}
+
+void TF_S_XS::updateWarehouseLock() {
+    // A sale's lines were picked from the warehouse's stock, so it stays
+    // while there are lines; a document without one (a draft of a warehouse
+    // the operator does not hold) may still be given one.
+    if (kind_ == Sales::Kind::Sale)
+        AdvComboBox1->setEnabled(lineCount() == 0 || AdvComboBox1->currentIndex() < 0);
 }
 
 void TF_S_XS::NextSheet() {

@@ -107,6 +107,7 @@ private:
     void fillLists();
     void applyRights();
     void showCustomer();
+    void updateWarehouseLock();
     // Selects the entry equal to `text`; none when the list lacks it.
     static void selectEntry(QComboBox* box, const QString& text);
     void postDocument(Sales::SalesDocument& doc);

@@ -203,6 +203,9 @@ TEST_F(SalesFormTest, EachFormIsConfiguredForItsDocument) {
         form->AdvComboBox1->setCurrentIndex(0);
         addLine(*form, "00002", 1, "5");
         EXPECT_EQ(form->AdvComboBox1->isEnabled(), !c.warehouseFixed);
+        // Lines without a warehouse (a draft of one the operator does not hold) may still get one.
+        form->AdvComboBox1->setCurrentIndex(-1);
+        EXPECT_TRUE(form->AdvComboBox1->isEnabled());
         const QString number = form->number();
         // Closing with lines asks; No keeps the form and its lines.
         form->close();
