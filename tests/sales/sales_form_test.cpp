@@ -118,6 +118,8 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
     EXPECT_FALSE(form->AdvComboBox1->isEnabled()); // the warehouse is fixed once lines exist
     form->AdvEdit9->setValue(C("100"));
     EXPECT_EQ(form->AdvEdit11->value(), C("15.2468"));
+    form->CheckBox1->setChecked(true);
+    form->DateTimePicker1->setDate(QDate(2031, 1, 31));
 
     ModalScript script;
     script.then([](QDialog& d) {
@@ -132,9 +134,10 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
     form->Save();
 
     EXPECT_TRUE(messages.log.empty());
-    EXPECT_EQ(rows("select YS_je,SS_je,dj_zt,C_id,W_Name,Personnel_Name,Settlement from PJ_CK where id=:v0",
+    EXPECT_EQ(rows("select YS_je,SS_je,dj_zt,C_id,W_Name,Personnel_Name,Settlement,HK_Date_Time from PJ_CK "
+                   "where id=:v0",
                    {number}),
-              (QList<QStringList>{{"115.2468", "100", "1", "00002", "总库", "张三", "现金"}}));
+              (QList<QStringList>{{"115.2468", "100", "1", "00002", "总库", "张三", "现金", "2031-01-31"}}));
     EXPECT_EQ(stockQty("00001"), 8.0);
     EXPECT_EQ(stockQty("00003"), 3.5);
     EXPECT_EQ(customerBalance(), C("15.2468"));
@@ -150,6 +153,7 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
     EXPECT_EQ(linesOf(number), 0);
     EXPECT_EQ(form->AdvEdit1->text(), QStringLiteral("零售客户"));
     EXPECT_TRUE(form->AdvComboBox1->isEnabled());
+    EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_EQ(SysSetup::readString("F_S_XS", "KH"), QStringLiteral("00002"));
 }
 
