@@ -1,8 +1,8 @@
 #include "TF_DocumentForm.h"
 
 #include "TF_SelectPrice.h"
-#include "formkit.h"
 #include "docnumbers.h"
+#include "formkit.h"
 #include "guarded.h"
 #include "inifile.h"
 #include "linegrid.h"
@@ -44,8 +44,8 @@ public:
     void noPermission() override {}
 };
 
-QToolButton* toolButton(const QString& text, const QString& hint, const char* name, QStyle::StandardPixmap icon,
-                        QWidget* parent) {
+QToolButton* toolButton(const QString& text, const QString& hint, const char* name,
+                        QStyle::StandardPixmap icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
@@ -107,7 +107,8 @@ void DocumentForm::buildUi() {
                                 QStyle::SP_FileDialogDetailedView, this);
     DeletePartButton = toolButton(QStringLiteral("删除配件"), QStringLiteral("快捷键F10"), "DeletePartButton",
                                   QStyle::SP_TrashIcon, this);
-    PrintButton = toolButton(QStringLiteral("打印单据"), {}, "PrintButton", QStyle::SP_FileDialogContentsView, this);
+    PrintButton =
+        toolButton(QStringLiteral("打印单据"), {}, "PrintButton", QStyle::SP_FileDialogContentsView, this);
     MenuButton = toolButton(QString(), {}, "MenuButton", QStyle::SP_ArrowDown, this);
     MenuButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto* tools = new QHBoxLayout;
@@ -448,7 +449,8 @@ void DocumentForm::afterPartsAdded() {
 }
 
 Check DocumentForm::checkLinePrice(Currency price) {
-    if (price.isNegative()) return Refusal{QStringLiteral("单价不能为负数，请重新输入！"), DBGridEh1->objectName()};
+    if (price.isNegative())
+        return Refusal{QStringLiteral("单价不能为负数，请重新输入！"), DBGridEh1->objectName()};
     return std::nullopt;
 }
 
@@ -457,7 +459,8 @@ Check DocumentForm::checkLineQuantity(double qty) {
     return std::nullopt;
 }
 
-std::optional<QString> DocumentForm::onLineEdit(const QVariant& key, const QString& field, const QVariant& value) {
+std::optional<QString> DocumentForm::onLineEdit(const QVariant& key, const QString& field,
+                                                const QVariant& value) {
     std::optional<QString> refusal;
     const bool done = guarded(messages_, Messages::SaveFailed(), [&] {
         const qint64 id = key.toLongLong();
@@ -489,7 +492,8 @@ std::optional<QString> DocumentForm::onLineEdit(const QVariant& key, const QStri
             linesChanged();
             Q_EMIT linesReloaded();
             // A new price goes on to the quantity of the same line.
-            if (field == QLatin1String("dj")) DBGridEh1->setCurrentCell(DBGridEh1->currentKey(), QStringLiteral("sl"));
+            if (field == QLatin1String("dj"))
+                DBGridEh1->setCurrentCell(DBGridEh1->currentKey(), QStringLiteral("sl"));
         },
         Qt::QueuedConnection);
     return std::nullopt;
@@ -683,7 +687,7 @@ QStringList DocumentForm::columnValues(const QSqlDatabase& db, const Statement& 
 }
 
 QToolButton* DocumentForm::plusButton(const char* name, const QString& hint, QComboBox* combo,
-                                     const AddName* adder) {
+                                      const AddName* adder) {
     auto* b = FormKit::named<QToolButton>(name, combo->parentWidget());
     b->setText(QStringLiteral("+"));
     b->setToolTip(hint);

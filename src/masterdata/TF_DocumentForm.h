@@ -39,16 +39,16 @@ struct DocumentFormConfig {
     QString closeQuestion; // asked when the form closes with lines
     QString templateFile;  // of the report folder: preview, print after posting, "单据设置"
     QString dateControl = QStringLiteral("DateTimePicker2"); // objectName of the date box
-    bool importColumn = true;      // the grid shows "是否进口"
-    bool priceEditable = true;     // the line price can be typed at all (a transfer's is its cost)
+    bool importColumn = true;                                // the grid shows "是否进口"
+    bool priceEditable = true;          // the line price can be typed at all (a transfer's is its cost)
     std::optional<PriceList> priceList; // prices behind "…" and "选择其它价格"; none hides both
     QString priceCaption = QStringLiteral("进价："); // the line panel's price box
-    bool amounts = true;          // the four amount boxes under the grid
+    bool amounts = true;                             // the four amount boxes under the grid
     QString dueCaption = QStringLiteral("本单应付金额：");
     QString paidCaption = QStringLiteral("本单实付金额：");
-    bool openButton = true;       // "打开(F4)"
-    QString openHint;             // its hint
-    bool rightClickMenu = true;   // the grid's menu on a right click, not only from the menu button
+    bool openButton = true;     // "打开(F4)"
+    QString openHint;           // its hint
+    bool rightClickMenu = true; // the grid's menu on a right click, not only from the menu button
 };
 
 // The entry form of a document whose lines are kept in T_Table under the
@@ -113,9 +113,9 @@ public:
     void PanelCancel();
 
     // ---- Controls (objectNames are the control names) ----
-    QWidget* HeaderPanel = nullptr;   // the derived form's header fields go into headerGrid()
-    QLineEdit* AdvEdit6 = nullptr;    // 单号
-    QDateEdit* DateTimePicker2 = nullptr; // 日期 (objectName from the configuration)
+    QWidget* HeaderPanel = nullptr;          // the derived form's header fields go into headerGrid()
+    QLineEdit* AdvEdit6 = nullptr;           // 单号
+    QDateEdit* DateTimePicker2 = nullptr;    // 日期 (objectName from the configuration)
     QToolButton* AddPartButton = nullptr;    // 添加配件
     QToolButton* EditPartButton = nullptr;   // 修改配件
     QToolButton* DeletePartButton = nullptr; // 删除配件
@@ -123,11 +123,11 @@ public:
     QToolButton* MenuButton = nullptr;       // drops the grid's menu below itself
     LineGrid* DBGridEh1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    QFrame* Panel3 = nullptr;         // the line panel
+    QFrame* Panel3 = nullptr; // the line panel
     QLabel* PanelPriceLabel = nullptr;
-    MoneyEdit* AdvEdit13 = nullptr;   // price
-    QuantityEdit* AdvEdit14 = nullptr; // quantity
-    MoneyEdit* AdvEdit15 = nullptr;   // total, read-only
+    MoneyEdit* AdvEdit13 = nullptr;       // price
+    QuantityEdit* AdvEdit14 = nullptr;    // quantity
+    MoneyEdit* AdvEdit15 = nullptr;       // total, read-only
     QToolButton* SpeedButton10 = nullptr; // 选择其它价格
     QPushButton* PanelOkButton = nullptr;
     QPushButton* PanelCancelButton = nullptr;
@@ -220,8 +220,8 @@ protected:
     void showSaveFailure(const QString& error);
     // A refusal, focusing its control.
     void refuse(const Check& refusal);
-    // Fills a drop-down with the rows of a one-column statement, keeping the
-    // remembered choice (RememberedCombo restores after). Throws DbError.
+    // The values of a one-column statement in the order returned, for a
+    // drop-down's items (a handler or settlement list). Throws DbError.
     static QStringList columnValues(const QSqlDatabase& db, const Statement& statement);
     // A "+" beside a drop-down: runs `adder` (addEmployee, addSettlementMethod)
     // and appends and selects the new name (not remembered in "SysSetup.ini").

@@ -37,10 +37,10 @@ TF_Hint::TF_Hint(const SaveModePrompt& prompt, QWidget* parent) : QDialog(parent
     AdvEdit3 = amountBox("AdvEdit3", prompt.discount, amounts);
     AdvEdit4 = amountBox("AdvEdit4", prompt.debt, amounts);
     int row = 0;
-    for (auto [label, caption, edit] : {std::tuple{&Label3, prompt.dueCaption, AdvEdit1},
-                                        std::tuple{&Label4, prompt.paidCaption, AdvEdit2},
-                                        std::tuple{&Label5, prompt.discountCaption, AdvEdit3},
-                                        std::tuple{&Label6, prompt.debtCaption, AdvEdit4}}) {
+    for (auto [label, caption, edit] :
+         {std::tuple{&Label3, prompt.dueCaption, AdvEdit1}, std::tuple{&Label4, prompt.paidCaption, AdvEdit2},
+          std::tuple{&Label5, prompt.discountCaption, AdvEdit3},
+          std::tuple{&Label6, prompt.debtCaption, AdvEdit4}}) {
         *label = FormKit::fieldLabel(caption, amounts);
         grid->addWidget(*label, row / 2, (row % 2) * 2);
         grid->addWidget(edit, row / 2, (row % 2) * 2 + 1);

@@ -366,9 +366,9 @@ bool LineGrid::reload() {
     // SQL names a column as its table declares it ("DJ" for a "dj" of the
     // statement); the grid keeps the spelling it was configured with.
     QStringList known = model_->titleFields();
-    known << QStringList(editable_.begin(), editable_.end()) << QStringList(readOnly_.begin(), readOnly_.end())
-          << QStringList(buttons_.begin(), buttons_.end()) << QStringList(checks_.begin(), checks_.end())
-          << kinds_.keys() << keyField_;
+    known << QStringList(editable_.begin(), editable_.end())
+          << QStringList(readOnly_.begin(), readOnly_.end()) << QStringList(buttons_.begin(), buttons_.end())
+          << QStringList(checks_.begin(), checks_.end()) << kinds_.keys() << keyField_;
     QStringList fields;
     for (int c = 0; c < record.count(); ++c) {
         QString name = record.fieldName(c);

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,19 +43,24 @@ struct Column {
 std::vector<Column> columnsOf(Tab tab) {
     switch (tab) {
     case Tab::Drafts:
-        return {{"id", "单据号"},         {"Date_Time", "日期"}, {"Provide_Name", "供货商名称"},
-                {"Personnel_Name", "经办人"}, {"zsl", "配件总数"},  {"zje", "单据总额"},
-                {"SaveZT", "是否已过账"},   {"dj_bz", "备注"}};
+        return {{"id", "单据号"},
+                {"Date_Time", "日期"},
+                {"Provide_Name", "供货商名称"},
+                {"Personnel_Name", "经办人"},
+                {"zsl", "配件总数"},
+                {"zje", "单据总额"},
+                {"SaveZT", "是否已过账"},
+                {"dj_bz", "备注"}};
     case Tab::Purchases:
-        return {{"id", "单据号"},     {"Date_Time", "进货日期"},      {"Provide_Name", "供货商名称"},
+        return {{"id", "单据号"},       {"Date_Time", "进货日期"},    {"Provide_Name", "供货商名称"},
                 {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"bz", "备注"}};
     case Tab::Sales:
-        return {{"id", "单据号"},     {"Date_Time", "进货日期"},      {"C_Name", "客户名称"},
+        return {{"id", "单据号"},       {"Date_Time", "进货日期"},    {"C_Name", "客户名称"},
                 {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"bz", "备注"}};
     case Tab::Estimates:
-        return {{"id", "单据号"},          {"Date_Time", "日期"},     {"C_Name", "客户名称"},
-                {"CarNO", "车牌号码"},      {"C_Type", "车型"},        {"Personnel_Name", "经办人"},
-                {"pj_je", "配件估价"},      {"wx_je", "维修估价"},     {"Other_je", "其它费用"},
+        return {{"id", "单据号"},      {"Date_Time", "日期"}, {"C_Name", "客户名称"},
+                {"CarNO", "车牌号码"}, {"C_Type", "车型"},    {"Personnel_Name", "经办人"},
+                {"pj_je", "配件估价"}, {"wx_je", "维修估价"}, {"Other_je", "其它费用"},
                 {"zje", "费用合计"}};
     }
     return {};
@@ -101,6 +107,7 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     AdvComboBox2->setInsertPolicy(QComboBox::NoInsert);
     AdvComboBox2->addItems(handlers);
     AdvComboBox2->setCurrentIndex(-1);
+    AdvComboBox2->setMinimumWidth(120);
     FormKit::addRow(grid, 0, 0, QStringLiteral("单据号："), AdvEdit1);
     FormKit::addRow(grid, 0, 1, Reopen::nameBoxCaption(caller_), AdvComboBox1);
     FormKit::addRow(grid, 0, 2, QStringLiteral("经办人："), AdvComboBox2);
@@ -170,8 +177,13 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     DetailList->grid()->setObjectName(QStringLiteral("DBGridEh6"));
     SqlListModel* m = DetailList->model();
     m->setFields({"p_id", "P_NAME", "P_Unit", "p_type", "DJ", "sl", "zje"});
-    for (auto [f, t] : {std::pair{"p_id", "配件编号"}, {"P_NAME", "配件名称"}, {"P_Unit", "单位"},
-                        {"p_type", "规格"}, {"DJ", "单价"}, {"sl", "数量"}, {"zje", "总金额"}})
+    for (auto [f, t] : {std::pair{"p_id", "配件编号"},
+                        {"P_NAME", "配件名称"},
+                        {"P_Unit", "单位"},
+                        {"p_type", "规格"},
+                        {"DJ", "单价"},
+                        {"sl", "数量"},
+                        {"zje", "总金额"}})
         m->setFieldTitle(QString::fromLatin1(f), QString::fromUtf8(t));
     DetailList->grid()->setColumnDecimals(QStringLiteral("DJ"), 2);
     DetailList->grid()->setColumnDecimals(QStringLiteral("zje"), 2);
@@ -197,9 +209,8 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     AdvComboBox2->installEventFilter(this);
     AdvComboBox2->lineEdit()->installEventFilter(this);
 
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        AdvComboBox1->addItems(DocumentNames(dm_.db(), Reopen::nameListStatement(caller_)));
-    });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { AdvComboBox1->addItems(DocumentNames(dm_.db(), Reopen::nameListStatement(caller_))); });
     AdvComboBox1->setCurrentIndex(-1);
     search();
 }
@@ -241,6 +252,7 @@ SqlList* TF_OpenTempSheet::makeList(Tab tab) {
         g->setFooter(f, DataGrid::FooterKind::Sum);
     }
     g->setColumnWidth(0, 170);
+    g->setColumnWidth(1, 140); // the dates of posted documents carry their time
     connect(g, &QAbstractItemView::doubleClicked, this, [this] { chooseCurrent(); });
     if (tab == Tab::Drafts) g->installEventFilter(this);
     lists_.insert(int(tab), list);
@@ -392,11 +404,12 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
     DBGridEh1->setFooter(QStringLiteral("DJ"), DataGrid::FooterKind::Sum);
     DBGridEh1->setFooter(QStringLiteral("t_sl"), DataGrid::FooterKind::Sum);
     DBGridEh1->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum, {}, 2);
-    DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field,
-                                     const QVariant& value) -> std::optional<QString> {
-        if (field == QLatin1String("t_sl")) Reopen::setTakeQuantity(dm_.db(), key.toLongLong(), value.toDouble());
-        return std::nullopt;
-    });
+    DBGridEh1->setEditHandler(
+        [this](const QVariant& key, const QString& field, const QVariant& value) -> std::optional<QString> {
+            if (field == QLatin1String("t_sl"))
+                Reopen::setTakeQuantity(dm_.db(), key.toLongLong(), value.toDouble());
+            return std::nullopt;
+        });
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (DBGridEh1->fieldName(index.column()) == QLatin1String("Select_zt"))
             toggleLine(DBGridEh1->keyAt(index.row()));
@@ -429,6 +442,13 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
         messages_.error(Messages::SystemInfo(), DBGridEh1->lastError());
     for (const char* hidden : {"Auto_ID", "id", "SL", "U_Name"})
         DBGridEh1->setColumnHidden(DBGridEh1->columnOfField(QString::fromLatin1(hidden)), true);
+    // The tick first, then the part; those two stay while the rest scrolls.
+    QHeaderView* header = DBGridEh1->horizontalHeader();
+    int to = 0;
+    for (const char* f : {"Select_zt", "P_ID", "P_Name", "P_Unit", "P_type", "DJ", "t_sl", "zje"}) {
+        const int column = DBGridEh1->columnOfField(QString::fromLatin1(f));
+        if (column >= 0) header->moveSection(header->visualIndex(column), to++);
+    }
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("Select_zt")), 28);
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("P_Name")), 200);
     DBGridEh1->setFrozenColumns(2);

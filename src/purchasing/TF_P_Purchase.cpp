@@ -86,8 +86,11 @@ void TF_P_Purchase::buildHeader() {
     AdvComboBox1 = new RememberedCombo(form, "AdvComboBox1", h);
     AdvComboBox2 = new RememberedCombo(form, "AdvComboBox2", h);
     AdvComboBox3 = new RememberedCombo(form, "AdvComboBox3", h);
+    // Choosing the return's warehouse after lines were taken locks it.
+    connect(AdvComboBox1, &QComboBox::activated, this, [this] { linesChanged(); });
     SpeedButton11 = plusButton("SpeedButton11", QStringLiteral("添加经办人"), AdvComboBox2, &addEmployee);
-    SpeedButton12 = plusButton("SpeedButton12", QStringLiteral("添加付款方式"), AdvComboBox3, &addSettlementMethod);
+    SpeedButton12 =
+        plusButton("SpeedButton12", QStringLiteral("添加付款方式"), AdvComboBox3, &addSettlementMethod);
 
     FormKit::addRow(grid, 0, 0, QStringLiteral("供货商名称："), AdvEdit1, SpeedButton1);
     FormKit::addRow(grid, 0, 1, QStringLiteral("联系人："), AdvEdit3);
@@ -122,9 +125,10 @@ void TF_P_Purchase::fillLists() {
     AdvComboBox1->addItems(ctx.UserWarehouses);
     guarded(messages(), Messages::SystemInfo(), [&] {
         AdvComboBox2->addItems(columnValues(
-            dm().db(), {QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"),
-                        {false}}));
-        AdvComboBox3->addItems(columnValues(dm().db(), {QStringLiteral("select Settlement from Settlement")}));
+            dm().db(),
+            {QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {false}}));
+        AdvComboBox3->addItems(
+            columnValues(dm().db(), {QStringLiteral("select Settlement from Settlement")}));
     });
     // A remembered text no longer in its list leaves the box empty.
     for (RememberedCombo* combo : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) {
@@ -144,11 +148,12 @@ void TF_P_Purchase::SelectGhs(const QString& code) {
 
 void TF_P_Purchase::showSupplier(const Purchase::SupplierInfo& s) {
     ghsId_ = s.id;
-    AdvEdit1->setText(s.name);
-    AdvEdit1->setCursorPosition(0);
-    AdvEdit3->setText(s.linkman);
-    AdvEdit2->setText(s.tel);
-    AdvEdit16->setText(s.address);
+    // Long names and addresses show from their start.
+    for (auto [edit, text] :
+         {std::pair{AdvEdit1, s.name}, {AdvEdit3, s.linkman}, {AdvEdit2, s.tel}, {AdvEdit16, s.address}}) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    }
     Label4->setText(s.balanceCaption());
     AdvEdit4->setValue(s.balanceShown());
 }
@@ -231,11 +236,15 @@ Pickers::PartRequest TF_P_Purchase::partRequest() {
 
 void TF_P_Purchase::linesChanged() {
     const bool hasLines = lineCount() > 0;
-    AdvComboBox1->setEnabled(Purchase::warehouseEditable(kind_, hasLines));
+    // Lines taken from a posted purchase may arrive before a warehouse is
+    // chosen: the box then stays open until one is.
+    AdvComboBox1->setEnabled(Purchase::warehouseEditable(kind_, hasLines) ||
+                             AdvComboBox1->currentIndex() < 0);
     if (!hasLines) tempId_.clear(); // the link to a draft goes with the last line
 }
 
-PrintJob TF_P_Purchase::job(const Purchase::PurchaseDocument& doc, const QString& number, bool preview) const {
+PrintJob TF_P_Purchase::job(const Purchase::PurchaseDocument& doc, const QString& number,
+                            bool preview) const {
     const Purchase::KindSettings& s = Purchase::settings(kind_);
     const Purchase::PurchaseHeader& h = doc.header;
     PrintJob j;
@@ -274,6 +283,7 @@ void TF_P_Purchase::saveDocument() {
     }
     // The supplier's current name is the one stored.
     AdvEdit1->setText(doc.header.supplierName);
+    AdvEdit1->setCursorPosition(0);
 
     const Purchase::KindSettings& s = Purchase::settings(kind_);
     SaveModePrompt prompt;

@@ -35,13 +35,13 @@ public:
     // the supplier box).
     void FindSupplier();
 
-    QLineEdit* AdvEdit1 = nullptr;  // 供货商名称
+    QLineEdit* AdvEdit1 = nullptr; // 供货商名称
     QToolButton* SpeedButton1 = nullptr;
-    QLineEdit* AdvEdit3 = nullptr;  // 联系人
-    QLineEdit* AdvEdit2 = nullptr;  // 联系电话
-    QLineEdit* AdvEdit16 = nullptr; // 联系地址
-    QLabel* Label4 = nullptr;       // "我方欠款：" / "我方预付："
-    MoneyEdit* AdvEdit4 = nullptr;  // the supplier's balance
+    QLineEdit* AdvEdit3 = nullptr;           // 联系人
+    QLineEdit* AdvEdit2 = nullptr;           // 联系电话
+    QLineEdit* AdvEdit16 = nullptr;          // 联系地址
+    QLabel* Label4 = nullptr;                // "我方欠款：" / "我方预付："
+    MoneyEdit* AdvEdit4 = nullptr;           // the supplier's balance
     RememberedCombo* AdvComboBox1 = nullptr; // 仓库
     RememberedCombo* AdvComboBox2 = nullptr; // 经办人
     RememberedCombo* AdvComboBox3 = nullptr; // 付款方式

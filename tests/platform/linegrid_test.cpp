@@ -476,7 +476,8 @@ TEST(LineGrid, FieldsKeepTheSpellingTheGridWasGiven) {
     f.run("create table Upper (Auto_ID integer primary key, DJ real, SL real, Select_zt integer)");
     f.run("insert into Upper values (1, 2.5, 4, 1)");
     f.grid->setCheckFields({"select_zt"});
-    ASSERT_TRUE(f.grid->setSource(f.db, Statement{"select Auto_ID,dj,sl,select_zt from Upper", {}}, "Auto_ID"));
+    ASSERT_TRUE(
+        f.grid->setSource(f.db, Statement{"select Auto_ID,dj,sl,select_zt from Upper", {}}, "Auto_ID"));
     EXPECT_EQ(f.grid->value(0, "dj").toDouble(), 2.5);
     EXPECT_EQ(f.grid->value(0, "select_zt"), QVariant(true));
     EXPECT_GE(f.grid->columnOfField("sl"), 0);

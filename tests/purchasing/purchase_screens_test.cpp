@@ -89,7 +89,9 @@ protected:
         choose(f.AdvComboBox2, QStringLiteral("张三"));
         choose(f.AdvComboBox3, QStringLiteral("现金"));
     }
-    int scratchLines(const QString& number) { return count("select count(*) from T_Table where id=:v0", {number}); }
+    int scratchLines(const QString& number) {
+        return count("select count(*) from T_Table where id=:v0", {number});
+    }
     QString lastText() const { return messages.log.empty() ? QString() : messages.log.back().text; }
     QString lastCaption() const { return messages.log.empty() ? QString() : messages.log.back().caption; }
 
@@ -497,4 +499,37 @@ TEST_F(PurchaseScreens, ReturnFormNeedsItsWarehouseLocksItWithLinesAndAppliesThe
     ScratchLines::clear(db(), f->number());
     f->OpenPJ();
     EXPECT_TRUE(f->AdvComboBox1->isEnabled());
+}
+
+TEST_F(PurchaseScreens, ReturnTakesLinesFromAPostedPurchaseAndThenNeedsItsWarehouse) {
+    PurchaseHeader h = header(QDate::currentDate());
+    line(h, "00001", 4, "7.5", QStringLiteral("整箱"));
+    PurchaseDocument doc = document(h);
+    ASSERT_EQ(post(doc).status, PostResult::Status::Posted);
+
+    auto f = form(Kind::Return);
+    ModalScript script;
+    script
+        .then([&](QDialog& d) {
+            auto& open = dynamic_cast<TF_OpenTempSheet&>(d);
+            ASSERT_EQ(open.PageControl1->count(), 2);
+            open.PageControl1->setCurrentIndex(1);
+            EXPECT_EQ(open.currentTab(), Reopen::Tab::Purchases);
+            EXPECT_EQ(open.list(Reopen::Tab::Purchases)->rowCount(), 1);
+            open.chooseCurrent();
+        })
+        .then([](QDialog& d) { dynamic_cast<TF_OpenTempSP&>(d).Button1->click(); });
+    f->Open();
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    ASSERT_EQ(f->lineCount(), 1);
+    EXPECT_EQ(f->DBGridEh1->value(0, "bz").toString(), "整箱" + h.number + ";");
+    EXPECT_EQ(f->AdvEdit12->text(), "采购单：" + h.number);
+    EXPECT_EQ(f->supplierId(), "00001");
+    // No warehouse was chosen before the lines came: the box stays open
+    // until one is, then the lines lock it.
+    EXPECT_TRUE(f->AdvComboBox1->isEnabled());
+    const int index = f->AdvComboBox1->findText("总库");
+    f->AdvComboBox1->setCurrentIndex(index);
+    Q_EMIT f->AdvComboBox1->activated(index);
+    EXPECT_FALSE(f->AdvComboBox1->isEnabled());
 }
