@@ -7,12 +7,14 @@
 #include "commandregistry.h"
 #include "masterdataopeners.h"
 #include "purchasingopeners.h"
+#include "salesopeners.h"
 #include "stockopeners.h"
 #include "tdm.h"
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
     registerPurchasingOpeners(registry);
+    registerSalesOpeners(registry);
     registerStockOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {

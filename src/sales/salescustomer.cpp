@@ -1,6 +1,8 @@
 #include "salescustomer.h"
 
+#include "codes.h"
 #include "customers.h"
+#include "sql.h"
 
 namespace Sales {
 
@@ -26,6 +28,11 @@ CustomerInfo SelectKH(const QSqlDatabase& db, const QString& code) {
     c.salesman = record->C_Personnel_Name;
     c.balance = record->C_Money;
     return c;
+}
+
+QString saleCustomerId(const QSqlDatabase& db, const QString& saleId) {
+    return Sql::scalar(db, QStringLiteral("select C_id from PJ_CK where id=:v0 and dj_zt=:v1"), {saleId, sdkSale})
+        .toString();
 }
 
 } // namespace Sales

@@ -29,4 +29,8 @@ struct CustomerInfo {
 // Throws DbError.
 CustomerInfo SelectKH(const QSqlDatabase& db, const QString& code);
 
+// The customer code of a posted sale (a return started from it takes its
+// customer); empty when there is no such sale. Throws DbError.
+QString saleCustomerId(const QSqlDatabase& db, const QString& saleId);
+
 } // namespace Sales

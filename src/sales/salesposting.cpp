@@ -1,6 +1,7 @@
 #include "salesdocument.h"
 #include "salesinternal.h"
 
+#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "drafts.h"
@@ -155,6 +156,8 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         PrintJob print = postedJob(db, doc, number);
         ScratchLines::clear(db, number);
         dm.WriteLog(logText(ctx.OperatorName, number, doc));
+        // Lists of stock, balances and last prices follow once it is committed.
+        ChangeHub::announce(db, Change::Stock | Change::PartnerBalances | Change::Prices);
         tx.commit();
 
         doc.header.number = number;

@@ -1,0 +1,477 @@
+#include "TF_Hint.h"
+#include "TF_OpenTempSheet.h"
+#include "TF_S_XS.h"
+#include "TF_S_XSTH.h"
+#include "formkit.h"
+#include "inifile.h"
+#include "linegrid.h"
+#include "modals.h"
+#include "numberedit.h"
+#include "programfolder.h"
+#include "reportengine.h"
+#include "salesfixture.h"
+#include "sqllist.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// Keeps what is sent to the printer; fails when told to.
+class PrinterStub : public ReportOutput {
+public:
+    PrinterStub() { ReportOutput::setCurrent(this); }
+    ~PrinterStub() override { ReportOutput::setCurrent(nullptr); }
+    void preview(const Report& r) override { previews.push_back(r); }
+    bool print(const Report& r, QString* error) override {
+        if (!failure.isEmpty()) {
+            *error = failure;
+            return false;
+        }
+        prints.push_back(r);
+        return true;
+    }
+    QString failure;
+    std::vector<Report> previews;
+    std::vector<Report> prints;
+};
+
+// The sales forms on the fixture's account set: the operator's warehouses,
+// the shipped templates in report/, the printer stubbed.
+class SalesFormTest : public SalesTest {
+protected:
+    SalesFormTest() {
+        ctx().UserWarehouses = {QStringLiteral("总库"), QStringLiteral("分库")};
+        ProgramFolder::copyTree(QCoreApplication::applicationDirPath() + "/../bin/report",
+                                set.folder().file("report"));
+    }
+
+    std::unique_ptr<TF_S_XS> open(Sales::Kind kind) {
+        if (kind == Sales::Kind::Return) return std::make_unique<TF_S_XSTH>(dm(), messages);
+        return std::make_unique<TF_S_XS>(dm(), messages);
+    }
+
+    // The header an operator fills in: customer 00002, 总库, 张三, 现金.
+    static void fillHeader(TF_S_XS& form) {
+        form.SelectKH(QStringLiteral("00002"));
+        form.AdvComboBox1->setCurrentIndex(form.AdvComboBox1->findText(QStringLiteral("总库")));
+        form.AdvComboBox2->setCurrentIndex(form.AdvComboBox2->findText(QStringLiteral("张三")));
+        form.AdvComboBox3->setCurrentIndex(form.AdvComboBox3->findText(QStringLiteral("现金")));
+    }
+    // A line as the part picker leaves it in T_Table, then the grid reads it.
+    void addLine(TF_S_XS& form, const QString& part, double qty, const char* price) {
+        ScratchLines::add(db(), form.number(), ctx().OperatorName, part, qty, C(price), {});
+        form.OpenPJ();
+    }
+    int linesOf(const QString& number) {
+        return count("select count(*) from T_Table where id=:v0", {number});
+    }
+
+    // "保存单据提示" answered with a choice.
+    static ModalScript::Step choose(bool draft) {
+        return [draft](QDialog& d) {
+            auto& hint = dynamic_cast<TF_Hint&>(d);
+            (draft ? hint.RadioButton1 : hint.RadioButton2)->setChecked(true);
+            hint.Button1->click();
+        };
+    }
+
+    std::vector<ScriptedMessages::Entry> entries(const char* kind) {
+        std::vector<ScriptedMessages::Entry> out;
+        for (const auto& e : messages.log)
+            if (e.kind == QLatin1String(kind)) out.push_back(e);
+        return out;
+    }
+
+    ScriptedMessages messages;
+    PrinterStub printer;
+};
+
+// An operator refused one position of U_Sale.
+void refuseSaleRight(OperatorContext& ctx, int position) {
+    ctx.OperatorName = QStringLiteral("clerk");
+    for (QString& s : ctx.OperatorRights)
+        s = QString(30, '1');
+    ctx.OperatorRights[static_cast<std::size_t>(RightsGroup::Sale)][position - 1] = '0';
+}
+
+TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrints) {
+    holdStock("00001", "总库", 10, "12");
+    holdStock("00003", "总库", 5, "3");
+    auto form = open(Sales::Kind::Sale);
+    fillHeader(*form);
+    const QString number = form->number();
+    addLine(*form, "00001", 2, "50.1234");
+    addLine(*form, "00003", 1.5, "10");
+    EXPECT_EQ(form->AdvEdit8->value(), C("115.2468"));
+    EXPECT_FALSE(form->AdvComboBox1->isEnabled()); // the warehouse is fixed once lines exist
+    form->AdvEdit9->setValue(C("100"));
+    EXPECT_EQ(form->AdvEdit11->value(), C("15.2468"));
+    form->CheckBox1->setChecked(true);
+    form->DateTimePicker1->setDate(QDate(2031, 1, 31));
+
+    ModalScript script;
+    script.then([](QDialog& d) {
+        auto& hint = dynamic_cast<TF_Hint&>(d);
+        // The prompt shows the form's amounts under the sale's captions.
+        EXPECT_EQ(hint.Label3->text(), QStringLiteral("本单应收金额："));
+        EXPECT_EQ(hint.AdvEdit1->value(), C("115.2468"));
+        EXPECT_EQ(hint.AdvEdit4->value(), C("15.2468"));
+        hint.RadioButton2->setChecked(true);
+        hint.Button1->click();
+    });
+    form->Save();
+
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(rows("select YS_je,SS_je,dj_zt,C_id,W_Name,Personnel_Name,Settlement,HK_Date_Time from PJ_CK "
+                   "where id=:v0",
+                   {number}),
+              (QList<QStringList>{{"115.2468", "100", "1", "00002", "总库", "张三", "现金", "2031-01-31"}}));
+    EXPECT_EQ(stockQty("00001"), 8.0);
+    EXPECT_EQ(stockQty("00003"), 3.5);
+    EXPECT_EQ(customerBalance(), C("15.2468"));
+    EXPECT_EQ(rows("select Fk_je,zt,C_id from KhFk where Fk_ID=:v0", {number}),
+              (QList<QStringList>{{"100", "1", "00002"}}));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+
+    // Printed after the commit, then the next document.
+    ASSERT_EQ(printer.prints.size(), 1u);
+    EXPECT_EQ(printer.prints[0].variable("单号"), number);
+    EXPECT_NE(form->number(), number);
+    EXPECT_EQ(form->lineCount(), 0);
+    EXPECT_EQ(linesOf(number), 0);
+    EXPECT_EQ(form->AdvEdit1->text(), QStringLiteral("零售客户"));
+    EXPECT_TRUE(form->AdvComboBox1->isEnabled());
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(SysSetup::readString("F_S_XS", "KH"), QStringLiteral("00002"));
+}
+
+TEST_F(SalesFormTest, EachFormIsConfiguredForItsDocument) {
+    struct Case {
+        Sales::Kind kind;
+        const char* formName;
+        const char* caption;
+        const char* prefix;
+        const char* due;
+        const char* paid;
+        bool dueDate;        // "还款日期"
+        bool columnChooser;  // "设置显示列"
+        bool setupButton;    // "单据设置" beside "打印单据"
+        bool warehouseFixed; // the warehouse list is disabled with lines
+        const char* closing;
+    };
+    const Case cases[] = {
+        {Sales::Kind::Sale, "F_S_XS", "配件销售", "CK", "本单应收金额：", "本单实收金额：", true, true, false,
+         true, "有配件正在销售是否确认要退出?"},
+        {Sales::Kind::Return, "F_S_XSTH", "销售退货", "XT", "本单应付金额：", "本单实付金额：", false, false,
+         true, false, "有配件正在退货是否确认要退出?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        messages.log.clear();
+        auto form = open(c.kind);
+        form->show();
+        EXPECT_EQ(form->objectName(), QString::fromUtf8(c.formName));
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_TRUE(form->number().startsWith(QString::fromUtf8(c.prefix) +
+                                              QDate::currentDate().toString("yyyyMMdd") + "01-"));
+        QStringList captions;
+        for (const QLabel* l : form->findChildren<QLabel*>())
+            if (l->isVisibleTo(form.get())) captions << l->text();
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c.due)));
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c.paid)));
+        EXPECT_EQ(form->CheckBox1->isVisibleTo(form.get()), c.dueDate);
+        EXPECT_EQ(form->PopupMenu1->findChild<QAction*>("N1")->isVisible(), c.columnChooser);
+        EXPECT_EQ(form->findChild<QToolButton*>("SetupButton") != nullptr, c.setupButton);
+        // The customer of the fixture with his details and balance.
+        exec("update CustomerBasic set C_Money=-120.5 where C_ID='00002'");
+        form->SelectKH("00002");
+        EXPECT_EQ(form->AdvEdit2->text(), QStringLiteral("王经理"));
+        EXPECT_EQ(form->Label8->text(), QStringLiteral("客户预付："));
+        EXPECT_EQ(form->AdvEdit4->text(), QStringLiteral("120.50"));
+        // His salesman 李四 is no handler: none is selected.
+        EXPECT_EQ(form->AdvComboBox2->currentText(), QString());
+        exec("update CustomerBasic set C_Money=0 where C_ID='00002'");
+
+        form->AdvComboBox1->setCurrentIndex(0);
+        addLine(*form, "00002", 1, "5");
+        EXPECT_EQ(form->AdvComboBox1->isEnabled(), !c.warehouseFixed);
+        // Lines without a warehouse (a draft of one the operator does not hold) may still get one.
+        form->AdvComboBox1->setCurrentIndex(-1);
+        EXPECT_TRUE(form->AdvComboBox1->isEnabled());
+        const QString number = form->number();
+        // Closing with lines asks; No keeps the form and its lines.
+        form->close();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统提示"));
+        EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.closing));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(linesOf(number), 1);
+        // Yes closes it and drops them.
+        messages.answer(true);
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(linesOf(number), 0);
+    }
+}
+
+TEST_F(SalesFormTest, AReturnPostedThroughTheFormStoresNegativeAmountsAndTakesStockBack) {
+    auto form = open(Sales::Kind::Return);
+    fillHeader(*form);
+    const QString number = form->number();
+    addLine(*form, "00002", 2, "30");
+    EXPECT_TRUE(form->AdvComboBox1->isEnabled());
+    EXPECT_EQ(form->AdvEdit9->value(), C("60")); // refunded in full unless typed otherwise
+
+    ModalScript script;
+    script.then(choose(false));
+    form->Save();
+
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(rows("select YS_je,SS_je,SS,dj_zt from PJ_CK where id=:v0", {number}),
+              (QList<QStringList>{{"-60", "-60", "-60", "2"}}));
+    EXPECT_EQ(rows("select Fk_je,zt from KhFk where Fk_ID=:v0", {number}),
+              (QList<QStringList>{{"-60", "2"}}));
+    EXPECT_EQ(rows("select Sl,Zt from StockChange where id=:v0", {number}),
+              (QList<QStringList>{{"-2", "5"}}));
+    EXPECT_EQ(stockQty("00002"), 2.0);
+    EXPECT_EQ(stockCost("00002"), C("30"));
+    EXPECT_EQ(customerBalance(), C("0"));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+    ASSERT_EQ(printer.prints.size(), 1u);
+    EXPECT_EQ(printer.prints[0].variable("收货仓库"), QStringLiteral("总库"));
+    EXPECT_TRUE(form->number().startsWith("XT"));
+    EXPECT_NE(form->number(), number);
+}
+
+TEST_F(SalesFormTest, QuestionsAnsweredNoBeforeThePostingWriteNothing) {
+    struct Case {
+        const char* name;
+        bool allowNegative;
+        bool shortWarn;
+        bool minPriceWarn;
+        double held;
+        const char* price;
+        const char* kind; // what the operator is shown
+        QString text;
+    };
+    const Case cases[] = {
+        {"shortage refused", false, false, false, 1, "50", "information", Sales::ShortageRefusalText},
+        {"shortage question", true, true, false, 1, "50", "question", Sales::ShortageQuestionText},
+        {"minimum price question", false, false, true, 10, "15", "question", Sales::MinimumPriceQuestionText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx().AllowNegativeStock = c.allowNegative;
+        ctx().StockShortWarn = c.shortWarn;
+        ctx().MinPriceWarn = c.minPriceWarn;
+        exec("delete from Stock");
+        exec("delete from StockChange");
+        exec("delete from T_Table");
+        holdStock("00001", "总库", c.held, "12");
+        messages.log.clear();
+        auto form = open(Sales::Kind::Sale);
+        fillHeader(*form);
+        const QString number = form->number();
+        addLine(*form, "00001", 2, c.price);
+
+        ModalScript script;
+        script.then(choose(false));
+        form->Save(); // a question is answered No
+
+        const auto shown = entries(c.kind);
+        ASSERT_EQ(messages.log.size(), 1u);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.startsWith(c.text)) << shown[0].text.toStdString();
+        EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
+        EXPECT_EQ(count("select count(*) from KhFk"), 0);
+        EXPECT_EQ(count("select count(*) from StockChange where Zt=4"), 0);
+        EXPECT_EQ(stockQty("00001"), c.held);
+        EXPECT_EQ(customerBalance(), C("0"));
+        EXPECT_EQ(count("select count(*) from UseLog where Content like '%商品销售%'"), 0);
+        // The document stays on the form as it was.
+        EXPECT_EQ(form->number(), number);
+        EXPECT_EQ(form->lineCount(), 1);
+        EXPECT_EQ(linesOf(number), 1);
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+        form.reset();
+    }
+}
+
+TEST_F(SalesFormTest, AFailedPrintAfterTheCommitKeepsTheSalePostedAndSaysSo) {
+    struct Case {
+        const char* name;
+        QString printerFailure;
+        bool removeTemplate;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"printer fails", QStringLiteral("打印失败：HP LaserJet"), false, QStringLiteral("HP LaserJet")},
+        {"template missing", {}, true, QStringLiteral("报表模板不存在")},
+    };
+    holdStock("00001", "总库", 10, "12");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.log.clear();
+        printer.failure = c.printerFailure;
+        if (c.removeTemplate) QFile::remove(set.folder().file("report/xsd.rmf"));
+        auto form = open(Sales::Kind::Sale);
+        fillHeader(*form);
+        const QString number = form->number();
+        addLine(*form, "00001", 1, "40");
+
+        ModalScript script;
+        script.then(choose(false));
+        form->Save();
+
+        EXPECT_EQ(count("select count(*) from PJ_CK where id=:v0", {number}), 1);
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
+        EXPECT_TRUE(messages.log[0].text.startsWith(QStringLiteral("打印失败")));
+        EXPECT_TRUE(messages.log[0].text.contains(c.reason)) << messages.log[0].text.toStdString();
+        // The form has gone on to the next document.
+        EXPECT_NE(form->number(), number);
+        EXPECT_EQ(form->lineCount(), 0);
+    }
+}
+
+TEST_F(SalesFormTest, RightsOfTheOperatorShapeTheForm) {
+    struct Case {
+        Sales::Kind kind;
+        int refused;
+    };
+    const Case cases[] = {
+        {Sales::Kind::Sale, 2},  {Sales::Kind::Return, 4},  // the line price
+        {Sales::Kind::Sale, 23}, {Sales::Kind::Return, 23}, // the date
+        {Sales::Kind::Sale, 9},  {Sales::Kind::Return, 11}, // posting
+    };
+    holdStock("00001", "总库", 10, "12");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        refuseSaleRight(ctx(), c.refused);
+        auto form = open(c.kind);
+        const bool price = c.refused == Sales::config(c.kind).priceRight;
+        const bool date = c.refused == Sales::DateRight;
+        EXPECT_EQ(form->DBGridEh1->isFieldEditable("dj"), !price);
+        EXPECT_EQ(form->AdvEdit13->isEnabled(), !price);
+        EXPECT_EQ(form->DateTimePicker2->isEnabled(), !date);
+
+        fillHeader(*form);
+        addLine(*form, "00001", 1, "40");
+        const bool post = c.refused == Sales::config(c.kind).postRight;
+        ModalScript script;
+        script.then([post](QDialog& d) {
+            auto& hint = dynamic_cast<TF_Hint&>(d);
+            EXPECT_EQ(hint.RadioButton2->isEnabled(), !post);
+            if (post) EXPECT_TRUE(hint.RadioButton1->isChecked());
+            hint.Button2->click();
+        });
+        form->Save();
+        EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
+        SysSetup::writeBool("F_Hint", "RadioButton1", false);
+        form.reset();
+    }
+}
+
+TEST_F(SalesFormTest, ADraftSavedFromTheFormOpensAgainAndIsPostedFromThere) {
+    holdStock("00001", "总库", 10, "12");
+    auto form = open(Sales::Kind::Sale);
+    fillHeader(*form);
+    form->AdvComboBox1->setCurrentIndex(form->AdvComboBox1->findText("分库"));
+    form->AdvEdit7->setText("FP-001");
+    addLine(*form, "00001", 2, "40");
+    addLine(*form, "00002", 1, "8");
+    {
+        ModalScript script;
+        script.then(choose(true));
+        form->Save();
+    }
+    EXPECT_TRUE(messages.log.empty());
+    const QString draft = Sql::scalar(db(), "select id from TempSheet where Zt=4 limit 1").toString();
+    EXPECT_EQ(count("select count(*) from TempSheet where id=:v0 and Provide_id='00002' and W_Name='分库'",
+                    {draft}),
+              2);
+    EXPECT_EQ(form->lineCount(), 0);
+    EXPECT_EQ(form->AdvEdit7->text(), QString());
+
+    // "打开(F4)": the draft comes back with its header.
+    {
+        ModalScript script;
+        script
+            .then([&](QDialog& d) {
+                auto& chooser = dynamic_cast<TF_OpenTempSheet&>(d);
+                chooser.list(Reopen::Tab::Drafts)->locate("id", draft);
+                chooser.chooseCurrent();
+            })
+            .then([](QDialog& d) { d.accept(); }); // the lines dialog: every line as it is
+        form->Open();
+    }
+    EXPECT_EQ(form->lineCount(), 2);
+    EXPECT_EQ(form->draftId(), draft);
+    EXPECT_EQ(form->customerId(), QStringLiteral("00002"));
+    EXPECT_EQ(form->AdvComboBox1->currentText(), QStringLiteral("分库"));
+    EXPECT_EQ(form->AdvEdit7->text(), QStringLiteral("FP-001"));
+
+    // Posted into 总库 instead, the draft is used up.
+    form->AdvComboBox1->setCurrentIndex(form->AdvComboBox1->findText("总库"));
+    holdStock("00002", "总库", 5, "3");
+    {
+        ModalScript script;
+        script.then(choose(false));
+        form->Save();
+    }
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(count("select count(*) from TempSheet where id=:v0 and SaveZT=1", {draft}), 2);
+    EXPECT_EQ(stockQty("00001"), 8.0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+    EXPECT_EQ(form->draftId(), QString());
+}
+
+TEST_F(SalesFormTest, AReturnStartedFromAPostedSaleTakesItsCustomerAndLines) {
+    holdStock("00001", "总库", 10, "12");
+    Sales::SalesHeader h = header();
+    line(h, "00001", 5, "40");
+    Sales::SalesDocument sale = document(Sales::Kind::Sale, h);
+    ASSERT_EQ(post(sale).status, Sales::PostResult::Status::Posted);
+
+    auto form = open(Sales::Kind::Return);
+    ModalScript script;
+    script
+        .then([&](QDialog& d) {
+            auto& chooser = dynamic_cast<TF_OpenTempSheet&>(d);
+            chooser.PageControl1->setCurrentIndex(1); // "销售单"
+            chooser.list(Reopen::Tab::Sales)->locate("id", h.number);
+            chooser.chooseCurrent();
+        })
+        .then([&](QDialog& d) {
+            // Two of the five pieces come back.
+            const qint64 id =
+                Sql::scalar(db(), "select Auto_ID from T_OpenTempSP where id=:v0", {h.number}).toLongLong();
+            Reopen::setTakeQuantity(db(), id, 2);
+            d.accept();
+        });
+    form->Open();
+
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(form->date(), QDate::currentDate());
+    EXPECT_TRUE(form->number().startsWith("XT" + QDate::currentDate().toString("yyyyMMdd")));
+    EXPECT_EQ(form->customerId(), QStringLiteral("00002"));
+    ASSERT_EQ(form->lineCount(), 1);
+    EXPECT_EQ(form->DBGridEh1->value(0, "sl").toDouble(), 2.0);
+    EXPECT_EQ(Currency::fromVariant(form->DBGridEh1->value(0, "dj")), C("40"));
+    EXPECT_EQ(form->draftId(), QString());
+}
+
+} // namespace
