@@ -1,12 +1,31 @@
+#include "TF_DocumentForm.h"
+#include "TF_Set_CustomerAdd.h"
 #include "TF_Set_Personnel.h"
+#include "TF_Set_PersonnelAdd.h"
 #include "TF_Set_Provide.h"
 #include "TF_Set_Settlement.h"
 #include "TF_Set_WareHouse.h"
 #include "commandregistry.h"
 #include "masterdataopeners.h"
+#include "messages.h"
 #include "tdm.h"
 
 void registerRecordOpeners(CommandRegistry& registry) {
+    // The "+" beside the handler and payment boxes of the document forms and
+    // beside the customer editor's salesman add an employee or a settlement
+    // method on the spot.
+    DocumentForm::addEmployee = [](QWidget* parent, TDM& dm) {
+        QtMessages messages(parent);
+        return TF_Set_PersonnelAdd::addFromDocument(dm, messages, parent);
+    };
+    DocumentForm::addSettlementMethod = [](QWidget* parent, TDM& dm) {
+        QtMessages messages(parent);
+        return TF_Set_SettlementAdd::addMethod(dm, messages, parent);
+    };
+    TF_Set_CustomerAdd::addEmployee = [](TDM& dm, Messages& messages, QWidget* parent) {
+        return TF_Set_PersonnelAdd::addFromDocument(dm, messages, parent);
+    };
+
     // "供货商设置" and "员工设置": lists as tabs.
     registry.registerDocked(QStringLiteral("TF_Set_Provide"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_Set_Provide(*env.dm, *env.messages);
