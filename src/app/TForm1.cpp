@@ -617,7 +617,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         // The window sees every key of its own first, once: at the widget the
         // key is delivered to before it travels up to the parents.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : w->window();
-        if (w == first && w->window() == this) return handleKey(static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key that is passed on travels up to the parents; when its handler
+        // moved the focus (a dialog opened and closed), a parent may now be
+        // the focus: the same key on its way up is not handled twice.
+        const bool passedOn = key == lastKey_ && key->timestamp() == lastKeyTime_ && lastKeyTarget_ &&
+                              w != lastKeyTarget_ && w->isAncestorOf(lastKeyTarget_);
+        if (w == first && w->window() == this && !passedOn) {
+            lastKey_ = key;
+            lastKeyTime_ = key->timestamp();
+            lastKeyTarget_ = w;
+            return handleKey(key);
+        }
     }
     if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

@@ -5,6 +5,7 @@
 #include "registry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -150,4 +151,8 @@ private:
     bool shown_ = false;
     bool leaving_ = false; // the program ends without asking
     int listenerId_ = 0;
+    // The key event the window handled last, so that it is handled once.
+    const QKeyEvent* lastKey_ = nullptr;
+    quint64 lastKeyTime_ = 0;
+    QPointer<QWidget> lastKeyTarget_;
 };

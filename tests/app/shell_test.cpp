@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
@@ -364,6 +365,36 @@ TEST(MainWindow, KeysOnAHostedTabGoToTheHostedForm) {
     s.form->AdvPageControl1->setCurrentIndex(0);
     s.key(Qt::Key_F2);
     EXPECT_EQ(s.opened["TF_Set_Customer"], 1);
+}
+
+// A key whose handler moves the focus (a dialog that opened and closed) goes
+// on to the parents of the control it was typed in; the form still gets it
+// once, not again at the parent that now holds the focus.
+TEST(MainWindow, AKeyIsHandledOnceWhenItsHandlerMovesTheFocus) {
+    class FocusMovingForm : public HostedForm {
+    public:
+        FocusMovingForm() {
+            setFocusPolicy(Qt::StrongFocus);
+            edit = new QLineEdit(this);
+        }
+        void FormKeyDown(QKeyEvent* event) override {
+            keys.push_back(event->key());
+            setFocus(); // as after a dialog that closed
+        }
+        QLineEdit* edit;
+        std::vector<int> keys;
+    };
+    Shell s;
+    ASSERT_TRUE(s.form->FormCreate());
+    s.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get()));
+    auto* form = new FocusMovingForm;
+    s.form->host()->OpenDockedForm("F_Set_Customer", [&] { return form; });
+    form->edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->edit);
+    QTest::keyClick(form->edit, Qt::Key_F3);
+    EXPECT_EQ(form->keys, (std::vector<int>{Qt::Key_F3}));
 }
 
 TEST(MainWindow, DoubleClickOnTheTabsClosesOnlyHostedForms) {
