@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,8 +190,10 @@ TF_AccountAdd::TF_AccountAdd(AccountSetRegistry& registry, Messages& messages, Q
     connect(ButtonNext, &QPushButton::clicked, this, [this] { nextPage(); });
     connect(ButtonFinish, &QPushButton::clicked, this, [this] { finish(); });
     connect(ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter walks page 1's fields; in the folder it goes on to the next page.
-    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, ButtonNext});
+    // Enter walks page 1's fields; in the folder it goes on to the next page
+    // (this filter, installed last, sees the key first).
+    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3});
+    AdvEdit3->installEventFilter(this);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -209,6 +212,17 @@ TF_AccountAdd::TF_AccountAdd(AccountSetRegistry& registry, Messages& messages, Q
     ButtonBack->setVisible(false);
     ButtonFinish->setVisible(false);
     showPage(0);
+}
+
+bool TF_AccountAdd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AdvEdit3 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            nextPage();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TF_AccountAdd::currentPage() const {

@@ -63,6 +63,9 @@ public:
     QPushButton* ButtonFinish = nullptr; // 完成
     QPushButton* ButtonExit = nullptr;   // 退出
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showPage(int page);
 
