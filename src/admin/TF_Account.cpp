@@ -33,7 +33,7 @@ TF_Account::TF_Account(AccountSetRegistry& registry, Messages& messages, QWidget
     AdvStringGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("账套名称"), QStringLiteral("创建时间"), QStringLiteral("所在路径")});
     AdvStringGrid1->setColumnWidth(0, 100);
-    AdvStringGrid1->setColumnWidth(1, 70);
+    AdvStringGrid1->setColumnWidth(1, 90);
     AdvStringGrid1->setColumnWidth(2, 359);
     AdvStringGrid1->horizontalHeader()->setStretchLastSection(true);
     AdvStringGrid1->verticalHeader()->setVisible(false);

@@ -127,9 +127,10 @@ TF_AccountAdd::TF_AccountAdd(AccountSetRegistry& registry, Messages& messages, Q
     // taking it away sets the amount back to 0.
     connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
         AdvEdit5->setEnabled(on);
-        if (on)
+        if (on) {
             AdvEdit5->setFocus(Qt::OtherFocusReason);
-        else
+            AdvEdit5->selectAll();
+        } else
             AdvEdit5->setValue(Currency());
     });
     auto* plateRow = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "TF_Company.h"
 
+#include "datagrid.h"
 #include "fieldlengths.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -149,13 +150,14 @@ bool TF_Company::loadPictureFile(const QString& file) {
         return false;
     }
     logo_ = jpeg;
-    shown_ = image;
+    // The picture as it will be printed.
+    if (!shown_.loadFromData(jpeg, "JPEG")) shown_ = image;
     showLogo();
     return true;
 }
 
 void TF_Company::openPicture() {
-    QFileDialog dialog(this, QStringLiteral("打开图片"));
+    QFileDialog dialog(this, QStringLiteral("打开图片"), DataGrid::startFolder());
     dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(

@@ -44,6 +44,7 @@ TF_Log::TF_Log(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent), 
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setDate(today);
+        d->setMinimumWidth(120);
     }
     ComboBox1 = named<QComboBox>("ComboBox1", this);
     ComboBox1->setMinimumWidth(140);

@@ -93,7 +93,11 @@ void TF_Set_Parameter::showValues(const AccountParameters::Values& v) {
 void TF_Set_Parameter::CheckBox1Click() {
     AdvEdit2->setEnabled(CheckBox1->isChecked());
     if (!CheckBox1->isChecked()) AdvEdit2->setValue(Currency());
-    if (AdvEdit2->isEnabled()) AdvEdit2->setFocus(Qt::OtherFocusReason);
+    if (AdvEdit2->isEnabled()) {
+        // The amount is typed over, not appended to the 0 it shows.
+        AdvEdit2->setFocus(Qt::OtherFocusReason);
+        AdvEdit2->selectAll();
+    }
 }
 
 void TF_Set_Parameter::Button1Click() {

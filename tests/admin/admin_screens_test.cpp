@@ -69,7 +69,9 @@ TEST(ParameterDialog, ShowsSavesAndTakesEffectAtOnce) {
     QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
     EXPECT_TRUE(dialog.AdvEdit2->isEnabled());
     EXPECT_EQ(dialog.focusWidget(), dialog.AdvEdit2);
-    typeInto(dialog.AdvEdit2, "-1");
+    // The amount is typed over the 0 it shows.
+    QTest::keyClicks(dialog.AdvEdit2, "-1");
+    EXPECT_EQ(dialog.AdvEdit2->text(), "-1");
     dialog.CheckBox3->setChecked(true);
     dialog.Button1Click();
     ASSERT_EQ(m.log.size(), 1u);
