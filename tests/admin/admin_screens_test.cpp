@@ -13,6 +13,7 @@
 #include "password.h"
 #include "sql.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -255,6 +256,15 @@ TEST(LogViewer, ListsAPeriodAndClearsTheWholeLogWithItsOwnRow) {
     EXPECT_EQ(dialog.LogList->rowCount(), 2) << "today's rows";
     EXPECT_EQ(dialog.DBGridEh1->footerText(0), "记录数：");
     EXPECT_EQ(dialog.DBGridEh1->footerText(1), "2");
+
+    // The list as it runs (in the order of its rows' keys) reads the period
+    // through the index of Date_Time.
+    const Statement listed = dialog.LogList->model()->listStatement();
+    QSqlQuery plan = Sql::exec(set.db(), Statement{"explain query plan " + listed.sql, listed.params});
+    QString detail;
+    while (Sql::next(plan))
+        detail += plan.value(3).toString() + "; ";
+    EXPECT_TRUE(detail.contains("USING INDEX ix_UseLog_Date_Time")) << detail.toStdString();
 
     dialog.DateTimePicker1->setDate(QDate::currentDate().addDays(-1));
     dialog.ComboBox1->setCurrentText("admin");
