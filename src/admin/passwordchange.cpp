@@ -7,9 +7,6 @@
 namespace PasswordChange {
 
 Check change(TDM& dm, const QString& operatorName, const Input& input) {
-    if (Password::normalized(input.newPassword) != Password::normalized(input.confirm))
-        return Refusal{QStringLiteral("新密码与确认密码不相同，请重新输入！"), NewField};
-
     const QSqlDatabase db = dm.db();
     // Names are compared exactly, as at the login.
     const QString stored =
@@ -18,6 +15,8 @@ Check change(TDM& dm, const QString& operatorName, const Input& input) {
             .toString();
     if (!Password::matches(stored, input.oldPassword))
         return Refusal{QStringLiteral("旧密码不正确，请重新输入！"), OldField};
+    if (Password::normalized(input.newPassword) != Password::normalized(input.confirm))
+        return Refusal{QStringLiteral("新密码与确认密码不相同，请重新输入！"), NewField};
 
     // Hashed before the write lock is taken: the hash is slow on purpose.
     const QString newForm = Password::storedForm(input.newPassword);

@@ -19,9 +19,9 @@ struct Input {
     QString confirm;
 };
 
-// Checks, in order, that the new password and its confirmation are the same
-// and that the old password opens the operator's stored one (blanks around
-// each are no part of it, as at the login); then stores the new password's
+// Checks, in order, that the old password opens the operator's stored one
+// and that the new password and its confirmation are the same (blanks
+// around each are no part of it, as at the login); then stores the new password's
 // salted hash (empty for no password). The write must change exactly the
 // operator's one row, else nothing is written and the change is refused.
 // Throws DbError (rolled back) when the database fails.

@@ -137,6 +137,8 @@ TEST(PasswordChange, ChecksInOrderAndWritesOnlyAfterBoth) {
         const char* opensWith; // a password the stored value opens afterwards
     } cases[] = {
         {"old pw", "new", "other", "新密码与确认密码不相同，请重新输入！", "AdvEdit3", "old pw"},
+        // The old password is checked first.
+        {"wrong", "new", "other", "旧密码不正确，请重新输入！", "AdvEdit2", "old pw"},
         {"wrong", "new", "new", "旧密码不正确，请重新输入！", "AdvEdit2", "old pw"},
         {"", "new", "new", "旧密码不正确，请重新输入！", "AdvEdit2", "old pw"},
         // Blanks around the typed passwords are no part of them.
