@@ -1,10 +1,13 @@
 #include "TF_Account.h"
 
+#include "TF_AccountAdd.h"
+#include "accountsets.h"
+#include "guarded.h"
 #include "messages.h"
 #include "modal.h"
+#include "refusal.h"
 #include "sql.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +33,7 @@ TF_Account::TF_Account(AccountSetRegistry& registry, Messages& messages, QWidget
     AdvStringGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("账套名称"), QStringLiteral("创建时间"), QStringLiteral("所在路径")});
     AdvStringGrid1->setColumnWidth(0, 100);
-    AdvStringGrid1->setColumnWidth(1, 70);
+    AdvStringGrid1->setColumnWidth(1, 90);
     AdvStringGrid1->setColumnWidth(2, 359);
     AdvStringGrid1->horizontalHeader()->setStretchLastSection(true);
     AdvStringGrid1->verticalHeader()->setVisible(false);
@@ -42,7 +45,6 @@ TF_Account::TF_Account(AccountSetRegistry& registry, Messages& messages, QWidget
 
     ButtonAdd = new QPushButton(QStringLiteral("新增"), this);
     ButtonAdd->setObjectName(QStringLiteral("Button3"));
-    ButtonAdd->setEnabled(false); // the new-set wizard is not part of this build yet
     ButtonDelete = new QPushButton(QStringLiteral("删除"), this);
     ButtonDelete->setObjectName(QStringLiteral("Button4"));
     ButtonOk = new QPushButton(QStringLiteral("确定(F5)"), this);
@@ -52,6 +54,7 @@ TF_Account::TF_Account(AccountSetRegistry& registry, Messages& messages, QWidget
     connect(ButtonOk, &QPushButton::clicked, this, [this] { onOk(); });
     connect(ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { onDelete(); });
+    connect(ButtonAdd, &QPushButton::clicked, this, [this] { onAdd(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonAdd);
@@ -94,28 +97,37 @@ void TF_Account::onOk() {
     accept();
 }
 
+void TF_Account::onAdd() {
+    TF_AccountAdd wizard(registry_, messages_, this);
+    wizard.Tag = 0;
+    if (runModal(wizard) != QDialog::Accepted) return;
+    // The new set joins the list as its last row.
+    guarded(messages_, Messages::SystemInfo(), [&] { loadRows(); });
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+        if (rows_[i].id == wizard.created().id) AdvStringGrid1->selectRow(i);
+}
+
 void TF_Account::onDelete() {
-    if (rows_.empty()) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("没有账套可以删除！"));
-        return;
-    }
-    if (rows_.size() == 1) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("剩余最后一部账套，不能被删除！"));
-        return;
-    }
+    const RegistryRow row = chosenRow().value_or(RegistryRow{});
+    if (showRefusal(messages_, this, AccountSets::checkRemove(rows_, row, OpenSetPath))) return;
     if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要删除该账套吗?"))) return;
-    const RegistryRow row = *chosenRow();
-    try {
-        // The row goes first: when the registry cannot be written, the file
-        // is still there. A file that cannot be deleted is not reported.
-        registry_.removeByPath(row.DB_Path);
-        QFile::remove(AccountSetRegistry::resolvePath(row.DB_Path));
-        loadRows();
-    } catch (const DbError& e) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("删除账套失败：") + e.message());
+    Check refused;
+    bool failed = false;
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        try {
+            refused = AccountSets::remove(registry_, row, OpenSetPath);
+            loadRows();
+        } catch (const DbError& e) {
+            failed = true;
+            messages_.information(Messages::SystemInfo(), QStringLiteral("删除账套失败：") + e.message());
+        }
+    });
+    if (failed) {
         fatal_ = true;
         reject();
+        return;
     }
+    showRefusal(messages_, this, refused);
 }
 
 void TF_Account::keyPressEvent(QKeyEvent* event) {

@@ -17,6 +17,8 @@ public:
     TF_Account(AccountSetRegistry& registry, Messages& messages, QWidget* parent = nullptr);
 
     int Tag = 0;
+    // The set that is open (empty at start-up): it cannot be deleted here.
+    QString OpenSetPath;
 
     // Fills AdvStringGrid1 from the registry.
     void loadRows();
@@ -28,7 +30,7 @@ public:
     static std::optional<RegistryRow> chooseAtStartup(AccountSetRegistry& registry, Messages& messages);
 
     QTableWidget* AdvStringGrid1 = nullptr;
-    QPushButton* ButtonAdd = nullptr;    // "新增"
+    QPushButton* ButtonAdd = nullptr;    // "新增": the new-set wizard
     QPushButton* ButtonDelete = nullptr; // "删除"
     QPushButton* ButtonOk = nullptr;     // "确定(F5)"
     QPushButton* ButtonExit = nullptr;   // "退出(Esc)"
@@ -42,6 +44,7 @@ protected:
 
 private:
     void onOk();
+    void onAdd();
     void onDelete();
 
     AccountSetRegistry& registry_;

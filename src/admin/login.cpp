@@ -1,13 +1,13 @@
 #include "login.h"
 
+#include "accountparameters.h"
+#include "companydetails.h"
 #include "often.h"
 #include "operators.h"
 #include "password.h"
 #include "sql.h"
 #include "tdm.h"
 #include "upgrade.h"
-
-#include <QSqlRecord>
 
 namespace {
 // The administrator's strings: longer than any group, so every position allows.
@@ -87,44 +87,9 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
 } // namespace Login
 
 void loadParameters(TDM& dm) {
-    OperatorContext& ctx = dm.context();
-    QSqlQuery q = Sql::exec(dm.db(), QStringLiteral("select * from Sys_Setup"));
-    if (Sql::next(q)) {
-        ctx.PurchasePriceWarnGap = Currency::fromVariant(q.value(QStringLiteral("PurchasePrice_TS")));
-        ctx.MinPriceWarn = q.value(QStringLiteral("P_MinimumPrice_TS")).toInt() != 0;
-        ctx.AllowNegativeStock = q.value(QStringLiteral("Fkc")).toInt() != 0;
-        ctx.StockShortWarn = q.value(QStringLiteral("CK_TS")).toInt() != 0;
-        const bool autoId =
-            q.record().indexOf(QStringLiteral("SPid")) >= 0 && q.value(QStringLiteral("SPid")).toInt() != 0;
-        ctx.AutoPartID = autoId ? 5 : 0;
-    } else {
-        ctx.PurchasePriceWarnGap = Currency();
-        ctx.MinPriceWarn = false;
-        ctx.AllowNegativeStock = false;
-        ctx.StockShortWarn = false;
-        ctx.AutoPartID = 0;
-    }
+    AccountParameters::apply(dm.context(), AccountParameters::read(dm.db()));
 }
 
 void loadCompany(TDM& dm) {
-    OperatorContext& ctx = dm.context();
-    QSqlQuery q = Sql::exec(dm.db(), QStringLiteral("select * from Company"));
-    const bool row = Sql::next(q);
-    auto text = [&](const char* column) {
-        return row ? q.value(QString::fromLatin1(column)).toString() : QString();
-    };
-    ctx.CompanyName = text("C_Name");
-    ctx.CompanyAddress = text("C_Address");
-    ctx.CompanyPostalCode = text("C_PostalCode");
-    ctx.CompanyFax = text("C_Fax");
-    ctx.CompanyTel = text("C_Tel");
-    ctx.CompanyNet = text("C_Net");
-    ctx.CompanyLogo.clear();
-    if (!row) return;
-    const QByteArray bytes = q.value(QStringLiteral("C_Image")).toByteArray();
-    if (bytes.isEmpty()) return;
-    // Printing expects a JPEG picture; anything else would fail there, so it
-    // is not taken as a logo. A JPEG file starts with its start-of-image
-    // marker.
-    if (bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3))) ctx.CompanyLogo = bytes;
+    CompanyDetails::apply(dm.context(), CompanyDetails::read(dm.db()));
 }

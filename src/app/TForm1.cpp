@@ -103,6 +103,7 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
         AccountSetRegistry reg;
         TF_Account chooser(reg, messages_, this);
         chooser.Tag = 1;
+        chooser.OpenSetPath = dm_.context().CurrentDBPath;
         const bool ok = runModal(chooser) == QDialog::Accepted;
         if (chooser.fatalError()) throw DbError(QStringLiteral("删除账套失败"));
         if (!ok) return std::nullopt;

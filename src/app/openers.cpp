@@ -4,6 +4,7 @@
 #include "TF_SET_UpdateDB.h"
 #include "TF_Set_Use.h"
 #include "TForm1.h"
+#include "adminscreenopeners.h"
 #include "commandregistry.h"
 #include "masterdataopeners.h"
 #include "purchasingopeners.h"
@@ -13,6 +14,7 @@
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
+    registerAdminScreenOpeners(registry);
     registerPurchasingOpeners(registry);
     registerSalesOpeners(registry);
     registerStockOpeners(registry);

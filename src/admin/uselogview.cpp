@@ -1,0 +1,36 @@
+#include "uselogview.h"
+
+#include "period.h"
+#include "sql.h"
+#include "tdm.h"
+
+namespace UseLogView {
+
+QStringList operatorChoices(const QSqlDatabase& db) {
+    QStringList list{AllOperators};
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select U_name from Users order by rowid"));
+    while (Sql::next(q))
+        list << q.value(0).toString();
+    return list;
+}
+
+Statement listStatement(const QDate& first, const QDate& last, const QString& operatorChoice) {
+    const Statement period = Period::condition(QStringLiteral("Date_Time"), Period::days(first, last));
+    Statement s{QStringLiteral("select rowid as LogRow,Date_Time,U_Name,Content from UseLog where ") +
+                    period.sql,
+                period.params};
+    if (!operatorChoice.isEmpty() && operatorChoice != AllOperators) {
+        s.sql += QStringLiteral(" and U_Name=:operator collate binary");
+        s.params << operatorChoice;
+    }
+    return s;
+}
+
+void clear(TDM& dm) {
+    Transaction t(dm.db());
+    Sql::exec(dm.db(), QStringLiteral("delete from UseLog"));
+    dm.WriteLog(QStringLiteral("清除所有日志"));
+    t.commit();
+}
+
+} // namespace UseLogView
