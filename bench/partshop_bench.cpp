@@ -6,6 +6,7 @@
 #include "indexes.h"
 #include "messages.h"
 #include "partcatalog.h"
+#include "purchase.h"
 #include "period.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
@@ -256,7 +257,66 @@ void postSale20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit
     }
 }
 
+// A 20-line purchase as the purchase form posts it (Purchase::SaveRK): the
+// price check, the header, the supplier balance and payment row, per line the
+// stock ledger with the moving average and the latest purchase price, the
+// removal of the lines and the log row, in one transaction.
+void postPurchase20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit) {
+    OperatorContext& ctx = dm.context();
+    ctx.OperatorName = QStringLiteral("admin");
+    ctx.OperatorID = QStringLiteral("01");
+    ctx.PurchasePriceWarnGap = Currency(); // no price question
+    const QDate date(2025, 1, 2); // after the shop's documents
+    const QString supplier =
+        Sql::scalar(dm.db(), QStringLiteral("select Provide_id from ProvideBasic order by Provide_id limit 1"))
+            .toString();
+    ScriptedMessages messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Transaction> outer;
+        if (!commit) outer.emplace(dm.db()); // the posting joins it, and it rolls back
+        Purchase::PurchaseHeader h;
+        h.number = Purchase::nextNumber(dm.db(), Purchase::Kind::Purchase, date, ctx).value_or(QString());
+        h.date = date;
+        h.supplierId = supplier;
+        h.supplierName = QStringLiteral("供货商");
+        h.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+        h.handler = QStringLiteral("张三");
+        h.settlement = QStringLiteral("现金");
+        for (int line = 0; line < 20; ++line)
+            ScratchLines::add(dm.db(), h.number, ctx.OperatorName, g_shop.parts[next++ % g_shop.parts.size()],
+                              2, Currency::fromUnits(9));
+        Purchase::PurchaseDocument doc = Purchase::load(dm.db(), h);
+        doc.header.paid = doc.payable() - Currency::fromUnits(50);
+        state.ResumeTiming();
+
+        const Purchase::PostResult r = Purchase::SaveRK(dm, doc, messages, QTime(18, 0, 0));
+        if (r.status != Purchase::PostResult::Status::Posted) {
+            state.SkipWithError(qPrintable(QStringLiteral("not posted: ") + r.error));
+            break;
+        }
+    }
+}
+
 void registerPosting() {
+    benchmark::RegisterBenchmark("Posting/Purchase20Lines_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench-purchase"));
+        std::size_t next = 0;
+        postPurchase20(state, dm, next, false);
+    });
+    benchmark::RegisterBenchmark("Posting/Purchase20Lines_Committed_OnACopy", [](benchmark::State& state) {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+        if (!QFile::copy(g_shop.file, copy)) {
+            state.SkipWithError("cannot copy the shop");
+            return;
+        }
+        TDM dm;
+        dm.connectTo(copy, QStringLiteral("copy-purchase"));
+        std::size_t next = 0;
+        postPurchase20(state, dm, next, true);
+    });
     benchmark::RegisterBenchmark("Posting/Sale20Lines_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench"));
