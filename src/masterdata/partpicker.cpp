@@ -256,7 +256,7 @@ Statement PartPicker::stagedLines() const {
         QStringLiteral("select T_Table1.Auto_ID as Auto_ID,T_Table1.P_ID as P_ID,PartBasic.P_Name as P_Name,"
                        "PartBasic.P_Unit as P_Unit,PartBasic.P_Type as P_Type,"
                        "PartBasic.P_Specifications as P_Specifications,PartBasic.P_Brand as P_Brand,"
-                       "PartBasic.P_Address as P_Address,iif(PartBasic.P_Import<>0,'√','') as P_Import,"
+                       "PartBasic.P_Address as P_Address,PartBasic.P_Import as P_Import,"
                        "T_Table1.dj as dj,T_Table1.sl as sl,T_Table1.dj*T_Table1.sl as zje,T_Table1.bz as bz "
                        "from T_Table1 join PartBasic on T_Table1.P_ID=PartBasic.P_ID "
                        "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
