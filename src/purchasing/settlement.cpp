@@ -482,8 +482,8 @@ DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id) 
 }
 
 Statement historyStatement(Side side, const QString& documentId) {
-    return {QStringLiteral("select Fk_ID,Date_Time,Fk_je,Yh_je as YH_JE,Settlement,zt from %1 "
-                           "where FkTo_ID=:v0 order by Date_Time,rowid")
+    return {QStringLiteral("select Fk_ID,Date_Time,Fk_je,Yh_je as YH_JE,Settlement,zt,rowid as Seq from %1 "
+                           "where FkTo_ID=:v0 order by rowid")
                 .arg(config(side).ledgerTable),
             {documentId}};
 }

@@ -277,7 +277,7 @@ DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id);
 
 // Every ledger row booked against the document: the money moved when it was
 // posted and the allocations of later payments, in the order they were made.
-// Fields Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt.
+// Fields Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt and Seq (the order made).
 Statement historyStatement(Side side, const QString& documentId);
 
 // The stored document behind a ledger row: the document itself for the money
