@@ -133,7 +133,7 @@ TF_FK_FKD::TF_FK_FKD(TDM& dm, Messages& messages, Side side, QWidget* parent)
     setWindowTitle(config().caption);
     build();
     fillLists();
-    resize(900, 640);
+    resize(980, 640);
 }
 
 bool TF_FK_FKD::pay(TDM& dm, Messages& messages, Side side, const QString& partnerId, QWidget* parent) {
@@ -243,6 +243,8 @@ void TF_FK_FKD::build() {
     DBGridEh1->setColumnWidth(0, 40);
     DBGridEh1->setColumnWidth(1, 150);
     DBGridEh1->setColumnWidth(2, 140);
+    for (int col = 3; col <= 7; ++col)
+        DBGridEh1->setColumnWidth(col, 90);
     DBGridEh1->installEventFilter(this);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != 0) return;

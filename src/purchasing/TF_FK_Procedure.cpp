@@ -116,7 +116,7 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     grid->setColumnWidth(1, 150);
 }
 
-void TF_FK_Procedure::show(TDM& dm, Messages& messages, const QString& documentId, Side side, QWidget* parent) {
+void TF_FK_Procedure::open(TDM& dm, Messages& messages, const QString& documentId, Side side, QWidget* parent) {
     if (documentId.isEmpty()) return;
     TF_FK_Procedure dialog(dm, messages, documentId, side, parent);
     runModal(dialog);

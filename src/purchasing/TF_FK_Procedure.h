@@ -21,7 +21,7 @@ public:
                     PartnerSettlement::Side side = PartnerSettlement::Side::Supplier, QWidget* parent = nullptr);
 
     // Opens the dialog on the document modally (nothing for an empty number).
-    static void show(TDM& dm, Messages& messages, const QString& documentId,
+    static void open(TDM& dm, Messages& messages, const QString& documentId,
                      PartnerSettlement::Side side = PartnerSettlement::Side::Supplier, QWidget* parent = nullptr);
 
     // "查看单据": the preview of the current movement's document.
