@@ -158,4 +158,29 @@ TEST_F(SettlementScreenTest, HistoryShowsTheMovementsOfTheDocument) {
     EXPECT_EQ(dialog.List->grid()->footerText(2), "50.50");
 }
 
+TEST_F(SettlementScreenTest, EnterWalksTheFieldsF5ReachesSaveAndEscCancels) {
+    TF_FK_FKD form(set.dm(), messages, Side::Supplier);
+    form.loadPartner("00001");
+    activate(&form);
+    form.AdvEdit8->setFocus();
+    QTest::keyClicks(form.AdvEdit8, "12.5");
+    QTest::keyClick(form.AdvEdit8, Qt::Key_Return);
+    EXPECT_EQ(form.allocation().cash(), M("12.5")); // taken on leaving
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvComboBox3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvComboBox2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvEdit9));
+
+    QTest::keyClicks(form.AdvEdit9, "3");
+    QTest::keyClick(form.AdvEdit9, Qt::Key_F5);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.Button2));
+    EXPECT_EQ(form.allocation().discount(), M("3")); // left on the way
+    EXPECT_TRUE(messages.log.empty());               // F5 only moves the focus
+
+    QTest::keyClick(form.Button2, Qt::Key_Escape);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PJ_RK where dj_zt=3").toInt(), 0);
+}
+
 } // namespace
