@@ -5,10 +5,10 @@
 #include "docnumbers.h"
 #include "dxrmb.h"
 #include "messages.h"
+#include "programlocale.h"
 #include "sql.h"
 #include "tdm.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace PartnerSettlement {
@@ -456,7 +456,7 @@ PrintJob voucherJob(const OperatorContext& ctx, const PaymentInput& input, const
     job.set(QStringLiteral("经办人"), input.handler);
     job.set(QStringLiteral("结算方式"), input.settlement);
     job.set(QStringLiteral("操作员"), ctx.OperatorName);
-    job.set(c.dateVariable, QLocale().toString(input.date, QLocale::ShortFormat));
+    job.set(c.dateVariable, input.date.toString(ProgramLocale::ShortDateFormat));
     return job;
 }
 

@@ -455,6 +455,8 @@ TEST_F(SettlementTest, HistoryOfAPurchaseAndReprintOfItsPayment) {
     EXPECT_EQ(after.variable("金额小写"), "￥1234.05");
     EXPECT_EQ(after.variable("经办人"), "张三");
     EXPECT_EQ(after.variable("操作员"), "admin");
+    EXPECT_EQ(after.variable("付款日期"), "2024-03-10");
+    EXPECT_FALSE(after.companyDetails);
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
