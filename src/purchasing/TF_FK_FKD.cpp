@@ -66,10 +66,11 @@ QVariant money(Currency c) {
 // ------------------------------------------------------------- list model
 
 const QStringList& SettlementListModel::fields() {
-    static const QStringList f{QStringLiteral("fk_zt"),  QStringLiteral("id"),      QStringLiteral("Date_Time"),
-                               QStringLiteral("YF_je"),  QStringLiteral("T_SF_je"), QStringLiteral("T_YH_je"),
-                               QStringLiteral("yfk_je"), QStringLiteral("T_QK_je"), QStringLiteral("Settlement"),
-                               QStringLiteral("BZ"),     QStringLiteral("qk")};
+    static const QStringList f{
+        QStringLiteral("fk_zt"),  QStringLiteral("id"),      QStringLiteral("Date_Time"),
+        QStringLiteral("YF_je"),  QStringLiteral("T_SF_je"), QStringLiteral("T_YH_je"),
+        QStringLiteral("yfk_je"), QStringLiteral("T_QK_je"), QStringLiteral("Settlement"),
+        QStringLiteral("BZ"),     QStringLiteral("qk")};
     return f;
 }
 
@@ -311,7 +312,8 @@ void TF_FK_FKD::build() {
 void TF_FK_FKD::fillLists() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         AdvComboBox2->addItems(columnValues(
-            dm_.db(), {QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {false}}));
+            dm_.db(),
+            {QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {false}}));
         AdvComboBox3->addItems(columnValues(dm_.db(), {QStringLiteral("select Settlement from Settlement")}));
     });
     // A remembered text no longer listed leaves the box empty.

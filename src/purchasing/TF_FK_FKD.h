@@ -71,16 +71,16 @@ public:
     // Controls, by their names.
     QLineEdit* AdvEdit1 = nullptr; // partner name
     QToolButton* SpeedButton1 = nullptr;
-    QLineEdit* AdvEdit2 = nullptr; // telephone
-    QLineEdit* AdvEdit3 = nullptr; // contact
-    MoneyEdit* AdvEdit4 = nullptr; // 应付 / 应收
-    MoneyEdit* AdvEdit5 = nullptr; // 实付 / 实收
-    MoneyEdit* AdvEdit6 = nullptr; // 预付款扣除
-    MoneyEdit* AdvEdit7 = nullptr; // 优惠
-    QLabel* Label4 = nullptr;      // "我方欠款：" / "我方预付：" …
-    MoneyEdit* AdvEdit11 = nullptr; // the balance
-    MoneyEdit* AdvEdit8 = nullptr;  // 付款金额 / 收款金额
-    MoneyEdit* AdvEdit9 = nullptr;  // 优惠金额
+    QLineEdit* AdvEdit2 = nullptr;           // telephone
+    QLineEdit* AdvEdit3 = nullptr;           // contact
+    MoneyEdit* AdvEdit4 = nullptr;           // 应付 / 应收
+    MoneyEdit* AdvEdit5 = nullptr;           // 实付 / 实收
+    MoneyEdit* AdvEdit6 = nullptr;           // 预付款扣除
+    MoneyEdit* AdvEdit7 = nullptr;           // 优惠
+    QLabel* Label4 = nullptr;                // "我方欠款：" / "我方预付：" …
+    MoneyEdit* AdvEdit11 = nullptr;          // the balance
+    MoneyEdit* AdvEdit8 = nullptr;           // 付款金额 / 收款金额
+    MoneyEdit* AdvEdit9 = nullptr;           // 优惠金额
     RememberedCombo* AdvComboBox3 = nullptr; // 付款方式
     RememberedCombo* AdvComboBox2 = nullptr; // 经办人
     QDateEdit* DateTimePicker1 = nullptr;

@@ -3,12 +3,12 @@
 #include "datagrid.h"
 #include "documentprinter.h"
 #include "formkit.h"
+#include "gridfilterrow.h"
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
-#include "gridfilterrow.h"
 #include "tdm.h"
 #include "waitcursor.h"
 
@@ -45,12 +45,15 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     LabelDiscount = value("LabelDiscount");
     LabelOpen = value("LabelOpen");
     const bool supplier = side == Side::Supplier;
-    FormKit::addRow(hg, 0, 0, supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), LabelName);
+    FormKit::addRow(hg, 0, 0, supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："),
+                    LabelName);
     FormKit::addRow(hg, 0, 1, QStringLiteral("单据日期："), LabelDate);
     FormKit::addRow(hg, 1, 0, QStringLiteral("单据号："), LabelId);
     FormKit::addRow(hg, 1, 1, QStringLiteral("备注信息："), LabelRemark);
-    FormKit::addRow(hg, 2, 0, supplier ? QStringLiteral("应付金额：") : QStringLiteral("应收金额："), LabelDue);
-    FormKit::addRow(hg, 2, 1, supplier ? QStringLiteral("实付金额：") : QStringLiteral("实收金额："), LabelPaid);
+    FormKit::addRow(hg, 2, 0, supplier ? QStringLiteral("应付金额：") : QStringLiteral("应收金额："),
+                    LabelDue);
+    FormKit::addRow(hg, 2, 1, supplier ? QStringLiteral("实付金额：") : QStringLiteral("实收金额："),
+                    LabelPaid);
     FormKit::addRow(hg, 3, 0, QStringLiteral("优惠金额："), LabelDiscount);
     FormKit::addRow(hg, 3, 1, QStringLiteral("欠款金额："), LabelOpen);
     hg->setColumnStretch(1, 1);
@@ -116,7 +119,8 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     grid->setColumnWidth(1, 150);
 }
 
-void TF_FK_Procedure::open(TDM& dm, Messages& messages, const QString& documentId, Side side, QWidget* parent) {
+void TF_FK_Procedure::open(TDM& dm, Messages& messages, const QString& documentId, Side side,
+                           QWidget* parent) {
     if (documentId.isEmpty()) return;
     TF_FK_Procedure dialog(dm, messages, documentId, side, parent);
     runModal(dialog);

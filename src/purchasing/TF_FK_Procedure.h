@@ -18,11 +18,13 @@ class TF_FK_Procedure : public QDialog {
     Q_OBJECT
 public:
     TF_FK_Procedure(TDM& dm, Messages& messages, const QString& documentId,
-                    PartnerSettlement::Side side = PartnerSettlement::Side::Supplier, QWidget* parent = nullptr);
+                    PartnerSettlement::Side side = PartnerSettlement::Side::Supplier,
+                    QWidget* parent = nullptr);
 
     // Opens the dialog on the document modally (nothing for an empty number).
     static void open(TDM& dm, Messages& messages, const QString& documentId,
-                     PartnerSettlement::Side side = PartnerSettlement::Side::Supplier, QWidget* parent = nullptr);
+                     PartnerSettlement::Side side = PartnerSettlement::Side::Supplier,
+                     QWidget* parent = nullptr);
 
     // "查看单据": the preview of the current movement's document.
     void Button1Click();

@@ -130,21 +130,23 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
     const SideConfig& c = config(side);
     PartnerSummary s;
     if (partnerId.isEmpty()) return s;
-    QSqlQuery p = Sql::exec(db,
-                            QStringLiteral("select %1,%2,%3,%4 from %5 where %1=:v0")
-                                .arg(c.partnerKey, c.partnerName, c.partnerLinkman, c.partnerTel, c.partnerTable),
-                            {partnerId});
+    QSqlQuery p =
+        Sql::exec(db,
+                  QStringLiteral("select %1,%2,%3,%4 from %5 where %1=:v0")
+                      .arg(c.partnerKey, c.partnerName, c.partnerLinkman, c.partnerTel, c.partnerTable),
+                  {partnerId});
     if (!Sql::next(p)) return s;
     s.id = p.value(0).toString();
     s.name = p.value(1).toString();
     s.linkman = p.value(2).toString();
     s.tel = p.value(3).toString();
     // Each sum rounded to four decimals, as every amount read from a sum.
-    QSqlQuery t = Sql::exec(db,
-                            QStringLiteral("select round(total(%1),4),round(total(%2),4),round(total(YH_je),4),"
-                                           "round(total(YFK_JE),4) from %3 where %4=:v0")
-                                .arg(c.dueColumn, c.paidColumn, c.docTable, c.docPartnerId),
-                            {s.id});
+    QSqlQuery t =
+        Sql::exec(db,
+                  QStringLiteral("select round(total(%1),4),round(total(%2),4),round(total(YH_je),4),"
+                                 "round(total(YFK_JE),4) from %3 where %4=:v0")
+                      .arg(c.dueColumn, c.paidColumn, c.docTable, c.docPartnerId),
+                  {s.id});
     if (Sql::next(t)) {
         s.due = Currency::fromVariant(t.value(0));
         s.paid = Currency::fromVariant(t.value(1));
@@ -312,7 +314,8 @@ std::optional<Refusal> check(const PaymentInput& input, const Allocation& alloca
     if (input.partnerId.isEmpty()) return Refusal{c.noPartnerText, Field::Partner};
     if (input.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
     if (input.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
-    if (allocation.cash().isZero() && allocation.discount().isZero()) return Refusal{BothZeroText, Field::Amount};
+    if (allocation.cash().isZero() && allocation.discount().isZero())
+        return Refusal{BothZeroText, Field::Amount};
     return std::nullopt;
 }
 
@@ -338,9 +341,10 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
     }
     try {
         // The name written is the partner's name as stored now.
-        const QVariant name =
-            Sql::scalar(db, QStringLiteral("select %1 from %2 where %3=:v0").arg(c.partnerName, c.partnerTable, c.partnerKey),
-                        {input.partnerId});
+        const QVariant name = Sql::scalar(
+            db,
+            QStringLiteral("select %1 from %2 where %3=:v0").arg(c.partnerName, c.partnerTable, c.partnerKey),
+            {input.partnerId});
         if (!name.isValid()) {
             result.status = Status::Refused;
             result.refusal = Refusal{c.noPartnerText, Field::Partner};
@@ -363,15 +367,15 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
     try {
         Transaction tx(db);
         // Taken inside the transaction, so no other program takes it meanwhile.
-        const QString number = DocNumbers::freeStamp(c.prefix, now, [&db](const QString& id) {
-            return DocNumbers::isTaken(db, id);
-        });
+        const QString number = DocNumbers::freeStamp(
+            c.prefix, now, [&db](const QString& id) { return DocNumbers::isTaken(db, id); });
         const QString stamp = input.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                               now.time().toString(QStringLiteral("HH:mm:ss"));
 
         const QString ledgerInsert =
-            QStringLiteral("insert into %1(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,%2,%3,Yh_je,Personnel_Name) "
-                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)")
+            QStringLiteral(
+                "insert into %1(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,%2,%3,Yh_je,Personnel_Name) "
+                "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)")
                 .arg(c.ledgerTable, c.ledgerPartnerId, c.ledgerPartnerName);
         const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
                                      .arg(c.dueColumn, c.paidColumn, c.docPartnerId, c.docTable);
@@ -396,34 +400,36 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
                       {number, stamp, d.cashAllocated().toVariant(), input.settlement, d.id, c.ledgerKind,
                        input.partnerId, input.partnerName, d.discountAllocated().toVariant(), input.handler});
             Sql::exec(db, update,
-                      {d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(), d.tentativePaid.toVariant(),
-                       d.tentativeDiscount.toVariant(), d.id});
+                      {d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(),
+                       d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(), d.id});
         }
 
         const QString summary = c.summaryStart + input.settlement + c.summaryMiddle + input.partnerName +
                                 QStringLiteral("]") + cash.format(2) + QStringLiteral("元.分配给：") +
                                 allocation.allocatedIds();
-        Sql::exec(db,
-                  QStringLiteral("insert into %1(id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,"
-                                 "dj_zt,Settlement,%6,%7,YH,U_Name,YFK_JE) "
-                                 "values(:v0,:v1,:v2,:v3,'','',0,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,0)")
-                      .arg(c.docTable, c.docPartnerId, c.docPartnerName, c.dueColumn, c.paidColumn, c.cashColumn,
-                           c.summaryColumn),
-                  {number, stamp, input.partnerId, input.partnerName, allocation.restCash().toVariant(),
-                   allocation.restDiscount().toVariant(), input.handler, input.remark, c.headerKind,
-                   input.settlement, cash.toVariant(), summary, discount.toVariant(), ctx.OperatorName});
-
-        const int changed = Sql::execCount(
+        Sql::exec(
             db,
-            QStringLiteral("update %1 set %2=round(coalesce(%2,0)-:v0,4) where %3=:v1")
-                .arg(c.partnerTable, c.balanceColumn, c.partnerKey),
-            {(cash + discount).toVariant(), input.partnerId});
+            QStringLiteral("insert into %1(id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,"
+                           "dj_zt,Settlement,%6,%7,YH,U_Name,YFK_JE) "
+                           "values(:v0,:v1,:v2,:v3,'','',0,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,0)")
+                .arg(c.docTable, c.docPartnerId, c.docPartnerName, c.dueColumn, c.paidColumn, c.cashColumn,
+                     c.summaryColumn),
+            {number, stamp, input.partnerId, input.partnerName, allocation.restCash().toVariant(),
+             allocation.restDiscount().toVariant(), input.handler, input.remark, c.headerKind,
+             input.settlement, cash.toVariant(), summary, discount.toVariant(), ctx.OperatorName});
+
+        const int changed =
+            Sql::execCount(db,
+                           QStringLiteral("update %1 set %2=round(coalesce(%2,0)-:v0,4) where %3=:v1")
+                               .arg(c.partnerTable, c.balanceColumn, c.partnerKey),
+                           {(cash + discount).toVariant(), input.partnerId});
         if (changed == 0) throw DbError(c.noPartnerText);
 
         if (!allocation.restCash().isZero() || !allocation.restDiscount().isZero())
             Sql::exec(db, ledgerInsert,
-                      {number, stamp, allocation.restCash().toVariant(), input.settlement, number, c.ledgerKind,
-                       input.partnerId, input.partnerName, allocation.restDiscount().toVariant(), input.handler});
+                      {number, stamp, allocation.restCash().toVariant(), input.settlement, number,
+                       c.ledgerKind, input.partnerId, input.partnerName,
+                       allocation.restDiscount().toVariant(), input.handler});
 
         dm.WriteLog(QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
                     QStringLiteral("优惠金额:") + discount.format(2));
@@ -504,7 +510,7 @@ std::optional<StoredDocument> historyDocument(Side side, int ledgerKind, const Q
     switch (ledgerKind) {
     case cpkWithSale:
         return fkId.startsWith(DocPrefix::RepairOrder, Qt::CaseInsensitive) ? StoredDocument::WXD
-                                                                             : StoredDocument::XS;
+                                                                            : StoredDocument::XS;
     case cpkWithReturn:
         return StoredDocument::XSTH;
     case cpkReceipt:

@@ -36,56 +36,56 @@ enum class Side {
 struct SideConfig {
     Side side;
     // Tables and columns (fixed names, never typed by anyone).
-    QString docTable;         // PJ_RK / PJ_CK
-    QString docPartnerId;     // Provide_id / C_id
-    QString docPartnerName;   // Provide_Name / C_Name
-    QString dueColumn;        // YF_je / YS_je
-    QString paidColumn;       // SF_je / SS_je
-    QString tentativePaid;    // T_SF_je / T_SS_je
-    QString cashColumn;       // SF / SS
-    QString summaryColumn;    // Sm / sm
-    QString ledgerTable;      // GhsFk / KhFk
-    QString ledgerPartnerId;  // Provide_id / C_id
+    QString docTable;        // PJ_RK / PJ_CK
+    QString docPartnerId;    // Provide_id / C_id
+    QString docPartnerName;  // Provide_Name / C_Name
+    QString dueColumn;       // YF_je / YS_je
+    QString paidColumn;      // SF_je / SS_je
+    QString tentativePaid;   // T_SF_je / T_SS_je
+    QString cashColumn;      // SF / SS
+    QString summaryColumn;   // Sm / sm
+    QString ledgerTable;     // GhsFk / KhFk
+    QString ledgerPartnerId; // Provide_id / C_id
     QString ledgerPartnerName;
-    QString partnerTable;     // ProvideBasic / CustomerBasic
-    QString partnerKey;       // Provide_id / C_ID
-    QString partnerName;      // Provide_Name / C_Name
-    QString partnerLinkman;   // Provide_Linkman / C_Linkman
-    QString partnerTel;       // Provide_Tel / C_Tel
-    QString balanceColumn;    // Provide_Money / C_Money
-    QString openKinds;        // dj_zt of the documents offered: "1" / "1,4"
-    int headerKind;           // dj_zt of the header: pdkPayment / sdkReceipt
-    int ledgerKind;           // zt of the ledger rows: spkPayment / cpkReceipt
-    QString prefix;           // "FK" / "SK"
+    QString partnerTable;   // ProvideBasic / CustomerBasic
+    QString partnerKey;     // Provide_id / C_ID
+    QString partnerName;    // Provide_Name / C_Name
+    QString partnerLinkman; // Provide_Linkman / C_Linkman
+    QString partnerTel;     // Provide_Tel / C_Tel
+    QString balanceColumn;  // Provide_Money / C_Money
+    QString openKinds;      // dj_zt of the documents offered: "1" / "1,4"
+    int headerKind;         // dj_zt of the header: pdkPayment / sdkReceipt
+    int ledgerKind;         // zt of the ledger rows: spkPayment / cpkReceipt
+    QString prefix;         // "FK" / "SK"
     // The screen and its texts.
-    QString formName;         // F_FK_FKD / F_SK_SKD
-    QString caption;          // 付款单 / 收款单
-    QString partnerGroup;     // 供货商信息 / 客户信息
-    QString partnerCaption;   // 供货商名称： / 客户名称：
-    QString partnerHint;      // hint of the name field
-    QString searchHint;       // hint of the search button
-    QString dueCaption;       // 应付金额： / 应收金额：
-    QString paidCaption;      // 实付金额： / 实收金额：
-    QString owesCaption;      // 我方欠款： / 客户欠款：
-    QString prepaidCaption;   // 我方预付： / 客户预付：
-    QString contentGroup;     // 付款单内容 / 收款单内容
-    QString amountCaption;    // 付款金额： / 收款金额：
-    QString dateCaption;      // 付款日期： / 收款日期：
-    QString listGroup;        // 对该供货商有欠款的单据 / 该客户有欠款的单据
-    QString dueTitle;         // grid: 应付金额 / 应收金额
-    QString paidTitle;        // grid: 实付金额 / 实收金额
-    QString designCaption;    // 设计付款单 / 设计收款单
-    QString noPartnerText;    // 请选择供货商！ / 请选择客户！
-    QString confirmText;      // first line of the confirmation
-    QString logAction;        // ";采购付款付款金额:" / ";销售收款收款金额:"
-    QString summaryStart;     // "付款:[" / "收款:["
-    QString summaryMiddle;    // "]付款给[" / "]收款于["
-    QString staleText;        // the allocation met amounts changed meanwhile
+    QString formName;       // F_FK_FKD / F_SK_SKD
+    QString caption;        // 付款单 / 收款单
+    QString partnerGroup;   // 供货商信息 / 客户信息
+    QString partnerCaption; // 供货商名称： / 客户名称：
+    QString partnerHint;    // hint of the name field
+    QString searchHint;     // hint of the search button
+    QString dueCaption;     // 应付金额： / 应收金额：
+    QString paidCaption;    // 实付金额： / 实收金额：
+    QString owesCaption;    // 我方欠款： / 客户欠款：
+    QString prepaidCaption; // 我方预付： / 客户预付：
+    QString contentGroup;   // 付款单内容 / 收款单内容
+    QString amountCaption;  // 付款金额： / 收款金额：
+    QString dateCaption;    // 付款日期： / 收款日期：
+    QString listGroup;      // 对该供货商有欠款的单据 / 该客户有欠款的单据
+    QString dueTitle;       // grid: 应付金额 / 应收金额
+    QString paidTitle;      // grid: 实付金额 / 实收金额
+    QString designCaption;  // 设计付款单 / 设计收款单
+    QString noPartnerText;  // 请选择供货商！ / 请选择客户！
+    QString confirmText;    // first line of the confirmation
+    QString logAction;      // ";采购付款付款金额:" / ";销售收款收款金额:"
+    QString summaryStart;   // "付款:[" / "收款:["
+    QString summaryMiddle;  // "]付款给[" / "]收款于["
+    QString staleText;      // the allocation met amounts changed meanwhile
     // The voucher.
-    QString templateFile;       // fkd.rmf / skd.rmf
-    QString ourVariable;        // 付款单位 / 收款单位: the shop
-    QString partnerVariable;    // 收款单位 / 付款单位: the partner
-    QString dateVariable;       // 付款日期 / 收款日期
+    QString templateFile;         // fkd.rmf / skd.rmf
+    QString ourVariable;          // 付款单位 / 收款单位: the shop
+    QString partnerVariable;      // 收款单位 / 付款单位: the partner
+    QString dateVariable;         // 付款日期 / 收款日期
     StoredDocument storedVoucher; // FKD / SKD
 };
 

@@ -56,7 +56,8 @@ protected:
         exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt) values"
              "('RK2024030101-0001','2024-03-01 09:00:00','00001','x',200.1234,0,0,0,1),"
              "('RK2024030201-0001','2024-03-02 09:00:00','00001','x',300.1266,0,0,0,1)");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00001','张三',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
         SysSetup::writeBool("F_FK_FKD", "CheckBox1", false); // no printer here
     }
@@ -128,7 +129,7 @@ TEST_F(SettlementScreenTest, ChangedMeanwhileIsRefusedAndTheListReadAgain) {
     EXPECT_TRUE(messages.log.back().text.contains("已被其他操作改变"));
     EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from GhsFk").toInt(), 0);
     ASSERT_EQ(form.DBGridEh1->model()->rowCount(), 1); // the paid one is gone
-    EXPECT_EQ(form.AdvEdit8->value(), M("50"));           // the amount stays
+    EXPECT_EQ(form.AdvEdit8->value(), M("50"));        // the amount stays
     EXPECT_EQ(form.Label1->text(), "共选择了0个单据");
 }
 

@@ -29,7 +29,9 @@ protected:
     }
 
     void exec(const QString& sql, const QVariantList& params = {}) { Sql::exec(db(), sql, params); }
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return Sql::scalar(db(), sql, params); }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) {
+        return Sql::scalar(db(), sql, params);
+    }
     int count(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
     Currency money(const QString& sql, const QVariantList& params = {}) {
         return Currency::fromVariant(scalar(sql, params));
@@ -40,24 +42,29 @@ protected:
              "values('00001','华通汽配','王经理','0571-1234',0,1)");
     }
     void customer() {
-        exec("insert into CustomerBasic(C_ID,C_Name,C_Linkman,C_Tel,C_Money) values('00001','李四','李四','139',0)");
+        exec("insert into CustomerBasic(C_ID,C_Name,C_Linkman,C_Tel,C_Money) "
+             "values('00001','李四','李四','139',0)");
     }
     // A purchase-side header with its open amount added to the balance.
     void purchase(const QString& id, const char* date, const char* due, const char* paid = "0",
                   const char* discount = "0", int kind = 1) {
         exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt,"
-             "Settlement,SF,YH,T_SF_je,T_YH_je) values(:v0,:v1,'00001','华通汽配','总库',:v2,:v3,:v4,0,:v5,'现金',"
+             "Settlement,SF,YH,T_SF_je,T_YH_je) "
+             "values(:v0,:v1,'00001','华通汽配','总库',:v2,:v3,:v4,0,:v5,'现金',"
              ":v6,:v7,:v8,:v9)",
-             {id, QString::fromLatin1(date), M(due).toVariant(), M(paid).toVariant(), M(discount).toVariant(), kind,
-              M(paid).toVariant(), M(discount).toVariant(), M(paid).toVariant(), M(discount).toVariant()});
+             {id, QString::fromLatin1(date), M(due).toVariant(), M(paid).toVariant(), M(discount).toVariant(),
+              kind, M(paid).toVariant(), M(discount).toVariant(), M(paid).toVariant(),
+              M(discount).toVariant()});
         exec("update ProvideBasic set Provide_Money=round(Provide_Money+:v0,4) where Provide_id='00001'",
              {(M(due) - M(paid) - M(discount)).toVariant()});
     }
     void sale(const QString& id, const char* date, const char* due, int kind = 1) {
-        exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,YFK_JE,dj_zt,Settlement,SS,YH) "
+        exec("insert into "
+             "PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,YFK_JE,dj_zt,Settlement,SS,YH) "
              "values(:v0,:v1,'00001','李四','总库',:v2,0,0,0,:v3,'现金',0,0)",
              {id, QString::fromLatin1(date), M(due).toVariant(), kind});
-        exec("update CustomerBasic set C_Money=round(C_Money+:v0,4) where C_ID='00001'", {M(due).toVariant()});
+        exec("update CustomerBasic set C_Money=round(C_Money+:v0,4) where C_ID='00001'",
+             {M(due).toVariant()});
     }
 
     // Three open purchases, oldest first: 100.1234, 200, 300.5.
@@ -88,7 +95,8 @@ protected:
         a.setDiscount(M(discount));
         return a;
     }
-    PostResult post(PaymentInput in, const Allocation& a, QDateTime now = QDateTime({2024, 3, 10}, {15, 30, 5})) {
+    PostResult post(PaymentInput in, const Allocation& a,
+                    QDateTime now = QDateTime({2024, 3, 10}, {15, 30, 5})) {
         ScriptedMessages yes;
         yes.answer(true);
         return PartnerSettlement::post(dm(), in, a, yes, now);
@@ -145,7 +153,8 @@ TEST_F(SettlementTest, PaymentWithDiscountOverThreePurchases) {
         const char* ids[] = {"RK2024030101-0001", "RK2024030201-0001", "RK2024030301-0001"};
         const char* storedPaid[] = {"0", "50", "0"};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(money("select SF_je from PJ_RK where id=:v0", {ids[i]}), M(storedPaid[i]) + M(c.sf[i])) << i;
+            EXPECT_EQ(money("select SF_je from PJ_RK where id=:v0", {ids[i]}), M(storedPaid[i]) + M(c.sf[i]))
+                << i;
             EXPECT_EQ(money("select YH_je from PJ_RK where id=:v0", {ids[i]}), M(c.yh[i])) << i;
             const bool got = !M(c.sf[i]).isZero() || !M(c.yh[i]).isZero();
             EXPECT_EQ(count("select count(*) from GhsFk where Fk_ID=:v0 and FkTo_ID=:v1", {r.number, ids[i]}),
@@ -155,8 +164,9 @@ TEST_F(SettlementTest, PaymentWithDiscountOverThreePurchases) {
         EXPECT_EQ(count("select count(*) from GhsFk where Fk_ID=:v0 and zt<>3", {r.number}), 0);
 
         // The header holds what was not allocated.
-        QSqlQuery h = Sql::exec(db(), "select SF_je,YH_je,YF_je,SF,YH,dj_zt,Sm,Provide_Name,U_Name,bz from PJ_RK "
-                                      "where id=:v0",
+        QSqlQuery h = Sql::exec(db(),
+                                "select SF_je,YH_je,YF_je,SF,YH,dj_zt,Sm,Provide_Name,U_Name,bz from PJ_RK "
+                                "where id=:v0",
                                 {r.number});
         ASSERT_TRUE(h.next());
         EXPECT_EQ(Currency::fromVariant(h.value(0)), M(c.restCash));
@@ -165,15 +175,17 @@ TEST_F(SettlementTest, PaymentWithDiscountOverThreePurchases) {
         EXPECT_EQ(Currency::fromVariant(h.value(3)), M(c.cash));
         EXPECT_EQ(Currency::fromVariant(h.value(4)), M(c.discount));
         EXPECT_EQ(h.value(5).toInt(), 3);
-        EXPECT_EQ(h.value(6).toString(), "付款:[现金]付款给[华通汽配]" + M(c.cash).format(2) +
-                                             "元.分配给：RK2024030101-0001;RK2024030201-0001;RK2024030301-0001;");
+        EXPECT_EQ(h.value(6).toString(),
+                  "付款:[现金]付款给[华通汽配]" + M(c.cash).format(2) +
+                      "元.分配给：RK2024030101-0001;RK2024030201-0001;RK2024030301-0001;");
         EXPECT_EQ(h.value(7).toString(), "华通汽配"); // the stored name, not what was typed
         EXPECT_EQ(h.value(8).toString(), "admin");
         EXPECT_EQ(h.value(9).toString(), "三月货款");
 
         EXPECT_EQ(money("select Provide_Money from ProvideBasic"), before - M(c.cash) - M(c.discount));
         EXPECT_EQ(scalar("select Content from UseLog order by rowid desc limit 1").toString(),
-                  "操作员:admin;采购付款付款金额:" + M(c.cash).format(2) + "优惠金额:" + M(c.discount).format(2));
+                  "操作员:admin;采购付款付款金额:" + M(c.cash).format(2) +
+                      "优惠金额:" + M(c.discount).format(2));
         EXPECT_TRUE(LedgerInvariants::hold(db()));
     }
 }
@@ -317,7 +329,11 @@ TEST_F(SettlementTest, ChecksInOrderAndADeclinedConfirmationWriteNothing) {
     };
     const Case cases[] = {
         {[](PaymentInput& in) { in.partnerId.clear(); }, "0", "请选择供货商！", "AdvEdit1"},
-        {[](PaymentInput& in) { in.settlement.clear(); in.handler.clear(); }, "1", "请选择付款方式！", "AdvComboBox3"},
+        {[](PaymentInput& in) {
+             in.settlement.clear();
+             in.handler.clear();
+         },
+         "1", "请选择付款方式！", "AdvComboBox3"},
         {[](PaymentInput& in) { in.handler.clear(); }, "0", "请选择经办人！", "AdvComboBox2"},
         {[](PaymentInput&) {}, "0", "付款金额与优惠金额不能同时为零！", "AdvEdit8"},
         {[](PaymentInput& in) { in.partnerId = "99999"; }, "1", "请选择供货商！", "AdvEdit1"},
@@ -342,8 +358,9 @@ TEST_F(SettlementTest, ChecksInOrderAndADeclinedConfirmationWriteNothing) {
               PostResult::Status::Declined);
     ASSERT_EQ(no.log.size(), 1u);
     EXPECT_EQ(no.log[0].caption, "系统提示");
-    EXPECT_EQ(no.log[0].text, "请确认保存本次付款，保存后单据将不能修改？\n付款金额：100.00元    优惠金额：5.00\n"
-                              "付款方式：现金    经办人：张三");
+    EXPECT_EQ(no.log[0].text,
+              "请确认保存本次付款，保存后单据将不能修改？\n付款金额：100.00元    优惠金额：5.00\n"
+              "付款方式：现金    经办人：张三");
     EXPECT_EQ(count("select count(*) from GhsFk"), 0);
     EXPECT_EQ(count("select count(*) from PJ_RK where dj_zt=3"), 1);
     EXPECT_EQ(money("select SF_je from PJ_RK where id='RK2024030101-0001'"), Currency());
@@ -400,9 +417,11 @@ TEST_F(SettlementTest, HistoryOfAPurchaseAndReprintOfItsPayment) {
     supplier();
     purchase("RK2024030101-0001", "2024-03-01 09:00:00", "500", "100");
     exec("insert into GhsFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,Provide_id,Provide_Name,Yh_je) "
-         "values('RK2024030101-0001','2024-03-01 09:00:00',100,'现金','RK2024030101-0001',1,'00001','华通汽配',0)");
-    EXPECT_EQ(Sql::scalar(db(), historyStatement(Side::Supplier, "RK2024030101-0001").sql.replace(
-                                    "select Fk_ID,", "select count(*),"),
+         "values('RK2024030101-0001','2024-03-01 "
+         "09:00:00',100,'现金','RK2024030101-0001',1,'00001','华通汽配',0)");
+    EXPECT_EQ(Sql::scalar(db(),
+                          historyStatement(Side::Supplier, "RK2024030101-0001")
+                              .sql.replace("select Fk_ID,", "select count(*),"),
                           historyStatement(Side::Supplier, "RK2024030101-0001").params)
                   .toInt(),
               1);
