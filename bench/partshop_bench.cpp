@@ -10,6 +10,7 @@
 #include "period.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
+#include "settlement.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "synthshop.h"
@@ -359,6 +360,52 @@ void registerPosting() {
     });
 }
 
+// ---- Receipts ----
+
+// A customer's open documents as the receipt form reads them, and a receipt
+// of 100.00 ticked over all of them, posted as the form posts it
+// (PartnerSettlement::post) and rolled back.
+void registerSettlement() {
+    benchmark::RegisterBenchmark("Lookup/OpenDocumentsOfCustomer", [](benchmark::State& state) {
+        std::size_t i = 0;
+        std::size_t rows = 0;
+        for (auto _ : state) {
+            const QString customer = g_shop.customers[i++ % g_shop.customers.size()];
+            rows += PartnerSettlement::openDocuments(g_shop.db, PartnerSettlement::Side::Customer, customer).size();
+        }
+        state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    });
+    benchmark::RegisterBenchmark("Posting/Receipt_TickAll_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench"));
+        dm.context().OperatorName = QStringLiteral("admin");
+        ScriptedMessages messages;
+        std::size_t i = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            Transaction outer(dm.db()); // the posting joins it, and it rolls back
+            PartnerSettlement::PaymentInput in;
+            in.side = PartnerSettlement::Side::Customer;
+            in.partnerId = g_shop.customers[i++ % g_shop.customers.size()];
+            in.settlement = QStringLiteral("现金");
+            in.handler = QStringLiteral("张三");
+            in.date = QDate(2025, 1, 2);
+            messages.answer(true);
+            state.ResumeTiming();
+
+            PartnerSettlement::Allocation a(
+                PartnerSettlement::openDocuments(dm.db(), PartnerSettlement::Side::Customer, in.partnerId));
+            a.setCash(Currency::fromUnits(100));
+            a.tickAll(true);
+            const auto r = PartnerSettlement::post(dm, in, a, messages, QDateTime({2025, 1, 2}, {18, 0, 0}));
+            if (r.status != PartnerSettlement::PostResult::Status::Posted) {
+                state.SkipWithError(qPrintable(QStringLiteral("not posted: ") + r.error));
+                break;
+            }
+        }
+    });
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -444,6 +491,7 @@ int main(int argc, char** argv) {
     registerLookups();
     registerTotals();
     registerPosting();
+    registerSettlement();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

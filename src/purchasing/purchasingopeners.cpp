@@ -1,5 +1,6 @@
 #include "purchasingopeners.h"
 
+#include "TF_FK_FKD.h"
 #include "TF_P_Purchase.h"
 #include "commandregistry.h"
 #include "tdm.h"
@@ -11,5 +12,10 @@ void registerPurchasingOpeners(CommandRegistry& registry) {
     });
     registry.registerDocked(QStringLiteral("TF_P_TH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_P_TH(*env.dm, *env.messages);
+    });
+    // The supplier payment, opened by the payables screen with its supplier
+    // (TF_FK_FKD::pay); through the registry it opens without one.
+    registry.registerModal(QStringLiteral("TF_FK_FKD"), [](const CommandEnv& env) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TF_FK_FKD>(*env.dm, *env.messages, PartnerSettlement::Side::Supplier, env.window);
     });
 }

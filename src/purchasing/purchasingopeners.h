@@ -3,5 +3,5 @@
 class CommandRegistry;
 
 // Registers the openers of the purchasing screens with the command registry:
-// the purchase entry form and the purchase return form.
+// the purchase entry form, the purchase return form and the supplier payment.
 void registerPurchasingOpeners(CommandRegistry& registry);

@@ -1,0 +1,522 @@
+#include "settlement.h"
+
+#include "changes.h"
+#include "codes.h"
+#include "docnumbers.h"
+#include "dxrmb.h"
+#include "messages.h"
+#include "programlocale.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <QSqlQuery>
+
+namespace PartnerSettlement {
+
+const SideConfig& config(Side side) {
+    static const SideConfig supplier{
+        Side::Supplier,
+        QStringLiteral("PJ_RK"),
+        QStringLiteral("Provide_id"),
+        QStringLiteral("Provide_Name"),
+        QStringLiteral("YF_je"),
+        QStringLiteral("SF_je"),
+        QStringLiteral("T_SF_je"),
+        QStringLiteral("SF"),
+        QStringLiteral("Sm"),
+        QStringLiteral("GhsFk"),
+        QStringLiteral("Provide_id"),
+        QStringLiteral("Provide_Name"),
+        QStringLiteral("ProvideBasic"),
+        QStringLiteral("Provide_id"),
+        QStringLiteral("Provide_Name"),
+        QStringLiteral("Provide_Linkman"),
+        QStringLiteral("Provide_Tel"),
+        QStringLiteral("Provide_Money"),
+        QStringLiteral("1"),
+        pdkPayment,
+        spkPayment,
+        DocPrefix::Payment,
+        QStringLiteral("F_FK_FKD"),
+        QStringLiteral("付款单"),
+        QStringLiteral("供货商信息"),
+        QStringLiteral("供货商名称："),
+        QStringLiteral("可以输入供货商编号、名称或名称简拼查询"),
+        QStringLiteral("查找供货商"),
+        QStringLiteral("应付金额："),
+        QStringLiteral("实付金额："),
+        QStringLiteral("我方欠款："),
+        QStringLiteral("我方预付："),
+        QStringLiteral("付款单内容"),
+        QStringLiteral("付款金额："),
+        QStringLiteral("付款日期："),
+        QStringLiteral("对该供货商有欠款的单据"),
+        QStringLiteral("应付金额"),
+        QStringLiteral("实付金额"),
+        QStringLiteral("设计付款单"),
+        QStringLiteral("请选择供货商！"),
+        QStringLiteral("请确认保存本次付款，保存后单据将不能修改？"),
+        QStringLiteral(";采购付款付款金额:"),
+        QStringLiteral("付款:["),
+        QStringLiteral("]付款给["),
+        QStringLiteral("所选单据的欠款已被其他操作改变，本次付款没有保存。请重新选择单据后再保存！"),
+        QStringLiteral("fkd.rmf"),
+        QStringLiteral("付款单位"),
+        QStringLiteral("收款单位"),
+        QStringLiteral("付款日期"),
+        StoredDocument::FKD,
+    };
+    static const SideConfig customer{
+        Side::Customer,
+        QStringLiteral("PJ_CK"),
+        QStringLiteral("C_id"),
+        QStringLiteral("C_Name"),
+        QStringLiteral("YS_je"),
+        QStringLiteral("SS_je"),
+        QStringLiteral("T_SS_je"),
+        QStringLiteral("SS"),
+        QStringLiteral("sm"),
+        QStringLiteral("KhFk"),
+        QStringLiteral("C_id"),
+        QStringLiteral("C_Name"),
+        QStringLiteral("CustomerBasic"),
+        QStringLiteral("C_ID"),
+        QStringLiteral("C_Name"),
+        QStringLiteral("C_Linkman"),
+        QStringLiteral("C_Tel"),
+        QStringLiteral("C_Money"),
+        QStringLiteral("1,4"),
+        sdkReceipt,
+        cpkReceipt,
+        DocPrefix::Receipt,
+        QStringLiteral("F_SK_SKD"),
+        QStringLiteral("收款单"),
+        QStringLiteral("客户信息"),
+        QStringLiteral("客户名称："),
+        QStringLiteral("可以输入客户编号、名称或名称简拼查询"),
+        QStringLiteral("查找客户"),
+        QStringLiteral("应收金额："),
+        QStringLiteral("实收金额："),
+        QStringLiteral("客户欠款："),
+        QStringLiteral("客户预付："),
+        QStringLiteral("收款单内容"),
+        QStringLiteral("收款金额："),
+        QStringLiteral("收款日期："),
+        QStringLiteral("该客户有欠款的单据"),
+        QStringLiteral("应收金额"),
+        QStringLiteral("实收金额"),
+        QStringLiteral("设计收款单"),
+        QStringLiteral("请选择客户！"),
+        QStringLiteral("请确认保存本次收款，保存后单据将不能修改？"),
+        QStringLiteral(";销售收款收款金额:"),
+        QStringLiteral("收款:["),
+        QStringLiteral("]收款于["),
+        QStringLiteral("所选单据的欠款已被其他操作改变，本次收款没有保存。请重新选择单据后再保存！"),
+        QStringLiteral("skd.rmf"),
+        QStringLiteral("收款单位"),
+        QStringLiteral("付款单位"),
+        QStringLiteral("收款日期"),
+        StoredDocument::SKD,
+    };
+    return side == Side::Customer ? customer : supplier;
+}
+
+QString PartnerSummary::balanceCaption(Side side) const {
+    const SideConfig& c = config(side);
+    return balance().isNegative() ? c.prepaidCaption : c.owesCaption;
+}
+
+PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& partnerId) {
+    const SideConfig& c = config(side);
+    PartnerSummary s;
+    if (partnerId.isEmpty()) return s;
+    QSqlQuery p =
+        Sql::exec(db,
+                  QStringLiteral("select %1,%2,%3,%4 from %5 where %1=:v0")
+                      .arg(c.partnerKey, c.partnerName, c.partnerLinkman, c.partnerTel, c.partnerTable),
+                  {partnerId});
+    if (!Sql::next(p)) return s;
+    s.id = p.value(0).toString();
+    s.name = p.value(1).toString();
+    s.linkman = p.value(2).toString();
+    s.tel = p.value(3).toString();
+    // Each sum rounded to four decimals, as every amount read from a sum.
+    QSqlQuery t =
+        Sql::exec(db,
+                  QStringLiteral("select round(total(%1),4),round(total(%2),4),round(total(YH_je),4),"
+                                 "round(total(YFK_JE),4) from %3 where %4=:v0")
+                      .arg(c.dueColumn, c.paidColumn, c.docTable, c.docPartnerId),
+                  {s.id});
+    if (Sql::next(t)) {
+        s.due = Currency::fromVariant(t.value(0));
+        s.paid = Currency::fromVariant(t.value(1));
+        s.discount = Currency::fromVariant(t.value(2));
+        s.prepayment = Currency::fromVariant(t.value(3));
+    }
+    return s;
+}
+
+namespace {
+
+QString openDocumentsSql(const SideConfig& c) {
+    // The open amount is compared in C++ as well; the SQL condition only
+    // narrows the rows read (served by the covering index of open documents).
+    return QStringLiteral("select id,Date_Time,W_Name,InvoiceNO,Personnel_Name,Settlement,bz,dj_zt,"
+                          "%1,%2,YH_je,YFK_JE from %3 where %4=:v0 and dj_zt in (%5) "
+                          "and coalesce(%1,0)-coalesce(%2,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0)>0.00005 "
+                          "order by Date_Time,id")
+        .arg(c.dueColumn, c.paidColumn, c.docTable, c.docPartnerId, c.openKinds);
+}
+
+OpenDocument readDocument(const QSqlQuery& q) {
+    OpenDocument d;
+    d.id = q.value(0).toString();
+    d.dateTime = q.value(1).toString();
+    d.warehouse = q.value(2).toString();
+    d.invoiceNo = q.value(3).toString();
+    d.handler = q.value(4).toString();
+    d.settlement = q.value(5).toString();
+    d.remark = q.value(6).toString();
+    d.kind = q.value(7).toInt();
+    d.due = Currency::fromVariant(q.value(8));
+    d.paid = Currency::fromVariant(q.value(9));
+    d.discount = Currency::fromVariant(q.value(10));
+    d.prepayment = Currency::fromVariant(q.value(11));
+    d.tentativePaid = d.paid;
+    d.tentativeDiscount = d.discount;
+    return d;
+}
+
+QString failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Thrown inside the posting's transaction when a ticked document is no longer
+// as it was read; the transaction rolls back.
+struct StaleDocument {};
+
+} // namespace
+
+std::vector<OpenDocument> openDocuments(const QSqlDatabase& db, Side side, const QString& partnerId) {
+    std::vector<OpenDocument> docs;
+    if (partnerId.isEmpty()) return docs;
+    QSqlQuery q = Sql::exec(db, openDocumentsSql(config(side)), {partnerId});
+    while (Sql::next(q)) {
+        OpenDocument d = readDocument(q);
+        if (d.open() > Currency()) docs.push_back(d);
+    }
+    return docs;
+}
+
+// ---- Allocation ----
+
+Allocation::Allocation(std::vector<OpenDocument> documents) : docs_(std::move(documents)) {
+    for (OpenDocument& d : docs_) {
+        d.ticked = false;
+        d.tentativePaid = d.paid;
+        d.tentativeDiscount = d.discount;
+    }
+}
+
+void Allocation::allocate(OpenDocument& doc) {
+    if (restCash_.isZero() && restDiscount_.isZero()) return;
+    const Currency owes = doc.tentativeOpen();
+    if (owes >= restDiscount_) {
+        doc.tentativeDiscount += restDiscount_;
+        const Currency room = owes - restDiscount_;
+        if (room >= restCash_) {
+            doc.tentativePaid += restCash_;
+            restCash_ = {};
+        } else {
+            doc.tentativePaid += room;
+            restCash_ -= room;
+        }
+        restDiscount_ = {};
+    } else {
+        // The discount left covers the document on its own.
+        doc.tentativeDiscount += owes;
+        restDiscount_ -= owes;
+    }
+}
+
+void Allocation::tick(std::size_t index, bool on) {
+    if (index >= docs_.size()) return;
+    OpenDocument& d = docs_[index];
+    if (d.ticked == on) return;
+    d.ticked = on;
+    if (on) {
+        allocate(d);
+    } else {
+        restDiscount_ += d.discountAllocated();
+        restCash_ += d.cashAllocated();
+        d.tentativeDiscount = d.discount;
+        d.tentativePaid = d.paid;
+    }
+}
+
+void Allocation::tickAll(bool on) {
+    for (std::size_t i = 0; i < docs_.size(); ++i)
+        tick(i, on);
+}
+
+void Allocation::setCash(Currency amount) {
+    cash_ = amount;
+    restCash_ = amount;
+    for (OpenDocument& d : docs_)
+        d.tentativePaid = d.paid;
+    for (OpenDocument& d : docs_)
+        if (d.ticked) allocate(d);
+}
+
+void Allocation::setDiscount(Currency amount) {
+    discount_ = amount;
+    restDiscount_ = amount;
+    for (OpenDocument& d : docs_)
+        d.tentativeDiscount = d.discount;
+    for (OpenDocument& d : docs_)
+        if (d.ticked) allocate(d);
+}
+
+int Allocation::tickedCount() const {
+    int n = 0;
+    for (const OpenDocument& d : docs_)
+        if (d.ticked) ++n;
+    return n;
+}
+
+Currency Allocation::tickedDebt() const {
+    Currency sum;
+    for (const OpenDocument& d : docs_)
+        if (d.ticked) sum += d.open();
+    return sum;
+}
+
+QString Allocation::countText() const {
+    return QStringLiteral("共选择了%1个单据").arg(tickedCount());
+}
+
+QString Allocation::debtText() const {
+    return tickedDebt().format(2) + QStringLiteral("元");
+}
+
+QString Allocation::allocatedIds() const {
+    QString ids;
+    for (const OpenDocument& d : docs_)
+        if (d.ticked) ids += d.id + QLatin1Char(';');
+    return ids;
+}
+
+// ---- Posting ----
+
+std::optional<Refusal> check(const PaymentInput& input, const Allocation& allocation) {
+    const SideConfig& c = config(input.side);
+    if (input.partnerId.isEmpty()) return Refusal{c.noPartnerText, Field::Partner};
+    if (input.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
+    if (input.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
+    if (allocation.cash().isZero() && allocation.discount().isZero())
+        return Refusal{BothZeroText, Field::Amount};
+    return std::nullopt;
+}
+
+QString confirmationText(const PaymentInput& input, const Allocation& allocation) {
+    const SideConfig& c = config(input.side);
+    return c.confirmText + QLatin1Char('\n') + c.amountCaption + allocation.cash().format(2) +
+           QStringLiteral("元    优惠金额：") + allocation.discount().format(2) + QLatin1Char('\n') +
+           QStringLiteral("付款方式：") + input.settlement + QStringLiteral("    经办人：") + input.handler;
+}
+
+PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Messages& messages,
+                const QDateTime& now) {
+    using Status = PostResult::Status;
+    PostResult result;
+    const SideConfig& c = config(input.side);
+    const QSqlDatabase db = dm.db();
+    const OperatorContext& ctx = dm.context();
+
+    if (auto refusal = check(input, allocation)) {
+        result.status = Status::Refused;
+        result.refusal = refusal;
+        return result;
+    }
+    try {
+        // The name written is the partner's name as stored now.
+        const QVariant name = Sql::scalar(
+            db,
+            QStringLiteral("select %1 from %2 where %3=:v0").arg(c.partnerName, c.partnerTable, c.partnerKey),
+            {input.partnerId});
+        if (!name.isValid()) {
+            result.status = Status::Refused;
+            result.refusal = Refusal{c.noPartnerText, Field::Partner};
+            return result;
+        }
+        input.partnerName = name.toString();
+    } catch (const std::exception& e) {
+        result.status = Status::Failed;
+        result.error = failureText(e);
+        return result;
+    }
+
+    if (!messages.question(QStringLiteral("系统提示"), confirmationText(input, allocation))) {
+        result.status = Status::Declined;
+        return result;
+    }
+
+    const Currency cash = allocation.cash();
+    const Currency discount = allocation.discount();
+    try {
+        Transaction tx(db);
+        // Taken inside the transaction, so no other program takes it meanwhile.
+        const QString number = DocNumbers::freeStamp(
+            c.prefix, now, [&db](const QString& id) { return DocNumbers::isTaken(db, id); });
+        const QString stamp = input.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                              now.time().toString(QStringLiteral("HH:mm:ss"));
+
+        const QString ledgerInsert =
+            QStringLiteral(
+                "insert into %1(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,%2,%3,Yh_je,Personnel_Name) "
+                "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)")
+                .arg(c.ledgerTable, c.ledgerPartnerId, c.ledgerPartnerName);
+        const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
+                                     .arg(c.dueColumn, c.paidColumn, c.docPartnerId, c.docTable);
+        const QString update =
+            QStringLiteral("update %1 set %2=:v0,YH_je=:v1,%3=:v2,T_YH_je=:v3,FK_ZT=1 where id=:v4")
+                .arg(c.docTable, c.paidColumn, c.tentativePaid);
+
+        for (const OpenDocument& d : allocation.documents()) {
+            if (!d.ticked || !d.receivesSomething()) continue;
+            // The document must still be as the list read it: another program
+            // may have paid it or reversed it meanwhile.
+            QSqlQuery q = Sql::exec(db, readBack, {d.id});
+            if (!Sql::next(q)) throw StaleDocument{};
+            if (Currency::fromVariant(q.value(0)) != d.due || Currency::fromVariant(q.value(1)) != d.paid ||
+                Currency::fromVariant(q.value(2)) != d.discount ||
+                Currency::fromVariant(q.value(3)) != d.prepayment ||
+                q.value(4).toString().compare(input.partnerId, Qt::CaseInsensitive) != 0 ||
+                q.value(5).toInt() != d.kind)
+                throw StaleDocument{};
+            if (Sql::next(q)) throw StaleDocument{}; // two headers under one number: never settle blindly
+            Sql::exec(db, ledgerInsert,
+                      {number, stamp, d.cashAllocated().toVariant(), input.settlement, d.id, c.ledgerKind,
+                       input.partnerId, input.partnerName, d.discountAllocated().toVariant(), input.handler});
+            Sql::exec(db, update,
+                      {d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(),
+                       d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(), d.id});
+        }
+
+        const QString summary = c.summaryStart + input.settlement + c.summaryMiddle + input.partnerName +
+                                QStringLiteral("]") + cash.format(2) + QStringLiteral("元.分配给：") +
+                                allocation.allocatedIds();
+        Sql::exec(
+            db,
+            QStringLiteral("insert into %1(id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,"
+                           "dj_zt,Settlement,%6,%7,YH,U_Name,YFK_JE) "
+                           "values(:v0,:v1,:v2,:v3,'','',0,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,0)")
+                .arg(c.docTable, c.docPartnerId, c.docPartnerName, c.dueColumn, c.paidColumn, c.cashColumn,
+                     c.summaryColumn),
+            {number, stamp, input.partnerId, input.partnerName, allocation.restCash().toVariant(),
+             allocation.restDiscount().toVariant(), input.handler, input.remark, c.headerKind,
+             input.settlement, cash.toVariant(), summary, discount.toVariant(), ctx.OperatorName});
+
+        const int changed =
+            Sql::execCount(db,
+                           QStringLiteral("update %1 set %2=round(coalesce(%2,0)-:v0,4) where %3=:v1")
+                               .arg(c.partnerTable, c.balanceColumn, c.partnerKey),
+                           {(cash + discount).toVariant(), input.partnerId});
+        if (changed == 0) throw DbError(c.noPartnerText);
+
+        if (!allocation.restCash().isZero() || !allocation.restDiscount().isZero())
+            Sql::exec(db, ledgerInsert,
+                      {number, stamp, allocation.restCash().toVariant(), input.settlement, number,
+                       c.ledgerKind, input.partnerId, input.partnerName,
+                       allocation.restDiscount().toVariant(), input.handler});
+
+        dm.WriteLog(QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
+                    QStringLiteral("优惠金额:") + discount.format(2));
+        ChangeHub::announce(db, Change::PartnerBalances);
+        tx.commit();
+        result.status = Status::Posted;
+        result.number = number;
+        result.stamp = stamp;
+    } catch (const StaleDocument&) {
+        result.status = Status::Stale;
+        result.refusal = Refusal{c.staleText, QString()};
+    } catch (const std::exception& e) {
+        result.status = Status::Failed;
+        result.error = failureText(e);
+    }
+    return result;
+}
+
+PrintJob voucherJob(const OperatorContext& ctx, const PaymentInput& input, const Allocation& allocation) {
+    const SideConfig& c = config(input.side);
+    PrintJob job;
+    job.templateFile = c.templateFile;
+    job.companyDetails = false;
+    const QString figure = allocation.cash().format(2);
+    job.set(c.ourVariable, ctx.CompanyName);
+    job.set(QStringLiteral("附加内容"), input.remark);
+    job.set(QStringLiteral("金额大写"), DXRmb(figure));
+    job.set(QStringLiteral("金额小写"), QStringLiteral("￥") + figure);
+    job.set(c.partnerVariable, input.partnerName);
+    job.set(QStringLiteral("经办人"), input.handler);
+    job.set(QStringLiteral("结算方式"), input.settlement);
+    job.set(QStringLiteral("操作员"), ctx.OperatorName);
+    job.set(c.dateVariable, input.date.toString(ProgramLocale::ShortDateFormat));
+    return job;
+}
+
+// ---- History ----
+
+DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id) {
+    const SideConfig& c = config(side);
+    DocumentInfo info;
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select %1,Date_Time,id,bz,%2,%3,YH_je from %4 where id=:v0")
+                                .arg(c.docPartnerName, c.dueColumn, c.paidColumn, c.docTable),
+                            {id});
+    if (!Sql::next(q)) return info;
+    info.found = true;
+    info.partnerName = q.value(0).toString();
+    info.dateTime = q.value(1).toString();
+    info.id = q.value(2).toString();
+    info.remark = q.value(3).toString();
+    info.due = Currency::fromVariant(q.value(4));
+    info.paid = Currency::fromVariant(q.value(5));
+    info.discount = Currency::fromVariant(q.value(6));
+    return info;
+}
+
+Statement historyStatement(Side side, const QString& documentId) {
+    return {QStringLiteral("select Fk_ID,Date_Time,Fk_je,Yh_je as YH_JE,Settlement,zt,rowid as Seq from %1 "
+                           "where FkTo_ID=:v0 order by rowid")
+                .arg(config(side).ledgerTable),
+            {documentId}};
+}
+
+std::optional<StoredDocument> historyDocument(Side side, int ledgerKind, const QString& fkId) {
+    if (fkId.isEmpty()) return std::nullopt;
+    if (side == Side::Supplier) {
+        switch (ledgerKind) {
+        case spkWithPurchase:
+            return StoredDocument::RK;
+        case spkWithReturn:
+            return StoredDocument::TH;
+        case spkPayment:
+            return StoredDocument::FKD;
+        }
+        return std::nullopt;
+    }
+    switch (ledgerKind) {
+    case cpkWithSale:
+        return fkId.startsWith(DocPrefix::RepairOrder, Qt::CaseInsensitive) ? StoredDocument::WXD
+                                                                            : StoredDocument::XS;
+    case cpkWithReturn:
+        return StoredDocument::XSTH;
+    case cpkReceipt:
+        return StoredDocument::SKD;
+    }
+    return std::nullopt;
+}
+
+} // namespace PartnerSettlement

@@ -1,0 +1,187 @@
+#include "TF_FK_FKD.h"
+#include "TF_FK_Procedure.h"
+#include "datagrid.h"
+#include "formkit.h"
+#include "inifile.h"
+#include "ledgerinvariants.h"
+#include "messages.h"
+#include "numberedit.h"
+#include "sql.h"
+#include "sqllist.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace PartnerSettlement;
+
+namespace {
+
+Currency M(const char* text) {
+    return *Currency::parse(QString::fromUtf8(text));
+}
+
+void activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
+
+// Types an amount as an operator does and leaves the field with Enter.
+void typeAmount(MoneyEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Clicks the tick box of a row.
+void clickTick(DataGrid* grid, int row) {
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    QWidget* view = grid->frozenView() ? grid->frozenView()->viewport() : grid->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, r.center());
+}
+
+class SettlementScreenTest : public ::testing::Test {
+protected:
+    SettlementScreenTest() {
+        exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Tel,Provide_Money) "
+             "values('00001','杭州市西湖区华通汽车配件有限责任公司第二经营部','0571-1234',500.25)");
+        exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt) values"
+             "('RK2024030101-0001','2024-03-01 09:00:00','00001','x',200.1234,0,0,0,1),"
+             "('RK2024030201-0001','2024-03-02 09:00:00','00001','x',300.1266,0,0,0,1)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
+        exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
+        SysSetup::writeBool("F_FK_FKD", "CheckBox1", false); // no printer here
+    }
+    void exec(const char* sql) { Sql::exec(set.db(), QString::fromUtf8(sql)); }
+    Currency money(const QString& sql) { return Currency::fromVariant(Sql::scalar(set.db(), sql)); }
+
+    TestAccountSet set;
+    ScriptedMessages messages;
+};
+
+TEST_F(SettlementScreenTest, TicksTypedAmountsAndSaves) {
+    TF_FK_FKD form(set.dm(), messages, Side::Supplier);
+    EXPECT_EQ(form.windowTitle(), "付款单");
+    EXPECT_FALSE(form.CheckBox1->isChecked()); // remembered
+    form.loadPartner("00001");
+    activate(&form);
+    EXPECT_EQ(form.AdvEdit11->text(), "500.25");
+    EXPECT_EQ(form.Label4->text(), "我方欠款：");
+    EXPECT_EQ(form.AdvEdit1->cursorPosition(), 0);
+    ASSERT_EQ(form.DBGridEh1->model()->rowCount(), 2);
+
+    typeAmount(form.AdvEdit8, "250.5");
+    typeAmount(form.AdvEdit9, "10.0001");
+    clickTick(form.DBGridEh1, 0);
+    EXPECT_EQ(form.Label1->text(), "共选择了1个单据");
+    EXPECT_EQ(form.Label2->text(), "200.12元");
+    EXPECT_EQ(form.allocation().documents()[0].cashAllocated(), M("190.1233"));
+    clickTick(form.DBGridEh1, 1);
+    EXPECT_EQ(form.allocation().documents()[1].cashAllocated(), M("60.3767"));
+    // A new amount is spread again over the ticked documents.
+    typeAmount(form.AdvEdit8, "100");
+    EXPECT_EQ(form.allocation().documents()[0].cashAllocated(), M("100"));
+    EXPECT_TRUE(form.allocation().documents()[1].cashAllocated().isZero());
+    EXPECT_EQ(form.DBGridEh1->displayText(0, 7), "90.12");
+
+    // Refused without a method, then saved.
+    messages.log.clear();
+    form.Button2Click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "请选择付款方式！");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvComboBox3));
+    form.AdvComboBox3->setCurrentIndex(0);
+    form.AdvComboBox2->setCurrentIndex(0);
+    messages.answer(true);
+    form.Button2Click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(money("select SF_je from PJ_RK where id='RK2024030101-0001'"), M("100"));
+    EXPECT_EQ(money("select YH_je from PJ_RK where id='RK2024030101-0001'"), M("10.0001"));
+    EXPECT_EQ(money("select Provide_Money from ProvideBasic"), M("390.2499"));
+    EXPECT_EQ(Sql::scalar(set.db(), "select Provide_Name from PJ_RK where dj_zt=3").toString(),
+              "杭州市西湖区华通汽车配件有限责任公司第二经营部");
+    EXPECT_TRUE(LedgerInvariants::hold(set.db()));
+}
+
+TEST_F(SettlementScreenTest, ChangedMeanwhileIsRefusedAndTheListReadAgain) {
+    TF_FK_FKD form(set.dm(), messages, Side::Supplier);
+    form.loadPartner("00001");
+    activate(&form);
+    form.AdvComboBox3->setCurrentIndex(0);
+    form.AdvComboBox2->setCurrentIndex(0);
+    typeAmount(form.AdvEdit8, "50");
+    clickTick(form.DBGridEh1, 0);
+    exec("update PJ_RK set SF_je=200.1234 where id='RK2024030101-0001'"); // paid elsewhere
+    exec("update ProvideBasic set Provide_Money=300.1266");
+    messages.answer(true);
+    form.Button2Click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_FALSE(messages.log.empty());
+    EXPECT_TRUE(messages.log.back().text.contains("已被其他操作改变"));
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from GhsFk").toInt(), 0);
+    ASSERT_EQ(form.DBGridEh1->model()->rowCount(), 1); // the paid one is gone
+    EXPECT_EQ(form.AdvEdit8->value(), M("50"));        // the amount stays
+    EXPECT_EQ(form.Label1->text(), "共选择了0个单据");
+}
+
+TEST_F(SettlementScreenTest, ReceiptIsTheSameFormForTheCustomer) {
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money) values('00001','李四',80)");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,YFK_JE,dj_zt) "
+         "values('CK2024030101-0001','2024-03-01 10:00:00','00001','李四',80,0,0,0,1)");
+    TF_FK_FKD form(set.dm(), messages, Side::Customer);
+    EXPECT_EQ(form.objectName(), "F_SK_SKD");
+    EXPECT_EQ(form.windowTitle(), "收款单");
+    form.loadPartner("00001");
+    EXPECT_EQ(form.Label4->text(), "客户欠款：");
+    ASSERT_EQ(form.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_EQ(form.DBGridEh1->model()->headerData(3, Qt::Horizontal).toString(), "应收金额");
+}
+
+TEST_F(SettlementScreenTest, HistoryShowsTheMovementsOfTheDocument) {
+    exec("insert into GhsFk(Fk_ID,Date_Time,Fk_je,Yh_je,Settlement,FkTo_ID,zt,Provide_id) values"
+         "('RK2024030101-0001','2024-03-01 09:00:00',20,0,'现金','RK2024030101-0001',1,'00001'),"
+         "('FK20240305100000','2024-03-05 10:00:00',30.5,1.25,'现金','RK2024030101-0001',3,'00001')");
+    exec("update PJ_RK set SF_je=50.5,YH_je=1.25 where id='RK2024030101-0001'");
+    TF_FK_Procedure dialog(set.dm(), messages, "RK2024030101-0001");
+    EXPECT_EQ(dialog.windowTitle(), "付款过程");
+    EXPECT_EQ(dialog.LabelOpen->text(), "148.37");
+    EXPECT_EQ(dialog.List->rowCount(), 2);
+    EXPECT_EQ(dialog.List->currentValue("Fk_ID").toString(), "RK2024030101-0001");
+    EXPECT_EQ(dialog.List->grid()->footerText(2), "50.50");
+}
+
+TEST_F(SettlementScreenTest, EnterWalksTheFieldsF5ReachesSaveAndEscCancels) {
+    TF_FK_FKD form(set.dm(), messages, Side::Supplier);
+    form.loadPartner("00001");
+    activate(&form);
+    form.AdvEdit8->setFocus();
+    QTest::keyClicks(form.AdvEdit8, "12.5");
+    QTest::keyClick(form.AdvEdit8, Qt::Key_Return);
+    EXPECT_EQ(form.allocation().cash(), M("12.5")); // taken on leaving
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvComboBox3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvComboBox2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.AdvEdit9));
+
+    QTest::keyClicks(form.AdvEdit9, "3");
+    QTest::keyClick(form.AdvEdit9, Qt::Key_F5);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.Button2));
+    EXPECT_EQ(form.allocation().discount(), M("3")); // left on the way
+    EXPECT_TRUE(messages.log.empty());               // F5 only moves the focus
+
+    QTest::keyClick(form.Button2, Qt::Key_Escape);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PJ_RK where dj_zt=3").toInt(), 0);
+}
+
+} // namespace
