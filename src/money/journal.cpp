@@ -2,6 +2,9 @@
 
 #include "codes.h"
 #include "period.h"
+#include "sql.h"
+
+#include <QSqlQuery>
 
 namespace Journal {
 
@@ -21,32 +24,31 @@ const char* kindCondition(int kind) {
     }
 }
 
-// The conditions every member applies to its movement rows (alias s). The
-// named values appear in the same order in every member, so they are bound
-// once, in the order of their first appearance.
-Statement conditions(const Filter& f) {
-    Statement c = Period::condition(QStringLiteral("s.Date_Time"), Period::days(f.from, f.to));
-    if (!f.partner.isEmpty()) {
-        c.sql += QStringLiteral(" and s.DW_Name=:partner");
-        c.params << f.partner;
-    }
-    if (!f.number.isEmpty()) {
-        c.sql += QStringLiteral(" and (instr(upper(s.id),upper(:number))>0 or "
-                                "instr(upper(coalesce(s.InvoiceNO,'')),upper(:number))>0)");
-        c.params << f.number;
-    }
-    if (!f.warehouse.isEmpty()) {
-        c.sql += QStringLiteral(" and s.W_Name=:warehouse");
-        c.params << f.warehouse;
-    }
-    if (!f.handler.isEmpty()) {
-        c.sql += QStringLiteral(" and s.Personnel_Name=:handler");
-        c.params << f.handler;
-    }
-    if (!f.settlement.isEmpty()) {
-        c.sql += QStringLiteral(" and s.Settlement=:settlement");
-        c.params << f.settlement;
-    }
+// The conditions every member applies to its movement rows (alias s); each
+// member names its values with a tag of its own.
+Statement conditions(const Filter& f, const QString& tag) {
+    Statement c = Period::condition(QStringLiteral("s.Date_Time"), Period::days(f.from, f.to), tag);
+    // Each value is bound once per placeholder: the list runs the statement
+    // again inside its own (counts, sums, filters), binding by position.
+    const auto add = [&](const QString& sql, const QStringList& names, const QString& value) {
+        QString text = sql;
+        for (const QString& name : names) {
+            text.replace(QLatin1Char('@') + name, QLatin1Char(':') + tag + name);
+            c.params << value;
+        }
+        c.sql += text;
+    };
+    if (!f.partner.isEmpty()) add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
+    if (!f.number.isEmpty())
+        add(QStringLiteral(" and (instr(upper(s.id),upper(@number))>0 or "
+                           "instr(upper(coalesce(s.InvoiceNO,'')),upper(@invoice))>0)"),
+            {QStringLiteral("number"), QStringLiteral("invoice")}, f.number);
+    if (!f.warehouse.isEmpty())
+        add(QStringLiteral(" and s.W_Name=@warehouse"), {QStringLiteral("warehouse")}, f.warehouse);
+    if (!f.handler.isEmpty())
+        add(QStringLiteral(" and s.Personnel_Name=@handler"), {QStringLiteral("handler")}, f.handler);
+    if (!f.settlement.isEmpty())
+        add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
     if (const char* kind = kindCondition(f.kind)) c.sql += QStringLiteral(" and ") + QLatin1String(kind);
     return c;
 }
@@ -91,23 +93,26 @@ QStringList kindItems() {
 }
 
 Statement postedStatement(const Filter& filter) {
-    const Statement c = conditions(filter);
+    const Statement a = conditions(filter, QStringLiteral("a_"));
+    const Statement b = conditions(filter, QStringLiteral("b_"));
+    const Statement c = conditions(filter, QStringLiteral("c_"));
     const QString sql =
         headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6", QStringLiteral("YS_je"),
-                     QStringLiteral("SS_je"), true, c.sql) +
+                     QStringLiteral("SS_je"), true, a.sql) +
         QStringLiteral(" union all ") +
         headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3", QStringLiteral("YF_je"),
-                     QStringLiteral("SF_je"), true, c.sql) +
+                     QStringLiteral("SF_je"), true, b.sql) +
         QStringLiteral(" union all ") + stockMember(QStringLiteral("StockChange"), c.sql);
-    return {sql, c.params};
+    return {sql, a.params + b.params + c.params};
 }
 
 Statement reversedStatement(const Filter& filter) {
-    const Statement c = conditions(filter);
+    const Statement a = conditions(filter, QStringLiteral("a_"));
+    const Statement b = conditions(filter, QStringLiteral("b_"));
     const QString sql = headerMember(QStringLiteral("Del_StockChange"), QStringLiteral("Del_PJ"), "2,3,4,5,6",
-                                     QStringLiteral("YS_je"), QStringLiteral("SS_je"), false, c.sql) +
-                        QStringLiteral(" union all ") + stockMember(QStringLiteral("Del_StockChange"), c.sql);
-    return {sql, c.params};
+                                     QStringLiteral("YS_je"), QStringLiteral("SS_je"), false, a.sql) +
+                        QStringLiteral(" union all ") + stockMember(QStringLiteral("Del_StockChange"), b.sql);
+    return {sql, a.params + b.params};
 }
 
 Statement partnerStatement(const QString& search) {
@@ -115,13 +120,13 @@ Statement partnerStatement(const QString& search) {
     QString customerWhere = QStringLiteral("coalesce(C_Stop,0)=0");
     QVariantList params;
     if (!search.isEmpty()) {
-        supplierWhere += QStringLiteral(" and (instr(Provide_id,:search)>0 or instr(Provide_Name,:search)>0 or "
-                                        "instr(upper(coalesce(Provide_NameShort,'')),upper(:search))>0 or "
-                                        "instr(coalesce(Provide_Tel,''),:search)>0)");
-        customerWhere += QStringLiteral(" and (instr(C_ID,:search)>0 or instr(C_Name,:search)>0 or "
-                                        "instr(upper(coalesce(C_NameShort,'')),upper(:search))>0 or "
-                                        "instr(coalesce(C_Tel,''),:search)>0)");
-        params << search;
+        supplierWhere += QStringLiteral(" and (instr(Provide_id,:s1)>0 or instr(Provide_Name,:s2)>0 or "
+                                        "instr(upper(coalesce(Provide_NameShort,'')),upper(:s3))>0 or "
+                                        "instr(coalesce(Provide_Tel,''),:s4)>0)");
+        customerWhere += QStringLiteral(" and (instr(C_ID,:s5)>0 or instr(C_Name,:s6)>0 or "
+                                        "instr(upper(coalesce(C_NameShort,'')),upper(:s7))>0 or "
+                                        "instr(coalesce(C_Tel,''),:s8)>0)");
+        for (int i = 0; i < 8; ++i) params << search;
     }
     return {QStringLiteral("select Provide_id as id,Provide_Name as mc,'供货商' as lx,Provide_Tel as dh,"
                            "Provide_Address as dz from ProvideBasic where ") +
@@ -130,6 +135,13 @@ Statement partnerStatement(const QString& search) {
                                "C_Address as dz from CustomerBasic where ") +
                 customerWhere,
             params};
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
+    QStringList names;
+    while (Sql::next(q)) names << q.value(0).toString();
+    return names;
 }
 
 std::optional<StoredDocument> printKind(int zt, bool reversed) {

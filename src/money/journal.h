@@ -4,6 +4,7 @@
 #include "statement.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -43,6 +44,10 @@ Statement reversedStatement(const Filter& filter);
 // those whose code, name, short name or telephone contains `search` when it
 // is not empty.
 Statement partnerStatement(const QString& search = {});
+
+// Every warehouse name in the table's order ("仓库名称：" after "所有仓库").
+// Throws DbError.
+QStringList warehouseNames(const QSqlDatabase& db);
 
 // The stored document that reprints a journal row of movement kind `zt`, from
 // the posted rows or from the reversed copies; nullopt for any other kind.
