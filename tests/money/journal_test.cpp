@@ -90,3 +90,21 @@ TEST(JournalPresets, RangesOfThePresets) {
     for (int i = 0; i < int(expected.size()); ++i) EXPECT_EQ(Journal::presetRange(i, wednesday), expected[i]) << i;
     EXPECT_EQ(Journal::presetRange(2, QDate(2024, 3, 11)).first, QDate(2024, 3, 11));
 }
+
+// A repair order with part and labour lines is listed twice, each row with
+// the header's amounts; opening stock is never listed.
+TEST_F(JournalTest, RepairOrderIsListedOncePerLineKindAndOpeningStockNever) {
+    holdStock(P1, Main, 10, "4");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt,YFK_JE) values"
+         "('WX2024030801-1','2024-03-08 15:00:00','00002','鸿运车行','总库',80,50,0,50,0,4,0)");
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,wx_zt) values"
+         "('WX2024030801-1',6,'维修销售','00001',10,2,4,'2024-03-08 15:00:00','总库','鸿运车行',0),"
+         "('WX2024030801-1',6,'维修项目','R001',30,2,0,'2024-03-08 15:00:00','总库','鸿运车行',1)");
+    Journal::Filter all = march();
+    all.from = QDate(2000, 1, 1);
+    EXPECT_EQ(rows(Journal::postedStatement(all)),
+              (QStringList{"WX2024030801-1|维修销售|总库|80.00|30.00|", "WX2024030801-1|维修项目|总库|80.00|30.00|"}));
+    // Repair orders have no kind item of their own.
+    for (int kind = 1; kind < Journal::kindItems().size(); ++kind)
+        EXPECT_TRUE(rows(Journal::postedStatement(march(kind))).isEmpty()) << kind;
+}
