@@ -47,7 +47,8 @@ QString chosen(const QComboBox* box) {
 
 } // namespace
 
-TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent) : HostedForm(parent), dm_(dm), messages_(messages) {
+TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
+    : HostedForm(parent), dm_(dm), messages_(messages) {
     using FormKit::named;
     setObjectName(QStringLiteral("Fzhcx"));
     setWindowTitle(QStringLiteral("经营历程"));
@@ -92,7 +93,8 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent) : HostedForm(parent
     ComboBox2 = named<QComboBox>("ComboBox2", this);
     ComboBox3 = named<QComboBox>("ComboBox3", this);
     ComboBox4 = named<QComboBox>("ComboBox4", this);
-    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4}) box->setMinimumWidth(110);
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
+        box->setMinimumWidth(110);
     Edit1 = named<QLineEdit>("Edit1", this);
     Edit1->setPlaceholderText(QStringLiteral("可以输入供货商、客户、会员编号、名称、简码查询"));
     Edit1->setToolTip(Edit1->placeholderText());
@@ -207,7 +209,8 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent) : HostedForm(parent
         ComboBox4->addItem(AllSettlements);
         ComboBox4->addItems(SettlementMethods::names(dm_.db()));
     });
-    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4}) box->setCurrentIndex(0);
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
+        box->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
     restoreGridLayouts();
 }
@@ -215,21 +218,26 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent) : HostedForm(parent
 void TFzhcx::setUpList(SqlList* list, DataGrid* grid, bool reversed) {
     list->setDatabase(dm_.db());
     SqlListModel* model = list->model();
-    const QStringList fields = {QStringLiteral("id"),       QStringLiteral("Date_Time"),
-                                QStringLiteral("DW_Name"),  QStringLiteral("ztsm"),
-                                QStringLiteral("W_Name"),   QStringLiteral("Personnel_Name"),
-                                QStringLiteral("ys"),       QStringLiteral("ss"),
-                                QStringLiteral("yh_je"),    QStringLiteral("qkje"),
-                                QStringLiteral("Settlement"), QStringLiteral("bz")};
-    const QStringList titles = {QStringLiteral("单据号"),   QStringLiteral("日期"),
-                                QStringLiteral("往来单位"), QStringLiteral("单据说明"),
-                                QStringLiteral("仓库名称"), QStringLiteral("经办人"),
-                                QStringLiteral("应收/应付"), QStringLiteral("实收/实付"),
-                                QStringLiteral("优惠金额"), QStringLiteral("欠款金额"),
+    const QStringList fields = {
+        QStringLiteral("id"),   QStringLiteral("Date_Time"),  QStringLiteral("DW_Name"),
+        QStringLiteral("ztsm"), QStringLiteral("W_Name"),     QStringLiteral("Personnel_Name"),
+        QStringLiteral("ys"),   QStringLiteral("ss"),         QStringLiteral("yh_je"),
+        QStringLiteral("qkje"), QStringLiteral("Settlement"), QStringLiteral("bz")};
+    const QStringList titles = {QStringLiteral("单据号"),
+                                QStringLiteral("日期"),
+                                QStringLiteral("往来单位"),
+                                QStringLiteral("单据说明"),
+                                QStringLiteral("仓库名称"),
+                                QStringLiteral("经办人"),
+                                QStringLiteral("应收/应付"),
+                                QStringLiteral("实收/实付"),
+                                QStringLiteral("优惠金额"),
+                                QStringLiteral("欠款金额"),
                                 reversed ? QStringLiteral("付款方式") : QStringLiteral("结算方式"),
                                 QStringLiteral("备注")};
     model->setFields(fields);
-    for (int i = 0; i < fields.size(); ++i) model->setFieldTitle(fields[i], titles[i]);
+    for (int i = 0; i < fields.size(); ++i)
+        model->setFieldTitle(fields[i], titles[i]);
     model->setKeyField(QStringLiteral("Date_Time"));
     grid->verticalHeader()->setVisible(false);
     grid->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
@@ -340,8 +348,9 @@ void TFzhcx::exportList() {
 }
 
 void TFzhcx::printList() {
-    const QString title = reversedPageActive() ? QStringLiteral("红冲单据查询")
-                                               : QStringLiteral("经营历程查询  单据类型：") + ComboBox1->currentText();
+    const QString title = reversedPageActive()
+                              ? QStringLiteral("红冲单据查询")
+                              : QStringLiteral("经营历程查询  单据类型：") + ComboBox1->currentText();
     activeList()->grid()->printPreview(title, QPageLayout::Landscape);
 }
 
@@ -410,8 +419,9 @@ bool TFzhcx::eventFilter(QObject* watched, QEvent* event) {
             if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && partnerPanelShown() &&
                 PartnerList->rowCount() > 0) {
                 const int row = DBGridEh3->currentIndex().row();
-                const int next = key->key() == Qt::Key_Up ? std::max(0, row - 1)
-                                                          : std::min(PartnerList->model()->rowCount() - 1, row + 1);
+                const int next = key->key() == Qt::Key_Up
+                                     ? std::max(0, row - 1)
+                                     : std::min(PartnerList->model()->rowCount() - 1, row + 1);
                 DBGridEh3->setCurrentIndex(PartnerList->model()->index(next, 0));
                 return true;
             }

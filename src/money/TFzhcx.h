@@ -49,14 +49,14 @@ public:
 
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
-    QComboBox* ComboBox1 = nullptr; // 单据类型
-    QComboBox* ComboBox2 = nullptr; // 仓库名称
-    QComboBox* ComboBox3 = nullptr; // 经办人
-    QComboBox* ComboBox4 = nullptr; // 付款方式
-    QLineEdit* Edit1 = nullptr;     // 往来单位
-    QPushButton* Button2 = nullptr; // ">"
-    QLineEdit* Edit2 = nullptr;     // 单据号码
-    QPushButton* Button1 = nullptr; // 查询
+    QComboBox* ComboBox1 = nullptr;    // 单据类型
+    QComboBox* ComboBox2 = nullptr;    // 仓库名称
+    QComboBox* ComboBox3 = nullptr;    // 经办人
+    QComboBox* ComboBox4 = nullptr;    // 付款方式
+    QLineEdit* Edit1 = nullptr;        // 往来单位
+    QPushButton* Button2 = nullptr;    // ">"
+    QLineEdit* Edit2 = nullptr;        // 单据号码
+    QPushButton* Button1 = nullptr;    // 查询
     QToolButton* MoreButton = nullptr; // 更多查询
     QPushButton* ExportButton = nullptr;
     QPushButton* PrintButton = nullptr;
@@ -96,10 +96,10 @@ public:
     TFzhcx_hcdj(const QString& id, const QString& date, const QString& partner, const QString& kindText,
                 QWidget* parent = nullptr);
 
-    QLabel* Label5 = nullptr; // 单据号码
-    QLabel* Label6 = nullptr; // 开单日期
-    QLabel* Label7 = nullptr; // 单位名称
-    QLabel* Label8 = nullptr; // 单据类型
+    QLabel* Label5 = nullptr;       // 单据号码
+    QLabel* Label6 = nullptr;       // 开单日期
+    QLabel* Label7 = nullptr;       // 单位名称
+    QLabel* Label8 = nullptr;       // 单据类型
     QPushButton* Button1 = nullptr; // 确定
     QPushButton* Button2 = nullptr; // 取消
 };

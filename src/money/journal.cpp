@@ -13,14 +13,22 @@ namespace {
 // Movement kinds kept by each item of kindItems().
 const char* kindCondition(int kind) {
     switch (kind) {
-    case 1: return "s.Zt=2";
-    case 2: return "s.Zt=3";
-    case 3: return "s.Zt=4";
-    case 4: return "s.Zt=5";
-    case 5: return "s.Zt in (7,8)";
-    case 6: return "s.Zt=9";
-    case 7: return "s.Zt=10";
-    default: return nullptr;
+    case 1:
+        return "s.Zt=2";
+    case 2:
+        return "s.Zt=3";
+    case 3:
+        return "s.Zt=4";
+    case 4:
+        return "s.Zt=5";
+    case 5:
+        return "s.Zt in (7,8)";
+    case 6:
+        return "s.Zt=9";
+    case 7:
+        return "s.Zt=10";
+    default:
+        return nullptr;
     }
 }
 
@@ -38,7 +46,8 @@ Statement conditions(const Filter& f, const QString& tag) {
         }
         c.sql += text;
     };
-    if (!f.partner.isEmpty()) add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
+    if (!f.partner.isEmpty())
+        add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
     if (!f.number.isEmpty())
         add(QStringLiteral(" and (instr(upper(s.id),upper(@number))>0 or "
                            "instr(upper(coalesce(s.InvoiceNO,'')),upper(@invoice))>0)"),
@@ -87,7 +96,7 @@ QString stockMember(const QString& moves, const QString& where) {
 } // namespace
 
 QStringList kindItems() {
-    return {QStringLiteral("所有单据"), QStringLiteral("进货单"),   QStringLiteral("进货退货单"),
+    return {QStringLiteral("所有单据"), QStringLiteral("进货单"),     QStringLiteral("进货退货单"),
             QStringLiteral("销售单"),   QStringLiteral("销售退货单"), QStringLiteral("调拨单"),
             QStringLiteral("报损单"),   QStringLiteral("报溢单")};
 }
@@ -96,13 +105,12 @@ Statement postedStatement(const Filter& filter) {
     const Statement a = conditions(filter, QStringLiteral("a_"));
     const Statement b = conditions(filter, QStringLiteral("b_"));
     const Statement c = conditions(filter, QStringLiteral("c_"));
-    const QString sql =
-        headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6", QStringLiteral("YS_je"),
-                     QStringLiteral("SS_je"), true, a.sql) +
-        QStringLiteral(" union all ") +
-        headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3", QStringLiteral("YF_je"),
-                     QStringLiteral("SF_je"), true, b.sql) +
-        QStringLiteral(" union all ") + stockMember(QStringLiteral("StockChange"), c.sql);
+    const QString sql = headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6",
+                                     QStringLiteral("YS_je"), QStringLiteral("SS_je"), true, a.sql) +
+                        QStringLiteral(" union all ") +
+                        headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3",
+                                     QStringLiteral("YF_je"), QStringLiteral("SF_je"), true, b.sql) +
+                        QStringLiteral(" union all ") + stockMember(QStringLiteral("StockChange"), c.sql);
     return {sql, a.params + b.params + c.params};
 }
 
@@ -126,7 +134,8 @@ Statement partnerStatement(const QString& search) {
         customerWhere += QStringLiteral(" and (instr(C_ID,:s5)>0 or instr(C_Name,:s6)>0 or "
                                         "instr(upper(coalesce(C_NameShort,'')),upper(:s7))>0 or "
                                         "instr(coalesce(C_Tel,''),:s8)>0)");
-        for (int i = 0; i < 8; ++i) params << search;
+        for (int i = 0; i < 8; ++i)
+            params << search;
     }
     return {QStringLiteral("select Provide_id as id,Provide_Name as mc,'供货商' as lx,Provide_Tel as dh,"
                            "Provide_Address as dz from ProvideBasic where ") +
@@ -140,22 +149,32 @@ Statement partnerStatement(const QString& search) {
 QStringList warehouseNames(const QSqlDatabase& db) {
     QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
     QStringList names;
-    while (Sql::next(q)) names << q.value(0).toString();
+    while (Sql::next(q))
+        names << q.value(0).toString();
     return names;
 }
 
 std::optional<StoredDocument> printKind(int zt, bool reversed) {
     switch (zt) {
-    case smkPurchase: return reversed ? StoredDocument::RK_HC : StoredDocument::RK;
-    case smkPurchaseReturn: return reversed ? StoredDocument::TH_HC : StoredDocument::TH;
-    case smkSale: return reversed ? StoredDocument::XS_HC : StoredDocument::XS;
-    case smkSaleReturn: return reversed ? StoredDocument::XSTH_HC : StoredDocument::XSTH;
-    case smkRepair: return reversed ? StoredDocument::WXD_HC : StoredDocument::WXD;
+    case smkPurchase:
+        return reversed ? StoredDocument::RK_HC : StoredDocument::RK;
+    case smkPurchaseReturn:
+        return reversed ? StoredDocument::TH_HC : StoredDocument::TH;
+    case smkSale:
+        return reversed ? StoredDocument::XS_HC : StoredDocument::XS;
+    case smkSaleReturn:
+        return reversed ? StoredDocument::XSTH_HC : StoredDocument::XSTH;
+    case smkRepair:
+        return reversed ? StoredDocument::WXD_HC : StoredDocument::WXD;
     case smkTransferOut:
-    case smkTransferIn: return reversed ? StoredDocument::DBD_HC : StoredDocument::DBD;
-    case smkLoss: return reversed ? StoredDocument::BSD_HC : StoredDocument::BSD;
-    case smkOverflow: return reversed ? StoredDocument::BYD_HC : StoredDocument::BYD;
-    default: return std::nullopt;
+    case smkTransferIn:
+        return reversed ? StoredDocument::DBD_HC : StoredDocument::DBD;
+    case smkLoss:
+        return reversed ? StoredDocument::BSD_HC : StoredDocument::BSD;
+    case smkOverflow:
+        return reversed ? StoredDocument::BYD_HC : StoredDocument::BYD;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -166,12 +185,18 @@ QStringList presetItems() {
 
 std::pair<QDate, QDate> presetRange(int preset, const QDate& today) {
     switch (preset) {
-    case 1: return {today.addDays(-1), today.addDays(-1)};
-    case 2: return {today.addDays(1 - today.dayOfWeek()), today};
-    case 3: return {QDate(today.year(), today.month(), 1), today};
-    case 4: return {QDate(today.year(), 1, 1), today};
-    case 5: return {QDate(2000, 1, 1), today};
-    default: return {today, today};
+    case 1:
+        return {today.addDays(-1), today.addDays(-1)};
+    case 2:
+        return {today.addDays(1 - today.dayOfWeek()), today};
+    case 3:
+        return {QDate(today.year(), today.month(), 1), today};
+    case 4:
+        return {QDate(today.year(), 1, 1), today};
+    case 5:
+        return {QDate(2000, 1, 1), today};
+    default:
+        return {today, today};
     }
 }
 

@@ -24,12 +24,12 @@ QStringList kindItems();
 struct Filter {
     QDate from;
     QDate to;
-    int kind = 0;        // index into kindItems(); 0 all
-    QString warehouse;   // empty: every warehouse
-    QString handler;     // empty: every employee
-    QString settlement;  // empty: every payment method
-    QString partner;     // counterparty name, compared exactly; empty: any
-    QString number;      // part of the document or invoice number; empty: any
+    int kind = 0;       // index into kindItems(); 0 all
+    QString warehouse;  // empty: every warehouse
+    QString handler;    // empty: every employee
+    QString settlement; // empty: every payment method
+    QString partner;    // counterparty name, compared exactly; empty: any
+    QString number;     // part of the document or invoice number; empty: any
 };
 
 // The posted documents ("所有单据查询"): sales side with PJ_CK, purchase side

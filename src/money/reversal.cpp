@@ -49,10 +49,11 @@ struct MovementRow {
 };
 
 std::vector<MovementRow> readRows(const QSqlDatabase& db, const Selection& sel) {
-    QSqlQuery q = Sql::exec(
-        db, QStringLiteral("select P_ID,W_Name,Zt,Sl,coalesce(wx_zt,0),Ztsm from StockChange where ") + sel.where +
-                QStringLiteral(" order by Auto_ID"),
-        sel.params);
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select P_ID,W_Name,Zt,Sl,coalesce(wx_zt,0),Ztsm from StockChange where ") +
+                      sel.where + QStringLiteral(" order by Auto_ID"),
+                  sel.params);
     std::vector<MovementRow> rows;
     while (Sql::next(q)) {
         MovementRow r;
@@ -112,8 +113,7 @@ QString logText(const OperatorContext& ctx, const QString& number, const std::ve
 }
 
 // Runs `body` as the reversal's transaction and shows what has to be shown.
-template <typename Body>
-Status run(TDM& dm, Messages& messages, Body&& body) {
+template <typename Body> Status run(TDM& dm, Messages& messages, Body&& body) {
     try {
         Transaction tx(dm.db());
         body();
@@ -159,7 +159,8 @@ const Side& customerSide(bool repair) {
         s.allocations = QStringLiteral("select Fk_ID,Fk_je,Yh_je from KhFk where FkTo_ID=:v0 and Fk_ID<>:v0");
         s.returnToReceipt = QStringLiteral("update PJ_CK set SS_je=round(coalesce(SS_je,0)+:v0,4),"
                                            "YH_je=round(coalesce(YH_je,0)+:v1,4) where id=:v2 and dj_zt=3");
-        s.repointAllocations = QStringLiteral("update KhFk set FkTo_ID=Fk_ID where FkTo_ID=:v0 and Fk_ID<>:v0");
+        s.repointAllocations =
+            QStringLiteral("update KhFk set FkTo_ID=Fk_ID where FkTo_ID=:v0 and Fk_ID<>:v0");
         s.deleteOwnPayment = QStringLiteral("delete from KhFk where Fk_ID=:v0");
         s.changeBalance = QStringLiteral("update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) "
                                          "where C_ID=:v1");
@@ -193,15 +194,19 @@ const Side& supplierSide() {
         s.copyHeader = QStringLiteral(
             "insert into Del_PJ(id,Date_Time,dw_id,dw_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,"
             "bz,dj_zt,Settlement,SS,sm,YH) "
-            "select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,Personnel_Name,bz,"
+            "select "
+            "id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,Personnel_Name,bz,"
             "dj_zt,Settlement,SF,Sm,YH from PJ_RK where id=:v0 and dj_zt in (1,2)");
-        s.allocations = QStringLiteral("select Fk_ID,Fk_je,Yh_je from GhsFk where FkTo_ID=:v0 and Fk_ID<>:v0");
+        s.allocations =
+            QStringLiteral("select Fk_ID,Fk_je,Yh_je from GhsFk where FkTo_ID=:v0 and Fk_ID<>:v0");
         s.returnToReceipt = QStringLiteral("update PJ_RK set SF_je=round(coalesce(SF_je,0)+:v0,4),"
                                            "YH_je=round(coalesce(YH_je,0)+:v1,4) where id=:v2 and dj_zt=3");
-        s.repointAllocations = QStringLiteral("update GhsFk set FkTo_ID=Fk_ID where FkTo_ID=:v0 and Fk_ID<>:v0");
+        s.repointAllocations =
+            QStringLiteral("update GhsFk set FkTo_ID=Fk_ID where FkTo_ID=:v0 and Fk_ID<>:v0");
         s.deleteOwnPayment = QStringLiteral("delete from GhsFk where Fk_ID=:v0");
-        s.changeBalance = QStringLiteral(
-            "update ProvideBasic set Provide_Money=round(coalesce(Provide_Money,0)+:v0,4) where Provide_id=:v1");
+        s.changeBalance =
+            QStringLiteral("update ProvideBasic set Provide_Money=round(coalesce(Provide_Money,0)+:v0,4) "
+                           "where Provide_id=:v1");
         s.deleteHeader = QStringLiteral("delete from PJ_RK where id=:v0 and dj_zt in (1,2)");
         s.missingPartner = QStringLiteral("供货商不存在：");
         s.missingReceipt = QStringLiteral("付款单不存在：");
@@ -216,8 +221,9 @@ Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const
     return run(dm, messages, [&] {
         QSqlQuery h = Sql::exec(db, side.readHeader, {number});
         if (!Sql::next(h)) throw MissingDocument();
-        const Currency open = openAmount(Currency::fromVariant(h.value(0)), Currency::fromVariant(h.value(1)),
-                                         Currency::fromVariant(h.value(2)), Currency::fromVariant(h.value(3)));
+        const Currency open =
+            openAmount(Currency::fromVariant(h.value(0)), Currency::fromVariant(h.value(1)),
+                       Currency::fromVariant(h.value(2)), Currency::fromVariant(h.value(3)));
         const QString partner = h.value(4).toString();
         h.finish();
         const std::vector<MovementRow> rows = readRows(db, sel);
@@ -269,18 +275,21 @@ Status checkIncoming(TDM& dm, const std::vector<MovementRow>& rows, int incoming
                      const QString& refusal, const QString& question, Messages& messages) {
     std::vector<QString> warehouses;
     for (const MovementRow& r : rows)
-        if (r.kind == incomingKind && std::find(warehouses.begin(), warehouses.end(), r.warehouse) == warehouses.end())
+        if (r.kind == incomingKind &&
+            std::find(warehouses.begin(), warehouses.end(), r.warehouse) == warehouses.end())
             warehouses.push_back(r.warehouse);
     std::vector<ShortPart> shortParts;
     for (const QString& w : warehouses) {
         std::vector<ShortageLine> lines;
         for (const MovementRow& r : rows)
             if (r.kind == incomingKind && r.warehouse == w) lines.push_back({r.partId, r.sl});
-        for (const ShortPart& p : findShortages(dm.db(), w, lines)) shortParts.push_back(p);
+        for (const ShortPart& p : findShortages(dm.db(), w, lines))
+            shortParts.push_back(p);
     }
     const OperatorContext& ctx = dm.context();
     switch (decideShortage(!shortParts.empty(), ctx.AllowNegativeStock, ctx.StockShortWarn)) {
-    case ShortageDecision::Proceed: return Status::Reversed;
+    case ShortageDecision::Proceed:
+        return Status::Reversed;
     case ShortageDecision::Refuse:
         messages.information(Messages::SystemInfo(), refusal + shortageText(shortParts, kind));
         return Status::ShortageRefused;
@@ -342,28 +351,35 @@ Status ReverseRepairOrder(TDM& dm, const QString& number, Messages& messages) {
 }
 
 Status ReverseTransfer(TDM& dm, const QString& number, Messages& messages) {
-    return reverseStockDocument(dm, number, byKinds(number, "7,8"), smkTransferIn, ShortageKind::TransferReversal,
-                                TransferRefusalText, TransferQuestionText, messages);
+    return reverseStockDocument(dm, number, byKinds(number, "7,8"), smkTransferIn,
+                                ShortageKind::TransferReversal, TransferRefusalText, TransferQuestionText,
+                                messages);
 }
 
 Status ReverseStockAdjustment(TDM& dm, const QString& number, const QString& warehouse, Messages& messages) {
     Selection sel{QStringLiteral("id=:v0 and Zt in (9,10) and W_Name=:v1"), {number, warehouse}};
-    return reverseStockDocument(dm, number, sel, smkOverflow, ShortageKind::OverflowReversal, OverflowRefusalText,
-                                OverflowQuestionText, messages);
+    return reverseStockDocument(dm, number, sel, smkOverflow, ShortageKind::OverflowReversal,
+                                OverflowRefusalText, OverflowQuestionText, messages);
 }
 
 Status reverse(TDM& dm, int moveKind, const QString& number, const QString& warehouse, Messages& messages) {
     switch (moveKind) {
     case smkPurchase:
-    case smkPurchaseReturn: return ReversePurchase(dm, number, messages);
+    case smkPurchaseReturn:
+        return ReversePurchase(dm, number, messages);
     case smkSale:
-    case smkSaleReturn: return ReverseSale(dm, number, messages);
-    case smkRepair: return ReverseRepairOrder(dm, number, messages);
+    case smkSaleReturn:
+        return ReverseSale(dm, number, messages);
+    case smkRepair:
+        return ReverseRepairOrder(dm, number, messages);
     case smkTransferOut:
-    case smkTransferIn: return ReverseTransfer(dm, number, messages);
+    case smkTransferIn:
+        return ReverseTransfer(dm, number, messages);
     case smkLoss:
-    case smkOverflow: return ReverseStockAdjustment(dm, number, warehouse, messages);
-    default: throw std::invalid_argument("no reversal for this movement kind");
+    case smkOverflow:
+        return ReverseStockAdjustment(dm, number, warehouse, messages);
+    default:
+        throw std::invalid_argument("no reversal for this movement kind");
     }
 }
 

@@ -20,14 +20,17 @@ class JournalTest : public MoneyTest {
 protected:
     // "id|ztsm|W_Name|ys|qkje" of each row, sorted.
     QStringList rows(const Statement& s) {
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("select * from (") + s.sql +
-                                          QStringLiteral(") order by id,zt,W_Name,bz"),
-                                s.params);
+        QSqlQuery q = Sql::exec(
+            db(), QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by id,zt,W_Name,bz"),
+            s.params);
         QStringList out;
         while (Sql::next(q))
-            out << QStringList{q.value("id").toString(), q.value("ztsm").toString(), q.value("W_Name").toString(),
+            out << QStringList{q.value("id").toString(),
+                               q.value("ztsm").toString(),
+                               q.value("W_Name").toString(),
                                Currency::fromVariant(q.value("ys")).format(2),
-                               Currency::fromVariant(q.value("qkje")).format(2), q.value("bz").toString()}
+                               Currency::fromVariant(q.value("qkje")).format(2),
+                               q.value("bz").toString()}
                        .join(QLatin1Char('|'));
         return out;
     }
@@ -83,11 +86,12 @@ TEST_F(JournalTest, StockNoteIsListedOncePerRemark) {
 TEST(JournalPresets, RangesOfThePresets) {
     const QDate wednesday(2024, 3, 13);
     const std::vector<std::pair<QDate, QDate>> expected = {
-        {wednesday, wednesday},           {QDate(2024, 3, 12), QDate(2024, 3, 12)},
-        {QDate(2024, 3, 11), wednesday},  {QDate(2024, 3, 1), wednesday},
-        {QDate(2024, 1, 1), wednesday},   {QDate(2000, 1, 1), wednesday},
+        {wednesday, wednesday},          {QDate(2024, 3, 12), QDate(2024, 3, 12)},
+        {QDate(2024, 3, 11), wednesday}, {QDate(2024, 3, 1), wednesday},
+        {QDate(2024, 1, 1), wednesday},  {QDate(2000, 1, 1), wednesday},
     };
-    for (int i = 0; i < int(expected.size()); ++i) EXPECT_EQ(Journal::presetRange(i, wednesday), expected[i]) << i;
+    for (int i = 0; i < int(expected.size()); ++i)
+        EXPECT_EQ(Journal::presetRange(i, wednesday), expected[i]) << i;
     EXPECT_EQ(Journal::presetRange(2, QDate(2024, 3, 11)).first, QDate(2024, 3, 11));
 }
 
@@ -103,7 +107,8 @@ TEST_F(JournalTest, RepairOrderIsListedOncePerLineKindAndOpeningStockNever) {
     Journal::Filter all = march();
     all.from = QDate(2000, 1, 1);
     EXPECT_EQ(rows(Journal::postedStatement(all)),
-              (QStringList{"WX2024030801-1|维修销售|总库|80.00|30.00|", "WX2024030801-1|维修项目|总库|80.00|30.00|"}));
+              (QStringList{"WX2024030801-1|维修销售|总库|80.00|30.00|",
+                           "WX2024030801-1|维修项目|总库|80.00|30.00|"}));
     // Repair orders have no kind item of their own.
     for (int kind = 1; kind < Journal::kindItems().size(); ++kind)
         EXPECT_TRUE(rows(Journal::postedStatement(march(kind))).isEmpty()) << kind;

@@ -36,7 +36,8 @@ protected:
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00001','刹车片','套')");
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00002','机油滤清器','个')");
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00003','火花塞','个')");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00001','张三',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
     }
 
@@ -60,16 +61,19 @@ protected:
              {part, C(cost).toVariant(), qty, C(cost).toVariant(), ware, qty});
     }
     double stockQty(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Quantity::fromVariant(scalar("select Part_SL from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
+        return Quantity::fromVariant(
+            scalar("select Part_SL from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
     }
     Currency stockCost(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Currency::fromVariant(scalar("select Part_CB from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
+        return Currency::fromVariant(
+            scalar("select Part_CB from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
     }
     Currency customerBalance() {
         return Currency::fromVariant(scalar("select C_Money from CustomerBasic where C_ID='00002'"));
     }
     Currency supplierBalance() {
-        return Currency::fromVariant(scalar("select Provide_Money from ProvideBasic where Provide_id='00001'"));
+        return Currency::fromVariant(
+            scalar("select Provide_Money from ProvideBasic where Provide_id='00001'"));
     }
     int reversalLogRows(const QString& number) {
         return count("select count(*) from UseLog where Content like '%红冲%' and Content like :v0",
@@ -101,8 +105,8 @@ protected:
         return r.number;
     }
 
-    QString postSale(Sales::Kind kind, const std::vector<std::pair<QString, double>>& lines, const char* price,
-                     const char* received, const char* discount = "0") {
+    QString postSale(Sales::Kind kind, const std::vector<std::pair<QString, double>>& lines,
+                     const char* price, const char* received, const char* discount = "0") {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, QDate(2024, 3, 6), ctx());
         h.date = QDate(2024, 3, 6);

@@ -118,8 +118,10 @@ TEST_F(MoneyTest, SaleSettledByALaterReceiptLeavesTheReceiptAsPrepayment) {
     const QString ck = postSale(Sales::Kind::Sale, {{P1, 10}}, "10", "0");
     ASSERT_EQ(customerBalance(), C("100"));
     // Receipt SK… of 60 cash and 5 discount, all of it allocated to the sale.
-    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,SS,YH,dj_zt,Settlement,"
-         "YFK_JE) values('SK20240310090000','2024-03-10 09:00:00','00002','鸿运车行','','',0,0,0,60,5,3,'现金',0)");
+    exec("insert into "
+         "PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,SS,YH,dj_zt,Settlement,"
+         "YFK_JE) values('SK20240310090000','2024-03-10 "
+         "09:00:00','00002','鸿运车行','','',0,0,0,60,5,3,'现金',0)");
     exec("insert into KhFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,Settlement,zt,C_id,C_Name) "
          "values('SK20240310090000',:v0,'2024-03-10 09:00:00',60,5,'现金',3,'00002','鸿运车行')",
          {ck});
@@ -130,8 +132,9 @@ TEST_F(MoneyTest, SaleSettledByALaterReceiptLeavesTheReceiptAsPrepayment) {
     ScriptedMessages messages;
     EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Reversed);
     EXPECT_EQ(customerBalance(), C("-65"));
-    EXPECT_EQ(count("select count(*) from PJ_CK where id='SK20240310090000' and SS_je=60 and YH_je=5 and SS=60"),
-              1);
+    EXPECT_EQ(
+        count("select count(*) from PJ_CK where id='SK20240310090000' and SS_je=60 and YH_je=5 and SS=60"),
+        1);
     EXPECT_EQ(count("select count(*) from KhFk where Fk_ID='SK20240310090000' and "
                     "FkTo_ID='SK20240310090000' and Fk_je=60 and Yh_je=5"),
               1);
@@ -142,7 +145,8 @@ TEST_F(MoneyTest, SaleSettledByALaterReceiptLeavesTheReceiptAsPrepayment) {
 TEST_F(MoneyTest, PurchaseSettledByALaterPaymentLeavesThePaymentAsPrepayment) {
     const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 10}}, "5", "10");
     ASSERT_EQ(supplierBalance(), C("40"));
-    exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,SF,YH,dj_zt,"
+    exec("insert into "
+         "PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,SF,YH,dj_zt,"
          "Settlement,YFK_JE) values('FK20240310090000','2024-03-10 09:00:00','00001','华通汽配','','',0,5,0,"
          "35,0,3,'现金',0)");
     exec("insert into GhsFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,Settlement,zt,Provide_id,Provide_Name) "
@@ -176,9 +180,16 @@ TEST_F(MoneyTest, TransferReversalFollowsTheShortageRule) {
     };
     const QString list = QStringLiteral("配件编码：00001  库存数量：3  调入数量：4\n");
     const std::vector<Case> cases = {
-        {false, false, {}, Status::ShortageRefused, QStringLiteral("系统信息"), Reversal::TransferRefusalText + list},
-        {true, true, false, Status::Declined, QStringLiteral("系统提示"), Reversal::TransferQuestionText + list},
-        {true, true, true, Status::Reversed, QStringLiteral("系统提示"), Reversal::TransferQuestionText + list},
+        {false,
+         false,
+         {},
+         Status::ShortageRefused,
+         QStringLiteral("系统信息"),
+         Reversal::TransferRefusalText + list},
+        {true, true, false, Status::Declined, QStringLiteral("系统提示"),
+         Reversal::TransferQuestionText + list},
+        {true, true, true, Status::Reversed, QStringLiteral("系统提示"),
+         Reversal::TransferQuestionText + list},
     };
     for (const Case& c : cases) {
         ctx().AllowNegativeStock = c.allowNegative;
@@ -280,7 +291,8 @@ TEST_F(MoneyTest, FailureRollsEverythingBack) {
          {ck});
     exec("update PJ_CK set SS_je=50 where id=:v0", {ck});
     exec("update CustomerBasic set C_Money=50 where C_ID='00002'");
-    exec("create trigger refuse_header_delete before delete on PJ_CK begin select raise(abort,'磁盘已满'); end");
+    exec("create trigger refuse_header_delete before delete on PJ_CK begin select raise(abort,'磁盘已满'); "
+         "end");
     const int logRows = count("select count(*) from UseLog");
 
     ScriptedMessages messages;
