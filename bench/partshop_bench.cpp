@@ -4,9 +4,11 @@
 #include "categorytree.h"
 #include "codes.h"
 #include "indexes.h"
+#include "journal.h"
 #include "messages.h"
 #include "partcatalog.h"
 #include "purchase.h"
+#include "reversal.h"
 #include "period.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
@@ -406,6 +408,46 @@ void registerSettlement() {
     });
 }
 
+// ---- The business journal and the reversal ----
+
+void registerJournal() {
+    // A month of the journal as its list opens it, beside the month's bare
+    // movement rows, and the count the list's footer reads.
+    Journal::Filter month;
+    month.from = QDate(2024, 3, 1);
+    month.to = QDate(2024, 3, 31);
+    const Statement posted = Journal::postedStatement(month);
+    benchmark::RegisterBenchmark("Journal/Month", firstRows, posted);
+    benchmark::RegisterBenchmark("Journal/Month/Count", firstRows,
+                                 Statement{QStringLiteral("select count(*) from (") + posted.sql +
+                                               QStringLiteral(")"),
+                                           posted.params});
+    const Statement range = Period::condition(QStringLiteral("Date_Time"), Period::month(2024, 3));
+    benchmark::RegisterBenchmark("Journal/Month/Bare_limit256", firstRows,
+                                 limited({QStringLiteral("select * from StockChange where ") + range.sql,
+                                          range.params}));
+    Journal::Filter partner = month;
+    partner.partner = QStringLiteral("客户");
+    benchmark::RegisterBenchmark("Journal/Month/Partner", firstRows, Journal::postedStatement(partner));
+
+    // The reversal of a sale, rolled back by an outer transaction it joins.
+    benchmark::RegisterBenchmark("Reversal/Sale_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench-reversal"));
+        dm.context().OperatorName = QStringLiteral("admin");
+        ScriptedMessages messages;
+        std::size_t next = 0;
+        for (auto _ : state) {
+            Transaction outer(dm.db());
+            const QString number = g_shop.documents[next++ % g_shop.documents.size()];
+            if (Reversal::ReverseSale(dm, number, messages) != Reversal::Status::Reversed) {
+                state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + number));
+                break;
+            }
+        }
+    });
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -492,6 +534,7 @@ int main(int argc, char** argv) {
     registerTotals();
     registerPosting();
     registerSettlement();
+    registerJournal();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

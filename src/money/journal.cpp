@@ -1,0 +1,203 @@
+#include "journal.h"
+
+#include "codes.h"
+#include "period.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+
+namespace Journal {
+
+namespace {
+
+// Movement kinds kept by each item of kindItems().
+const char* kindCondition(int kind) {
+    switch (kind) {
+    case 1:
+        return "s.Zt=2";
+    case 2:
+        return "s.Zt=3";
+    case 3:
+        return "s.Zt=4";
+    case 4:
+        return "s.Zt=5";
+    case 5:
+        return "s.Zt in (7,8)";
+    case 6:
+        return "s.Zt=9";
+    case 7:
+        return "s.Zt=10";
+    default:
+        return nullptr;
+    }
+}
+
+// The conditions every member applies to its movement rows (alias s); each
+// member names its values with a tag of its own.
+Statement conditions(const Filter& f, const QString& tag) {
+    Statement c = Period::condition(QStringLiteral("s.Date_Time"), Period::days(f.from, f.to), tag);
+    // Each value is bound once per placeholder: the list runs the statement
+    // again inside its own (counts, sums, filters), binding by position.
+    const auto add = [&](const QString& sql, const QStringList& names, const QString& value) {
+        QString text = sql;
+        for (const QString& name : names) {
+            text.replace(QLatin1Char('@') + name, QLatin1Char(':') + tag + name);
+            c.params << value;
+        }
+        c.sql += text;
+    };
+    if (!f.partner.isEmpty())
+        add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
+    if (!f.number.isEmpty())
+        add(QStringLiteral(" and (instr(upper(s.id),upper(@number))>0 or "
+                           "instr(upper(coalesce(s.InvoiceNO,'')),upper(@invoice))>0)"),
+            {QStringLiteral("number"), QStringLiteral("invoice")}, f.number);
+    if (!f.warehouse.isEmpty())
+        add(QStringLiteral(" and s.W_Name=@warehouse"), {QStringLiteral("warehouse")}, f.warehouse);
+    if (!f.handler.isEmpty())
+        add(QStringLiteral(" and s.Personnel_Name=@handler"), {QStringLiteral("handler")}, f.handler);
+    if (!f.settlement.isEmpty())
+        add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
+    if (const char* kind = kindCondition(f.kind)) c.sql += QStringLiteral(" and ") + QLatin1String(kind);
+    return c;
+}
+
+const QString GroupColumns =
+    QStringLiteral("s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
+
+QString rowColumns() {
+    return QStringLiteral("s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as U_Name,"
+                          "s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
+                          "s.Settlement as Settlement,");
+}
+
+// A member over a movement table joined with a header table.
+QString headerMember(const QString& moves, const QString& header, const char* kinds, const QString& due,
+                     const QString& paid, bool prepayment, const QString& where) {
+    const QString yfk = prepayment ? QStringLiteral("coalesce(h.YFK_JE,0)") : QStringLiteral("0");
+    return QStringLiteral("select ") + rowColumns() +
+           QStringLiteral("'' as bz,h.%1 as ys,h.%2 as ss,h.YH_je as yh_je,%3 as yfk_je,"
+                          "round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4) as qkje "
+                          "from %4 s join %5 h on h.id=s.id where s.Zt in (%6) and ")
+               .arg(due, paid, yfk, moves, header, QLatin1String(kinds)) +
+           where + QStringLiteral(" group by ") + GroupColumns +
+           QStringLiteral(",h.%1,h.%2,h.YH_je").arg(due, paid);
+}
+
+// The stock documents: the lines' amount at their line prices.
+QString stockMember(const QString& moves, const QString& where) {
+    return QStringLiteral("select ") + rowColumns() +
+           QStringLiteral("s.bz as bz,round(sum(s.Dj*abs(s.Sl)),4) as ys,round(sum(s.Dj*abs(s.Sl)),4) as ss,"
+                          "0 as yh_je,0 as yfk_je,0 as qkje from ") +
+           moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where + QStringLiteral(" group by ") +
+           GroupColumns + QStringLiteral(",s.bz");
+}
+
+} // namespace
+
+QStringList kindItems() {
+    return {QStringLiteral("所有单据"), QStringLiteral("进货单"),     QStringLiteral("进货退货单"),
+            QStringLiteral("销售单"),   QStringLiteral("销售退货单"), QStringLiteral("调拨单"),
+            QStringLiteral("报损单"),   QStringLiteral("报溢单")};
+}
+
+Statement postedStatement(const Filter& filter) {
+    const Statement a = conditions(filter, QStringLiteral("a_"));
+    const Statement b = conditions(filter, QStringLiteral("b_"));
+    const Statement c = conditions(filter, QStringLiteral("c_"));
+    const QString sql = headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6",
+                                     QStringLiteral("YS_je"), QStringLiteral("SS_je"), true, a.sql) +
+                        QStringLiteral(" union all ") +
+                        headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3",
+                                     QStringLiteral("YF_je"), QStringLiteral("SF_je"), true, b.sql) +
+                        QStringLiteral(" union all ") + stockMember(QStringLiteral("StockChange"), c.sql);
+    return {sql, a.params + b.params + c.params};
+}
+
+Statement reversedStatement(const Filter& filter) {
+    const Statement a = conditions(filter, QStringLiteral("a_"));
+    const Statement b = conditions(filter, QStringLiteral("b_"));
+    const QString sql = headerMember(QStringLiteral("Del_StockChange"), QStringLiteral("Del_PJ"), "2,3,4,5,6",
+                                     QStringLiteral("YS_je"), QStringLiteral("SS_je"), false, a.sql) +
+                        QStringLiteral(" union all ") + stockMember(QStringLiteral("Del_StockChange"), b.sql);
+    return {sql, a.params + b.params};
+}
+
+Statement partnerStatement(const QString& search) {
+    QString supplierWhere = QStringLiteral("coalesce(Provide_Stop,0)=0");
+    QString customerWhere = QStringLiteral("coalesce(C_Stop,0)=0");
+    QVariantList params;
+    if (!search.isEmpty()) {
+        supplierWhere += QStringLiteral(" and (instr(Provide_id,:s1)>0 or instr(Provide_Name,:s2)>0 or "
+                                        "instr(upper(coalesce(Provide_NameShort,'')),upper(:s3))>0 or "
+                                        "instr(coalesce(Provide_Tel,''),:s4)>0)");
+        customerWhere += QStringLiteral(" and (instr(C_ID,:s5)>0 or instr(C_Name,:s6)>0 or "
+                                        "instr(upper(coalesce(C_NameShort,'')),upper(:s7))>0 or "
+                                        "instr(coalesce(C_Tel,''),:s8)>0)");
+        for (int i = 0; i < 8; ++i)
+            params << search;
+    }
+    return {QStringLiteral("select Provide_id as id,Provide_Name as mc,'供货商' as lx,Provide_Tel as dh,"
+                           "Provide_Address as dz from ProvideBasic where ") +
+                supplierWhere +
+                QStringLiteral(" union all select C_ID as id,C_Name as mc,'客户' as lx,C_Tel as dh,"
+                               "C_Address as dz from CustomerBasic where ") +
+                customerWhere,
+            params};
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
+    QStringList names;
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
+}
+
+std::optional<StoredDocument> printKind(int zt, bool reversed) {
+    switch (zt) {
+    case smkPurchase:
+        return reversed ? StoredDocument::RK_HC : StoredDocument::RK;
+    case smkPurchaseReturn:
+        return reversed ? StoredDocument::TH_HC : StoredDocument::TH;
+    case smkSale:
+        return reversed ? StoredDocument::XS_HC : StoredDocument::XS;
+    case smkSaleReturn:
+        return reversed ? StoredDocument::XSTH_HC : StoredDocument::XSTH;
+    case smkRepair:
+        return reversed ? StoredDocument::WXD_HC : StoredDocument::WXD;
+    case smkTransferOut:
+    case smkTransferIn:
+        return reversed ? StoredDocument::DBD_HC : StoredDocument::DBD;
+    case smkLoss:
+        return reversed ? StoredDocument::BSD_HC : StoredDocument::BSD;
+    case smkOverflow:
+        return reversed ? StoredDocument::BYD_HC : StoredDocument::BYD;
+    default:
+        return std::nullopt;
+    }
+}
+
+QStringList presetItems() {
+    return {QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本周"),
+            QStringLiteral("本月"), QStringLiteral("本年"), QStringLiteral("所有")};
+}
+
+std::pair<QDate, QDate> presetRange(int preset, const QDate& today) {
+    switch (preset) {
+    case 1:
+        return {today.addDays(-1), today.addDays(-1)};
+    case 2:
+        return {today.addDays(1 - today.dayOfWeek()), today};
+    case 3:
+        return {QDate(today.year(), today.month(), 1), today};
+    case 4:
+        return {QDate(today.year(), 1, 1), today};
+    case 5:
+        return {QDate(2000, 1, 1), today};
+    default:
+        return {today, today};
+    }
+}
+
+} // namespace Journal

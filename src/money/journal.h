@@ -1,0 +1,61 @@
+#pragma once
+
+#include "documentprint.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The business journal (经营历程): the posted stock documents of a period,
+// one row per group of movement rows of a document, and the reversed
+// documents from their copies. Statements only; the screen lists them.
+namespace Journal {
+
+// Rows of both lists (the names of the statements' columns):
+// id, zt, ztsm, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,
+// Settlement, bz, ys, ss, yh_je, yfk_je, qkje.
+
+// "单据类型：" items, in order; the index is Filter::kind.
+QStringList kindItems();
+
+struct Filter {
+    QDate from;
+    QDate to;
+    int kind = 0;       // index into kindItems(); 0 all
+    QString warehouse;  // empty: every warehouse
+    QString handler;    // empty: every employee
+    QString settlement; // empty: every payment method
+    QString partner;    // counterparty name, compared exactly; empty: any
+    QString number;     // part of the document or invoice number; empty: any
+};
+
+// The posted documents ("所有单据查询"): sales side with PJ_CK, purchase side
+// with PJ_RK (the header's amounts), and the stock documents with the
+// amount of their lines at their line prices. Throws DbError for a period
+// that cannot be built.
+Statement postedStatement(const Filter& filter);
+// The reversed documents ("红冲单据查询") from Del_StockChange and Del_PJ.
+Statement reversedStatement(const Filter& filter);
+
+// The partner panel: suppliers and customers not stopped (id, mc, lx, dh, dz),
+// those whose code, name, short name or telephone contains `search` when it
+// is not empty.
+Statement partnerStatement(const QString& search = {});
+
+// Every warehouse name in the table's order ("仓库名称：" after "所有仓库").
+// Throws DbError.
+QStringList warehouseNames(const QSqlDatabase& db);
+
+// The stored document that reprints a journal row of movement kind `zt`, from
+// the posted rows or from the reversed copies; nullopt for any other kind.
+std::optional<StoredDocument> printKind(int zt, bool reversed);
+
+// The date presets of "更多查询": 今天, 昨天, 本周, 本月, 本年, 所有.
+QStringList presetItems();
+// The period of a preset on `today`.
+std::pair<QDate, QDate> presetRange(int preset, const QDate& today);
+
+} // namespace Journal

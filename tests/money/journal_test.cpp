@@ -1,0 +1,115 @@
+#include "journal.h"
+#include "moneyfixture.h"
+
+#include <QSqlRecord>
+
+namespace {
+const QString Main = QStringLiteral("总库");
+const QString P1 = QStringLiteral("00001");
+
+Journal::Filter march(int kind = 0) {
+    Journal::Filter f;
+    f.from = QDate(2024, 3, 1);
+    f.to = QDate(2024, 3, 31);
+    f.kind = kind;
+    return f;
+}
+} // namespace
+
+class JournalTest : public MoneyTest {
+protected:
+    // "id|ztsm|W_Name|ys|qkje" of each row, sorted.
+    QStringList rows(const Statement& s) {
+        QSqlQuery q = Sql::exec(
+            db(), QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by id,zt,W_Name,bz"),
+            s.params);
+        QStringList out;
+        while (Sql::next(q))
+            out << QStringList{q.value("id").toString(),
+                               q.value("ztsm").toString(),
+                               q.value("W_Name").toString(),
+                               Currency::fromVariant(q.value("ys")).format(2),
+                               Currency::fromVariant(q.value("qkje")).format(2),
+                               q.value("bz").toString()}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+};
+
+TEST_F(JournalTest, ListsEachDocumentByItsMovementGroupsAndMovesReversedOnesToTheSecondPage) {
+    holdStock(P1, Main, 20, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "5");
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "5", "15");
+    const QString dbd = postStock(StockDocument::Kind::Transfer, Main, {{P1, 4}}, "4.5");
+    // A receipt has no movement rows and is never listed.
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt) "
+         "values('SK20240310090000','2024-03-10 09:00:00','00002','鸿运车行',0,8,0,8,0,3)");
+    exec("update CustomerBasic set C_Money=round(C_Money-8,4) where C_ID='00002'");
+
+    EXPECT_EQ(rows(Journal::postedStatement(march())),
+              (QStringList{ck + "|配件销售|总库|20.00|15.00|", dbd + "|调拔出库|总库|18.00|0.00|",
+                           dbd + "|调拔入库|分库|18.00|0.00|", rk + "|配件进货|总库|15.00|0.00|"}));
+    // The kind, partner, number and warehouse filters.
+    EXPECT_EQ(rows(Journal::postedStatement(march(5))).size(), 2);
+    Journal::Filter partner = march();
+    partner.partner = QStringLiteral("鸿运车行");
+    EXPECT_EQ(rows(Journal::postedStatement(partner)), QStringList{ck + "|配件销售|总库|20.00|15.00|"});
+    partner.partner = QStringLiteral("鸿运");
+    EXPECT_TRUE(rows(Journal::postedStatement(partner)).isEmpty());
+    Journal::Filter number = march();
+    number.number = rk.toLower();
+    EXPECT_EQ(rows(Journal::postedStatement(number)).size(), 1);
+    Journal::Filter ware = march();
+    ware.warehouse = QStringLiteral("分库");
+    EXPECT_EQ(rows(Journal::postedStatement(ware)), QStringList{dbd + "|调拔入库|分库|18.00|0.00|"});
+    EXPECT_TRUE(rows(Journal::postedStatement({QDate(2024, 4, 1), QDate(2024, 4, 30)})).isEmpty());
+
+    ScriptedMessages messages;
+    ASSERT_EQ(Reversal::ReverseSale(dm(), ck, messages), Reversal::Status::Reversed);
+    ASSERT_EQ(Reversal::ReverseTransfer(dm(), dbd, messages), Reversal::Status::Reversed);
+    EXPECT_EQ(rows(Journal::postedStatement(march())), QStringList{rk + "|配件进货|总库|15.00|0.00|"});
+    EXPECT_EQ(rows(Journal::reversedStatement(march())),
+              (QStringList{ck + "|配件销售|总库|20.00|15.00|", dbd + "|调拔出库|总库|18.00|0.00|",
+                           dbd + "|调拔入库|分库|18.00|0.00|"}));
+    EXPECT_EQ(rows(Journal::reversedStatement(march(3))), QStringList{ck + "|配件销售|总库|20.00|15.00|"});
+}
+
+// Lines of a loss note with different remarks give a row each.
+TEST_F(JournalTest, StockNoteIsListedOncePerRemark) {
+    holdStock(P1, Main, 20, "4");
+    const QString bs = postStock(StockDocument::Kind::Loss, Main, {{P1, 1}, {P1, 2}}, "4");
+    exec("update StockChange set bz='破损' where id=:v0 and Sl=-1", {bs});
+    EXPECT_EQ(rows(Journal::postedStatement(march(6))),
+              (QStringList{bs + "|配件报损|总库|8.00|0.00|", bs + "|配件报损|总库|4.00|0.00|破损"}));
+}
+
+TEST(JournalPresets, RangesOfThePresets) {
+    const QDate wednesday(2024, 3, 13);
+    const std::vector<std::pair<QDate, QDate>> expected = {
+        {wednesday, wednesday},          {QDate(2024, 3, 12), QDate(2024, 3, 12)},
+        {QDate(2024, 3, 11), wednesday}, {QDate(2024, 3, 1), wednesday},
+        {QDate(2024, 1, 1), wednesday},  {QDate(2000, 1, 1), wednesday},
+    };
+    for (int i = 0; i < int(expected.size()); ++i)
+        EXPECT_EQ(Journal::presetRange(i, wednesday), expected[i]) << i;
+    EXPECT_EQ(Journal::presetRange(2, QDate(2024, 3, 11)).first, QDate(2024, 3, 11));
+}
+
+// A repair order with part and labour lines is listed twice, each row with
+// the header's amounts; opening stock is never listed.
+TEST_F(JournalTest, RepairOrderIsListedOncePerLineKindAndOpeningStockNever) {
+    holdStock(P1, Main, 10, "4");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt,YFK_JE) values"
+         "('WX2024030801-1','2024-03-08 15:00:00','00002','鸿运车行','总库',80,50,0,50,0,4,0)");
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,wx_zt) values"
+         "('WX2024030801-1',6,'维修销售','00001',10,2,4,'2024-03-08 15:00:00','总库','鸿运车行',0),"
+         "('WX2024030801-1',6,'维修项目','R001',30,2,0,'2024-03-08 15:00:00','总库','鸿运车行',1)");
+    Journal::Filter all = march();
+    all.from = QDate(2000, 1, 1);
+    EXPECT_EQ(rows(Journal::postedStatement(all)),
+              (QStringList{"WX2024030801-1|维修销售|总库|80.00|30.00|",
+                           "WX2024030801-1|维修项目|总库|80.00|30.00|"}));
+    // Repair orders have no kind item of their own.
+    for (int kind = 1; kind < Journal::kindItems().size(); ++kind)
+        EXPECT_TRUE(rows(Journal::postedStatement(march(kind))).isEmpty()) << kind;
+}

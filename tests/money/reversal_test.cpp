@@ -1,0 +1,341 @@
+#include "moneyfixture.h"
+
+using Reversal::Status;
+using Kind = StockDocument::Kind;
+
+namespace {
+const QString Main = QStringLiteral("总库");
+const QString Branch = QStringLiteral("分库");
+const QString P1 = QStringLiteral("00001");
+const QString P2 = QStringLiteral("00002");
+} // namespace
+
+// A purchase leaves with its payment row: stock out again at the average it
+// left behind, the supplier's debt gone, header and lines in the copies.
+TEST_F(MoneyTest, PurchaseReversalPutsEverythingBackButTheAverageCost) {
+    holdStock(P1, Main, 5, "4");
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 10}}, "5", "30", "2");
+    ASSERT_EQ(supplierBalance(), C("18"));
+    const Currency averageAfterPurchase = stockCost(P1);
+    ASSERT_EQ(averageAfterPurchase, C("4.6667"));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(stockQty(P1), 5.0);
+    EXPECT_EQ(stockCost(P1), averageAfterPurchase);
+    EXPECT_EQ(supplierBalance(), C("0"));
+    EXPECT_EQ(count("select count(*) from PJ_RK where id=:v0", {rk}), 0);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {rk}), 0);
+    EXPECT_EQ(count("select count(*) from GhsFk where Fk_ID=:v0", {rk}), 0);
+    EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0 and dw_id='00001' and dw_Name='华通汽配' "
+                    "and YS_je=50 and SS_je=30 and YH_je=2 and SS=30 and dj_zt=1 and W_Name='总库'",
+                    {rk}),
+              1);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where id=:v0 and Zt=2 and P_ID='00001' and Sl=10 "
+                    "and Dj=5 and DW_ID='00001'",
+                    {rk}),
+              1);
+    EXPECT_EQ(reversalLogRows(rk), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(MoneyTest, PurchaseReturnReversalBringsTheGoodsAndTheDebtBack) {
+    holdStock(P1, Main, 10, "4");
+    const QString ct = postPurchase(Purchase::Kind::Return, {{P1, 3}}, "4", "5");
+    ASSERT_EQ(stockQty(P1), 7.0);
+    ASSERT_EQ(supplierBalance(), C("-7"));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::reverse(dm(), smkPurchaseReturn, ct, Main, messages), Status::Reversed);
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(stockCost(P1), C("4"));
+    EXPECT_EQ(supplierBalance(), C("0"));
+    EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0 and YS_je=-12 and dj_zt=2", {ct}), 1);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where id=:v0 and Sl=-3", {ct}), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Goods already sold cannot stop the reversal of their purchase: stock goes
+// below zero without a question.
+TEST_F(MoneyTest, PurchaseReversedAfterItsGoodsWereSoldTakesStockBelowZero) {
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 10}}, "5", "50");
+    postSale(Sales::Kind::Sale, {{P1, 8}}, "9", "72");
+    ASSERT_EQ(stockQty(P1), 2.0);
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(stockQty(P1), -8.0);
+    EXPECT_EQ(stockCost(P1), C("5"));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Two lines of one part both come back.
+TEST_F(MoneyTest, SaleWithTwoLinesOfOnePartReturnsBoth) {
+    holdStock(P1, Main, 10, "4");
+    holdStock(P2, Main, 6, "2");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}, {P1, 3}, {P2, 1}}, "10", "40", "5");
+    ASSERT_EQ(stockQty(P1), 5.0);
+    ASSERT_EQ(customerBalance(), C("15"));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(stockQty(P2), 6.0);
+    EXPECT_EQ(stockCost(P1), C("4"));
+    EXPECT_EQ(customerBalance(), C("0"));
+    EXPECT_EQ(count("select count(*) from PJ_CK where id=:v0", {ck}), 0);
+    EXPECT_EQ(count("select count(*) from KhFk where Fk_ID=:v0", {ck}), 0);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where id=:v0 and Zt=4", {ck}), 3);
+    EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0 and dw_id='00002' and YS_je=60 and SS_je=40 "
+                    "and YH_je=5 and dj_zt=1",
+                    {ck}),
+              1);
+    EXPECT_EQ(reversalLogRows(ck), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(MoneyTest, SalesReturnReversalTakesTheGoodsOutAndTheCreditAway) {
+    holdStock(P1, Main, 10, "4");
+    const QString xt = postSale(Sales::Kind::Return, {{P1, 2}}, "10", "5");
+    ASSERT_EQ(stockQty(P1), 12.0);
+    ASSERT_EQ(customerBalance(), C("-15"));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::reverse(dm(), smkSaleReturn, xt, Main, messages), Status::Reversed);
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(customerBalance(), C("0"));
+    EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0 and YS_je=-20 and dj_zt=2", {xt}), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// A receipt that settled part of the sale keeps its money: what it gave the
+// sale becomes its unallocated part, the customer's prepayment.
+TEST_F(MoneyTest, SaleSettledByALaterReceiptLeavesTheReceiptAsPrepayment) {
+    holdStock(P1, Main, 10, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 10}}, "10", "0");
+    ASSERT_EQ(customerBalance(), C("100"));
+    // Receipt SK… of 60 cash and 5 discount, all of it allocated to the sale.
+    exec("insert into "
+         "PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,SS,YH,dj_zt,Settlement,"
+         "YFK_JE) values('SK20240310090000','2024-03-10 "
+         "09:00:00','00002','鸿运车行','','',0,0,0,60,5,3,'现金',0)");
+    exec("insert into KhFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,Settlement,zt,C_id,C_Name) "
+         "values('SK20240310090000',:v0,'2024-03-10 09:00:00',60,5,'现金',3,'00002','鸿运车行')",
+         {ck});
+    exec("update PJ_CK set SS_je=60,YH_je=5 where id=:v0", {ck});
+    exec("update CustomerBasic set C_Money=35 where C_ID='00002'");
+    ASSERT_TRUE(LedgerInvariants::hold(db()));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Reversed);
+    EXPECT_EQ(customerBalance(), C("-65"));
+    EXPECT_EQ(
+        count("select count(*) from PJ_CK where id='SK20240310090000' and SS_je=60 and YH_je=5 and SS=60"),
+        1);
+    EXPECT_EQ(count("select count(*) from KhFk where Fk_ID='SK20240310090000' and "
+                    "FkTo_ID='SK20240310090000' and Fk_je=60 and Yh_je=5"),
+              1);
+    EXPECT_EQ(count("select count(*) from KhFk where FkTo_ID=:v0", {ck}), 0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(MoneyTest, PurchaseSettledByALaterPaymentLeavesThePaymentAsPrepayment) {
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 10}}, "5", "10");
+    ASSERT_EQ(supplierBalance(), C("40"));
+    exec("insert into "
+         "PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,SF,YH,dj_zt,"
+         "Settlement,YFK_JE) values('FK20240310090000','2024-03-10 09:00:00','00001','华通汽配','','',0,5,0,"
+         "35,0,3,'现金',0)");
+    exec("insert into GhsFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,Settlement,zt,Provide_id,Provide_Name) "
+         "values('FK20240310090000',:v0,'2024-03-10 09:00:00',30,0,'现金',3,'00001','华通汽配')",
+         {rk});
+    exec("update PJ_RK set SF_je=40 where id=:v0", {rk});
+    exec("update ProvideBasic set Provide_Money=5 where Provide_id='00001'");
+    ASSERT_TRUE(LedgerInvariants::hold(db()));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    EXPECT_EQ(supplierBalance(), C("-35"));
+    EXPECT_EQ(count("select count(*) from PJ_RK where id='FK20240310090000' and SF_je=35"), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// The receiving warehouse no longer holds what it received.
+TEST_F(MoneyTest, TransferReversalFollowsTheShortageRule) {
+    holdStock(P1, Main, 10, "4");
+    const QString db_ = postStock(Kind::Transfer, Main, {{P1, 4}}, "4");
+    postStock(Kind::Loss, Branch, {{P1, 1}}, "4");
+    ASSERT_EQ(stockQty(P1, Branch), 3.0);
+
+    struct Case {
+        bool allowNegative;
+        bool warn;
+        std::optional<bool> answer;
+        Status expected;
+        QString caption;
+        QString text;
+    };
+    const QString list = QStringLiteral("配件编码：00001  库存数量：3  调入数量：4\n");
+    const std::vector<Case> cases = {
+        {false,
+         false,
+         {},
+         Status::ShortageRefused,
+         QStringLiteral("系统信息"),
+         Reversal::TransferRefusalText + list},
+        {true, true, false, Status::Declined, QStringLiteral("系统提示"),
+         Reversal::TransferQuestionText + list},
+        {true, true, true, Status::Reversed, QStringLiteral("系统提示"),
+         Reversal::TransferQuestionText + list},
+    };
+    for (const Case& c : cases) {
+        ctx().AllowNegativeStock = c.allowNegative;
+        ctx().StockShortWarn = c.warn;
+        ScriptedMessages messages;
+        if (c.answer) messages.answer(*c.answer);
+        EXPECT_EQ(Reversal::reverse(dm(), smkTransferIn, db_, Branch, messages), c.expected);
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].caption, c.caption);
+        EXPECT_EQ(messages.log[0].text, c.text);
+        if (c.expected != Status::Reversed) {
+            EXPECT_EQ(stockQty(P1), 6.0);
+            EXPECT_EQ(stockQty(P1, Branch), 3.0);
+            EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {db_}), 2);
+            EXPECT_EQ(count("select count(*) from Del_StockChange"), 0);
+        }
+    }
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(stockQty(P1, Branch), -1.0);
+    EXPECT_EQ(stockCost(P1), C("4"));
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {db_}), 0);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where id=:v0 and Zt in (7,8)", {db_}), 2);
+    EXPECT_EQ(count("select count(*) from Del_PJ"), 0);
+    EXPECT_EQ(reversalLogRows(db_), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(MoneyTest, LossComesBackWithoutAQuestionAndGainLeavesWhenStillHeld) {
+    holdStock(P1, Main, 10, "4");
+    const QString bs = postStock(Kind::Loss, Main, {{P1, 10}}, "4");
+    const QString by = postStock(Kind::Overflow, Main, {{P2, 2}, {P2, 1}}, "3");
+    ASSERT_EQ(stockQty(P1), 0.0);
+    ASSERT_EQ(stockQty(P2), 3.0);
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::reverse(dm(), smkLoss, bs, Main, messages), Status::Reversed);
+    EXPECT_EQ(Reversal::reverse(dm(), smkOverflow, by, Main, messages), Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(stockQty(P2), 0.0);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where id=:v0 and Zt=10", {by}), 2);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(MoneyTest, GainNoLongerHeldIsRefused) {
+    const QString by = postStock(Kind::Overflow, Main, {{P2, 3}}, "3");
+    postSale(Sales::Kind::Sale, {{P2, 2}}, "9", "18");
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReverseStockAdjustment(dm(), by, Main, messages), Status::ShortageRefused);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text,
+              Reversal::OverflowRefusalText + QStringLiteral("配件编码：00002  库存数量：1  报溢数量：3\n"));
+    EXPECT_EQ(stockQty(P2), 1.0);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {by}), 1);
+}
+
+// A document reversed already, or a number that is no posted document, is
+// refused aloud.
+TEST_F(MoneyTest, DocumentThatNoLongerExistsIsRefusedWithAMessage) {
+    holdStock(P1, Main, 10, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "10");
+    const QString bs = postStock(Kind::Loss, Main, {{P1, 1}}, "4");
+    ScriptedMessages first;
+    ASSERT_EQ(Reversal::ReverseSale(dm(), ck, first), Status::Reversed);
+    ASSERT_EQ(Reversal::ReverseStockAdjustment(dm(), bs, Main, first), Status::Reversed);
+
+    struct Case {
+        int kind;
+        QString number;
+    };
+    for (const Case& c : std::vector<Case>{{smkSale, ck},
+                                           {smkLoss, bs},
+                                           {smkPurchase, QStringLiteral("RK2024030501-9")},
+                                           {smkRepair, ck},
+                                           {smkTransferOut, QStringLiteral("DB2024030701-9")}}) {
+        ScriptedMessages messages;
+        EXPECT_EQ(Reversal::reverse(dm(), c.kind, c.number, Main, messages), Status::Missing);
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
+        EXPECT_EQ(messages.log[0].text, Reversal::MissingText);
+    }
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(count("select count(*) from Del_PJ"), 1);
+    EXPECT_EQ(count("select count(*) from Del_StockChange"), 2);
+    EXPECT_EQ(reversalLogRows(ck), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// A failure at the last step leaves stock, balance, payment rows, receipts and
+// the document as they were, and no copies.
+TEST_F(MoneyTest, FailureRollsEverythingBack) {
+    holdStock(P1, Main, 10, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 10}}, "10", "30");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt,YFK_JE) "
+         "values('SK20240310090000','2024-03-10 09:00:00','00002','鸿运车行',0,0,0,20,0,3,0)");
+    exec("insert into KhFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,zt,C_id,C_Name) "
+         "values('SK20240310090000',:v0,'2024-03-10 09:00:00',20,0,3,'00002','鸿运车行')",
+         {ck});
+    exec("update PJ_CK set SS_je=50 where id=:v0", {ck});
+    exec("update CustomerBasic set C_Money=50 where C_ID='00002'");
+    exec("create trigger refuse_header_delete before delete on PJ_CK begin select raise(abort,'磁盘已满'); "
+         "end");
+    const int logRows = count("select count(*) from UseLog");
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Failed);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(messages.log[0].caption, QStringLiteral("保存失败"));
+    EXPECT_TRUE(messages.log[0].text.contains(QStringLiteral("磁盘已满")));
+    EXPECT_EQ(stockQty(P1), 0.0);
+    EXPECT_EQ(customerBalance(), C("50"));
+    EXPECT_EQ(count("select count(*) from PJ_CK where id=:v0 and SS_je=50", {ck}), 1);
+    EXPECT_EQ(count("select count(*) from PJ_CK where id='SK20240310090000' and SS_je=0"), 1);
+    EXPECT_EQ(count("select count(*) from KhFk where FkTo_ID=:v0", {ck}), 2);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {ck}), 1);
+    EXPECT_EQ(count("select count(*) from Del_PJ"), 0);
+    EXPECT_EQ(count("select count(*) from Del_StockChange"), 0);
+    EXPECT_EQ(count("select count(*) from UseLog"), logRows);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// A repair order: its repair columns go into the copy, labour lines move no
+// stock, the customer's balance and payment row are reversed as for a sale.
+TEST_F(MoneyTest, RepairOrderReversalMovesOnlyItsPartLines) {
+    holdStock(P1, Main, 10, "4");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt,Settlement,CarNO,"
+         "CType,pj_je,wx_je,YFK_JE) values('WX2024030801-1','2024-03-08 15:00:00','00002','鸿运车行','总库',"
+         "80,50,0,50,0,4,'现金','浙A12345','大众',20,60,0)");
+    exec("insert into KhFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,zt,C_id,C_Name) values('WX2024030801-1',"
+         "'WX2024030801-1','2024-03-08 15:00:00',50,0,1,'00002','鸿运车行')");
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_ID,wx_zt,ze) values"
+         "('WX2024030801-1',6,'维修销售','00001',10,2,4,'2024-03-08 15:00:00','总库','00002',0,20),"
+         "('WX2024030801-1',6,'维修项目','R001',30,2,0,'2024-03-08 15:00:00','总库','00002',1,60)");
+    exec("update Stock set Part_SL=8 where P_ID='00001' and W_Name='总库'");
+    exec("update CustomerBasic set C_Money=30 where C_ID='00002'");
+    ASSERT_TRUE(LedgerInvariants::hold(db()));
+
+    ScriptedMessages messages;
+    EXPECT_EQ(Reversal::reverse(dm(), smkRepair, QStringLiteral("WX2024030801-1"), Main, messages),
+              Status::Reversed);
+    EXPECT_EQ(stockQty(P1), 10.0);
+    EXPECT_EQ(customerBalance(), C("0"));
+    EXPECT_EQ(count("select count(*) from KhFk"), 0);
+    EXPECT_EQ(count("select count(*) from Del_PJ where CarNO='浙A12345' and CType='大众' and wx_je=60"), 1);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where wx_zt=1 and ze=60"), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
