@@ -62,6 +62,22 @@ std::optional<Compare> compareAt(int index) {
     return static_cast<Compare>(index);
 }
 
+std::vector<ClassChoice> classChoices(const QSqlDatabase& db) {
+    std::vector<ClassChoice> choices;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select Child_Num,NoteName from Part_Class order by ID"));
+    while (Sql::next(q))
+        choices.push_back({q.value(0).toString(), q.value(1).toString()});
+    return choices;
+}
+
+QStringList operatorNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select U_Name from Users order by rowid"));
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
+}
+
 QString scopeText(const FromStock& request) {
     QString text = QStringLiteral("适用车型：") + request.className;
     if (request.quantity)

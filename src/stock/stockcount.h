@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class Messages;
 class TDM;
@@ -77,6 +78,17 @@ struct FromStock {
     std::optional<Condition> quantity; // on Part_SL
     std::optional<Condition> cost;     // on the unit cost Part_CB
 };
+
+// The vehicle-model classes a sheet from stock offers: every Part_Class node
+// (code, name) in the table's order. Throws DbError.
+struct ClassChoice {
+    QString code;
+    QString name;
+};
+std::vector<ClassChoice> classChoices(const QSqlDatabase& db);
+// Every operator's name (the filters of the open dialog and the history).
+// Throws DbError.
+QStringList operatorNames(const QSqlDatabase& db);
 
 // "适用车型：" + class, then "库存数量" + operator + number and "库存金额" +
 // operator + number for the conditions that are on (numbers with two decimals).
