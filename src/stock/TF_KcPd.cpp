@@ -248,6 +248,7 @@ QWidget* TF_KcPd::buildHistoryTab() {
     FormKit::addRow(filters, 0, 1, QStringLiteral("操作员："), AdvComboBox3);
     FormKit::addRow(filters, 1, 0, QStringLiteral("盘点日期："), DateTimePicker1);
     FormKit::addRow(filters, 1, 1, QStringLiteral("至："), DateTimePicker2);
+    filters->setColumnStretch(4, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {query, presetsButton, exportButton, printButton, exitButton})
         buttons->addWidget(b);

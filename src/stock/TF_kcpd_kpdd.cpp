@@ -29,7 +29,7 @@ TF_kcpd_kpdd::TF_kcpd_kpdd(TDM& dm, Messages& messages, QWidget* parent) : QDial
     keys->setEnterOrder({AdvComboBox1, static_cast<QWidget*>(ok)});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FormKit::fieldLabel(QStringLiteral("选择盘点的仓库名称："), this));
+    layout->addWidget(new QLabel(QStringLiteral("选择盘点的仓库名称："), this));
     layout->addWidget(AdvComboBox1);
     layout->addWidget(hint);
     layout->addLayout(buttons);

@@ -276,7 +276,7 @@ Statement historyStatement(const HistoryFilter& filter) {
     return st;
 }
 
-CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, const QDateTime& now) {
+CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateTime now) {
     using Status = CorrectionResult::Status;
     CorrectionResult result;
     const QSqlDatabase db = dm.db();
@@ -300,6 +300,7 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, const 
         result.status = Status::Declined;
         return result;
     }
+    if (!now.isValid()) now = QDateTime::currentDateTime();
 
     try {
         Transaction tx(db);

@@ -191,10 +191,9 @@ struct CorrectionResult {
 // of one part added up) becomes its stock in the warehouse exactly. The
 // difference to the stock as it stands at this moment is booked as a count
 // loss (kind 9, "BS" number) or a count gain (kind 10, "BY" number) at the
-// line's cost, dated with the sheet date and the time of `now`; a part the
-// warehouse holds no row of gets one. A sheet that is no longer open books
-// nothing.
-CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages,
-                         const QDateTime& now = QDateTime::currentDateTime());
+// line's cost, dated with the sheet date and the time of `now` (the clock
+// once the operator has answered, when not given); a part the warehouse
+// holds no row of gets one. A sheet that is no longer open books nothing.
+CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateTime now = {});
 
 } // namespace StockCount
