@@ -202,3 +202,32 @@ TEST_F(KcPdFormTest, AnEmptySheetStartsWithoutLines) {
     EXPECT_EQ(f.AdvEdit1->text(), EmptyScope);
     EXPECT_EQ(f.DBGridEh1->rowCount(), 0);
 }
+
+// Closing with lines on screen asks whether to save: No leaves the rows as
+// they are, Yes runs the checks of "保存" (a failed check keeps the form) and
+// stores the header without the operator.
+TEST_F(KcPdFormTest, ClosingWithLinesAsksToSaveThem) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    f.AdvEdit2->setText(QStringLiteral("月底"));
+
+    messages.answer(true);
+    EXPECT_FALSE(f.FormCloseQuery()); // no handler yet
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("有配件正在盘点是否保存数据?"));
+    EXPECT_EQ(messages.log[1].text, NoHandlerText);
+
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    messages.log.clear();
+    messages.answer(true);
+    EXPECT_TRUE(f.FormCloseQuery());
+    EXPECT_EQ(count("select count(*) from StockPD where Personnel_Name='张三' and PD_BZ='月底' and "
+                    "(U_Name is null or U_Name='')"),
+              2);
+
+    messages.log.clear();
+    messages.answer(false);
+    f.AdvEdit2->setText(QStringLiteral("改了"));
+    EXPECT_TRUE(f.FormCloseQuery());
+    EXPECT_EQ(count("select count(*) from StockPD where PD_BZ='月底'"), 2);
+}
