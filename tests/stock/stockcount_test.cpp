@@ -440,3 +440,20 @@ TEST_F(StockCountTest, ASavedSheetReopensWithItsHeaderAndHistoryShowsCorrectedSh
     EXPECT_EQ(remove(db(), other.number), 1);
     EXPECT_EQ(listed({}), QStringList{});
 }
+
+TEST_F(StockCountTest, TwoCorrectionsOfOneSecondBookUnderNumbersOfTheirOwn) {
+    holdStock(P1, Main, 10, "4");
+    holdStock(P1, Branch, 10, "4");
+    Sheet a = sheetFromStock();
+    Sheet b = sheetFromStock(FromStock{Branch, {}, {}, {}, {}, {}});
+    setCount(P1, 7, a);
+    exec("update StockPD set PD_SL=6 where pd_id=:v0", {b.number});
+    const CorrectionResult first = correctYes(a);
+    const CorrectionResult second = correctYes(b);
+    ASSERT_EQ(second.status, CStatus::Corrected);
+    EXPECT_EQ(first.lossNumber, QStringLiteral("BS20240504141522"));
+    EXPECT_EQ(second.lossNumber, QStringLiteral("BS20240504141523"));
+    EXPECT_EQ(count("select count(*) from StockChange where id='BS20240504141523' and W_Name=:v0", {Branch}), 1);
+    EXPECT_EQ(stockQty(P1, Branch), 6);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
