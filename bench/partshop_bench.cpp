@@ -14,6 +14,7 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
+#include "stockcount.h"
 #include "stockrules.h"
 #include "synthshop.h"
 #include "tdm.h"
@@ -448,6 +449,55 @@ void registerJournal() {
     });
 }
 
+// ---- Stock counts ----
+
+// A 20-line count sheet of the main warehouse corrected into the stock
+// (StockCount::correct): the lines staged as the picker leaves them, moved to
+// the sheet, then the correction with its ledger rows, rolled back.
+void registerCounts() {
+    benchmark::RegisterBenchmark("Count/Correct20Lines_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench-count"));
+        dm.context().OperatorName = QStringLiteral("admin");
+        const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+        std::size_t next = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            Transaction outer(dm.db()); // the correction joins it, and it rolls back
+            StockCount::Sheet sheet =
+                StockCount::createEmpty(dm.db(), warehouse, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0))).sheet;
+            sheet.handler = QStringLiteral("张三");
+            for (int line = 0; line < 20; ++line)
+                Sql::exec(dm.db(),
+                          QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) "
+                                         "values(:v0,:v1,:v2,8,'admin',0)"),
+                          {sheet.number, g_shop.parts[next++ % g_shop.parts.size()], line % 3});
+            StockCount::addPickedLines(dm.db(), sheet);
+            ScriptedMessages messages;
+            messages.answer(true);
+            state.ResumeTiming();
+
+            const StockCount::CorrectionResult r =
+                StockCount::correct(dm, sheet, messages, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 1)));
+            if (r.status != StockCount::CorrectionResult::Status::Corrected) {
+                state.SkipWithError(qPrintable(QStringLiteral("not corrected: ") + r.error));
+                break;
+            }
+        }
+    });
+    // A sheet of every part the main warehouse holds, rolled back.
+    benchmark::RegisterBenchmark("Count/SheetFromStock_RolledBack", [](benchmark::State& state) {
+        StockCount::FromStock request;
+        request.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+        for (auto _ : state) {
+            Transaction outer(g_shop.db);
+            const StockCount::Created c =
+                StockCount::createFromStock(g_shop.db, request, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0)));
+            benchmark::DoNotOptimize(c.lines);
+        }
+    });
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -535,6 +585,7 @@ int main(int argc, char** argv) {
     registerPosting();
     registerSettlement();
     registerJournal();
+    registerCounts();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

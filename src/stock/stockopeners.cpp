@@ -1,5 +1,6 @@
 #include "stockopeners.h"
 
+#include "TF_KcPd.h"
 #include "TF_StockDocument.h"
 #include "commandregistry.h"
 #include "tdm.h"
@@ -14,4 +15,8 @@ void registerStockOpeners(CommandRegistry& registry) {
                                     return new TF_StockDocument(*env.dm, *env.messages, kind);
                                 });
     }
+    // "库存盘点": the count form, as a tab.
+    registry.registerDocked(QStringLiteral("TF_KcPd"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_KcPd(*env.dm, *env.messages);
+    });
 }

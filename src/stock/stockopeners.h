@@ -3,5 +3,5 @@
 class CommandRegistry;
 
 // Registers the openers of the stock screens with the command registry: the
-// transfer, loss and gain entry forms behind the stock page's buttons.
+// transfer, loss and gain entry forms and the count form behind the stock page's buttons.
 void registerStockOpeners(CommandRegistry& registry);

@@ -1,3 +1,4 @@
+#include "TF_KcPd.h"
 #include "TF_StockDocument.h"
 #include "TForm1.h"
 #include "commandregistry.h"
@@ -85,8 +86,8 @@ const DocumentCase kDocuments[] = {
 
 } // namespace
 
-// The three document buttons and their menu items are live; the functions
-// whose screens are not built yet stay greyed.
+// The three document buttons, the count and their menu items are live; the
+// functions whose screens are not built yet stay greyed.
 TEST(StockPage, TheDocumentButtonsAreLiveAndTheOtherFunctionsGreyed) {
     StockPage p;
     for (const DocumentCase& c : kDocuments) {
@@ -95,12 +96,14 @@ TEST(StockPage, TheDocumentButtonsAreLiveAndTheOtherFunctionsGreyed) {
         ASSERT_TRUE(p.menuItem(c.menu)) << c.menu;
         EXPECT_TRUE(p.menuItem(c.menu)->isEnabled()) << c.menu;
     }
+    EXPECT_TRUE(p.control("AdvShapeButton4")->isEnabled());
+    EXPECT_TRUE(p.menuItem("N30")->isEnabled());
     for (const char* name :
-         {"AdvShapeButton4", "AdvShapeButton7", "Label7", "Label1", "Label2", "Label8", "Label5", "Label6"}) {
+         {"AdvShapeButton7", "Label7", "Label1", "Label2", "Label8", "Label5", "Label6"}) {
         ASSERT_TRUE(p.control(name)) << name;
         EXPECT_FALSE(p.control(name)->isEnabled()) << name;
     }
-    for (const char* name : {"N30", "N36", "N37", "N38", "N39"})
+    for (const char* name : {"N36", "N37", "N38", "N39"})
         EXPECT_FALSE(p.menuItem(name)->isEnabled()) << name;
 }
 
@@ -157,4 +160,25 @@ TEST(StockPage, ARecentEntryReplaysTheButton) {
               CommandRegistry::Result::Ran);
     EXPECT_TRUE(p.form->host()->FindForm("F_Bsd"));
     EXPECT_EQ(p.recentRows("AdvShapeButton2", QStringLiteral("商品报损")), 1);
+}
+
+// "库存盘点" opens the count form as a tab once, after its right, and records
+// each press.
+TEST(StockPage, TheCountButtonOpensTheCountForm) {
+    StockPage p;
+    p.control("AdvShapeButton4")->click();
+    EXPECT_TRUE(p.messages.log.empty());
+    ASSERT_EQ(p.tabs()->count(), 2);
+    EXPECT_EQ(p.tabs()->tabText(1), QStringLiteral("库存盘点"));
+    EXPECT_TRUE(qobject_cast<TF_KcPd*>(p.form->host()->form(QStringLiteral("F_KcPd"))));
+    p.menuItem("N30")->trigger();
+    EXPECT_EQ(p.tabs()->count(), 2);
+    EXPECT_EQ(p.recentRows("AdvShapeButton4", QStringLiteral("库存盘点")), 2);
+
+    StockPage refused;
+    refused.refuse(4);
+    refused.control("AdvShapeButton4")->click();
+    ASSERT_EQ(refused.messages.log.size(), 1u);
+    EXPECT_EQ(refused.messages.log[0].kind, "noPermission");
+    EXPECT_EQ(refused.tabs()->count(), 1);
 }

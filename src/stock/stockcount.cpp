@@ -1,0 +1,389 @@
+#include "stockcount.h"
+
+#include "changes.h"
+#include "codes.h"
+#include "docnumbers.h"
+#include "messages.h"
+#include "period.h"
+#include "rightstable.h"
+#include "sql.h"
+#include "stockrules.h"
+#include "tdm.h"
+
+#include <vector>
+
+namespace StockCount {
+
+namespace {
+
+const char* const compareSql[] = {"=", ">", "<", "<>", ">=", "<="};
+constexpr int compareCount = 6;
+
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString twoDecimals(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+QString failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+bool sheetNumberTaken(const QSqlDatabase& db, const QString& number) {
+    return Sql::scalar(db, QStringLiteral("select count(*) from StockPD where pd_id=:n"), {number}).toInt() > 0;
+}
+
+// One part of the sheet: its lines' counted quantities added up, at the cost
+// of its first line.
+struct CountedPart {
+    QString partId;
+    double counted = 0.0;
+    Currency cost;
+};
+
+} // namespace
+
+QStringList compareTexts() {
+    QStringList texts;
+    for (const char* op : compareSql)
+        texts << QString::fromLatin1(op);
+    return texts;
+}
+
+QString compareText(Compare op) {
+    return QString::fromLatin1(compareSql[static_cast<int>(op)]);
+}
+
+std::optional<Compare> compareAt(int index) {
+    if (index < 0 || index >= compareCount) return std::nullopt;
+    return static_cast<Compare>(index);
+}
+
+std::vector<ClassChoice> classChoices(const QSqlDatabase& db) {
+    std::vector<ClassChoice> choices;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select Child_Num,NoteName from Part_Class order by ID"));
+    while (Sql::next(q))
+        choices.push_back({q.value(0).toString(), q.value(1).toString()});
+    return choices;
+}
+
+QStringList operatorNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select U_Name from Users order by rowid"));
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
+}
+
+QString scopeText(const FromStock& request) {
+    QString text = QStringLiteral("适用车型：") + request.className;
+    if (request.quantity)
+        text += QStringLiteral("库存数量") + compareText(request.quantity->op) + twoDecimals(request.quantity->value);
+    if (request.cost)
+        text += QStringLiteral("库存金额") + compareText(request.cost->op) + twoDecimals(request.cost->value);
+    return text;
+}
+
+QString newNumber(const QSqlDatabase& db, const QDateTime& now) {
+    return DocNumbers::freeStamp(DocPrefix::CountSheet, now,
+                                 [&](const QString& id) { return sheetNumberTaken(db, id); });
+}
+
+Created createFromStock(const QSqlDatabase& db, const FromStock& request, const QDateTime& now) {
+    Created c;
+    if (request.warehouse.isEmpty()) {
+        c.refusal = Refusal{ChooseWarehouseText, Field::Warehouse};
+        return c;
+    }
+    Transaction tx(db);
+    Sheet& s = c.sheet;
+    s.number = newNumber(db, now);
+    s.warehouse = request.warehouse;
+    s.date = now.date();
+    s.scope = scopeText(request);
+
+    QString sql = QStringLiteral(
+        "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,"
+        "Personnel_Name) "
+        "select :n,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,Stock.Part_SL,"
+        "Stock.Part_CB,Stock.Part_SL,:open,:d,'' "
+        "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID where Stock.W_Name=:w");
+    QVariantList params{s.number, int(cssOpen), dateText(s.date), s.warehouse};
+    if (!request.search.isEmpty()) {
+        sql += QStringLiteral(" and (Stock.P_ID like :s or PartBasic.P_Name like :s or PartBasic.P_NameShort like :s)");
+        params << QStringLiteral("%") + request.search + QStringLiteral("%");
+    }
+    if (!request.classCode.isEmpty() && request.classCode != RootClassCode) {
+        sql += QStringLiteral(" and PartBasic.P_Specifications=:c");
+        params << request.classCode;
+    }
+    if (request.quantity) {
+        sql += QStringLiteral(" and Stock.Part_SL ") + compareText(request.quantity->op) + QStringLiteral(" :q");
+        params << request.quantity->value;
+    }
+    if (request.cost) {
+        sql += QStringLiteral(" and Stock.Part_CB ") + compareText(request.cost->op) + QStringLiteral(" :cb");
+        params << Currency::fromDouble(request.cost->value).toVariant();
+    }
+    sql += QStringLiteral(" order by Stock.id");
+    c.lines = Sql::execCount(db, sql, params);
+    tx.commit();
+    return c;
+}
+
+Created createEmpty(const QSqlDatabase& db, const QString& warehouse, const QDateTime& now) {
+    Created c;
+    if (warehouse.isEmpty()) {
+        c.refusal = Refusal{ChooseWarehouseText, Field::Warehouse};
+        return c;
+    }
+    c.sheet.number = newNumber(db, now);
+    c.sheet.warehouse = warehouse;
+    c.sheet.date = now.date();
+    c.sheet.scope = EmptyScope;
+    return c;
+}
+
+std::optional<Refusal> checkOpen(const Sheet& sheet) {
+    if (sheet.warehouse.isEmpty()) return Refusal{NoWarehouseText, QString()};
+    if (sheet.number.isEmpty()) return Refusal{NoNumberText, QString()};
+    return std::nullopt;
+}
+
+int addPickedLines(const QSqlDatabase& db, const Sheet& sheet) {
+    Transaction tx(db);
+    const int added = Sql::execCount(
+        db,
+        QStringLiteral("insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
+                       "Date_Time,Personnel_Name) "
+                       "select :n,:w,T_Table.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
+                       "T_Table.Part_SL,T_Table.DJ,T_Table.SL,:open,:d,'' "
+                       "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID where T_Table.id=:n "
+                       "order by T_Table.Auto_ID"),
+        {sheet.number, sheet.warehouse, int(cssOpen), dateText(sheet.date)});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:n"), {sheet.number});
+    tx.commit();
+    return added;
+}
+
+Statement linesStatement(const Sheet& sheet) {
+    return {QStringLiteral("select id,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE,"
+                           "PD_SL,PD_SL-Part_SL as YK_sl,(PD_SL-Part_SL)*Part_CB as YK_je,PDZT,Date_Time,U_Name "
+                           "from StockPD where W_Name=:w and pd_id=:n order by id"),
+            {sheet.warehouse, sheet.number}};
+}
+
+int lineCount(const QSqlDatabase& db, const Sheet& sheet) {
+    if (!sheet.isOpen()) return 0;
+    return Sql::scalar(db, QStringLiteral("select count(*) from StockPD where W_Name=:w and pd_id=:n"),
+                       {sheet.warehouse, sheet.number})
+        .toInt();
+}
+
+std::optional<Refusal> setCounted(const QSqlDatabase& db, qint64 lineId, double counted) {
+    if (counted < 0) return Refusal{NegativeCountText, Field::Grid};
+    // A corrected line is history and keeps its count.
+    Sql::exec(db, QStringLiteral("update StockPD set PD_SL=:q where id=:id and PDZT=:open"),
+              {counted, lineId, int(cssOpen)});
+    return std::nullopt;
+}
+
+std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet) {
+    if (auto r = checkOpen(sheet)) return r;
+    if (sheet.handler.isEmpty()) return Refusal{NoHandlerText, Field::Handler};
+    if (lineCount(db, sheet) == 0) return Refusal{NoLinesText, Field::Grid};
+    return std::nullopt;
+}
+
+void save(const QSqlDatabase& db, const Sheet& sheet, const std::optional<QString>& operatorName) {
+    if (operatorName) {
+        Sql::exec(db,
+                  QStringLiteral("update StockPD set Personnel_Name=:h,PD_FW=:f,PD_BZ=:b,U_Name=:u "
+                                 "where pd_id=:n and W_Name=:w"),
+                  {sheet.handler, sheet.scope, sheet.remark, *operatorName, sheet.number, sheet.warehouse});
+    } else {
+        Sql::exec(db,
+                  QStringLiteral("update StockPD set Personnel_Name=:h,PD_FW=:f,PD_BZ=:b "
+                                 "where pd_id=:n and W_Name=:w"),
+                  {sheet.handler, sheet.scope, sheet.remark, sheet.number, sheet.warehouse});
+    }
+}
+
+int remove(const QSqlDatabase& db, const QString& number) {
+    // A corrected sheet is history; only open rows go.
+    return Sql::execCount(db, QStringLiteral("delete from StockPD where pd_id=:n and PDZT=:open"),
+                          {number, int(cssOpen)});
+}
+
+Statement openSheetsStatement(const OpenFilter& filter) {
+    Statement st{QStringLiteral("select distinct PD_ID,Date_Time,W_Name,U_Name,Personnel_Name from StockPD "
+                                "where PDZT=:open"),
+                 {int(cssOpen)}};
+    if (!filter.warehouse.isEmpty()) {
+        st.sql += QStringLiteral(" and W_Name=:w");
+        st.params << filter.warehouse;
+    }
+    if (!filter.operatorName.isEmpty()) {
+        st.sql += QStringLiteral(" and U_Name=:u");
+        st.params << filter.operatorName;
+    }
+    if (filter.from && filter.to) {
+        const Statement p = Period::condition(QStringLiteral("Date_Time"), Period::days(*filter.from, *filter.to));
+        st.sql += QStringLiteral(" and ") + p.sql;
+        st.params += p.params;
+    }
+    st.sql += QStringLiteral(" order by PD_ID");
+    return st;
+}
+
+std::optional<Sheet> openSheet(const QSqlDatabase& db, const QString& number) {
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select W_Name,Date_Time,Personnel_Name,PD_FW,PD_BZ from StockPD "
+                                           "where pd_id=:n and PDZT=:open order by id limit 1"),
+                            {number, int(cssOpen)});
+    if (!Sql::next(q)) return std::nullopt;
+    Sheet s;
+    s.number = number;
+    s.warehouse = q.value(0).toString();
+    s.date = QDate::fromString(q.value(1).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    s.handler = q.value(2).toString();
+    s.scope = q.value(3).toString();
+    s.remark = q.value(4).toString();
+    return s;
+}
+
+Statement historyStatement(const HistoryFilter& filter) {
+    const Statement p = Period::condition(QStringLiteral("Date_Time"), Period::days(filter.from, filter.to));
+    Statement st{QStringLiteral("select id,PD_ID,Date_Time,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,"
+                                "Part_SL*Part_CB as Part_ZJE,PD_SL,PD_SL-Part_SL as YK_sl,"
+                                "(PD_SL-Part_SL)*Part_CB as YK_je,U_Name,Personnel_Name,PDZT from StockPD "
+                                "where PDZT=:done and ") +
+                     p.sql,
+                 {int(cssPosted)}};
+    st.params += p.params;
+    if (!filter.warehouse.isEmpty()) {
+        st.sql += QStringLiteral(" and W_Name=:w");
+        st.params << filter.warehouse;
+    }
+    if (!filter.operatorName.isEmpty()) {
+        st.sql += QStringLiteral(" and U_Name=:u");
+        st.params << filter.operatorName;
+    }
+    st.sql += QStringLiteral(" order by PD_ID,id");
+    return st;
+}
+
+CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateTime now) {
+    using Status = CorrectionResult::Status;
+    CorrectionResult result;
+    const QSqlDatabase db = dm.db();
+    const OperatorContext& ctx = dm.context();
+
+    if (!HasRight(ctx, strPostStocktake, messages)) {
+        result.status = Status::NoPermission;
+        return result;
+    }
+    try {
+        if (auto r = checkSave(db, sheet)) {
+            result.status = Status::Refused;
+            result.refusal = r;
+            return result;
+        }
+    } catch (const std::exception& e) {
+        result.error = failureText(e);
+        return result;
+    }
+    if (!messages.question(Messages::SystemPrompt(), CorrectQuestion)) {
+        result.status = Status::Declined;
+        return result;
+    }
+    if (!now.isValid()) now = QDateTime::currentDateTime();
+
+    try {
+        Transaction tx(db);
+        const QString stamp = dateText(sheet.date) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+
+        // The counted parts, read before the rows are marked: the lines of one
+        // part (codes compare without case, as the database does) add up.
+        std::vector<CountedPart> parts;
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("select P_ID,PD_SL,Part_CB from StockPD "
+                                               "where pd_id=:n and W_Name=:w and PDZT=:open order by id"),
+                                {sheet.number, sheet.warehouse, int(cssOpen)});
+        while (Sql::next(q)) {
+            const QString partId = q.value(0).toString();
+            const double counted = Quantity::fromVariant(q.value(1));
+            auto it = std::find_if(parts.begin(), parts.end(), [&](const CountedPart& p) {
+                return p.partId.compare(partId, Qt::CaseInsensitive) == 0;
+            });
+            if (it == parts.end()) parts.push_back({partId, counted, Currency::fromVariant(q.value(2))});
+            else it->counted = Quantity::add(it->counted, counted);
+        }
+
+        // Marking first: of two corrections of one sheet only the first finds
+        // open rows, and the second books nothing.
+        const int marked = Sql::execCount(
+            db,
+            QStringLiteral("update StockPD set PDZT=:done,U_Name=:u,Personnel_Name=:h "
+                           "where pd_id=:n and W_Name=:w and PDZT=:open"),
+            {int(cssPosted), ctx.OperatorName, sheet.handler, sheet.number, sheet.warehouse, int(cssOpen)});
+        if (marked == 0) {
+            result.status = Status::AlreadyCorrected;
+            result.refusal = Refusal{AlreadyCorrectedText, QString()};
+            return result; // rolls back
+        }
+
+        const QString none = QStringLiteral("");
+        for (const CountedPart& p : parts) {
+            const StockRow row = readStockRow(db, p.partId, sheet.warehouse);
+            if (Quantity::sumIsZero(p.counted, -row.qty)) continue;
+            const double difference = Quantity::add(p.counted, -row.qty);
+            StockMovement m;
+            const bool loss = difference < 0;
+            if (loss) {
+                if (result.lossNumber.isEmpty())
+                    result.lossNumber = DocNumbers::freeStamp(DocPrefix::Loss, now, [&](const QString& id) {
+                        return DocNumbers::isTaken(db, id);
+                    });
+                m.docId = result.lossNumber;
+                m.kind = smkLoss;
+                m.ztsm = Ztsm::CountLoss;
+                ++result.lossRows;
+            } else {
+                if (result.gainNumber.isEmpty())
+                    result.gainNumber = DocNumbers::freeStamp(DocPrefix::Overflow, now, [&](const QString& id) {
+                        return DocNumbers::isTaken(db, id);
+                    });
+                m.docId = result.gainNumber;
+                m.kind = smkOverflow;
+                m.ztsm = Ztsm::CountOverflow;
+                ++result.gainRows;
+            }
+            m.partId = p.partId;
+            m.warehouse = sheet.warehouse;
+            m.price = p.cost;
+            m.sl = difference;
+            m.dateTime = stamp;
+            m.operatorName = ctx.OperatorName;
+            m.partnerId = none;
+            m.partnerName = none;
+            m.settlement = none;
+            m.handler = sheet.handler;
+            m.remark = sheet.remark;
+            StockLedger::post(db, m);
+        }
+        ChangeHub::announce(db, Change::Stock);
+        tx.commit();
+        result.status = Status::Corrected;
+    } catch (const std::exception& e) {
+        result = CorrectionResult{};
+        result.status = Status::Failed;
+        result.error = failureText(e);
+    }
+    return result;
+}
+
+} // namespace StockCount

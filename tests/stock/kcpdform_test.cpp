@@ -1,0 +1,233 @@
+#include "TF_KcPd.h"
+#include "TF_OpenPD.h"
+#include "TF_PdNew.h"
+#include "TF_kcpd_kpdd.h"
+#include "codes.h"
+#include "linegrid.h"
+#include "modals.h"
+#include "numberedit.h"
+#include "rightstable.h"
+#include "sqllist.h"
+#include "stockcount.h"
+#include "stockfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace StockCount;
+
+// The count form over the stock fixture's account set, with the operator's
+// warehouses loaded as at a login.
+class KcPdFormTest : public StockDocTest {
+protected:
+    KcPdFormTest() {
+        dm().LoadUserWarehouses();
+        holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "4");
+        holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 0, "2");
+        holdStock(QStringLiteral("00003"), QStringLiteral("总库"), 6, "1.5");
+    }
+    ~KcPdFormTest() override {
+        form.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TF_KcPd& open() {
+        form = std::make_unique<TF_KcPd>(dm(), messages);
+        form->resize(1100, 640);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        return *form;
+    }
+    static void choose(QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+    }
+    // "带商品盘点单" with the quantity condition "> 0.00".
+    void newSheetOfPositiveStock() {
+        ModalScript script;
+        script.then<TF_PdNew>([](TF_PdNew& d) {
+            choose(d.AdvComboBox1, QStringLiteral("总库"));
+            d.CheckBox1->setChecked(true);
+            d.ComboBox1->setCurrentIndex(1);
+            d.AdvEdit2->setValue(Currency());
+            d.BitBtn1Click();
+        });
+        form->NewFromStockClick();
+    }
+    qint64 lineOf(const char* part) {
+        return scalar("select id from StockPD where P_ID=:v0 and PDZT=0", {QString::fromLatin1(part)}).toLongLong();
+    }
+    void typeCount(qint64 id, const QString& typed) {
+        ASSERT_TRUE(form->DBGridEh1->setCurrentCell(id, QStringLiteral("PD_SL")));
+        QTest::keyClicks(form->DBGridEh1, typed.left(1));
+        QWidget* editor = form->DBGridEh1->indexWidget(form->DBGridEh1->currentIndex());
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    ScriptedMessages messages;
+    std::unique_ptr<TF_KcPd> form;
+};
+
+// A sheet from stock, a count typed into the grid with its decimals, and the
+// correction: the stock takes the count, the sheet leaves the form for the
+// history, the handler stays.
+TEST_F(KcPdFormTest, ACountTypedIntoTheSheetIsCorrectedIntoTheStock) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    EXPECT_TRUE(f.Label6->text().startsWith(QStringLiteral("PD")));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("总库"));
+    EXPECT_EQ(f.AdvEdit1->text(), QStringLiteral("适用车型：") + scalar("select NoteName from Part_Class order by ID")
+                                                                       .toString() +
+                                      QStringLiteral("库存数量>0.00"));
+    ASSERT_EQ(f.DBGridEh1->rowCount(), 2); // 00002 holds none
+
+    typeCount(lineOf("00001"), QStringLiteral("12.5"));
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(scalar("select PD_SL from StockPD where id=:v0", {lineOf("00001")}).toDouble(), 12.5);
+    const int row = f.DBGridEh1->rowOfKey(lineOf("00001"));
+    EXPECT_EQ(f.DBGridEh1->value(row, QStringLiteral("YK_sl")).toDouble(), 2.5);
+    // A negative count is refused where it is typed.
+    typeCount(lineOf("00003"), QStringLiteral("-1"));
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, NegativeCountText);
+    EXPECT_EQ(scalar("select PD_SL from StockPD where id=:v0", {lineOf("00003")}).toDouble(), 6);
+    messages.log.clear();
+
+    // Without a handler the correction is refused and the handler focused.
+    f.CorrectButton->click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, NoHandlerText);
+    messages.log.clear();
+
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    messages.answer(true);
+    f.CorrectButton->click();
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[0].text, CorrectQuestion);
+    EXPECT_EQ(messages.log[1].text, QStringLiteral("修正库存完成！"));
+    EXPECT_EQ(stockQty(QStringLiteral("00001")), 12.5);
+    EXPECT_EQ(stockQty(QStringLiteral("00003")), 6);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+    EXPECT_TRUE(f.Label6->text().isEmpty());
+    EXPECT_EQ(f.DBGridEh1->rowCount(), 0);
+    EXPECT_EQ(f.AdvComboBox1->currentText(), QStringLiteral("张三"));
+    EXPECT_EQ(f.History->rowCount(), 2);
+}
+
+// "修正库存" needs "盘点时修正库存": without it the no-permission box and nothing else.
+TEST_F(KcPdFormTest, TheCorrectionWithoutItsRightDoesNothing) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    ctx().OperatorName = QStringLiteral("clerk");
+    for (QString& s : ctx().OperatorRights)
+        s = QString(30, QLatin1Char('1'));
+    ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strPostStocktake - 1] = QLatin1Char('0');
+    f.CorrectButton->click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("noPermission"));
+    EXPECT_EQ(count("select count(*) from StockPD where PDZT=1"), 0);
+    EXPECT_FALSE(f.Label6->text().isEmpty());
+}
+
+// A saved sheet leaves the form and comes back through "打开" with its
+// handler, scope and remark; "作废" removes it without a question.
+TEST_F(KcPdFormTest, ASavedSheetIsOpenedAgainAndVoided) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    const QString number = f.Label6->text();
+    f.AdvEdit2->setText(QStringLiteral("年终'盘点\""));
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    f.SaveButton->click();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_TRUE(f.Label6->text().isEmpty());
+    EXPECT_EQ(count("select count(*) from StockPD where U_Name='admin' and PD_BZ=:v0", {QStringLiteral("年终'盘点\"")}),
+              2);
+
+    f.AdvComboBox1->setCurrentIndex(-1);
+    {
+        ModalScript script;
+        script.then<TF_OpenPD>([&](TF_OpenPD& d) {
+            ASSERT_TRUE(d.List->locate(QStringLiteral("PD_ID"), number));
+            d.ChooseClick();
+        });
+        f.OpenClick();
+    }
+    EXPECT_EQ(f.Label6->text(), number);
+    EXPECT_EQ(f.AdvEdit2->text(), QStringLiteral("年终'盘点\""));
+    EXPECT_EQ(f.AdvComboBox1->currentText(), QStringLiteral("张三"));
+    EXPECT_EQ(f.DBGridEh1->rowCount(), 2);
+
+    f.VoidButton->click();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(count("select count(*) from StockPD"), 0);
+    EXPECT_TRUE(f.Label6->text().isEmpty());
+    f.VoidButton->click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, NoWarehouseText);
+}
+
+// An empty sheet: after the question about the sheet on screen, the chosen
+// warehouse, "所有类型", no lines; adding parts needs a sheet.
+TEST_F(KcPdFormTest, AnEmptySheetStartsWithoutLines) {
+    TF_KcPd& f = open();
+    f.AddPartsClick();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, NoWarehouseText);
+    messages.log.clear();
+
+    newSheetOfPositiveStock();
+    messages.answer(true);
+    {
+        ModalScript script;
+        script.then<TF_kcpd_kpdd>([](TF_kcpd_kpdd& d) {
+            choose(d.AdvComboBox1, QStringLiteral("分库"));
+            d.BitBtn1Click();
+        });
+        f.NewEmptyClick();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("有商品正在盘点是否要生成新的盘点单吗？"));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("分库"));
+    EXPECT_EQ(f.AdvEdit1->text(), EmptyScope);
+    EXPECT_EQ(f.DBGridEh1->rowCount(), 0);
+}
+
+// Closing with lines on screen asks whether to save: No leaves the rows as
+// they are, Yes runs the checks of "保存" (a failed check keeps the form) and
+// stores the header without the operator.
+TEST_F(KcPdFormTest, ClosingWithLinesAsksToSaveThem) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    f.AdvEdit2->setText(QStringLiteral("月底"));
+
+    messages.answer(true);
+    EXPECT_FALSE(f.FormCloseQuery()); // no handler yet
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("有配件正在盘点是否保存数据?"));
+    EXPECT_EQ(messages.log[1].text, NoHandlerText);
+
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    messages.log.clear();
+    messages.answer(true);
+    EXPECT_TRUE(f.FormCloseQuery());
+    EXPECT_EQ(count("select count(*) from StockPD where Personnel_Name='张三' and PD_BZ='月底' and "
+                    "(U_Name is null or U_Name='')"),
+              2);
+
+    messages.log.clear();
+    messages.answer(false);
+    f.AdvEdit2->setText(QStringLiteral("改了"));
+    EXPECT_TRUE(f.FormCloseQuery());
+    EXPECT_EQ(count("select count(*) from StockPD where PD_BZ='月底'"), 2);
+}
