@@ -7,6 +7,7 @@
 #include "adminscreenopeners.h"
 #include "commandregistry.h"
 #include "masterdataopeners.h"
+#include "moneyopeners.h"
 #include "purchasingopeners.h"
 #include "salesopeners.h"
 #include "stockopeners.h"
@@ -18,6 +19,7 @@ void registerOpeners(CommandRegistry& registry) {
     registerPurchasingOpeners(registry);
     registerSalesOpeners(registry);
     registerStockOpeners(registry);
+    registerMoneyOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
         return std::make_unique<TF_SET_UpdateDB>(env.dm->db(), *env.messages, env.window);

@@ -1,0 +1,8 @@
+#pragma once
+
+class CommandRegistry;
+
+// Registers the openers of the money screens with the command registry: the
+// expense list, the other-income list and the cash and bank form behind the
+// money page's buttons.
+void registerMoneyOpeners(CommandRegistry& registry);
