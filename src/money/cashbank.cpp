@@ -33,11 +33,36 @@ QDateTime readMoment(const QString& text) {
     }
 }
 
-// The range condition of one member of the unions, on its own date column;
-// every member shares the same two placeholders.
-QString inRange(const QString& column) {
-    return Period::condition(column, Period::Range{}).sql;
-}
+// Builds a statement member by member. Each member has placeholders of its
+// own (the list model binds by position), named after its place.
+struct Builder {
+    Statement s;
+    int member = 0;
+
+    void add(const QString& select, const QString& dateColumn, const Period::Range& range, const QString& account,
+             const QString& accountColumn, const QString& tail = {}) {
+        const QString tag = QStringLiteral("m%1_").arg(member++);
+        QString sql = select;
+        QVariantList params;
+        QString where;
+        if (!dateColumn.isEmpty()) {
+            const Statement period = Period::condition(dateColumn, range, tag);
+            where = period.sql;
+            params << period.params;
+        }
+        if (!account.isEmpty()) {
+            if (!where.isEmpty()) where += QStringLiteral(" and ");
+            where += accountColumn + QStringLiteral("=:") + tag + QStringLiteral("account");
+            params << account;
+        }
+        if (!where.isEmpty()) sql += (select.contains(QStringLiteral(" where ")) ? QStringLiteral(" and ")
+                                                                                : QStringLiteral(" where ")) + where;
+        sql += tail;
+        if (!s.sql.isEmpty()) s.sql += QStringLiteral(" union all ");
+        s.sql += sql;
+        s.params << params;
+    }
+};
 
 } // namespace
 
@@ -177,24 +202,24 @@ bool remove(TDM& dm, const QString& group, const QString& account, Currency amou
 }
 
 Statement summaryStatement(const Period::Range& range, const QString& account) {
-    const QString headers = inRange(QStringLiteral("Date_Time"));
-    const QString records = inRange(QStringLiteral("rq"));
-    QString sql = QStringLiteral(
-                      "select Settlement,round(sum(je),4) as je from ("
-                      "select Settlement,-sum(SF) as je from PJ_RK where %1 group by Settlement "
-                      "union all select Settlement,sum(SS) from PJ_CK where %1 group by Settlement "
-                      "union all select Settlement,S_Money from Settlement "
-                      "union all select mc,sum(je) from Xj_Yh_jl where %2 group by mc "
-                      "union all select Settlement,-sum(je) from Fy_Sr_jl where zt=0 and %2 group by Settlement "
-                      "union all select Settlement,sum(je) from Fy_Sr_jl where zt=1 and %2 group by Settlement)")
-                      .arg(headers, records);
-    Statement s{sql, {range.from, range.until}};
-    if (!account.isEmpty()) {
-        s.sql += QStringLiteral(" where Settlement=:account");
-        s.params << account;
-    }
-    s.sql += QStringLiteral(" group by Settlement");
-    return s;
+    const QString no;
+    Builder b;
+    const QString settlement = QStringLiteral("Settlement");
+    const QString bySettlement = QStringLiteral(" group by Settlement");
+    b.add(QStringLiteral("select Settlement,-sum(SF) as je from PJ_RK"), QStringLiteral("Date_Time"), range, account,
+          settlement, bySettlement);
+    b.add(QStringLiteral("select Settlement,sum(SS) from PJ_CK"), QStringLiteral("Date_Time"), range, account,
+          settlement, bySettlement);
+    b.add(QStringLiteral("select Settlement,S_Money from Settlement"), no, range, account, settlement);
+    b.add(QStringLiteral("select mc,sum(je) from Xj_Yh_jl"), QStringLiteral("rq"), range, account,
+          QStringLiteral("mc"), QStringLiteral(" group by mc"));
+    b.add(QStringLiteral("select Settlement,-sum(je) from Fy_Sr_jl where zt=0"), QStringLiteral("rq"), range,
+          account, settlement, bySettlement);
+    b.add(QStringLiteral("select Settlement,sum(je) from Fy_Sr_jl where zt=1"), QStringLiteral("rq"), range,
+          account, settlement, bySettlement);
+    return {QStringLiteral("select Settlement,round(sum(je),4) as je from (") + b.s.sql +
+                QStringLiteral(") group by Settlement"),
+            b.s.params};
 }
 
 std::vector<AccountTotal> summary(const QSqlDatabase& db, const Period::Range& range, const QString& account) {
@@ -206,29 +231,24 @@ std::vector<AccountTotal> summary(const QSqlDatabase& db, const Period::Range& r
 }
 
 Statement ledgerStatement(const Period::Range& range, const QString& account) {
-    const QString headers = inRange(QStringLiteral("Date_Time"));
-    const QString records = inRange(QStringLiteral("rq"));
-    const bool one = !account.isEmpty();
-    const QString settlementIs = one ? QStringLiteral(" and Settlement=:account") : QString();
-    const QString mcIs = one ? QStringLiteral(" and mc=:account") : QString();
-    // The opening balances come first in the text, so the account placeholder
-    // (when there is one) is the first to appear.
-    QString sql =
-        QStringLiteral(
-            "select Settlement,'' as rq,S_Money as zje,'' as Personnel_Name,'期初建账' as sm,'' as bz,'' as T_ID "
-            "from Settlement where 1=1%1 "
-            "union all select mc,rq,je,Personnel_Name,sm,bz,coalesce(T_ID,'') from Xj_Yh_jl where %3%2 "
-            "union all select Settlement,Date_Time,-coalesce(SF,0),Personnel_Name,Sm,bz,'' from PJ_RK where %4%1 "
-            "union all select Settlement,Date_Time,coalesce(SS,0),Personnel_Name,sm,bz,'' from PJ_CK where %4%1 "
-            "union all select Settlement,rq,-coalesce(je,0),Personnel_Name,'费用支出',bz,'' from Fy_Sr_jl "
-            "where zt=0 and %3%1 "
-            "union all select Settlement,rq,coalesce(je,0),Personnel_Name,'其它收入',bz,'' from Fy_Sr_jl "
-            "where zt=1 and %3%1")
-            .arg(settlementIs, mcIs, records, headers);
-    Statement s{sql, {}};
-    if (one) s.params << account;
-    s.params << range.from << range.until;
-    return s;
+    const QString settlement = QStringLiteral("Settlement");
+    Builder b;
+    b.add(QStringLiteral("select Settlement,'' as rq,S_Money as zje,'' as Personnel_Name,'期初建账' as sm,"
+                         "'' as bz,'' as T_ID from Settlement"),
+          {}, range, account, settlement);
+    b.add(QStringLiteral("select mc,rq,je,Personnel_Name,sm,bz,coalesce(T_ID,'') from Xj_Yh_jl"),
+          QStringLiteral("rq"), range, account, QStringLiteral("mc"));
+    b.add(QStringLiteral("select Settlement,Date_Time,-coalesce(SF,0),Personnel_Name,Sm,bz,'' from PJ_RK"),
+          QStringLiteral("Date_Time"), range, account, settlement);
+    b.add(QStringLiteral("select Settlement,Date_Time,coalesce(SS,0),Personnel_Name,sm,bz,'' from PJ_CK"),
+          QStringLiteral("Date_Time"), range, account, settlement);
+    b.add(QStringLiteral("select Settlement,rq,-coalesce(je,0),Personnel_Name,'费用支出',bz,'' from Fy_Sr_jl "
+                         "where zt=0"),
+          QStringLiteral("rq"), range, account, settlement);
+    b.add(QStringLiteral("select Settlement,rq,coalesce(je,0),Personnel_Name,'其它收入',bz,'' from Fy_Sr_jl "
+                         "where zt=1"),
+          QStringLiteral("rq"), range, account, settlement);
+    return b.s;
 }
 
 } // namespace CashBank
