@@ -115,7 +115,7 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
     const int changed = Sql::execCount(
         db,
         QStringLiteral("update Xj_Yh_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,bz=:v4,sm=:v5 "
-                       "where T_ID=:v6 collate binary"),
+                       "where T_ID=:v6"),
         {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, summaryText(m), group});
     if (changed == 0) throw DbError(QStringLiteral("该出入款记录已经不存在！"));
     t.commit();
@@ -129,7 +129,7 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
                        now.time().toString(QStringLiteral("HH:mm:ss"));
     Transaction t(db);
     if (!group.isEmpty() &&
-        Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0 collate binary"), {group}) == 0)
+        Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0)
         throw DbError(QStringLiteral("该出入款记录已经不存在！"));
     const QString id = freshGroup(db, TCashMoveKind::TransferPrefix, now);
     const QString insert = QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
@@ -147,7 +147,7 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
 
 std::optional<Loaded> load(const QSqlDatabase& db, const QString& group, Currency clickedAmount) {
     QSqlQuery q = Sql::exec(
-        db, QStringLiteral("select mc,je,rq,Personnel_Name,bz from Xj_Yh_jl where T_ID=:v0 collate binary"),
+        db, QStringLiteral("select mc,je,rq,Personnel_Name,bz from Xj_Yh_jl where T_ID=:v0"),
         {group});
     struct Row {
         QString account;
@@ -194,7 +194,7 @@ std::optional<Refusal> editRefusal(const QString& group) {
 bool remove(TDM& dm, const QString& group, const QString& account, Currency amount) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);
-    if (Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0 collate binary"), {group}) == 0)
+    if (Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0)
         return false;
     dm.WriteLog(QStringLiteral("删除出入款:[账户名称%1];[金额%2元]").arg(account, amount.toText()));
     t.commit();
