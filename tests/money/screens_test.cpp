@@ -88,4 +88,41 @@ TEST_F(MoneyScreensTest, ExpenseListAddsARecordAndDeletingNeedsItsOwnRight) {
     EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 1);
 }
 
+TEST_F(MoneyScreensTest, EditingARecordOfADisabledHandlerAsksForAHandlerAndNeedsTheEditRight) {
+    exec("insert into Fy_Sr(mc,zt) values('废品','收入')");
+    exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',1)");
+    exec("insert into Fy_Sr_jl(mc,je,rq,Personnel_Name,Settlement,bz,zt,U_Name) "
+         "values('废品',25,:v0,'李四','现金','',1,'admin')",
+         {QDate::currentDate().toString("yyyy-MM-dd") + " 09:15:00"});
+    ScriptedMessages messages;
+    TF_Money_Out form(dm(), messages, MoneyRecords::Kind::Income);
+    ASSERT_EQ(form.ADOQuery6->rowCount(), 1);
+
+    ctx().OperatorName = QStringLiteral("李会计");
+    ctx().OperatorRights[4] = QStringLiteral("1111110");
+    form.editRecord();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("noPermission"));
+
+    messages.log.clear();
+    ctx().OperatorRights[4] = QStringLiteral("11111111");
+    {
+        ModalScript script;
+        script.then<TF_Money_OutAdd>([](TF_Money_OutAdd& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("修改其它收入"));
+            EXPECT_EQ(d.AdvComboBox1->currentText(), QStringLiteral("废品"));
+            EXPECT_EQ(d.AdvComboBox2->currentText(), QString());
+            EXPECT_EQ(d.AdvEdit1->value(), C("25"));
+            d.Button1->click();
+            d.AdvComboBox2->setCurrentIndex(d.AdvComboBox2->findText(QStringLiteral("张三")));
+            d.Button1->click();
+        });
+        form.editRecord();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("经办人不能为空，请选择！"));
+    EXPECT_EQ(rows("select Personnel_Name,U_Name from Fy_Sr_jl"), QStringList{QStringLiteral("张三|admin")});
+    EXPECT_EQ(logRows(), QStringList{QStringLiteral("修改其它收入")});
+}
+
 } // namespace
