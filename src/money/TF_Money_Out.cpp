@@ -44,7 +44,8 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     auto* keys = new DialogKeys(this);
     SpeedButton1 = toolButton(t.addAction, "SpeedButton1", QStyle::SP_FileIcon, this);
     SpeedButton2 = toolButton(QStringLiteral("导出"), "SpeedButton2", QStyle::SP_DialogSaveButton, this);
-    SpeedButton3 = toolButton(QStringLiteral("打印"), "SpeedButton3", QStyle::SP_FileDialogContentsView, this);
+    SpeedButton3 =
+        toolButton(QStringLiteral("打印"), "SpeedButton3", QStyle::SP_FileDialogContentsView, this);
     SpeedButton4 = toolButton(QStringLiteral("退出"), "SpeedButton4", QStyle::SP_DialogCloseButton, this);
     SpeedButton1->setToolTip(QStringLiteral("快捷键是：F2"));
     SpeedButton2->setToolTip(QStringLiteral("快捷键是：F3"));
@@ -80,8 +81,8 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     ADOQuery6 = makeList(messages_, dm_.db(), "DBGridEh2", this);
     DBGridEh2 = ADOQuery6->grid();
     SqlListModel* detail = ADOQuery6->model();
-    detail->setFields({QStringLiteral("mc"), QStringLiteral("rq"), QStringLiteral("je"), QStringLiteral("Personnel_Name"),
-                       QStringLiteral("Settlement"), QStringLiteral("bz")});
+    detail->setFields({QStringLiteral("mc"), QStringLiteral("rq"), QStringLiteral("je"),
+                       QStringLiteral("Personnel_Name"), QStringLiteral("Settlement"), QStringLiteral("bz")});
     detail->setFieldTitle(QStringLiteral("mc"), t.itemTitle);
     detail->setFieldTitle(QStringLiteral("rq"), QStringLiteral("日期"));
     detail->setFieldTitle(QStringLiteral("je"), t.amountTitle);
@@ -102,10 +103,13 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     auto* summaryMenu = new QMenu(this);
     connect(summaryMenu->addAction(t.addAction), &QAction::triggered, this, [this] { addRecord(); });
     summaryMenu->addSeparator();
-    connect(summaryMenu->addAction(QStringLiteral("导    出")), &QAction::triggered, this, [this] { exportPage(); });
-    connect(summaryMenu->addAction(QStringLiteral("打    印")), &QAction::triggered, this, [this] { printPage(); });
+    connect(summaryMenu->addAction(QStringLiteral("导    出")), &QAction::triggered, this,
+            [this] { exportPage(); });
+    connect(summaryMenu->addAction(QStringLiteral("打    印")), &QAction::triggered, this,
+            [this] { printPage(); });
     summaryMenu->addSeparator();
-    connect(summaryMenu->addAction(QStringLiteral("查看明细")), &QAction::triggered, this, [this] { viewDetail(); });
+    connect(summaryMenu->addAction(QStringLiteral("查看明细")), &QAction::triggered, this,
+            [this] { viewDetail(); });
     MoneyScreens::setPopup(DBGridEh1, summaryMenu);
     auto* detailMenu = new QMenu(this);
     connect(detailMenu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this,
@@ -115,8 +119,10 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     connect(detailMenu->addAction(t.editAction), &QAction::triggered, this, [this] { editRecord(); });
     connect(detailMenu->addAction(t.deleteAction), &QAction::triggered, this, [this] { deleteRecord(); });
     detailMenu->addSeparator();
-    connect(detailMenu->addAction(QStringLiteral("导    出")), &QAction::triggered, this, [this] { exportPage(); });
-    connect(detailMenu->addAction(QStringLiteral("打    印")), &QAction::triggered, this, [this] { printPage(); });
+    connect(detailMenu->addAction(QStringLiteral("导    出")), &QAction::triggered, this,
+            [this] { exportPage(); });
+    connect(detailMenu->addAction(QStringLiteral("打    印")), &QAction::triggered, this,
+            [this] { printPage(); });
     MoneyScreens::setPopup(DBGridEh2, detailMenu);
 
     auto* status = new QLabel(QStringLiteral("  F2-%1 F3-导出 F4-打印 Esc-退出").arg(t.addAction), this);
@@ -177,7 +183,8 @@ void TF_Money_Out::editRecord() {
     if (ADOQuery6->rowCount() == 0) return;
     const qint64 id = ADOQuery6->currentValue(QStringLiteral("id")).toLongLong();
     std::optional<MoneyRecords::MoneyRecord> record;
-    if (!guarded(messages_, Messages::SystemInfo(), [&] { record = MoneyRecords::load(dm_.db(), id); })) return;
+    if (!guarded(messages_, Messages::SystemInfo(), [&] { record = MoneyRecords::load(dm_.db(), id); }))
+        return;
     if (!record) {
         ADOQuery6->reload();
         return;

@@ -24,13 +24,13 @@ public:
     TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind, QWidget* parent = nullptr);
     ~TF_Money_Out() override;
 
-    void query();          // 查询, the presets
-    void addRecord();      // 添加支出 / 添加收入 (F2)
-    void editRecord();     // 修改支出 / 修改收入 (double click on the detail)
-    void deleteRecord();   // 删除支出 / 删除收入
-    void viewDetail();     // 查看明细 (double click on the summary)
-    void exportPage();     // 导出 (F3)
-    void printPage();      // 打印 (F4)
+    void query();        // 查询, the presets
+    void addRecord();    // 添加支出 / 添加收入 (F2)
+    void editRecord();   // 修改支出 / 修改收入 (double click on the detail)
+    void deleteRecord(); // 删除支出 / 删除收入
+    void viewDetail();   // 查看明细 (double click on the summary)
+    void exportPage();   // 导出 (F3)
+    void printPage();    // 打印 (F4)
 
     void done(int result) override;
 

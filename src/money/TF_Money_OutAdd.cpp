@@ -94,9 +94,8 @@ void TF_Money_OutAdd::edit(const MoneyRecords::MoneyRecord& record) {
 void TF_Money_OutAdd::SpeedButton1Click() {
     TF_Set_Fy_Sr list(dm_, messages_, kind_, this);
     runModal(list);
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        MoneyScreens::refill(AdvComboBox1, MoneyItems::names(dm_.db(), kind_));
-    });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { MoneyScreens::refill(AdvComboBox1, MoneyItems::names(dm_.db(), kind_)); });
 }
 
 void TF_Money_OutAdd::Button1Click() {
@@ -114,7 +113,8 @@ void TF_Money_OutAdd::Button1Click() {
     record.account = AdvComboBox3->currentText();
     record.remark = AdvEdit2->text();
     Check refused;
-    if (!guarded(messages_, Messages::SaveFailed(), [&] { refused = MoneyRecords::save(dm_, kind_, record); }))
+    if (!guarded(messages_, Messages::SaveFailed(),
+                 [&] { refused = MoneyRecords::save(dm_, kind_, record); }))
         return;
     if (showRefusal(messages_, this, refused)) return;
     accept();

@@ -24,16 +24,16 @@ public:
     // Fills the dialog with a stored record to change it.
     void edit(const MoneyRecords::MoneyRecord& record);
 
-    void Button1Click();     // 保存
+    void Button1Click();      // 保存
     void SpeedButton1Click(); // the item list
 
     QDateEdit* DateTimePicker1 = nullptr;
-    MoneyEdit* AdvEdit1 = nullptr;         // amount
+    MoneyEdit* AdvEdit1 = nullptr;           // amount
     RememberedCombo* AdvComboBox1 = nullptr; // item
-    QToolButton* SpeedButton1 = nullptr;   // item list
+    QToolButton* SpeedButton1 = nullptr;     // item list
     RememberedCombo* AdvComboBox2 = nullptr; // handler
     RememberedCombo* AdvComboBox3 = nullptr; // account
-    QLineEdit* AdvEdit2 = nullptr;         // remark
+    QLineEdit* AdvEdit2 = nullptr;           // remark
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 

@@ -40,7 +40,8 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     SpeedButton2 = toolButton(QStringLiteral("入款"), "SpeedButton2", QStyle::SP_ArrowDown, this);
     SpeedButton3 = toolButton(QStringLiteral("转账"), "SpeedButton3", QStyle::SP_BrowserReload, this);
     SpeedButton4 = toolButton(QStringLiteral("导出"), "SpeedButton4", QStyle::SP_DialogSaveButton, this);
-    SpeedButton6 = toolButton(QStringLiteral("打印"), "SpeedButton6", QStyle::SP_FileDialogContentsView, this);
+    SpeedButton6 =
+        toolButton(QStringLiteral("打印"), "SpeedButton6", QStyle::SP_FileDialogContentsView, this);
     SpeedButton7 = toolButton(QStringLiteral("退出"), "SpeedButton7", QStyle::SP_DialogCloseButton, this);
     const std::pair<QToolButton*, const char*> hints[] = {{SpeedButton1, "F3"}, {SpeedButton2, "F2"},
                                                           {SpeedButton3, "F4"}, {SpeedButton4, "F5"},
@@ -53,7 +54,8 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     keys->bind(Qt::Key_F5, SpeedButton4);
     keys->bind(Qt::Key_F6, SpeedButton6);
     auto* toolbar = new QHBoxLayout;
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6, SpeedButton7})
+    for (QToolButton* b :
+         {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6, SpeedButton7})
         toolbar->addWidget(b);
     toolbar->addStretch();
 
@@ -94,7 +96,8 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     ledger->setFieldTitle(QStringLiteral("sm"), QStringLiteral("说明"));
     ledger->setFieldTitle(QStringLiteral("bz"), QStringLiteral("备注"));
     DBGridEh2->setColumnDecimals(QStringLiteral("zje"), 2);
-    DBGridEh2->setFooter(QStringLiteral("Settlement"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->setFooter(QStringLiteral("Settlement"), DataGrid::FooterKind::Text,
+                         QStringLiteral("记录数："));
     DBGridEh2->setFooter(QStringLiteral("rq"), DataGrid::FooterKind::Count);
     DBGridEh2->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum);
     DBGridEh2->setColumnWidth(1, 150);
@@ -203,7 +206,8 @@ void TF_Money_Yh::editMove() {
     if (showRefusal(messages_, this, CashBank::editRefusal(group))) return;
     const Currency amount = Currency::fromVariant(LedgerList->currentValue(QStringLiteral("zje")));
     std::optional<CashBank::Loaded> loaded;
-    if (!guarded(messages_, Messages::SystemInfo(), [&] { loaded = CashBank::load(dm_.db(), group, amount); }))
+    if (!guarded(messages_, Messages::SystemInfo(),
+                 [&] { loaded = CashBank::load(dm_.db(), group, amount); }))
         return;
     if (!loaded) {
         LedgerList->reload();

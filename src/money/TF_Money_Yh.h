@@ -22,15 +22,15 @@ public:
     TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent = nullptr);
     ~TF_Money_Yh() override;
 
-    void query();        // 查询, the presets, a choice of account
-    void deposit();      // 入款 (F2)
-    void withdraw();     // 出款 (F3)
-    void transfer();     // 转账 (F4)
-    void editMove();     // 修改 (double click on the ledger)
-    void deleteMove();   // 删除
-    void viewLedger();   // 查看账户明细 (double click on the summary)
-    void exportPage();   // 导出 (F5)
-    void printPage();    // 打印 (F6)
+    void query();      // 查询, the presets, a choice of account
+    void deposit();    // 入款 (F2)
+    void withdraw();   // 出款 (F3)
+    void transfer();   // 转账 (F4)
+    void editMove();   // 修改 (double click on the ledger)
+    void deleteMove(); // 删除
+    void viewLedger(); // 查看账户明细 (double click on the summary)
+    void exportPage(); // 导出 (F5)
+    void printPage();  // 打印 (F6)
 
     void done(int result) override;
 

@@ -66,7 +66,8 @@ bool refuseAmount(Messages& messages, MoneyEdit* amount) {
 TF_Money_Yh_Crk::TF_Money_Yh_Crk(TDM& dm, Messages& messages, CashBank::MoveKind kind, QWidget* parent)
     : QDialog(parent), dm_(dm), messages_(messages), kind_(kind) {
     const QString form = QStringLiteral("F_Money_Yh_Crk");
-    const QString caption = kind == CashBank::MoveKind::Withdrawal ? QStringLiteral("出款") : QStringLiteral("入款");
+    const QString caption =
+        kind == CashBank::MoveKind::Withdrawal ? QStringLiteral("出款") : QStringLiteral("入款");
     setObjectName(form);
     setWindowTitle(caption);
 
@@ -122,9 +123,8 @@ void TF_Money_Yh_Crk::edit(const CashBank::Movement& movement, const QString& gr
 }
 
 void TF_Money_Yh_Crk::fillAccounts() {
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        MoneyScreens::refill(AdvComboBox1, SettlementMethods::names(dm_.db()));
-    });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { MoneyScreens::refill(AdvComboBox1, SettlementMethods::names(dm_.db())); });
 }
 
 void TF_Money_Yh_Crk::SpeedButton1Click() {

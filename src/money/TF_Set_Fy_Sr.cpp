@@ -31,7 +31,8 @@ TF_Set_Fy_Sr::TF_Set_Fy_Sr(TDM& dm, Messages& messages, MoneyItems::Kind kind, Q
     setWindowTitle(kindText + QStringLiteral("设置"));
 
     SpeedButton1 = toolButton(QStringLiteral("添加"), "SpeedButton1", QStyle::SP_FileIcon, this);
-    SpeedButton2 = toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton2 =
+        toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, this);
     SpeedButton3 = toolButton(QStringLiteral("删除"), "SpeedButton3", QStyle::SP_TrashIcon, this);
     SpeedButton4 = toolButton(QStringLiteral("退出"), "SpeedButton4", QStyle::SP_DialogCloseButton, this);
     auto* toolbar = new QHBoxLayout;
@@ -134,8 +135,9 @@ TF_Fy_Sr::TF_Fy_Sr(TDM& dm, Messages& messages, MoneyItems::Kind kind, qint64 it
 void TF_Fy_Sr::Button1Click() {
     Check refused;
     if (!guarded(messages_, Messages::SaveFailed(), [&] {
-            refused = ItemId == 0 ? MoneyItems::add(dm_.db(), kind_, AdvEdit1->text(), AdvEdit2->text())
-                                  : MoneyItems::modify(dm_.db(), kind_, ItemId, AdvEdit1->text(), AdvEdit2->text());
+            refused = ItemId == 0
+                          ? MoneyItems::add(dm_.db(), kind_, AdvEdit1->text(), AdvEdit2->text())
+                          : MoneyItems::modify(dm_.db(), kind_, ItemId, AdvEdit1->text(), AdvEdit2->text());
         }))
         return;
     if (showRefusal(messages_, this, refused)) return;

@@ -40,7 +40,8 @@ private:
 class TF_Fy_Sr : public QDialog {
     Q_OBJECT
 public:
-    TF_Fy_Sr(TDM& dm, Messages& messages, MoneyItems::Kind kind, qint64 itemId = 0, QWidget* parent = nullptr);
+    TF_Fy_Sr(TDM& dm, Messages& messages, MoneyItems::Kind kind, qint64 itemId = 0,
+             QWidget* parent = nullptr);
 
     void Button1Click(); // 保存
 

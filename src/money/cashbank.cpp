@@ -21,7 +21,8 @@ QString summaryText(const Movement& m) {
 // a time past any group already stored.
 QString freshGroup(const QSqlDatabase& db, const QString& prefix, const QDateTime& now) {
     return DocNumbers::freeStamp(prefix, now, [&db](const QString& id) {
-        return Sql::scalar(db, QStringLiteral("select count(*) from Xj_Yh_jl where T_ID=:v0"), {id}).toInt() > 0;
+        return Sql::scalar(db, QStringLiteral("select count(*) from Xj_Yh_jl where T_ID=:v0"), {id}).toInt() >
+               0;
     });
 }
 
@@ -39,8 +40,8 @@ struct Builder {
     Statement s;
     int member = 0;
 
-    void add(const QString& select, const QString& dateColumn, const Period::Range& range, const QString& account,
-             const QString& accountColumn, const QString& tail = {}) {
+    void add(const QString& select, const QString& dateColumn, const Period::Range& range,
+             const QString& account, const QString& accountColumn, const QString& tail = {}) {
         const QString tag = QStringLiteral("m%1_").arg(member++);
         QString sql = select;
         QVariantList params;
@@ -55,8 +56,10 @@ struct Builder {
             where += accountColumn + QStringLiteral("=:") + tag + QStringLiteral("account");
             params << account;
         }
-        if (!where.isEmpty()) sql += (select.contains(QStringLiteral(" where ")) ? QStringLiteral(" and ")
-                                                                                : QStringLiteral(" where ")) + where;
+        if (!where.isEmpty())
+            sql += (select.contains(QStringLiteral(" where ")) ? QStringLiteral(" and ")
+                                                               : QStringLiteral(" where ")) +
+                   where;
         sql += tail;
         if (!s.sql.isEmpty()) s.sql += QStringLiteral(" union all ");
         s.sql += sql;
@@ -90,7 +93,8 @@ std::optional<Refusal> check(const Transfer& t) {
     if (t.fromAccount == t.toAccount)
         return Refusal{QStringLiteral("出款账户与入款账户不能相同，请选择！"), Field::Account};
     if (t.handler.isEmpty()) return Refusal{kNoHandler, Field::Handler};
-    if (t.amount <= Currency()) return Refusal{QStringLiteral("出款金额必须大于零，请重新输入！"), Field::Amount};
+    if (t.amount <= Currency())
+        return Refusal{QStringLiteral("出款金额必须大于零，请重新输入！"), Field::Amount};
     return std::nullopt;
 }
 
@@ -147,8 +151,7 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
 
 std::optional<Loaded> load(const QSqlDatabase& db, const QString& group, Currency clickedAmount) {
     QSqlQuery q = Sql::exec(
-        db, QStringLiteral("select mc,je,rq,Personnel_Name,bz from Xj_Yh_jl where T_ID=:v0"),
-        {group});
+        db, QStringLiteral("select mc,je,rq,Personnel_Name,bz from Xj_Yh_jl where T_ID=:v0"), {group});
     struct Row {
         QString account;
         Currency amount;
@@ -158,14 +161,18 @@ std::optional<Loaded> load(const QSqlDatabase& db, const QString& group, Currenc
     };
     std::vector<Row> rows;
     while (Sql::next(q))
-        rows.push_back({q.value(0).toString(), Currency::fromVariant(q.value(1)), readMoment(q.value(2).toString()),
-                        q.value(3).toString(), q.value(4).toString()});
+        rows.push_back({q.value(0).toString(), Currency::fromVariant(q.value(1)),
+                        readMoment(q.value(2).toString()), q.value(3).toString(), q.value(4).toString()});
     if (rows.empty()) return std::nullopt;
     Loaded out;
     if (group.startsWith(TCashMoveKind::DepositOrWithdrawalPrefix)) {
         const Row& r = rows.front();
-        out.movement = Movement{r.amount.isNegative() ? MoveKind::Withdrawal : MoveKind::Deposit, r.account,
-                                r.amount.abs(), r.moment, r.handler, r.remark};
+        out.movement = Movement{r.amount.isNegative() ? MoveKind::Withdrawal : MoveKind::Deposit,
+                                r.account,
+                                r.amount.abs(),
+                                r.moment,
+                                r.handler,
+                                r.remark};
         return out;
     }
     if (!group.startsWith(TCashMoveKind::TransferPrefix)) return std::nullopt;
@@ -194,8 +201,7 @@ std::optional<Refusal> editRefusal(const QString& group) {
 bool remove(TDM& dm, const QString& group, const QString& account, Currency amount) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);
-    if (Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0)
-        return false;
+    if (Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0) return false;
     dm.WriteLog(QStringLiteral("删除出入款:[账户名称%1];[金额%2元]").arg(account, amount.toText()));
     t.commit();
     return true;
@@ -206,8 +212,8 @@ Statement summaryStatement(const Period::Range& range, const QString& account) {
     Builder b;
     const QString settlement = QStringLiteral("Settlement");
     const QString bySettlement = QStringLiteral(" group by Settlement");
-    b.add(QStringLiteral("select Settlement,-sum(SF) as je from PJ_RK"), QStringLiteral("Date_Time"), range, account,
-          settlement, bySettlement);
+    b.add(QStringLiteral("select Settlement,-sum(SF) as je from PJ_RK"), QStringLiteral("Date_Time"), range,
+          account, settlement, bySettlement);
     b.add(QStringLiteral("select Settlement,sum(SS) from PJ_CK"), QStringLiteral("Date_Time"), range, account,
           settlement, bySettlement);
     b.add(QStringLiteral("select Settlement,S_Money from Settlement"), no, range, account, settlement);
@@ -222,7 +228,8 @@ Statement summaryStatement(const Period::Range& range, const QString& account) {
             b.s.params};
 }
 
-std::vector<AccountTotal> summary(const QSqlDatabase& db, const Period::Range& range, const QString& account) {
+std::vector<AccountTotal> summary(const QSqlDatabase& db, const Period::Range& range,
+                                  const QString& account) {
     std::vector<AccountTotal> out;
     QSqlQuery q = Sql::exec(db, summaryStatement(range, account));
     while (Sql::next(q))

@@ -29,7 +29,7 @@ RightId deleteRight();
 
 // objectNames of the dialogs' controls that a refusal focuses.
 namespace Field {
-inline const QString Account = QStringLiteral("AdvComboBox1");  // deposit/withdrawal; transfer: paying
+inline const QString Account = QStringLiteral("AdvComboBox1"); // deposit/withdrawal; transfer: paying
 inline const QString Handler = QStringLiteral("AdvComboBox2");
 inline const QString ToAccount = QStringLiteral("AdvComboBox3"); // transfer: receiving
 inline const QString Amount = QStringLiteral("AdvEdit1");
@@ -42,7 +42,7 @@ inline const QString DeleteQuestion = QStringLiteral("是否要删除该出入�
 struct Movement {
     MoveKind kind = MoveKind::Deposit; // Deposit or Withdrawal
     QString account;
-    Currency amount; // without sign: the kind gives it
+    Currency amount;  // without sign: the kind gives it
     QDateTime moment; // rq
     QString handler;
     QString remark;

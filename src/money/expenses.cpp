@@ -10,7 +10,8 @@ namespace MoneyRecords {
 namespace {
 
 QString rqText(const QDate& date, const QTime& time) {
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 Statement filtered(const QString& select, Kind kind, const Period::Range& range, const QString& item,
@@ -29,20 +30,42 @@ Statement filtered(const QString& select, Kind kind, const Period::Range& range,
 } // namespace
 
 const KindTexts& texts(Kind kind) {
-    static const KindTexts expense{
-        QStringLiteral("费用支出"), QStringLiteral("F_Money_Out"), QStringLiteral("添加支出费用"),
-        QStringLiteral("支出费用"), QStringLiteral("F_Money_OutAdd"), QStringLiteral("修改费用支出"),
-        QStringLiteral("费用名称"), QStringLiteral("付款金额"), QStringLiteral("付款方式"),
-        QStringLiteral("添加支出"), QStringLiteral("修改支出"), QStringLiteral("删除支出"),
-        QStringLiteral("费用汇总"), QStringLiteral("费用明细"), QStringLiteral("费用汇总表"),
-        QStringLiteral("费用明细表"), QStringLiteral("是否要删除该费用支出记录?"), QStringLiteral("费用设置")};
-    static const KindTexts income{
-        QStringLiteral("其它收入"), QStringLiteral("F_Money_In"), QStringLiteral("添加其它收入"),
-        QStringLiteral("其它收入"), QStringLiteral("F_Money_InAdd"), QStringLiteral("修改其它收入"),
-        QStringLiteral("收入名称"), QStringLiteral("收款金额"), QStringLiteral("收款方式"),
-        QStringLiteral("添加收入"), QStringLiteral("修改收入"), QStringLiteral("删除收入"),
-        QStringLiteral("收入汇总"), QStringLiteral("收入明细"), QStringLiteral("收入汇总表"),
-        QStringLiteral("收入明细表"), QStringLiteral("是否要删除该其它收入记录?"), QStringLiteral("收入设置")};
+    static const KindTexts expense{QStringLiteral("费用支出"),
+                                   QStringLiteral("F_Money_Out"),
+                                   QStringLiteral("添加支出费用"),
+                                   QStringLiteral("支出费用"),
+                                   QStringLiteral("F_Money_OutAdd"),
+                                   QStringLiteral("修改费用支出"),
+                                   QStringLiteral("费用名称"),
+                                   QStringLiteral("付款金额"),
+                                   QStringLiteral("付款方式"),
+                                   QStringLiteral("添加支出"),
+                                   QStringLiteral("修改支出"),
+                                   QStringLiteral("删除支出"),
+                                   QStringLiteral("费用汇总"),
+                                   QStringLiteral("费用明细"),
+                                   QStringLiteral("费用汇总表"),
+                                   QStringLiteral("费用明细表"),
+                                   QStringLiteral("是否要删除该费用支出记录?"),
+                                   QStringLiteral("费用设置")};
+    static const KindTexts income{QStringLiteral("其它收入"),
+                                  QStringLiteral("F_Money_In"),
+                                  QStringLiteral("添加其它收入"),
+                                  QStringLiteral("其它收入"),
+                                  QStringLiteral("F_Money_InAdd"),
+                                  QStringLiteral("修改其它收入"),
+                                  QStringLiteral("收入名称"),
+                                  QStringLiteral("收款金额"),
+                                  QStringLiteral("收款方式"),
+                                  QStringLiteral("添加收入"),
+                                  QStringLiteral("修改收入"),
+                                  QStringLiteral("删除收入"),
+                                  QStringLiteral("收入汇总"),
+                                  QStringLiteral("收入明细"),
+                                  QStringLiteral("收入汇总表"),
+                                  QStringLiteral("收入明细表"),
+                                  QStringLiteral("是否要删除该其它收入记录?"),
+                                  QStringLiteral("收入设置")};
     return kind == Kind::Expense ? expense : income;
 }
 
@@ -82,10 +105,11 @@ std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime
     } else {
         const int changed = Sql::execCount(
             db,
-            QStringLiteral("update Fy_Sr_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,Settlement=:v4,bz=:v5 "
-                           "where id=:v6 and zt=:v7"),
-            {record.item, record.amount.toVariant(), rq, record.handler, record.account, record.remark, record.id,
-             MoneyItems::recordKind(kind)});
+            QStringLiteral(
+                "update Fy_Sr_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,Settlement=:v4,bz=:v5 "
+                "where id=:v6 and zt=:v7"),
+            {record.item, record.amount.toVariant(), rq, record.handler, record.account, record.remark,
+             record.id, MoneyItems::recordKind(kind)});
         if (changed == 0) throw DbError(QStringLiteral("该记录已经不存在！"));
         dm.WriteLog(texts(kind).editCaption);
     }
@@ -112,7 +136,8 @@ bool remove(TDM& dm, Kind kind, qint64 id) {
 
 std::optional<MoneyRecord> load(const QSqlDatabase& db, qint64 id) {
     QSqlQuery q = Sql::exec(
-        db, QStringLiteral("select id,mc,je,rq,Personnel_Name,Settlement,bz from Fy_Sr_jl where id=:v0"), {id});
+        db, QStringLiteral("select id,mc,je,rq,Personnel_Name,Settlement,bz from Fy_Sr_jl where id=:v0"),
+        {id});
     if (!Sql::next(q)) return std::nullopt;
     MoneyRecord r;
     r.id = q.value(0).toLongLong();

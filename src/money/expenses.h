@@ -24,24 +24,24 @@ using Kind = MoneyItems::Kind;
 
 // The texts that tell the two kinds apart.
 struct KindTexts {
-    QString listCaption;   // "费用支出" / "其它收入"
-    QString listForm;      // objectName of the list form
-    QString addCaption;    // "添加支出费用" / "添加其它收入"
-    QString addGroup;      // "支出费用" / "其它收入"
-    QString addForm;       // objectName of the entry dialog (SysSetup.ini section)
-    QString editCaption;   // "修改费用支出" / "修改其它收入": caption and log row
-    QString itemTitle;     // "费用名称" / "收入名称"
-    QString amountTitle;   // "付款金额" / "收款金额"
-    QString accountTitle;  // "付款方式" / "收款方式"
-    QString addAction;     // "添加支出" / "添加收入"
-    QString editAction;    // "修改支出" / "修改收入"
-    QString deleteAction;  // "删除支出" / "删除收入"
-    QString summaryPage;   // "费用汇总" / "收入汇总"
-    QString detailPage;    // "费用明细" / "收入明细"
-    QString summaryTitle;  // print title of the summary
-    QString detailTitle;   // print title of the detail
+    QString listCaption;  // "费用支出" / "其它收入"
+    QString listForm;     // objectName of the list form
+    QString addCaption;   // "添加支出费用" / "添加其它收入"
+    QString addGroup;     // "支出费用" / "其它收入"
+    QString addForm;      // objectName of the entry dialog (SysSetup.ini section)
+    QString editCaption;  // "修改费用支出" / "修改其它收入": caption and log row
+    QString itemTitle;    // "费用名称" / "收入名称"
+    QString amountTitle;  // "付款金额" / "收款金额"
+    QString accountTitle; // "付款方式" / "收款方式"
+    QString addAction;    // "添加支出" / "添加收入"
+    QString editAction;   // "修改支出" / "修改收入"
+    QString deleteAction; // "删除支出" / "删除收入"
+    QString summaryPage;  // "费用汇总" / "收入汇总"
+    QString detailPage;   // "费用明细" / "收入明细"
+    QString summaryTitle; // print title of the summary
+    QString detailTitle;  // print title of the detail
     QString deleteQuestion;
-    QString itemSetup;     // hint of the item button: "费用设置" / "收入设置"
+    QString itemSetup; // hint of the item button: "费用设置" / "收入设置"
 };
 const KindTexts& texts(Kind kind);
 

@@ -7,7 +7,8 @@
 
 void registerMoneyOpeners(CommandRegistry& registry) {
     registry.registerModal(QStringLiteral("TF_Money_Out"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Money_Out>(*env.dm, *env.messages, MoneyRecords::Kind::Expense, env.window);
+        return std::make_unique<TF_Money_Out>(*env.dm, *env.messages, MoneyRecords::Kind::Expense,
+                                              env.window);
     });
     registry.registerModal(QStringLiteral("TF_Money_In"), [](const CommandEnv& env) {
         return std::make_unique<TF_Money_Out>(*env.dm, *env.messages, MoneyRecords::Kind::Income, env.window);

@@ -54,7 +54,8 @@ RangeBar addRangeBar(QHBoxLayout* row, QWidget* parent, const std::function<void
     auto* menu = new QMenu(bar.presets);
     QDateEdit* from = bar.from;
     QDateEdit* to = bar.to;
-    auto preset = [menu, from, to, chosen](const QString& text, std::function<std::pair<QDate, QDate>(QDate)> span) {
+    auto preset = [menu, from, to, chosen](const QString& text,
+                                           std::function<std::pair<QDate, QDate>(QDate)> span) {
         QObject::connect(menu->addAction(text), &QAction::triggered, menu, [from, to, chosen, span] {
             const auto [first, last] = span(QDate::currentDate());
             from->setDate(first);

@@ -34,7 +34,9 @@ struct MoneyPage {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QToolButton* control(const char* name) { return form->F_Money1->control(QString::fromLatin1(name)); }
-    QAction* menuItem(const char* name) { return form->MainMenu1->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* menuItem(const char* name) {
+        return form->MainMenu1->findChild<QAction*>(QString::fromLatin1(name));
+    }
     int recentRows(const char* sender) {
         return Sql::scalar(set.db(), "select count(*) from Often where zt=2 and Form='Money1' and Sender=:v0",
                            {QString::fromLatin1(sender)})

@@ -19,13 +19,15 @@ class CashBankTest : public MoneyTest {
 protected:
     CashBankTest() {
         exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00002','鸿运车行',0,0,0)");
-        exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money,mr) values('00001','华通汽配',0,1)");
+        exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money,mr) "
+             "values('00001','华通汽配',0,1)");
         exec("insert into WareBasic(id,W_Name) values('080000','总库')");
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00001','刹车片','套')");
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00002','机油滤清器','个')");
         exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',10,30,10)");
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values('20240101080000',1,'期初建账','00001',30,10,30,'2024-01-01 08:00:00','admin','总库',10)");
+        exec(
+            "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+            "values('20240101080000',1,'期初建账','00001',30,10,30,'2024-01-01 08:00:00','admin','总库',10)");
     }
 
     // A sale of 2 刹车片 at 50 received in full into 现金.
@@ -43,7 +45,8 @@ protected:
         Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
         doc.header.received = doc.due();
         ScriptedMessages messages;
-        ASSERT_EQ(Sales::post(dm(), doc, messages, QTime(10, 0, 0)).status, Sales::PostResult::Status::Posted);
+        ASSERT_EQ(Sales::post(dm(), doc, messages, QTime(10, 0, 0)).status,
+                  Sales::PostResult::Status::Posted);
     }
     // A purchase of 5 机油滤清器 at 8 paid in full from 银行.
     void postPurchase() {
@@ -62,7 +65,8 @@ protected:
         ASSERT_EQ(Purchase::SaveRK(dm(), doc, messages, QTime(11, 0, 0)).status,
                   Purchase::PostResult::Status::Posted);
     }
-    void record(MoneyRecords::Kind kind, const char* item, const char* amount, const char* account, QDate date) {
+    void record(MoneyRecords::Kind kind, const char* item, const char* amount, const char* account,
+                QDate date) {
         MoneyRecords::MoneyRecord r;
         r.item = QString::fromUtf8(item);
         r.amount = C(amount);
@@ -79,8 +83,8 @@ protected:
         return group;
     }
     QString transfer(const char* from, const char* to, const char* amount, const QDateTime& now) {
-        CashBank::Transfer t{QString::fromUtf8(from), QString::fromUtf8(to), C(amount), kDay, QStringLiteral("张三"),
-                             QStringLiteral("备用金")};
+        CashBank::Transfer t{QString::fromUtf8(from), QString::fromUtf8(to),   C(amount), kDay,
+                             QStringLiteral("张三"),  QStringLiteral("备用金")};
         QString group;
         EXPECT_EQ(CashBank::save(dm(), t, group, now), std::nullopt);
         return group;
@@ -126,7 +130,8 @@ TEST_F(CashBankTest, SummaryPerAccountGathersEveryTableThatMovesMoney) {
 TEST_F(CashBankTest, ASaleUnderADeletedAccountFormsItsOwnRow) {
     postSale();
     exec("delete from Settlement where Settlement='现金'");
-    EXPECT_EQ(summary(Period::day(kDay)), (QStringList{QStringLiteral("现金|100"), QStringLiteral("银行|5000")}));
+    EXPECT_EQ(summary(Period::day(kDay)),
+              (QStringList{QStringLiteral("现金|100"), QStringLiteral("银行|5000")}));
 }
 
 TEST_F(CashBankTest, AmountsOfZeroOrLessAndMissingFieldsAreRefusedBeforeAnythingIsWritten) {
@@ -205,7 +210,8 @@ TEST_F(CashBankTest, AWithdrawalStaysAWithdrawalWhenEditedAndKeepsItsGroupAndOpe
 
 TEST_F(CashBankTest, RowsWithoutGroupCannotBeEditedAndDeletingOneTransferRowDeletesBothWithALogRow) {
     EXPECT_EQ(CashBank::editRefusal({}), Refusal{CashBank::NotEditableText});
-    EXPECT_EQ(CashBank::NotEditableText, QStringLiteral("只能修改出款、入款、转账的记录，其它记录不能修改！"));
+    EXPECT_EQ(CashBank::NotEditableText,
+              QStringLiteral("只能修改出款、入款、转账的记录，其它记录不能修改！"));
 
     const QString group = transfer("现金", "银行", "50", QDateTime(kDay, QTime(9, 0, 0)));
     const QString other = deposit(MoveKind::Deposit, "现金", "10", QDateTime(kDay, QTime(9, 0, 0)));
@@ -241,7 +247,8 @@ TEST_F(CashBankTest, ATransferEditIsAllOrNothing) {
     EXPECT_EQ(t.remark, QStringLiteral("备用金"));
 
     // The second insert fails: the old rows stay, no new one is left.
-    exec("create trigger stop_in before insert on Xj_Yh_jl when new.je>0 begin select raise(abort,'磁盘已满'); end");
+    exec("create trigger stop_in before insert on Xj_Yh_jl when new.je>0 begin select "
+         "raise(abort,'磁盘已满'); end");
     t.amount = C("80");
     QString edited = group;
     EXPECT_THROW(CashBank::save(dm(), t, edited, QDateTime(kDay, QTime(10, 0, 0))), DbError);

@@ -27,15 +27,26 @@ TEST_F(ExpensesTest, TheDialogAsksForItemHandlerAndAccountInItsOrder) {
         Refusal refusal;
     };
     const Case cases[] = {
-        {Kind::Expense, [](MoneyRecord& r) { r.item.clear(); r.handler.clear(); },
+        {Kind::Expense,
+         [](MoneyRecord& r) {
+             r.item.clear();
+             r.handler.clear();
+         },
          {QStringLiteral("费用名称不能为空，请选择！"), QStringLiteral("AdvComboBox1")}},
-        {Kind::Income, [](MoneyRecord& r) { r.item.clear(); },
+        {Kind::Income,
+         [](MoneyRecord& r) { r.item.clear(); },
          {QStringLiteral("收入名称不能为空，请选择！"), QStringLiteral("AdvComboBox1")}},
-        {Kind::Income, [](MoneyRecord& r) { r.handler.clear(); r.account.clear(); },
+        {Kind::Income,
+         [](MoneyRecord& r) {
+             r.handler.clear();
+             r.account.clear();
+         },
          {QStringLiteral("经办人不能为空，请选择！"), QStringLiteral("AdvComboBox2")}},
-        {Kind::Expense, [](MoneyRecord& r) { r.account.clear(); },
+        {Kind::Expense,
+         [](MoneyRecord& r) { r.account.clear(); },
          {QStringLiteral("付款方式不能为空，请选择！"), QStringLiteral("AdvComboBox3")}},
-        {Kind::Income, [](MoneyRecord& r) { r.account.clear(); },
+        {Kind::Income,
+         [](MoneyRecord& r) { r.account.clear(); },
          {QStringLiteral("收款方式不能为空，请选择！"), QStringLiteral("AdvComboBox3")}},
     };
     for (const Case& c : cases) {
@@ -66,7 +77,8 @@ TEST_F(ExpensesTest, ANewRecordStoresItsKindAndOperatorAndAnEditKeepsThemWithThe
     EXPECT_EQ(rows("select mc,je,rq,Settlement,zt,U_Name from Fy_Sr_jl where id=:v0", {expense.id}),
               QStringList{QStringLiteral("房租|280|2024-03-05 16:40:02|银行|0|admin")});
     EXPECT_EQ(logRows(), QStringList{QStringLiteral("修改费用支出")});
-    EXPECT_EQ(rows("select U_Name from UseLog where Content='修改费用支出'"), QStringList{QStringLiteral("李会计")});
+    EXPECT_EQ(rows("select U_Name from UseLog where Content='修改费用支出'"),
+              QStringList{QStringLiteral("李会计")});
 }
 
 TEST_F(ExpensesTest, EditAndDeleteRightsAreTheirOwnPositionsAndDeletingLogsItemAndAmount) {
@@ -77,9 +89,12 @@ TEST_F(ExpensesTest, EditAndDeleteRightsAreTheirOwnPositionsAndDeletingLogsItemA
         bool del;
     };
     const Case cases[] = {
-        {"1111011111", Kind::Expense, false, true}, {"1111101111", Kind::Expense, true, false},
-        {"1111110111", Kind::Income, false, true},  {"1111111011", Kind::Income, true, false},
-        {"111110", Kind::Expense, true, false},     {"11111", Kind::Income, true, true},
+        {"1111011111", Kind::Expense, false, true},
+        {"1111101111", Kind::Expense, true, false},
+        {"1111110111", Kind::Income, false, true},
+        {"1111111011", Kind::Income, true, false},
+        {"111110", Kind::Expense, true, false},
+        {"11111", Kind::Income, true, true},
         {"", Kind::Income, true, true},
     };
     ctx().OperatorName = QStringLiteral("李会计");
@@ -110,8 +125,10 @@ TEST_F(ExpensesTest, SummaryOfAnItemEqualsItsDetailRowsOfTheRange) {
         QDate date;
         Kind kind;
     } records[] = {
-        {"房租", "300.5", QDate(2024, 3, 4), Kind::Expense}, {"房租", "0.25", QDate(2024, 3, 5), Kind::Expense},
-        {"电费", "80", QDate(2024, 3, 5), Kind::Expense},    {"房租", "999", QDate(2024, 3, 6), Kind::Expense},
+        {"房租", "300.5", QDate(2024, 3, 4), Kind::Expense},
+        {"房租", "0.25", QDate(2024, 3, 5), Kind::Expense},
+        {"电费", "80", QDate(2024, 3, 5), Kind::Expense},
+        {"房租", "999", QDate(2024, 3, 6), Kind::Expense},
         {"房租", "7", QDate(2024, 3, 5), Kind::Income},
     };
     for (const auto& rec : records) {
@@ -125,7 +142,8 @@ TEST_F(ExpensesTest, SummaryOfAnItemEqualsItsDetailRowsOfTheRange) {
     EXPECT_EQ(rows(summary.sql + " order by mc", summary.params),
               (QStringList{QStringLiteral("房租|300.75"), QStringLiteral("电费|80")}));
     const Statement detail = MoneyRecords::detailStatement(Kind::Expense, range, QStringLiteral("房租"));
-    QSqlQuery q = Sql::exec(db(), "select group_concat(rq),round(sum(je),4) from (" + detail.sql + ")", detail.params);
+    QSqlQuery q =
+        Sql::exec(db(), "select group_concat(rq),round(sum(je),4) from (" + detail.sql + ")", detail.params);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-03-05 23:59:59,2024-03-04 23:59:59"));
     EXPECT_EQ(Currency::fromVariant(q.value(1)), C("300.75"));

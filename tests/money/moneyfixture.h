@@ -21,7 +21,8 @@ inline Currency C(const char* text) {
 class MoneyTest : public ::testing::Test {
 protected:
     MoneyTest() {
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00001','张三',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',1000)");
         exec("insert into Settlement(Settlement,S_Money) values('银行',5000)");
     }
@@ -53,7 +54,9 @@ protected:
     QStringList rows(const char* sql, const QVariantList& params = {}) {
         return rows(QString::fromUtf8(sql), params);
     }
-    QStringList logRows() { return rows("select Content from UseLog where Content<>'登录程序' order by rowid"); }
+    QStringList logRows() {
+        return rows("select Content from UseLog where Content<>'登录程序' order by rowid");
+    }
 
     TestAccountSet set;
 };

@@ -31,10 +31,12 @@ TEST_F(MoneyItemsTest, AddTrimsTheNameKeepsTheRemarkAndRefusesEmptyAndTakenNames
     const Case cases[] = {
         {Kind::Expense, "   ", Refusal{QStringLiteral("费用名称不能为空！"), QStringLiteral("AdvEdit1")}},
         {Kind::Income, "", Refusal{QStringLiteral("收入名称不能为空！"), QStringLiteral("AdvEdit1")}},
-        {Kind::Expense, "房租", Refusal{QStringLiteral("费用名称已经存在，请重新输入！"), QStringLiteral("AdvEdit1")}},
+        {Kind::Expense, "房租",
+         Refusal{QStringLiteral("费用名称已经存在，请重新输入！"), QStringLiteral("AdvEdit1")}},
         // The other kind may hold the same name once.
         {Kind::Income, "房租", std::nullopt},
-        {Kind::Income, " 房租", Refusal{QStringLiteral("收入名称已经存在，请重新输入！"), QStringLiteral("AdvEdit1")}},
+        {Kind::Income, " 房租",
+         Refusal{QStringLiteral("收入名称已经存在，请重新输入！"), QStringLiteral("AdvEdit1")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoneyItems::add(db(), c.kind, QString::fromUtf8(c.name), {}), c.refusal) << c.name;
@@ -56,14 +58,16 @@ TEST_F(MoneyItemsTest, RenameRefusesANameOfEitherKindAndMovesOnlyTheRecordsOfIts
     EXPECT_EQ(MoneyItems::modify(db(), Kind::Expense, rent, QStringLiteral(" "), {}),
               (Refusal{QStringLiteral("费用名称不能为空！"), QStringLiteral("AdvEdit1")}));
 
-    EXPECT_EQ(MoneyItems::modify(db(), Kind::Expense, rent, QStringLiteral(" 办公杂费 "), QStringLiteral("新")),
-              std::nullopt);
+    EXPECT_EQ(
+        MoneyItems::modify(db(), Kind::Expense, rent, QStringLiteral(" 办公杂费 "), QStringLiteral("新")),
+        std::nullopt);
     EXPECT_EQ(rows("select mc,zt,bz from Fy_Sr order by id"),
               (QStringList{QStringLiteral("办公杂费|费用|新"), QStringLiteral("杂项|收入|"),
                            QStringLiteral("废品|收入|")}));
     // The expense records follow; the income record stays with the income item.
-    EXPECT_EQ(rows("select mc,zt from Fy_Sr_jl order by id"),
-              (QStringList{QStringLiteral("办公杂费|0"), QStringLiteral("办公杂费|0"), QStringLiteral("杂项|1")}));
+    EXPECT_EQ(
+        rows("select mc,zt from Fy_Sr_jl order by id"),
+        (QStringList{QStringLiteral("办公杂费|0"), QStringLiteral("办公杂费|0"), QStringLiteral("杂项|1")}));
 
     // Keeping the name (only the remark changes) is not a duplicate of itself.
     EXPECT_EQ(MoneyItems::modify(db(), Kind::Expense, rent, QStringLiteral("办公杂费"), {}), std::nullopt);
@@ -85,10 +89,13 @@ TEST_F(MoneyItemsTest, AnItemNamedByARecordOfEitherKindIsNotDeleted) {
     record("房租", 0);
     record("押金", 1);
 
-    EXPECT_EQ(MoneyItems::remove(db(), Kind::Expense, usedByExpense), Refusal{QStringLiteral("费用已经在使用，不能删除！")});
-    EXPECT_EQ(MoneyItems::remove(db(), Kind::Expense, usedByIncome), Refusal{QStringLiteral("费用已经在使用，不能删除！")});
+    EXPECT_EQ(MoneyItems::remove(db(), Kind::Expense, usedByExpense),
+              Refusal{QStringLiteral("费用已经在使用，不能删除！")});
+    EXPECT_EQ(MoneyItems::remove(db(), Kind::Expense, usedByIncome),
+              Refusal{QStringLiteral("费用已经在使用，不能删除！")});
     EXPECT_EQ(MoneyItems::remove(db(), Kind::Income, unused), std::nullopt);
-    EXPECT_EQ(rows("select mc from Fy_Sr order by id"), (QStringList{QStringLiteral("房租"), QStringLiteral("押金")}));
+    EXPECT_EQ(rows("select mc from Fy_Sr order by id"),
+              (QStringList{QStringLiteral("房租"), QStringLiteral("押金")}));
 }
 
 } // namespace

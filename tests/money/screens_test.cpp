@@ -19,7 +19,8 @@ using MoneyScreensTest = MoneyTest;
 TEST_F(MoneyScreensTest, CashBankBooksADepositAndRefusesToEditOrDeleteRowsWithoutGroup) {
     ScriptedMessages messages;
     TF_Money_Yh form(dm(), messages);
-    for (const auto& e : messages.log) ADD_FAILURE() << e.text.toStdString();
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
     EXPECT_EQ(form.LedgerList->rowCount(), 2); // the two opening balances
 
     {
@@ -77,7 +78,8 @@ TEST_F(MoneyScreensTest, ExpenseListAddsARecordAndDeletingNeedsItsOwnRight) {
     EXPECT_EQ(messages.log[0].text, QStringLiteral("付款方式不能为空，请选择！"));
     EXPECT_EQ(form.ADOQuery6->rowCount(), 1);
     EXPECT_EQ(form.ADOQuery7->rowCount(), 1);
-    EXPECT_EQ(rows("select mc,je,Settlement,zt from Fy_Sr_jl"), QStringList{QStringLiteral("房租|300|现金|0")});
+    EXPECT_EQ(rows("select mc,je,Settlement,zt from Fy_Sr_jl"),
+              QStringList{QStringLiteral("房租|300|现金|0")});
 
     messages.log.clear();
     ctx().OperatorName = QStringLiteral("李会计");
