@@ -89,6 +89,12 @@ const std::vector<IndexDef>& allIndexes() {
 
         // The operation log by period.
         {"ix_UseLog_Date_Time", "UseLog", "Date_Time", "Date_Time"},
+
+        // Expense and income records and cash movements by period; the rows
+        // of a cash movement group.
+        {"ix_Fy_Sr_jl_rq", "Fy_Sr_jl", "rq", "rq"},
+        {"ix_Xj_Yh_jl_rq", "Xj_Yh_jl", "rq", "rq"},
+        {"ix_Xj_Yh_jl_T_ID", "Xj_Yh_jl", "T_ID", "T_ID"},
     };
     return list;
 }

@@ -1,0 +1,130 @@
+#include "TF_Money_Out.h"
+#include "TF_Money_OutAdd.h"
+#include "TF_Money_Yh.h"
+#include "TF_Money_Yh_Crk.h"
+#include "cashbank.h"
+#include "formkit.h"
+#include "modals.h"
+#include "cashbankfixture.h"
+#include "numberedit.h"
+#include "sqllist.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+using MoneyScreensTest = MoneyRecordsTest;
+
+TEST_F(MoneyScreensTest, CashBankBooksADepositAndRefusesToEditOrDeleteRowsWithoutGroup) {
+    ScriptedMessages messages;
+    TF_Money_Yh form(dm(), messages);
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
+    EXPECT_EQ(form.LedgerList->rowCount(), 2); // the two opening balances
+
+    {
+        ModalScript script;
+        script.then<TF_Money_Yh_Crk>([](TF_Money_Yh_Crk& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("入款"));
+            d.AdvComboBox1->setCurrentIndex(d.AdvComboBox1->findText(QStringLiteral("银行")));
+            d.AdvEdit1->setValue(C("200.5"));
+            d.AdvComboBox2->setCurrentIndex(d.AdvComboBox2->findText(QStringLiteral("张三")));
+            d.Button1->click();
+        });
+        form.deposit();
+    }
+    EXPECT_EQ(rows("select mc,je,sm,substr(T_ID,1,2) from Xj_Yh_jl"),
+              QStringList{QStringLiteral("银行|200.5|银行入款|CR")});
+    EXPECT_EQ(form.LedgerList->rowCount(), 3);
+
+    ASSERT_TRUE(form.LedgerList->locate(QStringLiteral("sm"), QStringLiteral("期初建账")));
+    form.editMove();
+    form.deleteMove();
+    ASSERT_EQ(messages.log.size(), 2u);
+    for (const auto& e : messages.log) {
+        EXPECT_EQ(e.caption, QStringLiteral("系统信息"));
+        EXPECT_EQ(e.text, CashBank::NotEditableText);
+    }
+
+    messages.log.clear();
+    messages.answer(true);
+    ASSERT_TRUE(form.LedgerList->locate(QStringLiteral("sm"), QStringLiteral("银行入款")));
+    form.deleteMove();
+    EXPECT_EQ(count("select count(*) from Xj_Yh_jl"), 0);
+    EXPECT_EQ(logRows(), QStringList{QStringLiteral("删除出入款:[账户名称银行];[金额200.5元]")});
+    EXPECT_EQ(form.LedgerList->rowCount(), 2);
+}
+
+TEST_F(MoneyScreensTest, ExpenseListAddsARecordAndDeletingNeedsItsOwnRight) {
+    exec("insert into Fy_Sr(mc,zt) values('房租','费用')");
+    ScriptedMessages messages;
+    TF_Money_Out form(dm(), messages, MoneyRecords::Kind::Expense);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("费用支出"));
+    {
+        ModalScript script;
+        script.then<TF_Money_OutAdd>([](TF_Money_OutAdd& d) {
+            d.AdvComboBox1->setCurrentIndex(d.AdvComboBox1->findText(QStringLiteral("房租")));
+            d.AdvEdit1->setValue(C("300"));
+            d.AdvComboBox2->setCurrentIndex(d.AdvComboBox2->findText(QStringLiteral("张三")));
+            // No account yet: refused, the dialog stays.
+            d.Button1->click();
+            d.AdvComboBox3->setCurrentIndex(d.AdvComboBox3->findText(QStringLiteral("现金")));
+            d.Button1->click();
+        });
+        form.addRecord();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("付款方式不能为空，请选择！"));
+    EXPECT_EQ(form.ADOQuery6->rowCount(), 1);
+    EXPECT_EQ(form.ADOQuery7->rowCount(), 1);
+    EXPECT_EQ(rows("select mc,je,Settlement,zt from Fy_Sr_jl"),
+              QStringList{QStringLiteral("房租|300|现金|0")});
+
+    messages.log.clear();
+    ctx().OperatorName = QStringLiteral("李会计");
+    ctx().OperatorRights[4] = QStringLiteral("11111011");
+    form.deleteRecord();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("noPermission"));
+    EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 1);
+}
+
+TEST_F(MoneyScreensTest, EditingARecordOfADisabledHandlerAsksForAHandlerAndNeedsTheEditRight) {
+    exec("insert into Fy_Sr(mc,zt) values('废品','收入')");
+    exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',1)");
+    exec("insert into Fy_Sr_jl(mc,je,rq,Personnel_Name,Settlement,bz,zt,U_Name) "
+         "values('废品',25,:v0,'李四','现金','',1,'admin')",
+         {QDate::currentDate().toString("yyyy-MM-dd") + " 09:15:00"});
+    ScriptedMessages messages;
+    TF_Money_Out form(dm(), messages, MoneyRecords::Kind::Income);
+    ASSERT_EQ(form.ADOQuery6->rowCount(), 1);
+
+    ctx().OperatorName = QStringLiteral("李会计");
+    ctx().OperatorRights[4] = QStringLiteral("1111110");
+    form.editRecord();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("noPermission"));
+
+    messages.log.clear();
+    ctx().OperatorRights[4] = QStringLiteral("11111111");
+    {
+        ModalScript script;
+        script.then<TF_Money_OutAdd>([](TF_Money_OutAdd& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("修改其它收入"));
+            EXPECT_EQ(d.AdvComboBox1->currentText(), QStringLiteral("废品"));
+            EXPECT_EQ(d.AdvComboBox2->currentText(), QString());
+            EXPECT_EQ(d.AdvEdit1->value(), C("25"));
+            d.Button1->click();
+            d.AdvComboBox2->setCurrentIndex(d.AdvComboBox2->findText(QStringLiteral("张三")));
+            d.Button1->click();
+        });
+        form.editRecord();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("经办人不能为空，请选择！"));
+    EXPECT_EQ(rows("select Personnel_Name,U_Name from Fy_Sr_jl"), QStringList{QStringLiteral("张三|admin")});
+    EXPECT_EQ(logRows(), QStringList{QStringLiteral("修改其它收入")});
+}
+
+} // namespace
