@@ -11,6 +11,7 @@
 #include "tdm.h"
 #include "waitcursor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -425,6 +426,11 @@ SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>&
         if (c.decimals >= 0) grid->setColumnDecimals(c.field, c.decimals);
         if (c.footer == QueryColumn::Footer::Sum) grid->setFooter(c.field, DataGrid::FooterKind::Sum);
     }
+    // Document numbers and moments are wider than the other texts.
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) grid->setColumnWidth(i, 150);
+        if (fields[i] == QLatin1String("Date_Time")) grid->setColumnWidth(i, 140);
+    }
     grid->setFrozenColumns(std::min<int>(2, fields.size()));
     grid->setListTools(&messages_, printTitle, QPageLayout::Landscape);
     return list;
@@ -484,6 +490,18 @@ void TF_QueryFrame::onDoubleClick(SqlList* list, std::function<void()> action) {
     connect(list->grid(), &QAbstractItemView::doubleClicked, this, [action] { action(); });
     if (QTableView* frozen = list->grid()->frozenView())
         connect(frozen, &QAbstractItemView::doubleClicked, this, [action] { action(); });
+}
+
+QAction* TF_QueryFrame::addRowAction(SqlList* list, const QString& caption, std::function<void()> action) {
+    auto* a = new QAction(caption, this);
+    connect(a, &QAction::triggered, this,
+            [this, action] { guarded(messages_, Messages::SystemInfo(), action); });
+    list->grid()->setRowActions(list->grid()->rowActions() << a);
+    return a;
+}
+
+QAction* TF_QueryFrame::addDocumentAction(SqlList* list) {
+    return addRowAction(list, QStringLiteral("查看单据"), [this] { openDocument(); });
 }
 
 void TF_QueryFrame::exportActive() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CategoryTreeView;
+class QAction;
 class Messages;
 class QComboBox;
 class QDateEdit;
@@ -176,6 +177,12 @@ public:
     void followCurrentRow(SqlList* list, std::function<void()> follow);
     // Calls `action` on a double-click on a row (frozen columns included).
     void onDoubleClick(SqlList* list, std::function<void()> action);
+
+    // An entry of the list's context menu (before "设置显示列"), run on its
+    // current row through the error guard.
+    QAction* addRowAction(SqlList* list, const QString& caption, std::function<void()> action);
+    // "查看单据" in the list's context menu: openDocument().
+    QAction* addDocumentAction(SqlList* list);
 
     // ---- the toolbar ----
     void exportActive(); // "导出": nothing when the active list is empty

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,12 +71,16 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
     addView(QStringLiteral("应付款统计"), page1, Totals, QStringLiteral("应付款统计"));
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { query(); });
     followCurrentRow(Totals, [this] { showSupplierDocuments(); });
-    onDoubleClick(Totals, [this] {
+    auto supplierView = [this](View view) {
         if (Totals->rowCount() == 0) return;
         AdvEditBtn2->edit()->setText(Totals->currentValue(QStringLiteral("Provide_Name")).toString());
-        setActiveView(LedgerView);
+        setActiveView(view);
         query();
-    });
+    };
+    onDoubleClick(Totals, [supplierView] { supplierView(LedgerView); });
+    addDocumentAction(Totals)->setEnabled(false); // a supplier's totals are no document
+    addRowAction(Totals, QStringLiteral("查看应收账明细"), [supplierView] { supplierView(LedgerView); });
+    addRowAction(Totals, QStringLiteral("查看付款单明细"), [supplierView] { supplierView(PaymentsView); });
 
     // View 2: every document, and the lines of the current one.
     Ledger = makeList("DBGridEh2", headerColumns(), QStringLiteral("应付款明细"));
@@ -96,6 +101,23 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
             QStringLiteral("应付款明细"));
     followCurrentRow(Ledger, [this] { showLedgerLines(); });
     onDoubleClick(Ledger, [this] { openDocument(); });
+    addDocumentAction(Ledger);
+    // "单据过滤": view 2 again with the same filters and one kind of document.
+    QAction* kinds = addRowAction(Ledger, QStringLiteral("单据过滤"), [] {});
+    auto* kindMenu = new QMenu(this);
+    kindMenu->addAction(QStringLiteral("所有单据"));
+    const std::pair<const char*, int> kindEntries[] = {{"进货单", 1}, {"退货单", 2}, {"付款单", 3}};
+    for (const auto& [caption, kind] : kindEntries) {
+        const int k = kind;
+        kindMenu->addAction(QString::fromUtf8(caption), this, [this, k] {
+            guarded(messages_, Messages::SystemInfo(), [&] {
+                WaitCursor wait;
+                Ledger->clearFilter();
+                Ledger->run(Payables::ledger(filters(), k));
+            });
+        });
+    }
+    kinds->setMenu(kindMenu);
 
     Payments = addListView(QStringLiteral("付款单明细"), "DBGridEh4",
                            {{"id", QStringLiteral("单据号")},
@@ -107,6 +129,7 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
                             {"Settlement", QStringLiteral("付款方式")}},
                            QStringLiteral("付款单明细"));
     onDoubleClick(Payments, [this] { openDocument(); });
+    addDocumentAction(Payments);
 
     Reconcile = addListView(QStringLiteral("应付款对账"), "DBGridEh3",
                             {{"id", QStringLiteral("单据号")},
@@ -126,6 +149,7 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
         if (Reconcile->grid()->fieldName(index.column()) == QLatin1String("Compare_ZW")) toggleReconciled();
     });
     onDoubleClick(Reconcile, [this] { openDocument(); });
+    addDocumentAction(Reconcile);
 
     setActiveView(TotalsView);
     query();

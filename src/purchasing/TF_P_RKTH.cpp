@@ -67,6 +67,11 @@ TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
             QStringLiteral("进退货单据表"));
     followCurrentRow(Documents, [this] { showDocumentLines(); });
     onDoubleClick(Documents, [this] { openDocument(); });
+    addDocumentAction(Documents);
+    addRowAction(Documents, QStringLiteral("查看本单明细"), [this] {
+        if (Documents->rowCount() == 0) return;
+        searchLines(Documents->currentValue(QStringLiteral("id")).toString());
+    });
 
     Summary = addListView(QStringLiteral("进退货汇总查询"), "DBGridEh2",
                           {{"P_ID", QStringLiteral("配件编码")},
@@ -78,10 +83,13 @@ TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
                            {"rkje", QStringLiteral("平均进价"), F::None, 2},
                            {"zje", QStringLiteral("总金额"), F::Sum, 2}},
                           QStringLiteral("进退货汇总表"));
-    onDoubleClick(Summary, [this] {
+    auto partLines = [this] {
         if (Summary->rowCount() == 0) return;
         searchLines(Summary->currentValue(QStringLiteral("P_ID")).toString());
-    });
+    };
+    onDoubleClick(Summary, partLines);
+    addDocumentAction(Summary)->setEnabled(false); // a part's totals are no document
+    addRowAction(Summary, QStringLiteral("查看该配件明细"), partLines);
 
     Movements = addListView(QStringLiteral("进退货流水查询"), "DBGridEh3",
                             {{"id", QStringLiteral("单据号")},
@@ -100,6 +108,7 @@ TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
         AdvEdit1->setText(Movements->currentValue(QStringLiteral("P_ID")).toString());
         query();
     });
+    addDocumentAction(Movements);
 
     Classes = addListView(QStringLiteral("配件进货分类查询"), "DBGridEh7",
                           {{"splx", QStringLiteral("适用车型")},

@@ -5,7 +5,9 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -142,4 +144,31 @@ TEST_F(QueryScreensTest, PayablesTickStaysOnItsLineAndTheListReturnsToIt) {
     EXPECT_EQ(form.Reconcile->currentValue(QStringLiteral("Compare_ZW")).toInt(), 1);
     EXPECT_EQ(count("select count(*) from StockChange where Compare_ZW<>0"), 1);
     EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(QueryScreensTest, GridMenusLeadFromARowToItsLinesAndKinds) {
+    TF_P_RKTH form(dm(), messages, &trees);
+    auto action = [](SqlList* list, const QString& caption) -> QAction* {
+        for (QAction* a : list->grid()->rowActions())
+            if (a->text() == caption) return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(form.Documents->locate(QStringLiteral("id"), ret));
+    QAction* lines = action(form.Documents, QStringLiteral("查看本单明细"));
+    ASSERT_NE(lines, nullptr);
+    lines->trigger();
+    EXPECT_EQ(form.activeView(), TF_P_RKTH::MovementsView);
+    EXPECT_EQ(form.AdvEdit1->text(), ret);
+    EXPECT_EQ(form.Movements->rowCount(), 1);
+    EXPECT_FALSE(action(form.Summary, QStringLiteral("查看单据"))->isEnabled());
+
+    TF_FK payables(dm(), messages);
+    QAction* filter = action(payables.Ledger, QStringLiteral("单据过滤"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->menu(), nullptr);
+    for (QAction* kind : filter->menu()->actions())
+        if (kind->text() == QStringLiteral("退货单")) kind->trigger();
+    EXPECT_EQ(payables.Ledger->rowCount(), 1);
+    payables.query();
+    EXPECT_EQ(payables.Ledger->rowCount(), 2);
 }
