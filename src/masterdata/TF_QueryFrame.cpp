@@ -5,6 +5,7 @@
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
+#include "querychart.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "suppliers.h"
@@ -502,6 +503,12 @@ QAction* TF_QueryFrame::addRowAction(SqlList* list, const QString& caption, std:
 
 QAction* TF_QueryFrame::addDocumentAction(SqlList* list) {
     return addRowAction(list, QStringLiteral("查看单据"), [this] { openDocument(); });
+}
+
+QueryChart* TF_QueryFrame::makeChart(QWidget* parent) {
+    auto* chart = new QueryChart(parent ? parent : this);
+    chart->setColours(dm_.context().ChartColors);
+    return chart;
 }
 
 void TF_QueryFrame::exportActive() {

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QueryChart;
 class SqlList;
 class TDM;
 
@@ -183,6 +184,9 @@ public:
     QAction* addRowAction(SqlList* list, const QString& caption, std::function<void()> action);
     // "查看单据" in the list's context menu: openDocument().
     QAction* addDocumentAction(SqlList* list);
+
+    // A chart in the operator's chart colours (ChartColors).
+    QueryChart* makeChart(QWidget* parent = nullptr);
 
     // ---- the toolbar ----
     void exportActive(); // "导出": nothing when the active list is empty
