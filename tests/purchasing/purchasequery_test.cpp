@@ -300,3 +300,26 @@ TEST_F(PurchaseQueryTest, PayablesLedgerPaymentsAndReconciliation) {
     if (opening) EXPECT_FALSE(Payables::setReconciled(db(), opening, true));
     EXPECT_FALSE(Payables::setReconciled(db(), 999999, true));
 }
+
+// A period is whole days: the last second of its last day is in, midnight
+// after it is out, and so is the last second before its first day.
+TEST_F(PurchaseQueryTest, PeriodEdgesAreWholeDays) {
+    exec("update StockChange set Date_Time='2024-03-06 23:59:59' where id=:v0", {return1});
+    exec("update PJ_RK set Date_Time='2024-03-06 23:59:59' where id=:v0", {return1});
+    exec("update StockChange set Date_Time='2024-03-07 00:00:00' where id=:v0", {purchase2});
+    exec("update PJ_RK set Date_Time='2024-03-07 00:00:00' where id=:v0", {purchase2});
+    exec("update StockChange set Date_Time='2024-03-04 23:59:59' where id=:v0", {purchase1});
+    exec("update PJ_RK set Date_Time='2024-03-04 23:59:59' where id=:v0", {purchase1});
+    PurchaseQuery::Filters f;
+    f.first = QDate(2024, 3, 5);
+    f.last = QDate(2024, 3, 6);
+    auto docs = rows(PurchaseQuery::documents(f));
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].at("id").toString(), return1);
+    EXPECT_EQ(rows(PurchaseQuery::movements(f)).size(), 1u);
+    f.first = f.last = QDate(2024, 3, 7);
+    EXPECT_EQ(rows(PurchaseQuery::movements(f)).size(), 2u);
+    Payables::Filters p;
+    p.first = p.last = QDate(2024, 3, 4);
+    EXPECT_EQ(rows(Payables::ledger(p)).size(), 1u);
+}
