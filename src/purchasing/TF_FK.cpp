@@ -5,6 +5,7 @@
 #include "guarded.h"
 #include "messages.h"
 #include "purchasequery.h"
+#include "rightstable.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +44,15 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     // Enter in "经办人：" moves on to the supplier.
     AdvComboBox4->installEventFilter(this);
+
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("付款"));
+    SpeedButton2->setAutoRaise(true);
+    SpeedButton2->setMinimumWidth(64);
+    SpeedButton2->hide();
+    toolbar()->insertWidget(0, SpeedButton2);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TF_FK::SpeedButton2Click);
 
     // View 1: per supplier, and the current supplier's documents.
     Totals = makeList("DBGridEh1",
@@ -199,6 +210,20 @@ void TF_FK::showLedgerLines() {
     const QString id = Ledger->currentValue(QStringLiteral("id")).toString();
     LedgerLinesHeader->setText(QStringLiteral("该单据配件明细    单据号码：") + id);
     LedgerLines->run(Payables::ledgerLines(id, Ledger->currentValue(QStringLiteral("Dj_zt")).toInt()));
+}
+
+void TF_FK::setPaymentStarter(std::function<bool(const QString&)> start) {
+    startPayment_ = std::move(start);
+    SpeedButton2->setVisible(bool(startPayment_));
+}
+
+void TF_FK::SpeedButton2Click() {
+    if (!startPayment_) return;
+    if (!HasRight(dm_.context(), prAddPayment, messages_)) return;
+    SqlList* list = activeList();
+    if (!list || list->rowCount() == 0) return;
+    const QString field = activeView() == ReconcileView ? QStringLiteral("DW_ID") : QStringLiteral("Provide_id");
+    if (startPayment_(list->currentValue(field).toString())) query();
 }
 
 void TF_FK::toggleReconciled() {

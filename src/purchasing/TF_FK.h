@@ -20,6 +20,14 @@ public:
     std::optional<QueryFrame::DocumentRef> currentDocument() const override;
     Payables::Filters filters() const;
 
+    // "付款": the supplier payment for the supplier of the current row, when
+    // the operator holds the right; the query runs again after a saved
+    // payment. The button shows only once a payment form is offered here:
+    // `startPayment(supplierId)` returns true when a payment was saved.
+    void SpeedButton2Click();
+    void setPaymentStarter(std::function<bool(const QString& supplierId)> start);
+    QToolButton* SpeedButton2 = nullptr;
+
     // Turns the tick of the current line of view 4 over, runs view 4 again
     // and returns to the line.
     void toggleReconciled();
@@ -44,4 +52,5 @@ protected:
 private:
     void showSupplierDocuments();
     void showLedgerLines();
+    std::function<bool(const QString&)> startPayment_;
 };

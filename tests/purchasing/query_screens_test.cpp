@@ -2,6 +2,7 @@
 #include "TF_FK.h"
 #include "TF_P_RKTH.h"
 #include "purchasefixture.h"
+#include "rightstable.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
@@ -171,4 +172,35 @@ TEST_F(QueryScreensTest, GridMenusLeadFromARowToItsLinesAndKinds) {
     EXPECT_EQ(payables.Ledger->rowCount(), 1);
     payables.query();
     EXPECT_EQ(payables.Ledger->rowCount(), 2);
+}
+
+TEST_F(QueryScreensTest, PaymentStartsForTheRowsSupplierWithItsRight) {
+    TF_FK form(dm(), messages);
+    EXPECT_TRUE(form.SpeedButton2->isHidden()); // no payment form offered
+    std::vector<QString> started;
+    form.setPaymentStarter([&](const QString& supplier) {
+        started.push_back(supplier);
+        return true;
+    });
+    EXPECT_FALSE(form.SpeedButton2->isHidden());
+
+    ctx().OperatorName = QStringLiteral("李会计"); // admin holds every right
+    QString rights = QString(20, QLatin1Char('1'));
+    rights[6] = QLatin1Char('0'); // 添加付款单
+    ctx().OperatorRights[int(RightsGroup::Purchase)] = rights;
+    form.SpeedButton2Click();
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, "noPermission");
+
+    ctx().OperatorRights[int(RightsGroup::Purchase)] = QString(20, QLatin1Char('1'));
+    form.setActiveView(TF_FK::ReconcileView);
+    form.SpeedButton2Click();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], "00001"); // the line's supplier code
+    // An empty view starts nothing.
+    form.AdvEditBtn2->edit()->setText(QStringLiteral("无此供货商"));
+    form.query();
+    form.SpeedButton2Click();
+    EXPECT_EQ(started.size(), 1u);
 }
