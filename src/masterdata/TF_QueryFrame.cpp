@@ -242,7 +242,8 @@ TF_QueryFrame::TF_QueryFrame(TDM& dm, Messages& messages, const QString& formNam
 
     ExportButton = toolButton(QStringLiteral("导出"), "ExportButton", QStringLiteral("快捷键是：F2"), this);
     PrintButton = toolButton(QStringLiteral("打印"), "PrintButton", QStringLiteral("快捷键是：F3"), this);
-    SpeedButton3 = toolButton(QStringLiteral("查看单据"), "SpeedButton3", QStringLiteral("快捷键是：F4"), this);
+    SpeedButton3 =
+        toolButton(QStringLiteral("查看单据"), "SpeedButton3", QStringLiteral("快捷键是：F4"), this);
     ExitButton = toolButton(QStringLiteral("退出"), "ExitButton", QStringLiteral("快捷键是：Esc"), this);
     connect(ExportButton, &QToolButton::clicked, this, &TF_QueryFrame::exportActive);
     connect(PrintButton, &QToolButton::clicked, this, &TF_QueryFrame::printActive);
@@ -362,8 +363,8 @@ QLineEdit* TF_QueryFrame::addSearch(const char* name, const QString& caption, co
     return edit;
 }
 
-QueryClassFilter* TF_QueryFrame::addClassFilter(const char* name, const QString& caption, const CategoryTree& tree,
-                                                const QString& allText) {
+QueryClassFilter* TF_QueryFrame::addClassFilter(const char* name, const QString& caption,
+                                                const CategoryTree& tree, const QString& allText) {
     auto* filter = new QueryClassFilter(tree, allText, this, this);
     filter->setObjectName(QString::fromLatin1(name));
     filter->edit()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
@@ -405,8 +406,8 @@ QString TF_QueryFrame::choiceValue(const QComboBox* box) {
     return QueryFrame::listValue(box->currentIndex(), box->currentText());
 }
 
-SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>& columns, const QString& printTitle,
-                                 QWidget* parent) {
+SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>& columns,
+                                 const QString& printTitle, QWidget* parent) {
     auto* list = new SqlList(messages_, parent ? parent : this);
     list->setDatabase(dm_.db());
     SqlListModel* model = list->model();
@@ -442,8 +443,8 @@ int TF_QueryFrame::addView(const QString& title, QWidget* page, SqlList* main, c
     return PageControl1->addTab(page, title);
 }
 
-SqlList* TF_QueryFrame::addListView(const QString& title, const char* gridName, const QList<QueryColumn>& columns,
-                                    const QString& printTitle) {
+SqlList* TF_QueryFrame::addListView(const QString& title, const char* gridName,
+                                    const QList<QueryColumn>& columns, const QString& printTitle) {
     SqlList* list = makeList(gridName, columns, printTitle);
     addView(title, list, list, printTitle);
     return list;

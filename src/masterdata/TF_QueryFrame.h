@@ -80,8 +80,9 @@ class QueryPartnerBox : public QWidget {
 public:
     // `search(text)` gives the drop-down's statement; `nameField` the field
     // whose value the box takes; `columns` what the list shows.
-    QueryPartnerBox(Messages& messages, const QSqlDatabase& db, std::function<Statement(const QString&)> search,
-                    const QString& nameField, const QList<QueryColumn>& columns, QWidget* form, QWidget* parent);
+    QueryPartnerBox(Messages& messages, const QSqlDatabase& db,
+                    std::function<Statement(const QString&)> search, const QString& nameField,
+                    const QList<QueryColumn>& columns, QWidget* form, QWidget* parent);
 
     QLineEdit* edit() const { return edit_; }
     QToolButton* button() const { return button_; }
@@ -141,7 +142,8 @@ public:
     // ---- building the filter bar ----
     // A drop-down whose first entry means no filter; a change runs the query
     // when `runs`.
-    QComboBox* addChoice(const char* name, const QString& caption, const QStringList& entries, bool runs = true);
+    QComboBox* addChoice(const char* name, const QString& caption, const QStringList& entries,
+                         bool runs = true);
     // A search edit; Enter runs the query.
     QLineEdit* addSearch(const char* name, const QString& caption, const QString& hint);
     QueryClassFilter* addClassFilter(const char* name, const QString& caption, const CategoryTree& tree,

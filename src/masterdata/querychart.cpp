@@ -1,15 +1,15 @@
 #include "querychart.h"
 
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 QueryChart::QueryChart(QWidget* parent) : QWidget(parent) {
     view_ = new QChartView(new QChart, this);

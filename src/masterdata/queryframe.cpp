@@ -16,12 +16,18 @@ const std::vector<PresetItem>& standardPresets() {
 
 Days presetDays(DatePreset preset, const QDate& today) {
     switch (preset) {
-    case DatePreset::Today: return {today, today};
-    case DatePreset::Yesterday: return {today.addDays(-1), today.addDays(-1)};
-    case DatePreset::ThisWeek: return {today.addDays(1 - today.dayOfWeek()), today};
-    case DatePreset::ThisMonth: return {QDate(today.year(), today.month(), 1), today};
-    case DatePreset::ThisYear: return {QDate(today.year(), 1, 1), today};
-    case DatePreset::All: return {QDate(2000, 1, 1), today};
+    case DatePreset::Today:
+        return {today, today};
+    case DatePreset::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case DatePreset::ThisWeek:
+        return {today.addDays(1 - today.dayOfWeek()), today};
+    case DatePreset::ThisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    case DatePreset::ThisYear:
+        return {QDate(today.year(), 1, 1), today};
+    case DatePreset::All:
+        return {QDate(2000, 1, 1), today};
     }
     return {today, today};
 }

@@ -197,8 +197,8 @@ void TF_FK::showSupplierDocuments() {
     }
     SupplierDocsHeader->setText(QStringLiteral("供货商帐务明细    供货商名称：") +
                                 Totals->currentValue(QStringLiteral("Provide_Name")).toString());
-    SupplierDocs->run(
-        Payables::supplierDocuments(filters(), Totals->currentValue(QStringLiteral("Provide_id")).toString()));
+    SupplierDocs->run(Payables::supplierDocuments(
+        filters(), Totals->currentValue(QStringLiteral("Provide_id")).toString()));
 }
 
 void TF_FK::showLedgerLines() {
@@ -222,7 +222,8 @@ void TF_FK::SpeedButton2Click() {
     if (!HasRight(dm_.context(), prAddPayment, messages_)) return;
     SqlList* list = activeList();
     if (!list || list->rowCount() == 0) return;
-    const QString field = activeView() == ReconcileView ? QStringLiteral("DW_ID") : QStringLiteral("Provide_id");
+    const QString field =
+        activeView() == ReconcileView ? QStringLiteral("DW_ID") : QStringLiteral("Provide_id");
     if (startPayment_(list->currentValue(field).toString())) query();
 }
 
@@ -263,6 +264,7 @@ std::optional<QueryFrame::DocumentRef> TF_FK::currentDocument() const {
         if (Reconcile->rowCount() == 0) return std::nullopt;
         return PurchaseQuery::lineDocument(Reconcile->currentValue(QStringLiteral("Zt")).toInt(),
                                            Reconcile->currentValue(QStringLiteral("id")).toString());
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }

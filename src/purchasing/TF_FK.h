@@ -38,11 +38,11 @@ public:
     SqlList* Totals = nullptr;              // view 1
     SqlList* SupplierDocs = nullptr;        // its documents
     QLabel* SupplierDocsHeader = nullptr;
-    SqlList* Ledger = nullptr;              // view 2
-    SqlList* LedgerLines = nullptr;         // its lines
+    SqlList* Ledger = nullptr;      // view 2
+    SqlList* LedgerLines = nullptr; // its lines
     QLabel* LedgerLinesHeader = nullptr;
-    SqlList* Payments = nullptr;            // view 3
-    SqlList* Reconcile = nullptr;           // view 4
+    SqlList* Payments = nullptr;  // view 3
+    SqlList* Reconcile = nullptr; // view 4
 
     enum View { TotalsView, LedgerView, PaymentsView, ReconcileView };
 

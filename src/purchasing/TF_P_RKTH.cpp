@@ -25,12 +25,13 @@ TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     QStringList employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
 
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/配件："), QStringLiteral("也可以输入其它的相关信息进行查询"));
+    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/配件："),
+                         QStringLiteral("也可以输入其它的相关信息进行查询"));
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), PurchaseQuery::docKindChoices());
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), trees ? trees->partClass : kNoTree,
-                                 QStringLiteral("所有车型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
+                                 trees ? trees->partClass : kNoTree, QStringLiteral("所有车型"));
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
 
@@ -182,6 +183,7 @@ std::optional<QueryFrame::DocumentRef> TF_P_RKTH::currentDocument() const {
         if (Movements->rowCount() == 0) return std::nullopt;
         return PurchaseQuery::lineDocument(Movements->currentValue(QStringLiteral("Zt")).toInt(),
                                            Movements->currentValue(QStringLiteral("id")).toString());
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }

@@ -25,18 +25,18 @@ public:
     // The filter bar as the statements take it.
     PurchaseQuery::Filters filters() const;
 
-    QLineEdit* AdvEdit1 = nullptr;        // 单据号/配件
-    QComboBox* AdvComboBox1 = nullptr;    // 单据类型
-    QComboBox* AdvComboBox2 = nullptr;    // 仓库名称
-    QComboBox* AdvComboBox4 = nullptr;    // 经办人
+    QLineEdit* AdvEdit1 = nullptr;           // 单据号/配件
+    QComboBox* AdvComboBox1 = nullptr;       // 单据类型
+    QComboBox* AdvComboBox2 = nullptr;       // 仓库名称
+    QComboBox* AdvComboBox4 = nullptr;       // 经办人
     QueryClassFilter* AdvEditBtn1 = nullptr; // 适用车型
     QueryPartnerBox* AdvEditBtn2 = nullptr;  // 供货商名称
-    SqlList* Documents = nullptr;  // view 1
-    SqlList* DocLines = nullptr;   // its lines
+    SqlList* Documents = nullptr;            // view 1
+    SqlList* DocLines = nullptr;             // its lines
     QLabel* DocLinesHeader = nullptr;
-    SqlList* Summary = nullptr;    // view 2
-    SqlList* Movements = nullptr;  // view 3
-    SqlList* Classes = nullptr;    // view 4
+    SqlList* Summary = nullptr;   // view 2
+    SqlList* Movements = nullptr; // view 3
+    SqlList* Classes = nullptr;   // view 4
 
     enum View { DocumentsView, SummaryView, MovementsView, ClassesView };
 

@@ -9,9 +9,9 @@ using QueryFrame::Conditions;
 namespace Payables {
 
 namespace {
-const QString kHeaderFields = QStringLiteral(
-    "select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,sm,YF_je,SF_je,YH_je,%1"
-    "YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,dj_zt as Dj_zt from PJ_RK");
+const QString kHeaderFields =
+    QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,sm,YF_je,SF_je,YH_je,%1"
+                   "YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,dj_zt as Dj_zt from PJ_RK");
 } // namespace
 
 Statement supplierTotals(const Filters& f) {
@@ -31,7 +31,8 @@ Statement supplierDocuments(const Filters& f, const QString& supplierId) {
     Conditions c;
     c.equalsValue(QStringLiteral("Provide_id"), supplierId);
     if (!f.allAccounts) c.period(QStringLiteral("Date_Time"), f.first, f.last);
-    return c.statement(kHeaderFields.arg(QStringLiteral("yfk_je,")), QStringLiteral(" order by Date_Time desc"));
+    return c.statement(kHeaderFields.arg(QStringLiteral("yfk_je,")),
+                       QStringLiteral(" order by Date_Time desc"));
 }
 
 Statement ledger(const Filters& f, std::optional<int> djZt) {
@@ -68,11 +69,12 @@ Statement reconciliation(const Filters& f) {
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
     c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
     return c.statement(
-        QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
-                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
-                       "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
-                       "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
-                       "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral(
+            "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
+            "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
+            "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+            "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
+            "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID"),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 
@@ -86,10 +88,14 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
     if (id.isEmpty()) return std::nullopt;
     switch (djZt) {
-    case pdkPurchase: return QueryFrame::DocumentRef{StoredDocument::RK, id};
-    case pdkPurchaseReturn: return QueryFrame::DocumentRef{StoredDocument::TH, id};
-    case pdkPayment: return QueryFrame::DocumentRef{StoredDocument::FKD, id};
-    default: return std::nullopt;
+    case pdkPurchase:
+        return QueryFrame::DocumentRef{StoredDocument::RK, id};
+    case pdkPurchaseReturn:
+        return QueryFrame::DocumentRef{StoredDocument::TH, id};
+    case pdkPayment:
+        return QueryFrame::DocumentRef{StoredDocument::FKD, id};
+    default:
+        return std::nullopt;
     }
 }
 

@@ -16,9 +16,9 @@ namespace Payables {
 
 struct Filters {
     QDate first;
-    QDate last;          // included
-    QString employee;    // exact name; empty: all
-    QString supplier;    // exact name; empty: all
+    QDate last;               // included
+    QString employee;         // exact name; empty: all
+    QString supplier;         // exact name; empty: all
     bool allAccounts = false; // "显示所有账务": view 1 and its panel ignore the period and the employee
 };
 

@@ -19,9 +19,9 @@ const QStringList& docKindChoices(); // "所有单据", "进货单据", "退货�
 
 // The filter bar. Empty texts and an empty class list filter nothing.
 struct Filters {
-    QDate first;         // "查询日期："
-    QDate last;          // "至", included
-    QString search;      // "单据号/配件：", matched as a substring
+    QDate first;    // "查询日期："
+    QDate last;     // "至", included
+    QString search; // "单据号/配件：", matched as a substring
     DocKind kind = DocKind::All;
     QString warehouse;   // exact name
     QString employee;    // exact name

@@ -22,15 +22,16 @@ TEST(QueryChart, ValuesTakeTheChartColoursInTurnAndReplaceTheLastSeries) {
     auto* bars = qobject_cast<QBarSeries*>(chart.chart()->series().first());
     ASSERT_NE(bars, nullptr);
     ASSERT_EQ(bars->count(), 10);
-    EXPECT_EQ(bars->barSets()[0]->color(), QColor(0xFF, 0, 0));   // red
-    EXPECT_EQ(bars->barSets()[1]->color(), QColor(0x80, 0, 0));   // maroon
+    EXPECT_EQ(bars->barSets()[0]->color(), QColor(0xFF, 0, 0));    // red
+    EXPECT_EQ(bars->barSets()[1]->color(), QColor(0x80, 0, 0));    // maroon
     EXPECT_EQ(bars->barSets()[8]->color(), QColor(0, 0xFF, 0xFF)); // cyan
-    EXPECT_EQ(bars->barSets()[9]->color(), QColor(0xFF, 0, 0));   // red again
+    EXPECT_EQ(bars->barSets()[9]->color(), QColor(0xFF, 0, 0));    // red again
     EXPECT_EQ(bars->barSets()[3]->label(), "第4名");
     EXPECT_DOUBLE_EQ(bars->barSets()[3]->at(0), 97);
     EXPECT_TRUE(bars->isLabelsVisible());
 
-    chart.setColours({0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888, 0x999999});
+    chart.setColours(
+        {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888, 0x999999});
     chart.setPie(labels.mid(0, 3), values.mid(0, 3));
     ASSERT_EQ(chart.chart()->series().size(), 1);
     auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().first());

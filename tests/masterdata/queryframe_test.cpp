@@ -44,8 +44,9 @@ TEST(QueryFrame, EmptyControlsAddNoConditionAndValuesAreBound) {
         .contains({"P_ID", "P_Name"}, "o'k")
         .inList("P_Specifications", {"00000002", "00000003"})
         .raw("Zt=? or Zt=?", {2, 3});
-    EXPECT_EQ(c.text(), "sc.Date_Time>=:q0 and sc.Date_Time<:q1 and W_Name=:q2 and (P_ID like :q3 or P_Name like "
-                        ":q4) and P_Specifications in (:q5,:q6) and (Zt=:q7 or Zt=:q8)");
+    EXPECT_EQ(c.text(),
+              "sc.Date_Time>=:q0 and sc.Date_Time<:q1 and W_Name=:q2 and (P_ID like :q3 or P_Name like "
+              ":q4) and P_Specifications in (:q5,:q6) and (Zt=:q7 or Zt=:q8)");
     EXPECT_EQ(c.params(), (QVariantList{"2024-03-05", "2024-03-07", "总库", "%o'k%", "%o'k%", "00000002",
                                         "00000003", 2, 3}));
     EXPECT_EQ(Sql::placeholders(c.statement("select 1").sql).size(), c.params().size());

@@ -30,7 +30,8 @@ protected:
         exec("update PartBasic set P_Specifications='00000003',P_NameShort='SCP' where P_ID='00001'");
         exec("update PartBasic set P_Specifications='00000004' where P_ID='00002'");
         exec("update PartBasic set P_Specifications='' where P_ID='00003'");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李四',0)");
 
         PurchaseHeader p1 = header(QDate(2024, 3, 5));
         line(p1, QStringLiteral("00001"), 10, "12.5");
@@ -60,7 +61,8 @@ protected:
         tree = loadCategoryTree(db(), TreeTable::Part_Class);
     }
     void node(int id, const char* father, const char* code, const char* name) {
-        exec("insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) values(:v0,:v1,:v2,:v3,0,0)",
+        exec("insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) "
+             "values(:v0,:v1,:v2,:v3,0,0)",
              {id, father, code, QString::fromUtf8(name)});
     }
     std::vector<Row> rows(const Statement& s) {
@@ -109,8 +111,8 @@ TEST_F(PurchaseQueryTest, EachFilterNarrowsTheViewsAsTheFilterBarSays) {
         std::function<void(PurchaseQuery::Filters&)> set;
         int documents;
         int lines;
-        int parts;   // view 2: parts with a vehicle model
-        int models;  // view 4
+        int parts;  // view 2: parts with a vehicle model
+        int models; // view 4
     };
     const std::vector<Case> cases{
         {"the month", [](auto&) {}, 3, 5, 2, 2},
@@ -119,7 +121,12 @@ TEST_F(PurchaseQueryTest, EachFilterNarrowsTheViewsAsTheFilterBarSays) {
         {"first day to the return", [](auto& f) { f.last = QDate(2024, 3, 6); }, 2, 3, 2, 2},
         {"the last day alone", [](auto& f) { f.first = f.last = QDate(2024, 3, 7); }, 1, 2, 1, 1},
         {"the day after", [](auto& f) { f.first = f.last = QDate(2024, 3, 8); }, 0, 0, 0, 0},
-        {"from after to", [](auto& f) { f.first = QDate(2024, 3, 7); f.last = QDate(2024, 3, 5); }, 0, 0, 0, 0},
+        {"from after to",
+         [](auto& f) {
+             f.first = QDate(2024, 3, 7);
+             f.last = QDate(2024, 3, 5);
+         },
+         0, 0, 0, 0},
         {"supplier by its whole name", [](auto& f) { f.supplier = QStringLiteral("华通汽配"); }, 2, 3, 2, 2},
         {"supplier by part of its name", [](auto& f) { f.supplier = QStringLiteral("华通"); }, 0, 0, 0, 0},
         {"warehouse", [](auto& f) { f.warehouse = QStringLiteral("分库"); }, 1, 2, 1, 1},
@@ -132,10 +139,12 @@ TEST_F(PurchaseQueryTest, EachFilterNarrowsTheViewsAsTheFilterBarSays) {
         {"model with the one below it", [&](auto& f) { f.classes = codesOf("00000002"); }, 3, 3, 1, 1},
         {"a leaf model", [&](auto& f) { f.classes = codesOf("00000004"); }, 3, 1, 1, 1},
         {"the top node", [&](auto& f) { f.classes = codesOf("00000001"); }, 3, 5, 2, 2},
-        {"model and supplier", [&](auto& f) {
+        {"model and supplier",
+         [&](auto& f) {
              f.classes = codesOf("00000002");
              f.supplier = QStringLiteral("远大配件");
-         }, 1, 1, 1, 1},
+         },
+         1, 1, 1, 1},
         {"a quote in the search", [](auto& f) { f.search = QStringLiteral("刹'"); }, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -157,7 +166,8 @@ TEST_F(PurchaseQueryTest, TotalsAgreeWithThePostedDocuments) {
     EXPECT_EQ(sum(docs, "YF_je"), C("138.3332") - C("25") + C("37"));
     EXPECT_EQ(sum(docs, "SF_je"), C("138.3332") - C("25") + C("20"));
     EXPECT_EQ(sum(docs, "qk"), C("17"));
-    const Currency stored = Currency::fromVariant(scalar("select sum(YF_je) from PJ_RK where dj_zt in (1,2)"));
+    const Currency stored =
+        Currency::fromVariant(scalar("select sum(YF_je) from PJ_RK where dj_zt in (1,2)"));
     EXPECT_EQ(sum(docs, "YF_je"), stored);
 
     const auto lines = rows(PurchaseQuery::movements(march()));
