@@ -402,6 +402,21 @@ QueryPartnerBox* TF_QueryFrame::addSupplierBox(const char* name, const QString& 
                           {"Provide_BZ", QStringLiteral("备注")}});
 }
 
+QueryPartnerBox* TF_QueryFrame::addCustomerBox(const char* name, const QString& caption,
+                                               const QString& hint) {
+    QueryPartnerBox* box =
+        addPartnerBox(name, caption, [](const QString& text) { return QueryFrame::customerSearch(text); },
+                      QStringLiteral("C_Name"),
+                      {{"C_ID", QStringLiteral("编号")},
+                       {"C_Name", QStringLiteral("名称")},
+                       {"lx", QStringLiteral("类型")},
+                       {"C_Tel", QStringLiteral("联系电话")},
+                       {"C_Address", QStringLiteral("联系地址")}});
+    box->edit()->setToolTip(hint);
+    box->edit()->setPlaceholderText(hint);
+    return box;
+}
+
 QString TF_QueryFrame::choiceValue(const QComboBox* box) {
     return QueryFrame::listValue(box->currentIndex(), box->currentText());
 }

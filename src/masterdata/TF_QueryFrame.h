@@ -153,6 +153,9 @@ public:
                                    const QList<QueryColumn>& columns);
     // The supplier field with its drop-down of enabled suppliers.
     QueryPartnerBox* addSupplierBox(const char* name, const QString& caption);
+    // The customer search box (QueryFrame::customerSearch); `hint` is the
+    // edit's hint ("可以输入客户编号、名称、简码查询" or with 会员).
+    QueryPartnerBox* addCustomerBox(const char* name, const QString& caption, const QString& hint);
     // Any other control of the filter bar.
     void addFilterWidget(const QString& caption, QWidget* field);
     // The filter's value: empty for the first entry ("所有…").

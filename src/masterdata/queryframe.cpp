@@ -137,6 +137,15 @@ ClassChoice noClass(const QString& allText) {
     return {allText, {}};
 }
 
+Statement customerSearch(const QString& text) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("C_Stop"), 0);
+    c.contains({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
+                QStringLiteral("C_Tel")},
+               text);
+    return c.statement(QStringLiteral("select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic"));
+}
+
 QString listValue(int index, const QString& text) {
     return index <= 0 ? QString() : text;
 }

@@ -111,6 +111,13 @@ struct DocumentRef {
     QString id;
 };
 
+// ---- Customer search box ----
+
+// The customer search box's list: enabled customers (C_Stop 0) whose code,
+// name, short code or telephone contains the text (blank: all). Fields:
+// C_ID, C_Name, lx (the constant "客户"), C_Tel, C_Address.
+Statement customerSearch(const QString& text);
+
 // The first entry of a filter drop-down ("所有仓库", "所有员工", …) means no
 // filter: the value to filter by, empty for index 0.
 QString listValue(int index, const QString& text);

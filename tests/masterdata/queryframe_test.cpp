@@ -1,5 +1,8 @@
 #include "queryframe.h"
 #include "sql.h"
+#include "testsupport.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +57,24 @@ TEST(QueryFrame, EmptyControlsAddNoConditionAndValuesAreBound) {
     EXPECT_THROW(c.raw("a=?", {}), DbError);
     EXPECT_EQ(listValue(0, "所有仓库"), QString());
     EXPECT_EQ(listValue(2, "分库"), "分库");
+}
+
+TEST(QueryFrame, CustomerSearchListsEnabledCustomersByCodeNameShortCodeOrTelephone) {
+    TestAccountSet set;
+    Sql::exec(set.db(), "insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Tel,C_Stop) values"
+                        "('00001','张记修理','ZJXL','138001',0),('00002','李氏车行','LSCH','139002',0),"
+                        "('00003','停用客户','TYKH','138003',1)");
+    auto names = [&](const QString& text) {
+        QStringList out;
+        QSqlQuery q = Sql::exec(set.db(), customerSearch(text));
+        while (Sql::next(q))
+            out << q.value("C_Name").toString();
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(names(""), (QStringList{"张记修理", "李氏车行"}));
+    EXPECT_EQ(names("138"), QStringList{"张记修理"});
+    EXPECT_EQ(names("lsch"), QStringList{"李氏车行"});
+    EXPECT_EQ(names("00002"), QStringList{"李氏车行"});
+    EXPECT_TRUE(names("停用").isEmpty());
 }
