@@ -204,3 +204,35 @@ TEST_F(QueryScreensTest, PaymentStartsForTheRowsSupplierWithItsRight) {
     form.SpeedButton2Click();
     EXPECT_EQ(started.size(), 1u);
 }
+
+TEST_F(QueryScreensTest, SupplierDropDownFollowsEnterAsItsHitsSay) {
+    TF_FK form(dm(), messages);
+    form.resize(1200, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QueryPartnerBox* box = form.AdvEditBtn2;
+    // Two hits with the list hidden: the list shows them.
+    box->edit()->setText(QStringLiteral("配"));
+    QTest::keyClick(box->edit(), Qt::Key_Return);
+    EXPECT_TRUE(box->panel()->isVisible());
+    EXPECT_EQ(box->list()->rowCount(), 2);
+    EXPECT_EQ(box->text(), "配"); // nothing chosen yet
+    // Enter again searches; two hits move into the list, where Enter chooses.
+    QTest::keyClick(box->edit(), Qt::Key_Return);
+    ASSERT_TRUE(box->list()->locate(QStringLiteral("Provide_id"), QStringLiteral("00002")));
+    QTest::keyClick(box->list()->grid(), Qt::Key_Return);
+    EXPECT_FALSE(box->panel()->isVisible());
+    EXPECT_EQ(box->text(), "远大配件");
+    EXPECT_EQ(form.Ledger->rowCount(), 0); // 远大配件 has nothing today
+    form.CheckBox1->setChecked(true);
+    EXPECT_EQ(form.Totals->rowCount(), 1);
+    // No hit keeps the list open; a blank field and Enter runs the query unfiltered.
+    box->edit()->setText(QStringLiteral("无此"));
+    QTest::keyClick(box->edit(), Qt::Key_Return);
+    EXPECT_TRUE(box->panel()->isVisible());
+    EXPECT_EQ(box->list()->rowCount(), 0);
+    box->hidePanel();
+    box->edit()->clear();
+    QTest::keyClick(box->edit(), Qt::Key_Return);
+    EXPECT_EQ(form.Totals->rowCount(), 2);
+}
