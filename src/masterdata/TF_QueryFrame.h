@@ -216,8 +216,10 @@ public:
     // Runs the query through the error guard with the wait cursor.
     void query();
 
-protected:
+    // Esc hides an open panel (class tree, drop-down), else closes the form.
     void FormKeyDown(QKeyEvent* event) override;
+
+protected:
     // The toolbar row, for a screen's own buttons (e.g. "付款").
     QHBoxLayout* toolbar() const { return toolbar_; }
 

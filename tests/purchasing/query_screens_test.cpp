@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -235,4 +236,19 @@ TEST_F(QueryScreensTest, SupplierDropDownFollowsEnterAsItsHitsSay) {
     box->edit()->clear();
     QTest::keyClick(box->edit(), Qt::Key_Return);
     EXPECT_EQ(form.Totals->rowCount(), 2);
+}
+
+TEST_F(QueryScreensTest, EscHidesAnOpenPanelBeforeItClosesTheForm) {
+    TF_P_RKTH form(dm(), messages, &trees);
+    form.show();
+    bool closed = false;
+    QObject::connect(&form, &HostedForm::formClosed, [&] { closed = true; });
+    form.AdvEditBtn1->showPanel();
+    ASSERT_TRUE(form.AdvEditBtn1->panel()->isVisible());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    form.FormKeyDown(&esc);
+    EXPECT_FALSE(form.AdvEditBtn1->panel()->isVisible());
+    EXPECT_FALSE(closed);
+    form.FormKeyDown(&esc);
+    EXPECT_TRUE(closed);
 }
