@@ -10,6 +10,7 @@
 #include "purchase.h"
 #include "reversal.h"
 #include "period.h"
+#include "purchasequery.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
 #include "settlement.h"
@@ -130,6 +131,49 @@ void registerPartsList() {
     const Statement cls = PartCatalog::classStatement(g_shop.make, false);
     benchmark::RegisterBenchmark("PartsList/Class", firstRows, cls);
     benchmark::RegisterBenchmark("PartsList/Class/Bare_limit256", firstRows, limited(cls));
+}
+
+// ---- The purchase query ----
+
+// Each view of "进退货查询" as it opens on a month, on every year ("所有"),
+// with a part searched for and with a make's models, beside its bare
+// statement with a limit.
+void registerPurchaseQuery() {
+    struct Filter {
+        const char* name;
+        std::function<void(PurchaseQuery::Filters&)> set;
+    };
+    const std::vector<Filter> filters{
+        {"Month", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 6, 1); f.last = QDate(2024, 6, 30); }},
+        {"All", [](PurchaseQuery::Filters& f) { f.first = QDate(2000, 1, 1); f.last = QDate(2024, 12, 31); }},
+        {"All/Search", [](PurchaseQuery::Filters& f) {
+             f.first = QDate(2000, 1, 1);
+             f.last = QDate(2024, 12, 31);
+             f.search = QStringLiteral("刹车片");
+         }},
+        {"All/Class", [](PurchaseQuery::Filters& f) {
+             f.first = QDate(2000, 1, 1);
+             f.last = QDate(2024, 12, 31);
+             f.classes = subtreeCodes(g_shop.make);
+         }},
+    };
+    struct View {
+        const char* name;
+        Statement (*statement)(const PurchaseQuery::Filters&);
+    };
+    const std::vector<View> views{{"Documents", PurchaseQuery::documents},
+                                  {"Summary", PurchaseQuery::summary},
+                                  {"Movements", PurchaseQuery::movements},
+                                  {"Classes", PurchaseQuery::classes}};
+    for (const View& v : views)
+        for (const Filter& f : filters) {
+            PurchaseQuery::Filters filter;
+            f.set(filter);
+            const Statement s = v.statement(filter);
+            const std::string name = std::string("PurchaseQuery/") + v.name + "/" + f.name;
+            benchmark::RegisterBenchmark(name.c_str(), firstRows, s);
+            benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s));
+        }
 }
 
 // ---- Single rows and short lists ----
@@ -580,6 +624,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerPartsList();
+    registerPurchaseQuery();
     registerLookups();
     registerTotals();
     registerPosting();

@@ -721,8 +721,15 @@ void DataGrid::setListTools(Messages* messages, const QString& printTitle,
     printOrientation_ = orientation;
 }
 
+void DataGrid::setRowActions(const QList<QAction*>& actions) {
+    rowActions_ = actions;
+}
+
 void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    for (QAction* a : rowActions_)
+        menu.addAction(a);
+    if (!rowActions_.isEmpty()) menu.addSeparator();
     QAction* chooser = menu.addAction(QStringLiteral("设置显示列"));
     QAction* exportAction = nullptr;
     QAction* printAction = nullptr;

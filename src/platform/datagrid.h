@@ -11,6 +11,7 @@
 #include <optional>
 
 class Messages;
+class QAction;
 class QPainter;
 class QPrinter;
 class QStyleOptionViewItem;
@@ -115,6 +116,11 @@ public:
     void setListTools(Messages* messages, const QString& printTitle,
                       QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
+    // Actions on the current row (a form's "查看单据" and the like), shown
+    // first in the grid's context menu. The form owns them.
+    void setRowActions(const QList<QAction*>& actions);
+    QList<QAction*> rowActions() const { return rowActions_; }
+
     // Every listed row with the values by model column as the model shows
     // them, from the start (for a model that reads as the view scrolls, the
     // list is read again). False when the rows could not be read.
@@ -184,5 +190,6 @@ private:
     bool syncingFrozen_ = false;
     Messages* toolMessages_ = nullptr;
     QString printTitle_;
+    QList<QAction*> rowActions_;
     QPageLayout::Orientation printOrientation_ = QPageLayout::Portrait;
 };

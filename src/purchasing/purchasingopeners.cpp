@@ -1,7 +1,9 @@
 #include "purchasingopeners.h"
 
 #include "TF_FK_FKD.h"
+#include "TF_FK.h"
 #include "TF_P_Purchase.h"
+#include "TF_P_RKTH.h"
 #include "commandregistry.h"
 #include "tdm.h"
 
@@ -12,6 +14,20 @@ void registerPurchasingOpeners(CommandRegistry& registry) {
     });
     registry.registerDocked(QStringLiteral("TF_P_TH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_P_TH(*env.dm, *env.messages);
+    });
+    // "进退货查询" and "付款分析" (the links "采购或退货查询" and "供货商往来账务").
+    registry.registerDocked(QStringLiteral("TF_P_RKTH"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_P_RKTH(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_FK"), [](const CommandEnv& env) -> HostedForm* {
+        auto* form = new TF_FK(*env.dm, *env.messages);
+        // "付款" pays the chosen supplier's documents in the payment form.
+        TDM* dm = env.dm;
+        Messages* messages = env.messages;
+        form->setPaymentStarter([dm, messages, form](const QString& supplierId) {
+            return TF_FK_FKD::pay(*dm, *messages, PartnerSettlement::Side::Supplier, supplierId, form);
+        });
+        return form;
     });
     // The supplier payment, opened by the payables screen with its supplier
     // (TF_FK_FKD::pay); through the registry it opens without one.

@@ -3,5 +3,6 @@
 class CommandRegistry;
 
 // Registers the openers of the purchasing screens with the command registry:
-// the purchase entry form, the purchase return form and the supplier payment.
+// the purchase entry form, the purchase return form, the supplier payment, the
+// purchase query and the payables form.
 void registerPurchasingOpeners(CommandRegistry& registry);

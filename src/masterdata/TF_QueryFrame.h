@@ -1,0 +1,240 @@
+#pragma once
+
+#include "datagrid.h"
+#include "hostedform.h"
+#include "queryframe.h"
+
+#include <QFrame>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class CategoryTreeView;
+class QAction;
+class Messages;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QueryChart;
+class SqlList;
+class TDM;
+
+// A column of a query list: its field, title, footer and decimals.
+struct QueryColumn {
+    enum class Footer { None, Sum };
+    QString field;
+    QString title;
+    Footer footer = Footer::None;
+    int decimals = -1; // fixed decimals shown; -1 as the value comes
+};
+
+// The panel under a filter field that offers a category tree ("适用车型："
+// and the like): a read-only edit showing the chosen class, the button ">"
+// that shows the tree, and "确定"/"取消" (a double-click on a node confirms).
+// The tree is a copy of a loaded tree. Choosing the top node (or a node
+// whose text is the all-text) removes the filter.
+class QueryClassFilter : public QWidget {
+    Q_OBJECT
+public:
+    QueryClassFilter(const CategoryTree& tree, const QString& allText, QWidget* form, QWidget* parent);
+
+    QLineEdit* edit() const { return edit_; }
+    QToolButton* button() const { return button_; }
+    CategoryTreeView* tree() const { return tree_; }
+    QFrame* panel() const { return panel_; }
+    const QueryFrame::ClassChoice& choice() const { return choice_; }
+    // The codes to filter by (empty: none).
+    QStringList codes() const { return choice_.codes; }
+
+    void showPanel();
+    void hidePanel();
+    // "确定": the selected node becomes the choice; nothing (the panel stays)
+    // without a selected node.
+    void confirm();
+
+Q_SIGNALS:
+    // A node was chosen; the form runs its query.
+    void chosen();
+
+private:
+    QLineEdit* edit_;
+    QToolButton* button_;
+    QFrame* panel_;
+    CategoryTreeView* tree_;
+    QString allText_;
+    QueryFrame::ClassChoice choice_;
+};
+
+// A partner field with its drop-down list ("供货商名称："): the field's text
+// is an exact name filter; the drop-down searches code, name, short code and
+// telephone. Enter with the drop-down shown searches (one hit is chosen, more
+// move the focus into the list); with it hidden, a blank field runs the
+// query, a text searches and a single hit is chosen, else the list shows.
+class QueryPartnerBox : public QWidget {
+    Q_OBJECT
+public:
+    // `search(text)` gives the drop-down's statement; `nameField` the field
+    // whose value the box takes; `columns` what the list shows.
+    QueryPartnerBox(Messages& messages, const QSqlDatabase& db,
+                    std::function<Statement(const QString&)> search, const QString& nameField,
+                    const QList<QueryColumn>& columns, QWidget* form, QWidget* parent);
+
+    QLineEdit* edit() const { return edit_; }
+    QToolButton* button() const { return button_; }
+    QFrame* panel() const { return panel_; }
+    SqlList* list() const { return list_; }
+    QString text() const;
+
+    void showAll();
+    void search();
+    void choose();
+    void hidePanel();
+
+Q_SIGNALS:
+    // A partner was chosen, or Enter in a blank field: the form runs its query.
+    void chosen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QLineEdit* edit_;
+    QToolButton* button_;
+    QFrame* panel_;
+    SqlList* list_;
+    QWidget* form_;
+    std::function<Statement(const QString&)> search_;
+    QString nameField_;
+};
+
+// The frame of every query and analysis screen: a tab form with the toolbar
+// "导出" "打印" "查看单据" "退出", a filter bar that starts with the period
+// "查询日期：" … "至" and the presets "更多查询", the run button "查询", and
+// one or more views on a page control, each a list (or any widget) with a
+// print title. A screen adds its filters and views in its constructor,
+// implements runQuery() and, where rows stand for stored documents,
+// currentDocument(); then calls finishSetup().
+class TF_QueryFrame : public HostedForm {
+    Q_OBJECT
+public:
+    TF_QueryFrame(TDM& dm, Messages& messages, const QString& formName, const QString& caption,
+                  QWidget* parent = nullptr);
+
+    // ---- what a screen implements ----
+    // Runs the views from the filter bar ("查询").
+    virtual void runQuery() = 0;
+    // The document the current row of the active view stands for.
+    virtual std::optional<QueryFrame::DocumentRef> currentDocument() const { return std::nullopt; }
+
+    // ---- the period ----
+    QDate firstDay() const;
+    QDate lastDay() const;
+    // Sets the period to the preset's days (from today) and runs the query.
+    void applyPreset(QueryFrame::DatePreset preset);
+    void applyPreset(QueryFrame::DatePreset preset, const QDate& today);
+
+    // ---- building the filter bar ----
+    // A drop-down whose first entry means no filter; a change runs the query
+    // when `runs`.
+    QComboBox* addChoice(const char* name, const QString& caption, const QStringList& entries,
+                         bool runs = true);
+    // A search edit; Enter runs the query.
+    QLineEdit* addSearch(const char* name, const QString& caption, const QString& hint);
+    QueryClassFilter* addClassFilter(const char* name, const QString& caption, const CategoryTree& tree,
+                                     const QString& allText);
+    QueryPartnerBox* addPartnerBox(const char* name, const QString& caption,
+                                   std::function<Statement(const QString&)> search, const QString& nameField,
+                                   const QList<QueryColumn>& columns);
+    // The supplier field with its drop-down of enabled suppliers.
+    QueryPartnerBox* addSupplierBox(const char* name, const QString& caption);
+    // The customer search box (QueryFrame::customerSearch); `hint` is the
+    // edit's hint ("可以输入客户编号、名称、简码查询" or with 会员).
+    QueryPartnerBox* addCustomerBox(const char* name, const QString& caption, const QString& hint);
+    // Any other control of the filter bar.
+    void addFilterWidget(const QString& caption, QWidget* field);
+    // The filter's value: empty for the first entry ("所有…").
+    static QString choiceValue(const QComboBox* box);
+
+    // ---- the views ----
+    // A list set up as the frame's lists are: the columns, "记录数：" under the
+    // first, the count under the second, the sums, two frozen columns, the
+    // list tools under `printTitle`, whole-row selection.
+    SqlList* makeList(const char* gridName, const QList<QueryColumn>& columns, const QString& printTitle,
+                      QWidget* parent = nullptr);
+    // A view page: its tab title, the page, and the list that "导出"/"打印"
+    // take while it is active (the page may hold more, e.g. a line panel).
+    int addView(const QString& title, QWidget* page, SqlList* main, const QString& printTitle);
+    // A page with one list.
+    SqlList* addListView(const QString& title, const char* gridName, const QList<QueryColumn>& columns,
+                         const QString& printTitle);
+    // A page of a list over a panel (caption label above the panel's list).
+    QWidget* splitPage(SqlList* main, QWidget* panelHeader, SqlList* panel);
+    int activeView() const;
+    void setActiveView(int index);
+    SqlList* activeList() const;
+    SqlList* viewList(int index) const;
+    // Calls `follow` whenever the list's current row changes or the list is run again.
+    void followCurrentRow(SqlList* list, std::function<void()> follow);
+    // Calls `action` on a double-click on a row (frozen columns included).
+    void onDoubleClick(SqlList* list, std::function<void()> action);
+
+    // An entry of the list's context menu (before "设置显示列"), run on its
+    // current row through the error guard.
+    QAction* addRowAction(SqlList* list, const QString& caption, std::function<void()> action);
+    // "查看单据" in the list's context menu: openDocument().
+    QAction* addDocumentAction(SqlList* list);
+
+    // A chart in the operator's chart colours (ChartColors).
+    QueryChart* makeChart(QWidget* parent = nullptr);
+
+    // ---- the toolbar ----
+    void exportActive(); // "导出": nothing when the active list is empty
+    void printActive();  // "打印": the active list's preview under its title
+    void openDocument(); // "查看单据": the reprint of currentDocument()
+    // Opens a stored document by its number in the print preview.
+    std::function<void(const QueryFrame::DocumentRef&)> documentOpener;
+
+    // Call at the end of the screen's constructor: restores the grid layouts.
+    void finishSetup();
+
+    QToolButton* ExportButton = nullptr;
+    QToolButton* PrintButton = nullptr;
+    QToolButton* SpeedButton3 = nullptr; // 查看单据
+    QToolButton* ExitButton = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QDateEdit* DateTimePicker2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // 更多查询
+    QPushButton* BitBtn1 = nullptr;      // 查询
+    QTabWidget* PageControl1 = nullptr;
+
+    // Runs the query through the error guard with the wait cursor.
+    void query();
+
+    // Esc hides an open panel (class tree, drop-down), else closes the form.
+    void FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    // The toolbar row, for a screen's own buttons (e.g. "付款").
+    QHBoxLayout* toolbar() const { return toolbar_; }
+
+    TDM& dm_;
+    Messages& messages_;
+
+private:
+    struct View {
+        QWidget* page;
+        SqlList* list;
+        QString printTitle;
+    };
+    QList<View> views_;
+    QHBoxLayout* toolbar_ = nullptr;
+    QGridLayout* filters_ = nullptr;
+    int filterCount_ = 0;
+    QList<QFrame*> panels_;
+};

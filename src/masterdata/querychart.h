@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QChart;
+class QChartView;
+
+// The charts of the analysis screens, over Qt Charts: one series of labelled
+// values shown as bars, a line or a pie. Bars and slices take the chart
+// colours in turn (the i-th value colour i modulo their number) and show
+// their values as marks. Setting a series replaces the previous one; an empty
+// series leaves an empty chart.
+class QueryChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit QueryChart(QWidget* parent = nullptr);
+
+    // The nine chart colours of the operator's settings (0xRRGGBB).
+    void setColours(const std::array<unsigned, 9>& colours);
+    QColor colour(int index) const;
+
+    void setBars(const QStringList& labels, const QList<double>& values);
+    void setLine(const QStringList& labels, const QList<double>& values);
+    void setPie(const QStringList& labels, const QList<double>& values);
+    void clear();
+    void setTitle(const QString& title);
+
+    // What is shown: the number of values and the value of each.
+    int valueCount() const { return values_.size(); }
+    const QList<double>& values() const { return values_; }
+    const QStringList& labels() const { return labels_; }
+    QChart* chart() const;
+
+private:
+    void reset();
+    QChartView* view_;
+    QList<QColor> colours_;
+    QStringList labels_;
+    QList<double> values_;
+};

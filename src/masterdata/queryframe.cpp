@@ -1,0 +1,153 @@
+#include "queryframe.h"
+
+#include "period.h"
+#include "sql.h"
+
+namespace QueryFrame {
+
+const std::vector<PresetItem>& standardPresets() {
+    static const std::vector<PresetItem> items{
+        {DatePreset::Today, QStringLiteral("今天")},    {DatePreset::Yesterday, QStringLiteral("昨天")},
+        {DatePreset::ThisWeek, QStringLiteral("本周")}, {DatePreset::ThisMonth, QStringLiteral("本月")},
+        {DatePreset::ThisYear, QStringLiteral("本年")}, {DatePreset::All, QStringLiteral("所有")},
+    };
+    return items;
+}
+
+Days presetDays(DatePreset preset, const QDate& today) {
+    switch (preset) {
+    case DatePreset::Today:
+        return {today, today};
+    case DatePreset::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case DatePreset::ThisWeek:
+        return {today.addDays(1 - today.dayOfWeek()), today};
+    case DatePreset::ThisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    case DatePreset::ThisYear:
+        return {QDate(today.year(), 1, 1), today};
+    case DatePreset::All:
+        return {QDate(2000, 1, 1), today};
+    }
+    return {today, today};
+}
+
+QString Conditions::mark() {
+    return QStringLiteral(":q%1").arg(next_++);
+}
+
+QString Conditions::checkedColumn(const QString& column) {
+    const QStringList parts = column.split(QLatin1Char('.'));
+    if (parts.size() > 2) throw DbError(QStringLiteral("非法的名称：") + column);
+    for (const QString& p : parts)
+        if (!Sql::isSafeIdentifier(p)) throw DbError(QStringLiteral("非法的名称：") + column);
+    return column;
+}
+
+Conditions& Conditions::period(const QString& column, const QDate& first, const QDate& last) {
+    const Period::Range range = Period::days(first, last);
+    const QString c = checkedColumn(column);
+    const QString from = mark();
+    const QString until = mark();
+    parts_ << QStringLiteral("%1>=%2 and %1<%3").arg(c, from, until);
+    params_ << range.from << range.until;
+    return *this;
+}
+
+Conditions& Conditions::equals(const QString& column, const QString& value) {
+    if (value.isEmpty()) return *this;
+    return equalsValue(column, value);
+}
+
+Conditions& Conditions::equalsValue(const QString& column, const QVariant& value) {
+    const QString c = checkedColumn(column);
+    parts_ << c + QLatin1Char('=') + mark();
+    params_ << value;
+    return *this;
+}
+
+Conditions& Conditions::inList(const QString& column, const QStringList& values) {
+    if (values.isEmpty()) return *this;
+    const QString c = checkedColumn(column);
+    QStringList marks;
+    for (const QString& v : values) {
+        marks << mark();
+        params_ << v;
+    }
+    parts_ << c + QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    return *this;
+}
+
+Conditions& Conditions::contains(const QStringList& columns, const QString& text) {
+    if (text.trimmed().isEmpty() || columns.isEmpty()) return *this;
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    QStringList ors;
+    for (const QString& column : columns) {
+        ors << checkedColumn(column) + QStringLiteral(" like ") + mark();
+        params_ << pattern;
+    }
+    parts_ << QLatin1Char('(') + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return *this;
+}
+
+Conditions& Conditions::raw(const QString& sql, const QVariantList& values) {
+    QString out;
+    int used = 0;
+    for (QChar ch : sql) {
+        if (ch == QLatin1Char('?')) {
+            if (used >= values.size()) throw DbError(QStringLiteral("条件的参数个数不符：") + sql);
+            out += mark();
+            params_ << values[used++];
+        } else {
+            out += ch;
+        }
+    }
+    if (used != values.size()) throw DbError(QStringLiteral("条件的参数个数不符：") + sql);
+    parts_ << QLatin1Char('(') + out + QLatin1Char(')');
+    return *this;
+}
+
+QString Conditions::text() const {
+    return parts_.join(QStringLiteral(" and "));
+}
+
+QString Conditions::where() const {
+    return isEmpty() ? QString() : QStringLiteral(" where ") + text();
+}
+
+QString Conditions::andText() const {
+    return isEmpty() ? QString() : QStringLiteral(" and ") + text();
+}
+
+Statement Conditions::statement(const QString& sql, const QString& tail) const {
+    return {sql + where() + tail, params_};
+}
+
+Statement Conditions::statementAfterWhere(const QString& sql, const QString& tail) const {
+    return {sql + andText() + tail, params_};
+}
+
+ClassChoice chooseClass(const CategoryNode& node, const QString& allText) {
+    if (node.data.Child_Num == QLatin1String(kRootNodeCode) || node.data.NoteName == allText)
+        return noClass(allText);
+    return {node.data.NoteName, subtreeCodes(node)};
+}
+
+ClassChoice noClass(const QString& allText) {
+    return {allText, {}};
+}
+
+Statement customerSearch(const QString& text) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("C_Stop"), 0);
+    c.contains({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
+                QStringLiteral("C_Tel")},
+               text);
+    return c.statement(QStringLiteral("select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic"));
+}
+
+QString listValue(int index, const QString& text) {
+    return index <= 0 ? QString() : text;
+}
+
+} // namespace QueryFrame

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "categorytree.h"
+#include "documentprint.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+// The logic of the query and analysis screens, without widgets: the date
+// presets of "更多查询", the conditions a filter bar adds to a statement and
+// the class filter of a category tree. Every query screen (TF_QueryFrame)
+// builds its statements from these.
+namespace QueryFrame {
+
+// ---- Period presets ----
+
+enum class DatePreset { Today, Yesterday, ThisWeek, ThisMonth, ThisYear, All };
+
+struct PresetItem {
+    DatePreset preset;
+    QString caption; // "今天", "昨天", "本周", "本月", "本年", "所有"
+};
+// The popup's items in their order.
+const std::vector<PresetItem>& standardPresets();
+
+struct Days {
+    QDate first;
+    QDate last; // included
+};
+// The days a preset sets, counted from `today`: a week starts on Monday,
+// "所有" starts on 2000-01-01; every preset but "昨天" ends today.
+Days presetDays(DatePreset preset, const QDate& today);
+
+// ---- Filter conditions ----
+
+// The conditions of a filter bar, joined with "and". Each adder leaves the
+// statement as it was when its control holds no value, so a screen passes
+// its controls' values as they are. Every value is bound under a placeholder
+// of the builder's own (":q0", ":q1", … in order of appearance); column
+// names are checked (Sql::isSafeIdentifier, optionally table-qualified) and
+// a bad one throws DbError.
+class Conditions {
+public:
+    // Rows whose stored date-time lies on the days first..last, both
+    // included, as a range on the column itself (Period::condition). A
+    // `last` before `first` selects nothing.
+    Conditions& period(const QString& column, const QDate& first, const QDate& last);
+    // column = value, unless the value is empty.
+    Conditions& equals(const QString& column, const QString& value);
+    // column = value, always.
+    Conditions& equalsValue(const QString& column, const QVariant& value);
+    // column in (values), unless the list is empty (then no condition).
+    Conditions& inList(const QString& column, const QStringList& values);
+    // Any of the columns contains the text (like %text%), unless the text
+    // is blank after trimming; the text is matched as typed.
+    Conditions& contains(const QStringList& columns, const QString& text);
+    // A condition of the caller's with its own values: `sql` uses the
+    // placeholders "?" (each bound in order to `values`).
+    Conditions& raw(const QString& sql, const QVariantList& values = {});
+
+    bool isEmpty() const { return parts_.isEmpty(); }
+    // "a and b and c" (empty without any condition).
+    QString text() const;
+    // " where a and b" or nothing.
+    QString where() const;
+    // " and a and b" or nothing (after a statement's own where).
+    QString andText() const;
+    const QVariantList& params() const { return params_; }
+
+    // sql + where() + tail, with the values.
+    Statement statement(const QString& sql, const QString& tail = {}) const;
+    // sql + andText() + tail: `sql` has a where of its own (without values).
+    Statement statementAfterWhere(const QString& sql, const QString& tail = {}) const;
+
+private:
+    QString mark();
+    static QString checkedColumn(const QString& column);
+    QStringList parts_;
+    QVariantList params_;
+    int next_ = 0;
+};
+
+// ---- Class filter ----
+
+// The class filter of a category panel: the text the edit shows and the
+// codes the condition lists. The top node of a tree ("所有车型",
+// "所有客户", whose code is kRootNodeCode or whose text is the panel's
+// all-text) means no filter: an empty code list.
+struct ClassChoice {
+    QString text;
+    QStringList codes; // empty = no filter
+
+    bool isFilter() const { return !codes.isEmpty(); }
+};
+// The choice of `node`: its text, and the codes of the node and all its
+// descendants; none for the top node or a node whose text is `allText`.
+ClassChoice chooseClass(const CategoryNode& node, const QString& allText);
+// No filter, showing `allText`.
+ClassChoice noClass(const QString& allText);
+
+// ---- Opening a row's document ----
+
+// A stored document a row stands for: the reprint routine's kind and the
+// document's number.
+struct DocumentRef {
+    StoredDocument kind;
+    QString id;
+};
+
+// ---- Customer search box ----
+
+// The customer search box's list: enabled customers (C_Stop 0) whose code,
+// name, short code or telephone contains the text (blank: all). Fields:
+// C_ID, C_Name, lx (the constant "客户"), C_Tel, C_Address.
+Statement customerSearch(const QString& text);
+
+// The first entry of a filter drop-down ("所有仓库", "所有员工", …) means no
+// filter: the value to filter by, empty for index 0.
+QString listValue(int index, const QString& text);
+
+} // namespace QueryFrame

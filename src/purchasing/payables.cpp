@@ -1,0 +1,102 @@
+#include "payables.h"
+
+#include "codes.h"
+#include "purchasequery.h"
+#include "sql.h"
+
+using QueryFrame::Conditions;
+
+namespace Payables {
+
+namespace {
+const QString kHeaderFields =
+    QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,sm,YF_je,SF_je,YH_je,%1"
+                   "YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,dj_zt as Dj_zt from PJ_RK");
+} // namespace
+
+Statement supplierTotals(const Filters& f) {
+    Conditions c;
+    c.raw(QStringLiteral("Provide_Name<>''"));
+    c.equals(QStringLiteral("Provide_Name"), f.supplier);
+    if (!f.allAccounts) {
+        c.period(QStringLiteral("Date_Time"), f.first, f.last);
+        c.equals(QStringLiteral("Personnel_Name"), f.employee);
+    }
+    return c.statement(QStringLiteral("select Provide_id,Provide_Name,sum(YF_je) as YF,sum(SF_je) as SF,"
+                                      "sum(YH_je) as YH,sum(YF_je)-sum(SF_je)-sum(YH_je) as qk from PJ_RK"),
+                       QStringLiteral(" group by Provide_id,Provide_Name"));
+}
+
+Statement supplierDocuments(const Filters& f, const QString& supplierId) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("Provide_id"), supplierId);
+    if (!f.allAccounts) c.period(QStringLiteral("Date_Time"), f.first, f.last);
+    return c.statement(kHeaderFields.arg(QStringLiteral("yfk_je,")),
+                       QStringLiteral(" order by Date_Time desc"));
+}
+
+Statement ledger(const Filters& f, std::optional<int> djZt) {
+    Conditions c;
+    c.period(QStringLiteral("Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("Provide_Name"), f.supplier);
+    c.equals(QStringLiteral("Personnel_Name"), f.employee);
+    if (djZt) c.equalsValue(QStringLiteral("dj_zt"), *djZt);
+    return c.statement(kHeaderFields.arg(QString()), QStringLiteral(" order by Date_Time desc"));
+}
+
+Statement ledgerLines(const QString& id, int djZt) {
+    if (djZt != pdkPurchase && djZt != pdkPurchaseReturn) {
+        Statement s = PurchaseQuery::documentLines(QString());
+        s.sql += QStringLiteral(" and 0");
+        return s;
+    }
+    return PurchaseQuery::documentLines(id);
+}
+
+Statement payments(const Filters& f) {
+    Conditions c;
+    c.period(QStringLiteral("Date_Time"), f.first, f.last);
+    c.raw(QStringLiteral("ifnull(SF,0)<>? or ifnull(YH,0)<>?"), {0, 0});
+    c.equals(QStringLiteral("Provide_Name"), f.supplier);
+    c.equals(QStringLiteral("Personnel_Name"), f.employee);
+    return c.statement(QStringLiteral("select * from PJ_RK"), QStringLiteral(" order by Date_Time desc"));
+}
+
+Statement reconciliation(const Filters& f) {
+    Conditions c;
+    c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkPurchase, smkPurchaseReturn});
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
+    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    return c.statement(
+        QStringLiteral(
+            "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
+            "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
+            "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+            "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
+            "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
+    return Sql::execCount(db,
+                          QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "
+                                         "(Zt=:v2 or Zt=:v3)"),
+                          {ticked ? 1 : 0, autoId, smkPurchase, smkPurchaseReturn}) > 0;
+}
+
+std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    switch (djZt) {
+    case pdkPurchase:
+        return QueryFrame::DocumentRef{StoredDocument::RK, id};
+    case pdkPurchaseReturn:
+        return QueryFrame::DocumentRef{StoredDocument::TH, id};
+    case pdkPayment:
+        return QueryFrame::DocumentRef{StoredDocument::FKD, id};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Payables

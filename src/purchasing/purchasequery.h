@@ -1,0 +1,66 @@
+#pragma once
+
+#include "queryframe.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The purchase query "进退货查询": posted purchases and purchase returns in
+// four views (documents, totals per part, every line, totals per vehicle
+// model) under one filter bar. Statements only; the form shows them.
+namespace PurchaseQuery {
+
+// "单据类型：" in its order.
+enum class DocKind { All, Purchase, Return };
+const QStringList& docKindChoices(); // "所有单据", "进货单据", "退货单据"
+
+// The filter bar. Empty texts and an empty class list filter nothing.
+struct Filters {
+    QDate first;    // "查询日期："
+    QDate last;     // "至", included
+    QString search; // "单据号/配件：", matched as a substring
+    DocKind kind = DocKind::All;
+    QString warehouse;   // exact name
+    QString employee;    // exact name
+    QString supplier;    // exact name
+    QStringList classes; // vehicle-model codes (the chosen node and those below it)
+};
+
+// View 1 "进退货单查询": the headers of kind 1 and 2, newest first. Fields:
+// id, Date_Time, Provide_id, Provide_Name, W_Name, InvoiceNO, YF_je, SF_je,
+// YH_je, qk (YF_je−SF_je−YH_je), Personnel_Name, Settlement, bz, Dj_zt.
+// The class filter does not apply; the search matches number and invoice.
+Statement documents(const Filters& f);
+
+// The lines of one purchase or return ("该单据配件明细"), quantities and
+// amounts as magnitudes. Fields: Auto_ID, id, Zt, Ztsm, P_ID, P_Name, P_Unit,
+// Dj, sl, zje, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,
+// Compare_ZW, bz.
+Statement documentLines(const QString& id);
+
+// View 2 "进退货汇总查询": one row per part whose class code names a
+// vehicle model: rksl = net quantity (returns subtract), rkje = price
+// averaged over the magnitudes of all lines, zje = net amount. Fields:
+// P_ID, P_Name, P_Type, NoteName, P_Unit, rksl, rkje, zje.
+Statement summary(const Filters& f);
+
+// View 3 "进退货流水查询": every line, signed, newest first. Fields: id, Zt,
+// Ztsm, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name,
+// DW_Name, Personnel_Name, Auto_ID.
+Statement movements(const Filters& f);
+
+// View 4 "配件进货分类查询": one row per vehicle-model name (nodes that
+// share a name make one row): jhsl/jhje purchased, thsl/thje returned (as
+// magnitudes), zsl/zje net. Fields: splx, jhsl, jhje, thsl, thje, zsl, zje.
+// The search matches the part only, never the document number.
+Statement classes(const Filters& f);
+
+// The document a row of view 1 (by Dj_zt) or view 3 (by Zt) stands for;
+// nullopt for any other kind or an empty number.
+std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id);
+std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id);
+
+} // namespace PurchaseQuery

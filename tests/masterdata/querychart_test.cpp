@@ -1,0 +1,50 @@
+#include "querychart.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <gtest/gtest.h>
+
+// Bars and slices take the nine chart colours in turn; a new series replaces
+// the old one; an empty one leaves an empty chart.
+TEST(QueryChart, ValuesTakeTheChartColoursInTurnAndReplaceTheLastSeries) {
+    QueryChart chart;
+    QStringList labels;
+    QList<double> values;
+    for (int i = 0; i < 10; ++i) {
+        labels << QStringLiteral("第%1名").arg(i + 1);
+        values << 100.0 - i;
+    }
+    chart.setBars(labels, values);
+    ASSERT_EQ(chart.chart()->series().size(), 1);
+    auto* bars = qobject_cast<QBarSeries*>(chart.chart()->series().first());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 10);
+    EXPECT_EQ(bars->barSets()[0]->color(), QColor(0xFF, 0, 0));    // red
+    EXPECT_EQ(bars->barSets()[1]->color(), QColor(0x80, 0, 0));    // maroon
+    EXPECT_EQ(bars->barSets()[8]->color(), QColor(0, 0xFF, 0xFF)); // cyan
+    EXPECT_EQ(bars->barSets()[9]->color(), QColor(0xFF, 0, 0));    // red again
+    EXPECT_EQ(bars->barSets()[3]->label(), "第4名");
+    EXPECT_DOUBLE_EQ(bars->barSets()[3]->at(0), 97);
+    EXPECT_TRUE(bars->isLabelsVisible());
+
+    chart.setColours(
+        {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888, 0x999999});
+    chart.setPie(labels.mid(0, 3), values.mid(0, 3));
+    ASSERT_EQ(chart.chart()->series().size(), 1);
+    auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().first());
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 3);
+    EXPECT_EQ(pie->slices()[2]->color(), QColor(0x33, 0x33, 0x33));
+
+    chart.setLine(labels.mid(0, 4), values.mid(0, 4));
+    EXPECT_EQ(chart.valueCount(), 4);
+    ASSERT_EQ(chart.chart()->series().size(), 1);
+
+    chart.setBars({}, {});
+    EXPECT_EQ(chart.valueCount(), 0);
+    chart.clear();
+    EXPECT_TRUE(chart.chart()->series().isEmpty());
+}
