@@ -8,6 +8,7 @@
 #include "commandregistry.h"
 #include "masterdataopeners.h"
 #include "purchasingopeners.h"
+#include "repairopeners.h"
 #include "salesopeners.h"
 #include "stockopeners.h"
 #include "tdm.h"
@@ -18,6 +19,7 @@ void registerOpeners(CommandRegistry& registry) {
     registerPurchasingOpeners(registry);
     registerSalesOpeners(registry);
     registerStockOpeners(registry);
+    registerRepairOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
         return std::make_unique<TF_SET_UpdateDB>(env.dm->db(), *env.messages, env.window);

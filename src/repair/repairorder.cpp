@@ -160,6 +160,17 @@ void removeLine(const QSqlDatabase& db, qint64 autoId) {
     Sql::exec(db, QStringLiteral("delete from T_Table where Auto_ID=:v0"), {autoId});
 }
 
+void wholePartQuantities(const QSqlDatabase& db, const QString& docNo) {
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select Auto_ID,SL from T_Table where id=:v0 and wx_zt=0"), {docNo});
+    std::vector<std::pair<qint64, double>> changes;
+    while (Sql::next(q)) {
+        const double qty = Quantity::fromVariant(q.value(1));
+        if (wholeQuantity(qty) != qty) changes.emplace_back(q.value(0).toLongLong(), wholeQuantity(qty));
+    }
+    for (const auto& [id, qty] : changes)
+        Sql::exec(db, QStringLiteral("update T_Table set SL=:v0 where Auto_ID=:v1"), {qty, id});
+}
+
 // ---- Customers and cars ----
 
 std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id) {
@@ -460,6 +471,21 @@ std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& curren
               {operatorName, draftId, int(smkRepair)});
     tx.commit();
     return info;
+}
+
+QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
+                     const QString& estimateId, const QString& operatorName) {
+    const QString customerId =
+        Sql::scalar(db, QStringLiteral("select C_ID from Quotations where id=:v0 limit 1"), {estimateId}).toString();
+    Transaction tx(db);
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
+    Sql::exec(db,
+              QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt) "
+                             "select :v0,P_ID,sl,dj,:v1,P_bz,zje,coalesce(WX_ZT,0) from Quotations where id=:v2 "
+                             "order by Auto_ID"),
+              {newNumber, operatorName, estimateId});
+    tx.commit();
+    return customerId;
 }
 
 PrintJob printJob(const QSqlDatabase& db, const RepairOrder& order, const QString& number) {

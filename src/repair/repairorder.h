@@ -138,6 +138,8 @@ void setLabourAmount(const QSqlDatabase& db, qint64 autoId, Currency amount);
 void setMechanic(const QSqlDatabase& db, qint64 autoId, const QString& mechanic);
 void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark);
 void removeLine(const QSqlDatabase& db, qint64 autoId);
+// Part quantities brought in by the part picker become whole numbers.
+void wholePartQuantities(const QSqlDatabase& db, const QString& docNo);
 
 // ---- Customers and cars ----
 
@@ -223,6 +225,12 @@ Statement draftsStatement(bool includePosted = false);
 // DbError (nothing changed); nullopt when there is no such draft.
 std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber, const QString& draftId,
                                    const QString& operatorName);
+
+// An estimate's lines start a new order: the form's lines are dropped and
+// the estimate's lines (its prices, no mechanic) come in under `newNumber`,
+// in one transaction. Returns the estimate's customer code. Throws DbError.
+QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
+                     const QString& estimateId, const QString& operatorName);
 
 // "保存后打印单据": the order as the template prints it, from the lines
 // still in T_Table under `number`. Throws DbError.
