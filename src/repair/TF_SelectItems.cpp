@@ -167,6 +167,9 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo
         if (!DBGridEh2->setSource(dm_.db(), RepairItems::stagedStatement(docNo_), QStringLiteral("Auto_ID")))
             throw DbError(DBGridEh2->lastError());
     });
+    for (const char* f : {"Auto_ID", "dj"})
+        if (const int column = DBGridEh2->columnOfField(QString::fromLatin1(f)); column >= 0)
+            DBGridEh2->setColumnHidden(column, true);
 }
 
 TF_SelectItems::~TF_SelectItems() = default;

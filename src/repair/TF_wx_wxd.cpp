@@ -67,6 +67,12 @@ QDateEdit* dateBox(const char* name, QWidget* parent) {
     return d;
 }
 
+void hideFields(LineGrid* grid, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        if (const int column = grid->columnOfField(QString::fromLatin1(f)); column >= 0)
+            grid->setColumnHidden(column, true);
+}
+
 void selectEntry(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
 }
@@ -87,6 +93,9 @@ TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh2->restoreLayout(Repair::FormName);
     applyRights();
     guarded(messages_, Messages::SystemInfo(), [&] { NextSheet(); });
+    // Read for the totals, the print and the panels; not shown by design.
+    hideFields(DBGridEh1, {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import", "Replace_ZT"});
+    hideFields(DBGridEh2, {"Auto_ID", "dj", "R_FetchMoney"});
 }
 
 TF_wx_wxd::~TF_wx_wxd() = default;
@@ -137,6 +146,7 @@ void TF_wx_wxd::buildUi() {
     DateTimePicker1 = dateBox("DateTimePicker1", this);
     DateTimePicker1->setReadOnly(true);
     DateTimePicker1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    DateTimePicker1->setMinimumWidth(110);
     AdvEdit6 = FormKit::named<QLineEdit>("AdvEdit6", this);
     AdvEdit6->setReadOnly(true);
     AdvEdit6->setMinimumWidth(170);

@@ -56,8 +56,8 @@ Statement partsStatement(const QString& docNo) {
 }
 
 Statement labourStatement(const QString& docNo) {
-    return {QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,R_Name,T_Table.dj,T_Table.sl,T_Table.ze,T_Table.bz,"
-                           "T_Table.Personnel_Name,R_FetchMoney from T_Table join RepairBasic "
+    return {QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,R_Name,T_Table.dj,T_Table.sl,T_Table.ze,"
+                           "T_Table.Personnel_Name,T_Table.bz,R_FetchMoney from T_Table join RepairBasic "
                            "on T_Table.P_ID=RepairBasic.R_ID where T_Table.id=:v0 and T_Table.wx_zt=1 "
                            "order by T_Table.Auto_ID"),
             {docNo}};
@@ -86,8 +86,8 @@ RepairOrder load(const QSqlDatabase& db, const RepairHeader& header) {
         l.charge = Currency::fromVariant(w.value(3));
         l.hours = Quantity::fromVariant(w.value(4));
         l.amount = Currency::fromVariant(w.value(5));
-        l.remark = w.value(6).toString();
-        l.mechanic = w.value(7).toString();
+        l.mechanic = w.value(6).toString();
+        l.remark = w.value(7).toString();
         l.commission = Currency::fromVariant(w.value(8));
         order.labour.push_back(l);
     }
