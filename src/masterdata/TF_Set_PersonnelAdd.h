@@ -8,7 +8,9 @@
 
 class DialogKeys;
 class Messages;
+class MoneyEdit;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TDM;
@@ -51,6 +53,8 @@ public:
     QLineEdit* AdvEdit3 = nullptr;  // 所在部门
     QLineEdit* AdvEdit4 = nullptr;  // 班组
     QLineEdit* AdvEdit5 = nullptr;  // 备注
+    QComboBox* AdvComboBox1 = nullptr; // 提成方式
+    MoneyEdit* AdvEdit6 = nullptr;     // 提成金额
     QCheckBox* CheckBox1 = nullptr; // 是否禁用该员工
     QCheckBox* CheckBox2 = nullptr; // 该员工是否维修人员
     QCheckBox* CheckBox3 = nullptr; // 保存后继续添加
