@@ -495,8 +495,8 @@ void TF_wx_wxd::updateTotals() {
     const Currency total = parts + labour + AdvEdit12->value();
     AdvEdit13->setValue(total);
     // The received amount follows every change of the total.
-    if (total != lastTotal_ || AdvEdit10->value() != total) {
-        if (total != lastTotal_) AdvEdit10->setValue(total);
+    if (total != lastTotal_) {
+        AdvEdit10->setValue(total);
         lastTotal_ = total;
     }
     AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0);

@@ -1,4 +1,6 @@
 #include "TF_Hint.h"
+#include "TF_OpenTempSheet.h"
+#include "reopen.h"
 #include "TF_SelectItems.h"
 #include "TF_wx_wxd.h"
 #include "formkit.h"
@@ -182,4 +184,50 @@ TEST_F(RepairFormTest, PlateLookupSwitchesCustomer) {
     form.AdvComboBox1->setEditText("无此车");
     form.LookUpPlate();
     EXPECT_EQ(form.customerId(), "00003");
+}
+
+// Kept as a draft through the form, then reopened with "打开(F4)": the
+// lines come back with their mechanics, the header with the draft's values.
+TEST_F(RepairFormTest, DraftSavedAndReopenedThroughTheForm) {
+    TF_wx_wxd form(dm(), messages);
+    fillHeader(form);
+    form.AdvEdit7->setText("FP-9");
+    const QString number = form.number();
+    ScratchLines::add(db(), number, "admin", "00001", 1, C("45"));
+    labour(form.header(), "R01", 2, "35", "李师傅");
+    form.OpenPJ();
+    form.CheckBox1->setChecked(true);
+    {
+        ModalScript script;
+        script.then([](QDialog& d) {
+            auto& hint = dynamic_cast<TF_Hint&>(d);
+            hint.RadioButton1->setChecked(true);
+            hint.Button1->click();
+        });
+        form.Save();
+    }
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_NE(form.number(), number);
+    EXPECT_EQ(form.DBGridEh2->rowCount(), 0);
+    EXPECT_EQ(count("select count(*) from TempSheet where id=:v0", {number}), 2);
+
+    {
+        ModalScript script;
+        script
+            .then([&](QDialog& d) {
+                auto& chooser = dynamic_cast<TF_OpenTempSheet&>(d);
+                chooser.list(Reopen::Tab::Drafts)->locate("id", number);
+                chooser.chooseCurrent();
+            })
+            .then([](QDialog& d) { d.accept(); }); // the lines dialog
+        form.Open();
+    }
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(form.number(), number);
+    EXPECT_EQ(form.customerId(), "00002");
+    EXPECT_EQ(form.AdvEdit7->text(), "FP-9");
+    EXPECT_EQ(form.AdvComboBox3->currentText(), "总库");
+    ASSERT_EQ(form.DBGridEh2->rowCount(), 1);
+    EXPECT_EQ(form.DBGridEh2->value(0, "Personnel_Name").toString(), "李师傅");
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 1);
 }
