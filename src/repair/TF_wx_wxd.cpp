@@ -152,6 +152,8 @@ void TF_wx_wxd::buildUi() {
     AdvEdit6->setMinimumWidth(170);
     AdvComboBox3 = new RememberedCombo(Repair::FormName, "AdvComboBox3", this);
     AdvComboBox2 = new RememberedCombo(Repair::FormName, "AdvComboBox2", this);
+    for (QComboBox* box : {static_cast<QComboBox*>(AdvComboBox3), static_cast<QComboBox*>(AdvComboBox2)})
+        box->setMinimumWidth(130);
     auto* docGrid = new QGridLayout;
     FormKit::addRow(docGrid, 0, 0, QStringLiteral("日期："), DateTimePicker1);
     FormKit::addRow(docGrid, 0, 1, QStringLiteral("单号："), AdvEdit6);
