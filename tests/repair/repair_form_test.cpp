@@ -2,6 +2,7 @@
 #include "TF_OpenTempSheet.h"
 #include "reopen.h"
 #include "TF_SelectItems.h"
+#include "TF_SetItemsAdd.h"
 #include "TF_wx_wxd.h"
 #include "formkit.h"
 #include "linegrid.h"
@@ -230,4 +231,58 @@ TEST_F(RepairFormTest, DraftSavedAndReopenedThroughTheForm) {
     ASSERT_EQ(form.DBGridEh2->rowCount(), 1);
     EXPECT_EQ(form.DBGridEh2->value(0, "Personnel_Name").toString(), "李师傅");
     EXPECT_EQ(form.DBGridEh1->rowCount(), 1);
+}
+
+// "新增" of the picker needs U_Setup position 8; refused, only the
+// no-permission dialog shows. Allowed, the editor adds an item that the list
+// then shows.
+TEST_F(RepairFormTest, NewItemNeedsTheCustomerSettingsRight) {
+    ctx().OperatorName = QStringLiteral("clerk");
+    for (QString& s : ctx().OperatorRights)
+        s = QString(30, '1');
+    ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Setup)][7] = '0';
+    TF_SelectItems picker(dm(), messages, "WX2024030530-0001");
+    picker.Search();
+    picker.NewItem();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, "noPermission");
+
+    ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Setup)] = QString(7, '1'); // shorter: allowed
+    ModalScript script;
+    script.then<TF_SetItemsAdd>([](TF_SetItemsAdd& d) {
+        d.CheckBox3->setChecked(false);
+        d.Edit1->setText("R03");
+        d.Edit2->setText("四轮定位");
+        d.Edit4->setText("80");
+        d.Button1->click();
+    });
+    picker.NewItem();
+    EXPECT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(picker.List->rowCount(), 3);
+    EXPECT_EQ(picker.List->currentValue("R_ID").toString(), "R03");
+}
+
+// Closing with part lines asks first; No keeps the form open. Labour lines
+// alone do not ask.
+TEST_F(RepairFormTest, ClosingWithPartLinesAsks) {
+    TF_wx_wxd form(dm(), messages);
+    form.show();
+    RepairItems::stage(db(), form.number(), "admin", "R01", 2, C("35"));
+    RepairItems::saveStaged(db(), form.number());
+    form.OpenPJ();
+    form.reject();
+    EXPECT_TRUE(messages.log.empty());
+
+    TF_wx_wxd second(dm(), messages);
+    second.show();
+    ScratchLines::add(db(), second.number(), "admin", "00001", 1, C("45"));
+    second.OpenPJ();
+    messages.answer(false);
+    second.reject();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "是否确认要退出维修单?");
+    EXPECT_TRUE(second.isVisible());
+    messages.answer(true);
+    second.reject();
+    EXPECT_FALSE(second.isVisible());
 }
