@@ -272,8 +272,9 @@ void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
     for (auto _ : state) {
         state.PauseTiming();
         Transaction outer(dm.db()); // the posting joins it, and it rolls back
-        Sql::exec(dm.db(), QStringLiteral("insert into RepairBasic(R_ID,R_Name,Man_Haur,R_Expense,R_FetchMoney) "
-                                          "values('R-BENCH','基准工时',1,50,5)"));
+        Sql::exec(dm.db(),
+                  QStringLiteral("insert into RepairBasic(R_ID,R_Name,Man_Haur,R_Expense,R_FetchMoney) "
+                                 "values('R-BENCH','基准工时',1,50,5)"));
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(dm.db(), date, QTime(18, 0, 0));
         h.date = date;

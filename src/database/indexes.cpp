@@ -101,7 +101,8 @@ void ensureIndexes(const QSqlDatabase& db) {
     // repair draft keeps each labour line's mechanic.
     if (Sql::tableExists(db, QStringLiteral("TempSheet")) &&
         !Sql::columnExists(db, QStringLiteral("TempSheet"), QStringLiteral("Personnel_Name_wx")))
-        Sql::exec(db, QStringLiteral("alter table TempSheet add column Personnel_Name_wx TEXT COLLATE NOCASE"));
+        Sql::exec(db,
+                  QStringLiteral("alter table TempSheet add column Personnel_Name_wx TEXT COLLATE NOCASE"));
 
     QHash<QString, QStringList> columnsOf; // lower-case table → lower-case columns
     auto hasColumns = [&](const QString& table, const QString& needs) {

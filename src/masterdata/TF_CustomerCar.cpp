@@ -39,8 +39,8 @@ void showDate(QCheckBox* tick, QDateEdit* date, const QString& text) {
 }
 } // namespace
 
-TF_CustomerCar::TF_CustomerCar(TDM& dm, Messages& messages, const QString& customerId, std::optional<qint64> key,
-                               QWidget* parent)
+TF_CustomerCar::TF_CustomerCar(TDM& dm, Messages& messages, const QString& customerId,
+                               std::optional<qint64> key, QWidget* parent)
     : QDialog(parent), dm_(dm), messages_(messages), customerId_(customerId), key_(key) {
     setObjectName(QStringLiteral("F_CustomerCar"));
     setWindowTitle(QStringLiteral("车辆信息"));

@@ -17,8 +17,8 @@ class TF_CustomerCar : public QDialog {
     Q_OBJECT
 public:
     // A new car of `customerId`, or car `key` when given.
-    TF_CustomerCar(TDM& dm, Messages& messages, const QString& customerId, std::optional<qint64> key = std::nullopt,
-                   QWidget* parent = nullptr);
+    TF_CustomerCar(TDM& dm, Messages& messages, const QString& customerId,
+                   std::optional<qint64> key = std::nullopt, QWidget* parent = nullptr);
 
     CustomerCars::CarRecord car() const;
     void Save(); // "保存(F5)"

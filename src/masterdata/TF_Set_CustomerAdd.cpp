@@ -242,7 +242,7 @@ void TF_Set_CustomerAdd::buildCars() {
     CarList->setDatabase(dm_.db());
     SqlListModel* model = CarList->model();
     const std::pair<const char*, const char*> columns[] = {
-        {"C_CarNO", "车牌号码"},      {"CarType", "品牌车型"},      {"Drivers_Name", "驾驶员"},
+        {"C_CarNO", "车牌号码"},       {"CarType", "品牌车型"},       {"Drivers_Name", "驾驶员"},
         {"Drivers_Tel", "驾驶员电话"}, {"InsuranceDate", "保险日期"}, {"CensorDate", "年检日期"}};
     QStringList fields{QStringLiteral("CarKey")};
     for (const auto& [field, title] : columns) {

@@ -89,7 +89,7 @@ public:
 
     // The cars of a repair customer, shown while "维修客户" is ticked and
     // changed at once (the edit form only: a new customer has no code yet).
-    QGroupBox* CarsBox = nullptr;           // 车辆信息
+    QGroupBox* CarsBox = nullptr; // 车辆信息
     SqlList* CarList = nullptr;
     QPushButton* AddCarButton = nullptr;    // 添加车辆
     QPushButton* EditCarButton = nullptr;   // 修改车辆

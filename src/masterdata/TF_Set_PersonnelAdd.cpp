@@ -94,9 +94,8 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5});
     AdvEdit5->installEventFilter(this);
     QWidget* previous = AdvEdit1;
-    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvComboBox1, AdvEdit6,
-                                      AdvEdit5, CheckBox3,
-                                      Button1, Button2}) {
+    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvComboBox1,
+                                      AdvEdit6, AdvEdit5, CheckBox3, Button1, Button2}) {
         setTabOrder(previous, w);
         previous = w;
     }

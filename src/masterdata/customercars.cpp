@@ -5,19 +5,22 @@
 namespace CustomerCars {
 
 Statement listStatement(const QString& customerId) {
-    return {QStringLiteral("select rowid as CarKey,C_CarNO,CarType,Drivers_Name,Drivers_Tel,InsuranceDate,CensorDate "
-                           "from C_CarBasic where C_ID=:v0 order by C_CarNO"),
+    return {QStringLiteral(
+                "select rowid as CarKey,C_CarNO,CarType,Drivers_Name,Drivers_Tel,InsuranceDate,CensorDate "
+                "from C_CarBasic where C_ID=:v0 order by C_CarNO"),
             {customerId}};
 }
 
 std::optional<CarRecord> load(const QSqlDatabase& db, qint64 key) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select C_ID,C_CarNO,CarType,Drivers_Name,Drivers_Tel,InsuranceDate,"
-                                           "CensorDate from C_CarBasic where rowid=:v0"),
-                            {key});
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select C_ID,C_CarNO,CarType,Drivers_Name,Drivers_Tel,InsuranceDate,"
+                                 "CensorDate from C_CarBasic where rowid=:v0"),
+                  {key});
     if (!Sql::next(q)) return std::nullopt;
-    return CarRecord{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+    return CarRecord{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                     q.value(6).toString()};
 }
 
 Check save(const QSqlDatabase& db, const CarRecord& car, std::optional<qint64> key) {
@@ -30,8 +33,8 @@ Check save(const QSqlDatabase& db, const CarRecord& car, std::optional<qint64> k
                                   {plate, key ? *key : qint64(-1)})
                           .toInt();
     if (taken > 0) return Refusal{QStringLiteral("该车牌号码已经存在，请重新输入！"), Field::Plate};
-    const QVariantList values{car.customerId, plate,          car.carType,          car.driver,
-                              car.driverTel,  car.insuranceDate, car.inspectionDate};
+    const QVariantList values{
+        car.customerId, plate, car.carType, car.driver, car.driverTel, car.insuranceDate, car.inspectionDate};
     if (key) {
         QVariantList params = values;
         params << *key;
@@ -41,8 +44,9 @@ Check save(const QSqlDatabase& db, const CarRecord& car, std::optional<qint64> k
                   params);
     } else {
         Sql::exec(db,
-                  QStringLiteral("insert into C_CarBasic(C_ID,C_CarNO,CarType,Drivers_Name,Drivers_Tel,InsuranceDate,"
-                                 "CensorDate) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
+                  QStringLiteral(
+                      "insert into C_CarBasic(C_ID,C_CarNO,CarType,Drivers_Name,Drivers_Tel,InsuranceDate,"
+                      "CensorDate) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
                   values);
     }
     tx.commit();

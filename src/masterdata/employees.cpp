@@ -70,14 +70,13 @@ std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& e) {
     if (Sql::scalar(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_id=:v0"), {code})
             .toInt() > 0)
         return Refusal{QStringLiteral("该员工编号已经存在，请重新输入！"), QStringLiteral("Personnel_id")};
-    Sql::exec(
-        db,
-        QStringLiteral("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_NameShort,"
-                       "Personnel_Section,Personnel_Stop,Personnel_Repair,Personnel_Group,Personnel_BZ,"
-                       "Personnel_Tc,Personnel_Tc_Je) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-        {code, name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
-         e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
-         e.Personnel_Tc_Je.toVariant()});
+    Sql::exec(db,
+              QStringLiteral("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_NameShort,"
+                             "Personnel_Section,Personnel_Stop,Personnel_Repair,Personnel_Group,Personnel_BZ,"
+                             "Personnel_Tc,Personnel_Tc_Je) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
+              {code, name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
+               e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
+               e.Personnel_Tc_Je.toVariant()});
     t.commit();
     return std::nullopt;
 }

@@ -11,8 +11,8 @@
 #include "refusal.h"
 #include "repairitems.h"
 #include "rights.h"
-#include "sqllist.h"
 #include "sql.h"
+#include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -68,7 +68,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo
     List->setDatabase(dm_.db());
     SqlListModel* model = List->model();
     const std::vector<std::pair<QString, QString>> columns = {
-        {"R_ID", "维修项目代码"}, {"R_Name", "维修项目名称"}, {"R_NameShort", "维修简拼"},
+        {"R_ID", "维修项目代码"}, {"R_Name", "维修项目名称"},  {"R_NameShort", "维修简拼"},
         {"Man_Haur", "标准工时"}, {"R_Expense", "每工时收费"}, {"R_BZ", "备注"}};
     QStringList fields;
     for (const auto& [field, title] : columns) {

@@ -33,15 +33,15 @@ public:
     static bool pick(TDM& dm, Messages& messages, const QString& docNo, bool chargeEditable,
                      QWidget* parent = nullptr);
 
-    void Search();   // "查询"
-    void Choose();   // "选中", F8: the hours panel for the current item
-    void NewItem();  // "新增"
-    void SaveLines(); // "保存", F5
-    void PanelOk();  // the panel's "确定"
+    void Search();       // "查询"
+    void Choose();       // "选中", F8: the hours panel for the current item
+    void NewItem();      // "新增"
+    void SaveLines();    // "保存", F5
+    void PanelOk();      // the panel's "确定"
     void DeleteStaged(); // "删除该项目"
     void reloadStaged();
 
-    QLineEdit* Edit1 = nullptr; // 维修编号或名称
+    QLineEdit* Edit1 = nullptr;          // 维修编号或名称
     QPushButton* SpeedButton6 = nullptr; // 查询
     QPushButton* SpeedButton1 = nullptr; // 选中
     QPushButton* SpeedButton2 = nullptr; // 新增
@@ -49,11 +49,11 @@ public:
     QPushButton* SpeedButton5 = nullptr; // 保存
     SqlList* List = nullptr;             // the items
     QTabWidget* PageControl1 = nullptr;
-    LineGrid* DBGridEh2 = nullptr;       // 已选择的维修项目
-    QFrame* Panel1 = nullptr;            // the hours panel
-    QuantityEdit* Edit2 = nullptr;       // 标准工时
-    MoneyEdit* Edit3 = nullptr;          // 每工时收费
-    MoneyEdit* Edit4 = nullptr;          // 工时费, read-only
+    LineGrid* DBGridEh2 = nullptr; // 已选择的维修项目
+    QFrame* Panel1 = nullptr;      // the hours panel
+    QuantityEdit* Edit2 = nullptr; // 标准工时
+    MoneyEdit* Edit3 = nullptr;    // 每工时收费
+    MoneyEdit* Edit4 = nullptr;    // 工时费, read-only
     QPushButton* PanelOkButton = nullptr;
     QPushButton* PanelCancelButton = nullptr;
 

@@ -86,8 +86,8 @@ void TF_SetItemsAdd::Save() {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;
     }
-    RepairItems::RepairItem item{Edit1->text(), Edit2->text(), int(Edit3->value()), Edit4->value(),
-                                 Edit5->value(), Edit6->text()};
+    RepairItems::RepairItem item{Edit1->text(),  Edit2->text(),  int(Edit3->value()),
+                                 Edit4->value(), Edit5->value(), Edit6->text()};
     Check refusal;
     bool done = false;
     guarded(messages_, Messages::SaveFailed(), [&] {

@@ -94,7 +94,8 @@ TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, QWidget* parent)
     applyRights();
     guarded(messages_, Messages::SystemInfo(), [&] { NextSheet(); });
     // Read for the totals, the print and the panels; not shown by design.
-    hideFields(DBGridEh1, {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import", "Replace_ZT"});
+    hideFields(DBGridEh1,
+               {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import", "Replace_ZT"});
     hideFields(DBGridEh2, {"Auto_ID", "dj", "R_FetchMoney"});
 }
 
@@ -168,7 +169,8 @@ void TF_wx_wxd::buildUi() {
     AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
     EditPartButton =
         toolButton(QStringLiteral("修改配件"), "EditPartButton", QStyle::SP_FileDialogDetailedView, partsBox);
-    DeletePartButton = toolButton(QStringLiteral("删除配件"), "DeletePartButton", QStyle::SP_TrashIcon, partsBox);
+    DeletePartButton =
+        toolButton(QStringLiteral("删除配件"), "DeletePartButton", QStyle::SP_TrashIcon, partsBox);
     auto* pt = new QHBoxLayout;
     for (QToolButton* b : {AddPartButton, EditPartButton, DeletePartButton})
         pt->addWidget(b);
@@ -210,9 +212,10 @@ void TF_wx_wxd::buildUi() {
     auto* labourBox = new QGroupBox(QStringLiteral("维修项目"), this);
     labourBox->setObjectName(QStringLiteral("GroupBox3"));
     auto* ll = new QVBoxLayout(labourBox);
-    AddLabourButton = toolButton(QStringLiteral("添加维修"), "AddLabourButton", QStyle::SP_FileIcon, labourBox);
-    EditLabourButton =
-        toolButton(QStringLiteral("修改维修"), "EditLabourButton", QStyle::SP_FileDialogDetailedView, labourBox);
+    AddLabourButton =
+        toolButton(QStringLiteral("添加维修"), "AddLabourButton", QStyle::SP_FileIcon, labourBox);
+    EditLabourButton = toolButton(QStringLiteral("修改维修"), "EditLabourButton",
+                                  QStyle::SP_FileDialogDetailedView, labourBox);
     DeleteLabourButton =
         toolButton(QStringLiteral("删除维修"), "DeleteLabourButton", QStyle::SP_TrashIcon, labourBox);
     auto* lt = new QHBoxLayout;
@@ -583,7 +586,8 @@ void TF_wx_wxd::EditPart() {
     const int row = DBGridEh1->rowOfKey(DBGridEh1->currentKey());
     panelKey_ = DBGridEh1->currentKey().toLongLong();
     AdvEdit15->setValue(Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))));
-    AdvEdit16->setValue(qint64(Repair::wholeQuantity(Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))));
+    AdvEdit16->setValue(
+        qint64(Repair::wholeQuantity(Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))));
     Panel3->move(DBGridEh1->mapTo(this, QPoint(40, 40)));
     Panel3->show();
     Panel3->raise();
@@ -634,7 +638,8 @@ void TF_wx_wxd::choosePartPrice(bool intoPanel) {
     });
 }
 
-std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString& field, const QVariant& value) {
+std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString& field,
+                                             const QVariant& value) {
     std::optional<QString> refusal;
     const bool ok = guarded(messages_, Messages::SaveFailed(), [&] {
         const qint64 id = key.toLongLong();
@@ -661,7 +666,9 @@ std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString&
         }
     });
     if (!ok) return QString();
-    if (!refusal) QMetaObject::invokeMethod(this, [this] { updateTotals(); }, Qt::QueuedConnection);
+    if (!refusal)
+        QMetaObject::invokeMethod(
+            this, [this] { updateTotals(); }, Qt::QueuedConnection);
     return refusal;
 }
 
@@ -721,7 +728,8 @@ void TF_wx_wxd::chooseMechanic() {
     });
 }
 
-std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QString& field, const QVariant& value) {
+std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QString& field,
+                                               const QVariant& value) {
     std::optional<QString> refusal;
     const bool ok = guarded(messages_, Messages::SaveFailed(), [&] {
         const qint64 id = key.toLongLong();
@@ -745,7 +753,9 @@ std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QStrin
         }
     });
     if (!ok) return QString();
-    if (!refusal) QMetaObject::invokeMethod(this, [this] { updateTotals(); }, Qt::QueuedConnection);
+    if (!refusal)
+        QMetaObject::invokeMethod(
+            this, [this] { updateTotals(); }, Qt::QueuedConnection);
     return refusal;
 }
 
@@ -854,7 +864,8 @@ void TF_wx_wxd::Open() {
             DateTimePicker1->setDate(today);
             number_ = next;
         } else {
-            const std::optional<Repair::DraftInfo> draft = Repair::openDraft(db, number_, chosen, operatorName);
+            const std::optional<Repair::DraftInfo> draft =
+                Repair::openDraft(db, number_, chosen, operatorName);
             if (!draft) return;
             customer = draft->customerId;
             plate = draft->plate;

@@ -24,9 +24,9 @@ inline const QString Search = QStringLiteral("Edit1");
 } // namespace Field
 
 struct RepairItem {
-    QString id;     // R_ID 维修代码
-    QString name;   // R_Name 维修名称
-    int hours = 1;  // Man_Haur 标准工时
+    QString id;          // R_ID 维修代码
+    QString name;        // R_Name 维修名称
+    int hours = 1;       // Man_Haur 标准工时
     Currency expense;    // R_Expense 每工时收费
     Currency commission; // R_FetchMoney 提成金额
     QString remark;      // R_BZ

@@ -48,10 +48,11 @@ Currency RepairOrder::debt() const {
 }
 
 Statement partsStatement(const QString& docNo) {
-    return {QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
-                           "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
-                           "T_Table.bz,T_Table.Replace_ZT from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
-                           "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
+    return {QStringLiteral(
+                "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
+                "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
+                "T_Table.bz,T_Table.Replace_ZT from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
+                "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
             {docNo}};
 }
 
@@ -100,21 +101,23 @@ QString nextNumber(const QSqlDatabase& db, const QDate& date, const QTime& now) 
     const QString day = date.toString(DateFormat);
     const QString dayAfter = date.addDays(1).toString(DateFormat);
     // The serial sits after "WX", the 10-digit stamp and "-".
-    const QVariant greatest = Sql::scalar(
-        db,
-        QStringLiteral("select max(serial) from ("
-                       "select cast(substr(id,14,4) as integer) as serial from StockChange "
-                       "where Zt=:v0 and Date_Time>=:v1 and Date_Time<:v2 and id like 'WX%' "
-                       "union all select cast(substr(id,14,4) as integer) from TempSheet "
-                       "where Zt=:v3 and Date_Time=:v4 and id like 'WX%')"),
-        {int(smkRepair), day, dayAfter, int(smkRepair), day});
+    const QVariant greatest =
+        Sql::scalar(db,
+                    QStringLiteral("select max(serial) from ("
+                                   "select cast(substr(id,14,4) as integer) as serial from StockChange "
+                                   "where Zt=:v0 and Date_Time>=:v1 and Date_Time<:v2 and id like 'WX%' "
+                                   "union all select cast(substr(id,14,4) as integer) from TempSheet "
+                                   "where Zt=:v3 and Date_Time=:v4 and id like 'WX%')"),
+                    {int(smkRepair), day, dayAfter, int(smkRepair), day});
     int serial = greatest.isNull() ? 1 : greatest.toInt() + 1;
     const QString stamp = DocPrefix::RepairOrder + date.toString(QStringLiteral("yyyyMMdd")) +
                           now.toString(QStringLiteral("ss"));
     for (;; ++serial) {
-        const QString number = stamp + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        const QString number =
+            stamp + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
         const bool drafted =
-            Sql::scalar(db, QStringLiteral("select count(*) from TempSheet where id=:v0"), {number}).toInt() > 0;
+            Sql::scalar(db, QStringLiteral("select count(*) from TempSheet where id=:v0"), {number}).toInt() >
+            0;
         if (!drafted && !DocNumbers::isTaken(db, number)) return number;
     }
 }
@@ -130,7 +133,8 @@ void setPartPrice(const QSqlDatabase& db, qint64 autoId, Currency price) {
 }
 
 void setPartQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
-    Sql::exec(db, QStringLiteral("update T_Table set SL=:v0 where Auto_ID=:v1"), {wholeQuantity(qty), autoId});
+    Sql::exec(db, QStringLiteral("update T_Table set SL=:v0 where Auto_ID=:v1"),
+              {wholeQuantity(qty), autoId});
 }
 
 void setLabourHours(const QSqlDatabase& db, qint64 autoId, double hours) {
@@ -145,11 +149,13 @@ void setLabourHoursAndAmount(const QSqlDatabase& db, qint64 autoId, double hours
 }
 
 void setLabourAmount(const QSqlDatabase& db, qint64 autoId, Currency amount) {
-    Sql::exec(db, QStringLiteral("update T_Table set ze=:v0 where Auto_ID=:v1"), {amount.toVariant(), autoId});
+    Sql::exec(db, QStringLiteral("update T_Table set ze=:v0 where Auto_ID=:v1"),
+              {amount.toVariant(), autoId});
 }
 
 void setMechanic(const QSqlDatabase& db, qint64 autoId, const QString& mechanic) {
-    Sql::exec(db, QStringLiteral("update T_Table set Personnel_Name=:v0 where Auto_ID=:v1"), {mechanic, autoId});
+    Sql::exec(db, QStringLiteral("update T_Table set Personnel_Name=:v0 where Auto_ID=:v1"),
+              {mechanic, autoId});
 }
 
 void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark) {
@@ -161,7 +167,8 @@ void removeLine(const QSqlDatabase& db, qint64 autoId) {
 }
 
 void wholePartQuantities(const QSqlDatabase& db, const QString& docNo) {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select Auto_ID,SL from T_Table where id=:v0 and wx_zt=0"), {docNo});
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select Auto_ID,SL from T_Table where id=:v0 and wx_zt=0"), {docNo});
     std::vector<std::pair<qint64, double>> changes;
     while (Sql::next(q)) {
         const double qty = Quantity::fromVariant(q.value(1));
@@ -175,7 +182,9 @@ void wholePartQuantities(const QSqlDatabase& db, const QString& docNo) {
 
 std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id) {
     QSqlQuery q = Sql::exec(
-        db, QStringLiteral("select C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Money from CustomerBasic where C_ID=:v0"), {id});
+        db,
+        QStringLiteral("select C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Money from CustomerBasic where C_ID=:v0"),
+        {id});
     if (!Sql::next(q)) return std::nullopt;
     return CustomerInfo{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                         q.value(3).toString(), q.value(4).toString(), Currency::fromVariant(q.value(5))};
@@ -183,14 +192,16 @@ std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id) 
 
 QStringList plates(const QSqlDatabase& db, const QString& customerId) {
     QStringList out;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select C_CarNO from C_CarBasic where C_ID=:v0"), {customerId});
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select C_CarNO from C_CarBasic where C_ID=:v0"), {customerId});
     while (Sql::next(q))
         out << q.value(0).toString();
     return out;
 }
 
 std::optional<Car> carByPlate(const QSqlDatabase& db, const QString& plate) {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select C_ID,CarType from C_CarBasic where C_CarNO=:v0"), {plate});
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select C_ID,CarType from C_CarBasic where C_CarNO=:v0"), {plate});
     if (!Sql::next(q)) return std::nullopt;
     return Car{q.value(0).toString(), q.value(1).toString()};
 }
@@ -237,8 +248,9 @@ QString minimumPriceList(const QSqlDatabase& db, const RepairOrder& order) {
         const Currency minimum = Currency::fromVariant(Sql::scalar(
             db, QStringLiteral("select P_MinimumPrice from PartBasic where P_ID=:v0"), {l.partId}));
         if (!(l.price < minimum)) continue;
-        list += QStringLiteral("配件名称：") + l.partName + QStringLiteral("  最低售价：") + minimum.toText() +
-                QStringLiteral("元  本次售价：") + l.price.toText() + QStringLiteral("元\n");
+        list += QStringLiteral("配件名称：") + l.partName + QStringLiteral("  最低售价：") +
+                minimum.toText() + QStringLiteral("元  本次售价：") + l.price.toText() +
+                QStringLiteral("元\n");
     }
     return list;
 }
@@ -247,8 +259,8 @@ namespace {
 
 // The shortage rule and the minimum-price question, over the part lines
 // only; a part the warehouse holds no row of is not listed.
-PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx, const RepairOrder& order,
-                                    Messages& messages) {
+PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx,
+                                    const RepairOrder& order, Messages& messages) {
     using Status = PostResult::Status;
     std::vector<ShortageLine> taken;
     for (const PartLine& l : order.parts)
@@ -300,7 +312,8 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         }
 
         Transaction tx(db);
-        const QString stamp = h.date.toString(DateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+        const QString stamp =
+            h.date.toString(DateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
 
         // Another order may have taken the number since the form made it.
         QString number = h.number;
@@ -314,53 +327,57 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         const Currency labourTotal = order.labourTotal();
         const Currency total = order.total();
         const Currency debt = order.debt();
-        const QString dueDate = h.dueDateTicked && !debt.isZero() ? h.dueDate.toString(DateFormat)
-                                                                  : QString(QLatin1String(""));
-        Sql::exec(db,
-                  QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
-                                 "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,"
-                                 "Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je) "
-                                 "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
-                                 ":v16,0,:v17,:v18,:v19,:v20,:v21,:v22,:v23,:v24)"),
-                  {number,
-                   stamp,
-                   h.customerId,
-                   h.customerName,
-                   h.warehouse,
-                   h.invoiceNo,
-                   total.toVariant(),
-                   h.received.toVariant(),
-                   h.discount.toVariant(),
-                   h.handler,
-                   h.remark,
-                   int(sdkRepairOrder),
-                   h.settlement,
-                   h.received.toVariant(),
-                   summaryText(order),
-                   dueDate,
-                   h.discount.toVariant(),
-                   h.plate,
-                   h.otherCharges.toVariant(),
-                   h.linkman,
-                   h.tel,
-                   h.carType,
-                   h.pickupDate.toString(DateFormat),
-                   partsTotal.toVariant(),
-                   labourTotal.toVariant()});
+        const QString dueDate =
+            h.dueDateTicked && !debt.isZero() ? h.dueDate.toString(DateFormat) : QString(QLatin1String(""));
+        Sql::exec(
+            db,
+            QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,"
+                           "Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je) "
+                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
+                           ":v16,0,:v17,:v18,:v19,:v20,:v21,:v22,:v23,:v24)"),
+            {number,
+             stamp,
+             h.customerId,
+             h.customerName,
+             h.warehouse,
+             h.invoiceNo,
+             total.toVariant(),
+             h.received.toVariant(),
+             h.discount.toVariant(),
+             h.handler,
+             h.remark,
+             int(sdkRepairOrder),
+             h.settlement,
+             h.received.toVariant(),
+             summaryText(order),
+             dueDate,
+             h.discount.toVariant(),
+             h.plate,
+             h.otherCharges.toVariant(),
+             h.linkman,
+             h.tel,
+             h.carType,
+             h.pickupDate.toString(DateFormat),
+             partsTotal.toVariant(),
+             labourTotal.toVariant()});
 
         if (!debt.isZero()) {
             const int changed = Sql::execCount(
-                db, QStringLiteral("update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1"),
+                db,
+                QStringLiteral(
+                    "update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1"),
                 {debt.toVariant(), h.customerId});
             if (changed == 0) throw DbError(QStringLiteral("客户不存在：") + h.customerId);
         }
 
         if (!h.received.isZero()) {
-            Sql::exec(db,
-                      QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
-                                     "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                      {number, stamp, h.received.toVariant(), h.settlement, number, int(cpkWithSale),
-                       h.customerId, h.customerName, h.discount.toVariant(), h.handler});
+            Sql::exec(
+                db,
+                QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
+                               "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
+                {number, stamp, h.received.toVariant(), h.settlement, number, int(cpkWithSale), h.customerId,
+                 h.customerName, h.discount.toVariant(), h.handler});
         }
 
         Currency cost; // XS_CB: q × Cb per part line
@@ -388,19 +405,21 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         // Labour lines have no stock side: they keep the hours, the amount,
         // the mechanic and the item's commission (once per line).
         for (const LabourLine& line : order.labour) {
-            Sql::exec(db,
-                      QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
-                                     "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,ze,wx_zt,Personnel_Name_wx,"
-                                     "tc,InvoiceNO) values(:v0,:v1,:v2,:v3,:v4,:v5,0,:v6,:v7,:v8,:v9,:v10,:v11,"
-                                     ":v12,:v13,0,:v14,:v15,:v16,:v17,:v18)"),
-                      {number, int(smkRepair), Ztsm::RepairLabour, line.itemId, line.charge.toVariant(), line.hours,
-                       stamp, ctx.OperatorName, h.warehouse, h.customerName, line.remark, h.settlement,
-                       h.customerId, h.handler, line.amount.toVariant(), int(rlkLabour), line.mechanic,
-                       line.commission.toVariant(), h.invoiceNo});
+            Sql::exec(
+                db,
+                QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
+                               "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,ze,wx_zt,Personnel_Name_wx,"
+                               "tc,InvoiceNO) values(:v0,:v1,:v2,:v3,:v4,:v5,0,:v6,:v7,:v8,:v9,:v10,:v11,"
+                               ":v12,:v13,0,:v14,:v15,:v16,:v17,:v18)"),
+                {number, int(smkRepair), Ztsm::RepairLabour, line.itemId, line.charge.toVariant(), line.hours,
+                 stamp, ctx.OperatorName, h.warehouse, h.customerName, line.remark, h.settlement,
+                 h.customerId, h.handler, line.amount.toVariant(), int(rlkLabour), line.mechanic,
+                 line.commission.toVariant(), h.invoiceNo});
         }
 
         PrintJob print = printJob(db, order, number);
-        Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1"), {int(dsPosted), number});
+        Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1"),
+                  {int(dsPosted), number});
         Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {number});
         ChangeHub::announce(db, Change::Stock | Change::PartnerBalances);
         tx.commit();
@@ -424,12 +443,13 @@ QString saveDraft(const QSqlDatabase& db, const RepairOrder& order) {
         Transaction tx(db);
         Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {h.number});
         Sql::exec(db,
-                  QStringLiteral("insert into TempSheet(id,P_ID,sl,dj,bz,ze,wx_zt,W_Name,Provide_id,Provide_Name,Zt,"
-                                 "Date_Time,InvoiceNO,Savezt,Personnel_Name,CarNO,Personnel_Name_wx) "
-                                 "select id,P_ID,SL,DJ,bz,ze,wx_zt,:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,"
-                                 "Personnel_Name from T_Table where id=:v9 order by Auto_ID"),
-                  {h.warehouse, h.customerId, h.customerName, int(smkRepair), h.date.toString(DateFormat), h.invoiceNo,
-                   int(dsOpen), h.handler, h.plate, h.number});
+                  QStringLiteral(
+                      "insert into TempSheet(id,P_ID,sl,dj,bz,ze,wx_zt,W_Name,Provide_id,Provide_Name,Zt,"
+                      "Date_Time,InvoiceNO,Savezt,Personnel_Name,CarNO,Personnel_Name_wx) "
+                      "select id,P_ID,SL,DJ,bz,ze,wx_zt,:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,"
+                      "Personnel_Name from T_Table where id=:v9 order by Auto_ID"),
+                  {h.warehouse, h.customerId, h.customerName, int(smkRepair), h.date.toString(DateFormat),
+                   h.invoiceNo, int(dsOpen), h.handler, h.plate, h.number});
         Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.number});
         tx.commit();
         return {};
@@ -439,28 +459,26 @@ QString saveDraft(const QSqlDatabase& db, const RepairOrder& order) {
 }
 
 Statement draftsStatement(bool includePosted) {
-    return {QStringLiteral("select id,min(Date_Time) as Date_Time,min(Provide_Name) as Provide_Name,"
-                           "min(W_Name) as W_Name,min(Personnel_Name) as Personnel_Name,min(InvoiceNO) as InvoiceNO,"
-                           "min(CarNO) as CarNO,max(Savezt) as Savezt from TempSheet where Zt=:v0 "
-                           "and (:v1=1 or coalesce(Savezt,0)=0) group by id order by id"),
+    return {QStringLiteral(
+                "select id,min(Date_Time) as Date_Time,min(Provide_Name) as Provide_Name,"
+                "min(W_Name) as W_Name,min(Personnel_Name) as Personnel_Name,min(InvoiceNO) as InvoiceNO,"
+                "min(CarNO) as CarNO,max(Savezt) as Savezt from TempSheet where Zt=:v0 "
+                "and (:v1=1 or coalesce(Savezt,0)=0) group by id order by id"),
             {int(smkRepair), includePosted ? 1 : 0}};
 }
 
-std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber, const QString& draftId,
-                                   const QString& operatorName) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,Personnel_Name,"
-                                           "InvoiceNO,CarNO from TempSheet where id=:v0 and Zt=:v1 limit 1"),
-                            {draftId, int(smkRepair)});
+std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber,
+                                   const QString& draftId, const QString& operatorName) {
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,Personnel_Name,"
+                                 "InvoiceNO,CarNO from TempSheet where id=:v0 and Zt=:v1 limit 1"),
+                  {draftId, int(smkRepair)});
     if (!Sql::next(q)) return std::nullopt;
-    DraftInfo info{q.value(0).toString(),
-                   QDate::fromString(q.value(1).toString().left(10), DateFormat),
-                   q.value(2).toString(),
-                   q.value(3).toString(),
-                   q.value(4).toString(),
-                   q.value(5).toString(),
-                   q.value(6).toString(),
-                   q.value(7).toString()};
+    DraftInfo info{q.value(0).toString(), QDate::fromString(q.value(1).toString().left(10), DateFormat),
+                   q.value(2).toString(), q.value(3).toString(),
+                   q.value(4).toString(), q.value(5).toString(),
+                   q.value(6).toString(), q.value(7).toString()};
     Transaction tx(db);
     Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
     Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {draftId});
@@ -476,14 +494,16 @@ std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& curren
 QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
                      const QString& estimateId, const QString& operatorName) {
     const QString customerId =
-        Sql::scalar(db, QStringLiteral("select C_ID from Quotations where id=:v0 limit 1"), {estimateId}).toString();
+        Sql::scalar(db, QStringLiteral("select C_ID from Quotations where id=:v0 limit 1"), {estimateId})
+            .toString();
     Transaction tx(db);
     Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
-    Sql::exec(db,
-              QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt) "
-                             "select :v0,P_ID,sl,dj,:v1,P_bz,zje,coalesce(WX_ZT,0) from Quotations where id=:v2 "
-                             "order by Auto_ID"),
-              {newNumber, operatorName, estimateId});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt) "
+                       "select :v0,P_ID,sl,dj,:v1,P_bz,zje,coalesce(WX_ZT,0) from Quotations where id=:v2 "
+                       "order by Auto_ID"),
+        {newNumber, operatorName, estimateId});
     tx.commit();
     return customerId;
 }

@@ -52,23 +52,23 @@ inline const QString Discount = QStringLiteral("AdvEdit11");
 } // namespace Field
 
 struct RepairHeader {
-    QString number;       // "WX" number (单号：)
-    QDate date;           // 日期：
-    QString customerId;   // empty when none is chosen
-    QString customerName; // 客户名称：
-    QString linkman;      // 联系人：
-    QString tel;          // 联系电话：
-    QString plate;        // 车牌号码：
-    QString carType;      // 品牌车型：
-    QString invoiceNo;    // 发票号码：
-    QDate pickupDate;     // 交车日期：
-    QString warehouse;    // 出货仓库：
-    QString handler;      // 经办人：
-    QString settlement;   // 付款方式：
-    QString remark;       // 备注说明
-    Currency otherCharges; // 其它费用：
-    Currency received;     // 实收金额：
-    Currency discount;     // 优惠金额：
+    QString number;             // "WX" number (单号：)
+    QDate date;                 // 日期：
+    QString customerId;         // empty when none is chosen
+    QString customerName;       // 客户名称：
+    QString linkman;            // 联系人：
+    QString tel;                // 联系电话：
+    QString plate;              // 车牌号码：
+    QString carType;            // 品牌车型：
+    QString invoiceNo;          // 发票号码：
+    QDate pickupDate;           // 交车日期：
+    QString warehouse;          // 出货仓库：
+    QString handler;            // 经办人：
+    QString settlement;         // 付款方式：
+    QString remark;             // 备注说明
+    Currency otherCharges;      // 其它费用：
+    Currency received;          // 实收金额：
+    Currency discount;          // 优惠金额：
     bool dueDateTicked = false; // 还款日期
     QDate dueDate;
 };
@@ -85,13 +85,13 @@ struct PartLine {
 
 struct LabourLine {
     qint64 autoId = 0;
-    QString itemId;   // P_ID = RepairBasic.R_ID
-    QString itemName; // R_Name
+    QString itemId;     // P_ID = RepairBasic.R_ID
+    QString itemName;   // R_Name
     double hours = 0.0; // SL
     Currency charge;    // DJ, per hour
     Currency amount;    // ze
     QString remark;
-    QString mechanic;   // Personnel_Name (主修人)
+    QString mechanic;    // Personnel_Name (主修人)
     Currency commission; // R_FetchMoney of the item
 };
 
@@ -122,7 +122,9 @@ Statement labourStatement(const QString& docNo);
 // day's repair orders and repair drafts, moved on past a number in use.
 // Throws DbError.
 QString nextNumber(const QSqlDatabase& db, const QDate& date, const QTime& now = QTime::currentTime());
-inline QString GetWxid(const QSqlDatabase& db, const QDate& date) { return nextNumber(db, date); }
+inline QString GetWxid(const QSqlDatabase& db, const QDate& date) {
+    return nextNumber(db, date);
+}
 
 // ---- Lines ----
 
@@ -223,8 +225,8 @@ Statement draftsStatement(bool includePosted = false);
 // one transaction the form's lines are dropped and the draft's lines (with
 // their mechanics) come into T_Table under the draft's number. Throws
 // DbError (nothing changed); nullopt when there is no such draft.
-std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber, const QString& draftId,
-                                   const QString& operatorName);
+std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber,
+                                   const QString& draftId, const QString& operatorName);
 
 // An estimate's lines start a new order: the form's lines are dropped and
 // the estimate's lines (its prices, no mechanic) come in under `newNumber`,

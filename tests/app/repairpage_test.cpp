@@ -29,8 +29,9 @@ struct RepairPage {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int recentRows() {
-        return Sql::scalar(set.db(), "select count(*) from Often where zt=2 and Form='WX' and Sender='AdvPanel2' "
-                                     "and Caption='维修单'")
+        return Sql::scalar(set.db(),
+                           "select count(*) from Often where zt=2 and Form='WX' and Sender='AdvPanel2' "
+                           "and Caption='维修单'")
             .toInt();
     }
     TestAccountSet set;

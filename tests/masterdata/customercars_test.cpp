@@ -22,14 +22,16 @@ protected:
     CustomerCarsTest() {
         Sql::exec(db(), "insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr,C_ZT) "
                         "values('00002','鸿运车行',0,0,0,'维修客户')");
-        Sql::exec(db(), "insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00003','零售',0,0,0)");
+        Sql::exec(db(),
+                  "insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00003','零售',0,0,0)");
     }
     QSqlDatabase db() { return set.db(); }
     QStringList car(const QString& plate) {
-        QSqlQuery q = Sql::exec(db(),
-                                "select C_ID,C_CarNO,CarType,Drivers_Name,Drivers_Tel,coalesce(InsuranceDate,''),"
-                                "coalesce(CensorDate,'') from C_CarBasic where C_CarNO=:v0",
-                                {plate});
+        QSqlQuery q =
+            Sql::exec(db(),
+                      "select C_ID,C_CarNO,CarType,Drivers_Name,Drivers_Tel,coalesce(InsuranceDate,''),"
+                      "coalesce(CensorDate,'') from C_CarBasic where C_CarNO=:v0",
+                      {plate});
         QStringList out;
         if (q.next())
             for (int i = 0; i < 7; ++i)
@@ -45,14 +47,16 @@ protected:
 // The plate is required and belongs to one car; a change keeps its own plate.
 TEST_F(CustomerCarsTest, PlatesAreRequiredAndUnique) {
     using CustomerCars::CarRecord;
-    ASSERT_EQ(CustomerCars::save(db(), CarRecord{"00002", " 浙A12345 ", "帕萨特", "老王", "139", "2027-01-31", ""}),
-              std::nullopt);
+    ASSERT_EQ(
+        CustomerCars::save(db(), CarRecord{"00002", " 浙A12345 ", "帕萨特", "老王", "139", "2027-01-31", ""}),
+        std::nullopt);
     EXPECT_EQ(car("浙A12345"), (QStringList{"00002", "浙A12345", "帕萨特", "老王", "139", "2027-01-31", ""}));
     struct Case {
         const char* plate;
         const char* text;
     };
-    for (const Case& c : {Case{"  ", "车牌号码不能为空，请重新输入！"}, Case{"浙A12345 ", "该车牌号码已经存在，请重新输入！"}}) {
+    for (const Case& c : {Case{"  ", "车牌号码不能为空，请重新输入！"},
+                          Case{"浙A12345 ", "该车牌号码已经存在，请重新输入！"}}) {
         const Check r = CustomerCars::save(db(), CarRecord{"00003", c.plate});
         ASSERT_TRUE(r) << c.plate;
         EXPECT_EQ(r->text, QString::fromUtf8(c.text));

@@ -36,11 +36,13 @@ TEST(EmployeeCommission, EditorSavesAndShowsTheCommission) {
     editor.AdvEdit6->setText(QStringLiteral("-1"));
     editor.Button1Click(); // a negative amount is refused
     ASSERT_EQ(messages.log.size(), 1u);
-    EXPECT_EQ(Sql::scalar(set.db(), QStringLiteral("select Personnel_Tc_Je from PersonnelBasic")).toDouble(), 12.5);
+    EXPECT_EQ(Sql::scalar(set.db(), QStringLiteral("select Personnel_Tc_Je from PersonnelBasic")).toDouble(),
+              12.5);
     editor.AdvEdit6->setText(QStringLiteral("20"));
     editor.Button1Click();
-    EXPECT_EQ(Sql::scalar(set.db(), QStringLiteral("select Personnel_Tc_Je||'/'||Personnel_Tc||'/'||Personnel_Section "
-                                                   "from PersonnelBasic"))
+    EXPECT_EQ(Sql::scalar(set.db(),
+                          QStringLiteral("select Personnel_Tc_Je||'/'||Personnel_Tc||'/'||Personnel_Section "
+                                         "from PersonnelBasic"))
                   .toString(),
               QStringLiteral("20.0/1/维修车间"));
 }

@@ -16,16 +16,17 @@ TEST_F(RepairTest, DraftRoundTripKeepsMechanics) {
     // Saved again after reopening: still one set of rows.
     ASSERT_TRUE(Repair::openDraft(db(), h.number, h.number, "admin"));
     ASSERT_EQ(Repair::saveDraft(db(), order(h)), "");
-    EXPECT_EQ(rows("select id,Zt,P_ID,sl,dj,ze,wx_zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,Savezt,"
-                   "Personnel_Name,CarNO,coalesce(Personnel_Name_wx,'') from TempSheet order by rowid"),
-              (QList<QStringList>{
-                  {h.number, "6", "00001", "2", "45", "0", "0", "总库", "00002", "鸿运车行", "2024-03-04", "FP001", "0",
-                   "张三", "浙A12345", ""},
-                  {h.number, "6", "R01", "2", "35", "70", "1", "总库", "00002", "鸿运车行", "2024-03-04", "FP001", "0",
-                   "张三", "浙A12345", "李师傅"},
-                  {h.number, "6", "R02", "1", "50", "50", "1", "总库", "00002", "鸿运车行", "2024-03-04", "FP001", "0",
-                   "张三", "浙A12345", "张三"},
-              }));
+    EXPECT_EQ(
+        rows("select id,Zt,P_ID,sl,dj,ze,wx_zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,Savezt,"
+             "Personnel_Name,CarNO,coalesce(Personnel_Name_wx,'') from TempSheet order by rowid"),
+        (QList<QStringList>{
+            {h.number, "6", "00001", "2", "45", "0", "0", "总库", "00002", "鸿运车行", "2024-03-04", "FP001",
+             "0", "张三", "浙A12345", ""},
+            {h.number, "6", "R01", "2", "35", "70", "1", "总库", "00002", "鸿运车行", "2024-03-04", "FP001",
+             "0", "张三", "浙A12345", "李师傅"},
+            {h.number, "6", "R02", "1", "50", "50", "1", "总库", "00002", "鸿运车行", "2024-03-04", "FP001",
+             "0", "张三", "浙A12345", "张三"},
+        }));
 
     // Reopened on a form that had a new number and a line of its own.
     Repair::RepairHeader other = header();

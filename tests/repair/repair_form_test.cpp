@@ -1,6 +1,5 @@
 #include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
-#include "reopen.h"
 #include "TF_SelectItems.h"
 #include "TF_SetItemsAdd.h"
 #include "TF_wx_wxd.h"
@@ -9,14 +8,15 @@
 #include "modals.h"
 #include "numberedit.h"
 #include "programfolder.h"
+#include "reopen.h"
 #include "repairfixture.h"
 #include "reportengine.h"
 #include "rights.h"
 #include "sqllist.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -11,12 +11,14 @@ TEST_F(RepairTest, StagedItemsAmountIsHoursTimesRate) {
     RepairItems::setStagedAmount(db(), a, C("66"));
     RepairItems::setStagedHours(db(), a, 3);
     RepairItems::setStagedAmount(db(), b, C("40"));
-    EXPECT_EQ(rows("select sl,ZE from T_Table1 order by Auto_ID"), (QList<QStringList>{{"3", "105"}, {"1.5", "40"}}));
+    EXPECT_EQ(rows("select sl,ZE from T_Table1 order by Auto_ID"),
+              (QList<QStringList>{{"3", "105"}, {"1.5", "40"}}));
     EXPECT_EQ(RepairItems::labourAmount(1.333, C("35")), C("46.66"));
 
     ASSERT_EQ(RepairItems::saveStaged(db(), doc), std::nullopt);
     EXPECT_EQ(rows("select P_ID,SL,DJ,ze,wx_zt,U_Name from T_Table where id=:v0 order by Auto_ID", {doc}),
-              (QList<QStringList>{{"R01", "3", "35", "105", "1", "admin"}, {"R01", "1.5", "35", "40", "1", "admin"}}));
+              (QList<QStringList>{{"R01", "3", "35", "105", "1", "admin"},
+                                  {"R01", "1.5", "35", "40", "1", "admin"}}));
     EXPECT_EQ(count("select count(*) from T_Table1"), 0);
     EXPECT_EQ(RepairItems::saveStaged(db(), doc), (Refusal{RepairItems::NothingStagedText, "Edit1"}));
 }
@@ -38,9 +40,10 @@ TEST_F(RepairTest, ItemEditorRefusesEmptyAndDuplicateCodesAndNames) {
     }
     RepairItems::RepairItem item{" R09 ", "四轮定位 ", 2, C("40.5"), C("6"), "含调整"};
     ASSERT_EQ(RepairItems::add(db(), item), std::nullopt);
-    EXPECT_EQ(rows("select R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney,R_BZ from RepairBasic where "
-                   "R_ID='R09'"),
-              (QList<QStringList>{{"R09", "四轮定位", "SLDW", "2", "40.5", "6", "含调整"}}));
+    EXPECT_EQ(
+        rows("select R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney,R_BZ from RepairBasic where "
+             "R_ID='R09'"),
+        (QList<QStringList>{{"R09", "四轮定位", "SLDW", "2", "40.5", "6", "含调整"}}));
     EXPECT_EQ(RepairItems::totalCharge(2, C("40.5")), C("81"));
     QSqlQuery q = Sql::exec(db(), RepairItems::searchStatement(QStringLiteral("sldw")));
     ASSERT_TRUE(q.next());

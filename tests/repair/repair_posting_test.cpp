@@ -24,32 +24,59 @@ TEST_F(RepairTest, PostsHeaderBalanceReceiptStockPartsLabourAndCost) {
     EXPECT_EQ(r.stamp, "2024-03-05 14:07:09");
     EXPECT_EQ(r.cost, C("55"));
 
-    EXPECT_EQ(rows("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,bz,dj_zt,"
-                   "Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,"
-                   "wx_je,XS_CB from PJ_CK"),
-              (QList<QStringList>{{h.number, "2024-03-05 14:07:09", "00002", "鸿运车行", "总库", "FP001", "235",
-                                   "200", "5", "张三", "异响", "4", "现金", "200", "维修销售:[现金]收款于[鸿运车行]200.00元",
-                                   "2024-04-05", "5", "0", "浙A12345", "15", "王经理", "0571-5566", "大众帕萨特",
-                                   "2024-03-06", "150", "70", "55"}}));
+    EXPECT_EQ(
+        rows("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,bz,dj_zt,"
+             "Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,"
+             "wx_je,XS_CB from PJ_CK"),
+        (QList<QStringList>{{h.number,
+                             "2024-03-05 14:07:09",
+                             "00002",
+                             "鸿运车行",
+                             "总库",
+                             "FP001",
+                             "235",
+                             "200",
+                             "5",
+                             "张三",
+                             "异响",
+                             "4",
+                             "现金",
+                             "200",
+                             "维修销售:[现金]收款于[鸿运车行]200.00元",
+                             "2024-04-05",
+                             "5",
+                             "0",
+                             "浙A12345",
+                             "15",
+                             "王经理",
+                             "0571-5566",
+                             "大众帕萨特",
+                             "2024-03-06",
+                             "150",
+                             "70",
+                             "55"}}));
     EXPECT_EQ(customerBalance(), C("30"));
-    EXPECT_EQ(rows("select Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,Yh_je,Personnel_Name from KhFk"),
-              (QList<QStringList>{{h.number, "2024-03-05 14:07:09", "200", "现金", h.number, "1", "00002", "鸿运车行",
-                                   "5", "张三"}}));
+    EXPECT_EQ(
+        rows("select Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,Yh_je,Personnel_Name from KhFk"),
+        (QList<QStringList>{{h.number, "2024-03-05 14:07:09", "200", "现金", h.number, "1", "00002",
+                             "鸿运车行", "5", "张三"}}));
     EXPECT_EQ(stockQty("00001"), 8);
     EXPECT_EQ(stockQty("00002"), 4);
-    EXPECT_EQ(rows("select Zt,Ztsm,P_ID,Dj,Sl,Cb,U_Name,W_Name,DW_ID,DW_Name,bz,Settlement,Personnel_Name,KC_sl,"
-                   "InvoiceNO,wx_zt,coalesce(Personnel_Name_wx,''),coalesce(tc,0),coalesce(ze,0) from StockChange "
-                   "where id=:v0 order by Auto_ID",
-                   {h.number}),
-              (QList<QStringList>{
-                  {"6", "维修销售", "00001", "45", "2", "12.5", "admin", "总库", "00002", "鸿运车行", "前轮", "现金",
-                   "张三", "8", "FP001", "0", "", "0", "0"},
-                  {"6", "维修销售", "00002", "60", "1", "30", "admin", "总库", "00002", "鸿运车行", "", "现金", "张三",
-                   "4", "FP001", "0", "", "0", "0"},
-                  {"6", "维修项目", "R01", "35", "2", "0", "admin", "总库", "00002", "鸿运车行", "", "现金", "张三", "0",
-                   "FP001", "1", "李师傅", "8", "70"},
-              }));
-    EXPECT_EQ(count("select count(*) from StockChange where id=:v0 and Date_Time<>'2024-03-05 14:07:09'", {h.number}),
+    EXPECT_EQ(
+        rows("select Zt,Ztsm,P_ID,Dj,Sl,Cb,U_Name,W_Name,DW_ID,DW_Name,bz,Settlement,Personnel_Name,KC_sl,"
+             "InvoiceNO,wx_zt,coalesce(Personnel_Name_wx,''),coalesce(tc,0),coalesce(ze,0) from StockChange "
+             "where id=:v0 order by Auto_ID",
+             {h.number}),
+        (QList<QStringList>{
+            {"6", "维修销售", "00001", "45", "2", "12.5", "admin", "总库", "00002", "鸿运车行", "前轮",
+             "现金", "张三", "8", "FP001", "0", "", "0", "0"},
+            {"6", "维修销售", "00002", "60", "1", "30", "admin", "总库", "00002", "鸿运车行", "", "现金",
+             "张三", "4", "FP001", "0", "", "0", "0"},
+            {"6", "维修项目", "R01", "35", "2", "0", "admin", "总库", "00002", "鸿运车行", "", "现金", "张三",
+             "0", "FP001", "1", "李师傅", "8", "70"},
+        }));
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0 and Date_Time<>'2024-03-05 14:07:09'",
+                    {h.number}),
               0);
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 0);
     EXPECT_EQ(r.print.variable(QStringLiteral("费用小写")), "235.00");
@@ -80,9 +107,9 @@ TEST_F(RepairTest, LabourOnlyAndReceiptCases) {
         EXPECT_EQ(count("select count(*) from KhFk"), c.receipt ? 1 : 0) << c.received;
         EXPECT_EQ(customerBalance(), C(c.balance));
         EXPECT_EQ(count("select count(*) from Stock"), 0);
-        EXPECT_EQ(rows("select XS_CB,YH_je,YH,HK_Date_Time from PJ_CK"),
-                  (QList<QStringList>{{"0", c.discount, c.discount,
-                                       C(c.balance).isZero() ? "" : "2024-04-05"}}));
+        EXPECT_EQ(
+            rows("select XS_CB,YH_je,YH,HK_Date_Time from PJ_CK"),
+            (QList<QStringList>{{"0", c.discount, c.discount, C(c.balance).isZero() ? "" : "2024-04-05"}}));
     }
 }
 
@@ -99,7 +126,8 @@ TEST_F(RepairTest, QuantitiesRoundAndMissingStockRowTakesLinePrice) {
     const Repair::PostResult r = post(o);
     ASSERT_EQ(r.status, Status::Posted) << r.error.toStdString();
     EXPECT_EQ(rows("select P_ID,Sl,Cb,KC_sl from StockChange where id=:v0 order by Auto_ID", {h.number}),
-              (QList<QStringList>{{"00001", "2", "12.5", "8"}, {"00001", "4", "12.5", "4"}, {"00002", "1", "60", "-1"}}));
+              (QList<QStringList>{
+                  {"00001", "2", "12.5", "8"}, {"00001", "4", "12.5", "4"}, {"00002", "1", "60", "-1"}}));
     EXPECT_EQ(stockQty("00002"), -1);
     EXPECT_EQ(r.cost, C("135"));
 }
@@ -113,7 +141,8 @@ TEST_F(RepairTest, RefusalsAndDeclinesWriteNothing) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"no lines", [](Repair::RepairOrder& o) { o.parts.clear(), o.labour.clear(); }, "请选择待换配件或维修项目！"},
+        {"no lines", [](Repair::RepairOrder& o) { o.parts.clear(), o.labour.clear(); },
+         "请选择待换配件或维修项目！"},
         {"customer", [](Repair::RepairOrder& o) { o.header.customerId.clear(); }, "请选择客户！"},
         {"warehouse", [](Repair::RepairOrder& o) { o.header.warehouse.clear(); }, "请选择出货仓库！"},
         {"handler", [](Repair::RepairOrder& o) { o.header.handler.clear(); }, "请选择经办人！"},
@@ -147,7 +176,8 @@ TEST_F(RepairTest, RefusalsAndDeclinesWriteNothing) {
         ScriptedMessages messages;
         EXPECT_EQ(Repair::post(dm(), o, messages).status, Status::Short);
         ASSERT_EQ(messages.log.size(), 1u);
-        EXPECT_EQ(messages.log[0].text, "下列配件库存数量小于销售数量。\n配件编码：00001  库存数量：1  销售数量：2\n");
+        EXPECT_EQ(messages.log[0].text,
+                  "下列配件库存数量小于销售数量。\n配件编码：00001  库存数量：1  销售数量：2\n");
     }
     ctx().AllowNegativeStock = true;
     ctx().MinPriceWarn = true;
@@ -157,8 +187,8 @@ TEST_F(RepairTest, RefusalsAndDeclinesWriteNothing) {
         messages.answer(false);
         EXPECT_EQ(Repair::post(dm(), o, messages).status, Status::Declined);
         ASSERT_EQ(messages.log.size(), 1u);
-        EXPECT_EQ(messages.log[0].text,
-                  "下列配件销售价低于最低售价，请确认是否继续过账？\n配件名称：刹车片  最低售价：20元  本次售价：10元\n");
+        EXPECT_EQ(messages.log[0].text, "下列配件销售价低于最低售价，请确认是否继续过账？\n配件名称：刹车片  "
+                                        "最低售价：20元  本次售价：10元\n");
     }
     EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
     EXPECT_EQ(count("select count(*) from KhFk"), 0);
@@ -193,7 +223,8 @@ TEST_F(RepairTest, FailureRollsBackEverything) {
 TEST_F(RepairTest, NumbersNeverCollide) {
     const QDate day(2024, 3, 5);
     EXPECT_EQ(Repair::nextNumber(db(), day, QTime(9, 0, 30)), "WX2024030530-0001");
-    exec("insert into StockChange(id,Zt,Date_Time,wx_zt) values('WX2024030530-0001',6,'2024-03-05 09:00:30',1)");
+    exec("insert into StockChange(id,Zt,Date_Time,wx_zt) values('WX2024030530-0001',6,'2024-03-05 "
+         "09:00:30',1)");
     exec("insert into TempSheet(id,Zt,Date_Time) values('WX2024030510-0002',6,'2024-03-05')");
     EXPECT_EQ(Repair::nextNumber(db(), day, QTime(9, 1, 5)), "WX2024030505-0003");
     EXPECT_EQ(Repair::nextNumber(db(), day.addDays(1), QTime(9, 1, 5)), "WX2024030605-0001");

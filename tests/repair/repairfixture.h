@@ -38,8 +38,10 @@ protected:
              "values('R01','换刹车片','HSCP',2,35,8)");
         exec("insert into RepairBasic(R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney) "
              "values('R02','保养','BY',1,50,5)");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00001','张三',0)");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李师傅',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李师傅',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
     }
 
@@ -47,7 +49,9 @@ protected:
     TDM& dm() { return set.dm(); }
     OperatorContext& ctx() { return set.dm().context(); }
 
-    void exec(const char* sql, const QVariantList& params = {}) { Sql::exec(db(), QString::fromUtf8(sql), params); }
+    void exec(const char* sql, const QVariantList& params = {}) {
+        Sql::exec(db(), QString::fromUtf8(sql), params);
+    }
     QVariant scalar(const char* sql, const QVariantList& params = {}) {
         return Sql::scalar(db(), QString::fromUtf8(sql), params);
     }
@@ -61,7 +65,8 @@ protected:
              {part, C(cost).toVariant(), qty});
     }
     double stockQty(const QString& part) {
-        return Quantity::fromVariant(scalar("select Part_SL from Stock where P_ID=:v0 and W_Name='总库'", {part}));
+        return Quantity::fromVariant(
+            scalar("select Part_SL from Stock where P_ID=:v0 and W_Name='总库'", {part}));
     }
     Currency customerBalance() {
         return Currency::fromVariant(scalar("select C_Money from CustomerBasic where C_ID='00002'"));
