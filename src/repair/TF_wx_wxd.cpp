@@ -357,7 +357,10 @@ void TF_wx_wxd::buildUi() {
     p4->addLayout(p4b, 2, 0, 1, 2);
     Panel4->resize(280, 120);
     Panel4->hide();
-    connect(AdvEdit18, &QLineEdit::textEdited, this, [this] {
+    // New hours give hours × the line's hourly charge (after the field took
+    // the text: textChanged, not textEdited, which comes first).
+    connect(AdvEdit18, &QLineEdit::textChanged, this, [this] {
+        if (fillingPanel_) return;
         const QVariant charge = DBGridEh2->value(DBGridEh2->rowOfKey(panelKey_), QStringLiteral("dj"));
         AdvEdit19->setValue(Currency::fromVariant(charge) * AdvEdit18->value());
     });
@@ -685,8 +688,10 @@ void TF_wx_wxd::EditLabour() {
     if (DBGridEh2->rowCount() == 0 || !DBGridEh2->currentKey().isValid()) return;
     const int row = DBGridEh2->rowOfKey(DBGridEh2->currentKey());
     panelKey_ = DBGridEh2->currentKey().toLongLong();
+    fillingPanel_ = true;
     AdvEdit18->setValue(Quantity::fromVariant(DBGridEh2->value(row, QStringLiteral("sl"))));
     AdvEdit19->setValue(Currency::fromVariant(DBGridEh2->value(row, QStringLiteral("ze"))));
+    fillingPanel_ = false;
     Panel4->move(DBGridEh2->mapTo(this, QPoint(40, 20)));
     Panel4->show();
     Panel4->raise();

@@ -134,6 +134,7 @@ private:
     bool partPriceEditable_ = true;
     bool labourPriceEditable_ = true;
     bool closedBySave_ = false;
+    bool fillingPanel_ = false; // the labour panel is being loaded
     qint64 panelKey_ = 0;
     Currency lastTotal_;
 };

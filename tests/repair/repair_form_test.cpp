@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -285,4 +286,24 @@ TEST_F(RepairFormTest, ClosingWithPartLinesAsks) {
     messages.answer(true);
     second.reject();
     EXPECT_FALSE(second.isVisible());
+}
+
+// The labour panel: new hours give hours × the line's hourly charge, also
+// without the labour-price right, whose amount box stays locked.
+TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
+    refuseKcRight(4);
+    TF_wx_wxd form(dm(), messages);
+    labour(form.header(), "R01", 2, "35");
+    form.OpenPJ();
+    ASSERT_TRUE(form.DBGridEh2->setCurrentCell(form.DBGridEh2->keyAt(0), "sl"));
+    form.EditLabour();
+    EXPECT_EQ(form.AdvEdit19->value(), C("70"));
+    EXPECT_FALSE(form.AdvEdit19->isEnabled());
+    form.AdvEdit18->clear();
+    QTest::keyClicks(form.AdvEdit18, "3.5");
+    EXPECT_EQ(form.AdvEdit19->value(), C("122.5"));
+    form.LabourPanelOk();
+    EXPECT_EQ(rows("select SL,ze from T_Table where id=:v0", {form.number()}),
+              (QList<QStringList>{{"3.5", "122.5"}}));
+    EXPECT_EQ(form.AdvEdit9->value(), C("122.5"));
 }
