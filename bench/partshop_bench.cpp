@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "partcatalog.h"
 #include "purchase.h"
+#include "repairorder.h"
 #include "reversal.h"
 #include "period.h"
 #include "purchasequery.h"
@@ -346,7 +347,60 @@ void postPurchase20(benchmark::State& state, TDM& dm, std::size_t& next, bool co
     }
 }
 
+// A repair order as the repair form posts it (Repair::post): 20 part lines
+// through the stock ledger and 5 labour lines with their mechanic and
+// commission, the header, the balance, the receipt row, the cost of goods,
+// the draft mark and the removal of the lines, rolled back.
+void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
+    OperatorContext& ctx = dm.context();
+    ctx.OperatorName = QStringLiteral("admin");
+    ctx.AllowNegativeStock = true;
+    ctx.StockShortWarn = false;
+    ctx.MinPriceWarn = false;
+    const QDate date(2025, 1, 2);
+    ScriptedMessages messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Transaction outer(dm.db()); // the posting joins it, and it rolls back
+        Sql::exec(dm.db(),
+                  QStringLiteral("insert into RepairBasic(R_ID,R_Name,Man_Haur,R_Expense,R_FetchMoney) "
+                                 "values('R-BENCH','基准工时',1,50,5)"));
+        Repair::RepairHeader h;
+        h.number = Repair::nextNumber(dm.db(), date, QTime(18, 0, 0));
+        h.date = date;
+        h.pickupDate = date;
+        h.customerId = g_shop.customers[next % g_shop.customers.size()];
+        h.customerName = QStringLiteral("客户");
+        h.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+        h.handler = QStringLiteral("张三");
+        h.settlement = QStringLiteral("现金");
+        for (int line = 0; line < 20; ++line)
+            ScratchLines::add(dm.db(), h.number, ctx.OperatorName, g_shop.parts[next++ % g_shop.parts.size()],
+                              1, Currency::fromUnits(10));
+        for (int line = 0; line < 5; ++line)
+            Sql::exec(dm.db(),
+                      QStringLiteral("insert into T_Table(id,U_Name,P_ID,SL,DJ,ze,wx_zt,Personnel_Name) "
+                                     "values(:v0,'admin','R-BENCH',1,50,50,1,'李师傅')"),
+                      {h.number});
+        Repair::RepairOrder order = Repair::load(dm.db(), h);
+        order.header.received = order.total() - Currency::fromUnits(50);
+        state.ResumeTiming();
+
+        const Repair::PostResult r = Repair::post(dm, order, messages, QTime(18, 0, 0));
+        if (r.status != Repair::PostResult::Status::Posted) {
+            state.SkipWithError(qPrintable(QStringLiteral("not posted: ") + r.error));
+            break;
+        }
+    }
+}
+
 void registerPosting() {
+    benchmark::RegisterBenchmark("Posting/Repair20Parts5Labour_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench"));
+        std::size_t next = 0;
+        postRepair(state, dm, next);
+    });
     benchmark::RegisterBenchmark("Posting/Purchase20Lines_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench-purchase"));

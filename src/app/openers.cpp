@@ -9,6 +9,7 @@
 #include "masterdataopeners.h"
 #include "moneyopeners.h"
 #include "purchasingopeners.h"
+#include "repairopeners.h"
 #include "salesopeners.h"
 #include "stockopeners.h"
 #include "tdm.h"
@@ -19,6 +20,7 @@ void registerOpeners(CommandRegistry& registry) {
     registerPurchasingOpeners(registry);
     registerSalesOpeners(registry);
     registerStockOpeners(registry);
+    registerRepairOpeners(registry);
     registerMoneyOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {

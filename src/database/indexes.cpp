@@ -102,6 +102,14 @@ const std::vector<IndexDef>& allIndexes() {
 } // namespace
 
 void ensureIndexes(const QSqlDatabase& db) {
+    // Columns that came after the schema versions, added like the indexes
+    // when a set is opened; older files simply lack them until then. A
+    // repair draft keeps each labour line's mechanic.
+    if (Sql::tableExists(db, QStringLiteral("TempSheet")) &&
+        !Sql::columnExists(db, QStringLiteral("TempSheet"), QStringLiteral("Personnel_Name_wx")))
+        Sql::exec(db,
+                  QStringLiteral("alter table TempSheet add column Personnel_Name_wx TEXT COLLATE NOCASE"));
+
     QHash<QString, QStringList> columnsOf; // lower-case table → lower-case columns
     auto hasColumns = [&](const QString& table, const QString& needs) {
         const QString key = table.toLower();

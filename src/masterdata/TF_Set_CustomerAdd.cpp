@@ -1,5 +1,12 @@
 #include "TF_Set_CustomerAdd.h"
 
+#include "TF_CustomerCar.h"
+#include "customercars.h"
+#include "gridfilterrow.h"
+#include "modal.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+
 #include "CategoryTreeView.h"
 #include "employees.h"
 #include "fieldlengths.h"
@@ -127,6 +134,8 @@ void TF_Set_CustomerAdd::buildUi() {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
     layout->addWidget(RzGroupBox1);
+    buildCars();
+    layout->addWidget(CarsBox);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -219,9 +228,84 @@ void TF_Set_CustomerAdd::editCustomer(const Customers::CustomerRecord& c) {
     mr->setChecked(c.mr);
     C_ZT->setChecked(c.isRepairCustomer());
     C_ID->setEnabled(false);
+    reloadCars();
     CheckBox3->hide();
     setWindowTitle(QStringLiteral("修改客户"));
     changes_.markClean();
+}
+
+void TF_Set_CustomerAdd::buildCars() {
+    CarsBox = new QGroupBox(QStringLiteral("车辆信息"), this);
+    CarsBox->setObjectName(QStringLiteral("CarsBox"));
+    CarList = new SqlList(messages_, CarsBox);
+    CarList->setObjectName(QStringLiteral("CarList"));
+    CarList->setDatabase(dm_.db());
+    SqlListModel* model = CarList->model();
+    const std::pair<const char*, const char*> columns[] = {
+        {"C_CarNO", "车牌号码"},       {"CarType", "品牌车型"},       {"Drivers_Name", "驾驶员"},
+        {"Drivers_Tel", "驾驶员电话"}, {"InsuranceDate", "保险日期"}, {"CensorDate", "年检日期"}};
+    QStringList fields{QStringLiteral("CarKey")};
+    for (const auto& [field, title] : columns) {
+        fields << QString::fromLatin1(field);
+        model->setFieldTitle(QString::fromLatin1(field), QString::fromUtf8(title));
+    }
+    model->setFields(fields);
+    model->setKeyField(QStringLiteral("CarKey"));
+    CarList->grid()->setObjectName(QStringLiteral("DBGridEh1"));
+    CarList->grid()->setColumnHidden(0, true);
+    CarList->filterRow()->hide();
+    AddCarButton = FormKit::button(QStringLiteral("添加车辆"), "AddCarButton", CarsBox);
+    EditCarButton = FormKit::button(QStringLiteral("修改车辆"), "EditCarButton", CarsBox);
+    DeleteCarButton = FormKit::button(QStringLiteral("删除车辆"), "DeleteCarButton", CarsBox);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {AddCarButton, EditCarButton, DeleteCarButton})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout(CarsBox);
+    row->addWidget(CarList, 1);
+    row->addLayout(buttons);
+    CarList->setMinimumHeight(120);
+    connect(AddCarButton, &QPushButton::clicked, this, &TF_Set_CustomerAdd::AddCar);
+    connect(EditCarButton, &QPushButton::clicked, this, &TF_Set_CustomerAdd::EditCar);
+    connect(DeleteCarButton, &QPushButton::clicked, this, &TF_Set_CustomerAdd::DeleteCar);
+    connect(CarList->grid(), &QAbstractItemView::doubleClicked, this, &TF_Set_CustomerAdd::EditCar);
+    connect(C_ZT, &QCheckBox::toggled, CarsBox, &QWidget::setVisible);
+    CarsBox->setVisible(false);
+    CarsBox->setEnabled(false);
+}
+
+void TF_Set_CustomerAdd::reloadCars() {
+    CarsBox->setEnabled(loaded_.has_value());
+    if (loaded_) CarList->run(CustomerCars::listStatement(loaded_->C_ID));
+}
+
+void TF_Set_CustomerAdd::AddCar() {
+    if (!loaded_) return;
+    TF_CustomerCar editor(dm_, messages_, loaded_->C_ID, std::nullopt, this);
+    if (runModal(editor) != QDialog::Accepted) return;
+    reloadCars();
+    CarList->locate(QStringLiteral("C_CarNO"), editor.car().plate.trimmed());
+}
+
+void TF_Set_CustomerAdd::EditCar() {
+    if (!loaded_ || CarList->rowCount() == 0) return;
+    const QVariant key = CarList->currentValue(QStringLiteral("CarKey"));
+    if (!key.isValid()) return;
+    TF_CustomerCar editor(dm_, messages_, loaded_->C_ID, key.toLongLong(), this);
+    if (runModal(editor) != QDialog::Accepted) return;
+    reloadCars();
+    CarList->locate(QStringLiteral("CarKey"), key);
+}
+
+void TF_Set_CustomerAdd::DeleteCar() {
+    if (!loaded_ || CarList->rowCount() == 0) return;
+    const QVariant key = CarList->currentValue(QStringLiteral("CarKey"));
+    if (!key.isValid()) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该车辆信息?"))) return;
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        CustomerCars::remove(dm_.db(), key.toLongLong());
+        reloadCars();
+    });
 }
 
 bool TF_Set_CustomerAdd::isEditing() const {

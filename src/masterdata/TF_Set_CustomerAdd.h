@@ -17,6 +17,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class SqlList;
 class TDM;
 
 // "添加客户" / "修改客户": the customer editor. Created in its add form (the
@@ -86,6 +87,17 @@ public:
     QPushButton* Button1 = nullptr;           // 保存(F5)
     QPushButton* Button2 = nullptr;           // 退出(Esc)
 
+    // The cars of a repair customer, shown while "维修客户" is ticked and
+    // changed at once (the edit form only: a new customer has no code yet).
+    QGroupBox* CarsBox = nullptr; // 车辆信息
+    SqlList* CarList = nullptr;
+    QPushButton* AddCarButton = nullptr;    // 添加车辆
+    QPushButton* EditCarButton = nullptr;   // 修改车辆
+    QPushButton* DeleteCarButton = nullptr; // 删除车辆
+    void AddCar();
+    void EditCar();
+    void DeleteCar();
+
     QFrame* Panel1 = nullptr; // the category panel
     CategoryTreeView* RzTreeView1 = nullptr;
     QPushButton* SpeedButton1 = nullptr; // 确定
@@ -109,6 +121,8 @@ private:
     void proposeCode();
     void clearForNextCustomer();
     void placePanel();
+    void buildCars();
+    void reloadCars();
 
     TDM& dm_;
     Messages& messages_;

@@ -1,16 +1,19 @@
 #include "TF_Set_PersonnelAdd.h"
 
+#include "codes.h"
 #include "fieldlengths.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "inifile.h"
 #include "messages.h"
 #include "modal.h"
+#include "numberedit.h"
 #include "recordscreens.h"
 #include "tdm.h"
 #include "waitcursor.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +43,12 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     AdvEdit4->setEnabled(false);
     AdvEdit5 = named<QLineEdit>("AdvEdit5", this);
     AdvEdit5->setMaxLength(FieldLengths::Remark);
+    AdvComboBox1 = named<QComboBox>("AdvComboBox1", this);
+    for (int mode = cmNone; mode <= cmSalesTierAmount; ++mode)
+        AdvComboBox1->addItem(commissionModeText(mode), mode);
+    AdvEdit6 = named<MoneyEdit>("AdvEdit6", this);
+    AdvEdit6->setAllowNegative(false);
+    AdvEdit6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CheckBox1 = named<QCheckBox>("CheckBox1", this);
     CheckBox1->setText(QStringLiteral("是否禁用该员工"));
     CheckBox2 = named<QCheckBox>("CheckBox2", this);
@@ -60,7 +69,9 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     flags->addStretch();
     grid->addLayout(flags, 3, 1);
     FormKit::addRow(grid, 4, 0, QStringLiteral("班    组："), AdvEdit4);
-    FormKit::addRow(grid, 5, 0, QStringLiteral("备    注："), AdvEdit5);
+    FormKit::addRow(grid, 5, 0, QStringLiteral("提成方式："), AdvComboBox1);
+    FormKit::addRow(grid, 6, 0, QStringLiteral("提成金额："), AdvEdit6);
+    FormKit::addRow(grid, 7, 0, QStringLiteral("备    注："), AdvEdit5);
     grid->setColumnStretch(1, 1);
 
     keys_ = new DialogKeys(this);
@@ -80,11 +91,11 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
 
     // Enter walks through the fields (the work group only while it is open)
     // and saves in the remark.
-    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5});
+    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5});
     AdvEdit5->installEventFilter(this);
     QWidget* previous = AdvEdit1;
-    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvEdit5, CheckBox3,
-                                      Button1, Button2}) {
+    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvComboBox1,
+                                      AdvEdit6, AdvEdit5, CheckBox3, Button1, Button2}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -136,6 +147,8 @@ void TF_Set_PersonnelAdd::setModifyForm(const Employees::EmployeeRecord& e) {
     // The work group shows as stored, open only for a mechanic.
     FieldLengths::setStoredText(AdvEdit4, e.Personnel_Group);
     FieldLengths::setStoredText(AdvEdit5, e.Personnel_BZ);
+    AdvComboBox1->setCurrentIndex(std::max(0, AdvComboBox1->findData(e.Personnel_Tc)));
+    AdvEdit6->setValue(e.Personnel_Tc_Je);
     hideContinueAdding();
     setWindowTitle(QStringLiteral("修改员工"));
     OldName = e.Personnel_Name;
@@ -158,6 +171,8 @@ Employees::EmployeeRecord TF_Set_PersonnelAdd::record() const {
     e.Personnel_BZ = AdvEdit5->text();
     e.Personnel_Stop = CheckBox1->isChecked();
     e.Personnel_Repair = CheckBox2->isChecked();
+    e.Personnel_Tc = AdvComboBox1->currentData().toInt();
+    e.Personnel_Tc_Je = AdvEdit6->value();
     return e;
 }
 
@@ -166,6 +181,10 @@ QString TF_Set_PersonnelAdd::code() const {
 }
 
 void TF_Set_PersonnelAdd::Button1Click() {
+    if (AdvEdit6->hasProblem()) {
+        showRefusal(messages_, this, Refusal{AdvEdit6->refusal(), AdvEdit6->objectName()});
+        return;
+    }
     const Employees::EmployeeRecord e = record();
     const auto controls = {std::pair{"Personnel_id", "AdvEdit1"}, std::pair{"Personnel_Name", "AdvEdit2"}};
     if (showRefusal(messages_, this, RecordScreens::onControls(Employees::checkFields(e), controls))) return;

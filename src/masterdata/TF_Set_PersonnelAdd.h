@@ -8,7 +8,9 @@
 
 class DialogKeys;
 class Messages;
+class MoneyEdit;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TDM;
@@ -46,16 +48,18 @@ public:
     // "保存(F5)", F5, Enter in the remark.
     void Button1Click();
 
-    QLineEdit* AdvEdit1 = nullptr;  // 员工编号
-    QLineEdit* AdvEdit2 = nullptr;  // 员工姓名
-    QLineEdit* AdvEdit3 = nullptr;  // 所在部门
-    QLineEdit* AdvEdit4 = nullptr;  // 班组
-    QLineEdit* AdvEdit5 = nullptr;  // 备注
-    QCheckBox* CheckBox1 = nullptr; // 是否禁用该员工
-    QCheckBox* CheckBox2 = nullptr; // 该员工是否维修人员
-    QCheckBox* CheckBox3 = nullptr; // 保存后继续添加
-    QPushButton* Button1 = nullptr; // 保存(F5)
-    QPushButton* Button2 = nullptr; // 退出(Esc)
+    QLineEdit* AdvEdit1 = nullptr;     // 员工编号
+    QLineEdit* AdvEdit2 = nullptr;     // 员工姓名
+    QLineEdit* AdvEdit3 = nullptr;     // 所在部门
+    QLineEdit* AdvEdit4 = nullptr;     // 班组
+    QLineEdit* AdvEdit5 = nullptr;     // 备注
+    QComboBox* AdvComboBox1 = nullptr; // 提成方式
+    MoneyEdit* AdvEdit6 = nullptr;     // 提成金额
+    QCheckBox* CheckBox1 = nullptr;    // 是否禁用该员工
+    QCheckBox* CheckBox2 = nullptr;    // 该员工是否维修人员
+    QCheckBox* CheckBox3 = nullptr;    // 保存后继续添加
+    QPushButton* Button1 = nullptr;    // 保存(F5)
+    QPushButton* Button2 = nullptr;    // 退出(Esc)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

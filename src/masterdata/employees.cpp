@@ -70,13 +70,13 @@ std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& e) {
     if (Sql::scalar(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_id=:v0"), {code})
             .toInt() > 0)
         return Refusal{QStringLiteral("该员工编号已经存在，请重新输入！"), QStringLiteral("Personnel_id")};
-    Sql::exec(
-        db,
-        QStringLiteral("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_NameShort,"
-                       "Personnel_Section,Personnel_Stop,Personnel_Repair,Personnel_Group,Personnel_BZ) "
-                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
-        {code, name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
-         e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ});
+    Sql::exec(db,
+              QStringLiteral("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_NameShort,"
+                             "Personnel_Section,Personnel_Stop,Personnel_Repair,Personnel_Group,Personnel_BZ,"
+                             "Personnel_Tc,Personnel_Tc_Je) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
+              {code, name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
+               e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
+               e.Personnel_Tc_Je.toVariant()});
     t.commit();
     return std::nullopt;
 }
@@ -96,9 +96,10 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
         db,
         QStringLiteral("update PersonnelBasic set Personnel_Name=:v0,Personnel_NameShort=:v1,"
                        "Personnel_Section=:v2,Personnel_Stop=:v3,Personnel_Repair=:v4,Personnel_Group=:v5,"
-                       "Personnel_BZ=:v6 where Personnel_id=:v7"),
+                       "Personnel_BZ=:v6,Personnel_Tc=:v7,Personnel_Tc_Je=:v8 where Personnel_id=:v9"),
         {name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
-         e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, code});
+         e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
+         e.Personnel_Tc_Je.toVariant(), code});
     const QString oldName = stored.toString();
     if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
     t.commit();
@@ -119,6 +120,15 @@ std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code) 
     e.Personnel_Repair = q.value(5).toInt() != 0;
     e.Personnel_Group = q.value(6).toString();
     e.Personnel_BZ = q.value(7).toString();
+    // The commission of a mechanic's labour lines.
+    QSqlQuery tc = Sql::exec(db,
+                             QStringLiteral("select Personnel_Tc,Personnel_Tc_Je from PersonnelBasic "
+                                            "where Personnel_id=:v0 order by rowid limit 1"),
+                             {code.trimmed()});
+    if (Sql::next(tc)) {
+        e.Personnel_Tc = tc.value(0).toInt();
+        e.Personnel_Tc_Je = Currency::fromVariant(tc.value(1));
+    }
     return e;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "currency.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -23,6 +24,8 @@ struct EmployeeRecord {
     QString Personnel_BZ;
     bool Personnel_Stop = false;   // disabled: left out of pickers and handler lists
     bool Personnel_Repair = false; // a mechanic
+    int Personnel_Tc = 0;          // TCommissionMode
+    Currency Personnel_Tc_Je;      // commission amount
 };
 
 // The proposed code of a new employee ("00001", "00100" after "00099"; codes

@@ -106,6 +106,9 @@ Layout documentedLayout() {
     Layout out;
     for (const auto& [t, cols] : tables)
         out[lower(t)] = columnSet(cols);
+    // Added whenever a set is opened, with the indexes: the mechanic of a
+    // repair draft's labour line.
+    out[lower("TempSheet")].insert(lower("Personnel_Name_wx"));
     return out;
 }
 

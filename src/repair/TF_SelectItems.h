@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+
+class DialogKeys;
+class LineGrid;
+class Messages;
+class MoneyEdit;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QuantityEdit;
+class SqlList;
+class TDM;
+
+// "选择维修项目": the repair-item picker of the repair order. The operator
+// searches the catalogue, chooses items with their hours and hourly charge
+// into a staging list (T_Table1 under the document number, kept when the
+// picker is cancelled), and "保存" makes them labour lines of the document.
+class TF_SelectItems : public QDialog {
+    Q_OBJECT
+public:
+    TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo, QWidget* parent = nullptr);
+    ~TF_SelectItems() override;
+
+    // Without the labour-price right the hourly charge cannot be typed and
+    // the staged amounts cannot be edited (the hours still can).
+    void setChargeEditable(bool editable);
+
+    // The picker as the repair order opens it: searched once, shown
+    // modally. True when labour lines were added.
+    static bool pick(TDM& dm, Messages& messages, const QString& docNo, bool chargeEditable,
+                     QWidget* parent = nullptr);
+
+    void Search();       // "查询"
+    void Choose();       // "选中", F8: the hours panel for the current item
+    void NewItem();      // "新增"
+    void SaveLines();    // "保存", F5
+    void PanelOk();      // the panel's "确定"
+    void DeleteStaged(); // "删除该项目"
+    void reloadStaged();
+
+    QLineEdit* Edit1 = nullptr;          // 维修编号或名称
+    QPushButton* SpeedButton6 = nullptr; // 查询
+    QPushButton* SpeedButton1 = nullptr; // 选中
+    QPushButton* SpeedButton2 = nullptr; // 新增
+    QPushButton* SpeedButton4 = nullptr; // 退出
+    QPushButton* SpeedButton5 = nullptr; // 保存
+    SqlList* List = nullptr;             // the items
+    QTabWidget* PageControl1 = nullptr;
+    LineGrid* DBGridEh2 = nullptr; // 已选择的维修项目
+    QFrame* Panel1 = nullptr;      // the hours panel
+    QuantityEdit* Edit2 = nullptr; // 标准工时
+    MoneyEdit* Edit3 = nullptr;    // 每工时收费
+    MoneyEdit* Edit4 = nullptr;    // 工时费, read-only
+    QPushButton* PanelOkButton = nullptr;
+    QPushButton* PanelCancelButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void updatePanelAmount();
+    std::optional<QString> onStagedEdit(const QVariant& key, const QString& field, const QVariant& value);
+
+    TDM& dm_;
+    Messages& messages_;
+    QString docNo_;
+    QString panelItem_;
+};

@@ -1,0 +1,969 @@
+#include "TF_wx_wxd.h"
+
+#include "TF_Hint.h"
+#include "TF_OpenTempSheet.h"
+#include "TF_SelectItems.h"
+#include "TF_SelectPrice.h"
+#include "employees.h"
+#include "fieldlengths.h"
+#include "formkit.h"
+#include "guarded.h"
+#include "inifile.h"
+#include "linegrid.h"
+#include "messages.h"
+#include "modal.h"
+#include "numberedit.h"
+#include "pickers.h"
+#include "reopen.h"
+#include "reportengine.h"
+#include "reportkit.h"
+#include "rights.h"
+#include "settlementmethods.h"
+#include "sql.h"
+#include "tdm.h"
+#include "waitcursor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardPixmap icon, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
+MoneyEdit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
+    auto* e = FormKit::named<MoneyEdit>(name, parent);
+    e->setReadOnly(readOnly);
+    e->setAllowNegative(readOnly);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+QDateEdit* dateBox(const char* name, QWidget* parent) {
+    auto* d = FormKit::named<QDateEdit>(name, parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+void hideFields(LineGrid* grid, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        if (const int column = grid->columnOfField(QString::fromLatin1(f)); column >= 0)
+            grid->setColumnHidden(column, true);
+}
+
+void selectEntry(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
+}
+
+} // namespace
+
+TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages) {
+    setObjectName(Repair::FormName);
+    setWindowTitle(QStringLiteral("维修单"));
+    buildUi();
+    guarded(messages_, Messages::SystemInfo(), [&] { fillLists(); });
+    for (RememberedCombo* box : {AdvComboBox2, AdvComboBox3, AdvComboBox4})
+        box->restore();
+    CheckBox1->setChecked(SysSetup::readBool(Repair::FormName, QStringLiteral("CheckBox1"), true));
+    CheckBox2->setChecked(SysSetup::readBool(Repair::FormName, QStringLiteral("CheckBox2"), true));
+    DBGridEh1->restoreLayout(Repair::FormName);
+    DBGridEh2->restoreLayout(Repair::FormName);
+    applyRights();
+    guarded(messages_, Messages::SystemInfo(), [&] { NextSheet(); });
+    // Read for the totals, the print and the panels; not shown by design.
+    hideFields(DBGridEh1,
+               {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import", "Replace_ZT"});
+    hideFields(DBGridEh2, {"Auto_ID", "dj", "R_FetchMoney"});
+}
+
+TF_wx_wxd::~TF_wx_wxd() = default;
+
+void TF_wx_wxd::buildUi() {
+    auto* keys = new DialogKeys(this);
+
+    // The customer and the car.
+    auto* customerBox = new QGroupBox(QStringLiteral("客户信息"), this);
+    customerBox->setObjectName(QStringLiteral("GroupBox1"));
+    auto* c = new QGridLayout(customerBox);
+    AdvEdit1 = FormKit::named<QLineEdit>("AdvEdit1", customerBox);
+    AdvEdit1->setMaxLength(FieldLengths::Text);
+    AdvEdit1->setPlaceholderText(QStringLiteral("回车或双击选择客户"));
+    AdvEdit1->installEventFilter(this);
+    SpeedButton1 = FormKit::named<QToolButton>("SpeedButton1", customerBox);
+    SpeedButton1->setText(QStringLiteral("…"));
+    SpeedButton1->setToolTip(QStringLiteral("查找客户"));
+    AdvEdit2 = FormKit::named<QLineEdit>("AdvEdit2", customerBox);
+    AdvEdit3 = FormKit::named<QLineEdit>("AdvEdit3", customerBox);
+    AdvEdit4 = moneyBox("AdvEdit4", true, customerBox);
+    AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", customerBox);
+    AdvComboBox1->setEditable(true);
+    AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    AdvComboBox1->installEventFilter(this);
+    AdvComboBox1->lineEdit()->installEventFilter(this);
+    AdvEdit5 = FormKit::named<QLineEdit>("AdvEdit5", customerBox);
+    AdvEdit7 = FormKit::named<QLineEdit>("AdvEdit7", customerBox);
+    DateTimePicker3 = dateBox("DateTimePicker3", customerBox);
+    for (QLineEdit* e : {AdvEdit2, AdvEdit3, AdvEdit5, AdvEdit7})
+        e->setMaxLength(FieldLengths::Text);
+    FormKit::addRow(c, 0, 0, QStringLiteral("客户名称："), AdvEdit1, SpeedButton1);
+    FormKit::addRow(c, 0, 1, QStringLiteral("联系人："), AdvEdit2);
+    FormKit::addRow(c, 0, 2, QStringLiteral("联系电话："), AdvEdit3);
+    Label8 = FormKit::fieldLabel(QStringLiteral("客户欠款："), customerBox);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    c->addWidget(Label8, 0, 6);
+    c->addWidget(AdvEdit4, 0, 7);
+    FormKit::addRow(c, 1, 0, QStringLiteral("车牌号码："), AdvComboBox1);
+    FormKit::addRow(c, 1, 1, QStringLiteral("品牌车型："), AdvEdit5);
+    FormKit::addRow(c, 1, 2, QStringLiteral("发票号码："), AdvEdit7);
+    c->addWidget(FormKit::fieldLabel(QStringLiteral("交车日期："), customerBox), 1, 6);
+    c->addWidget(DateTimePicker3, 1, 7);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { FindCustomer(AdvEdit1->text()); });
+
+    // The document row.
+    auto* docRow = new QHBoxLayout;
+    DateTimePicker1 = dateBox("DateTimePicker1", this);
+    DateTimePicker1->setReadOnly(true);
+    DateTimePicker1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    DateTimePicker1->setMinimumWidth(110);
+    AdvEdit6 = FormKit::named<QLineEdit>("AdvEdit6", this);
+    AdvEdit6->setReadOnly(true);
+    AdvEdit6->setMinimumWidth(170);
+    AdvComboBox3 = new RememberedCombo(Repair::FormName, "AdvComboBox3", this);
+    AdvComboBox2 = new RememberedCombo(Repair::FormName, "AdvComboBox2", this);
+    for (QComboBox* box : {static_cast<QComboBox*>(AdvComboBox3), static_cast<QComboBox*>(AdvComboBox2)})
+        box->setMinimumWidth(130);
+    auto* docGrid = new QGridLayout;
+    FormKit::addRow(docGrid, 0, 0, QStringLiteral("日期："), DateTimePicker1);
+    FormKit::addRow(docGrid, 0, 1, QStringLiteral("单号："), AdvEdit6);
+    FormKit::addRow(docGrid, 0, 2, QStringLiteral("出货仓库："), AdvComboBox3);
+    FormKit::addRow(docGrid, 0, 3, QStringLiteral("经办人："), AdvComboBox2);
+    docRow->addLayout(docGrid);
+
+    // The parts.
+    auto* partsBox = new QGroupBox(QStringLiteral("使用配件"), this);
+    partsBox->setObjectName(QStringLiteral("GroupBox2"));
+    auto* pl = new QVBoxLayout(partsBox);
+    AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
+    EditPartButton =
+        toolButton(QStringLiteral("修改配件"), "EditPartButton", QStyle::SP_FileDialogDetailedView, partsBox);
+    DeletePartButton =
+        toolButton(QStringLiteral("删除配件"), "DeletePartButton", QStyle::SP_TrashIcon, partsBox);
+    auto* pt = new QHBoxLayout;
+    for (QToolButton* b : {AddPartButton, EditPartButton, DeletePartButton})
+        pt->addWidget(b);
+    pt->addStretch();
+    pl->addLayout(pt);
+    DBGridEh1 = new LineGrid(partsBox);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setMessages(&messages_);
+    DBGridEh1->setFieldTitles({{"Auto_ID", "序号"},
+                               {"P_ID", "配件编码"},
+                               {"P_Name", "配件名称"},
+                               {"P_Unit", "单位"},
+                               {"P_Type", "规格"},
+                               {"P_Specifications", "型号"},
+                               {"P_Brand", "品牌"},
+                               {"P_Address", "产地"},
+                               {"P_Import", "是否进口"},
+                               {"dj", "单价"},
+                               {"sl", "数量"},
+                               {"zje", "总金额"},
+                               {"bz", "备注"},
+                               {"Replace_ZT", "更换"}});
+    DBGridEh1->setFieldKind(QStringLiteral("dj"), LineGrid::FieldKind::Money);
+    DBGridEh1->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
+    DBGridEh1->setColumnDecimals(QStringLiteral("zje"), 2);
+    DBGridEh1->setCheckFields({QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")});
+    DBGridEh1->setEditableFields({QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("bz")});
+    DBGridEh1->setButtonFields({QStringLiteral("dj")});
+    DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
+    DBGridEh1->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
+    DBGridEh1->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum, {}, 2);
+    DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
+        return onPartEdit(key, field, value);
+    });
+    pl->addWidget(DBGridEh1);
+
+    // The labour.
+    auto* labourBox = new QGroupBox(QStringLiteral("维修项目"), this);
+    labourBox->setObjectName(QStringLiteral("GroupBox3"));
+    auto* ll = new QVBoxLayout(labourBox);
+    AddLabourButton =
+        toolButton(QStringLiteral("添加维修"), "AddLabourButton", QStyle::SP_FileIcon, labourBox);
+    EditLabourButton = toolButton(QStringLiteral("修改维修"), "EditLabourButton",
+                                  QStyle::SP_FileDialogDetailedView, labourBox);
+    DeleteLabourButton =
+        toolButton(QStringLiteral("删除维修"), "DeleteLabourButton", QStyle::SP_TrashIcon, labourBox);
+    auto* lt = new QHBoxLayout;
+    for (QToolButton* b : {AddLabourButton, EditLabourButton, DeleteLabourButton})
+        lt->addWidget(b);
+    lt->addStretch();
+    ll->addLayout(lt);
+    DBGridEh2 = new LineGrid(labourBox);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setMessages(&messages_);
+    DBGridEh2->setFieldTitles({{"Auto_ID", "序号"},
+                               {"P_ID", "维修项目代码"},
+                               {"R_Name", "维修项目名称"},
+                               {"dj", "每工时收费"},
+                               {"sl", "标准工时"},
+                               {"ze", "工时费"},
+                               {"bz", "备注"},
+                               {"Personnel_Name", "主修人"},
+                               {"R_FetchMoney", "提成金额"}});
+    DBGridEh2->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
+    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Money);
+    DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
+    DBGridEh2->setColumnDecimals(QStringLiteral("R_FetchMoney"), 2);
+    DBGridEh2->setEditableFields(
+        {QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("Personnel_Name"), QStringLiteral("bz")});
+    DBGridEh2->setButtonFields({QStringLiteral("Personnel_Name")});
+    DBGridEh2->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+    DBGridEh2->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
+    DBGridEh2->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
+    DBGridEh2->setFooter(QStringLiteral("ze"), DataGrid::FooterKind::Sum, {}, 2);
+    DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
+        return onLabourEdit(key, field, value);
+    });
+    ll->addWidget(DBGridEh2);
+
+    for (LineGrid* g : {DBGridEh1, DBGridEh2})
+        g->setListTools(&messages_, windowTitle());
+    connect(DBGridEh1, &LineGrid::buttonClicked, this, [this] { choosePartPrice(false); });
+    connect(DBGridEh2, &LineGrid::buttonClicked, this, [this] { chooseMechanic(); });
+    connect(DBGridEh1, &LineGrid::removeRequested, this, [this](const QVariant&) { DeletePart(); });
+    connect(DBGridEh2, &LineGrid::removeRequested, this, [this](const QVariant&) { DeleteLabour(); });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
+            [this] { DBGridEh1->rowCount() == 0 ? AddParts() : EditPart(); });
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
+            [this] { DBGridEh2->rowCount() == 0 ? AddLabour() : EditLabour(); });
+    connect(AddPartButton, &QToolButton::clicked, this, &TF_wx_wxd::AddParts);
+    connect(EditPartButton, &QToolButton::clicked, this, &TF_wx_wxd::EditPart);
+    connect(DeletePartButton, &QToolButton::clicked, this, &TF_wx_wxd::DeletePart);
+    connect(AddLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::AddLabour);
+    connect(EditLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::EditLabour);
+    connect(DeleteLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::DeleteLabour);
+
+    // The money.
+    auto* moneyBoxGroup = new QGroupBox(QStringLiteral("费用结算"), this);
+    moneyBoxGroup->setObjectName(QStringLiteral("GroupBox4"));
+    auto* m = new QGridLayout(moneyBoxGroup);
+    AdvEdit8 = moneyBox("AdvEdit8", true, moneyBoxGroup);
+    AdvEdit9 = moneyBox("AdvEdit9", true, moneyBoxGroup);
+    AdvEdit12 = moneyBox("AdvEdit12", false, moneyBoxGroup);
+    AdvEdit13 = moneyBox("AdvEdit13", true, moneyBoxGroup);
+    AdvEdit10 = moneyBox("AdvEdit10", false, moneyBoxGroup);
+    AdvEdit11 = moneyBox("AdvEdit11", false, moneyBoxGroup);
+    AdvEdit14 = moneyBox("AdvEdit14", true, moneyBoxGroup);
+    AdvComboBox4 = new RememberedCombo(Repair::FormName, "AdvComboBox4", moneyBoxGroup);
+    CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", moneyBoxGroup);
+    CheckBox3->setText(QStringLiteral("还款日期"));
+    DateTimePicker2 = dateBox("DateTimePicker2", moneyBoxGroup);
+    DateTimePicker2->setEnabled(false);
+    connect(CheckBox3, &QCheckBox::toggled, DateTimePicker2, &QWidget::setEnabled);
+    FormKit::addRow(m, 0, 0, QStringLiteral("配件费用："), AdvEdit8);
+    FormKit::addRow(m, 0, 1, QStringLiteral("工时费用："), AdvEdit9);
+    FormKit::addRow(m, 0, 2, QStringLiteral("其它费用："), AdvEdit12);
+    FormKit::addRow(m, 0, 3, QStringLiteral("合计费用："), AdvEdit13);
+    FormKit::addRow(m, 1, 0, QStringLiteral("实收金额："), AdvEdit10);
+    FormKit::addRow(m, 1, 1, QStringLiteral("优惠金额："), AdvEdit11);
+    FormKit::addRow(m, 1, 2, QStringLiteral("欠款金额："), AdvEdit14);
+    FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4);
+    m->addWidget(CheckBox3, 2, 6);
+    m->addWidget(DateTimePicker2, 2, 7);
+    connect(AdvEdit12, &QLineEdit::textChanged, this, &TF_wx_wxd::updateTotals);
+    connect(AdvEdit10, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
+    connect(AdvEdit11, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
+
+    auto* memoBox = new QGroupBox(QStringLiteral("备注说明"), this);
+    memoBox->setObjectName(QStringLiteral("GroupBox5"));
+    auto* ml = new QHBoxLayout(memoBox);
+    Memo1 = FormKit::named<QLineEdit>("Memo1", memoBox);
+    Memo1->setMaxLength(FieldLengths::Text);
+    ml->addWidget(Memo1);
+
+    // The floating panels.
+    Panel3 = FormKit::named<QFrame>("Panel3", this);
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setFrameShadow(QFrame::Raised);
+    Panel3->setAutoFillBackground(true);
+    AdvEdit15 = moneyBox("AdvEdit15", false, Panel3);
+    AdvEdit16 = FormKit::named<WholeNumberEdit>("AdvEdit16", Panel3);
+    AdvEdit16->setAllowNegative(false);
+    AdvEdit17 = moneyBox("AdvEdit17", true, Panel3);
+    SpeedButton10 = FormKit::named<QToolButton>("SpeedButton10", Panel3);
+    SpeedButton10->setText(QStringLiteral("…"));
+    SpeedButton10->setToolTip(QStringLiteral("选择其它价格"));
+    auto* p3 = new QGridLayout(Panel3);
+    FormKit::addRow(p3, 0, 0, QStringLiteral("售价："), AdvEdit15, SpeedButton10);
+    FormKit::addRow(p3, 1, 0, QStringLiteral("数量："), AdvEdit16);
+    FormKit::addRow(p3, 2, 0, QStringLiteral("总金额："), AdvEdit17);
+    auto* p3ok = FormKit::button(QStringLiteral("确定"), "Panel3Ok", Panel3);
+    auto* p3cancel = FormKit::button(QStringLiteral("取消"), "Panel3Cancel", Panel3);
+    auto* p3b = new QHBoxLayout;
+    p3b->addStretch();
+    p3b->addWidget(p3ok);
+    p3b->addWidget(p3cancel);
+    p3->addLayout(p3b, 3, 0, 1, 3);
+    Panel3->resize(300, 150);
+    Panel3->hide();
+    const auto panelTotal = [this] { AdvEdit17->setValue(AdvEdit15->value() * double(AdvEdit16->value())); };
+    connect(AdvEdit15, &QLineEdit::textChanged, this, panelTotal);
+    connect(AdvEdit16, &QLineEdit::textChanged, this, panelTotal);
+    connect(p3ok, &QPushButton::clicked, this, &TF_wx_wxd::PartPanelOk);
+    connect(p3cancel, &QPushButton::clicked, Panel3, &QWidget::hide);
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { choosePartPrice(true); });
+
+    Panel4 = FormKit::named<QFrame>("Panel4", this);
+    Panel4->setFrameShape(QFrame::Panel);
+    Panel4->setFrameShadow(QFrame::Raised);
+    Panel4->setAutoFillBackground(true);
+    AdvEdit18 = FormKit::named<QuantityEdit>("AdvEdit18", Panel4);
+    AdvEdit18->setAllowNegative(false);
+    AdvEdit19 = moneyBox("AdvEdit19", false, Panel4);
+    auto* p4 = new QGridLayout(Panel4);
+    FormKit::addRow(p4, 0, 0, QStringLiteral("标准工时："), AdvEdit18);
+    FormKit::addRow(p4, 1, 0, QStringLiteral("工时费："), AdvEdit19);
+    auto* p4ok = FormKit::button(QStringLiteral("确定"), "Panel4Ok", Panel4);
+    auto* p4cancel = FormKit::button(QStringLiteral("取消"), "Panel4Cancel", Panel4);
+    auto* p4b = new QHBoxLayout;
+    p4b->addStretch();
+    p4b->addWidget(p4ok);
+    p4b->addWidget(p4cancel);
+    p4->addLayout(p4b, 2, 0, 1, 2);
+    Panel4->resize(280, 120);
+    Panel4->hide();
+    // New hours give hours × the line's hourly charge (after the field took
+    // the text: textChanged, not textEdited, which comes first).
+    connect(AdvEdit18, &QLineEdit::textChanged, this, [this] {
+        if (fillingPanel_) return;
+        const QVariant charge = DBGridEh2->value(DBGridEh2->rowOfKey(panelKey_), QStringLiteral("dj"));
+        AdvEdit19->setValue(Currency::fromVariant(charge) * AdvEdit18->value());
+    });
+    connect(p4ok, &QPushButton::clicked, this, &TF_wx_wxd::LabourPanelOk);
+    connect(p4cancel, &QPushButton::clicked, Panel4, &QWidget::hide);
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit15, AdvEdit16, AdvEdit18, AdvEdit19})
+        w->installEventFilter(this);
+    // Leaving a panel hides it without writing.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != window()) return;
+        if (Panel3->isVisible() && !Panel3->isAncestorOf(now)) Panel3->hide();
+        if (Panel4->isVisible() && !Panel4->isAncestorOf(now)) Panel4->hide();
+    });
+
+    // The bottom row.
+    CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
+    CheckBox1->setText(QStringLiteral("保存后继续添加"));
+    CheckBox2 = FormKit::named<QCheckBox>("CheckBox2", this);
+    CheckBox2->setText(QStringLiteral("保存后打印单据"));
+    connect(CheckBox1, &QCheckBox::clicked, this,
+            [](bool on) { SysSetup::writeBool(Repair::FormName, QStringLiteral("CheckBox1"), on); });
+    connect(CheckBox2, &QCheckBox::clicked, this,
+            [](bool on) { SysSetup::writeBool(Repair::FormName, QStringLiteral("CheckBox2"), on); });
+    auto* buttons = new ButtonRow(this, keys);
+    Button3 = buttons->add(QStringLiteral("打开(F4)"), "Button3", Qt::Key_F4);
+    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
+    Button4 = buttons->add(QStringLiteral("设计维修单"), "Button4");
+    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2");
+    buttons->insertWidget(0, CheckBox1);
+    buttons->insertWidget(1, CheckBox2);
+    buttons->insertStretch(2);
+    connect(Button3, &QPushButton::clicked, this, &TF_wx_wxd::Open);
+    connect(Button1, &QPushButton::clicked, this, &TF_wx_wxd::Save);
+    connect(Button4, &QPushButton::clicked, this, &TF_wx_wxd::DesignTemplate);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    keys->setEnterOrder({AdvEdit2, AdvEdit3, AdvComboBox1, AdvEdit5, AdvEdit7, DateTimePicker3});
+    keys->setEnterOrder({AdvEdit12, AdvEdit10, AdvEdit11, AdvComboBox4});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(customerBox);
+    layout->addLayout(docRow);
+    layout->addWidget(partsBox, 3);
+    layout->addWidget(labourBox, 2);
+    layout->addWidget(moneyBoxGroup);
+    layout->addWidget(memoBox);
+    layout->addLayout(buttons);
+    resize(1000, 720);
+}
+
+void TF_wx_wxd::fillLists() {
+    const QSqlDatabase db = dm_.db();
+    const auto fill = [](QComboBox* box, const QStringList& items) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+    };
+    fill(AdvComboBox3, dm_.context().UserWarehouses);
+    fill(AdvComboBox2, Employees::activeNames(db));
+    fill(AdvComboBox4, SettlementMethods::names(db));
+}
+
+void TF_wx_wxd::applyRights() {
+    const OperatorContext& ctx = dm_.context();
+    partPriceEditable_ = rightAllowed(ctx, RightsGroup::Kc, Repair::Right::PartPrice);
+    labourPriceEditable_ = rightAllowed(ctx, RightsGroup::Kc, Repair::Right::LabourPrice);
+    DBGridEh1->setFieldReadOnly(QStringLiteral("dj"), !partPriceEditable_);
+    AdvEdit15->setEnabled(partPriceEditable_);
+    DBGridEh2->setFieldReadOnly(QStringLiteral("ze"), !labourPriceEditable_);
+    AdvEdit19->setEnabled(labourPriceEditable_);
+}
+
+// ------------------------------------------------------------- document
+
+Repair::RepairHeader TF_wx_wxd::header() const {
+    Repair::RepairHeader h;
+    h.number = number_;
+    h.date = DateTimePicker1->date();
+    h.customerId = customerId_;
+    h.customerName = AdvEdit1->text();
+    h.linkman = AdvEdit2->text();
+    h.tel = AdvEdit3->text();
+    h.plate = AdvComboBox1->currentText();
+    h.carType = AdvEdit5->text();
+    h.invoiceNo = AdvEdit7->text();
+    h.pickupDate = DateTimePicker3->date();
+    h.warehouse = AdvComboBox3->currentText();
+    h.handler = AdvComboBox2->currentText();
+    h.settlement = AdvComboBox4->currentText();
+    h.remark = Memo1->text();
+    h.otherCharges = AdvEdit12->value();
+    h.received = AdvEdit10->value();
+    h.discount = AdvEdit11->value();
+    h.dueDateTicked = CheckBox3->isChecked();
+    h.dueDate = DateTimePicker2->date();
+    return h;
+}
+
+Repair::RepairOrder TF_wx_wxd::order() const {
+    return Repair::load(dm_.db(), header());
+}
+
+void TF_wx_wxd::NextSheet() {
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setDate(today);
+    number_ = Repair::nextNumber(dm_.db(), today);
+    AdvEdit6->setText(number_);
+    customerId_.clear();
+    for (QLineEdit* e : {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit5, AdvEdit7, Memo1})
+        e->clear();
+    AdvEdit4->setValue(Currency());
+    AdvComboBox1->clear();
+    AdvComboBox1->setEditText(QString());
+    AdvEdit12->setValue(Currency());
+    AdvEdit11->setValue(Currency());
+    AdvEdit10->setValue(Currency());
+    CheckBox3->setChecked(false);
+    DateTimePicker3->setDate(today);
+    DateTimePicker2->setDate(today.addMonths(1));
+    DateTimePicker2->setEnabled(false);
+    OpenPJ();
+}
+
+void TF_wx_wxd::OpenPJ() {
+    if (!DBGridEh1->setSource(dm_.db(), Repair::partsStatement(number_), QStringLiteral("Auto_ID")))
+        throw DbError(DBGridEh1->lastError());
+    if (!DBGridEh2->setSource(dm_.db(), Repair::labourStatement(number_), QStringLiteral("Auto_ID")))
+        throw DbError(DBGridEh2->lastError());
+    updateTotals();
+}
+
+void TF_wx_wxd::updateTotals() {
+    Currency parts, labour;
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r)
+        parts += Currency::fromVariant(DBGridEh1->value(r, QStringLiteral("zje")));
+    for (int r = 0; r < DBGridEh2->rowCount(); ++r)
+        labour += Currency::fromVariant(DBGridEh2->value(r, QStringLiteral("ze")));
+    AdvEdit8->setValue(parts);
+    AdvEdit9->setValue(labour);
+    const Currency total = parts + labour + AdvEdit12->value();
+    AdvEdit13->setValue(total);
+    // The received amount follows every change of the total.
+    if (total != lastTotal_) {
+        AdvEdit10->setValue(total);
+        lastTotal_ = total;
+    }
+    AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0);
+    updateDebt();
+}
+
+void TF_wx_wxd::updateDebt() {
+    AdvEdit14->setValue(AdvEdit13->value() - AdvEdit10->value() - AdvEdit11->value());
+}
+
+// ------------------------------------------------------------- customer
+
+void TF_wx_wxd::showCustomerInfo(const Repair::CustomerInfo& info) {
+    customerId_ = info.id;
+    AdvEdit1->setText(info.name);
+    AdvEdit2->setText(info.linkman);
+    AdvEdit3->setText(info.tel);
+    Label8->setText(Repair::balanceCaption(info.balance));
+    AdvEdit4->setValue(Repair::balanceShown(info.balance));
+}
+
+void TF_wx_wxd::FindCustomer(const QString& text) {
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        const std::optional<Customers::CustomerRecord> chosen = Pickers::pickCustomer(this, dm_, text, true);
+        if (!chosen) return;
+        ShowCustomer(chosen->C_ID);
+        AdvComboBox1->setFocus();
+    });
+}
+
+void TF_wx_wxd::ShowCustomer(const QString& id) {
+    const std::optional<Repair::CustomerInfo> info = Repair::customer(dm_.db(), id);
+    if (!info) return;
+    showCustomerInfo(*info);
+    const QStringList plates = Repair::plates(dm_.db(), id);
+    AdvComboBox1->clear();
+    AdvComboBox1->addItems(plates);
+    AdvComboBox1->setCurrentIndex(-1);
+    AdvComboBox1->setEditText(QString());
+    if (plates.size() == 1) {
+        AdvComboBox1->setCurrentIndex(0);
+        if (const auto car = Repair::carByPlate(dm_.db(), plates.first())) AdvEdit5->setText(car->carType);
+    }
+}
+
+void TF_wx_wxd::LookUpPlate() {
+    const QString plate = AdvComboBox1->currentText().trimmed();
+    if (plate.isEmpty()) return;
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        const std::optional<Repair::Car> car = Repair::carByPlate(dm_.db(), plate);
+        if (!car) return;
+        AdvEdit5->setText(car->carType);
+        if (car->customerId != customerId_)
+            if (const auto info = Repair::customer(dm_.db(), car->customerId)) showCustomerInfo(*info);
+    });
+}
+
+// ------------------------------------------------------------- parts
+
+void TF_wx_wxd::AddParts() {
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        if (AdvComboBox3->currentText().isEmpty()) {
+            showRefusal(messages_, this, Refusal{QStringLiteral("请先选择仓库！"), Repair::Field::Warehouse});
+            return;
+        }
+        Pickers::PartRequest r;
+        r.mode = Pickers::PartRequest::Mode::RepairOrder;
+        r.docNo = number_;
+        r.partnerName = AdvEdit1->text();
+        r.warehouse = AdvComboBox3->currentText();
+        r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + QStringLiteral(")");
+        r.priceEditable = partPriceEditable_;
+        if (!Pickers::pickParts(this, dm_, r)) return;
+        Repair::wholePartQuantities(dm_.db(), number_);
+        OpenPJ();
+        AdvEdit12->setFocus();
+    });
+}
+
+void TF_wx_wxd::EditPart() {
+    if (DBGridEh1->rowCount() == 0 || !DBGridEh1->currentKey().isValid()) return;
+    const int row = DBGridEh1->rowOfKey(DBGridEh1->currentKey());
+    panelKey_ = DBGridEh1->currentKey().toLongLong();
+    AdvEdit15->setValue(Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))));
+    AdvEdit16->setValue(
+        qint64(Repair::wholeQuantity(Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))));
+    Panel3->move(DBGridEh1->mapTo(this, QPoint(40, 40)));
+    Panel3->show();
+    Panel3->raise();
+    (partPriceEditable_ ? static_cast<QWidget*>(AdvEdit15) : AdvEdit16)->setFocus();
+}
+
+void TF_wx_wxd::PartPanelOk() {
+    if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit15, AdvEdit16})) {
+        showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
+        return;
+    }
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::setPartPrice(dm_.db(), panelKey_, AdvEdit15->value());
+        Repair::setPartQuantity(dm_.db(), panelKey_, double(AdvEdit16->value()));
+        OpenPJ();
+        DBGridEh1->setCurrentCell(panelKey_, QStringLiteral("dj"));
+    });
+    Panel3->hide();
+    DBGridEh1->setFocus();
+}
+
+void TF_wx_wxd::DeletePart() {
+    if (DBGridEh1->rowCount() == 0 || !DBGridEh1->currentKey().isValid()) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该配件信息?"))) return;
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::removeLine(dm_.db(), DBGridEh1->currentKey().toLongLong());
+        OpenPJ();
+    });
+}
+
+void TF_wx_wxd::choosePartPrice(bool intoPanel) {
+    if (DBGridEh1->rowCount() == 0) return;
+    const QVariant key = intoPanel ? QVariant(panelKey_) : DBGridEh1->currentKey();
+    const int row = DBGridEh1->rowOfKey(key);
+    if (row < 0) return;
+    const QString part = DBGridEh1->value(row, QStringLiteral("P_ID")).toString();
+    const std::optional<Currency> price = SelectPartPrice(dm_, messages_, PriceList::Repair, part, {}, this);
+    if (!price) return;
+    if (intoPanel) {
+        AdvEdit15->setValue(*price);
+        AdvEdit16->setFocus();
+        return;
+    }
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::setPartPrice(dm_.db(), key.toLongLong(), *price);
+        OpenPJ();
+        DBGridEh1->setCurrentCell(key, QStringLiteral("dj"));
+    });
+}
+
+std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString& field,
+                                             const QVariant& value) {
+    std::optional<QString> refusal;
+    const bool ok = guarded(messages_, Messages::SaveFailed(), [&] {
+        const qint64 id = key.toLongLong();
+        if (field == QLatin1String("dj")) {
+            const Currency price = value.value<Currency>();
+            if (price.isNegative()) {
+                refusal = QStringLiteral("单价不能为负数，请重新输入！");
+                return;
+            }
+            Repair::setPartPrice(dm_.db(), id, price);
+        } else if (field == QLatin1String("sl")) {
+            const double qty = value.toDouble();
+            if (qty < 0) {
+                refusal = QStringLiteral("数量不能为负数，请重新输入！");
+                return;
+            }
+            if (Repair::wholeQuantity(qty) != qty) {
+                refusal = QStringLiteral("数量只能是整数，请重新输入！");
+                return;
+            }
+            Repair::setPartQuantity(dm_.db(), id, qty);
+        } else if (field == QLatin1String("bz")) {
+            Repair::setRemark(dm_.db(), id, value.toString());
+        }
+    });
+    if (!ok) return QString();
+    if (!refusal)
+        QMetaObject::invokeMethod(
+            this, [this] { updateTotals(); }, Qt::QueuedConnection);
+    return refusal;
+}
+
+// ------------------------------------------------------------- labour
+
+void TF_wx_wxd::AddLabour() {
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        if (!TF_SelectItems::pick(dm_, messages_, number_, labourPriceEditable_, this)) return;
+        OpenPJ();
+    });
+}
+
+void TF_wx_wxd::EditLabour() {
+    if (DBGridEh2->rowCount() == 0 || !DBGridEh2->currentKey().isValid()) return;
+    const int row = DBGridEh2->rowOfKey(DBGridEh2->currentKey());
+    panelKey_ = DBGridEh2->currentKey().toLongLong();
+    fillingPanel_ = true;
+    AdvEdit18->setValue(Quantity::fromVariant(DBGridEh2->value(row, QStringLiteral("sl"))));
+    AdvEdit19->setValue(Currency::fromVariant(DBGridEh2->value(row, QStringLiteral("ze"))));
+    fillingPanel_ = false;
+    Panel4->move(DBGridEh2->mapTo(this, QPoint(40, 20)));
+    Panel4->show();
+    Panel4->raise();
+    AdvEdit18->setFocus();
+}
+
+void TF_wx_wxd::LabourPanelOk() {
+    if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit18, AdvEdit19})) {
+        showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
+        return;
+    }
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::setLabourHoursAndAmount(dm_.db(), panelKey_, AdvEdit18->value(), AdvEdit19->value());
+        OpenPJ();
+        DBGridEh2->setCurrentCell(panelKey_, QStringLiteral("sl"));
+    });
+    Panel4->hide();
+    DBGridEh2->setFocus();
+}
+
+void TF_wx_wxd::DeleteLabour() {
+    if (DBGridEh2->rowCount() == 0 || !DBGridEh2->currentKey().isValid()) return;
+    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该维修项目?"))) return;
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::removeLine(dm_.db(), DBGridEh2->currentKey().toLongLong());
+        OpenPJ();
+    });
+}
+
+void TF_wx_wxd::chooseMechanic() {
+    if (DBGridEh2->rowCount() == 0) return;
+    const QVariant key = DBGridEh2->currentKey();
+    const std::optional<Employees::EmployeeRecord> chosen = Pickers::pickEmployee(this, dm_, QString());
+    if (!chosen) return;
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::setMechanic(dm_.db(), key.toLongLong(), chosen->Personnel_Name);
+        OpenPJ();
+        DBGridEh2->setCurrentCell(key, QStringLiteral("bz"));
+    });
+}
+
+std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QString& field,
+                                               const QVariant& value) {
+    std::optional<QString> refusal;
+    const bool ok = guarded(messages_, Messages::SaveFailed(), [&] {
+        const qint64 id = key.toLongLong();
+        if (field == QLatin1String("sl")) {
+            if (value.toDouble() < 0) {
+                refusal = QStringLiteral("标准工时不能为负数，请重新输入！");
+                return;
+            }
+            Repair::setLabourHours(dm_.db(), id, value.toDouble());
+        } else if (field == QLatin1String("ze")) {
+            const Currency amount = value.value<Currency>();
+            if (amount.isNegative()) {
+                refusal = QStringLiteral("工时费不能为负数，请重新输入！");
+                return;
+            }
+            Repair::setLabourAmount(dm_.db(), id, amount);
+        } else if (field == QLatin1String("Personnel_Name")) {
+            Repair::setMechanic(dm_.db(), id, value.toString());
+        } else if (field == QLatin1String("bz")) {
+            Repair::setRemark(dm_.db(), id, value.toString());
+        }
+    });
+    if (!ok) return QString();
+    if (!refusal)
+        QMetaObject::invokeMethod(
+            this, [this] { updateTotals(); }, Qt::QueuedConnection);
+    return refusal;
+}
+
+// ------------------------------------------------------------- save
+
+void TF_wx_wxd::Save() {
+    if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit12, AdvEdit10, AdvEdit11})) {
+        showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
+        return;
+    }
+    guarded(messages_, Messages::SaveFailed(), [&] {
+        Repair::RepairOrder o = order();
+        if (const Check refusal = Repair::checkSave(dm_.db(), o)) {
+            showRefusal(messages_, this, refusal);
+            return;
+        }
+        AdvEdit1->setText(o.header.customerName);
+
+        SaveModePrompt prompt;
+        prompt.dueCaption = QStringLiteral("应收金额：");
+        prompt.paidCaption = QStringLiteral("实收金额：");
+        prompt.discountCaption = QStringLiteral("优惠金额：");
+        prompt.debtCaption = QStringLiteral("欠款金额：");
+        prompt.due = o.total();
+        prompt.paid = o.header.received;
+        prompt.discount = o.header.discount;
+        prompt.debt = o.debt();
+        const std::optional<TDocumentSaveMode> mode = askSaveMode(this, prompt);
+        if (!mode) return;
+        bool saved = false;
+        if (*mode == TDocumentSaveMode::dsmDraft) {
+            WaitCursor wait;
+            const QString error = Repair::saveDraft(dm_.db(), o);
+            wait.restore();
+            if (!error.isEmpty()) {
+                messages_.error(Repair::SaveFailedCaption, error);
+                return;
+            }
+            saved = true;
+        } else {
+            saved = postOrder(o);
+        }
+        if (!saved) return;
+        if (CheckBox1->isChecked()) {
+            NextSheet();
+        } else {
+            closedBySave_ = true;
+            accept();
+        }
+    });
+}
+
+bool TF_wx_wxd::postOrder(Repair::RepairOrder& o) {
+    using Status = Repair::PostResult::Status;
+    WaitCursor wait;
+    const Repair::PostResult r = Repair::post(dm_, o, messages_);
+    wait.restore();
+    switch (r.status) {
+    case Status::Posted:
+        if (CheckBox2->isChecked()) {
+            // The order stands whatever becomes of its print.
+            try {
+                class Silent : public Messages {
+                public:
+                    void information(const QString&, const QString&) override {}
+                    bool question(const QString&, const QString&) override { return false; }
+                    void error(const QString&, const QString&) override {}
+                    void noPermission() override {}
+                } silent;
+                if (const std::optional<Report> report = ReportKit::prepare(r.print, dm_.context(), silent))
+                    ReportOutput::current().print(*report, nullptr);
+            } catch (...) {
+            }
+        }
+        return true;
+    case Status::Refused:
+        showRefusal(messages_, this, r.refusal);
+        return false;
+    case Status::Short:
+    case Status::Declined:
+        return false;
+    case Status::Failed:
+        messages_.error(Repair::SaveFailedCaption, r.error);
+        return false;
+    }
+    return false;
+}
+
+void TF_wx_wxd::Open() {
+    guarded(messages_, Repair::OpenFailedCaption, [&] {
+        QStringList handlers;
+        for (int i = 0; i < AdvComboBox2->count(); ++i)
+            handlers << AdvComboBox2->itemText(i);
+        TF_OpenTempSheet chooser(dm_, messages_, Reopen::caller(6), handlers, this);
+        if (runModal(chooser) != QDialog::Accepted) return;
+        const QString chosen = chooser.chosenId();
+        if (chosen.isEmpty()) return;
+        const QSqlDatabase db = dm_.db();
+        const QString operatorName = dm_.context().OperatorName;
+        QString customer;
+        QString plate;
+        if (chooser.chosenTab() == Reopen::Tab::Estimates) {
+            const QDate today = QDate::currentDate();
+            const QString next = Repair::nextNumber(db, today);
+            customer = Repair::openEstimate(db, number_, next, chosen, operatorName);
+            DateTimePicker1->setDate(today);
+            number_ = next;
+        } else {
+            const std::optional<Repair::DraftInfo> draft =
+                Repair::openDraft(db, number_, chosen, operatorName);
+            if (!draft) return;
+            customer = draft->customerId;
+            plate = draft->plate;
+            DateTimePicker1->setDate(draft->date);
+            number_ = draft->number;
+            selectEntry(AdvComboBox3, draft->warehouse);
+            selectEntry(AdvComboBox2, draft->handler);
+            AdvEdit7->setText(draft->invoiceNo);
+        }
+        AdvEdit6->setText(number_);
+        if (const auto info = Repair::customer(db, customer)) {
+            showCustomerInfo(*info);
+            AdvComboBox1->clear();
+            AdvComboBox1->addItems(Repair::plates(db, customer));
+            AdvComboBox1->setEditText(plate.isEmpty() ? info->plate : plate);
+            LookUpPlate();
+        }
+        OpenPJ();
+        AdvEdit10->setFocus();
+    });
+}
+
+void TF_wx_wxd::DesignTemplate() {
+    ReportKit::openDesigner(Repair::TemplateFile, messages_, this);
+}
+
+// ------------------------------------------------------------- closing
+
+bool TF_wx_wxd::confirmClose() {
+    if (closedBySave_ || DBGridEh1->rowCount() == 0) return true;
+    return messages_.question(Messages::SystemPrompt(), QStringLiteral("是否确认要退出维修单?"));
+}
+
+void TF_wx_wxd::done(int result) {
+    if (result != QDialog::Accepted && !confirmClose()) return;
+    DBGridEh1->saveLayout(Repair::FormName);
+    DBGridEh2->saveLayout(Repair::FormName);
+    QDialog::done(result);
+}
+
+void TF_wx_wxd::closeEvent(QCloseEvent* event) {
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
+    closedBySave_ = true; // asked once
+    QDialog::closeEvent(event);
+}
+
+bool TF_wx_wxd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AdvEdit1) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            FindCustomer(AdvEdit1->text());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                FindCustomer(AdvEdit1->text());
+                return true;
+            }
+        }
+    }
+    if (watched == AdvComboBox1 || watched == AdvComboBox1->lineEdit()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            FindCustomer(AdvComboBox1->currentText());
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) LookUpPlate();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == AdvEdit15) {
+                AdvEdit16->setFocus();
+                return true;
+            }
+            if (watched == AdvEdit16) {
+                PartPanelOk();
+                return true;
+            }
+            if (watched == AdvEdit18) {
+                if (AdvEdit19->isEnabled())
+                    AdvEdit19->setFocus();
+                else
+                    LabourPanelOk();
+                return true;
+            }
+            if (watched == AdvEdit19) {
+                LabourPanelOk();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "repairorder.h"
+
+#include <QDialog>
+
+class DialogKeys;
+class LineGrid;
+class Messages;
+class MoneyEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QuantityEdit;
+class RememberedCombo;
+class TDM;
+class WholeNumberEdit;
+
+// "维修单" (F_wx_wxd): one repair job on one customer's car. The customer
+// and the car, the parts fitted (DBGridEh1, part lines out of one warehouse)
+// and the work done (DBGridEh2, labour lines each with its mechanic), other
+// charges and the money received. The lines live in T_Table under the number
+// on the form until the order is posted or kept as a draft.
+//
+// The form has two grids and totals of its own (parts + labour + other
+// charges), and it is a dialog: so it is built from the screen kit directly
+// rather than on the one-grid document form of the docked entry screens.
+class TF_wx_wxd : public QDialog {
+    Q_OBJECT
+public:
+    TF_wx_wxd(TDM& dm, Messages& messages, QWidget* parent = nullptr);
+    ~TF_wx_wxd() override;
+
+    QString number() const { return number_; }
+    QString customerId() const { return customerId_; }
+    Repair::RepairHeader header() const;
+    Repair::RepairOrder order() const; // throws DbError
+
+    // ---- Operations ----
+    void NextSheet();
+    void OpenPJ();                          // reads both grids again
+    void FindCustomer(const QString& text); // the customer picker
+    void ShowCustomer(const QString& id);   // fills the customer fields; false-free when not found
+    void LookUpPlate();                     // leaving "车牌号码："
+    void AddParts();
+    void EditPart();
+    void DeletePart();
+    void AddLabour();
+    void EditLabour();
+    void DeleteLabour();
+    void PartPanelOk();
+    void LabourPanelOk();
+    void Save();           // "保存(F5)"
+    void Open();           // "打开(F4)"
+    void DesignTemplate(); // "设计维修单"
+
+    // ---- Controls ----
+    QLineEdit* AdvEdit1 = nullptr;           // 客户名称
+    QToolButton* SpeedButton1 = nullptr;     // 查找客户
+    QLineEdit* AdvEdit2 = nullptr;           // 联系人
+    QLineEdit* AdvEdit3 = nullptr;           // 联系电话
+    QLabel* Label8 = nullptr;                // 客户欠款： / 客户预付：
+    MoneyEdit* AdvEdit4 = nullptr;           // balance
+    QComboBox* AdvComboBox1 = nullptr;       // 车牌号码
+    QLineEdit* AdvEdit5 = nullptr;           // 品牌车型
+    QLineEdit* AdvEdit7 = nullptr;           // 发票号码
+    QDateEdit* DateTimePicker3 = nullptr;    // 交车日期
+    QDateEdit* DateTimePicker1 = nullptr;    // 日期 (read-only)
+    QLineEdit* AdvEdit6 = nullptr;           // 单号
+    RememberedCombo* AdvComboBox3 = nullptr; // 出货仓库
+    RememberedCombo* AdvComboBox2 = nullptr; // 经办人
+    LineGrid* DBGridEh1 = nullptr;           // parts
+    LineGrid* DBGridEh2 = nullptr;           // labour
+    QToolButton* AddPartButton = nullptr;
+    QToolButton* EditPartButton = nullptr;
+    QToolButton* DeletePartButton = nullptr;
+    QToolButton* AddLabourButton = nullptr;
+    QToolButton* EditLabourButton = nullptr;
+    QToolButton* DeleteLabourButton = nullptr;
+    MoneyEdit* AdvEdit8 = nullptr;           // 配件费用
+    MoneyEdit* AdvEdit9 = nullptr;           // 工时费用
+    MoneyEdit* AdvEdit12 = nullptr;          // 其它费用
+    MoneyEdit* AdvEdit13 = nullptr;          // 合计费用
+    MoneyEdit* AdvEdit10 = nullptr;          // 实收金额
+    MoneyEdit* AdvEdit11 = nullptr;          // 优惠金额
+    MoneyEdit* AdvEdit14 = nullptr;          // 欠款金额
+    RememberedCombo* AdvComboBox4 = nullptr; // 付款方式
+    QCheckBox* CheckBox3 = nullptr;          // 还款日期
+    QDateEdit* DateTimePicker2 = nullptr;    // due date
+    QLineEdit* Memo1 = nullptr;              // 备注说明
+    QFrame* Panel3 = nullptr;                // part panel
+    MoneyEdit* AdvEdit15 = nullptr;          // 售价
+    WholeNumberEdit* AdvEdit16 = nullptr;    // 数量
+    MoneyEdit* AdvEdit17 = nullptr;          // 总金额
+    QToolButton* SpeedButton10 = nullptr;    // 选择其它价格
+    QFrame* Panel4 = nullptr;                // labour panel
+    QuantityEdit* AdvEdit18 = nullptr;       // 标准工时
+    MoneyEdit* AdvEdit19 = nullptr;          // 工时费
+    QCheckBox* CheckBox1 = nullptr;          // 保存后继续添加
+    QCheckBox* CheckBox2 = nullptr;          // 保存后打印单据
+    QPushButton* Button3 = nullptr;          // 打开(F4)
+    QPushButton* Button1 = nullptr;          // 保存(F5)
+    QPushButton* Button4 = nullptr;          // 设计维修单
+    QPushButton* Button2 = nullptr;          // 退出(Esc)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void fillLists();
+    void applyRights();
+    void showCustomerInfo(const Repair::CustomerInfo& info);
+    void updateTotals();
+    void updateDebt();
+    void choosePartPrice(bool intoPanel);
+    void chooseMechanic();
+    std::optional<QString> onPartEdit(const QVariant& key, const QString& field, const QVariant& value);
+    std::optional<QString> onLabourEdit(const QVariant& key, const QString& field, const QVariant& value);
+    bool postOrder(Repair::RepairOrder& order);
+    bool confirmClose();
+
+    TDM& dm_;
+    Messages& messages_;
+    QString number_;
+    QString customerId_;
+    bool partPriceEditable_ = true;
+    bool labourPriceEditable_ = true;
+    bool closedBySave_ = false;
+    bool fillingPanel_ = false; // the labour panel is being loaded
+    qint64 panelKey_ = 0;
+    Currency lastTotal_;
+};

@@ -1,0 +1,544 @@
+#include "repairorder.h"
+
+#include "changes.h"
+#include "codes.h"
+#include "docnumbers.h"
+#include "dxrmb.h"
+#include "messages.h"
+#include "operatorcontext.h"
+#include "sql.h"
+#include "stockrules.h"
+#include "tdm.h"
+
+#include <cmath>
+
+namespace Repair {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+Currency RepairOrder::partsTotal() const {
+    Currency sum;
+    for (const PartLine& l : parts)
+        sum += l.amount();
+    return sum;
+}
+
+Currency RepairOrder::labourTotal() const {
+    Currency sum;
+    for (const LabourLine& l : labour)
+        sum += l.amount;
+    return sum;
+}
+
+Currency RepairOrder::total() const {
+    return partsTotal() + labourTotal() + header.otherCharges;
+}
+
+Currency RepairOrder::debt() const {
+    return total() - header.received - header.discount;
+}
+
+Statement partsStatement(const QString& docNo) {
+    return {QStringLiteral(
+                "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
+                "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
+                "T_Table.bz,T_Table.Replace_ZT from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
+                "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
+            {docNo}};
+}
+
+Statement labourStatement(const QString& docNo) {
+    return {QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,R_Name,T_Table.dj,T_Table.sl,T_Table.ze,"
+                           "T_Table.Personnel_Name,T_Table.bz,R_FetchMoney from T_Table join RepairBasic "
+                           "on T_Table.P_ID=RepairBasic.R_ID where T_Table.id=:v0 and T_Table.wx_zt=1 "
+                           "order by T_Table.Auto_ID"),
+            {docNo}};
+}
+
+RepairOrder load(const QSqlDatabase& db, const RepairHeader& header) {
+    RepairOrder order;
+    order.header = header;
+    QSqlQuery p = Sql::exec(db, partsStatement(header.number));
+    while (Sql::next(p)) {
+        PartLine l;
+        l.autoId = p.value(0).toLongLong();
+        l.partId = p.value(1).toString();
+        l.partName = p.value(2).toString();
+        l.price = Currency::fromVariant(p.value(9));
+        l.qty = Quantity::fromVariant(p.value(10));
+        l.remark = p.value(12).toString();
+        order.parts.push_back(l);
+    }
+    QSqlQuery w = Sql::exec(db, labourStatement(header.number));
+    while (Sql::next(w)) {
+        LabourLine l;
+        l.autoId = w.value(0).toLongLong();
+        l.itemId = w.value(1).toString();
+        l.itemName = w.value(2).toString();
+        l.charge = Currency::fromVariant(w.value(3));
+        l.hours = Quantity::fromVariant(w.value(4));
+        l.amount = Currency::fromVariant(w.value(5));
+        l.mechanic = w.value(6).toString();
+        l.remark = w.value(7).toString();
+        l.commission = Currency::fromVariant(w.value(8));
+        order.labour.push_back(l);
+    }
+    return order;
+}
+
+// ---- Number ----
+
+QString nextNumber(const QSqlDatabase& db, const QDate& date, const QTime& now) {
+    const QString day = date.toString(DateFormat);
+    const QString dayAfter = date.addDays(1).toString(DateFormat);
+    // The serial sits after "WX", the 10-digit stamp and "-".
+    const QVariant greatest =
+        Sql::scalar(db,
+                    QStringLiteral("select max(serial) from ("
+                                   "select cast(substr(id,14,4) as integer) as serial from StockChange "
+                                   "where Zt=:v0 and Date_Time>=:v1 and Date_Time<:v2 and id like 'WX%' "
+                                   "union all select cast(substr(id,14,4) as integer) from TempSheet "
+                                   "where Zt=:v3 and Date_Time=:v4 and id like 'WX%')"),
+                    {int(smkRepair), day, dayAfter, int(smkRepair), day});
+    int serial = greatest.isNull() ? 1 : greatest.toInt() + 1;
+    const QString stamp = DocPrefix::RepairOrder + date.toString(QStringLiteral("yyyyMMdd")) +
+                          now.toString(QStringLiteral("ss"));
+    for (;; ++serial) {
+        const QString number =
+            stamp + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        const bool drafted =
+            Sql::scalar(db, QStringLiteral("select count(*) from TempSheet where id=:v0"), {number}).toInt() >
+            0;
+        if (!drafted && !DocNumbers::isTaken(db, number)) return number;
+    }
+}
+
+// ---- Lines ----
+
+double wholeQuantity(double qty) {
+    return std::nearbyint(qty); // halves to the even neighbour
+}
+
+void setPartPrice(const QSqlDatabase& db, qint64 autoId, Currency price) {
+    Sql::exec(db, QStringLiteral("update T_Table set DJ=:v0 where Auto_ID=:v1"), {price.toVariant(), autoId});
+}
+
+void setPartQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
+    Sql::exec(db, QStringLiteral("update T_Table set SL=:v0 where Auto_ID=:v1"),
+              {wholeQuantity(qty), autoId});
+}
+
+void setLabourHours(const QSqlDatabase& db, qint64 autoId, double hours) {
+    const Currency charge = Currency::fromVariant(
+        Sql::scalar(db, QStringLiteral("select DJ from T_Table where Auto_ID=:v0"), {autoId}));
+    setLabourHoursAndAmount(db, autoId, hours, charge * hours);
+}
+
+void setLabourHoursAndAmount(const QSqlDatabase& db, qint64 autoId, double hours, Currency amount) {
+    Sql::exec(db, QStringLiteral("update T_Table set SL=:v0,ze=:v1 where Auto_ID=:v2"),
+              {hours, amount.toVariant(), autoId});
+}
+
+void setLabourAmount(const QSqlDatabase& db, qint64 autoId, Currency amount) {
+    Sql::exec(db, QStringLiteral("update T_Table set ze=:v0 where Auto_ID=:v1"),
+              {amount.toVariant(), autoId});
+}
+
+void setMechanic(const QSqlDatabase& db, qint64 autoId, const QString& mechanic) {
+    Sql::exec(db, QStringLiteral("update T_Table set Personnel_Name=:v0 where Auto_ID=:v1"),
+              {mechanic, autoId});
+}
+
+void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark) {
+    Sql::exec(db, QStringLiteral("update T_Table set bz=:v0 where Auto_ID=:v1"), {remark, autoId});
+}
+
+void removeLine(const QSqlDatabase& db, qint64 autoId) {
+    Sql::exec(db, QStringLiteral("delete from T_Table where Auto_ID=:v0"), {autoId});
+}
+
+void wholePartQuantities(const QSqlDatabase& db, const QString& docNo) {
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select Auto_ID,SL from T_Table where id=:v0 and wx_zt=0"), {docNo});
+    std::vector<std::pair<qint64, double>> changes;
+    while (Sql::next(q)) {
+        const double qty = Quantity::fromVariant(q.value(1));
+        if (wholeQuantity(qty) != qty) changes.emplace_back(q.value(0).toLongLong(), wholeQuantity(qty));
+    }
+    for (const auto& [id, qty] : changes)
+        Sql::exec(db, QStringLiteral("update T_Table set SL=:v0 where Auto_ID=:v1"), {qty, id});
+}
+
+// ---- Customers and cars ----
+
+std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id) {
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("select C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Money from CustomerBasic where C_ID=:v0"),
+        {id});
+    if (!Sql::next(q)) return std::nullopt;
+    return CustomerInfo{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString(), q.value(4).toString(), Currency::fromVariant(q.value(5))};
+}
+
+QStringList plates(const QSqlDatabase& db, const QString& customerId) {
+    QStringList out;
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select C_CarNO from C_CarBasic where C_ID=:v0"), {customerId});
+    while (Sql::next(q))
+        out << q.value(0).toString();
+    return out;
+}
+
+std::optional<Car> carByPlate(const QSqlDatabase& db, const QString& plate) {
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select C_ID,CarType from C_CarBasic where C_CarNO=:v0"), {plate});
+    if (!Sql::next(q)) return std::nullopt;
+    return Car{q.value(0).toString(), q.value(1).toString()};
+}
+
+QString balanceCaption(Currency balance) {
+    return balance.isNegative() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款：");
+}
+
+Currency balanceShown(Currency balance) {
+    return balance.isNegative() ? -balance : balance;
+}
+
+// ---- Save ----
+
+Check checkHeader(const RepairOrder& order) {
+    const RepairHeader& h = order.header;
+    if (order.parts.empty() && order.labour.empty())
+        return Refusal{QStringLiteral("请选择待换配件或维修项目！"), Field::PartsGrid};
+    if (h.customerId.isEmpty()) return Refusal{QStringLiteral("请选择客户！"), Field::Customer};
+    if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
+    if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
+    if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
+    if (h.received.isNegative())
+        return Refusal{QStringLiteral("实收金额不能为负数，请调整后再保存！"), Field::Received};
+    if (h.discount.isNegative())
+        return Refusal{QStringLiteral("优惠金额不能为负数，请调整后再保存！"), Field::Discount};
+    if (order.debt().isNegative())
+        return Refusal{QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Received};
+    return std::nullopt;
+}
+
+Check checkSave(const QSqlDatabase& db, RepairOrder& order) {
+    if (auto refusal = checkHeader(order)) return refusal;
+    const QVariant name = Sql::scalar(db, QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"),
+                                      {order.header.customerId});
+    if (!name.isValid()) return Refusal{QStringLiteral("请选择客户！"), Field::Customer};
+    order.header.customerName = name.toString();
+    return std::nullopt;
+}
+
+QString minimumPriceList(const QSqlDatabase& db, const RepairOrder& order) {
+    QString list;
+    for (const PartLine& l : order.parts) {
+        const Currency minimum = Currency::fromVariant(Sql::scalar(
+            db, QStringLiteral("select P_MinimumPrice from PartBasic where P_ID=:v0"), {l.partId}));
+        if (!(l.price < minimum)) continue;
+        list += QStringLiteral("配件名称：") + l.partName + QStringLiteral("  最低售价：") +
+                minimum.toText() + QStringLiteral("元  本次售价：") + l.price.toText() +
+                QStringLiteral("元\n");
+    }
+    return list;
+}
+
+namespace {
+
+// The shortage rule and the minimum-price question, over the part lines
+// only; a part the warehouse holds no row of is not listed.
+PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx,
+                                    const RepairOrder& order, Messages& messages) {
+    using Status = PostResult::Status;
+    std::vector<ShortageLine> taken;
+    for (const PartLine& l : order.parts)
+        if (readStockRow(db, l.partId, order.header.warehouse).exists)
+            taken.push_back({l.partId, wholeQuantity(l.qty)});
+    switch (applyShortageRule(db, order.header.warehouse, taken, ShortageKind::Sale, ctx.AllowNegativeStock,
+                              ctx.StockShortWarn, ShortageRefusalText, ShortageQuestionText, messages)) {
+    case ShortageOutcome::Proceed:
+        break;
+    case ShortageOutcome::Refused:
+        return Status::Short;
+    case ShortageOutcome::Declined:
+        return Status::Declined;
+    }
+    if (ctx.MinPriceWarn) {
+        const QString list = minimumPriceList(db, order);
+        if (!list.isEmpty() && !messages.question(Messages::SystemPrompt(), MinimumPriceQuestionText + list))
+            return Status::Declined;
+    }
+    return Status::Posted;
+}
+
+QString summaryText(const RepairOrder& order) {
+    const RepairHeader& h = order.header;
+    return QStringLiteral("维修销售:[") + h.settlement + QStringLiteral("]收款于[") + h.customerName +
+           QStringLiteral("]") + h.received.format(2) + QStringLiteral("元");
+}
+
+} // namespace
+
+PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now) {
+    using Status = PostResult::Status;
+    PostResult result;
+    const QSqlDatabase db = dm.db();
+    const OperatorContext& ctx = dm.context();
+    const RepairHeader& h = order.header;
+
+    if (auto refusal = checkHeader(order)) {
+        result.status = Status::Refused;
+        result.refusal = refusal;
+        return result;
+    }
+
+    try {
+        const Status asked = askBeforePosting(db, ctx, order, messages);
+        if (asked != Status::Posted) {
+            result.status = asked;
+            return result;
+        }
+
+        Transaction tx(db);
+        const QString stamp =
+            h.date.toString(DateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+
+        // Another order may have taken the number since the form made it.
+        QString number = h.number;
+        if (number.isEmpty() || DocNumbers::isTaken(db, number)) {
+            const QString next = nextNumber(db, h.date, now);
+            Sql::exec(db, QStringLiteral("update T_Table set id=:v0 where id=:v1"), {next, number});
+            number = next;
+        }
+
+        const Currency partsTotal = order.partsTotal();
+        const Currency labourTotal = order.labourTotal();
+        const Currency total = order.total();
+        const Currency debt = order.debt();
+        const QString dueDate =
+            h.dueDateTicked && !debt.isZero() ? h.dueDate.toString(DateFormat) : QString(QLatin1String(""));
+        Sql::exec(
+            db,
+            QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,"
+                           "Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je) "
+                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
+                           ":v16,0,:v17,:v18,:v19,:v20,:v21,:v22,:v23,:v24)"),
+            {number,
+             stamp,
+             h.customerId,
+             h.customerName,
+             h.warehouse,
+             h.invoiceNo,
+             total.toVariant(),
+             h.received.toVariant(),
+             h.discount.toVariant(),
+             h.handler,
+             h.remark,
+             int(sdkRepairOrder),
+             h.settlement,
+             h.received.toVariant(),
+             summaryText(order),
+             dueDate,
+             h.discount.toVariant(),
+             h.plate,
+             h.otherCharges.toVariant(),
+             h.linkman,
+             h.tel,
+             h.carType,
+             h.pickupDate.toString(DateFormat),
+             partsTotal.toVariant(),
+             labourTotal.toVariant()});
+
+        if (!debt.isZero()) {
+            const int changed = Sql::execCount(
+                db,
+                QStringLiteral(
+                    "update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1"),
+                {debt.toVariant(), h.customerId});
+            if (changed == 0) throw DbError(QStringLiteral("客户不存在：") + h.customerId);
+        }
+
+        if (!h.received.isZero()) {
+            Sql::exec(
+                db,
+                QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
+                               "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
+                {number, stamp, h.received.toVariant(), h.settlement, number, int(cpkWithSale), h.customerId,
+                 h.customerName, h.discount.toVariant(), h.handler});
+        }
+
+        Currency cost; // XS_CB: q × Cb per part line
+        for (const PartLine& line : order.parts) {
+            StockMovement m;
+            m.docId = number;
+            m.kind = smkRepair;
+            m.partId = line.partId;
+            m.warehouse = h.warehouse;
+            m.price = line.price;
+            m.sl = wholeQuantity(line.qty);
+            m.dateTime = stamp;
+            m.operatorName = ctx.OperatorName;
+            m.partnerId = h.customerId;
+            m.partnerName = h.customerName;
+            m.handler = h.handler;
+            m.settlement = h.settlement;
+            m.remark = line.remark;
+            m.invoiceNo = h.invoiceNo;
+            const PostedMovement posted = StockLedger::post(db, m);
+            cost += posted.cost * m.sl;
+        }
+        Sql::exec(db, QStringLiteral("update PJ_CK set XS_CB=:v0 where id=:v1"), {cost.toVariant(), number});
+
+        // Labour lines have no stock side: they keep the hours, the amount,
+        // the mechanic and the item's commission (once per line).
+        for (const LabourLine& line : order.labour) {
+            Sql::exec(
+                db,
+                QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
+                               "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,ze,wx_zt,Personnel_Name_wx,"
+                               "tc,InvoiceNO) values(:v0,:v1,:v2,:v3,:v4,:v5,0,:v6,:v7,:v8,:v9,:v10,:v11,"
+                               ":v12,:v13,0,:v14,:v15,:v16,:v17,:v18)"),
+                {number, int(smkRepair), Ztsm::RepairLabour, line.itemId, line.charge.toVariant(), line.hours,
+                 stamp, ctx.OperatorName, h.warehouse, h.customerName, line.remark, h.settlement,
+                 h.customerId, h.handler, line.amount.toVariant(), int(rlkLabour), line.mechanic,
+                 line.commission.toVariant(), h.invoiceNo});
+        }
+
+        PrintJob print = printJob(db, order, number);
+        Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1"),
+                  {int(dsPosted), number});
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {number});
+        ChangeHub::announce(db, Change::Stock | Change::PartnerBalances);
+        tx.commit();
+
+        order.header.number = number;
+        result.status = Status::Posted;
+        result.number = number;
+        result.stamp = stamp;
+        result.cost = cost;
+        result.print = std::move(print);
+    } catch (const std::exception& e) {
+        result.status = Status::Failed;
+        result.error = failureText(e);
+    }
+    return result;
+}
+
+QString saveDraft(const QSqlDatabase& db, const RepairOrder& order) {
+    const RepairHeader& h = order.header;
+    try {
+        Transaction tx(db);
+        Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {h.number});
+        Sql::exec(db,
+                  QStringLiteral(
+                      "insert into TempSheet(id,P_ID,sl,dj,bz,ze,wx_zt,W_Name,Provide_id,Provide_Name,Zt,"
+                      "Date_Time,InvoiceNO,Savezt,Personnel_Name,CarNO,Personnel_Name_wx) "
+                      "select id,P_ID,SL,DJ,bz,ze,wx_zt,:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,"
+                      "Personnel_Name from T_Table where id=:v9 order by Auto_ID"),
+                  {h.warehouse, h.customerId, h.customerName, int(smkRepair), h.date.toString(DateFormat),
+                   h.invoiceNo, int(dsOpen), h.handler, h.plate, h.number});
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.number});
+        tx.commit();
+        return {};
+    } catch (const std::exception& e) {
+        return failureText(e);
+    }
+}
+
+Statement draftsStatement(bool includePosted) {
+    return {QStringLiteral(
+                "select id,min(Date_Time) as Date_Time,min(Provide_Name) as Provide_Name,"
+                "min(W_Name) as W_Name,min(Personnel_Name) as Personnel_Name,min(InvoiceNO) as InvoiceNO,"
+                "min(CarNO) as CarNO,max(Savezt) as Savezt from TempSheet where Zt=:v0 "
+                "and (:v1=1 or coalesce(Savezt,0)=0) group by id order by id"),
+            {int(smkRepair), includePosted ? 1 : 0}};
+}
+
+std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber,
+                                   const QString& draftId, const QString& operatorName) {
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,Personnel_Name,"
+                                 "InvoiceNO,CarNO from TempSheet where id=:v0 and Zt=:v1 limit 1"),
+                  {draftId, int(smkRepair)});
+    if (!Sql::next(q)) return std::nullopt;
+    DraftInfo info{q.value(0).toString(), QDate::fromString(q.value(1).toString().left(10), DateFormat),
+                   q.value(2).toString(), q.value(3).toString(),
+                   q.value(4).toString(), q.value(5).toString(),
+                   q.value(6).toString(), q.value(7).toString()};
+    Transaction tx(db);
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {draftId});
+    Sql::exec(db,
+              QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt,Personnel_Name) "
+                             "select id,P_ID,sl,dj,:v0,bz,ze,wx_zt,Personnel_Name_wx from TempSheet "
+                             "where id=:v1 and Zt=:v2 order by rowid"),
+              {operatorName, draftId, int(smkRepair)});
+    tx.commit();
+    return info;
+}
+
+QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
+                     const QString& estimateId, const QString& operatorName) {
+    const QString customerId =
+        Sql::scalar(db, QStringLiteral("select C_ID from Quotations where id=:v0 limit 1"), {estimateId})
+            .toString();
+    Transaction tx(db);
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt) "
+                       "select :v0,P_ID,sl,dj,:v1,P_bz,zje,coalesce(WX_ZT,0) from Quotations where id=:v2 "
+                       "order by Auto_ID"),
+        {newNumber, operatorName, estimateId});
+    tx.commit();
+    return customerId;
+}
+
+PrintJob printJob(const QSqlDatabase& db, const RepairOrder& order, const QString& number) {
+    const RepairHeader& h = order.header;
+    PrintJob job;
+    job.templateFile = TemplateFile;
+    {
+        QSqlQuery q = Sql::exec(db, partsStatement(number));
+        job.lines = ReportKit::dataSetFromQuery(q);
+    }
+    {
+        QSqlQuery q = Sql::exec(db, labourStatement(number));
+        job.labour = ReportKit::dataSetFromQuery(q);
+    }
+    job.set(QStringLiteral("客户"), h.customerName);
+    job.set(QStringLiteral("联系人"), h.linkman);
+    job.set(QStringLiteral("联系电话"), h.tel);
+    job.set(QStringLiteral("日期"), h.date.toString(DateFormat));
+    job.set(QStringLiteral("单号"), number);
+    job.set(QStringLiteral("车牌号码"), h.plate);
+    job.set(QStringLiteral("品牌车型"), h.carType);
+    job.set(QStringLiteral("交车日期"), h.pickupDate.toString(DateFormat));
+    job.set(QStringLiteral("经办人"), h.handler);
+    job.set(QStringLiteral("其它费用"), h.otherCharges.format(2));
+    job.set(QStringLiteral("费用大写"), DXRmbOf(order.total()));
+    job.set(QStringLiteral("费用小写"), order.total().format(2));
+    job.set(QStringLiteral("实收大写"), DXRmbOf(h.received));
+    job.set(QStringLiteral("实收小写"), h.received.format(2));
+    job.set(QStringLiteral("优惠金额"), h.discount.format(2));
+    job.set(QStringLiteral("欠款金额"), order.debt().format(2));
+    job.set(QStringLiteral("结算方式"), h.settlement);
+    job.set(QStringLiteral("备注"), h.remark);
+    return job;
+}
+
+} // namespace Repair

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "currency.h"
+#include "printjob.h"
+#include "refusal.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+class Messages;
+class TDM;
+
+// The repair order (维修单): one repair job on one customer's car, with the
+// parts fitted (part lines, out of one warehouse), the work done (labour
+// lines with their mechanic), other charges and the money received. The
+// entry form keeps the lines in T_Table under the order's number: part lines
+// with wx_zt 0, labour lines with wx_zt 1.
+namespace Repair {
+
+inline const QString FormName = QStringLiteral("F_wx_wxd");
+inline const QString TemplateFile = QStringLiteral("wxd.rmf");
+inline const QString SaveFailedCaption = QStringLiteral("保存失败");
+inline const QString OpenFailedCaption = QStringLiteral("打开单据失败");
+
+// Positions in U_Kc that the repair functions read.
+namespace Right {
+inline constexpr int Estimate = 1;
+inline constexpr int Order = 2;
+inline constexpr int PartPrice = 3;
+inline constexpr int LabourPrice = 4;
+inline constexpr int Query = 5;
+inline constexpr int EstimateQuery = 6;
+inline constexpr int Receivables = 7;
+} // namespace Right
+
+// objectNames of the form's controls that a refusal focuses.
+namespace Field {
+inline const QString PartsGrid = QStringLiteral("DBGridEh1");
+inline const QString LabourGrid = QStringLiteral("DBGridEh2");
+inline const QString Customer = QStringLiteral("AdvEdit1");
+inline const QString Warehouse = QStringLiteral("AdvComboBox3");
+inline const QString Handler = QStringLiteral("AdvComboBox2");
+inline const QString Settlement = QStringLiteral("AdvComboBox4");
+inline const QString Received = QStringLiteral("AdvEdit10");
+inline const QString Discount = QStringLiteral("AdvEdit11");
+} // namespace Field
+
+struct RepairHeader {
+    QString number;             // "WX" number (单号：)
+    QDate date;                 // 日期：
+    QString customerId;         // empty when none is chosen
+    QString customerName;       // 客户名称：
+    QString linkman;            // 联系人：
+    QString tel;                // 联系电话：
+    QString plate;              // 车牌号码：
+    QString carType;            // 品牌车型：
+    QString invoiceNo;          // 发票号码：
+    QDate pickupDate;           // 交车日期：
+    QString warehouse;          // 出货仓库：
+    QString handler;            // 经办人：
+    QString settlement;         // 付款方式：
+    QString remark;             // 备注说明
+    Currency otherCharges;      // 其它费用：
+    Currency received;          // 实收金额：
+    Currency discount;          // 优惠金额：
+    bool dueDateTicked = false; // 还款日期
+    QDate dueDate;
+};
+
+struct PartLine {
+    qint64 autoId = 0;
+    QString partId;
+    QString partName;
+    double qty = 0.0; // SL
+    Currency price;   // DJ
+    QString remark;
+    Currency amount() const { return price * qty; }
+};
+
+struct LabourLine {
+    qint64 autoId = 0;
+    QString itemId;     // P_ID = RepairBasic.R_ID
+    QString itemName;   // R_Name
+    double hours = 0.0; // SL
+    Currency charge;    // DJ, per hour
+    Currency amount;    // ze
+    QString remark;
+    QString mechanic;    // Personnel_Name (主修人)
+    Currency commission; // R_FetchMoney of the item
+};
+
+struct RepairOrder {
+    RepairHeader header;
+    std::vector<PartLine> parts;
+    std::vector<LabourLine> labour;
+
+    Currency partsTotal() const;  // 配件费用：
+    Currency labourTotal() const; // 工时费用：
+    Currency total() const;       // 合计费用： = parts + labour + other charges
+    Currency debt() const;        // 欠款金额： = total − received − discount
+};
+
+// The order with its lines as the two grids show them (T_Table under the
+// header's number; a line whose part or item is gone is left out).
+// Throws DbError.
+RepairOrder load(const QSqlDatabase& db, const RepairHeader& header);
+
+// The grids' statements.
+Statement partsStatement(const QString& docNo);
+Statement labourStatement(const QString& docNo);
+
+// ---- Number ----
+
+// The next number for the document date: "WX" + "yyyymmdd" + the seconds of
+// `now` ("ss") + "-" + serial, the serial one more than the greatest of the
+// day's repair orders and repair drafts, moved on past a number in use.
+// Throws DbError.
+QString nextNumber(const QSqlDatabase& db, const QDate& date, const QTime& now = QTime::currentTime());
+inline QString GetWxid(const QSqlDatabase& db, const QDate& date) {
+    return nextNumber(db, date);
+}
+
+// ---- Lines ----
+
+// Part quantities are whole numbers.
+double wholeQuantity(double qty);
+
+// Line edits by Auto_ID. Throw DbError.
+void setPartPrice(const QSqlDatabase& db, qint64 autoId, Currency price);
+void setPartQuantity(const QSqlDatabase& db, qint64 autoId, double qty);
+void setLabourHours(const QSqlDatabase& db, qint64 autoId, double hours); // ze := dj × hours
+void setLabourHoursAndAmount(const QSqlDatabase& db, qint64 autoId, double hours, Currency amount);
+void setLabourAmount(const QSqlDatabase& db, qint64 autoId, Currency amount);
+void setMechanic(const QSqlDatabase& db, qint64 autoId, const QString& mechanic);
+void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark);
+void removeLine(const QSqlDatabase& db, qint64 autoId);
+// Part quantities brought in by the part picker become whole numbers.
+void wholePartQuantities(const QSqlDatabase& db, const QString& docNo);
+
+// ---- Customers and cars ----
+
+struct CustomerInfo {
+    QString id, name, linkman, tel, plate;
+    Currency balance; // C_Money
+};
+std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id);
+QStringList plates(const QSqlDatabase& db, const QString& customerId);
+struct Car {
+    QString customerId;
+    QString carType;
+};
+// The car of a plate; nullopt when no customer has it.
+std::optional<Car> carByPlate(const QSqlDatabase& db, const QString& plate);
+// The balance field: caption "客户欠款：" with C_Money when it is not below
+// 0, else "客户预付：" with −C_Money.
+QString balanceCaption(Currency balance);
+Currency balanceShown(Currency balance);
+
+// ---- Save ----
+
+// The save command's checks, in their order: lines, customer, warehouse,
+// handler, settlement method, amounts not negative, debt not negative.
+Check checkHeader(const RepairOrder& order);
+// The checks, then the customer's current name into the header (a customer
+// no longer there is refused as none chosen). Throws DbError.
+Check checkSave(const QSqlDatabase& db, RepairOrder& order);
+
+inline const QString ShortageRefusalText = QStringLiteral("下列配件库存数量小于销售数量。\n");
+inline const QString ShortageQuestionText =
+    QStringLiteral("下列配件库存数量小于销售数量，请确认是否继续过账？\n");
+inline const QString MinimumPriceQuestionText =
+    QStringLiteral("下列配件销售价低于最低售价，请确认是否继续过账？\n");
+
+// The part lines priced below their part's minimum price, one text line each.
+QString minimumPriceList(const QSqlDatabase& db, const RepairOrder& order);
+
+struct PostResult {
+    enum class Status { Posted, Refused, Short, Declined, Failed };
+    Status status = Status::Failed;
+    QString number;
+    QString stamp;
+    Currency cost; // XS_CB
+    std::optional<Refusal> refusal;
+    QString error;
+    PrintJob print;
+};
+
+// SaveWX. Before anything is written: the header checks, the shortage rule
+// over the part lines (parts the warehouse holds no row of are not listed)
+// and, when MinPriceWarn is on, the minimum-price question. Then in one
+// transaction: the PJ_CK header with its repair columns, the customer's
+// balance, the receipt row (KhFk) when money was received, each part line
+// through the stock ledger (whole quantities), the cost of goods, each labour
+// line with its mechanic and commission, the draft of the same number marked
+// posted and the lines removed. A number that is taken meanwhile is replaced
+// by the next free one.
+PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now = QTime::currentTime());
+
+// SaveTempWX: the lines go to TempSheet under the order's own number (an
+// earlier draft of it replaced), each labour line with its mechanic, and
+// leave T_Table. Returns the error text, empty on success.
+QString saveDraft(const QSqlDatabase& db, const RepairOrder& order);
+
+// What a draft brings back onto the form.
+struct DraftInfo {
+    QString number;
+    QDate date;
+    QString customerId;
+    QString customerName;
+    QString warehouse;
+    QString handler;
+    QString invoiceNo;
+    QString plate;
+};
+// The open repair drafts (TempSheet kind 6), one row each: id, Date_Time,
+// Provide_Name, W_Name, Personnel_Name, InvoiceNO, CarNO.
+Statement draftsStatement(bool includePosted = false);
+// Reopens draft `draftId` onto the form whose number is `currentNumber`: in
+// one transaction the form's lines are dropped and the draft's lines (with
+// their mechanics) come into T_Table under the draft's number. Throws
+// DbError (nothing changed); nullopt when there is no such draft.
+std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber,
+                                   const QString& draftId, const QString& operatorName);
+
+// An estimate's lines start a new order: the form's lines are dropped and
+// the estimate's lines (its prices, no mechanic) come in under `newNumber`,
+// in one transaction. Returns the estimate's customer code. Throws DbError.
+QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
+                     const QString& estimateId, const QString& operatorName);
+
+// "保存后打印单据": the order as the template prints it, from the lines
+// still in T_Table under `number`. Throws DbError.
+PrintJob printJob(const QSqlDatabase& db, const RepairOrder& order, const QString& number);
+
+} // namespace Repair

@@ -1,0 +1,67 @@
+#include "indexes.h"
+#include "repairfixture.h"
+
+// A draft keeps the lines with their mechanics under the order's own number;
+// saving twice keeps one set; reopening brings them back; posting marks the
+// draft posted.
+TEST_F(RepairTest, DraftRoundTripKeepsMechanics) {
+    holdStock("00001", 10, "12.5");
+    Repair::RepairHeader h = header(QDate(2024, 3, 4));
+    part(h, "00001", 2, "45");
+    labour(h, "R01", 2, "35", "李师傅");
+    labour(h, "R02", 1, "50", "张三");
+    Repair::RepairOrder o = order(h);
+    ASSERT_EQ(Repair::saveDraft(db(), o), "");
+    EXPECT_EQ(count("select count(*) from T_Table"), 0);
+    // Saved again after reopening: still one set of rows.
+    ASSERT_TRUE(Repair::openDraft(db(), h.number, h.number, "admin"));
+    ASSERT_EQ(Repair::saveDraft(db(), order(h)), "");
+    EXPECT_EQ(
+        rows("select id,Zt,P_ID,sl,dj,ze,wx_zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,Savezt,"
+             "Personnel_Name,CarNO,coalesce(Personnel_Name_wx,'') from TempSheet order by rowid"),
+        (QList<QStringList>{
+            {h.number, "6", "00001", "2", "45", "0", "0", "总库", "00002", "鸿运车行", "2024-03-04", "FP001",
+             "0", "张三", "浙A12345", ""},
+            {h.number, "6", "R01", "2", "35", "70", "1", "总库", "00002", "鸿运车行", "2024-03-04", "FP001",
+             "0", "张三", "浙A12345", "李师傅"},
+            {h.number, "6", "R02", "1", "50", "50", "1", "总库", "00002", "鸿运车行", "2024-03-04", "FP001",
+             "0", "张三", "浙A12345", "张三"},
+        }));
+
+    // Reopened on a form that had a new number and a line of its own.
+    Repair::RepairHeader other = header();
+    part(other, "00002", 1, "60");
+    const auto info = Repair::openDraft(db(), other.number, h.number, "admin");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->number, h.number);
+    EXPECT_EQ(info->date, QDate(2024, 3, 4));
+    EXPECT_EQ(info->customerId, "00002");
+    EXPECT_EQ(info->warehouse, "总库");
+    EXPECT_EQ(info->handler, "张三");
+    EXPECT_EQ(info->plate, "浙A12345");
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {other.number}), 0);
+    Repair::RepairOrder back = order(h);
+    ASSERT_EQ(back.parts.size(), 1u);
+    ASSERT_EQ(back.labour.size(), 2u);
+    EXPECT_EQ(back.labour[0].mechanic, "李师傅");
+    EXPECT_EQ(back.labour[1].mechanic, "张三");
+    EXPECT_EQ(back.labour[0].amount, C("70"));
+
+    const Repair::PostResult r = post(back);
+    ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
+    EXPECT_EQ(r.stamp, "2024-03-04 14:07:09");
+    EXPECT_EQ(count("select count(*) from TempSheet where id=:v0 and Savezt=1", {h.number}), 3);
+    EXPECT_EQ(rows("select Personnel_Name_wx,tc from StockChange where wx_zt=1 order by Auto_ID"),
+              (QList<QStringList>{{"李师傅", "8"}, {"张三", "5"}}));
+    QSqlQuery q = Sql::exec(db(), Repair::draftsStatement());
+    EXPECT_FALSE(q.next());
+}
+
+// A set opened before drafts kept mechanics gets the column when opened.
+TEST_F(RepairTest, OlderSetGetsTheMechanicColumn) {
+    exec("alter table TempSheet drop column Personnel_Name_wx");
+    ASSERT_FALSE(Sql::columnExists(db(), "TempSheet", "Personnel_Name_wx"));
+    ensureIndexes(db());
+    EXPECT_TRUE(Sql::columnExists(db(), "TempSheet", "Personnel_Name_wx"));
+    ensureIndexes(db()); // a second open leaves it as it is
+}
