@@ -332,3 +332,23 @@ bool Transaction::isOpen(const QSqlDatabase& db) {
     const auto it = depths().constFind(db.connectionName());
     return it != depths().constEnd() && it->depth > 0;
 }
+
+Savepoint::Savepoint(const QSqlDatabase& db) : db_(db) {
+    TxState& st = depths()[db_.connectionName()];
+    if (st.depth == 0) throw DbError(QStringLiteral("Savepoint outside a transaction"));
+    wasDoomed_ = st.doomed;
+    Sql::exec(db_, QStringLiteral("savepoint partshop_part"));
+}
+
+Savepoint::~Savepoint() {
+    if (done_) return;
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("rollback to partshop_part")) && q.exec(QStringLiteral("release partshop_part")))
+        depths()[db_.connectionName()].doomed = wasDoomed_;
+}
+
+void Savepoint::release() {
+    if (done_) return;
+    Sql::exec(db_, QStringLiteral("release partshop_part"));
+    done_ = true;
+}

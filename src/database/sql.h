@@ -109,3 +109,22 @@ private:
     bool outermost_ = false;
     bool done_ = false;
 };
+
+// A part of an open transaction that can be undone alone: "savepoint" when
+// made, released by release(), rolled back to (and released) on destruction
+// otherwise. Undoing it also forgives the failures of nested guards inside
+// it, so the enclosing transaction can still commit the rest. Made only
+// inside a Transaction on the same connection.
+class Savepoint {
+public:
+    explicit Savepoint(const QSqlDatabase& db);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    QSqlDatabase db_;
+    bool wasDoomed_ = false;
+    bool done_ = false;
+};
