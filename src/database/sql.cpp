@@ -352,3 +352,24 @@ void Savepoint::release() {
     Sql::exec(db_, QStringLiteral("release partshop_part"));
     done_ = true;
 }
+
+PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
+    : db_(db), sql_(sql), names_(Sql::placeholders(sql)), query_(db) {
+    byName_ = std::all_of(names_.cbegin(), names_.cend(), [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql)) throw DbError(errorText(db_, query_.lastError()));
+}
+
+QSqlQuery& PreparedStatement::run(const QVariantList& params) {
+    if (params.size() != names_.size())
+        throw DbError(QStringLiteral("%1 values for %2 placeholders: %3").arg(params.size()).arg(names_.size()).arg(sql_));
+    query_.finish();
+    for (int i = 0; i < params.size(); ++i) {
+        if (byName_)
+            query_.bindValue(names_.at(i), params[i]);
+        else
+            query_.bindValue(i, params[i]);
+    }
+    if (!query_.exec()) throw DbError(errorText(db_, query_.lastError()));
+    return query_;
+}

@@ -1,6 +1,8 @@
 #include "partimport.h"
 
-#include "partcatalog.h"
+#include "changes.h"
+#include "codes.h"
+#include "pinyin.h"
 #include "sql.h"
 #include "tdm.h"
 #include "workbook.h"
@@ -63,6 +65,25 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     QHash<QString, QString> models; // vehicle-model name → node code
     QSet<QString> seen;             // codes of earlier rows, as the database compares them
 
+    // Thousands of rows run the same few statements: each is prepared once.
+    PreparedStatement exists(db, QStringLiteral("select count(*) from PartBasic where P_ID=:v0"));
+    PreparedStatement insertPart(
+        db, QStringLiteral("insert into PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Type,P_Specifications,P_Brand,"
+                           "P_Address,P_Import,P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,P_TradePrice1,"
+                           "P_TradePrice2,P_TradePrice3,P_RetailPrice,P_MinimumPrice,P_P_Number,P_Weight,"
+                           "P_HandBook,P_BeginPage,P_EndPage,P_StockUp,P_StockDown,P_BZ,P_StopUse) "
+                           "values(:P_ID,:P_Name,:P_NameShort,:P_Unit,:P_Type,:P_Specifications,:P_Brand,"
+                           ":P_Address,:P_Import,:P_PurchasePrice1,:P_PurchasePrice2,:P_PurchasePrice3,"
+                           ":P_TradePrice1,:P_TradePrice2,:P_TradePrice3,:P_RetailPrice,:P_MinimumPrice,"
+                           ":P_P_Number,:P_Weight,:P_HandBook,:P_BeginPage,:P_EndPage,:P_StockUp,:P_StockDown,"
+                           ":P_BZ,:P_StopUse)"));
+    PreparedStatement insertStock(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+                                                     "values(:v0,:v1,:v2,:v3,:v4)"));
+    PreparedStatement insertMovement(
+        db, QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"));
+    bool stockBooked = false;
+
     SheetImport::RowWriter writer;
     writer.name = [&](int row) { return cellOf(row, Name).trimmed(); };
     writer.write = [&](int row) -> std::optional<QString> {
@@ -70,49 +91,49 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         const QString key = code.toLower();
         const bool repeated = seen.contains(key);
         seen.insert(key);
-        if (repeated || PartCatalog::codeExists(db, code)) return QStringLiteral("该配件编码已经存在");
+        if (repeated) return QStringLiteral("该配件编码已经存在");
+        {
+            QSqlQuery& q = exists.run({code});
+            if (Sql::next(q) && q.value(0).toLongLong() > 0) return QStringLiteral("该配件编码已经存在");
+        }
 
-        PartCatalog::PartRecord part;
-        part.P_ID = code;
-        part.P_Name = cellOf(row, Name).trimmed();
-        part.P_Unit = cellOf(row, Unit);
-        part.P_Type = cellOf(row, Spec);
-        part.P_Brand = cellOf(row, Brand);
-        part.P_Address = cellOf(row, Origin);
-        part.P_BZ = cellOf(row, Remark);
-        part.P_Import = cellOf(row, Imported) == QStringLiteral("是");
-        part.P_Specifications = TopModel;
+        QString model = TopModel;
         if (mapping.isMapped(Model)) {
-            const QString model = cellOf(row, Model);
-            auto it = models.constFind(model);
+            const QString text = cellOf(row, Model);
+            auto it = models.constFind(text);
             if (it == models.constEnd()) {
                 const QVariant found =
-                    Sql::scalar(db, QStringLiteral("select Child_Num from Part_Class where NoteName=:v0"), {model});
-                it = models.insert(model, found.isValid() && !found.toString().isEmpty() ? found.toString() : TopModel);
+                    Sql::scalar(db, QStringLiteral("select Child_Num from Part_Class where NoteName=:v0"), {text});
+                it = models.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString() : TopModel);
             }
-            part.P_Specifications = *it;
+            model = *it;
         }
-        for (int i = 0; i < 3; ++i) {
-            part.P_PurchasePrice[size_t(i)] = priceOrZero(cellOf(row, Field(Purchase1 + i)));
-            part.P_TradePrice[size_t(i)] = priceOrZero(cellOf(row, Field(Trade1 + i)));
-        }
-        part.P_RetailPrice = priceOrZero(cellOf(row, Retail));
-        part.P_MinimumPrice = priceOrZero(cellOf(row, Minimum));
+        const QString name = cellOf(row, Name).trimmed();
+        auto price = [&](Field f) { return priceOrZero(cellOf(row, f)).toVariant(); };
+        insertPart.run({code, name, pinyinShortCode(name), cellOf(row, Unit), cellOf(row, Spec), model,
+                        cellOf(row, Brand), cellOf(row, Origin), cellOf(row, Imported) == QStringLiteral("是") ? 1 : 0,
+                        price(Purchase1), price(Purchase2), price(Purchase3), price(Trade1), price(Trade2),
+                        price(Trade3), price(Retail), price(Minimum), 0, 0, QString(), 0, 0, 0, 0,
+                        cellOf(row, Remark), 0});
 
-        const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
-        if (Check refused = PartCatalog::add(dm, part, std::nullopt, stamp)) return refused->text;
         if (mapping.isMapped(StockQty)) {
             if (const auto qty = quantity(cellOf(row, StockQty))) {
-                PartCatalog::OpeningStock opening;
-                opening.quantity = *qty;
-                opening.cost = priceOrZero(cellOf(row, StockCost));
-                opening.warehouse = warehouse;
-                PartCatalog::bookOpening(dm, code, opening, stamp);
+                const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
+                const QVariant cost = priceOrZero(cellOf(row, StockCost)).toVariant();
+                insertStock.run({warehouse, code, *qty, cost, *qty});
+                insertMovement.run({stamp.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
+                                    code, cost, *qty, cost, TDM::dateTimeText(stamp), dm.context().OperatorName,
+                                    warehouse, *qty});
+                stockBooked = true;
             }
         }
         return std::nullopt;
     };
-    return SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
+    SheetImport::Outcome outcome =
+        SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
+    if (outcome.succeeded > 0)
+        ChangeHub::announce(db, stockBooked ? Change::Parts | Change::Stock : Changes(Change::Parts));
+    return outcome;
 }
 
 } // namespace PartImport
