@@ -337,7 +337,9 @@ Savepoint::Savepoint(const QSqlDatabase& db) : db_(db) {
     TxState& st = depths()[db_.connectionName()];
     if (st.depth == 0) throw DbError(QStringLiteral("Savepoint outside a transaction"));
     wasDoomed_ = st.doomed;
-    Sql::exec(db_, QStringLiteral("savepoint partshop_part"));
+    // A fixed statement without values: run as it is, without preparing.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("savepoint partshop_part"))) throw DbError(errorText(db_, q.lastError()));
 }
 
 Savepoint::~Savepoint() {
@@ -349,7 +351,8 @@ Savepoint::~Savepoint() {
 
 void Savepoint::release() {
     if (done_) return;
-    Sql::exec(db_, QStringLiteral("release partshop_part"));
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("release partshop_part"))) throw DbError(errorText(db_, q.lastError()));
     done_ = true;
 }
 
