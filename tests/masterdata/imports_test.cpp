@@ -198,3 +198,14 @@ TEST_F(ImportTest, ARowTheDatabaseRefusesIsUndoneAloneWithTheEnginesText) {
     EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from Stock order by P_ID)").toString(), "A,C");
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
+
+TEST_F(ImportTest, PartsFromAnXlsWorkbook) {
+    const Workbook sheet = Workbook::open(QStringLiteral(PARTSHOP_TEST_FIXTURES "/parts.xls"));
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(50));
+    const auto out = PartImport::run(set.dm(), sheet, m, {}, {}, moment);
+    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功"}));
+    EXPECT_EQ(value("select group_concat(P_ID||'='||P_RetailPrice, ';') from (select * from PartBasic order by P_ID)")
+                  .toString(),
+              "1001=12.5;A-02=-0.25");
+}

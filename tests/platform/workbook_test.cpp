@@ -79,6 +79,9 @@ TEST(Workbook, RefusesDamagedForeignMissingAndOversizedFiles) {
         out.write(data);
         return dir.filePath(name);
     };
+    QFile xlsFile(QStringLiteral(PARTSHOP_TEST_FIXTURES "/parts.xls"));
+    ASSERT_TRUE(xlsFile.open(QIODevice::ReadOnly));
+    const QByteArray xls = xlsFile.readAll();
     QByteArray flipped = bytes;
     // A byte inside the compressed parts: a checksum or inflate failure.
     flipped[bytes.size() / 3] = char(flipped[bytes.size() / 3] ^ 0x5a);
@@ -93,6 +96,7 @@ TEST(Workbook, RefusesDamagedForeignMissingAndOversizedFiles) {
         {write("empty.xls", ""), "文件“empty.xls”" + damagedText},
         {write("fake.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')),
          "文件“fake.xls”" + damagedText},
+        {write("cut.xls", xls.left(xls.size() / 2)), "文件“cut.xls”" + damagedText},
         {dir.filePath("none.xlsx"), "文件“none.xlsx”不存在。"},
     };
     for (const Case& c : cases) EXPECT_TRUE(messageOf(c.path).startsWith(c.expected)) << messageOf(c.path).toStdString();
@@ -102,4 +106,17 @@ TEST(Workbook, RefusesDamagedForeignMissingAndOversizedFiles) {
     ASSERT_TRUE(big.resize(FileLimits::Workbook + 1));
     big.close();
     EXPECT_EQ(messageOf(big.fileName()), FileLimits::tooLarge(big.fileName(), FileLimits::Workbook));
+}
+
+TEST(Workbook, ReadsAnXlsWorkbook) {
+    const Workbook book = Workbook::open(QStringLiteral(PARTSHOP_TEST_FIXTURES "/parts.xls"));
+    EXPECT_EQ(book.rowCount(), 3);
+    EXPECT_EQ(book.headers(50), QStringList({"配件编码", "配件名称", "零售价格", "日期"}));
+    struct Case {
+        int row, column;
+        const char* text;
+    } cases[] = {{2, 1, "1001"}, {2, 2, "刹车片"}, {2, 3, "12.5"}, {2, 4, "2024-03-09"},
+                 {3, 1, "A-02"}, {3, 3, "-0.25"}, {3, 4, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(book.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
 }
