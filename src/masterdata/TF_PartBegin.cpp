@@ -72,6 +72,8 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh1->setFooter(QStringLiteral("Part_ZJE"), DataGrid::FooterKind::Sum);
     DBGridEh1->setColumnDecimals(QStringLiteral("Part_CB"), 2);
     DBGridEh1->setColumnDecimals(QStringLiteral("Part_ZJE"), 2);
+    DBGridEh1->setListTools(&messages_, QStringLiteral("期初建帐表"), QPageLayout::Landscape);
+    DBGridEh1->restoreLayout(objectName());
     layout->addWidget(List, 1);
 
     connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, [this] { runList(); });
@@ -88,7 +90,9 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     runList();
 }
 
-TF_PartBegin::~TF_PartBegin() = default;
+TF_PartBegin::~TF_PartBegin() {
+    DBGridEh1->saveLayout(objectName());
+}
 
 void TF_PartBegin::runList() {
     List->run(PartBegin::listStatement(AdvComboBox1->currentText(), AdvEdit1->text()));

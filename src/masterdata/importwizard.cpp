@@ -182,3 +182,7 @@ void ImportWizard::SpeedButton2Click() {
 }
 
 QString ImportWizard::resultText() const { return Memo1->toPlainText(); }
+
+void ImportWizard::reject() {
+    if (!running_) QDialog::reject();
+}

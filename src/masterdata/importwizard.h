@@ -40,6 +40,8 @@ public:
     // The operator's choice in the grid: a position of the column choices.
     void chooseColumn(int field, int position);
     QString resultText() const;
+    // Esc and closing wait while an import runs ("停止导入" stops it).
+    void reject() override;
 
     QStackedWidget* PageControl1 = nullptr;
     QLineEdit* Edit1 = nullptr;
