@@ -7,6 +7,7 @@
 #include "journal.h"
 #include "messages.h"
 #include "partcatalog.h"
+#include "partimport.h"
 #include "purchase.h"
 #include "repairorder.h"
 #include "reversal.h"
@@ -21,6 +22,7 @@
 #include "synthshop.h"
 #include "tdm.h"
 #include "upgrade.h"
+#include "workbook.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,6 +40,7 @@
 #include <optional>
 #include <random>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -596,6 +599,74 @@ void registerCounts() {
     });
 }
 
+// ---- Import ----
+
+// A workbook of `rows` new parts under the import's own headers: every field,
+// with a stock quantity and cost, prices and a few vehicle-model names.
+bool writePartsWorkbook(const QString& path, int rows) {
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    if (!book) return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const QStringList& captions = PartImport::fieldCaptions();
+    for (int c = 0; c < captions.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c].toUtf8().constData(), nullptr);
+    const char* models[] = {"捷达", "桑塔纳", "宝来", "没有的车型"};
+    for (int r = 1; r <= rows; ++r) {
+        const auto row = lxw_row_t(r);
+        worksheet_write_string(sheet, row, 0, qPrintable(QStringLiteral("IMP%1").arg(r, 6, 10, QLatin1Char('0'))),
+                               nullptr);
+        worksheet_write_string(sheet, row, 1, QStringLiteral("导入配件滤清器%1").arg(r).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, row, 2, "个", nullptr);
+        worksheet_write_string(sheet, row, 3, models[r % 4], nullptr);
+        worksheet_write_string(sheet, row, 4, "规格A", nullptr);
+        worksheet_write_string(sheet, row, 5, "博世", nullptr);
+        worksheet_write_string(sheet, row, 6, r % 2 ? "是" : "否", nullptr);
+        for (int c = 7; c <= 14; ++c) worksheet_write_number(sheet, row, lxw_col_t(c), 10.5 + c + r % 7, nullptr);
+        worksheet_write_string(sheet, row, 15, "上海", nullptr);
+        worksheet_write_string(sheet, row, 16, "备注", nullptr);
+        worksheet_write_number(sheet, row, 17, r % 20, nullptr);
+        worksheet_write_number(sheet, row, 18, 8.25, nullptr);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+void registerImport() {
+    constexpr int rows = 10000;
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("parts.xlsx"));
+    if (!writePartsWorkbook(path, rows)) {
+        std::fprintf(stderr, "partshop_bench: cannot write %s\n", qPrintable(path));
+        return;
+    }
+    // The floor: opening the workbook and reading every cell of it.
+    benchmark::RegisterBenchmark("Import/Parts10000_ReadSheet", [](benchmark::State& state) {
+        for (auto _ : state) {
+            const Workbook book = Workbook::open(path);
+            for (int r = 1; r <= book.rowCount(); ++r)
+                for (int c = 1; c <= book.columnCount(); ++c)
+                    benchmark::DoNotOptimize(book.cell(r, c));
+        }
+    });
+    // The whole import of the same sheet, with its opening stock, rolled back.
+    benchmark::RegisterBenchmark("Import/Parts10000_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench-import"));
+        dm.context().OperatorName = QStringLiteral("admin");
+        for (auto _ : state) {
+            Transaction outer(dm.db()); // the import's batches join it, and it rolls back
+            const Workbook book = Workbook::open(path);
+            SheetImport::Mapping mapping = PartImport::newMapping();
+            mapping.setHeaders(book.headers(SheetImport::MaxHeaderColumns));
+            const SheetImport::Outcome out =
+                PartImport::run(dm, book, mapping, QString::fromUtf8(SynthShop::MainWarehouse));
+            if (out.succeeded != rows) {
+                state.SkipWithError(qPrintable(out.lines.value(0)));
+                break;
+            }
+        }
+    });
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -685,6 +756,7 @@ int main(int argc, char** argv) {
     registerSettlement();
     registerJournal();
     registerCounts();
+    registerImport();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

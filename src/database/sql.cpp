@@ -332,3 +332,47 @@ bool Transaction::isOpen(const QSqlDatabase& db) {
     const auto it = depths().constFind(db.connectionName());
     return it != depths().constEnd() && it->depth > 0;
 }
+
+Savepoint::Savepoint(const QSqlDatabase& db) : db_(db) {
+    TxState& st = depths()[db_.connectionName()];
+    if (st.depth == 0) throw DbError(QStringLiteral("Savepoint outside a transaction"));
+    wasDoomed_ = st.doomed;
+    // A fixed statement without values: run as it is, without preparing.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("savepoint partshop_part"))) throw DbError(errorText(db_, q.lastError()));
+}
+
+Savepoint::~Savepoint() {
+    if (done_) return;
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("rollback to partshop_part")) && q.exec(QStringLiteral("release partshop_part")))
+        depths()[db_.connectionName()].doomed = wasDoomed_;
+}
+
+void Savepoint::release() {
+    if (done_) return;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("release partshop_part"))) throw DbError(errorText(db_, q.lastError()));
+    done_ = true;
+}
+
+PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
+    : db_(db), sql_(sql), names_(Sql::placeholders(sql)), query_(db) {
+    byName_ = std::all_of(names_.cbegin(), names_.cend(), [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql)) throw DbError(errorText(db_, query_.lastError()));
+}
+
+QSqlQuery& PreparedStatement::run(const QVariantList& params) {
+    if (params.size() != names_.size())
+        throw DbError(QStringLiteral("%1 values for %2 placeholders: %3").arg(params.size()).arg(names_.size()).arg(sql_));
+    query_.finish();
+    for (int i = 0; i < params.size(); ++i) {
+        if (byName_)
+            query_.bindValue(names_.at(i), params[i]);
+        else
+            query_.bindValue(i, params[i]);
+    }
+    if (!query_.exec()) throw DbError(errorText(db_, query_.lastError()));
+    return query_;
+}

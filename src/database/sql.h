@@ -109,3 +109,41 @@ private:
     bool outermost_ = false;
     bool done_ = false;
 };
+
+// A statement prepared once and run many times with new values, for work
+// that repeats one statement over thousands of rows (an import). The values
+// are checked against the placeholders as Sql::exec() checks them.
+class PreparedStatement {
+public:
+    // Throws DbError when the statement cannot be prepared.
+    PreparedStatement(const QSqlDatabase& db, const QString& sql);
+    // Binds `params` and runs the statement; the query is positioned before
+    // its first row. Throws DbError.
+    QSqlQuery& run(const QVariantList& params);
+
+private:
+    QSqlDatabase db_;
+    QString sql_;
+    QStringList names_;
+    bool byName_ = true;
+    QSqlQuery query_;
+};
+
+// A part of an open transaction that can be undone alone: "savepoint" when
+// made, released by release(), rolled back to (and released) on destruction
+// otherwise. Undoing it also forgives the failures of nested guards inside
+// it, so the enclosing transaction can still commit the rest. Made only
+// inside a Transaction on the same connection.
+class Savepoint {
+public:
+    explicit Savepoint(const QSqlDatabase& db);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    QSqlDatabase db_;
+    bool wasDoomed_ = false;
+    bool done_ = false;
+};

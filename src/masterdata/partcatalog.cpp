@@ -184,24 +184,30 @@ Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& op
                   .arg(kFieldColumns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
               values);
 
-    if (opening && opening->quantity != 0) {
-        const double sl = opening->quantity;
-        Sql::exec(db,
-                  QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
-                                 "values(:v0,:v1,:v2,:v3,:v4)"),
-                  {opening->warehouse, code, sl, opening->cost.toVariant(), sl});
-        Sql::exec(
-            db,
-            QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"),
-            {moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening, code,
-             opening->cost.toVariant(), sl, opening->cost.toVariant(), TDM::dateTimeText(moment),
-             dm.context().OperatorName, opening->warehouse, sl});
-    }
+    if (opening && opening->quantity != 0) bookOpening(dm, code, *opening, moment);
     ChangeHub::announce(db, opening && opening->quantity != 0 ? Change::Parts | Change::Stock
                                                               : Changes(Change::Parts));
     t.commit();
     return std::nullopt;
+}
+
+void insertOpeningMovement(TDM& dm, const QString& code, const OpeningStock& opening, const QDateTime& moment) {
+    const double sl = opening.quantity;
+    Sql::exec(dm.db(),
+              QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+                             "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"),
+              {moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening, code,
+               opening.cost.toVariant(), sl, opening.cost.toVariant(), TDM::dateTimeText(moment),
+               dm.context().OperatorName, opening.warehouse, sl});
+}
+
+void bookOpening(TDM& dm, const QString& code, const OpeningStock& opening, const QDateTime& moment) {
+    const double sl = opening.quantity;
+    Sql::exec(dm.db(),
+              QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+                             "values(:v0,:v1,:v2,:v3,:v4)"),
+              {opening.warehouse, code, sl, opening.cost.toVariant(), sl});
+    insertOpeningMovement(dm, code, opening, moment);
 }
 
 bool modify(const QSqlDatabase& db, const PartRecord& part) {

@@ -1,0 +1,104 @@
+#include "customerimport.h"
+
+#include "changes.h"
+#include "codes.h"
+#include "partners.h"
+#include "pinyin.h"
+#include "sql.h"
+#include "tdm.h"
+#include "workbook.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace CustomerImport {
+
+const QStringList& fieldCaptions() {
+    static const QStringList captions{
+        QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("客户类型"),
+        QStringLiteral("联系人"),   QStringLiteral("联系电话"), QStringLiteral("联系地址"),
+        QStringLiteral("备注"),     QStringLiteral("期初金额"), QStringLiteral("业务员"),
+    };
+    return captions;
+}
+
+SheetImport::Mapping newMapping() { return SheetImport::Mapping(fieldCaptions()); }
+
+Check checkStart(const SheetImport::Mapping& mapping) {
+    if (!mapping.isMapped(Code)) return Refusal{QStringLiteral("请选客户编号对应字段！")};
+    return std::nullopt;
+}
+
+SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mapping& mapping,
+                         const SheetImport::Progress& progress, const QDateTime& moment) {
+    const QSqlDatabase db = dm.db();
+    const QString root = QStringLiteral("00000001");
+    auto cellOf = [&](int row, Field f) {
+        return mapping.isMapped(f) ? book.cell(row, mapping.column(f)) : QString();
+    };
+    QHash<QString, QString> categories;
+    QSet<QString> seen;
+
+    SheetImport::RowWriter writer;
+    writer.name = [&](int row) { return cellOf(row, Name); };
+    writer.write = [&](int row) -> std::optional<QString> {
+        const QString code = cellOf(row, Code).trimmed();
+        const QString key = code.toLower();
+        const bool repeated = seen.contains(key);
+        seen.insert(key);
+        if (repeated || Partners::codeExists(db, Partners::Side::Customer, code))
+            return QStringLiteral("该客户编号已经存在，请重新输入！");
+
+        const QString name = cellOf(row, Name);
+        QString category = root;
+        if (mapping.isMapped(Category)) {
+            const QString text = cellOf(row, Category).trimmed();
+            auto it = categories.constFind(text);
+            if (it == categories.constEnd()) {
+                const QVariant found =
+                    Sql::scalar(db, QStringLiteral("select Child_Num from Customer_Type where NoteName=:v0"), {text});
+                it = categories.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString() : root);
+            }
+            category = *it;
+        }
+        std::optional<Currency> opening;
+        try {
+            opening = Currency::parse(cellOf(row, Opening));
+        } catch (const std::exception&) {
+        }
+        const Currency amount = opening.value_or(Currency{});
+
+        Sql::exec(db,
+                  QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
+                                 "C_Money,C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,Customer_Qcje,xszk,"
+                                 "C_Personnel_Name) values(:C_id,:C_Name,:C_NameShort,:C_Linkman,:C_Tel,"
+                                 ":C_Address,:C_Money,:C_BZ,:C_Stop,:C_Type,:C_ZT,:C_Birthday,:CarNO,"
+                                 ":Customer_Qcje,:xszk,:C_Personnel_Name)"),
+                  {code, name, pinyinShortCode(name), cellOf(row, Linkman), cellOf(row, Tel), cellOf(row, Address),
+                   amount.toVariant(), cellOf(row, Remark), 0, category, QString(), QString(), QString(),
+                   amount.toVariant(), 1, cellOf(row, Salesman)});
+        if (opening) {
+            const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
+            Sql::exec(db,
+                      QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,"
+                                     "YH_je,Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,"
+                                     "U_Name) values(:id,:Date_Time,:C_id,:C_Name,:W_Name,:InvoiceNO,:YS_je,"
+                                     ":SS_je,:YH_je,:Personnel_Name,:bz,:dj_zt,:Settlement,:SS,:sm,"
+                                     ":HK_Date_Time,:YH,:YFK_JE,:U_Name)"),
+                      {QStringLiteral("SK") + stamp.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(row),
+                       TDM::dateTimeText(stamp), code, name, QString(), QString(), amount.toVariant(), 0, 0,
+                       QString(), QStringLiteral("期初建账(导入)"), int(sdkReceipt), QString(), 0,
+                       QStringLiteral("期初建账"), QString(), 0, 0, dm.context().OperatorName});
+        }
+        if (opening) ChangeHub::announce(db, Change::PartnerBalances);
+        return std::nullopt;
+    };
+    SheetImport::Outcome outcome =
+        SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入客户："), writer, progress);
+    const QString counts = QStringLiteral("导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    outcome.lines << QStringLiteral("导入客户完成；") + counts;
+    dm.WriteLog(QStringLiteral("导入客户；") + counts);
+    return outcome;
+}
+
+} // namespace CustomerImport

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "refusal.h"
+#include "sheetimport.h"
+
+#include <QDateTime>
+
+class TDM;
+class Workbook;
+
+// Customers from the first sheet of a workbook ("导入客户信息"): each row one
+// new customer with, when the sheet gives an opening amount, its opening row.
+namespace CustomerImport {
+
+enum Field { Code, Name, Category, Linkman, Tel, Address, Remark, Opening, Salesman, FieldCount };
+// "客户编号", "客户名称", … "业务员".
+const QStringList& fieldCaptions();
+SheetImport::Mapping newMapping();
+
+// The code must be mapped: "请选客户编号对应字段！".
+Check checkStart(const SheetImport::Mapping& mapping);
+
+// Imports rows 2 on, until the first empty code. A code that a customer has
+// already, or that an earlier row of the sheet holds, fails its row with
+// "该客户编号已经存在，请重新输入！". An opening amount that is not a number
+// counts as none. Each opening row is numbered "SK" + the moment
+// (yyyyMMddHHmmss) + the sheet row. Lines: "导入客户：" + name + "成功" /
+// "失败，失败原因：…", then "导入客户完成；导入成功N个，导入失败M个"; the
+// operation log gets "导入客户；导入成功N个，导入失败M个". `moment`: the
+// current time, row by row, when invalid.
+SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mapping& mapping,
+                         const SheetImport::Progress& progress = {}, const QDateTime& moment = {});
+
+} // namespace CustomerImport

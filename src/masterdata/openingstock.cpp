@@ -1,0 +1,69 @@
+#include "openingstock.h"
+
+#include "changes.h"
+#include "codes.h"
+#include "partcatalog.h"
+#include "sql.h"
+#include "tdm.h"
+
+namespace PartBegin {
+
+Statement listStatement(const QString& warehouse, const QString& search) {
+    QString sql = QStringLiteral(
+        "select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Specifications,Part_SL,Part_CB,NoteName as cx,"
+        "Part_SL*Part_CB as Part_ZJE from PartBasic "
+        "left join Stock on Stock.P_ID=PartBasic.P_ID and Stock.W_Name=:v0 "
+        "left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
+        "where PartBasic.P_StopUse=0");
+    QVariantList params{warehouse};
+    const QString text = search.trimmed();
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and (PartBasic.P_ID like :v1 or P_Name like :v2 or P_NameShort like :v3)");
+        const QString like = QLatin1Char('%') + search + QLatin1Char('%');
+        params << like << like << like;
+    }
+    return Statement{sql, params};
+}
+
+Check entryRefusal(const QSqlDatabase& db, const QString& code, const QString& warehouse) {
+    if (warehouse.isEmpty()) return Refusal{QStringLiteral("请先选择期初建账的仓库！"), QStringLiteral("AdvComboBox1")};
+    if (Sql::scalar(db, QStringLiteral("select count(*) from StockChange where P_ID=:v0 and Zt<>:v1 and W_Name=:v2"),
+                    {code, int(smkOpening), warehouse})
+            .toLongLong() > 0)
+        return Refusal{QStringLiteral("该配件已经发生过业务，不能期初建账！")};
+    return std::nullopt;
+}
+
+Currency costFromTotal(Currency total, double quantity) {
+    if (quantity == 0) return {};
+    return (total / quantity).roundedTo(2);
+}
+
+Check save(TDM& dm, const QString& code, const QString& warehouse, double quantity, Currency cost,
+           const QDateTime& moment) {
+    const QSqlDatabase db = dm.db();
+    Transaction t(db);
+    if (Check refused = entryRefusal(db, code, warehouse)) return refused;
+    PartCatalog::OpeningStock opening{quantity, cost, warehouse};
+    const bool hasRow = Sql::scalar(db, QStringLiteral("select count(*) from Stock where P_ID=:v0 and W_Name=:v1"),
+                                    {code, warehouse})
+                            .toLongLong() > 0;
+    if (hasRow) {
+        Sql::exec(db,
+                  QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1,Begin_SL=:v2 where W_Name=:v3 and P_ID=:v4"),
+                  {quantity, cost.toVariant(), quantity, warehouse, code});
+        const int movements =
+            Sql::execCount(db,
+                           QStringLiteral("update StockChange set Dj=:v0,Sl=:v1,Cb=:v2,KC_sl=:v3 "
+                                          "where W_Name=:v4 and P_ID=:v5 and Zt=:v6"),
+                           {cost.toVariant(), quantity, cost.toVariant(), quantity, warehouse, code, int(smkOpening)});
+        if (movements == 0) PartCatalog::insertOpeningMovement(dm, code, opening, moment);
+    } else {
+        PartCatalog::bookOpening(dm, code, opening, moment);
+    }
+    ChangeHub::announce(db, Change::Stock);
+    t.commit();
+    return std::nullopt;
+}
+
+} // namespace PartBegin

@@ -1,0 +1,139 @@
+#include "partimport.h"
+
+#include "changes.h"
+#include "codes.h"
+#include "pinyin.h"
+#include "sql.h"
+#include "tdm.h"
+#include "workbook.h"
+
+#include <QHash>
+#include <QSet>
+#include <stdexcept>
+
+namespace PartImport {
+
+const QStringList& fieldCaptions() {
+    static const QStringList captions{
+        QStringLiteral("配件编码"),  QStringLiteral("配件名称"),  QStringLiteral("单位"),
+        QStringLiteral("适用车型"),  QStringLiteral("规格"),      QStringLiteral("品牌"),
+        QStringLiteral("是否进口"),  QStringLiteral("计划进价1"), QStringLiteral("计划进价2"),
+        QStringLiteral("计划进价3"), QStringLiteral("批发价格1"), QStringLiteral("批发价格2"),
+        QStringLiteral("批发价格3"), QStringLiteral("零售价格"),  QStringLiteral("最低售价"),
+        QStringLiteral("产地"),      QStringLiteral("备注"),      QStringLiteral("库存数量"),
+        QStringLiteral("成本均价"),
+    };
+    return captions;
+}
+
+SheetImport::Mapping newMapping() { return SheetImport::Mapping(fieldCaptions()); }
+
+Check checkStart(const SheetImport::Mapping& mapping, const QString& warehouse) {
+    if (!mapping.isMapped(Code)) return Refusal{QStringLiteral("请选配件编码对应字段！")};
+    if (mapping.isMapped(StockQty) && warehouse.isEmpty())
+        return Refusal{QStringLiteral("导入的配件有库存数量，请选择存放仓库！"), QStringLiteral("AdvComboBox2")};
+    return std::nullopt;
+}
+
+namespace {
+
+const QString TopModel = QStringLiteral("00000001");
+
+Currency priceOrZero(const QString& text) {
+    try {
+        if (auto c = Currency::parse(text)) return *c;
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+std::optional<double> quantity(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mapping& mapping,
+                         const QString& warehouse, const SheetImport::Progress& progress, const QDateTime& moment) {
+    const QSqlDatabase db = dm.db();
+    auto cellOf = [&](int row, Field f) {
+        return mapping.isMapped(f) ? book.cell(row, mapping.column(f)) : QString();
+    };
+    QHash<QString, QString> models; // vehicle-model name → node code
+    QSet<QString> seen;             // codes of earlier rows, as the database compares them
+
+    // Thousands of rows run the same few statements: each is prepared once.
+    PreparedStatement exists(db, QStringLiteral("select count(*) from PartBasic where P_ID=:v0"));
+    PreparedStatement insertPart(
+        db, QStringLiteral("insert into PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Type,P_Specifications,P_Brand,"
+                           "P_Address,P_Import,P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,P_TradePrice1,"
+                           "P_TradePrice2,P_TradePrice3,P_RetailPrice,P_MinimumPrice,P_P_Number,P_Weight,"
+                           "P_HandBook,P_BeginPage,P_EndPage,P_StockUp,P_StockDown,P_BZ,P_StopUse) "
+                           "values(:P_ID,:P_Name,:P_NameShort,:P_Unit,:P_Type,:P_Specifications,:P_Brand,"
+                           ":P_Address,:P_Import,:P_PurchasePrice1,:P_PurchasePrice2,:P_PurchasePrice3,"
+                           ":P_TradePrice1,:P_TradePrice2,:P_TradePrice3,:P_RetailPrice,:P_MinimumPrice,"
+                           ":P_P_Number,:P_Weight,:P_HandBook,:P_BeginPage,:P_EndPage,:P_StockUp,:P_StockDown,"
+                           ":P_BZ,:P_StopUse)"));
+    PreparedStatement insertStock(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+                                                     "values(:v0,:v1,:v2,:v3,:v4)"));
+    PreparedStatement insertMovement(
+        db, QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"));
+    bool stockBooked = false;
+
+    SheetImport::RowWriter writer;
+    writer.name = [&](int row) { return cellOf(row, Name).trimmed(); };
+    writer.write = [&](int row) -> std::optional<QString> {
+        const QString code = cellOf(row, Code).trimmed();
+        const QString key = code.toLower();
+        const bool repeated = seen.contains(key);
+        seen.insert(key);
+        if (repeated) return QStringLiteral("该配件编码已经存在");
+        {
+            QSqlQuery& q = exists.run({code});
+            if (Sql::next(q) && q.value(0).toLongLong() > 0) return QStringLiteral("该配件编码已经存在");
+        }
+
+        QString model = TopModel;
+        if (mapping.isMapped(Model)) {
+            const QString text = cellOf(row, Model);
+            auto it = models.constFind(text);
+            if (it == models.constEnd()) {
+                const QVariant found =
+                    Sql::scalar(db, QStringLiteral("select Child_Num from Part_Class where NoteName=:v0"), {text});
+                it = models.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString() : TopModel);
+            }
+            model = *it;
+        }
+        const QString name = cellOf(row, Name).trimmed();
+        auto price = [&](Field f) { return priceOrZero(cellOf(row, f)).toVariant(); };
+        insertPart.run({code, name, pinyinShortCode(name), cellOf(row, Unit), cellOf(row, Spec), model,
+                        cellOf(row, Brand), cellOf(row, Origin), cellOf(row, Imported) == QStringLiteral("是") ? 1 : 0,
+                        price(Purchase1), price(Purchase2), price(Purchase3), price(Trade1), price(Trade2),
+                        price(Trade3), price(Retail), price(Minimum), 0, 0, QString(), 0, 0, 0, 0,
+                        cellOf(row, Remark), 0});
+
+        if (mapping.isMapped(StockQty)) {
+            if (const auto qty = quantity(cellOf(row, StockQty))) {
+                const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
+                const QVariant cost = priceOrZero(cellOf(row, StockCost)).toVariant();
+                insertStock.run({warehouse, code, *qty, cost, *qty});
+                insertMovement.run({stamp.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
+                                    code, cost, *qty, cost, TDM::dateTimeText(stamp), dm.context().OperatorName,
+                                    warehouse, *qty});
+                stockBooked = true;
+            }
+        }
+        return std::nullopt;
+    };
+    SheetImport::Outcome outcome =
+        SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
+    if (outcome.succeeded > 0)
+        ChangeHub::announce(db, stockBooked ? Change::Parts | Change::Stock : Changes(Change::Parts));
+    return outcome;
+}
+
+} // namespace PartImport

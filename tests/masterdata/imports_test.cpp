@@ -1,0 +1,211 @@
+#include "customerimport.h"
+#include "ledgerinvariants.h"
+#include "partimport.h"
+#include "pinyin.h"
+#include "sql.h"
+#include "testsupport.h"
+#include "workbook.h"
+#include "workbookfixture.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = std::vector<QVariant>;
+QVariant S(const char* text) { return QString::fromUtf8(text); }
+
+class ImportTest : public ::testing::Test {
+protected:
+    QSqlDatabase db() { return set.db(); }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return Sql::scalar(db(), sql, params); }
+    Workbook book(const std::vector<Row>& rows) {
+        const QString path = dir.filePath(QStringLiteral("book%1.xlsx").arg(++books));
+        EXPECT_TRUE(writeWorkbook(path, rows));
+        return Workbook::open(path);
+    }
+    const QDateTime moment{QDate(2024, 5, 6), QTime(7, 8, 9)};
+    TestAccountSet set;
+    QTemporaryDir dir;
+    int books = 0;
+};
+
+const Row partHeaders{S("配件编码"), S("配件名称"), S("单位"),     S("适用车型"), S("规格"),
+                      S("品牌"),     S("是否进口"), S("计划进价1"), S("计划进价2"), S("计划进价3"),
+                      S("批发价格1"), S("批发价格2"), S("批发价格3"), S("零售价格"), S("最低售价"),
+                      S("产地"),     S("备注"),     S("库存数量"), S("成本均价")};
+
+} // namespace
+
+TEST_F(ImportTest, PartHeadersThatEqualTheCaptionsAreMappedAutomatically) {
+    SheetImport::Mapping m = PartImport::newMapping();
+    Row shuffled = partHeaders;
+    std::swap(shuffled[0], shuffled[18]);
+    m.setHeaders(book({shuffled}).headers(SheetImport::MaxHeaderColumns));
+    EXPECT_EQ(m.choices().first(), "无");
+    EXPECT_EQ(m.column(PartImport::Code), 19);
+    EXPECT_EQ(m.column(PartImport::StockCost), 1);
+    for (int f = 0; f < PartImport::FieldCount; ++f) EXPECT_TRUE(m.isMapped(f)) << f;
+    EXPECT_EQ(m.shownChoice(PartImport::Name), "配件名称");
+
+    m.setHeaders({"编码", "名称"});
+    for (int f = 0; f < PartImport::FieldCount; ++f) EXPECT_FALSE(m.isMapped(f)) << f;
+    EXPECT_EQ(PartImport::checkStart(m, {})->text, "请选配件编码对应字段！");
+    m.choose(PartImport::Code, 1);
+    m.choose(PartImport::StockQty, 2);
+    const auto refusal = PartImport::checkStart(m, {});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->text, "导入的配件有库存数量，请选择存放仓库！");
+    EXPECT_EQ(refusal->field, "AdvComboBox2");
+    EXPECT_FALSE(PartImport::checkStart(m, "总库"));
+    m.choose(PartImport::StockQty, 0);
+    EXPECT_FALSE(PartImport::checkStart(m, {}));
+}
+
+TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
+    Sql::exec(db(), "insert into Part_Class(Father_Num,Child_Num,NoteName) values('00000001','00000007','捷达')");
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name) values('OLD1','旧配件')");
+    auto row = [](QVariant code, QVariant name, QVariant model, QVariant imported, QVariant retail, QVariant qty,
+                  QVariant cost) {
+        Row r(19);
+        r[0] = code, r[1] = name, r[3] = model, r[6] = imported, r[13] = retail, r[17] = qty, r[18] = cost;
+        r[2] = S("个");
+        return r;
+    };
+    const Workbook sheet = book({
+        partHeaders,
+        row(1001, S("刹车片"), S("捷达"), S("是"), 12.5, 10, 3.25),
+        row(S("1002"), S("机油"), S("桑塔纳"), S("否"), S("十元"), S("很多"), S("x")),
+        row(S("old1"), S("重复旧码"), {}, {}, {}, {}, {}),
+        row(S("1001"), S("表内重复"), {}, {}, {}, {}, {}),
+        row(S("1003"), S("零库存"), {}, 1, S(" 7 "), 0, {}),
+        row(S("1004"), S("小数"), {}, S("Y"), {}, 2.5, 4),
+        row({}, S("空编码"), {}, {}, {}, {}, {}),
+        row(S("1005"), S("空编码之后"), {}, {}, {}, 1, 1),
+    });
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
+
+    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
+                                      "导入商品：重复旧码失败，失败原因：该配件编码已经存在",
+                                      "导入商品：表内重复失败，失败原因：该配件编码已经存在",
+                                      "导入商品：零库存成功", "导入商品：小数成功"}));
+    EXPECT_EQ(out.succeeded, 4);
+    EXPECT_EQ(out.failed, 2);
+    EXPECT_EQ(value("select count(*) from PartBasic").toInt(), 5);
+    EXPECT_EQ(value("select P_Name from PartBasic where P_ID='1001'").toString(), "刹车片");
+    EXPECT_EQ(value("select P_NameShort||'|'||P_Unit||'|'||P_Specifications||'|'||P_Import||'|'||P_RetailPrice "
+                    "from PartBasic where P_ID='1001'").toString(),
+              pinyinShortCode("刹车片") + "|个|00000007|1|12.5");
+    // Unknown model: the top node; a price that is not a number: 0.
+    EXPECT_EQ(value("select P_Specifications||'|'||P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1002'")
+                  .toString(),
+              "00000001|0|0.0");
+    EXPECT_EQ(value("select P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1003'").toString(), "0|7.0");
+    EXPECT_EQ(value("select P_Import from PartBasic where P_ID='1004'").toInt(), 0);
+    EXPECT_EQ(value("select P_Name from PartBasic where P_ID='OLD1'").toString(), "旧配件");
+    EXPECT_FALSE(value("select 1 from PartBasic where P_ID='1005'").isValid());
+
+    // Stock: a text quantity books nothing; 0 and decimals are booked.
+    QSqlQuery q = Sql::exec(db(), "select P_ID,Part_SL,Part_CB,Begin_SL,W_Name from Stock order by P_ID");
+    QStringList stock;
+    while (Sql::next(q))
+        stock << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString()}
+                     .join('|');
+    EXPECT_EQ(stock, QStringList({"1001|10|3.25|10|总库", "1003|0|0|0|总库", "1004|2.5|4|2.5|总库"}));
+    EXPECT_EQ(value("select id||'|'||Zt||'|'||Ztsm||'|'||Dj||'|'||Sl||'|'||Cb||'|'||Date_Time||'|'||U_Name||'|'||KC_sl "
+                    "from StockChange where P_ID='1001'").toString(),
+              "20240506070809|1|期初建账|3.25|10.0|3.25|2024-05-06 07:08:09|admin|10.0");
+    EXPECT_EQ(value("select count(*) from StockChange").toInt(), 3);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(ImportTest, ACancelledPartImportKeepsTheRowsBeforeIt) {
+    std::vector<Row> rows{{S("配件编码"), S("配件名称")}};
+    for (int i = 1; i <= 5; ++i) rows.push_back({QString::number(i), QStringLiteral("配件%1").arg(i)});
+    const Workbook sheet = book(rows);
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(50));
+    std::vector<int> seen;
+    const auto out = PartImport::run(set.dm(), sheet, m, {}, [&](int row, int) {
+        seen.push_back(row);
+        return row < 4;
+    });
+    EXPECT_EQ(seen, std::vector<int>({2, 3, 4}));
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.lines, QStringList({"导入商品：配件1成功", "导入商品：配件2成功", "导入已取消"}));
+    EXPECT_EQ(value("select group_concat(P_ID) from PartBasic").toString(), "1,2");
+}
+
+TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
+    Sql::exec(db(), "insert into Customer_Type(Father_Num,Child_Num,NoteName) values('00000001','00000009','修理厂')");
+    Sql::exec(db(), "insert into CustomerBasic(C_id,C_Name) values('K1','老客户')");
+    const Workbook sheet = book({
+        {S("客户编号"), S("客户名称"), S("客户类型"), S("联系人"), S("联系电话"), S("联系地址"), S("备注"),
+         S("期初金额"), S("业务员")},
+        {S(" C1 "), S("汽车修理厂"), S("修理厂"), S("张三"), 13800138000.0, S("北京"), S("备"), -120.5, S("李四")},
+        {S("C2"), S("无类型"), S("没有"), {}, {}, {}, {}, 0, {}},
+        {S("C3"), S("无金额"), {}, {}, {}, {}, {}, S("不详"), {}},
+        {S("k1"), S("重号"), {}, {}, {}, {}, {}, 5, {}},
+        {S("  "), S("空号"), {}, {}, {}, {}, {}, {}, {}},
+        {S("C9"), S("之后"), {}, {}, {}, {}, {}, {}, {}},
+    });
+    SheetImport::Mapping m = CustomerImport::newMapping();
+    m.setHeaders(sheet.headers(50));
+    for (int f = 0; f < CustomerImport::FieldCount; ++f) EXPECT_TRUE(m.isMapped(f)) << f;
+    const auto out = CustomerImport::run(set.dm(), sheet, m, {}, moment);
+    EXPECT_EQ(out.lines, QStringList({"导入客户：汽车修理厂成功", "导入客户：无类型成功", "导入客户：无金额成功",
+                                      "导入客户：重号失败，失败原因：该客户编号已经存在，请重新输入！",
+                                      "导入客户完成；导入成功3个，导入失败1个"}));
+    EXPECT_EQ(value("select C_Name||'|'||C_NameShort||'|'||C_Type||'|'||C_Tel||'|'||C_Money||'|'||Customer_Qcje||'|'||"
+                    "xszk||'|'||C_Personnel_Name from CustomerBasic where C_id='C1'").toString(),
+              "汽车修理厂|QCXLC|00000009|13800138000|-120.5|-120.5|1.0|李四");
+    EXPECT_EQ(value("select C_Type||'|'||C_Money from CustomerBasic where C_id='C2'").toString(), "00000001|0.0");
+    EXPECT_EQ(value("select id||'|'||YS_je||'|'||SS_je||'|'||bz||'|'||dj_zt||'|'||sm||'|'||U_Name from PJ_CK "
+                    "where C_id='C1'").toString(),
+              "SK202405060708092|-120.5|0.0|期初建账(导入)|3|期初建账|admin");
+    EXPECT_EQ(value("select id||'|'||YS_je from PJ_CK where C_id='C2'").toString(), "SK202405060708093|0.0");
+    EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C3','K1','k1')").toInt(), 0);
+    EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C9'").isValid());
+    EXPECT_EQ(value("select Content from UseLog order by rowid desc limit 1").toString(),
+              "导入客户；导入成功3个，导入失败1个");
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+
+    m.setHeaders({"编号"});
+    EXPECT_EQ(CustomerImport::checkStart(m)->text, "请选客户编号对应字段！");
+}
+
+TEST_F(ImportTest, ARowTheDatabaseRefusesIsUndoneAloneWithTheEnginesText) {
+    Sql::exec(db(), "create trigger refuse_bad before insert on StockChange when new.P_ID='BAD' "
+                    "begin select raise(abort,'不收此件'); end");
+    const Workbook sheet = book({{S("配件编码"), S("配件名称"), S("库存数量")},
+                                 {S("A"), S("甲"), 1},
+                                 {S("BAD"), S("坏"), 2},
+                                 {S("C"), S("丙"), 3}});
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(50));
+    const auto out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
+    ASSERT_EQ(out.lines.size(), 3);
+    EXPECT_EQ(out.lines[0], "导入商品：甲成功");
+    EXPECT_TRUE(out.lines[1].startsWith("导入商品：坏失败，失败原因：")) << out.lines[1].toStdString();
+    EXPECT_TRUE(out.lines[1].contains("不收此件"));
+    EXPECT_EQ(out.lines[2], "导入商品：丙成功");
+    // The refused row leaves neither its part nor its stock row behind.
+    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(), "A,C");
+    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from Stock order by P_ID)").toString(), "A,C");
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+TEST_F(ImportTest, PartsFromAnXlsWorkbook) {
+    const Workbook sheet = Workbook::open(QStringLiteral(PARTSHOP_TEST_FIXTURES "/parts.xls"));
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(50));
+    const auto out = PartImport::run(set.dm(), sheet, m, {}, {}, moment);
+    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功"}));
+    EXPECT_EQ(value("select group_concat(P_ID||'='||P_RetailPrice, ';') from (select * from PartBasic order by P_ID)")
+                  .toString(),
+              "1001=12.5;A-02=-0.25");
+}

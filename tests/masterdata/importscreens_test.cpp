@@ -1,0 +1,135 @@
+#include "TF_InputCustomer.h"
+#include "TF_M_Input_new.h"
+#include "TF_PartBegin.h"
+#include "TF_SetPrice.h"
+#include "datagrid.h"
+#include "messages.h"
+#include "modals.h"
+#include "numberedit.h"
+#include "sql.h"
+#include "sqllist.h"
+#include "testsupport.h"
+#include "workbookfixture.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant S(const char* text) { return QString::fromUtf8(text); }
+
+class ImportScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('1','主仓库')");
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('2','二号库')");
+    }
+    QSqlDatabase db() { return set.db(); }
+    QVariant value(const QString& sql) { return Sql::scalar(db(), sql); }
+    QString path(const char* name) { return dir.filePath(QString::fromUtf8(name)); }
+    TestAccountSet set;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ImportScreens, PartImportMapsTheHeadersAsksForAWarehouseAndListsEachRow) {
+    ASSERT_TRUE(writeWorkbook(path("parts.xlsx"), {{S("配件编码"), S("配件名称"), S("库存数量"), S("零售价格")},
+                                                   {S("A1"), S("刹车片"), 3, 12.5},
+                                                   {S("A1"), S("重复"), 1, 1}}));
+    TF_M_Input_new form(set.dm(), messages);
+    EXPECT_EQ(form.windowTitle(), "导入商品信息");
+    EXPECT_EQ(form.AdvStringGrid2->rowCount(), 19);
+    EXPECT_FALSE(form.AdvComboBox2->isVisibleTo(&form));
+    form.chooseFile(path("parts.xlsx"));
+    auto* codeChoice = qobject_cast<QComboBox*>(form.AdvStringGrid2->cellWidget(0, 1));
+    ASSERT_TRUE(codeChoice);
+    EXPECT_EQ(codeChoice->currentText(), "配件编码");
+    EXPECT_EQ(qobject_cast<QComboBox*>(form.AdvStringGrid2->cellWidget(2, 1))->currentText(), "");
+    EXPECT_TRUE(form.AdvComboBox2->isVisibleTo(&form));
+
+    form.SpeedButton2->click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "导入的配件有库存数量，请选择存放仓库！");
+    EXPECT_EQ(value("select count(*) from PartBasic").toInt(), 0);
+
+    form.AdvComboBox2->setCurrentText("二号库");
+    form.SpeedButton2->click();
+    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(form.resultText(), "开始导入数据\n导入商品：刹车片成功\n导入商品：重复失败，失败原因：该配件编码已经存在");
+    EXPECT_EQ(value("select Part_SL||'|'||W_Name from Stock where P_ID='A1'").toString(), "3.0|二号库");
+
+    // Stock no longer mapped: the warehouse list goes.
+    form.chooseColumn(17, 0);
+    EXPECT_FALSE(form.AdvComboBox2->isVisibleTo(&form));
+}
+
+TEST_F(ImportScreens, AWorkbookThatCannotBeReadDisablesTheImport) {
+    QFile f(path("bad.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not really a workbook");
+    f.close();
+    TF_InputCustomer form(set.dm(), messages);
+    EXPECT_EQ(form.windowTitle(), "导入客户信息");
+    EXPECT_EQ(form.AdvStringGrid2->rowCount(), 9);
+    form.chooseFile(path("bad.xlsx"));
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, "error");
+    EXPECT_EQ(messages.log[0].caption, "系统提示");
+    EXPECT_TRUE(messages.log[0].text.startsWith("打开EXCEL失败,错误信息:文件“bad.xlsx”不是有效的Excel工作簿"));
+    EXPECT_FALSE(form.SpeedButton2->isEnabled());
+}
+
+TEST_F(ImportScreens, BulkPriceChangeAsksAndChangesOnlyOnYes) {
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_PurchasePrice1,P_RetailPrice) values('P1','件',10,0)");
+    TF_SetPrice form(set.dm(), messages, {"P1"});
+    form.AdvComboBox[6]->setCurrentIndex(1);
+    form.AdvSpinEdit[6]->setValue(135);
+    messages.answer(false);
+    form.SpeedButton1->click();
+    EXPECT_EQ(messages.log.back().text, "您确定要对当前选中的1个商品进行调价吗？");
+    EXPECT_EQ(value("select P_RetailPrice from PartBasic").toDouble(), 0);
+    messages.answer(true);
+    form.SpeedButton1->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(value("select P_RetailPrice from PartBasic").toString(), "13.5");
+}
+
+TEST_F(ImportScreens, OpeningStockEntryFromATotalAndTheRefusalOfAMovedPart) {
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P2','机油',0)");
+    Sql::exec(db(), "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('XS1',4,'P2',-1,'主仓库')");
+    set.dm().context().UserWarehouses = {"主仓库", "二号库"};
+    TF_PartBegin form(set.dm(), messages);
+    ASSERT_EQ(form.List->rowCount(), 2);
+
+    ModalWatchdog watchdog;
+    ASSERT_TRUE(form.List->locate("P_ID", "P2"));
+    form.SpeedButton5->click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "该配件已经发生过业务，不能期初建账！");
+
+    ASSERT_TRUE(form.List->locate("P_ID", "P1"));
+    form.beforeEntryShown = [](TF_PartBeginAdd& entry) {
+        entry.AdvEdit1->setValue(3);
+        entry.AdvEdit3->setValue(Currency::fromUnits(10));
+        entry.totalLeft();
+    };
+    ModalScript script;
+    script.then<TF_PartBeginAdd>([](TF_PartBeginAdd& entry) {
+        EXPECT_EQ(entry.AdvEdit2->value(), *Currency::parse("3.33"));
+        entry.Button1->click();
+    });
+    form.SpeedButton5->click();
+    EXPECT_EQ(value("select Part_SL||'|'||Part_CB||'|'||W_Name from Stock where P_ID='P1'").toString(),
+              "3.0|3.33|主仓库");
+    EXPECT_EQ(value("select count(*) from StockChange where P_ID='P1' and Zt=1").toInt(), 1);
+    EXPECT_DOUBLE_EQ(form.List->currentValue("Part_SL").toDouble(), 3);
+}
