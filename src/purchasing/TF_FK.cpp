@@ -1,5 +1,5 @@
 #include "TF_FK.h"
-
+#include "TF_FK_Procedure.h"
 #include "datagrid.h"
 #include "employees.h"
 #include "guarded.h"
@@ -113,6 +113,12 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
     followCurrentRow(Ledger, [this] { showLedgerLines(); });
     onDoubleClick(Ledger, [this] { openDocument(); });
     addDocumentAction(Ledger);
+    // "付款过程": how the current document was settled.
+    addRowAction(Ledger, QStringLiteral("付款过程"), [this] {
+        if (Ledger->rowCount() == 0) return;
+        TF_FK_Procedure::open(dm_, messages_, Ledger->currentValue(QStringLiteral("id")).toString(),
+                              PartnerSettlement::Side::Supplier, this);
+    });
     // "单据过滤": view 2 again with the same filters and one kind of document.
     QAction* kinds = addRowAction(Ledger, QStringLiteral("单据过滤"), [] {});
     auto* kindMenu = new QMenu(this);
