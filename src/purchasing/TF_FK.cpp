@@ -1,4 +1,5 @@
 #include "TF_FK.h"
+
 #include "TF_FK_Procedure.h"
 #include "datagrid.h"
 #include "employees.h"
