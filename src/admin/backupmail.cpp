@@ -312,21 +312,20 @@ QStringList recipients(const QString& text) {
     return out;
 }
 
+bool isMailbox(const QString& address) {
+    static const QRegularExpression mailbox(QStringLiteral("^[^\\s<>()\"',;@]+@[^\\s<>()\"',;@]+$"));
+    return isPlainAscii(address) && mailbox.match(address).hasMatch();
+}
+
 Check check(const MailServer& server, const QStringList& to) {
     if (server.host.trimmed().isEmpty() || server.user.trimmed().isEmpty())
         return Refusal{QStringLiteral("请先设置邮件服务器和发件邮箱！"), QStringLiteral("SmtpHost")};
     if (server.password.isEmpty()) return Refusal{QStringLiteral("请先设置发件邮箱的密码！"), QStringLiteral("SmtpPassword")};
     if (to.isEmpty()) return Refusal{QStringLiteral("请输入接收邮箱地址！"), QStringLiteral("AdvEdit8")};
-    // A plain mailbox: no blanks, brackets, quotes or line breaks that could
-    // change the message's headers.
-    static const QRegularExpression mailbox(QStringLiteral("^[^\\s<>()\"',;@]+@[^\\s<>()\"',;@]+$"));
-    const auto wrong = [&](const QString& address) {
-        return !mailbox.match(address).hasMatch() || !isPlainAscii(address);
-    };
     for (const QString& address : to)
-        if (wrong(address))
+        if (!isMailbox(address))
             return Refusal{QStringLiteral("邮箱地址“%1”不正确，请重新输入！").arg(address), QStringLiteral("AdvEdit8")};
-    if (wrong(server.user.trimmed()))
+    if (!isMailbox(server.user.trimmed()))
         return Refusal{QStringLiteral("发件邮箱“%1”不正确，请重新输入！").arg(server.user.trimmed()),
                        QStringLiteral("SmtpUser")};
     return std::nullopt;

@@ -48,6 +48,10 @@ QString body();    // "数据备份文件在附件中，请及时下载！"
 // between ";" (or ",") separators, trimmed.
 QStringList recipients(const QString& text);
 
+// A plain mailbox address ("a@shop.cn"): ASCII, one "@", no blanks,
+// brackets, quotes or line breaks that could change a message's headers.
+bool isMailbox(const QString& address);
+
 // Checked before anything is copied or sent: the server settings complete
 // (field "SmtpHost" …), at least one recipient (field "AdvEdit8"), and every
 // recipient a plain mailbox address.

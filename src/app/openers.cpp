@@ -4,12 +4,14 @@
 #include "TF_SET_UpdateDB.h"
 #include "TF_Set_Use.h"
 #include "TForm1.h"
+#include "backupopeners.h"
 #include "commandregistry.h"
 #include "masterdataopeners.h"
 #include "tdm.h"
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
+    registerBackupOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
         return std::make_unique<TF_SET_UpdateDB>(env.dm->db(), *env.messages, env.window);
