@@ -281,6 +281,9 @@ bool SqlListModel::run(bool totals) {
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent) {
+    // A list that has run no statement yet has nothing to read (the view
+    // asks all the same once it is shown).
+    if (!hasStatement_) return;
     QSqlQueryModel::fetchMore(parent);
     ++fetches_;
     checkFetchError();

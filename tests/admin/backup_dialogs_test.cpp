@@ -18,6 +18,7 @@
 #include "sqllist.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -275,6 +276,8 @@ TEST(ReminderDialog, ListsTodaysRepaymentsAndFollowsTheChoice) {
               "('XS2','2024-03-01','C2','李四',1,60,0,0,0,'2024-03-07')");
     ScriptedMessages messages;
     TF_Remind dialog(set.dm(), messages, nullptr, [] { return QDate(2024, 3, 5); });
+    dialog.show();
+    QApplication::processEvents();
     std::vector<std::pair<int, QString>> opened;
     dialog.openDocument = [&](int kind, const QString& id) { opened.emplace_back(kind, id); };
 
@@ -303,3 +306,4 @@ TEST(ReminderDialog, ListsTodaysRepaymentsAndFollowsTheChoice) {
     dialog.CheckBox1->click();
     EXPECT_FALSE(SysSetup::readBool("F_Remind", "CheckBox1", true));
 }
+
