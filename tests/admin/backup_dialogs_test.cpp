@@ -6,6 +6,9 @@
 
 #include "backup.h"
 #include "backupmail.h"
+#include "backupopeners.h"
+#include "backupservice.h"
+#include "commandregistry.h"
 #include "categorytree.h"
 #include "datagrid.h"
 #include "hostedform.h"
@@ -29,6 +32,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -307,3 +311,30 @@ TEST(ReminderDialog, ListsTodaysRepaymentsAndFollowsTheChoice) {
     EXPECT_FALSE(SysSetup::readBool("F_Remind", "CheckBox1", true));
 }
 
+
+TEST(AutomaticBackupAction, TheTimersTargetCopiesTheOpenSetInTheBackground) {
+    TestAccountSet set;
+    QTemporaryDir out;
+    Backup::Settings settings;
+    settings.automatic = true;
+    settings.folder = out.path();
+    settings.hours = 1;
+    ASSERT_TRUE(settings.save());
+    CommandRegistry registry;
+    registerBackupOpeners(registry);
+    ScriptedMessages messages;
+    QWidget window;
+    ASSERT_TRUE(registry.open("AutoBackup", CommandEnv{&set.dm(), &messages, nullptr, &window, nullptr}));
+    BackupService& service = backupServiceOf(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, 20000));
+    EXPECT_EQ(QDir(out.path()).entryList({"*.Dat"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(messages.log.empty());
+
+    // A folder that is gone: a log row, nothing shown.
+    settings.folder = out.filePath("gone");
+    ASSERT_TRUE(settings.save());
+    ASSERT_TRUE(registry.open("AutoBackup", CommandEnv{&set.dm(), &messages, nullptr, &window, nullptr}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, 20000));
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(count(set.db(), "select count(*) from UseLog where Content like '自动备份数据库失败：文件夹不存在：%'"), 1);
+}
