@@ -364,6 +364,8 @@ void copy(const QString& source, const QString& target, Progress* progress) {
             // it goes to disk once, at the end.
             to.exec("pragma journal_mode=off");
             to.exec("pragma synchronous=off");
+            // Each page passes through once: a small cache stays in the processor's.
+            to.exec("pragma cache_size=64");
             const int writeback = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
             try {
                 runBackup(from, to, progress, QStringLiteral("正在复制数据…"), writeback);
