@@ -258,7 +258,7 @@ QString failure(CURLcode code, const MailServer& server, const char* errors) {
 // plain; a server that offers it but cannot start it gets nothing, so that
 // the password never goes unencrypted to a server that could take it
 // encrypted. Returns an error text, or empty with `encrypt` set.
-QString probeEncryption(const MailServer& server, const QByteArray& url, bool& encrypt) {
+QString probeEncryption(const MailServer& server, const QByteArray& url, bool& encrypt, const std::atomic_bool* stop) {
     CURL* curl = curl_easy_init();
     if (!curl) return QStringLiteral("无法启动邮件发送。");
     char errors[CURL_ERROR_SIZE] = {};
@@ -269,6 +269,9 @@ QString probeEncryption(const MailServer& server, const QByteArray& url, bool& e
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, collectServerLines);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &lines);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(stop));
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     bool offered = false;
@@ -392,7 +395,7 @@ QString send(const MailServer& server, const QStringList& to, const QString& bac
                            server.host.trimmed().toUtf8() + ':' + QByteArray::number(server.port);
     bool encrypt = true;
     if (server.allowPlain && !smtps) {
-        const QString error = probeEncryption(server, url, encrypt);
+        const QString error = probeEncryption(server, url, encrypt, stop);
         if (!error.isEmpty()) return error;
     }
 

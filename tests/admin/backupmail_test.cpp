@@ -14,6 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -322,4 +326,34 @@ TEST(AutomaticBackup, CopiesThenMailsAndLogsWhatFailed) {
     EXPECT_TRUE(log[0].startsWith("自动备份数据库失败：文件夹不存在：")) << log[0].toStdString();
     EXPECT_EQ(server.sessions(), sessions);
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AutomaticBackup, AMailUnderWayEndsWhenTheServiceGoes) {
+    TestAccountSet set;
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("b.Dat"));
+    Backup::copySet(set.db().databaseName(), backup);
+    OwnTempFolder temp;
+    // A server that takes the connection and never says a word.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    MailServer server = serverAt(ntohs(address.sin_port));
+    server.responseTimeout = 3600;
+
+    bool called = false;
+    {
+        BackupService service;
+        service.mail(server, {"a@x.cn"}, backup, [&](const QString&) { called = true; });
+        ASSERT_EQ(service.running(), 1);
+        QTest::qWait(200);
+    } // waits for the mail, which stops
+    EXPECT_FALSE(called) << "nobody is left to tell";
+    EXPECT_TRUE(temp.files().isEmpty());
+    ::close(silent);
 }
