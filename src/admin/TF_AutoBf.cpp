@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_AutoBf::TF_AutoBf(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent), dm_(dm), messages_(messages) {
+TF_AutoBf::TF_AutoBf(TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages) {
     setObjectName(QStringLiteral("F_AutoBf"));
     setWindowTitle(QStringLiteral("备份数据"));
     auto* keys = new DialogKeys(this);

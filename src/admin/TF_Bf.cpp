@@ -43,7 +43,8 @@ TF_Bf::TF_Bf(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent), dm
     // --- The backup by hand
     auto* upper = FormKit::named<QGroupBox>("GroupBox1", this);
     upper->setTitle(QStringLiteral("数据备份"));
-    auto* notice = new QLabel(QStringLiteral("建议您每天备份一次数据。备份时请不要使用软件的其它功能。"), upper);
+    auto* notice =
+        new QLabel(QStringLiteral("建议您每天备份一次数据。备份时请不要使用软件的其它功能。"), upper);
     notice->setObjectName(QStringLiteral("Label1"));
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("color: blue;"));
@@ -145,7 +146,8 @@ void TF_Bf::chooseFolder(QLineEdit* field) {
 void TF_Bf::Button1Click() {
     const QString folder = AdvEdit1->text().trimmed();
     if (folder.isEmpty()) {
-        showRefusal(messages_, this, Refusal{QStringLiteral("请选择备份的路径！"), QStringLiteral("AdvEdit1")});
+        showRefusal(messages_, this,
+                    Refusal{QStringLiteral("请选择备份的路径！"), QStringLiteral("AdvEdit1")});
         return;
     }
     const QString target = Backup::fileIn(QDir::fromNativeSeparators(folder), now());
@@ -172,7 +174,8 @@ bool TF_Bf::Button3Click() {
     s.mail = CheckBox3->isChecked();
     s.recipients = AdvEdit8->text().trimmed();
     if (!s.save()) {
-        messages_.information(Messages::SaveFailed(), QStringLiteral("备份设置未能保存，请检查设置文件的权限。"));
+        messages_.information(Messages::SaveFailed(),
+                              QStringLiteral("备份设置未能保存，请检查设置文件的权限。"));
         return false;
     }
     return true;
@@ -189,7 +192,8 @@ void TF_Bf::Button4Click() {
     }
     const QString folder = AdvEdit2->text().trimmed();
     if (folder.isEmpty()) {
-        showRefusal(messages_, this, Refusal{QStringLiteral("请选择自动备份的路径！"), QStringLiteral("AdvEdit2")});
+        showRefusal(messages_, this,
+                    Refusal{QStringLiteral("请选择自动备份的路径！"), QStringLiteral("AdvEdit2")});
         return;
     }
     const QString target = Backup::fileIn(QDir::fromNativeSeparators(folder), now());

@@ -78,20 +78,24 @@ void TF_MailServer::Button1Click() {
     server.password = SmtpPassword->text();
     server.allowPlain = SmtpPlain->isChecked();
     if (server.host.isEmpty()) {
-        showRefusal(messages_, this, Refusal{QStringLiteral("请输入SMTP服务器！"), QStringLiteral("SmtpHost")});
+        showRefusal(messages_, this,
+                    Refusal{QStringLiteral("请输入SMTP服务器！"), QStringLiteral("SmtpHost")});
         return;
     }
     if (server.port < 1 || server.port > 65535) {
-        showRefusal(messages_, this, Refusal{QStringLiteral("端口应在1到65535之间！"), QStringLiteral("SmtpPort")});
+        showRefusal(messages_, this,
+                    Refusal{QStringLiteral("端口应在1到65535之间！"), QStringLiteral("SmtpPort")});
         return;
     }
     if (!BackupMail::isMailbox(server.user)) {
         showRefusal(messages_, this,
-                    Refusal{QStringLiteral("发件邮箱“%1”不正确，请重新输入！").arg(server.user), QStringLiteral("SmtpUser")});
+                    Refusal{QStringLiteral("发件邮箱“%1”不正确，请重新输入！").arg(server.user),
+                            QStringLiteral("SmtpUser")});
         return;
     }
     if (!server.save()) {
-        messages_.information(Messages::SaveFailed(), QStringLiteral("邮件服务器设置未能保存，请检查设置文件的权限。"));
+        messages_.information(Messages::SaveFailed(),
+                              QStringLiteral("邮件服务器设置未能保存，请检查设置文件的权限。"));
         return;
     }
     messages_.information(Messages::SystemInfo(), QStringLiteral("保存成功！"));

@@ -40,8 +40,8 @@ QToolButton* toolButton(const char* name, const QString& caption, QWidget* paren
 
 // A list with its fields and titles, two fixed columns and a footer that
 // counts its rows.
-SqlList* list(TDM& dm, Messages& messages, const char* gridName, const QList<std::pair<QString, QString>>& columns,
-              const QString& key, QWidget* parent) {
+SqlList* list(TDM& dm, Messages& messages, const char* gridName,
+              const QList<std::pair<QString, QString>>& columns, const QString& key, QWidget* parent) {
     auto* l = new SqlList(messages, parent);
     l->setDatabase(dm.db());
     QStringList fields;
@@ -193,7 +193,8 @@ TF_Remind::TF_Remind(TDM& dm, Messages& messages, QWidget* parent, std::function
     connect(ToolButton4, &QToolButton::clicked, this, [this] { showDocument(); });
     connect(CheckBox1, &QCheckBox::clicked, this,
             [](bool on) { SysSetup::writeBool(kForm, QStringLiteral("CheckBox1"), on); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { ToolButton4->setEnabled(page == 0); });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int page) { ToolButton4->setEnabled(page == 0); });
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
         connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
             if (r == RadioButton4) AdvEdit1->setEnabled(on);
@@ -233,8 +234,8 @@ void TF_Remind::queryRepayments() {
                     : RadioButton4->isChecked() ? Due::Within
                                                 : Due::Today;
     guarded(messages_, Messages::SystemInfo(), [&] {
-        Repayments->run(Reminders::repayments(due, static_cast<int>(std::min<qint64>(AdvEdit1->value(), 36500)),
-                                              today_()));
+        Repayments->run(Reminders::repayments(
+            due, static_cast<int>(std::min<qint64>(AdvEdit1->value(), 36500)), today_()));
     });
 }
 
@@ -250,7 +251,8 @@ void TF_Remind::queryCustomers() {
     std::optional<Currency> below;
     if (CheckBox2->isChecked()) idle = static_cast<int>(std::min<qint64>(AdvEdit7->value(), 36500));
     if (CheckBox3->isChecked()) below = AdvEdit8->value();
-    guarded(messages_, Messages::SystemInfo(), [&] { Customers->run(Reminders::customers(idle, below, today_())); });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { Customers->run(Reminders::customers(idle, below, today_())); });
 }
 
 DataGrid* TF_Remind::currentGrid() const {

@@ -21,8 +21,9 @@ class WholeNumberEdit;
 class TF_Remind : public QDialog {
     Q_OBJECT
 public:
-    TF_Remind(TDM& dm, Messages& messages, QWidget* parent = nullptr,
-              std::function<QDate()> today = [] { return QDate::currentDate(); });
+    TF_Remind(
+        TDM& dm, Messages& messages, QWidget* parent = nullptr,
+        std::function<QDate()> today = [] { return QDate::currentDate(); });
 
     // Toolbar
     QToolButton* ToolButton1 = nullptr; // "导出"

@@ -75,12 +75,14 @@ void TF_Restore::Button1Click() {
     try {
         result = Restore::restoreOpenSet(dm_, typed, LongTask::runner(this, windowTitle()));
     } catch (...) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("恢复数据库失败：") + currentExceptionText());
+        messages_.information(Messages::SystemInfo(),
+                              QStringLiteral("恢复数据库失败：") + currentExceptionText());
         reject();
         return;
     }
-    messages_.information(Messages::SystemInfo(),
-                          QStringLiteral("恢复完成，请重新启动软件，以免造成数据丢失！\n恢复前的数据已另存为：") +
-                              QDir::toNativeSeparators(result.safetyCopy));
+    messages_.information(
+        Messages::SystemInfo(),
+        QStringLiteral("恢复完成，请重新启动软件，以免造成数据丢失！\n恢复前的数据已另存为：") +
+            QDir::toNativeSeparators(result.safetyCopy));
     accept();
 }

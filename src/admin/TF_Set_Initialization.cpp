@@ -22,8 +22,8 @@
 
 using Initialisation::Mode;
 
-TF_Set_Initialization::TF_Set_Initialization(TDM& dm, Messages& messages, FormHost* host, CategoryTrees* trees,
-                                             QWidget* parent)
+TF_Set_Initialization::TF_Set_Initialization(TDM& dm, Messages& messages, FormHost* host,
+                                             CategoryTrees* trees, QWidget* parent)
     : QDialog(parent), dm_(dm), messages_(messages), host_(host), trees_(trees) {
     setObjectName(QStringLiteral("F_Set_Initialization"));
     setWindowTitle(QStringLiteral("系统初始化"));
@@ -103,16 +103,19 @@ void TF_Set_Initialization::Button1Click() {
     const QDate to = DateTimePicker2->date();
     QString named = Initialisation::caption(mode);
     if (mode == Mode::Period)
-        named += QStringLiteral("（%1至%2）")
-                     .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!messages_.question(Messages::SystemPrompt(),
-                            QStringLiteral("确定要“%1”吗？\n初始化之前将先备份当前账套，并关闭所有打开的窗口。").arg(named)))
+        named +=
+            QStringLiteral("（%1至%2）")
+                .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!messages_.question(
+            Messages::SystemPrompt(),
+            QStringLiteral("确定要“%1”吗？\n初始化之前将先备份当前账套，并关闭所有打开的窗口。").arg(named)))
         return;
     // The open forms go first: they read what is about to go.
     if (auto* tabs = dynamic_cast<TabHost*>(host_); tabs && !tabs->closeAll()) return;
     QString safety;
     try {
-        safety = Initialisation::initialiseOpenSet(dm_, mode, from, to, LongTask::runner(this, windowTitle()));
+        safety =
+            Initialisation::initialiseOpenSet(dm_, mode, from, to, LongTask::runner(this, windowTitle()));
     } catch (...) {
         messages_.information(Messages::SaveFailed(), currentExceptionText());
         return;
@@ -124,8 +127,9 @@ void TF_Set_Initialization::Button1Click() {
     });
     ChangeHub::announce(dm_.db(), Change::Parts | Change::Stock | Change::PartnerBalances | Change::Prices |
                                       Change::LookupLists | Change::Operators);
-    messages_.information(Messages::SystemInfo(),
-                          QStringLiteral("初始化数据库完成，请重新启动软件，以免数据出错！\n初始化前的数据已另存为：") +
-                              QDir::toNativeSeparators(safety));
+    messages_.information(
+        Messages::SystemInfo(),
+        QStringLiteral("初始化数据库完成，请重新启动软件，以免数据出错！\n初始化前的数据已另存为：") +
+            QDir::toNativeSeparators(safety));
     accept();
 }

@@ -14,7 +14,12 @@ const QString kSection = QStringLiteral("F_Bf");
 QString stamp(const QDateTime& moment) {
     const QDate d = moment.date();
     const QTime t = moment.time();
-    return QStringLiteral("%1_%2_%3_%4_%5").arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute());
+    return QStringLiteral("%1_%2_%3_%4_%5")
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute());
 }
 
 QString fileIn(const QString& folder, const QDateTime& moment) {

@@ -31,11 +31,11 @@ QString safetyCopyFile(const QString& setFile, const QString& reason, const QDat
 
 // "SysSetup.ini" [F_Bf], the backup dialog's settings.
 struct Settings {
-    bool automatic = false;  // CheckBox1 "启用自动备份功能"
-    QString folder;          // AdvEdit2, the automatic backups' folder
-    int hours = 0;           // AdvEdit3, hours between automatic backups
-    bool mail = false;       // CheckBox3 "备份后上传备份文件至邮箱"
-    QString recipients;      // AdvEdit8, separated by ";"
+    bool automatic = false;   // CheckBox1 "启用自动备份功能"
+    QString folder;           // AdvEdit2, the automatic backups' folder
+    int hours = 0;            // AdvEdit3, hours between automatic backups
+    bool mail = false;        // CheckBox3 "备份后上传备份文件至邮箱"
+    QString recipients;       // AdvEdit8, separated by ";"
     bool offerAtExit = false; // CheckBox2 "软件退出时提示备份"
 
     static Settings load();

@@ -29,7 +29,8 @@ const QString kPasswordSection = QStringLiteral("passwords");
 
 // The key of an account's password in the password file.
 QString accountKey(const QString& host, const QString& user) {
-    const QByteArray account = (host.trimmed().toLower() + QLatin1Char('\n') + user.trimmed().toLower()).toUtf8();
+    const QByteArray account =
+        (host.trimmed().toLower() + QLatin1Char('\n') + user.trimmed().toLower()).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(account, QCryptographicHash::Sha256).toHex());
 }
 
@@ -121,9 +122,9 @@ namespace BackupMail {
 
 namespace {
 
-constexpr int kLine = 76;                  // base64 characters per line
-constexpr qint64 kChunk = 57 * 1024;       // bytes read at once: 1024 whole lines
-constexpr int kMaxEncodedWord = 75;        // RFC 2047
+constexpr int kLine = 76;            // base64 characters per line
+constexpr qint64 kChunk = 57 * 1024; // bytes read at once: 1024 whole lines
+constexpr int kMaxEncodedWord = 75;  // RFC 2047
 
 bool isPlainAscii(const QString& text) {
     for (QChar c : text)
@@ -151,7 +152,8 @@ public:
     bool failed() const { return failed_; }
 
     size_t read(char* buffer, size_t size) {
-        while (static_cast<size_t>(pending_.size() - offset_) == 0 && !done_) refill();
+        while (static_cast<size_t>(pending_.size() - offset_) == 0 && !done_)
+            refill();
         const size_t n = std::min(size, static_cast<size_t>(pending_.size() - offset_));
         std::memcpy(buffer, pending_.constData() + offset_, n);
         offset_ += static_cast<qsizetype>(n);
@@ -212,7 +214,8 @@ QString reasonOf(CURLcode code, const MailServer& server) {
     case CURLE_AUTH_ERROR:
         return QStringLiteral("邮件服务器不接受 LOGIN 方式登录。");
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("邮件服务器不支持加密连接（STARTTLS）。如确需不加密发送，请在邮件服务器设置中允许不加密的连接。");
+        return QStringLiteral(
+            "邮件服务器不支持加密连接（STARTTLS）。如确需不加密发送，请在邮件服务器设置中允许不加密的连接。");
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -233,7 +236,9 @@ QString reasonOf(CURLcode code, const MailServer& server) {
 
 // Lines the server sent, as libcurl passes them to its debug function.
 int collectServerLines(CURL*, curl_infotype type, char* data, size_t size, void* lines) {
-    if (type == CURLINFO_HEADER_IN) static_cast<QList<QByteArray>*>(lines)->append(QByteArray(data, static_cast<qsizetype>(size)).trimmed());
+    if (type == CURLINFO_HEADER_IN)
+        static_cast<QList<QByteArray>*>(lines)->append(
+            QByteArray(data, static_cast<qsizetype>(size)).trimmed());
     return 0;
 }
 
@@ -258,7 +263,8 @@ QString failure(CURLcode code, const MailServer& server, const char* errors) {
 // plain; a server that offers it but cannot start it gets nothing, so that
 // the password never goes unencrypted to a server that could take it
 // encrypted. Returns an error text, or empty with `encrypt` set.
-QString probeEncryption(const MailServer& server, const QByteArray& url, bool& encrypt, const std::atomic_bool* stop) {
+QString probeEncryption(const MailServer& server, const QByteArray& url, bool& encrypt,
+                        const std::atomic_bool* stop) {
     CURL* curl = curl_easy_init();
     if (!curl) return QStringLiteral("无法启动邮件发送。");
     char errors[CURL_ERROR_SIZE] = {};
@@ -290,8 +296,8 @@ QString probeEncryption(const MailServer& server, const QByteArray& url, bool& e
         return {};
     }
     if (result == CURLE_USE_SSL_FAILED)
-        return QStringLiteral("邮件服务器提供加密连接（STARTTLS），但未能建立加密连接。") + QLatin1Char('\n') +
-               QString::fromUtf8(errors).trimmed();
+        return QStringLiteral("邮件服务器提供加密连接（STARTTLS），但未能建立加密连接。") +
+               QLatin1Char('\n') + QString::fromUtf8(errors).trimmed();
     return failure(result, server, errors);
 }
 
@@ -323,11 +329,13 @@ bool isMailbox(const QString& address) {
 Check check(const MailServer& server, const QStringList& to) {
     if (server.host.trimmed().isEmpty() || server.user.trimmed().isEmpty())
         return Refusal{QStringLiteral("请先设置邮件服务器和发件邮箱！"), QStringLiteral("SmtpHost")};
-    if (server.password.isEmpty()) return Refusal{QStringLiteral("请先设置发件邮箱的密码！"), QStringLiteral("SmtpPassword")};
+    if (server.password.isEmpty())
+        return Refusal{QStringLiteral("请先设置发件邮箱的密码！"), QStringLiteral("SmtpPassword")};
     if (to.isEmpty()) return Refusal{QStringLiteral("请输入接收邮箱地址！"), QStringLiteral("AdvEdit8")};
     for (const QString& address : to)
         if (!isMailbox(address))
-            return Refusal{QStringLiteral("邮箱地址“%1”不正确，请重新输入！").arg(address), QStringLiteral("AdvEdit8")};
+            return Refusal{QStringLiteral("邮箱地址“%1”不正确，请重新输入！").arg(address),
+                           QStringLiteral("AdvEdit8")};
     if (!isMailbox(server.user.trimmed()))
         return Refusal{QStringLiteral("发件邮箱“%1”不正确，请重新输入！").arg(server.user.trimmed()),
                        QStringLiteral("SmtpUser")};
@@ -362,7 +370,8 @@ QByteArray encodedWords(const QString& text) {
 }
 
 QByteArray attachmentHeaders(const QString& fileName) {
-    if (isPlainAscii(fileName) && !fileName.contains(QLatin1Char('"')) && !fileName.contains(QLatin1Char('\\'))) {
+    if (isPlainAscii(fileName) && !fileName.contains(QLatin1Char('"')) &&
+        !fileName.contains(QLatin1Char('\\'))) {
         const QByteArray name = fileName.toLatin1();
         return "Content-Type: application/octet-stream; name=\"" + name +
                "\"\r\n"

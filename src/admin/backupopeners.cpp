@@ -15,7 +15,8 @@
 
 BackupService& backupServiceOf(QObject* window) {
     QObject* owner = window ? window : QCoreApplication::instance();
-    if (auto* service = owner->findChild<BackupService*>(QString(), Qt::FindDirectChildrenOnly)) return *service;
+    if (auto* service = owner->findChild<BackupService*>(QString(), Qt::FindDirectChildrenOnly))
+        return *service;
     return *new BackupService(owner);
 }
 
@@ -34,7 +35,8 @@ void registerBackupOpeners(CommandRegistry& registry) {
     });
     // "系统初始化"
     registry.registerModal(QStringLiteral("TF_Set_Initialization"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Set_Initialization>(*env.dm, *env.messages, env.host, env.trees, env.window);
+        return std::make_unique<TF_Set_Initialization>(*env.dm, *env.messages, env.host, env.trees,
+                                                       env.window);
     });
     // "提醒查询", at start and on request
     registry.registerModal(QStringLiteral("TF_Remind"), [](const CommandEnv& env) {

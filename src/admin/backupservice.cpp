@@ -26,7 +26,8 @@ BackupService::~BackupService() {
     }
 }
 
-void BackupService::start(const std::function<QString()>& work, const std::function<void(const QString&)>& done) {
+void BackupService::start(const std::function<QString()>& work,
+                          const std::function<void(const QString&)>& done) {
     auto result = std::make_shared<QString>();
     QThread* thread = QThread::create([work, result] {
         try {

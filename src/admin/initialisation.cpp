@@ -25,12 +25,12 @@ Statement emptied(const char* table) {
 // Quotations and StockChange).
 std::vector<Statement> businessData(bool withStock) {
     std::vector<Statement> out;
-    for (const char* t : {"CB_Change", "Del_pj", "Del_StockChange", "Fy_Sr_jl", "GhsFk", "KhFk", "PJ_CK", "PJ_RK",
-                          "Quotations"})
+    for (const char* t : {"CB_Change", "Del_pj", "Del_StockChange", "Fy_Sr_jl", "GhsFk", "KhFk", "PJ_CK",
+                          "PJ_RK", "Quotations"})
         out.push_back(emptied(t));
     if (withStock) out.push_back(emptied("Stock"));
-    for (const char* t : {"StockChange", "StockPD", "T_Table", "T_Table1", "TempSheet", "UseLog", "Xj_Yh_jl", "Often",
-                          "FcWx"})
+    for (const char* t : {"StockChange", "StockPD", "T_Table", "T_Table1", "TempSheet", "UseLog", "Xj_Yh_jl",
+                          "Often", "FcWx"})
         out.push_back(emptied(t));
     return out;
 }
@@ -47,13 +47,13 @@ std::vector<Statement> statementsOf(Mode mode, const QDate& from, const QDate& t
         for (const char* t : {"C_CarBasic", "CB_Change", "Company"})
             out.push_back(emptied(t));
         out.push_back({QStringLiteral("delete from Customer_Type where Child_Num<>:v0"), {kRoot}});
-        for (const char* t : {"CustomerBasic", "Del_pj", "Del_StockChange", "Fy_Sr", "Fy_Sr_jl", "GhsFk", "KhFk",
-                              "P_Brand", "P_Type", "P_Unit"})
+        for (const char* t : {"CustomerBasic", "Del_pj", "Del_StockChange", "Fy_Sr", "Fy_Sr_jl", "GhsFk",
+                              "KhFk", "P_Brand", "P_Type", "P_Unit"})
             out.push_back(emptied(t));
         out.push_back({QStringLiteral("delete from Part_Class where Child_Num<>:v0"), {kRoot}});
-        for (const char* t : {"PartBasic", "PersonnelBasic", "PJ_CK", "PJ_RK", "ProvideBasic", "Quotations",
-                              "RepairBasic", "Settlement", "Stock", "StockChange", "StockPD", "T_Table", "T_Table1",
-                              "TempSheet", "UseLog"})
+        for (const char* t :
+             {"PartBasic", "PersonnelBasic", "PJ_CK", "PJ_RK", "ProvideBasic", "Quotations", "RepairBasic",
+              "Settlement", "Stock", "StockChange", "StockPD", "T_Table", "T_Table1", "TempSheet", "UseLog"})
             out.push_back(emptied(t));
         out.push_back({QStringLiteral("delete from Users where u_name<>:v0"), {QStringLiteral("admin")}});
         for (const char* t : {"WareBasic", "Xj_Yh_jl", "Often", "FcWx"})
@@ -61,7 +61,8 @@ std::vector<Statement> statementsOf(Mode mode, const QDate& from, const QDate& t
         // What belongs to the removed customers, parts and warehouses.
         for (const char* t : {"khxsje", "khxsthje"})
             out.push_back(emptied(t));
-        out.push_back({QStringLiteral("delete from U_Ware where W_Name not in (select W_Name from WareBasic)"), {}});
+        out.push_back(
+            {QStringLiteral("delete from U_Ware where W_Name not in (select W_Name from WareBasic)"), {}});
         break;
     case Mode::KeepStock:
         out = businessData(false);
@@ -69,11 +70,11 @@ std::vector<Statement> statementsOf(Mode mode, const QDate& from, const QDate& t
     case Mode::Period: {
         const Period::Range days = Period::days(from, to);
         const std::pair<const char*, const char*> dated[] = {
-            {"CB_Change", "Date_Time"}, {"Del_pj", "Date_Time"},     {"Del_StockChange", "Date_Time"},
-            {"Fy_Sr_jl", "rq"},         {"GhsFk", "Date_Time"},      {"KhFk", "Date_Time"},
-            {"PJ_CK", "Date_Time"},     {"PJ_RK", "Date_Time"},      {"Quotations", "Date_Time"},
-            {"StockChange", "Date_Time"}, {"StockPD", "Date_Time"},  {"TempSheet", "Date_Time"},
-            {"Xj_Yh_jl", "rq"},         {"FcWx", "Date_Time"},
+            {"CB_Change", "Date_Time"},   {"Del_pj", "Date_Time"},  {"Del_StockChange", "Date_Time"},
+            {"Fy_Sr_jl", "rq"},           {"GhsFk", "Date_Time"},   {"KhFk", "Date_Time"},
+            {"PJ_CK", "Date_Time"},       {"PJ_RK", "Date_Time"},   {"Quotations", "Date_Time"},
+            {"StockChange", "Date_Time"}, {"StockPD", "Date_Time"}, {"TempSheet", "Date_Time"},
+            {"Xj_Yh_jl", "rq"},           {"FcWx", "Date_Time"},
         };
         for (const auto& [table, column] : dated) {
             const Statement period = Period::condition(QString::fromLatin1(column), days);
@@ -127,8 +128,8 @@ void run(const QSqlDatabase& db, Mode mode, const QDate& from, const QDate& to, 
     if (progress) progress->report(QStringLiteral("正在初始化数据库…"), total, total);
 }
 
-QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to, const Backup::Runner& runner,
-                          const QDateTime& now) {
+QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to,
+                          const Backup::Runner& runner, const QDateTime& now) {
     const QString setFile = QFileInfo(dm.db().databaseName()).absoluteFilePath();
     const QString safety = Backup::safetyCopyFile(setFile, QStringLiteral("初始化前"), now);
     const QString operatorName = dm.context().OperatorName;

@@ -40,7 +40,7 @@ void run(const QSqlDatabase& db, Mode mode, const QDate& from, const QDate& to, 
 // the mode on a connection of its own. The data module's connection must
 // hold no read open (the screens close their tabs first). Returns the
 // safety copy. Throws DbError.
-QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to, const Backup::Runner& runner,
-                          const QDateTime& now = QDateTime::currentDateTime());
+QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to,
+                          const Backup::Runner& runner, const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace Initialisation

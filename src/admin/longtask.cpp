@@ -121,7 +121,8 @@ private:
 
 namespace LongTask {
 
-void run(QWidget* parent, const QString& title, const std::function<void(Progress&)>& work, std::atomic_bool* stop) {
+void run(QWidget* parent, const QString& title, const std::function<void(Progress&)>& work,
+         std::atomic_bool* stop) {
     SharedProgress progress;
     std::exception_ptr failure;
     QThread* thread = QThread::create([&] {

@@ -30,7 +30,8 @@ Check checkChoice(const QString& typed, const QString& openSetFile) {
     if (!QFileInfo(file).isFile())
         return Refusal{QStringLiteral("文件不存在：") + shown(file), QStringLiteral("AdvEdit1")};
     if (sameFile(file, openSetFile))
-        return Refusal{QStringLiteral("所选文件是当前打开的账套本身，请选择一个备份文件！"), QStringLiteral("AdvEdit1")};
+        return Refusal{QStringLiteral("所选文件是当前打开的账套本身，请选择一个备份文件！"),
+                       QStringLiteral("AdvEdit1")};
     return std::nullopt;
 }
 
@@ -47,7 +48,8 @@ Result restoreOpenSet(TDM& dm, const QString& typed, const Backup::Runner& run, 
         run([&](Progress& progress) {
             const std::lock_guard lock(Backup::fileWork());
             // Expanded beside the set, where the room for the set is.
-            QTemporaryFile expanded(QFileInfo(setFile).absolutePath() + QStringLiteral("/.restore-XXXXXX.Dat"));
+            QTemporaryFile expanded(QFileInfo(setFile).absolutePath() +
+                                    QStringLiteral("/.restore-XXXXXX.Dat"));
             QString candidate = chosen;
             if (chosen.endsWith(QStringLiteral(".zipx"), Qt::CaseInsensitive)) {
                 if (!expanded.open())
@@ -66,7 +68,8 @@ Result restoreOpenSet(TDM& dm, const QString& typed, const Backup::Runner& run, 
             SqliteFile::replace(candidate, setFile, &progress);
 
             progress.report(QStringLiteral("正在升级数据库…"), 0, 0);
-            const QString connection = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
+            const QString connection =
+                QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
             try {
                 const QSqlDatabase db = Sql::openFile(connection, setFile);
                 upgradeAtLogin(db);

@@ -29,7 +29,8 @@ public:
     explicit Output(const QString& file) : file_(file) {
         if (!QFileInfo::exists(file)) PrivateFiles::createEmpty(file);
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate, PrivateFiles::FileMode))
-            throw Error(QStringLiteral("无法写入文件：") + shown(file) + QLatin1Char('\n') + file_.errorString());
+            throw Error(QStringLiteral("无法写入文件：") + shown(file) + QLatin1Char('\n') +
+                        file_.errorString());
         PrivateFiles::restrict(file);
     }
     ~Output() {
@@ -75,7 +76,8 @@ void compress(const QString& file, const QString& target, const std::atomic_bool
     out.write(header, 4);
 
     z_stream z{};
-    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) throw Error(QStringLiteral("压缩文件失败：") + shown(file));
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+        throw Error(QStringLiteral("压缩文件失败：") + shown(file));
     std::vector<char> input(kChunk);
     std::vector<char> output(kChunk);
     quint64 read = 0;
@@ -84,7 +86,9 @@ void compress(const QString& file, const QString& target, const std::atomic_bool
         do {
             if (stop && stop->load()) throw Error(QStringLiteral("压缩已停止。"));
             const qint64 got = in.read(input.data(), kChunk);
-            if (got < 0) throw Error(QStringLiteral("读取文件失败：") + shown(file) + QLatin1Char('\n') + in.errorString());
+            if (got < 0)
+                throw Error(QStringLiteral("读取文件失败：") + shown(file) + QLatin1Char('\n') +
+                            in.errorString());
             read += static_cast<quint64>(got);
             const int flush = got == 0 || in.atEnd() ? Z_FINISH : Z_NO_FLUSH;
             z.next_in = reinterpret_cast<Bytef*>(input.data());
@@ -130,7 +134,9 @@ void expand(const QString& file, const QString& target, Progress* progress) {
     try {
         while (!ended) {
             const qint64 got = in.read(input.data(), kChunk);
-            if (got < 0) throw Error(QStringLiteral("读取文件失败：") + shown(file) + QLatin1Char('\n') + in.errorString());
+            if (got < 0)
+                throw Error(QStringLiteral("读取文件失败：") + shown(file) + QLatin1Char('\n') +
+                            in.errorString());
             if (got == 0) throw refuse(QStringLiteral("文件不完整"));
             z.next_in = reinterpret_cast<Bytef*>(input.data());
             z.avail_in = static_cast<uInt>(got);
@@ -149,7 +155,8 @@ void expand(const QString& file, const QString& target, Progress* progress) {
                     break;
                 }
             } while (z.avail_out == 0 || z.avail_in > 0);
-            if (progress) progress->report(QStringLiteral("正在解压备份文件…"), written, static_cast<qint64>(length));
+            if (progress)
+                progress->report(QStringLiteral("正在解压备份文件…"), written, static_cast<qint64>(length));
         }
         // The stream is the rest of the file, and it gave what the header says.
         if (z.avail_in > 0 || !in.atEnd()) throw refuse(QStringLiteral("压缩数据之后还有多余的内容"));

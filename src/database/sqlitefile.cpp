@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <mutex>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 #ifdef __linux__
@@ -53,15 +53,19 @@ constexpr const char* kGatherVfs = "partshop-gathered-writes";
 sqlite3_vfs* g_system = nullptr;
 
 struct GatheredFile {
-    sqlite3_file base;   // first: SQLite sees a GatheredFile as a sqlite3_file
-    sqlite3_file* real;  // the system layer's file
+    sqlite3_file base;  // first: SQLite sees a GatheredFile as a sqlite3_file
+    sqlite3_file* real; // the system layer's file
     char* buffer;
     sqlite3_int64 start; // file offset of buffer[0]
     int used;
 };
 
-GatheredFile* gathered(sqlite3_file* f) { return reinterpret_cast<GatheredFile*>(f); }
-sqlite3_file* realOf(sqlite3_file* f) { return gathered(f)->real; }
+GatheredFile* gathered(sqlite3_file* f) {
+    return reinterpret_cast<GatheredFile*>(f);
+}
+sqlite3_file* realOf(sqlite3_file* f) {
+    return gathered(f)->real;
+}
 
 int flushGathered(GatheredFile* g) {
     if (g->used == 0) return SQLITE_OK;
@@ -113,7 +117,9 @@ int gatheredFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return realOf(f)->pMethods->xFileSize(realOf(f), size);
 }
 
-int gatheredLock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xLock(realOf(f), level); }
+int gatheredLock(sqlite3_file* f, int level) {
+    return realOf(f)->pMethods->xLock(realOf(f), level);
+}
 
 int gatheredUnlock(sqlite3_file* f, int level) {
     if (const int rc = flushGathered(gathered(f)); rc != SQLITE_OK) return rc;
@@ -129,7 +135,9 @@ int gatheredFileControl(sqlite3_file* f, int op, void* arg) {
     return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
 
-int gatheredSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int gatheredSectorSize(sqlite3_file* f) {
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
 
 int gatheredDeviceCharacteristics(sqlite3_file* f) {
     return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
@@ -208,7 +216,8 @@ public:
             sqlite3_close_v2(db_);
             db_ = nullptr;
             if (storageFault(text) != StorageFault::None) throw DbError(storageErrorMessage(text, file));
-            throw DbError(QStringLiteral("无法打开文件：") + QDir::toNativeSeparators(file) + QLatin1Char('\n') + text);
+            throw DbError(QStringLiteral("无法打开文件：") + QDir::toNativeSeparators(file) +
+                          QLatin1Char('\n') + text);
         }
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -305,7 +314,8 @@ void runBackup(const Connection& from, const Connection& to, Progress* progress,
         startWriteback(writeback);
         const int remaining = sqlite3_backup_remaining(backup);
         const int total = sqlite3_backup_pagecount(backup);
-        if (lastRemaining >= 0 && remaining > lastRemaining && ++restarts >= kRestartsBeforeOneStep) step = -1;
+        if (lastRemaining >= 0 && remaining > lastRemaining && ++restarts >= kRestartsBeforeOneStep)
+            step = -1;
         lastRemaining = remaining;
         if (progress) progress->report(what, total - remaining, total);
     }
@@ -340,8 +350,10 @@ QString tempNameBeside(const QString& target) {
 void copy(const QString& source, const QString& target, Progress* progress) {
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
-    if (!QFileInfo(folder).isDir()) throw DbError(QStringLiteral("文件夹不存在：") + QDir::toNativeSeparators(folder));
-    if (!QFileInfo(source).isFile()) throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(source));
+    if (!QFileInfo(folder).isDir())
+        throw DbError(QStringLiteral("文件夹不存在：") + QDir::toNativeSeparators(folder));
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(source));
     if (targetInfo.isDir())
         throw DbError(QStringLiteral("已有同名的文件夹：") + QDir::toNativeSeparators(target));
 
@@ -387,7 +399,8 @@ void copy(const QString& source, const QString& target, Progress* progress) {
 }
 
 void replace(const QString& source, const QString& target, Progress* progress) {
-    if (!QFileInfo(target).isFile()) throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(target));
+    if (!QFileInfo(target).isFile())
+        throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(target));
     const Connection from(source, false);
     const Connection to(target, true);
     runBackup(from, to, progress, QStringLiteral("正在恢复数据…"));
@@ -398,8 +411,8 @@ QString check(const QString& file, const QStringList& tables) {
     if (!fi.isFile()) return QStringLiteral("文件不存在");
     if (fi.size() == 0) return QStringLiteral("文件是空的");
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     QString problem;
     // The first column of the first row of `sql`; sets `problem` on failure.
     const auto first = [&](const char* sql, const QString& bound) -> QString {

@@ -8,8 +8,8 @@
 #include "backupmail.h"
 #include "backupopeners.h"
 #include "backupservice.h"
-#include "commandregistry.h"
 #include "categorytree.h"
+#include "commandregistry.h"
 #include "datagrid.h"
 #include "hostedform.h"
 #include "inifile.h"
@@ -78,7 +78,8 @@ TEST(BackupDialog, StartBackupCopiesIntoTheChosenFolderUnderTheStamp) {
     dialog.AdvEdit1->setText(out.filePath("无此文件夹"));
     dialog.Button1->click();
     ASSERT_EQ(messages.log.size(), 1u);
-    EXPECT_TRUE(messages.log[0].text.startsWith("备份失败：文件夹不存在：")) << messages.log[0].text.toStdString();
+    EXPECT_TRUE(messages.log[0].text.startsWith("备份失败：文件夹不存在："))
+        << messages.log[0].text.toStdString();
 
     messages.log.clear();
     {
@@ -147,14 +148,16 @@ TEST(BackupDialog, SaveAndTestSendReportsTheRealResultOfTheMail) {
     dialog.Button4->click();
     ASSERT_EQ(messages.log.size(), 2u) << texts(messages).join('\n').toStdString();
     EXPECT_EQ(messages.log[0].text, "保存成功！");
-    EXPECT_TRUE(messages.log[1].text.startsWith("邮件发送失败：邮箱登录失败")) << messages.log[1].text.toStdString();
+    EXPECT_TRUE(messages.log[1].text.startsWith("邮件发送失败：邮箱登录失败"))
+        << messages.log[1].text.toStdString();
     EXPECT_TRUE(QFileInfo(out.filePath("2024_3_5_9_7.Dat")).isFile());
 
     mail.password = "secret";
     ASSERT_TRUE(mail.save());
     messages.log.clear();
     dialog.Button4->click();
-    EXPECT_EQ(texts(messages), (QStringList{"系统信息|保存成功！", "系统信息|邮件已经发送，请稍后查看邮箱！"}));
+    EXPECT_EQ(texts(messages),
+              (QStringList{"系统信息|保存成功！", "系统信息|邮件已经发送，请稍后查看邮箱！"}));
     EXPECT_EQ(server.messages().size(), 1);
     EXPECT_EQ(Backup::Settings::load().recipients, "boss@shop.cn");
     qunsetenv("XDG_CONFIG_HOME");
@@ -219,7 +222,8 @@ TEST(RestoreDialog, RestoresClosesTheTabsAndNamesTheSafetyCopy) {
     dialog.AdvEdit1->setText(backup);
     dialog.Button1->click();
     ASSERT_EQ(messages.log.size(), 1u);
-    EXPECT_TRUE(messages.log[0].text.startsWith("恢复完成，请重新启动软件，以免造成数据丢失！\n恢复前的数据已另存为："))
+    EXPECT_TRUE(messages.log[0].text.startsWith(
+        "恢复完成，请重新启动软件，以免造成数据丢失！\n恢复前的数据已另存为："))
         << messages.log[0].text.toStdString();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(tabs.count(), 1);
@@ -229,7 +233,8 @@ TEST(RestoreDialog, RestoresClosesTheTabsAndNamesTheSafetyCopy) {
 
 TEST(InitialisationDialog, AsksNamingTheModeThenCopiesAndInitialises) {
     TestAccountSet set;
-    Sql::exec(set.db(), "insert into PJ_CK(id,Date_Time) values('XS1','2024-03-05 10:00:00'),('XS2','2024-03-06')");
+    Sql::exec(set.db(),
+              "insert into PJ_CK(id,Date_Time) values('XS1','2024-03-05 10:00:00'),('XS2','2024-03-06')");
     ScriptedMessages messages;
     TF_Set_Initialization dialog(set.dm(), messages, nullptr, nullptr, nullptr);
     EXPECT_TRUE(dialog.RadioButton1->isChecked());
@@ -250,7 +255,8 @@ TEST(InitialisationDialog, AsksNamingTheModeThenCopiesAndInitialises) {
     messages.answer(true);
     dialog.Button1->click();
     ASSERT_EQ(messages.log.size(), 2u);
-    EXPECT_TRUE(messages.log[1].text.startsWith("初始化数据库完成，请重新启动软件，以免数据出错！\n初始化前的数据已另存为："));
+    EXPECT_TRUE(messages.log[1].text.startsWith(
+        "初始化数据库完成，请重新启动软件，以免数据出错！\n初始化前的数据已另存为："));
     EXPECT_EQ(count(set.db(), "select count(*) from PJ_CK"), 1);
     const QDir data(QFileInfo(set.db().databaseName()).absolutePath());
     EXPECT_EQ(data.entryList({"test_初始化前_*.Dat"}, QDir::Files).size(), 1);
@@ -258,7 +264,8 @@ TEST(InitialisationDialog, AsksNamingTheModeThenCopiesAndInitialises) {
 
 TEST(InitialisationDialog, KeepingOnlyAdminReloadsTheTrees) {
     TestAccountSet set;
-    Sql::exec(set.db(), "insert into Part_Class(Father_Num,Child_Num,NoteName) values('00000001','00000002','大众')");
+    Sql::exec(set.db(),
+              "insert into Part_Class(Father_Num,Child_Num,NoteName) values('00000001','00000002','大众')");
     CategoryTrees trees;
     trees.loadAll(set.db());
     ScriptedMessages messages;
@@ -311,7 +318,6 @@ TEST(ReminderDialog, ListsTodaysRepaymentsAndFollowsTheChoice) {
     EXPECT_FALSE(SysSetup::readBool("F_Remind", "CheckBox1", true));
 }
 
-
 TEST(AutomaticBackupAction, TheTimersTargetCopiesTheOpenSetInTheBackground) {
     TestAccountSet set;
     QTemporaryDir out;
@@ -336,5 +342,7 @@ TEST(AutomaticBackupAction, TheTimersTargetCopiesTheOpenSetInTheBackground) {
     ASSERT_TRUE(registry.open("AutoBackup", CommandEnv{&set.dm(), &messages, nullptr, &window, nullptr}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, 20000));
     EXPECT_TRUE(messages.log.empty());
-    EXPECT_EQ(count(set.db(), "select count(*) from UseLog where Content like '自动备份数据库失败：文件夹不存在：%'"), 1);
+    EXPECT_EQ(count(set.db(),
+                    "select count(*) from UseLog where Content like '自动备份数据库失败：文件夹不存在：%'"),
+              1);
 }

@@ -34,7 +34,8 @@ TEST(BackupSettings, SavingKeepsTheRecipientsWhileMailIsOffAndAtOnceChangesNothi
     TestFolder folder;
     QFile f(IniFile::sysSetupPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[F_Bf]\nCheckBox1=1\nAdvEdit2=/srv/备份\nAdvEdit3=6\nCheckBox3=1\nAdvEdit8=a@x.cn;b@y.cn\nCheckBox2=1\n");
+    f.write("[F_Bf]\nCheckBox1=1\nAdvEdit2=/srv/"
+            "备份\nAdvEdit3=6\nCheckBox3=1\nAdvEdit8=a@x.cn;b@y.cn\nCheckBox2=1\n");
     f.close();
     const QByteArray before = [] {
         QFile in(IniFile::sysSetupPath());

@@ -15,10 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -116,7 +116,8 @@ private:
 } // namespace
 
 TEST(BackupMail, RecipientsAreTheEntriesBetweenSeparators) {
-    EXPECT_EQ(BackupMail::recipients(" a@x.cn; b@y.cn ;;,c@z.cn；"), (QStringList{"a@x.cn", "b@y.cn", "c@z.cn"}));
+    EXPECT_EQ(BackupMail::recipients(" a@x.cn; b@y.cn ;;,c@z.cn；"),
+              (QStringList{"a@x.cn", "b@y.cn", "c@z.cn"}));
     EXPECT_TRUE(BackupMail::recipients(" ; ").isEmpty());
     const MailServer s = serverAt(25);
     EXPECT_FALSE(BackupMail::check(s, {"a@x.cn", "b@y.cn"}).has_value());
@@ -186,12 +187,14 @@ TEST(BackupMail, TheBackupGoesCompressedAfterALoginWithTheLoginMechanism) {
     EXPECT_EQ(headerValue(mail.headers, "To"), "a@x.cn, b@y.cn");
     EXPECT_EQ(decodedWords(headerValue(mail.headers, "Subject")), "澜岫软件管理软件数据备份");
     ASSERT_EQ(mail.parts.size(), 2);
-    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(bodyOf(mail.parts[0]))), "数据备份文件在附件中，请及时下载！");
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(bodyOf(mail.parts[0]))),
+              "数据备份文件在附件中，请及时下载！");
     EXPECT_TRUE(headerValue(headersOf(mail.parts[0]), "Content-Type").contains("charset=UTF-8"));
 
     // The attachment is the .zipx of the backup, byte for byte.
     const QByteArray attachmentHeaders = headersOf(mail.parts[1]);
-    EXPECT_TRUE(headerValue(attachmentHeaders, "Content-Disposition").contains("filename=\"2024_3_5_9_7.Dat.zipx\""));
+    EXPECT_TRUE(
+        headerValue(attachmentHeaders, "Content-Disposition").contains("filename=\"2024_3_5_9_7.Dat.zipx\""));
     const QByteArray attached = QByteArray::fromBase64(bodyOf(mail.parts[1]));
     const QString expected = out.filePath(QStringLiteral("expected.zipx"));
     Zipx::compress(backup, expected);

@@ -11,8 +11,9 @@ const QDate kToday(2024, 3, 5);
 
 QStringList column(const QSqlDatabase& db, const Statement& s, const char* field) {
     QStringList out;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select %1 from (%2) order by 1").arg(QString::fromLatin1(field), s.sql),
-                            s.params);
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select %1 from (%2) order by 1").arg(QString::fromLatin1(field), s.sql),
+                  s.params);
     while (Sql::next(q))
         out << q.value(0).toString();
     return out;
@@ -21,10 +22,11 @@ QStringList column(const QSqlDatabase& db, const Statement& s, const char* field
 void document(const QSqlDatabase& db, const QString& id, int kind, double receivable, double received,
               double discount, const QString& due, const QString& customer = QStringLiteral("C1"),
               const QString& date = QStringLiteral("2024-01-10 10:00:00")) {
-    Sql::exec(db,
-              "insert into PJ_CK(id,Date_Time,C_id,C_Name,dj_zt,YS_je,SS_je,YH_je,YFK_JE,HK_Date_Time) "
-              "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,0,:v8)",
-              {id, date, customer, customer + QStringLiteral("名"), kind, receivable, received, discount, due});
+    Sql::exec(
+        db,
+        "insert into PJ_CK(id,Date_Time,C_id,C_Name,dj_zt,YS_je,SS_je,YH_je,YFK_JE,HK_Date_Time) "
+        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,0,:v8)",
+        {id, date, customer, customer + QStringLiteral("名"), kind, receivable, received, discount, due});
 }
 
 } // namespace
@@ -67,9 +69,8 @@ TEST(Reminders, RepaymentsByTheirDueDay) {
 TEST(Reminders, CustomersIdleOrSpendingLittle) {
     TestAccountSet set;
     const QSqlDatabase db = set.db();
-    Sql::exec(db,
-              "insert into CustomerBasic(C_ID,C_Name,C_Stop) values('C1','张三',0),('C2','李四',0),"
-              "('C3','王五',0),('C4','停用',1)");
+    Sql::exec(db, "insert into CustomerBasic(C_ID,C_Name,C_Stop) values('C1','张三',0),('C2','李四',0),"
+                  "('C3','王五',0),('C4','停用',1)");
     document(db, "XS1", 1, 300, 300, 20, "", "C1", "2024-02-01 09:00:00"); // 280 spent, 33 days ago
     document(db, "XS2", 1, 50, 50, 0, "", "C2", "2024-03-04 09:00:00");    // 50 spent yesterday
     document(db, "XS3", 1, 1000, 0, 0, "", "C4", "2023-01-01 09:00:00");   // disabled

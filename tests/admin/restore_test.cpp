@@ -68,12 +68,14 @@ TEST(Restore, ABackupComesBackAndTheSetAsItWasIsKeptBesideIt) {
     Backup::copySet(set.db().databaseName(), backup);
     addPart(set.db(), "P2");
 
-    const Restore::Result r = Restore::restoreOpenSet(set.dm(), QStringLiteral(" ") + backup, Backup::runHere, kNow);
+    const Restore::Result r =
+        Restore::restoreOpenSet(set.dm(), QStringLiteral(" ") + backup, Backup::runHere, kNow);
 
     ASSERT_TRUE(set.dm().isConnected());
     EXPECT_EQ(parts(set.db()), QStringList{"P1"});
     EXPECT_EQ(logRows(set.db()).last(), QStringLiteral("恢复数据库。 ") + backup);
-    EXPECT_EQ(r.safetyCopy, QFileInfo(set.db().databaseName()).absolutePath() + "/test_恢复前_2024_3_5_9_7.Dat");
+    EXPECT_EQ(r.safetyCopy,
+              QFileInfo(set.db().databaseName()).absolutePath() + "/test_恢复前_2024_3_5_9_7.Dat");
     EXPECT_EQ(partsIn(r.safetyCopy), (QStringList{"P1", "P2"}));
     EXPECT_EQ(QFileInfo(r.safetyCopy).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }

@@ -65,7 +65,8 @@ TEST(Zipx, TheFileIsTheLengthThenOneZlibStreamAtBestCompression) {
         const QString packed = Zipx::compressedName(plain);
         EXPECT_EQ(packed, dir.filePath(QStringLiteral("2024_3_5_9_7.Dat.zipx")));
         Zipx::compress(plain, packed);
-        EXPECT_EQ(readAll(packed), lengthBytes(static_cast<quint32>(data.size())) + zlibBest(data)) << data.size();
+        EXPECT_EQ(readAll(packed), lengthBytes(static_cast<quint32>(data.size())) + zlibBest(data))
+            << data.size();
 
         const QString back = dir.filePath(QStringLiteral("back.Dat"));
         Zipx::expand(packed, back);
@@ -112,7 +113,8 @@ TEST(Zipx, ATruncatedDamagedOrLyingFileIsRefusedAndWritesNothing) {
         } catch (const Zipx::Error& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("“%1”不是有效的压缩备份文件：").arg(packed)))
                 << c.name << ": " << e.what();
-            if (c.why) EXPECT_TRUE(e.message().endsWith(QString::fromUtf8(c.why))) << c.name << ": " << e.what();
+            if (c.why)
+                EXPECT_TRUE(e.message().endsWith(QString::fromUtf8(c.why))) << c.name << ": " << e.what();
         }
         EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
     }
