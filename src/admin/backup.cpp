@@ -32,8 +32,12 @@ QString exitFile(const QString& chosen) {
 
 QString safetyCopyFile(const QString& setFile, const QString& reason, const QDateTime& moment) {
     const QFileInfo fi(setFile);
-    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('_') + reason +
-           QLatin1Char('_') + stamp(moment) + QStringLiteral(".Dat");
+    const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('_') +
+                         reason + QLatin1Char('_') + stamp(moment);
+    QString file = base + QStringLiteral(".Dat");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = base + QStringLiteral("_%1.Dat").arg(n);
+    return file;
 }
 
 Settings Settings::load() {

@@ -26,7 +26,9 @@ QString fileIn(const QString& folder, const QDateTime& moment);
 // The exit dialog's file: the chosen name with ".Dat" appended, always.
 QString exitFile(const QString& chosen);
 // Where the copy kept before a restore or an initialisation goes: beside
-// the set, "<set name>_<reason>_<stamp>.Dat".
+// the set, "<set name>_<reason>_<stamp>.Dat"; when that file exists (two
+// in one minute), "<…>_<stamp>_2.Dat" and so on, so that no kept copy is
+// ever replaced.
 QString safetyCopyFile(const QString& setFile, const QString& reason, const QDateTime& moment);
 
 // "SysSetup.ini" [F_Bf], the backup dialog's settings.

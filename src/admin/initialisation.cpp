@@ -131,10 +131,11 @@ void run(const QSqlDatabase& db, Mode mode, const QDate& from, const QDate& to, 
 QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to,
                           const Backup::Runner& runner, const QDateTime& now) {
     const QString setFile = QFileInfo(dm.db().databaseName()).absoluteFilePath();
-    const QString safety = Backup::safetyCopyFile(setFile, QStringLiteral("初始化前"), now);
+    QString safety;
     const QString operatorName = dm.context().OperatorName;
     runner([&](Progress& progress) {
         const std::lock_guard lock(Backup::fileWork());
+        safety = Backup::safetyCopyFile(setFile, QStringLiteral("初始化前"), now);
         SqliteFile::copy(setFile, safety, &progress);
         const QString connection = QStringLiteral("initialise-") + QUuid::createUuid().toString(QUuid::Id128);
         try {

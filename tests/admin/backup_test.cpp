@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,20 @@ TEST(BackupSettings, SavingKeepsTheRecipientsWhileMailIsOffAndAtOnceChangesNothi
 
     ASSERT_TRUE(Backup::saveOfferAtExit(false));
     EXPECT_FALSE(Backup::Settings::load().offerAtExit);
+}
+
+TEST(BackupNames, ASafetyCopyNeverTakesTheNameOfAnother) {
+    QTemporaryDir dir;
+    const QString set = dir.filePath("test.mdb");
+    const QDateTime minute(QDate(2024, 3, 5), QTime(9, 7));
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        names << QFileInfo(Backup::safetyCopyFile(set, QStringLiteral("恢复前"), minute)).fileName();
+        QFile f(dir.filePath(names.last()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(names, (QStringList{"test_恢复前_2024_3_5_9_7.Dat", "test_恢复前_2024_3_5_9_7_2.Dat",
+                                  "test_恢复前_2024_3_5_9_7_3.Dat"}));
 }
 
 TEST(BackupCopy, TwoBackupsInOneMinuteLeaveOneFileHoldingTheLater) {
