@@ -356,6 +356,10 @@ void copy(const QString& source, const QString& target, Progress* progress) {
         throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(source));
     if (targetInfo.isDir())
         throw DbError(QStringLiteral("已有同名的文件夹：") + QDir::toNativeSeparators(target));
+    // Renamed over the database itself, the copy would take the place of a
+    // file that is open and being written.
+    if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+        throw DbError(QStringLiteral("备份文件不能是账套文件本身：") + QDir::toNativeSeparators(target));
 
     QString temp;
     for (int attempt = 0; temp.isEmpty(); ++attempt) {

@@ -115,7 +115,7 @@ TEST(SqliteFileCopy, ReplacesAnExistingTargetWholeOrNotAtAll) {
     EXPECT_EQ(filesIn(out.path()), (QStringList{QStringLiteral("backup.Dat"), QStringLiteral("junk.mdb")}));
 }
 
-TEST(SqliteFileCopy, RefusesAMissingFolderOrSourceWithTheirNames) {
+TEST(SqliteFileCopy, RefusesAMissingFolderOrSourceOrTheSetItself) {
     TestAccountSet set;
     QTemporaryDir out;
     try {
@@ -131,6 +131,17 @@ TEST(SqliteFileCopy, RefusesAMissingFolderOrSourceWithTheirNames) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("文件不存在："))) << e.what();
     }
     EXPECT_TRUE(filesIn(out.path()).isEmpty());
+
+    // Onto the set itself, under another spelling of its name.
+    const QString file = set.db().databaseName();
+    const QString again = QFileInfo(file).absolutePath() + "/../data/" + QFileInfo(file).fileName();
+    try {
+        SqliteFile::copy(file, again);
+        FAIL() << "copied a set onto itself";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("备份文件不能是账套文件本身："))) << e.what();
+    }
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from Users").toInt(), 1);
 }
 
 TEST(SqliteFileReplace, TheTargetTakesTheSourcesContent) {
