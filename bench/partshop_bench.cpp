@@ -17,6 +17,7 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
+#include "sqlitefile.h"
 #include "stockcount.h"
 #include "stockrules.h"
 #include "synthshop.h"
@@ -28,6 +29,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -667,6 +670,35 @@ void registerImport() {
     });
 }
 
+// ---- Backup ----
+
+// A backup of the whole shop through SQLite's online backup (a new file,
+// written to disk and renamed into place), beside copying the file with cp,
+// its floor: the backup must take at most twice as long.
+void copyCase(benchmark::State& state, bool online) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("backup.Dat"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        if (online) {
+            SqliteFile::copy(g_shop.file, target);
+        } else if (QProcess::execute(QStringLiteral("cp"), {g_shop.file, target}) != 0) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+    }
+    const double mb = static_cast<double>(QFileInfo(target).size()) / (1 << 20);
+    state.counters["MB"] = mb;
+    state.counters["MB/s"] = benchmark::Counter(mb, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void registerBackup() {
+    benchmark::RegisterBenchmark("Backup/OnlineBackup", copyCase, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Backup/cp", copyCase, false)->Unit(benchmark::kMillisecond);
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -757,6 +789,7 @@ int main(int argc, char** argv) {
     registerJournal();
     registerCounts();
     registerImport();
+    registerBackup();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

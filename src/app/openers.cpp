@@ -5,6 +5,7 @@
 #include "TF_Set_Use.h"
 #include "TForm1.h"
 #include "adminscreenopeners.h"
+#include "backupopeners.h"
 #include "commandregistry.h"
 #include "masterdataopeners.h"
 #include "moneyopeners.h"
@@ -22,6 +23,7 @@ void registerOpeners(CommandRegistry& registry) {
     registerStockOpeners(registry);
     registerRepairOpeners(registry);
     registerMoneyOpeners(registry);
+    registerBackupOpeners(registry);
     // "升级数据库"
     registry.registerModal(QStringLiteral("TF_SET_UpdateDB"), [](const CommandEnv& env) {
         return std::make_unique<TF_SET_UpdateDB>(env.dm->db(), *env.messages, env.window);

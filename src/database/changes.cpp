@@ -13,14 +13,20 @@ ChangeHub& ChangeHub::instance() {
 void ChangeHub::announce(const QSqlDatabase& db, Changes what) {
     if (!what) return;
     ChangeHub& hub = instance();
-    if (Transaction::isOpen(db))
+    if (Transaction::isOpen(db)) {
+        const QMutexLocker lock(&hub.mutex_);
         hub.pending_[db.connectionName()] |= what;
-    else
+    } else {
         hub.deliver(what);
+    }
 }
 
 void ChangeHub::transactionEnded(const QString& connection, bool committed) {
-    const Changes what = pending_.take(connection);
+    Changes what;
+    {
+        const QMutexLocker lock(&mutex_);
+        what = pending_.take(connection);
+    }
     if (committed) deliver(what);
 }
 

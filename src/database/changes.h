@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -46,5 +47,8 @@ Q_SIGNALS:
 private:
     void deliver(Changes what);
 
+    // Connections of worker threads (a backup, an initialisation) end their
+    // transactions here too.
+    QMutex mutex_;
     QHash<QString, Changes> pending_;
 };

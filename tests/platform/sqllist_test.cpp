@@ -327,6 +327,15 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     EXPECT_EQ(f.model()->rowCount(), read);
 }
 
+TEST(SqlList, AListShownBeforeItsFirstStatementIsEmptyWithoutAnError) {
+    ListFixture f(10);
+    f.list->show();
+    f.model()->fetchMore();
+    QApplication::processEvents();
+    EXPECT_EQ(f.model()->rowCount(), 0);
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
 TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     ListFixture f(1000);
     f.model()->setFields({"code", "v"});

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "backup.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class QWidget;
+
+// Long work of the screens (a backup or restore of a large set, an
+// initialisation, a test mail): it runs on a worker thread while the window
+// keeps painting. A small window over `parent` shows the step and how far it
+// has come once the work takes longer than a moment; the operator can
+// neither close it nor use the other windows meanwhile. With `stop` it has a
+// button "停止" that sets the flag (the work decides when to look at it).
+namespace LongTask {
+
+// Returns when the work has ended; rethrows what it threw.
+void run(QWidget* parent, const QString& title, const std::function<void(Progress&)>& work,
+         std::atomic_bool* stop = nullptr);
+
+// The same as a runner for the logic that takes one.
+Backup::Runner runner(QWidget* parent, const QString& title);
+
+} // namespace LongTask

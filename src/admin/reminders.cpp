@@ -1,0 +1,70 @@
+#include "reminders.h"
+
+#include "indexes.h"
+#include "period.h"
+
+namespace Reminders {
+
+namespace {
+QString dayText(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+} // namespace
+
+Statement repayments(Due due, int days, const QDate& today) {
+    // Amounts are stored to four decimals; a difference of such amounts that
+    // is not zero only by the binary rounding of REAL is zero.
+    const QString open = Indexes::OpenSalesAmount;
+    Statement s{
+        QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,round(%1,4) as qk,Personnel_Name,"
+                       "Settlement,bz,Dj_zt,HK_Date_Time from PJ_CK "
+                       "where (Dj_zt=1 or Dj_zt=4) and %1<>0 and round(%1,4)<>0")
+            .arg(open),
+        {}};
+    switch (due) {
+    case Due::Today: {
+        const Statement c = Period::condition(QStringLiteral("HK_Date_Time"), Period::day(today));
+        s.sql += QStringLiteral(" and ") + c.sql;
+        s.params += c.params;
+        break;
+    }
+    case Due::Overdue:
+        // An empty due date sorts before every day, so it is overdue.
+        s.sql += QStringLiteral(" and HK_Date_Time<:today");
+        s.params << dayText(today);
+        break;
+    case Due::All:
+        break;
+    case Due::Within:
+        if (days <= 0) {
+            s.sql += QStringLiteral(" and 0");
+        } else {
+            const Statement c = Period::condition(QStringLiteral("HK_Date_Time"),
+                                                  Period::days(today.addDays(1), today.addDays(days)));
+            s.sql += QStringLiteral(" and ") + c.sql;
+            s.params += c.params;
+        }
+        break;
+    }
+    return s;
+}
+
+Statement customers(std::optional<int> idleDays, std::optional<Currency> below, const QDate& today) {
+    Statement s{
+        QStringLiteral("select CustomerBasic.C_ID,CustomerBasic.C_Name,C_Linkman,C_Tel,C_Address,C_BZ,rq,zje "
+                       "from CustomerBasic left join (select C_id,max(Date_Time) as rq,"
+                       "round(sum(YS_je-YH_je),4) as zje from PJ_CK group by C_id) as t "
+                       "on CustomerBasic.C_ID=t.C_id where C_Stop=0"),
+        {}};
+    if (idleDays) {
+        s.sql += QStringLiteral(" and (rq<:idleSince or rq is null)");
+        s.params << dayText(today.addDays(-*idleDays));
+    }
+    if (below) {
+        s.sql += QStringLiteral(" and (zje<:below or zje is null)");
+        s.params << below->toDouble();
+    }
+    return s;
+}
+
+} // namespace Reminders

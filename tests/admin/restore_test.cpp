@@ -1,0 +1,196 @@
+#include "restore.h"
+
+#include "accountsetfiles.h"
+#include "privatefiles.h"
+#include "sql.h"
+#include "testsupport.h"
+#include "upgrade.h"
+#include "zipx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 7));
+
+void addPart(const QSqlDatabase& db, const QString& id) {
+    Sql::exec(db, "insert into PartBasic(P_ID,P_Name) values(:v0,:v1)", {id, QStringLiteral("配件") + id});
+}
+
+QStringList parts(const QSqlDatabase& db) {
+    QStringList out;
+    QSqlQuery q = Sql::exec(db, "select P_ID from PartBasic order by P_ID");
+    while (Sql::next(q))
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList partsIn(const QString& file) {
+    QStringList out;
+    {
+        const QSqlDatabase db = Sql::openFile(QStringLiteral("look"), file);
+        out = parts(db);
+    }
+    Sql::closeConnection(QStringLiteral("look"));
+    return out;
+}
+
+QStringList logRows(const QSqlDatabase& db) {
+    QStringList out;
+    QSqlQuery q = Sql::exec(db, "select Content from UseLog order by rowid");
+    while (Sql::next(q))
+        out << q.value(0).toString();
+    return out;
+}
+
+QString failureOf(TestAccountSet& set, const QString& typed) {
+    try {
+        Restore::restoreOpenSet(set.dm(), typed, Backup::runHere, kNow);
+    } catch (const DbError& e) {
+        return e.message();
+    } catch (const Zipx::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("restored");
+}
+
+} // namespace
+
+TEST(Restore, ABackupComesBackAndTheSetAsItWasIsKeptBesideIt) {
+    TestAccountSet set;
+    addPart(set.db(), "P1");
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("2024_3_5_9_7.Dat"));
+    Backup::copySet(set.db().databaseName(), backup);
+    addPart(set.db(), "P2");
+
+    const Restore::Result r =
+        Restore::restoreOpenSet(set.dm(), QStringLiteral(" ") + backup, Backup::runHere, kNow);
+
+    ASSERT_TRUE(set.dm().isConnected());
+    EXPECT_EQ(parts(set.db()), QStringList{"P1"});
+    EXPECT_EQ(logRows(set.db()).last(), QStringLiteral("恢复数据库。 ") + backup);
+    EXPECT_EQ(r.safetyCopy,
+              QFileInfo(set.db().databaseName()).absolutePath() + "/test_恢复前_2024_3_5_9_7.Dat");
+    EXPECT_EQ(partsIn(r.safetyCopy), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(QFileInfo(r.safetyCopy).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST(Restore, ACompressedBackupIsExpandedToAFileOfItsOwn) {
+    TestAccountSet set;
+    addPart(set.db(), "P1");
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("2024_3_5_9_7.Dat"));
+    Backup::copySet(set.db().databaseName(), backup);
+    Zipx::compress(backup, Zipx::compressedName(backup));
+    // A file beside the compressed one, under the name it would expand to.
+    QFile beside(backup);
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    beside.write("not to be touched");
+    beside.close();
+    addPart(set.db(), "P2");
+
+    Restore::restoreOpenSet(set.dm(), Zipx::compressedName(backup), Backup::runHere, kNow);
+
+    EXPECT_EQ(parts(set.db()), QStringList{"P1"});
+    EXPECT_EQ(logRows(set.db()).last(), QStringLiteral("恢复数据库。") + Zipx::compressedName(backup));
+    QFile again(backup);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("not to be touched"));
+    // Nothing of the expansion is left beside the set.
+    const QDir data(QFileInfo(set.db().databaseName()).absolutePath());
+    EXPECT_TRUE(data.entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Restore, AnOlderBackupIsUpgradedToThisProgramsSchema) {
+    TestAccountSet set;
+    QTemporaryDir out;
+    // The template is a set of schema version 0.
+    const QString old = out.filePath(QStringLiteral("old.Dat"));
+    ASSERT_TRUE(PrivateFiles::copy(AccountSetFiles::templateFile(), old));
+    Restore::restoreOpenSet(set.dm(), old, Backup::runHere, kNow);
+    EXPECT_EQ(schemaVersion(set.db()), 14);
+    EXPECT_TRUE(Sql::tableExists(set.db(), "khxsje"));
+}
+
+TEST(Restore, WhatIsNoBackupOfASetIsRefusedAndTheSetStaysAsItWas) {
+    TestAccountSet set;
+    addPart(set.db(), "P1");
+    QTemporaryDir out;
+    const QString openSet = set.db().databaseName();
+
+    const QString text = out.filePath(QStringLiteral("text.Dat"));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(QByteArray(8192, 'x'));
+    t.close();
+
+    const QString other = out.filePath(QStringLiteral("other.Dat"));
+    {
+        const QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+        QSqlDatabase o = db;
+        o.setDatabaseName(other);
+        ASSERT_TRUE(o.open());
+        Sql::exec(o, "create table Sys_Setup(CarID text)");
+        o.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+
+    // A backup with a damaged page in the middle of the parts table.
+    const QString damaged = out.filePath(QStringLiteral("damaged.Dat"));
+    {
+        Transaction tx(set.db());
+        for (int i = 0; i < 2000; ++i)
+            Sql::exec(set.db(), "insert into PartBasic(P_ID,P_Name,P_BZ) values(:v0,'x',:v1)",
+                      {QStringLiteral("D%1").arg(i), QString(150, 'y')});
+        tx.commit();
+    }
+    Backup::copySet(openSet, damaged);
+    Sql::exec(set.db(), "delete from PartBasic where P_ID like 'D%'");
+    {
+        QFile d(damaged);
+        ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+        d.seek(d.size() / 2 / 4096 * 4096);
+        d.write(QByteArray(4096, '\x5a'));
+    }
+
+    const QString truncated = out.filePath(QStringLiteral("cut.Dat.zipx"));
+    Zipx::compress(damaged, truncated);
+    QFile::resize(truncated, QFileInfo(truncated).size() / 2);
+
+    const struct {
+        QString typed;
+        QString message; // the start of the message
+    } cases[] = {
+        {QString(), "请选择恢复的文件！"},
+        {out.filePath("none.Dat"), "文件不存在："},
+        {openSet, "所选文件是当前打开的账套本身"},
+        {text, QStringLiteral("“%1”不是有效的账套备份文件：file is not a database").arg(text)},
+        {other, QStringLiteral("“%1”不是有效的账套备份文件：缺少数据表 Data_ver").arg(other)},
+        {damaged, QStringLiteral("“%1”不是有效的账套备份文件：").arg(damaged)},
+        {truncated, QStringLiteral("“%1”不是有效的压缩备份文件：文件不完整").arg(truncated)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(failureOf(set, c.typed).startsWith(c.message)) << failureOf(set, c.typed).toStdString();
+        ASSERT_TRUE(set.dm().isConnected()) << c.typed.toStdString();
+        EXPECT_EQ(parts(set.db()), QStringList{"P1"});
+        EXPECT_FALSE(logRows(set.db()).join(' ').contains("恢复数据库"));
+    }
+    // No safety copy was needed: nothing was replaced.
+    EXPECT_TRUE(QDir(QFileInfo(openSet).absolutePath()).entryList({"*恢复前*"}, QDir::Files).isEmpty());
+}
+
+TEST(Restore, TheChoiceIsCheckedBeforeAnythingIsTouched) {
+    TestAccountSet set;
+    const QString openSet = set.db().databaseName();
+    // The open set named another way is still the open set.
+    const QString dotted = QFileInfo(openSet).absolutePath() + "/../data/" + QFileInfo(openSet).fileName();
+    const Check c = Restore::checkChoice(dotted, openSet);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->field, "AdvEdit1");
+    EXPECT_TRUE(c->text.startsWith("所选文件是当前打开的账套本身"));
+}

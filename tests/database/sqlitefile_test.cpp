@@ -1,0 +1,180 @@
+#include "sqlitefile.h"
+
+#include "privatefiles.h"
+#include "sql.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void addParts(const QSqlDatabase& db, int from, int count) {
+    for (int i = from; i < from + count; ++i)
+        Sql::exec(db, "insert into PartBasic(P_ID,P_Name,P_BZ) values(:v0,:v1,:v2)",
+                  {QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("刹车片 %1").arg(i),
+                   QString(200, QLatin1Char('x'))});
+}
+
+// Rows of the parts table and the verdict of a full integrity check of a copy.
+struct Opened {
+    int parts = -1;
+    QString integrity;
+};
+Opened openCopy(const QString& file) {
+    Opened out;
+    {
+        const QSqlDatabase db = Sql::openFile(QStringLiteral("copy-check"), file);
+        out.parts = Sql::scalar(db, "select count(*) from PartBasic").toInt();
+        out.integrity = Sql::scalar(db, "pragma integrity_check").toString();
+    }
+    Sql::closeConnection(QStringLiteral("copy-check"));
+    return out;
+}
+
+// The permission bits of the owner, the group and others that are set.
+QFileDevice::Permissions modeOf(const QString& path) {
+    constexpr QFileDevice::Permissions kAll =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
+    return QFileInfo(path).permissions() & kAll;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+class Progressed : public Progress {
+public:
+    void report(const QString&, qint64 done, qint64 total) override {
+        ++calls;
+        lastDone = done;
+        lastTotal = total;
+    }
+    int calls = 0;
+    qint64 lastDone = 0;
+    qint64 lastTotal = 0;
+};
+
+} // namespace
+
+TEST(SqliteFileCopy, CopiesCommittedDataOnlyWhileAPostingIsOpen) {
+    TestAccountSet set;
+    const QSqlDatabase db = set.db();
+    {
+        Transaction t(db);
+        addParts(db, 1, 3000);
+        t.commit();
+    }
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("2024_3_5_9_7.Dat"));
+
+    Transaction posting(db);
+    addParts(db, 5000, 500);
+    Sql::exec(db, "delete from PartBasic where P_ID='P000001'");
+    Progressed progress;
+    SqliteFile::copy(db.databaseName(), target, &progress);
+
+    const Opened copy = openCopy(target);
+    EXPECT_EQ(copy.parts, 3000);
+    EXPECT_EQ(copy.integrity, "ok");
+    EXPECT_GT(progress.lastTotal, 100);
+    EXPECT_EQ(progress.lastDone, progress.lastTotal);
+    // The copy is the owner's only, and nothing else is left in its folder.
+    EXPECT_EQ(modeOf(target), PrivateFiles::FileMode);
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("2024_3_5_9_7.Dat")});
+    // The posting goes on and commits after the copy.
+    posting.commit();
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from PartBasic").toInt(), 3499);
+}
+
+TEST(SqliteFileCopy, ReplacesAnExistingTargetWholeOrNotAtAll) {
+    TestAccountSet set;
+    const QSqlDatabase db = set.db();
+    addParts(db, 1, 10);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("backup.Dat"));
+    SqliteFile::copy(db.databaseName(), target);
+    addParts(db, 100, 5);
+    SqliteFile::copy(db.databaseName(), target);
+    EXPECT_EQ(openCopy(target).parts, 15);
+
+    // A source that is no database: the earlier copy stays as it was and no
+    // part of the new one is left behind.
+    const QString junk = out.filePath(QStringLiteral("junk.mdb"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'j'));
+    f.close();
+    EXPECT_THROW(SqliteFile::copy(junk, target), DbError);
+    EXPECT_EQ(openCopy(target).parts, 15);
+    EXPECT_EQ(filesIn(out.path()), (QStringList{QStringLiteral("backup.Dat"), QStringLiteral("junk.mdb")}));
+}
+
+TEST(SqliteFileCopy, RefusesAMissingFolderOrSourceOrTheSetItself) {
+    TestAccountSet set;
+    QTemporaryDir out;
+    try {
+        SqliteFile::copy(set.db().databaseName(), out.filePath(QStringLiteral("无此文件夹/a.Dat")));
+        FAIL() << "copied into a missing folder";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("文件夹不存在："))) << e.what();
+    }
+    try {
+        SqliteFile::copy(out.filePath(QStringLiteral("none.mdb")), out.filePath(QStringLiteral("a.Dat")));
+        FAIL() << "copied a missing file";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("文件不存在："))) << e.what();
+    }
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+
+    // Onto the set itself, under another spelling of its name.
+    const QString file = set.db().databaseName();
+    const QString again = QFileInfo(file).absolutePath() + "/../data/" + QFileInfo(file).fileName();
+    try {
+        SqliteFile::copy(file, again);
+        FAIL() << "copied a set onto itself";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("备份文件不能是账套文件本身："))) << e.what();
+    }
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from Users").toInt(), 1);
+}
+
+TEST(SqliteFileReplace, TheTargetTakesTheSourcesContent) {
+    TestAccountSet set;
+    const QString file = set.db().databaseName();
+    addParts(set.db(), 1, 20);
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("saved.Dat"));
+    SqliteFile::copy(file, saved);
+    addParts(set.db(), 100, 30);
+    set.dm().disconnect();
+
+    SqliteFile::replace(saved, file);
+    EXPECT_EQ(openCopy(file).parts, 20);
+    EXPECT_EQ(openCopy(file).integrity, "ok");
+}
+
+TEST(SqliteFileCheck, TellsWhatIsWrongWithAFile) {
+    TestAccountSet set;
+    QTemporaryDir out;
+    const QString good = out.filePath(QStringLiteral("good.Dat"));
+    SqliteFile::copy(set.db().databaseName(), good);
+    const QString empty = out.filePath(QStringLiteral("empty.Dat"));
+    ASSERT_TRUE(PrivateFiles::createEmpty(empty));
+    const QString text = out.filePath(QStringLiteral("text.Dat"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 't'));
+    f.close();
+
+    EXPECT_EQ(SqliteFile::check(good, {"Sys_Setup", "data_ver"}), "");
+    EXPECT_EQ(SqliteFile::check(good, {"Sys_Setup", "NoSuchTable"}), "缺少数据表 NoSuchTable");
+    EXPECT_EQ(SqliteFile::check(out.filePath(QStringLiteral("none.Dat"))), "文件不存在");
+    EXPECT_EQ(SqliteFile::check(empty), "文件是空的");
+    EXPECT_EQ(SqliteFile::check(text), "file is not a database");
+}
