@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages.h"
+#include "shoptest.h"
 #include "sql.h"
 #include "testsupport.h"
 
@@ -8,17 +9,9 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline Currency C(const char* text) {
-    return *Currency::parse(QString::fromUtf8(text));
-}
-
 // An account set with accounts 现金 (opening balance 1000) and 银行 (5000),
 // handler 张三 and the operator admin.
-class MoneyRecordsTest : public ::testing::Test {
+class MoneyRecordsTest : public ShopTest {
 protected:
     MoneyRecordsTest() {
         exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
@@ -26,18 +19,6 @@ protected:
         exec("insert into Settlement(Settlement,S_Money) values('现金',1000)");
         exec("insert into Settlement(Settlement,S_Money) values('银行',5000)");
     }
-
-    QSqlDatabase db() { return set.db(); }
-    TDM& dm() { return set.dm(); }
-    OperatorContext& ctx() { return set.dm().context(); }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        Sql::exec(db(), QString::fromUtf8(sql), params);
-    }
-    QVariant scalar(const char* sql, const QVariantList& params = {}) {
-        return Sql::scalar(db(), QString::fromUtf8(sql), params);
-    }
-    int count(const char* sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
 
     // The rows a statement returns, each as its columns' texts joined by "|".
     QStringList rows(const QString& sql, const QVariantList& params = {}) {
@@ -58,5 +39,4 @@ protected:
         return rows("select Content from UseLog where Content<>'登录程序' order by rowid");
     }
 
-    TestAccountSet set;
 };

@@ -7,24 +7,17 @@
 #include "salesdocument.h"
 #include "sql.h"
 #include "stockdocument.h"
+#include "shoptest.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline Currency C(const char* text) {
-    return *Currency::parse(QString::fromUtf8(text));
-}
-
 // An account set with supplier 00001 华通汽配, customer 00002 鸿运车行,
 // warehouses 总库 and 分库, parts 00001 刹车片, 00002 机油滤清器 and 00003
 // 火花塞, handler 张三 and payment method 现金. The operator is admin (code
 // 01); negative stock is not allowed, no question is on.
-class MoneyTest : public ::testing::Test {
+class MoneyTest : public ShopTest {
 protected:
     MoneyTest() {
         exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money,Provide_Stop,mr) "
@@ -41,40 +34,6 @@ protected:
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
     }
 
-    QSqlDatabase db() { return set.db(); }
-    TDM& dm() { return set.dm(); }
-    OperatorContext& ctx() { return set.dm().context(); }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        Sql::exec(db(), QString::fromUtf8(sql), params);
-    }
-    QVariant scalar(const char* sql, const QVariantList& params = {}) {
-        return Sql::scalar(db(), QString::fromUtf8(sql), params);
-    }
-    int count(const char* sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
-
-    void holdStock(const QString& part, const QString& ware, double qty, const char* cost) {
-        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values(:v0,:v1,:v2,:v3,:v4)",
-             {ware, part, qty, C(cost).toVariant(), qty});
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values('20240101080000',1,'期初建账',:v0,:v1,:v2,:v3,'2024-01-01 08:00:00','admin',:v4,:v5)",
-             {part, C(cost).toVariant(), qty, C(cost).toVariant(), ware, qty});
-    }
-    double stockQty(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Quantity::fromVariant(
-            scalar("select Part_SL from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
-    }
-    Currency stockCost(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Currency::fromVariant(
-            scalar("select Part_CB from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
-    }
-    Currency customerBalance() {
-        return Currency::fromVariant(scalar("select C_Money from CustomerBasic where C_ID='00002'"));
-    }
-    Currency supplierBalance() {
-        return Currency::fromVariant(
-            scalar("select Provide_Money from ProvideBasic where Provide_id='00001'"));
-    }
     int reversalLogRows(const QString& number) {
         return count("select count(*) from UseLog where Content like '%红冲%' and Content like :v0",
                      {QStringLiteral("%") + number + QStringLiteral("%")});
@@ -147,5 +106,4 @@ protected:
         return r.number;
     }
 
-    TestAccountSet set;
 };

@@ -5,6 +5,7 @@
 #include "repairitems.h"
 #include "repairorder.h"
 #include "scratchlines.h"
+#include "shoptest.h"
 #include "sql.h"
 #include "testsupport.h"
 
@@ -12,20 +13,12 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline Currency C(const char* text) {
-    return *Currency::parse(QString::fromUtf8(text));
-}
-
 // An account set with what a repair order needs: repair customer 00002 鸿运车行
 // (王经理, 0571-5566) with car 浙A12345 (大众帕萨特), warehouse 总库, parts
 // 00001 刹车片 (minimum price 20) and 00002 机油滤清器, repair items R01 换刹车片
 // (2 hours at 35.00, commission 8) and R02 保养 (1 hour at 50, commission 5),
 // employees 张三 (handler) and 李师傅 (mechanic), payment method 现金.
-class RepairTest : public ::testing::Test {
+class RepairTest : public ShopTest {
 protected:
     RepairTest() {
         exec("insert into CustomerBasic(C_ID,C_Name,C_Linkman,C_Tel,C_Money,C_Stop,C_ZT,CarNO) "
@@ -45,31 +38,10 @@ protected:
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
     }
 
-    QSqlDatabase db() { return set.db(); }
-    TDM& dm() { return set.dm(); }
-    OperatorContext& ctx() { return set.dm().context(); }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        Sql::exec(db(), QString::fromUtf8(sql), params);
-    }
-    QVariant scalar(const char* sql, const QVariantList& params = {}) {
-        return Sql::scalar(db(), QString::fromUtf8(sql), params);
-    }
-    int count(const char* sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
-
+    using ShopTest::holdStock;
+    // A part already held in 总库.
     void holdStock(const QString& part, double qty, const char* cost) {
-        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库',:v0,:v1,:v2,:v1)",
-             {part, qty, C(cost).toVariant()});
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values('20240101080000',1,'期初建账',:v0,:v1,:v2,:v1,'2024-01-01 08:00:00','admin','总库',:v2)",
-             {part, C(cost).toVariant(), qty});
-    }
-    double stockQty(const QString& part) {
-        return Quantity::fromVariant(
-            scalar("select Part_SL from Stock where P_ID=:v0 and W_Name='总库'", {part}));
-    }
-    Currency customerBalance() {
-        return Currency::fromVariant(scalar("select C_Money from CustomerBasic where C_ID='00002'"));
+        ShopTest::holdStock(part, QStringLiteral("总库"), qty, cost);
     }
 
     Repair::RepairHeader header(const QDate& date = QDate(2024, 3, 5)) {
@@ -130,5 +102,4 @@ protected:
         return out;
     }
 
-    TestAccountSet set;
 };

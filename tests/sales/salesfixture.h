@@ -3,6 +3,7 @@
 #include "ledgerinvariants.h"
 #include "messages.h"
 #include "salesdocument.h"
+#include "shoptest.h"
 #include "sql.h"
 #include "testsupport.h"
 
@@ -10,20 +11,12 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline Currency C(const char* text) {
-    return *Currency::parse(QString::fromUtf8(text));
-}
-
 // An account set with the masters a sale needs: customers 00001 零售客户 (the
 // default) and 00002 鸿运车行 (王经理, 0571-5566, 杭州文一路), warehouses 总库
 // and 分库, parts 00001 刹车片 (minimum price 20), 00002 机油滤清器 and
 // 00003 火花塞, handler 张三 and payment method 现金. The operator is admin
 // (code 01); negative stock is not allowed, no question is on.
-class SalesTest : public ::testing::Test {
+class SalesTest : public ShopTest {
 protected:
     SalesTest() {
         exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00001','零售客户',0,0,1)");
@@ -38,38 +31,6 @@ protected:
         exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
              "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
-    }
-
-    QSqlDatabase db() { return set.db(); }
-    TDM& dm() { return set.dm(); }
-    OperatorContext& ctx() { return set.dm().context(); }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        Sql::exec(db(), QString::fromUtf8(sql), params);
-    }
-    QVariant scalar(const char* sql, const QVariantList& params = {}) {
-        return Sql::scalar(db(), QString::fromUtf8(sql), params);
-    }
-    int count(const char* sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
-
-    // A part already held: its Stock row and the opening movement behind it.
-    void holdStock(const QString& part, const QString& ware, double qty, const char* cost) {
-        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values(:v0,:v1,:v2,:v3,:v4)",
-             {ware, part, qty, C(cost).toVariant(), qty});
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values('20240101080000',1,'期初建账',:v0,:v1,:v2,:v3,'2024-01-01 08:00:00','admin',:v4,:v5)",
-             {part, C(cost).toVariant(), qty, C(cost).toVariant(), ware, qty});
-    }
-    double stockQty(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Quantity::fromVariant(
-            scalar("select Part_SL from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
-    }
-    Currency stockCost(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Currency::fromVariant(
-            scalar("select Part_CB from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
-    }
-    Currency customerBalance(const QString& id = QStringLiteral("00002")) {
-        return Currency::fromVariant(scalar("select C_Money from CustomerBasic where C_ID=:v0", {id}));
     }
 
     // A complete header for the document date, numbered for the operator,
@@ -124,5 +85,4 @@ protected:
         return out;
     }
 
-    TestAccountSet set;
 };

@@ -4,23 +4,16 @@
 #include "messages.h"
 #include "sql.h"
 #include "stockdocument.h"
+#include "shoptest.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline Currency C(const char* text) {
-    return *Currency::parse(QString::fromUtf8(text));
-}
-
 // An account set with warehouses 总库 and 分库, parts 00001 刹车片, 00002
 // 机油滤清器 and 00003 火花塞, and the handler 张三. The operator is admin
 // (code 01).
-class StockDocTest : public ::testing::Test {
+class StockDocTest : public ShopTest {
 protected:
     using Kind = StockDocument::Kind;
 
@@ -34,36 +27,8 @@ protected:
              "values('00001','张三',0)");
     }
 
-    QSqlDatabase db() { return set.db(); }
-    TDM& dm() { return set.dm(); }
-    OperatorContext& ctx() { return set.dm().context(); }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        Sql::exec(db(), QString::fromUtf8(sql), params);
-    }
-    QVariant scalar(const char* sql, const QVariantList& params = {}) {
-        return Sql::scalar(db(), QString::fromUtf8(sql), params);
-    }
-    int count(const char* sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
-
-    // A part already held: its Stock row and the opening movement behind it.
-    void holdStock(const QString& part, const QString& ware, double qty, const char* cost) {
-        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values(:v0,:v1,:v2,:v3,:v4)",
-             {ware, part, qty, C(cost).toVariant(), qty});
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values('20240101080000',1,'期初建账',:v0,:v1,:v2,:v3,'2024-01-01 08:00:00','admin',:v4,:v5)",
-             {part, C(cost).toVariant(), qty, C(cost).toVariant(), ware, qty});
-    }
     bool hasStockRow(const QString& part, const QString& ware) {
         return count("select count(*) from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}) > 0;
-    }
-    double stockQty(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Quantity::fromVariant(
-            scalar("select Part_SL from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
-    }
-    Currency stockCost(const QString& part, const QString& ware = QStringLiteral("总库")) {
-        return Currency::fromVariant(
-            scalar("select Part_CB from Stock where P_ID=:v0 and W_Name=:v1", {part, ware}));
     }
     // Cb of the one movement of a kind.
     Currency bookedCost(int kind) {
@@ -97,5 +62,4 @@ protected:
         return r;
     }
 
-    TestAccountSet set;
 };
