@@ -28,6 +28,7 @@ TF_KcPd_in::TF_KcPd_in(TDM& dm, Messages& messages, const StockCount::Sheet& ope
     }
     row->addWidget(new QLabel(QStringLiteral("选择盘点仓库："), extraArea()));
     row->addWidget(AdvComboBox1, 1);
+    extraArea()->setMinimumHeight(row->sizeHint().height());
 }
 
 QString TF_KcPd_in::warehouse() const {
