@@ -121,7 +121,7 @@ void ImportWizard::chooseFile(const QString& path) {
         messages_.error(Messages::SystemPrompt(), QStringLiteral("打开EXCEL失败,错误信息:") + e.message());
         return;
     }
-    mapping_.setHeaders(book_->headers(SheetImport::MaxHeaderColumns));
+    mapping_.setHeaders(book_->headers(headerColumns()));
     refreshGrid();
     mappingChanged();
 }

@@ -62,6 +62,8 @@ protected:
     virtual Check checkStart() const = 0;
     virtual SheetImport::Outcome run(const Workbook& book, const SheetImport::Progress& progress) = 0;
     virtual void mappingChanged() {}
+    // How many header columns of row 1 the mapping offers.
+    virtual int headerColumns() const { return SheetImport::MaxHeaderColumns; }
 
     TDM& dm_;
     Messages& messages_;

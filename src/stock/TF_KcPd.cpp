@@ -1,5 +1,6 @@
 #include "TF_KcPd.h"
 
+#include "TF_KcPd_in.h"
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
 #include "TF_kcpd_kpdd.h"
@@ -57,6 +58,7 @@ QWidget* TF_KcPd::buildSheetTab() {
 
     NewButton = FormKit::button(QStringLiteral("新建"), "AdvGlowButton1", tab);
     OpenButton = FormKit::button(QStringLiteral("打开"), "AdvGlowButton2", tab);
+    ImportButton = FormKit::button(QStringLiteral("导入配件"), "AdvGlowButton10", tab);
     AddButton = FormKit::button(QStringLiteral("添加配件(F5)"), "AdvGlowButton3", tab);
     SaveButton = FormKit::button(QStringLiteral("保存"), "AdvGlowButton4", tab);
     CorrectButton = FormKit::button(QStringLiteral("修正库存"), "AdvGlowButton5", tab);
@@ -71,6 +73,7 @@ QWidget* TF_KcPd::buildSheetTab() {
     connect(NewButton, &QPushButton::clicked, this,
             [this, newMenu] { newMenu->popup(NewButton->mapToGlobal(QPoint(0, NewButton->height()))); });
     connect(OpenButton, &QPushButton::clicked, this, [this] { OpenClick(); });
+    connect(ImportButton, &QPushButton::clicked, this, [this] { ImportClick(); });
     connect(AddButton, &QPushButton::clicked, this, [this] { AddPartsClick(); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(CorrectButton, &QPushButton::clicked, this, [this] { CorrectClick(); });
@@ -78,7 +81,7 @@ QWidget* TF_KcPd::buildSheetTab() {
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {NewButton, OpenButton, AddButton, SaveButton, CorrectButton, VoidButton, exportButton,
+    for (QPushButton* b : {NewButton, OpenButton, ImportButton, AddButton, SaveButton, CorrectButton, VoidButton, exportButton,
                            printButton, exitButton})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -309,6 +312,19 @@ void TF_KcPd::NewEmptyClick() {
             StockCount::createEmpty(dm_.db(), dialog.warehouse(), QDateTime::currentDateTime());
         if (showRefusal(messages_, this, c.refusal)) return;
         setSheet(c.sheet);
+    });
+}
+
+void TF_KcPd::ImportClick() {
+    const StockCount::Sheet current = sheet();
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        TF_KcPd_in dialog(dm_, messages_, current, this);
+        runModal(dialog);
+        if (!dialog.imported()) return;
+        if (current.isOpen())
+            reloadLines();
+        else
+            setSheet(dialog.sheet());
     });
 }
 

@@ -43,6 +43,7 @@ public:
     QComboBox* AdvComboBox1 = nullptr; // 经办人
     QPushButton* NewButton = nullptr;     // 新建
     QPushButton* OpenButton = nullptr;    // 打开
+    QPushButton* ImportButton = nullptr;  // 导入配件
     QPushButton* AddButton = nullptr;     // 添加配件(F5)
     QPushButton* SaveButton = nullptr;    // 保存
     QPushButton* CorrectButton = nullptr; // 修正库存
@@ -59,6 +60,7 @@ public:
     void NewEmptyClick();
     void NewFromStockClick();
     void OpenClick();
+    void ImportClick();
     void AddPartsClick();
     void SaveClick();
     void CorrectClick();

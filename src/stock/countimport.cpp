@@ -1,0 +1,78 @@
+#include "countimport.h"
+
+#include "codes.h"
+#include "sql.h"
+#include "workbook.h"
+
+#include <cmath>
+
+namespace CountImport {
+
+const QStringList& fieldCaptions() {
+    static const QStringList captions{QStringLiteral("配件编码"), QStringLiteral("盘点数量")};
+    return captions;
+}
+
+SheetImport::Mapping newMapping() { return SheetImport::Mapping(fieldCaptions()); }
+
+Check checkStart(const SheetImport::Mapping& mapping, const QString& warehouse) {
+    if (warehouse.isEmpty()) return Refusal{NoWarehouseText, WarehouseField};
+    if (!mapping.isMapped(Code)) return Refusal{NoCodeText, CodeField};
+    if (!mapping.isMapped(Quantity)) return Refusal{NoQuantityText, QuantityField};
+    return std::nullopt;
+}
+
+StockCount::Sheet newSheet(const QSqlDatabase& db, const QString& warehouse, const QDateTime& now) {
+    StockCount::Sheet s;
+    s.number = StockCount::newNumber(db, now);
+    s.warehouse = warehouse;
+    s.date = now.date();
+    s.scope = ImportScope;
+    return s;
+}
+
+SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const SheetImport::Mapping& mapping,
+                         const StockCount::Sheet& sheet, const SheetImport::Progress& progress) {
+    const int codeColumn = mapping.column(Code);
+    const int quantityColumn = mapping.column(Quantity);
+    auto codeOf = [&](int row) { return book.cell(row, codeColumn).trimmed(); };
+
+    PreparedStatement known(db, QStringLiteral("select (select count(*) from PartBasic where P_ID=:v0),"
+                                               "(select count(*) from Stock where W_Name=:v1 and P_ID=:v2)"));
+    PreparedStatement insert(
+        db, QStringLiteral("insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
+                           "Date_Time,Personnel_Name) "
+                           "select :v0,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
+                           "Stock.Part_SL,Stock.Part_CB,:v1,:v2,:v3,'' "
+                           "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID "
+                           "where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
+    const QString date = sheet.date.toString(QStringLiteral("yyyy-MM-dd"));
+
+    SheetImport::RowWriter writer;
+    writer.name = codeOf;
+    writer.write = [&](int row) -> std::optional<QString> {
+        const QString code = codeOf(row);
+        const QString text = book.cell(row, quantityColumn).trimmed();
+        double counted = 0.0;
+        if (!text.isEmpty()) {
+            bool ok = false;
+            counted = text.toDouble(&ok);
+            if (!ok || !std::isfinite(counted)) return NotNumberText;
+            if (counted < 0) return StockCount::NegativeCountText;
+        }
+        {
+            QSqlQuery& q = known.run({code, sheet.warehouse, code});
+            if (!Sql::next(q)) return UnknownPartText;
+            if (q.value(0).toLongLong() == 0) return UnknownPartText;
+            if (q.value(1).toLongLong() == 0) return NotStockedText;
+        }
+        insert.run({sheet.number, counted, int(cssOpen), date, sheet.warehouse, code});
+        return std::nullopt;
+    };
+    SheetImport::Outcome outcome =
+        SheetImport::run(db, book, codeColumn, QStringLiteral("导入配件："), writer, progress);
+    outcome.lines << QStringLiteral("导入配件完成；导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    return outcome;
+}
+
+} // namespace CountImport

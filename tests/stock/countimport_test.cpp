@@ -1,0 +1,149 @@
+#include "countimport.h"
+#include "stockfixture.h"
+#include "workbook.h"
+#include "workbookfixture.h"
+
+#include <QTemporaryDir>
+
+namespace {
+using Row = std::vector<QVariant>;
+QVariant S(const char* text) { return QString::fromUtf8(text); }
+const QString Main = QStringLiteral("总库");
+const QDateTime Now(QDate(2024, 5, 3), QTime(9, 30, 0));
+} // namespace
+
+// Stock in 总库: 00001 10 at 5.00, 00002 4 at 2.50; 00003 is held only in 分库.
+class CountImportTest : public StockDocTest {
+protected:
+    CountImportTest() {
+        holdStock(QStringLiteral("00001"), Main, 10, "5");
+        holdStock(QStringLiteral("00002"), Main, 4, "2.5");
+        holdStock(QStringLiteral("00003"), QStringLiteral("分库"), 7, "1");
+    }
+    Workbook book(const std::vector<Row>& rows) {
+        const QString path = dir.filePath(QStringLiteral("count%1.xlsx").arg(++books));
+        EXPECT_TRUE(writeWorkbook(path, rows));
+        return Workbook::open(path);
+    }
+    // 编码 in column 1, 数量 in column 3.
+    SheetImport::Outcome import(const std::vector<Row>& dataRows, const StockCount::Sheet& sheet) {
+        std::vector<Row> rows{{S("编码"), S("名称"), S("数量")}};
+        rows.insert(rows.end(), dataRows.begin(), dataRows.end());
+        const Workbook b = book(rows);
+        SheetImport::Mapping m = CountImport::newMapping();
+        m.setHeaders(b.headers(CountImport::HeaderColumns));
+        m.choose(CountImport::Code, 1);
+        m.choose(CountImport::Quantity, 3);
+        return CountImport::run(db(), b, m, sheet);
+    }
+    struct Line {
+        QString part;
+        double book;
+        Currency cost;
+        double counted;
+    };
+    std::vector<Line> lines(const StockCount::Sheet& s) {
+        QSqlQuery q(db());
+        q.prepare("select P_ID,Part_SL,Part_CB,PD_SL,W_Name,Date_Time,PDZT from StockPD where pd_id=:n order by id");
+        q.bindValue(":n", s.number);
+        EXPECT_TRUE(q.exec());
+        std::vector<Line> out;
+        while (q.next()) {
+            EXPECT_EQ(q.value(4).toString(), s.warehouse);
+            EXPECT_EQ(q.value(5).toString(), s.date.toString("yyyy-MM-dd"));
+            EXPECT_EQ(q.value(6).toInt(), 0);
+            out.push_back({q.value(0).toString(), q.value(1).toDouble(), Currency::fromVariant(q.value(2)),
+                           q.value(3).toDouble()});
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+    int books = 0;
+};
+
+TEST_F(CountImportTest, MappingOffersTheHeadersAndChecksWarehouseCodeAndQuantity) {
+    const Workbook b = book({{S("编码"), S("名称"), S("数量")}});
+    SheetImport::Mapping m = CountImport::newMapping();
+    m.setHeaders(b.headers(CountImport::HeaderColumns));
+    EXPECT_EQ(m.choices(), (QStringList{"无", "编码", "名称", "数量"}));
+
+    struct Case {
+        QString warehouse;
+        int code, quantity;
+        const char* refusal;
+        QString field;
+    };
+    const Case cases[] = {
+        {{}, 1, 3, "请选择盘点仓库！", "AdvComboBox1"},
+        {Main, 0, 3, "请选配件编码对应字段！", "Choice1"},
+        {Main, 1, 0, "请选择盘点数量对应字段！", "Choice2"},
+        {Main, 1, 3, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        m.choose(CountImport::Code, c.code);
+        m.choose(CountImport::Quantity, c.quantity);
+        const Check r = CountImport::checkStart(m, c.warehouse);
+        if (!c.refusal) {
+            EXPECT_FALSE(r);
+            continue;
+        }
+        ASSERT_TRUE(r) << c.refusal;
+        EXPECT_EQ(r->text, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(r->field, c.field);
+    }
+    EXPECT_EQ(m.column(CountImport::Code), 1);
+    EXPECT_EQ(m.column(CountImport::Quantity), 3);
+}
+
+TEST_F(CountImportTest, RowsBecomeLinesWithTheirCountedQuantity) {
+    const StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    EXPECT_EQ(s.scope, "所有车型");
+    EXPECT_EQ(s.number, "PD20240503093000");
+    const auto outcome = import({{S(" 00001 "), S("刹车片"), 9.75},
+                                 {S("00002"), S("机油滤清器"), {}}, // empty quantity: counted 0
+                                 {S("00001"), {}, S("2.5")}},       // repeated: one more line
+                                s);
+    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00001成功", "导入配件：00002成功", "导入配件：00001成功",
+                                          "导入配件完成；导入成功3个，导入失败0个"}));
+    const auto l = lines(s);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].part, "00001");
+    EXPECT_DOUBLE_EQ(l[0].book, 10);
+    EXPECT_EQ(l[0].cost, C("5"));
+    EXPECT_DOUBLE_EQ(l[0].counted, 9.75);
+    EXPECT_EQ(l[1].part, "00002");
+    EXPECT_EQ(l[1].cost, C("2.5"));
+    EXPECT_DOUBLE_EQ(l[1].counted, 0);
+    EXPECT_DOUBLE_EQ(l[2].counted, 2.5);
+}
+
+TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing) {
+    const StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    const auto outcome = import({{S("00001"), {}, 3},
+                                 {S("99999"), {}, 1},       // no such part
+                                 {S("00003"), {}, 1},       // held only in 分库
+                                 {S("00002"), {}, S("很多")}, // not a number
+                                 {S("00002"), {}, -1},
+                                 {S("00002"), {}, 4}},
+                                s);
+    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00001成功",
+                                          "导入配件：99999失败，失败原因：配件编码不存在",
+                                          "导入配件：00003失败，失败原因：该仓库没有此配件的库存",
+                                          "导入配件：00002失败，失败原因：盘点数量不是数字",
+                                          "导入配件：00002失败，失败原因：盘点数量不能小于0！",
+                                          "导入配件：00002成功", "导入配件完成；导入成功2个，导入失败4个"}));
+    EXPECT_EQ(lines(s).size(), 2u);
+    EXPECT_EQ(count("select count(*) from StockPD"), 2);
+}
+
+TEST_F(CountImportTest, TheFirstEmptyCodeEndsTheImportAndAnOpenSheetIsAddedTo) {
+    const StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    import({{S("00001"), {}, 1}}, s);
+    const auto outcome = import({{S("00002"), {}, 2}, {S("  "), {}, 3}, {S("00001"), {}, 4}}, s);
+    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00002成功", "导入配件完成；导入成功1个，导入失败0个"}));
+    const auto l = lines(s);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].part, "00001");
+    EXPECT_EQ(l[1].part, "00002");
+    EXPECT_DOUBLE_EQ(l[1].counted, 2);
+}
