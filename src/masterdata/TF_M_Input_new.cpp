@@ -20,6 +20,7 @@ TF_M_Input_new::TF_M_Input_new(TDM& dm, Messages& messages, QWidget* parent)
     AdvComboBox2->setCurrentIndex(-1);
     row->addWidget(WarehouseLabel);
     row->addWidget(AdvComboBox2, 1);
+    extraArea()->setMinimumHeight(row->sizeHint().height());
     mappingChanged();
 }
 
