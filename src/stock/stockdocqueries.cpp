@@ -1,6 +1,9 @@
 #include "stockdocqueries.h"
 
 #include "codes.h"
+#include "sql.h"
+
+#include <QSqlQuery>
 
 using QueryFrame::Conditions;
 
@@ -24,6 +27,14 @@ const QStringList& noteKindChoices() {
     static const QStringList choices{QStringLiteral("所有"), QStringLiteral("报损单"),
                                      QStringLiteral("报溢单")};
     return choices;
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
 }
 
 Statement transfers(const Filters& f) {
