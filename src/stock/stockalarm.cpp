@@ -62,7 +62,7 @@ Statement list(const Filters& f) {
     return st;
 }
 
-void setLimit(const QSqlDatabase& db, const QString& partId, bool upper, int value) {
+void setLimit(const QSqlDatabase& db, const QString& partId, bool upper, qint64 value) {
     Sql::exec(db,
               upper ? QStringLiteral("update PartBasic set P_StockUp=:v0 where P_ID=:v1")
                     : QStringLiteral("update PartBasic set P_StockDown=:v0 where P_ID=:v1"),

@@ -32,7 +32,7 @@ Statement list(const Filters& f);
 
 // Writes `value` as the part's upper (`upper` true) or lower limit.
 // Throws DbError.
-void setLimit(const QSqlDatabase& db, const QString& partId, bool upper, int value);
+void setLimit(const QSqlDatabase& db, const QString& partId, bool upper, qint64 value);
 
 // The draft number of one run: prefix ("RK" or "CT") + `moment` as
 // "yyyyMMddhhmmss" + "-" + a four-digit serial one above the greatest

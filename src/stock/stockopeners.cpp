@@ -1,6 +1,7 @@
 #include "stockopeners.h"
 
 #include "TF_BsByCX.h"
+#include "TF_KC_BJ.h"
 #include "TF_KC_ChangeCX.h"
 #include "TF_KcPd.h"
 #include "TF_StockDocument.h"
@@ -27,5 +28,9 @@ void registerStockOpeners(CommandRegistry& registry) {
     });
     registry.registerDocked(QStringLiteral("TF_BsByCX"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_BsByCX(*env.dm, *env.messages);
+    });
+    // "库存报警", as a tab.
+    registry.registerDocked(QStringLiteral("TF_KC_BJ"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_KC_BJ(*env.dm, *env.messages);
     });
 }
