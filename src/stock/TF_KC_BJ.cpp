@@ -24,7 +24,8 @@ namespace {
 QToolButton* toolButton(const QString& text, const char* name, QWidget* parent) {
     auto* b = FormKit::named<QToolButton>(name, parent);
     b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(64);
     return b;
 }
 
