@@ -1,5 +1,8 @@
 #include "stockopeners.h"
 
+#include "TF_BsByCX.h"
+#include "TF_KC_BJ.h"
+#include "TF_KC_ChangeCX.h"
 #include "TF_KcPd.h"
 #include "TF_StockDocument.h"
 #include "commandregistry.h"
@@ -18,5 +21,16 @@ void registerStockOpeners(CommandRegistry& registry) {
     // "库存盘点": the count form, as a tab.
     registry.registerDocked(QStringLiteral("TF_KcPd"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_KcPd(*env.dm, *env.messages);
+    });
+    // "调拔查询" and "报损报溢查询": the stock-document queries, as tabs.
+    registry.registerDocked(QStringLiteral("TF_KC_ChangeCX"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_KC_ChangeCX(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_BsByCX"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_BsByCX(*env.dm, *env.messages);
+    });
+    // "库存报警", as a tab.
+    registry.registerDocked(QStringLiteral("TF_KC_BJ"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_KC_BJ(*env.dm, *env.messages);
     });
 }

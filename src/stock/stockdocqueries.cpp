@@ -1,0 +1,73 @@
+#include "stockdocqueries.h"
+
+#include "codes.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+
+using QueryFrame::Conditions;
+
+namespace StockDocQueries {
+
+namespace {
+
+Conditions common(const Filters& f) {
+    Conditions c;
+    c.period(QStringLiteral("Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("W_Name"), f.warehouse);
+    c.equals(QStringLiteral("Personnel_Name"), f.employee);
+    return c;
+}
+
+const QString kSums = QStringLiteral("sum(abs(Sl)) as zsl,sum(abs(Sl)*Dj) as zje from StockChange");
+
+} // namespace
+
+const QStringList& noteKindChoices() {
+    static const QStringList choices{QStringLiteral("所有"), QStringLiteral("报损单"),
+                                     QStringLiteral("报溢单")};
+    return choices;
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
+}
+
+Statement transfers(const Filters& f) {
+    Conditions c = common(f);
+    c.raw(QStringLiteral("(Zt=? or Zt=?)"), {smkTransferOut, smkTransferIn});
+    return c.statement(QStringLiteral("select id,Ztsm as ztsm,Date_Time,W_Name,Personnel_Name,") + kSums,
+                       QStringLiteral(" group by id,Ztsm,Date_Time,W_Name,Personnel_Name"));
+}
+
+Statement notes(const Filters& f) {
+    Conditions c = common(f);
+    switch (f.kind) {
+    case NoteKind::All:
+        c.raw(QStringLiteral("(Zt=? or Zt=?)"), {smkLoss, smkOverflow});
+        break;
+    case NoteKind::Loss:
+        c.equalsValue(QStringLiteral("Zt"), smkLoss);
+        break;
+    case NoteKind::Overflow:
+        c.equalsValue(QStringLiteral("Zt"), smkOverflow);
+        break;
+    }
+    return c.statement(
+        QStringLiteral("select id,Zt as zt,Ztsm as ztsm,Date_Time,W_Name,Personnel_Name,") + kSums,
+        QStringLiteral(" group by id,Zt,Ztsm,Date_Time,W_Name,Personnel_Name"));
+}
+
+std::optional<QueryFrame::DocumentRef> rowDocument(int zt, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    if (zt == smkTransferOut || zt == smkTransferIn) return QueryFrame::DocumentRef{StoredDocument::DBD, id};
+    if (zt == smkLoss) return QueryFrame::DocumentRef{StoredDocument::BSD, id};
+    if (zt == smkOverflow) return QueryFrame::DocumentRef{StoredDocument::BYD, id};
+    return std::nullopt;
+}
+
+} // namespace StockDocQueries
