@@ -106,6 +106,16 @@ Statement reconciliation(const Filters& f) {
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 
+Statement customerSearch(const QString& text) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("C_Stop"), 0);
+    c.contains({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
+                QStringLiteral("CarNO")},
+               text);
+    return c.statement(QStringLiteral("select C_ID,C_Name,C_Tel,C_Address from CustomerBasic"),
+                       QStringLiteral(" order by C_ID"));
+}
+
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
     return Sql::execCount(db,
                           QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "

@@ -60,6 +60,11 @@ Statement receipts(const Filters& f);
 // Compare_ZW, DW_ID.
 Statement reconciliation(const Filters& f);
 
+// The customer field's search list: enabled customers whose code, name,
+// short name or car number contains the text (blank: all). Fields: C_ID,
+// C_Name, C_Tel, C_Address.
+Statement customerSearch(const QString& text);
+
 // Sets the reconciliation tick of one sale or sales-return line (by
 // Auto_ID); no other line changes. False when no such line. Throws DbError.
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked);

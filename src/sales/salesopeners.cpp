@@ -1,10 +1,37 @@
 #include "salesopeners.h"
 
 #include "TF_FK_FKD.h"
+#include "TF_SK.h"
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
 #include "commandregistry.h"
+#include "modal.h"
 #include "tdm.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// "客户账务信息" of the sales documents: the receivables of the document's
+// customer, all accounts shown, as a dialog; closing the dialog closes the
+// form, which saves its layouts.
+void showCustomerAccounts(QWidget* parent, TDM& dm, Messages& messages, const QString& customer) {
+    QDialog dialog(parent);
+    auto* form = new TF_SK(dm, messages, nullptr, &dialog);
+    QPointer<TF_SK> guard(form);
+    dialog.setObjectName(form->objectName());
+    dialog.setWindowTitle(form->windowTitle());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    dialog.resize(form->size().expandedTo(QSize(900, 600)));
+    QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
+    form->showAccountsOf(customer);
+    runModal(dialog);
+    if (guard) guard->close();
+}
+} // namespace
 
 void registerSalesOpeners(CommandRegistry& registry) {
     registry.registerDocked(QStringLiteral("TF_S_XS"), [](const CommandEnv& env) -> HostedForm* {
@@ -13,6 +40,13 @@ void registerSalesOpeners(CommandRegistry& registry) {
     registry.registerDocked(QStringLiteral("TF_S_XSTH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_S_XSTH(*env.dm, *env.messages);
     });
+    // "收款分析" of the sales page and its menu entry (a tab), and "收款账务"
+    // of the repair page (a dialog). "收款" takes the receipt of the chosen
+    // customer in the customer receipt form.
+    registry.registerDocked(QStringLiteral("TF_SK"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_SK(*env.dm, *env.messages, env.trees);
+    });
+    TF_S_XS::setAccountsOpener(&showCustomerAccounts);
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer
     // (TF_FK_FKD::pay); through the registry it opens without one.
