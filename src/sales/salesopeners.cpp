@@ -4,6 +4,7 @@
 #include "TF_SK.h"
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
+#include "TF_S_XS_TH.h"
 #include "commandregistry.h"
 #include "modal.h"
 #include "tdm.h"
@@ -47,6 +48,10 @@ void registerSalesOpeners(CommandRegistry& registry) {
         return new TF_SK(*env.dm, *env.messages, env.trees);
     });
     TF_S_XS::setAccountsOpener(&showCustomerAccounts);
+    // "销售查询" of the sales page and its menu entry.
+    registry.registerDocked(QStringLiteral("TF_S_XS_TH"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_S_XS_TH(*env.dm, *env.messages, env.trees);
+    });
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer
     // (TF_FK_FKD::pay); through the registry it opens without one.

@@ -3,7 +3,7 @@
 class CommandRegistry;
 
 // Registers the openers of the sales screens with the command registry: the
-// sales page's "商品销售" and "销售退货" and the menu items that run them, and
-// the customer receipt, and the receivables screen ("收款分析", the repair
-// page's "收款账务" and the documents' "客户账务信息").
+// sales page's "商品销售", "销售退货" and "销售查询" and the menu items that
+// run them, the customer receipt, and the receivables screen ("收款分析",
+// the repair page's "收款账务" and the documents' "客户账务信息").
 void registerSalesOpeners(CommandRegistry& registry);
