@@ -3,6 +3,7 @@
 #include "TF_FK_FKD.h"
 #include "TF_SK.h"
 #include "TF_S_XS.h"
+#include "TF_S_XSPH.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
 #include "commandregistry.h"
@@ -13,24 +14,30 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-// "客户账务信息" of the sales documents: the receivables of the document's
-// customer, all accounts shown, as a dialog; closing the dialog closes the
-// form, which saves its layouts.
-void showCustomerAccounts(QWidget* parent, TDM& dm, Messages& messages, const QString& customer) {
+void runFormAsDialog(HostedForm* form, QWidget* parent) {
     QDialog dialog(parent);
-    auto* form = new TF_SK(dm, messages, nullptr, &dialog);
-    QPointer<TF_SK> guard(form);
+    QPointer<HostedForm> guard(form);
     dialog.setObjectName(form->objectName());
     dialog.setWindowTitle(form->windowTitle());
+    form->setParent(&dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     dialog.resize(form->size().expandedTo(QSize(900, 600)));
     QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
-    form->showAccountsOf(customer);
     runModal(dialog);
+    // A dialog ended otherwise than by closing still closes its form, which
+    // saves its layouts.
     if (guard) guard->close();
+}
+
+namespace {
+// "客户账务信息" of the sales documents: the receivables of the document's
+// customer, all accounts shown, as a dialog.
+void showCustomerAccounts(QWidget* parent, TDM& dm, Messages& messages, const QString& customer) {
+    auto* form = new TF_SK(dm, messages, nullptr);
+    form->showAccountsOf(customer);
+    runFormAsDialog(form, parent);
 }
 } // namespace
 
@@ -48,6 +55,10 @@ void registerSalesOpeners(CommandRegistry& registry) {
         return new TF_SK(*env.dm, *env.messages, env.trees);
     });
     TF_S_XS::setAccountsOpener(&showCustomerAccounts);
+    // "销售排行" of the main window.
+    registry.registerDocked(QStringLiteral("TF_S_XSPH"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_S_XSPH(*env.dm, *env.messages, env.trees);
+    });
     // "销售查询" of the sales page and its menu entry.
     registry.registerDocked(QStringLiteral("TF_S_XS_TH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_S_XS_TH(*env.dm, *env.messages, env.trees);

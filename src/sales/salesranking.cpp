@@ -2,6 +2,9 @@
 
 #include "codes.h"
 #include "queryframe.h"
+#include "sql.h"
+
+#include <QSqlQuery>
 
 using QueryFrame::Conditions;
 
@@ -59,6 +62,14 @@ Statement customers(const Filters& f) {
 Statement employees(const Filters& f) {
     return conditions(f).statement(QStringLiteral("select sc.Personnel_Name as Personnel_Name,") + kSums + kLines,
                                    QStringLiteral(" group by sc.Personnel_Name"));
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by id"));
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
 }
 
 } // namespace SalesRanking

@@ -4,6 +4,7 @@
 #include "statement.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -37,5 +38,9 @@ Statement customers(const Filters& f);
 
 // "员工销售排行": per handler. Fields: Personnel_Name, xssl, xsje, xscb, lr.
 Statement employees(const Filters& f);
+
+// "仓库名称：": every warehouse by name, in the order of their codes.
+// Throws DbError.
+QStringList warehouseNames(const QSqlDatabase& db);
 
 } // namespace SalesRanking
