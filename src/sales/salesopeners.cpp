@@ -1,10 +1,45 @@
 #include "salesopeners.h"
 
 #include "TF_FK_FKD.h"
+#include "TF_SK.h"
 #include "TF_S_XS.h"
+#include "TF_S_XSPH.h"
 #include "TF_S_XSTH.h"
+#include "TF_S_XS_TH.h"
 #include "commandregistry.h"
+#include "modal.h"
 #include "tdm.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+
+void runFormAsDialog(HostedForm* form, QWidget* parent) {
+    QDialog dialog(parent);
+    QPointer<HostedForm> guard(form);
+    dialog.setObjectName(form->objectName());
+    dialog.setWindowTitle(form->windowTitle());
+    form->setParent(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    dialog.resize(form->size().expandedTo(QSize(900, 600)));
+    QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
+    runModal(dialog);
+    // A dialog ended otherwise than by closing still closes its form, which
+    // saves its layouts.
+    if (guard) guard->close();
+}
+
+namespace {
+// "客户账务信息" of the sales documents: the receivables of the document's
+// customer, all accounts shown, as a dialog.
+void showCustomerAccounts(QWidget* parent, TDM& dm, Messages& messages, const QString& customer) {
+    auto* form = new TF_SK(dm, messages, nullptr);
+    form->showAccountsOf(customer);
+    runFormAsDialog(form, parent);
+}
+} // namespace
 
 void registerSalesOpeners(CommandRegistry& registry) {
     registry.registerDocked(QStringLiteral("TF_S_XS"), [](const CommandEnv& env) -> HostedForm* {
@@ -12,6 +47,21 @@ void registerSalesOpeners(CommandRegistry& registry) {
     });
     registry.registerDocked(QStringLiteral("TF_S_XSTH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_S_XSTH(*env.dm, *env.messages);
+    });
+    // "收款分析" of the sales page and its menu entry (a tab), and "收款账务"
+    // of the repair page (a dialog). "收款" takes the receipt of the chosen
+    // customer in the customer receipt form.
+    registry.registerDocked(QStringLiteral("TF_SK"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_SK(*env.dm, *env.messages, env.trees);
+    });
+    TF_S_XS::setAccountsOpener(&showCustomerAccounts);
+    // "销售排行" of the main window.
+    registry.registerDocked(QStringLiteral("TF_S_XSPH"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_S_XSPH(*env.dm, *env.messages, env.trees);
+    });
+    // "销售查询" of the sales page and its menu entry.
+    registry.registerDocked(QStringLiteral("TF_S_XS_TH"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_S_XS_TH(*env.dm, *env.messages, env.trees);
     });
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer

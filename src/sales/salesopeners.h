@@ -1,8 +1,16 @@
 #pragma once
 
 class CommandRegistry;
+class HostedForm;
+class QWidget;
 
 // Registers the openers of the sales screens with the command registry: the
-// sales page's "商品销售" and "销售退货" and the menu items that run them, and
-// the customer receipt.
+// sales page's "商品销售", "销售退货" and "销售查询" and the menu items that
+// run them, the customer receipt, the receivables screen ("收款分析", the
+// repair page's "收款账务" and the documents' "客户账务信息"), and the main
+// window's "销售排行".
 void registerSalesOpeners(CommandRegistry& registry);
+
+// Shows a tab form as a modal dialog of its own (a drill-down from another
+// screen); closing either closes both, and the form is freed with the dialog.
+void runFormAsDialog(HostedForm* form, QWidget* parent);

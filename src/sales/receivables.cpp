@@ -1,0 +1,156 @@
+#include "receivables.h"
+
+#include "codes.h"
+#include "sql.h"
+
+using QueryFrame::Conditions;
+
+namespace Receivables {
+
+namespace {
+const QString kHeaderFields = QStringLiteral(
+    "select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,ck.C_Name as C_Name,ck.W_Name as W_Name,"
+    "ck.sm as sm,ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
+    "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,ck.HK_Date_Time as HK_Date_Time,"
+    "ck.Personnel_Name as Personnel_Name,ck.Settlement as Settlement,ck.bz as bz,ck.dj_zt as Dj_zt "
+    "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id");
+
+// What a document still owes, money paid in advance counted.
+const QString kOpen = QStringLiteral(
+    "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)>?");
+
+void common(Conditions& c, const Filters& f, bool withType = true) {
+    c.equals(QStringLiteral("ck.C_Name"), f.customer);
+    c.equals(QStringLiteral("ck.Personnel_Name"), f.employee);
+    if (withType) c.inList(QStringLiteral("cb.C_Type"), f.customerTypes);
+}
+} // namespace
+
+Statement customerTotals(const Filters& f) {
+    Conditions c;
+    common(c, f);
+    if (f.allOpenAccounts)
+        c.raw(kOpen, {0});
+    else if (!f.allAccounts)
+        c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    return c.statement(QStringLiteral("select ck.C_id as C_id,ck.C_Name as C_Name,sum(ck.YS_je) as YS,"
+                                      "sum(ck.SS_je) as SS,sum(ck.YH_je) as YH,ifnull(sum(ck.YS_je),0)-"
+                                      "ifnull(sum(ck.SS_je),0)-ifnull(sum(ck.YH_je),0) as qk "
+                                      "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id"),
+                       QStringLiteral(" group by ck.C_id,ck.C_Name"));
+}
+
+Statement customerDocuments(const Filters& f, const QString& customerId) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("ck.C_id"), customerId);
+    if (!f.allAccounts) c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    return c.statement(kHeaderFields, QStringLiteral(" order by ck.Date_Time desc"));
+}
+
+Statement ledger(const Filters& f, std::optional<int> djZt) {
+    Conditions c;
+    if (djZt) {
+        common(c, f, false);
+        c.equalsValue(QStringLiteral("ck.dj_zt"), *djZt);
+        c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    } else {
+        common(c, f);
+        c.raw(QStringLiteral("ifnull(ck.dj_zt,0)<>?"), {0});
+        if (f.allOpenDocuments)
+            c.raw(kOpen, {0});
+        else
+            c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    }
+    return c.statement(kHeaderFields, QStringLiteral(" order by ck.Date_Time desc"));
+}
+
+Statement ledgerLines(const QString& id, int djZt) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("sc.id"), id);
+    c.raw(QStringLiteral("ifnull(sc.wx_zt,0)=?"), {0});
+    if (djZt == sdkReceipt) c.raw(QStringLiteral("0"));
+    return c.statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
+                                      "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
+                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,"
+                                      "sc.Dj*abs(sc.Sl) as zje from StockChange sc "
+                                      "join PartBasic pb on pb.P_ID=sc.P_ID"),
+                       QStringLiteral(" order by sc.Auto_ID"));
+}
+
+Statement receipts(const Filters& f) {
+    Conditions c;
+    c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    common(c, f);
+    return c.statement(QStringLiteral("select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,"
+                                      "ck.C_Name as C_Name,ck.Personnel_Name as Personnel_Name,ck.SS as SS,"
+                                      "ck.YH as YH,ck.Settlement as Settlement,ck.dj_zt as dj_zt "
+                                      "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id"),
+                       QStringLiteral(" order by ck.Date_Time desc"));
+}
+
+Statement reconciliation(const Filters& f) {
+    Conditions c;
+    c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    c.inList(QStringLiteral("cb.C_Type"), f.customerTypes);
+    return c.statement(
+        QStringLiteral(
+            "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
+            "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
+            "sc.Date_Time as Date_Time,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+            "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
+            "sc.DW_ID as DW_ID from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID "
+            "join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+Statement customerSearch(const QString& text) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("C_Stop"), 0);
+    c.contains({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
+                QStringLiteral("CarNO")},
+               text);
+    return c.statement(QStringLiteral("select C_ID,C_Name,C_Tel,C_Address from CustomerBasic"),
+                       QStringLiteral(" order by C_ID"));
+}
+
+bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
+    return Sql::execCount(db,
+                          QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "
+                                         "(Zt=:v2 or Zt=:v3)"),
+                          {ticked ? 1 : 0, autoId, smkSale, smkSaleReturn}) > 0;
+}
+
+std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    switch (djZt) {
+    case sdkSale:
+        return QueryFrame::DocumentRef{StoredDocument::XS, id};
+    case sdkSaleReturn:
+        return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
+    case sdkReceipt:
+        return QueryFrame::DocumentRef{StoredDocument::SKD, id};
+    case sdkRepairOrder:
+        return QueryFrame::DocumentRef{StoredDocument::WXD, id};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    switch (zt) {
+    case smkSale:
+        return QueryFrame::DocumentRef{StoredDocument::XS, id};
+    case smkSaleReturn:
+        return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
+    case smkRepair:
+        return QueryFrame::DocumentRef{StoredDocument::WXD, id};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Receivables

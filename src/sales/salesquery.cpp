@@ -1,0 +1,141 @@
+#include "salesquery.h"
+
+#include "codes.h"
+
+using QueryFrame::Conditions;
+
+namespace SalesQuery {
+
+namespace {
+
+// The movements of the sales side, joined with their parts.
+const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+// …and with the vehicle model of each part; parts whose code names no model drop out.
+const QString kClassLines =
+    kLines + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications");
+
+// The conditions every line view shares; `searchColumns` differ by view.
+Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
+    Conditions c;
+    switch (f.kind) {
+    case DocKind::All:
+        c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
+        break;
+    case DocKind::Sale:
+        c.equalsValue(QStringLiteral("sc.Zt"), smkSale);
+        break;
+    case DocKind::Return:
+        c.equalsValue(QStringLiteral("sc.Zt"), smkSaleReturn);
+        break;
+    }
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.contains(searchColumns, f.search);
+    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
+    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
+    return c;
+}
+
+} // namespace
+
+const QStringList& docKindChoices() {
+    static const QStringList choices{QStringLiteral("所有单据"), QStringLiteral("销售单据"),
+                                     QStringLiteral("退货单据")};
+    return choices;
+}
+
+Statement documents(const Filters& f) {
+    Conditions c;
+    switch (f.kind) {
+    case DocKind::All:
+        c.raw(QStringLiteral("ck.dj_zt=? or ck.dj_zt=?"), {sdkSale, sdkSaleReturn});
+        break;
+    case DocKind::Sale:
+        c.equalsValue(QStringLiteral("ck.dj_zt"), sdkSale);
+        break;
+    case DocKind::Return:
+        c.equalsValue(QStringLiteral("ck.dj_zt"), sdkSaleReturn);
+        break;
+    }
+    c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("cb.C_Name"), f.customer);
+    c.contains({QStringLiteral("ck.InvoiceNO"), QStringLiteral("ck.id")}, f.search);
+    c.equals(QStringLiteral("ck.W_Name"), f.warehouse);
+    c.equals(QStringLiteral("ck.Personnel_Name"), f.employee);
+    return c.statement(
+        QStringLiteral("select ck.id as id,ck.Date_Time as Date_Time,ct.NoteName as NoteName,ck.C_id as C_id,"
+                       "ck.C_Name as C_Name,ck.W_Name as W_Name,ck.Personnel_Name as Personnel_Name,"
+                       "ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
+                       "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,"
+                       "ifnull(ck.YS_je,0)-ifnull(ck.XS_CB,0)-ifnull(ck.YH_je,0) as lr,"
+                       "ck.Settlement as Settlement,ck.InvoiceNO as InvoiceNO,ck.bz as bz,ck.dj_zt as Dj_zt "
+                       "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id "
+                       "join Customer_Type ct on ct.Child_Num=cb.C_Type"),
+        QStringLiteral(" order by ck.Date_Time desc"));
+}
+
+Statement documentLines(const QString& id) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("sc.id"), id);
+    c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
+    return c.statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
+                                      "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
+                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,"
+                                      "sc.Dj*abs(sc.Sl) as zje,sc.bz as bz") +
+                           kLines,
+                       QStringLiteral(" order by sc.Auto_ID"));
+}
+
+Statement summary(const Filters& f) {
+    const Conditions c = lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
+                                            QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+    return c.statement(
+        QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "pc.NoteName as NoteName,sum(sc.Sl) as xssl,sum(sc.Sl*sc.Cb) as xscb,"
+                       "sum(sc.Dj*sc.Sl) as xsje,sum((sc.Dj-sc.Cb)*sc.Sl) as lr") +
+            kClassLines,
+        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+}
+
+Statement movements(const Filters& f) {
+    const Conditions c = lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
+                                            QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+    return c.statement(QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,"
+                                      "sc.DW_ID as dw_id,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
+                                      "sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,"
+                                      "sc.Sl as Sl,sc.Dj*sc.Sl as zje,(sc.Dj-sc.Cb)*sc.Sl as lr,"
+                                      "sc.Auto_ID as Auto_ID") +
+                           kLines,
+                       QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+Statement classes(const Filters& f) {
+    Conditions c = lineConditions(
+        f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")});
+    // Sold and returned magnitudes per model name; names compare exactly.
+    return c.statement(
+        QStringLiteral("select pc.NoteName as splx,"
+                       "sum(iif(sc.Zt=4,abs(sc.Sl),0)) as xssl,sum(iif(sc.Zt=4,abs(sc.Sl)*sc.Dj,0)) as xsje,"
+                       "sum(iif(sc.Zt=5,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=5,abs(sc.Sl)*sc.Dj,0)) as thje,"
+                       "sum(iif(sc.Zt=4,abs(sc.Sl),-abs(sc.Sl))) as zsl,"
+                       "sum(iif(sc.Zt=4,abs(sc.Sl)*sc.Dj,-abs(sc.Sl)*sc.Dj)) as zje") +
+            kClassLines,
+        QStringLiteral(" group by pc.NoteName collate binary"));
+}
+
+std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    if (djZt == sdkSale) return QueryFrame::DocumentRef{StoredDocument::XS, id};
+    if (djZt == sdkSaleReturn) return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
+    return std::nullopt;
+}
+
+std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    if (zt == smkSale) return QueryFrame::DocumentRef{StoredDocument::XS, id};
+    if (zt == smkSaleReturn) return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
+    return std::nullopt;
+}
+
+} // namespace SalesQuery

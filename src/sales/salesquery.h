@@ -1,0 +1,69 @@
+#pragma once
+
+#include "queryframe.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The sales query "销售及退货查询": posted sales and sales returns in four
+// views (documents with their profit, totals per part, every line, totals
+// per part class) under one filter bar. Statements only; the form shows
+// them. Quantities are signed: a return's lines count negative, so returns
+// lower every sum.
+namespace SalesQuery {
+
+// "单据类型：" in its order.
+enum class DocKind { All, Sale, Return };
+const QStringList& docKindChoices(); // "所有单据", "销售单据", "退货单据"
+
+// The filter bar. Empty texts and an empty class list filter nothing.
+struct Filters {
+    QDate first;    // "查询日期："
+    QDate last;     // "至", included
+    QString search; // "单据号/配件：", matched as a substring
+    DocKind kind = DocKind::All;
+    QString warehouse;   // exact name
+    QString employee;    // exact name
+    QString customer;    // exact name
+    QStringList classes; // vehicle-model codes (the chosen node and those below it)
+};
+
+// View 1 "销退货单查询": the headers of kind 1 and 2 whose customer's type
+// has a row in Customer_Type, newest first. Fields: id, Date_Time, NoteName,
+// C_id, C_Name, W_Name, Personnel_Name, YS_je, SS_je, YH_je,
+// qk (YS_je−SS_je−YH_je), lr (YS_je−XS_CB−YH_je), Settlement, InvoiceNO,
+// bz, Dj_zt. The class filter does not apply; the search matches number
+// and invoice.
+Statement documents(const Filters& f);
+
+// The lines of one sale or return ("该单据配件明细"), quantities and amounts
+// as magnitudes. Fields: id, Date_Time, DW_Name, W_Name, P_ID, P_Name,
+// P_Unit, Dj, sl, zje, bz.
+Statement documentLines(const QString& id);
+
+// View 2 "销退货汇总查询": one row per part whose class code names a
+// vehicle model: xssl = Σ Sl, xscb = Σ Sl×Cb, xsje = Σ Dj×Sl,
+// lr = Σ (Dj−Cb)×Sl. Fields: P_ID, P_Name, P_Unit, P_Type, NoteName, xssl,
+// xscb, xsje, lr.
+Statement summary(const Filters& f);
+
+// View 3 "销退货流水查询": every line, signed, newest first. Fields: id, Zt,
+// Date_Time, dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, Sl, zje, lr,
+// Auto_ID.
+Statement movements(const Filters& f);
+
+// View 4 "配件销售分类查询": one row per vehicle-model name: xssl/xsje sold,
+// thsl/thje returned (as magnitudes), zsl/zje net. Fields: splx, xssl,
+// xsje, thsl, thje, zsl, zje. The search matches the part only, never the
+// document number.
+Statement classes(const Filters& f);
+
+// The document a row of view 1 (by Dj_zt) or view 3 (by Zt) stands for;
+// nullopt for any other kind or an empty number.
+std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id);
+std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id);
+
+} // namespace SalesQuery

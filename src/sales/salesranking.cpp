@@ -1,0 +1,75 @@
+#include "salesranking.h"
+
+#include "codes.h"
+#include "queryframe.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+
+using QueryFrame::Conditions;
+
+namespace SalesRanking {
+
+namespace {
+
+const QString kSums = QStringLiteral(
+    "sum(sc.Sl) as xssl,sum(sc.Dj*sc.Sl) as xsje,sum(sc.Sl*sc.Cb) as xscb,sum((sc.Dj-sc.Cb)*sc.Sl) as lr");
+const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+
+Conditions conditions(const Filters& f) {
+    Conditions c;
+    switch (f.kind) {
+    case SalesQuery::DocKind::All:
+        c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
+        break;
+    case SalesQuery::DocKind::Sale:
+        c.equalsValue(QStringLiteral("sc.Zt"), smkSale);
+        break;
+    case SalesQuery::DocKind::Return:
+        c.equalsValue(QStringLiteral("sc.Zt"), smkSaleReturn);
+        break;
+    }
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")},
+               f.search);
+    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
+    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
+    return c;
+}
+
+} // namespace
+
+Statement parts(const Filters& f) {
+    // The margin of a turnover that sums to nothing (to four decimals) is 0.
+    return conditions(f).statement(
+        QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "pc.NoteName as NoteName,") +
+            kSums +
+            QStringLiteral(",iif(round(sum(sc.Dj*sc.Sl),4)=0,0,"
+                           "sum((sc.Dj-sc.Cb)*sc.Sl)*100.0/sum(sc.Dj*sc.Sl)) as ll") +
+            kLines + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"),
+        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+}
+
+Statement customers(const Filters& f) {
+    return conditions(f).statement(QStringLiteral("select sc.DW_ID as DW_ID,sc.DW_Name as DW_Name,") + kSums +
+                                       kLines,
+                                   QStringLiteral(" group by sc.DW_ID,sc.DW_Name"));
+}
+
+Statement employees(const Filters& f) {
+    return conditions(f).statement(QStringLiteral("select sc.Personnel_Name as Personnel_Name,") + kSums + kLines,
+                                   QStringLiteral(" group by sc.Personnel_Name"));
+}
+
+QStringList warehouseNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by id"));
+    while (Sql::next(q))
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace SalesRanking
