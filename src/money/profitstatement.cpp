@@ -15,12 +15,21 @@ struct LineInfo {
 };
 
 const LineInfo kLines[LineCount] = {
-    {"收入类", -1},     {"销售收入", Income},         {"商品类收入", Income},
-    {"报溢收入", GoodsIncome}, {"成本调价收入", GoodsIncome}, {"进货退货差价", GoodsIncome},
-    {"其它收入", Income}, {"支出类", -1},              {"销售成本", Expenditure},
-    {"商品类支出", Expenditure}, {"商品报损支出", GoodsExpenditure},
-    {"成本调价支出", GoodsExpenditure}, {"销售退货差价", GoodsExpenditure},
-    {"费用支出", Expenditure}, {"利润", -1},
+    {"收入类", -1},
+    {"销售收入", Income},
+    {"商品类收入", Income},
+    {"报溢收入", GoodsIncome},
+    {"成本调价收入", GoodsIncome},
+    {"进货退货差价", GoodsIncome},
+    {"其它收入", Income},
+    {"支出类", -1},
+    {"销售成本", Expenditure},
+    {"商品类支出", Expenditure},
+    {"商品报损支出", GoodsExpenditure},
+    {"成本调价支出", GoodsExpenditure},
+    {"销售退货差价", GoodsExpenditure},
+    {"费用支出", Expenditure},
+    {"利润", -1},
 };
 
 // Document headers that count as business: sales, sales returns and repair
@@ -66,19 +75,18 @@ int level(int line) {
 
 Amounts amounts(const QSqlDatabase& db, const std::optional<Period::Range>& period) {
     Amounts a{};
-    const QList<Currency> sales = sums(
-        db,
-        QStringLiteral("select sum(coalesce(YS_je,0)-coalesce(YH_je,0)), sum(XS_CB) from PJ_CK"),
-        kBusinessHeaders, QStringLiteral("Date_Time"), period);
+    const QList<Currency> sales =
+        sums(db, QStringLiteral("select sum(coalesce(YS_je,0)-coalesce(YH_je,0)), sum(XS_CB) from PJ_CK"),
+             kBusinessHeaders, QStringLiteral("Date_Time"), period);
     a[SalesIncome] = sales.value(0);
     a[SalesCost] = sales.value(1);
 
-    const QList<Currency> moves = sums(
-        db,
-        QStringLiteral("select sum(case when Zt=10 then Dj*Sl end), "
-                       "sum(case when Zt=3 then (Dj-coalesce(Cb,0))*abs(Sl) end), "
-                       "sum(case when Zt=9 then Dj*abs(Sl) end) from StockChange"),
-        QStringLiteral("Zt in (3,9,10)"), QStringLiteral("Date_Time"), period);
+    const QList<Currency> moves =
+        sums(db,
+             QStringLiteral("select sum(case when Zt=10 then Dj*Sl end), "
+                            "sum(case when Zt=3 then (Dj-coalesce(Cb,0))*abs(Sl) end), "
+                            "sum(case when Zt=9 then Dj*abs(Sl) end) from StockChange"),
+             QStringLiteral("Zt in (3,9,10)"), QStringLiteral("Date_Time"), period);
     a[GainIncome] = moves.value(0);
     a[PurchaseReturnMargin] = moves.value(1);
     a[LossExpenditure] = moves.value(2);
@@ -151,13 +159,17 @@ Statement member(Member m, const Period::Range& period) {
     case B:
     case D:
     case G: {
-        const char* amount = m == B ? "sum(Dj*Sl)" : m == D ? "sum((Dj-coalesce(Cb,0))*abs(Sl))" : "sum(Dj*abs(Sl))";
+        const char* amount = m == B   ? "sum(Dj*Sl)"
+                             : m == D ? "sum((Dj-coalesce(Cb,0))*abs(Sl))"
+                                      : "sum(Dj*abs(Sl))";
         select = QStringLiteral("id, Date_Time, :%1sm as Sm, Personnel_Name, %2 as je, '' as bz")
                      .arg(tag, QString::fromLatin1(amount));
         table = QStringLiteral("StockChange");
         condition = QStringLiteral("Zt=%1").arg(m == B ? 10 : m == D ? 3 : 9);
         groupBy = QStringLiteral(" group by id, Date_Time, Personnel_Name");
-        caption = m == B ? QStringLiteral("报溢收入") : m == D ? QStringLiteral("进货退货差价") : QStringLiteral("报损支出");
+        caption = m == B   ? QStringLiteral("报溢收入")
+                  : m == D ? QStringLiteral("进货退货差价")
+                           : QStringLiteral("报损支出");
         break;
     }
     case C:
@@ -179,8 +191,8 @@ Statement member(Member m, const Period::Range& period) {
     }
     const Statement p = Period::condition(dateColumn, period, tag);
     Statement s;
-    s.sql = QStringLiteral("select ") + select + QStringLiteral(" from ") + table + QStringLiteral(" where ") +
-            condition + QStringLiteral(" and ") + p.sql + groupBy;
+    s.sql = QStringLiteral("select ") + select + QStringLiteral(" from ") + table +
+            QStringLiteral(" where ") + condition + QStringLiteral(" and ") + p.sql + groupBy;
     s.params << caption << p.params;
     return s;
 }
@@ -190,21 +202,49 @@ Statement member(Member m, const Period::Range& period) {
 std::optional<Statement> detailStatement(int line, const Period::Range& period) {
     QList<Member> members;
     switch (line) {
-    case Income: members = {A, B, C, D, E}; break;
-    case SalesIncome: members = {A}; break;
-    case GoodsIncome: members = {B, C, D}; break;
-    case GainIncome: members = {B}; break;
-    case CostDownIncome: members = {C}; break;
-    case PurchaseReturnMargin: members = {D}; break;
-    case OtherIncome: members = {E}; break;
-    case Expenditure: members = {F, G, H, I}; break;
-    case SalesCost: members = {F}; break;
-    case GoodsExpenditure: members = {G, H}; break;
-    case LossExpenditure: members = {G}; break;
-    case CostUpExpenditure: members = {H}; break;
-    case SalesReturnMargin: break;
-    case Expenses: members = {I}; break;
-    default: return std::nullopt;
+    case Income:
+        members = {A, B, C, D, E};
+        break;
+    case SalesIncome:
+        members = {A};
+        break;
+    case GoodsIncome:
+        members = {B, C, D};
+        break;
+    case GainIncome:
+        members = {B};
+        break;
+    case CostDownIncome:
+        members = {C};
+        break;
+    case PurchaseReturnMargin:
+        members = {D};
+        break;
+    case OtherIncome:
+        members = {E};
+        break;
+    case Expenditure:
+        members = {F, G, H, I};
+        break;
+    case SalesCost:
+        members = {F};
+        break;
+    case GoodsExpenditure:
+        members = {G, H};
+        break;
+    case LossExpenditure:
+        members = {G};
+        break;
+    case CostUpExpenditure:
+        members = {H};
+        break;
+    case SalesReturnMargin:
+        break;
+    case Expenses:
+        members = {I};
+        break;
+    default:
+        return std::nullopt;
     }
     if (members.isEmpty())
         return Statement{QStringLiteral("select '' as id, '' as Date_Time, '' as Sm, '' as Personnel_Name, "
@@ -221,9 +261,12 @@ std::optional<Statement> detailStatement(int line, const Period::Range& period) 
 
 QString reprintRoutine(const QString& number) {
     static const QList<QPair<QString, QString>> routines{
-        {QStringLiteral("RK"), QStringLiteral("PrintRK")},  {QStringLiteral("CT"), QStringLiteral("PrintTH")},
-        {QStringLiteral("CK"), QStringLiteral("PrintXS")},  {QStringLiteral("XT"), QStringLiteral("PrintXSTH")},
-        {QStringLiteral("WX"), QStringLiteral("PrintWXD")}, {QStringLiteral("BS"), QStringLiteral("PrintBSD")},
+        {QStringLiteral("RK"), QStringLiteral("PrintRK")},
+        {QStringLiteral("CT"), QStringLiteral("PrintTH")},
+        {QStringLiteral("CK"), QStringLiteral("PrintXS")},
+        {QStringLiteral("XT"), QStringLiteral("PrintXSTH")},
+        {QStringLiteral("WX"), QStringLiteral("PrintWXD")},
+        {QStringLiteral("BS"), QStringLiteral("PrintBSD")},
         {QStringLiteral("BY"), QStringLiteral("PrintBYD")},
     };
     const QString prefix = number.left(2);

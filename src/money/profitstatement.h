@@ -19,21 +19,21 @@ namespace ProfitStatement {
 
 // The lines in tree order.
 enum Line {
-    Income,              // 收入类 = SalesIncome + GoodsIncome + OtherIncome
-    SalesIncome,         // 销售收入
-    GoodsIncome,         // 商品类收入 = GainIncome + CostDownIncome + PurchaseReturnMargin
-    GainIncome,          // 报溢收入
-    CostDownIncome,      // 成本调价收入
+    Income,               // 收入类 = SalesIncome + GoodsIncome + OtherIncome
+    SalesIncome,          // 销售收入
+    GoodsIncome,          // 商品类收入 = GainIncome + CostDownIncome + PurchaseReturnMargin
+    GainIncome,           // 报溢收入
+    CostDownIncome,       // 成本调价收入
     PurchaseReturnMargin, // 进货退货差价
-    OtherIncome,         // 其它收入
-    Expenditure,         // 支出类 = SalesCost + GoodsExpenditure + Expenses
-    SalesCost,           // 销售成本
-    GoodsExpenditure,    // 商品类支出 = LossExpenditure + CostUpExpenditure + SalesReturnMargin
-    LossExpenditure,     // 商品报损支出
-    CostUpExpenditure,   // 成本调价支出
-    SalesReturnMargin,   // 销售退货差价 (always 0)
-    Expenses,            // 费用支出
-    Profit,              // 利润 = Income − Expenditure
+    OtherIncome,          // 其它收入
+    Expenditure,          // 支出类 = SalesCost + GoodsExpenditure + Expenses
+    SalesCost,            // 销售成本
+    GoodsExpenditure,     // 商品类支出 = LossExpenditure + CostUpExpenditure + SalesReturnMargin
+    LossExpenditure,      // 商品报损支出
+    CostUpExpenditure,    // 成本调价支出
+    SalesReturnMargin,    // 销售退货差价 (always 0)
+    Expenses,             // 费用支出
+    Profit,               // 利润 = Income − Expenditure
     LineCount
 };
 

@@ -30,7 +30,7 @@ protected:
         postSale(Sales::Kind::Sale, {{P1, 2}}, "50", "90", "10");    // net 90, cost 60
         postSale(Sales::Kind::Return, {{P1, 1}}, "50", "50");        // net −50, cost −30
         postRepair();                                                // net 20, cost 8
-        postStock(StockDocument::Kind::Loss, QStringLiteral("总库"), {{P2, 3}}, "8");    // 24
+        postStock(StockDocument::Kind::Loss, QStringLiteral("总库"), {{P2, 3}}, "8");     // 24
         postStock(StockDocument::Kind::Overflow, QStringLiteral("总库"), {{P3, 2}}, "5"); // 10
         // A customer receipt moves no goods and counts nowhere.
         exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,XS_CB,dj_zt,Personnel_Name) "
@@ -63,7 +63,8 @@ protected:
         o.header.received = o.total();
         ScriptedMessages messages;
         messages.answer(true);
-        ASSERT_EQ(Repair::post(dm(), o, messages, QTime(15, 0, 0)).status, Repair::PostResult::Status::Posted);
+        ASSERT_EQ(Repair::post(dm(), o, messages, QTime(15, 0, 0)).status,
+                  Repair::PostResult::Status::Posted);
     }
 
     void record(MoneyRecords::Kind kind, const char* item, const char* amount, QDate date) {
