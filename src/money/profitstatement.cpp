@@ -259,20 +259,17 @@ std::optional<Statement> detailStatement(int line, const Period::Range& period) 
     return s;
 }
 
-QString reprintRoutine(const QString& number) {
-    static const QList<QPair<QString, QString>> routines{
-        {QStringLiteral("RK"), QStringLiteral("PrintRK")},
-        {QStringLiteral("CT"), QStringLiteral("PrintTH")},
-        {QStringLiteral("CK"), QStringLiteral("PrintXS")},
-        {QStringLiteral("XT"), QStringLiteral("PrintXSTH")},
-        {QStringLiteral("WX"), QStringLiteral("PrintWXD")},
-        {QStringLiteral("BS"), QStringLiteral("PrintBSD")},
-        {QStringLiteral("BY"), QStringLiteral("PrintBYD")},
+std::optional<StoredDocument> reprintKind(const QString& number) {
+    static const QList<QPair<QString, StoredDocument>> kinds{
+        {QStringLiteral("RK"), StoredDocument::RK},  {QStringLiteral("CT"), StoredDocument::TH},
+        {QStringLiteral("CK"), StoredDocument::XS},  {QStringLiteral("XT"), StoredDocument::XSTH},
+        {QStringLiteral("WX"), StoredDocument::WXD}, {QStringLiteral("BS"), StoredDocument::BSD},
+        {QStringLiteral("BY"), StoredDocument::BYD},
     };
     const QString prefix = number.left(2);
-    for (const auto& r : routines)
-        if (r.first == prefix) return r.second;
-    return {};
+    for (const auto& k : kinds)
+        if (k.first == prefix) return k.second;
+    return std::nullopt;
 }
 
 } // namespace ProfitStatement

@@ -165,12 +165,13 @@ TEST_F(ProfitStatementTest, TheDetailOfEveryLineAddsUpToItsMonthAmount) {
     // their numbers for reprinting.
     const QStringList sales = detail(SalesIncome, march);
     ASSERT_EQ(sales.size(), 3);
-    QStringList routines;
+    QList<StoredDocument> kinds;
     for (const QString& row : sales)
-        routines << reprintRoutine(row.section('|', 0, 0));
-    routines.sort();
-    EXPECT_EQ(routines, (QStringList{QStringLiteral("PrintWXD"), QStringLiteral("PrintXS"),
-                                     QStringLiteral("PrintXSTH")}));
+        kinds << *reprintKind(row.section('|', 0, 0));
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (QList<StoredDocument>{StoredDocument::XS, StoredDocument::XSTH, StoredDocument::WXD}));
+    EXPECT_EQ(reprintKind(QStringLiteral("SK2403090001")), std::nullopt);
+    EXPECT_EQ(reprintKind(QString()), std::nullopt);
 }
 
 TEST(ProfitStatementExport, KeepsTheTreeAsTabsInUtf8WithAByteOrderMark) {
