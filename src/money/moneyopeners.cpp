@@ -1,5 +1,6 @@
 #include "moneyopeners.h"
 
+#include "TF_Money_Jyqk.h"
 #include "TF_Money_Out.h"
 #include "TF_Money_Yh.h"
 #include "TFzhcx.h"
@@ -20,5 +21,8 @@ void registerMoneyOpeners(CommandRegistry& registry) {
     });
     registry.registerModal(QStringLiteral("TF_Money_Yh"), [](const CommandEnv& env) {
         return std::make_unique<TF_Money_Yh>(*env.dm, *env.messages, env.window);
+    });
+    registry.registerModal(QStringLiteral("TF_Money_Jyqk"), [](const CommandEnv& env) {
+        return std::make_unique<TF_Money_Jyqk>(*env.dm, *env.messages, env.window);
     });
 }
