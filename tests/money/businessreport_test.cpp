@@ -1,7 +1,18 @@
+#include "TF_yybb.h"
 #include "businessreport.h"
+#include "modals.h"
 #include "moneyfixture.h"
+#include "programfolder.h"
 #include "repairorder.h"
+#include "reportengine.h"
+#include "rights.h"
 #include "scratchlines.h"
+#include "sqllist.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -153,6 +164,67 @@ TEST_F(BusinessReportTest, PrintedSummaryOfADayAndOfAMonth) {
                                    "配件销售成本=68.00", // the sale and the repair order
                                    "配件退货成本=-30.00"}));
     EXPECT_FALSE(m.variables.contains(QStringLiteral("期初建帐")));
+}
+
+// Keeps the previews instead of showing them.
+class PreviewStub : public ReportOutput {
+public:
+    PreviewStub() { ReportOutput::setCurrent(this); }
+    ~PreviewStub() override { ReportOutput::setCurrent(nullptr); }
+    void preview(const Report& r) override { previews.push_back(r); }
+    bool print(const Report&, QString*) override { return false; }
+    std::vector<Report> previews;
+};
+
+TEST_F(BusinessReportTest, ScreenQueriesBothPagesAndPreviewsTheSummaryOfTheCurrentRow) {
+    // The shipped templates beside the program.
+    ProgramFolder::copyTree(QCoreApplication::applicationDirPath() + "/../bin/report",
+                            set.folder().file("report"));
+    ScriptedMessages messages;
+    TF_yybb form(dm(), messages);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("所有仓库"));
+    EXPECT_EQ(form.DayList->rowCount(), 0); // today: no business
+    EXPECT_EQ(form.MonthList->rowCount(), 0);
+
+    form.DateTimePicker1->setDate(QDate(2024, 3, 1));
+    form.DateTimePicker2->setDate(QDate(2024, 3, 31));
+    form.queryDays();
+    EXPECT_EQ(form.DayList->rowCount(), 4);
+    // Choosing a warehouse runs the query at once.
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("分库")));
+    ASSERT_EQ(form.DayList->rowCount(), 1);
+    EXPECT_EQ(form.DayList->currentValue(QStringLiteral("rq")).toString(), QStringLiteral("2024-03-07"));
+
+    form.PageControl1->setCurrentIndex(1);
+    form.DateTimePicker3->setDate(QDate(2024, 3, 20));
+    form.DateTimePicker4->setDate(QDate(2024, 3, 20));
+    form.queryMonths();
+    ASSERT_EQ(form.MonthList->rowCount(), 1);
+    PreviewStub stub;
+    form.viewSummary();
+    ASSERT_EQ(stub.previews.size(), 1u);
+    EXPECT_EQ(stub.previews[0].variable(QStringLiteral("统计日期")), QStringLiteral("2024-03"));
+    EXPECT_EQ(stub.previews[0].variable(QStringLiteral("仓库名称")), QStringLiteral("所有仓库"));
+    EXPECT_EQ(stub.previews[0].variable(QStringLiteral("当月毛利")), QStringLiteral("8.00"));
+    EXPECT_EQ(stub.previews[0].variable(QStringLiteral("当月报损")), QStringLiteral("24.00"));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(BusinessReportTest, ExportAndPrintNeedTheirRight) {
+    ScriptedMessages messages;
+    TF_yybb form(dm(), messages);
+    OperatorContext& c = ctx();
+    c.OperatorName = QStringLiteral("clerk");
+    c.OperatorRights[static_cast<std::size_t>(RightsGroup::Other)] = QStringLiteral("1111110");
+    ModalScript script; // no dialog expected
+    form.exportPage();
+    form.printPage();
+    EXPECT_TRUE(script.titles().isEmpty());
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[0].kind, "noPermission");
+    EXPECT_EQ(messages.log[1].kind, "noPermission");
 }
 
 TEST(BusinessReportPresets, MonthPresetsIncludingLastMonthInJanuary) {
