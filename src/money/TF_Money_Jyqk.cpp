@@ -82,7 +82,7 @@ TF_Money_Jyqk::TF_Money_Jyqk(TDM& dm, Messages& messages, QWidget* parent)
     }
     guarded(messages_, Messages::SystemInfo(), [&] { all_ = amounts(dm_.db()); });
     for (int i = 0; i < LineCount; ++i)
-        show(i);
+        showLine(i);
     TreeView1->expandAll();
     query();
 }
@@ -91,7 +91,7 @@ QString TF_Money_Jyqk::month() const {
     return DateTimePicker1->date().toString(QStringLiteral("yyyy-MM"));
 }
 
-void TF_Money_Jyqk::show(int line) {
+void TF_Money_Jyqk::showLine(int line) {
     const QStringList parts = lineText(line, all_[line], month_[line]).split(QLatin1Char(';'));
     for (int c = 0; c < 3; ++c)
         items_[line]->setText(c, parts.value(c));
@@ -101,7 +101,7 @@ void TF_Money_Jyqk::query() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         month_ = amounts(dm_.db(), Period::month(month()));
         for (int i = 0; i < LineCount; ++i)
-            show(i);
+            showLine(i);
     });
 }
 
@@ -142,6 +142,6 @@ void TF_Money_Jyqk::viewDetail() {
         !rows)
         return;
     TF_Money_Mx detail(dm_, messages_, this);
-    detail.show(chosen, nameOfText(lineText(line, all_[line], month_[line])), *rows);
+    detail.fill(chosen, nameOfText(lineText(line, all_[line], month_[line])), *rows);
     runModal(detail);
 }

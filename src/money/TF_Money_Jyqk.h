@@ -35,7 +35,7 @@ public:
     QTreeWidget* TreeView1 = nullptr;
 
 private:
-    void show(int line);
+    void showLine(int line);
 
     TDM& dm_;
     Messages& messages_;

@@ -97,7 +97,7 @@ TF_Money_Mx::TF_Money_Mx(TDM& dm, Messages& messages, QWidget* parent)
 
 TF_Money_Mx::~TF_Money_Mx() = default;
 
-void TF_Money_Mx::show(const QString& month, const QString& lineName, const Statement& rows) {
+void TF_Money_Mx::fill(const QString& month, const QString& lineName, const Statement& rows) {
     month_ = month;
     lineName_ = lineName;
     Label2->setText(month);

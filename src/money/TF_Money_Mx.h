@@ -20,7 +20,7 @@ public:
     ~TF_Money_Mx() override;
 
     // The labels' month ("yyyy-mm") and line name, and the rows.
-    void show(const QString& month, const QString& lineName, const Statement& rows);
+    void fill(const QString& month, const QString& lineName, const Statement& rows);
 
     void exportList();   // 导出
     void printList();    // 打印
