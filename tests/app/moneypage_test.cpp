@@ -59,12 +59,12 @@ const ButtonCase kButtons[] = {
     {"AdvShapeButton1", "N52", 1, "费用支出"},
     {"AdvShapeButton2", "N53", 2, "其它收入"},
     {"AdvShapeButton3", "N54", 3, "现金银行"},
+    {"AdvShapeButton4", "N55", 4, "经营情况表(利润表)"},
 };
 
 } // namespace
 
-// Expenses, other income and cash and bank are live; the profit statement
-// is not built yet and stays greyed.
+// Expenses, other income, cash and bank and the profit statement.
 TEST(MoneyPage, ButtonAndMenuOpenTheirFormModallyAfterTheRightAndRecordThePress) {
     for (const ButtonCase& c : kButtons) {
         MoneyPage p;
@@ -90,7 +90,4 @@ TEST(MoneyPage, ButtonAndMenuOpenTheirFormModallyAfterTheRightAndRecordThePress)
         EXPECT_EQ(p.messages.log[0].kind, "noPermission");
         EXPECT_EQ(p.recentRows(c.button), 2) << c.button;
     }
-    MoneyPage p;
-    EXPECT_FALSE(p.control("AdvShapeButton4")->isEnabled());
-    EXPECT_FALSE(p.menuItem("N55")->isEnabled());
 }
