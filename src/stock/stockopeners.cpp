@@ -1,5 +1,6 @@
 #include "stockopeners.h"
 
+#include "TF_KC_Stock.h"
 #include "TF_KcPd.h"
 #include "TF_StockDocument.h"
 #include "commandregistry.h"
@@ -18,5 +19,9 @@ void registerStockOpeners(CommandRegistry& registry) {
     // "库存盘点": the count form, as a tab.
     registry.registerDocked(QStringLiteral("TF_KcPd"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_KcPd(*env.dm, *env.messages);
+    });
+    // "库存状况" (toolbar, F3) and the stock page's "库存查询" and "库存综合查询".
+    registry.registerDocked(QStringLiteral("TF_KC_Stock"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_KC_Stock(*env.dm, *env.messages, env.trees);
     });
 }
