@@ -2,6 +2,8 @@
 
 #include "TF_KC_Stock.h"
 #include "TF_KcPd.h"
+#include "TF_kc_jxcbdqk.h"
+#include "TF_kc_kcfbqk.h"
 #include "TF_StockDocument.h"
 #include "commandregistry.h"
 #include "tdm.h"
@@ -23,5 +25,12 @@ void registerStockOpeners(CommandRegistry& registry) {
     // "库存状况" (toolbar, F3) and the stock page's "库存查询" and "库存综合查询".
     registry.registerDocked(QStringLiteral("TF_KC_Stock"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_KC_Stock(*env.dm, *env.messages, env.trees);
+    });
+    // "库存分布情况" and "进销存变动情况" (menu items and the stock page's links).
+    registry.registerDocked(QStringLiteral("TF_kc_kcfbqk"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_kc_kcfbqk(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_kc_jxcbdqk"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_kc_jxcbdqk(*env.dm, *env.messages);
     });
 }
