@@ -26,7 +26,8 @@ TF_KC_FB::TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QStri
     List->setDatabase(dm_.db());
     const QStringList fields{"w_name", "Part_SL", "Part_CB", "zje"};
     const QStringList titles{"库存名称", "库存数量", "成本价", "库存总额"};
-    for (int i = 0; i < fields.size(); ++i) List->model()->setFieldTitle(fields[i], titles[i]);
+    for (int i = 0; i < fields.size(); ++i)
+        List->model()->setFieldTitle(fields[i], titles[i]);
     List->model()->setFields(fields);
     DataGrid* g = List->grid();
     g->setObjectName(QStringLiteral("DBGridEh1"));
@@ -60,7 +61,8 @@ void TF_KC_FB::OpenDate() {
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         List->run(StockQuery::partDistribution(part_));
         const QDate today = QDate::currentDate();
-        const Period::Range ranges[] = {Period::day(today), Period::days(QDate(today.year(), today.month(), 1), today),
+        const Period::Range ranges[] = {Period::day(today),
+                                        Period::days(QDate(today.year(), today.month(), 1), today),
                                         Period::days(QDate(today.year(), 1, 1), today)};
         const QStringList periods{"本日", "本月", "本年"};
         const QColor colours[] = {QApplication::palette().color(QPalette::ToolTipBase), QColor(255, 239, 223),
@@ -77,14 +79,14 @@ void TF_KC_FB::OpenDate() {
         for (int i = 0; i < 3; ++i) {
             const StockQuery::SalesFigures f = StockQuery::salesFigures(dm_.db(), part_, ranges[i]);
             put(i * 3, periods[i] + QStringLiteral("销售数量："), Quantity::toText(f.quantity), colours[i]);
-            put(i * 3 + 1, periods[i] + QStringLiteral("销售总额："), QStringLiteral("￥") + f.amount.format(2),
-                colours[i]);
-            put(i * 3 + 2, periods[i] + QStringLiteral("销售利润："), QStringLiteral("￥") + f.profit.format(2),
-                colours[i]);
+            put(i * 3 + 1, periods[i] + QStringLiteral("销售总额："),
+                QStringLiteral("￥") + f.amount.format(2), colours[i]);
+            put(i * 3 + 2, periods[i] + QStringLiteral("销售利润："),
+                QStringLiteral("￥") + f.profit.format(2), colours[i]);
         }
         put(9, QStringLiteral("库存总数量："),
-            Quantity::toText(Currency::fromRaw(List->model()->listSum(QStringLiteral("Part_SL")).value_or(0))
-                                 .toDouble()),
+            Quantity::toText(
+                Currency::fromRaw(List->model()->listSum(QStringLiteral("Part_SL")).value_or(0)).toDouble()),
             colours[3]);
         put(10, QStringLiteral("库存总金额："),
             QStringLiteral("￥") +

@@ -12,11 +12,12 @@ class TDM;
 class TF_KC_FB : public QDialog {
     Q_OBJECT
 public:
-    TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QString& name, QWidget* parent = nullptr);
+    TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QString& name,
+             QWidget* parent = nullptr);
     // Reads the stock and the sales figures.
     void OpenDate();
 
-    SqlList* List = nullptr;           // 库存分布情况
+    SqlList* List = nullptr;            // 库存分布情况
     QTableWidget* Statistics = nullptr; // 统计信息
 
 private:

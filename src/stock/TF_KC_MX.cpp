@@ -27,7 +27,8 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     QuantityLabel = new QLabel(quantity, this);
     ComboBox1 = FormKit::named<QComboBox>("ComboBox1", this);
     ComboBox1->addItem(QStringLiteral("所有仓库"));
-    for (const auto& w : StockQuery::warehouses(dm_.db())) ComboBox1->addItem(w.name);
+    for (const auto& w : StockQuery::warehouses(dm_.db()))
+        ComboBox1->addItem(w.name);
     ComboBox2 = FormKit::named<QComboBox>("ComboBox2", this);
     ComboBox2->addItems(StockQuery::detailKinds());
     DateTimePicker1 = FormKit::named<QDateEdit>("DateTimePicker1", this);
@@ -51,11 +52,14 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     List->setObjectName(QStringLiteral("DBGridEh1"));
     List->setDatabase(dm_.db());
     const QList<std::pair<const char*, const char*>> columns{
-        {"id", "单据号"},        {"Date_Time", "日期"},      {"DW_Name", "单位名称"},
-        {"W_Name", "仓库名称"},  {"ztsm", "单据说明"},      {"P_ID", "配件编码"},
-        {"p_name", "配件名称"},  {"rsl", "入库数量"},       {"csl", "出库数量"},
-        {"Dj", "单价"},          {"zje", "总金额"},         {"KC_sl", "当前库存"},
-        {"U_Name", "操作员"},    {"Personnel_Name", "经办人"}, {"bz", "备注"}};
+        {"id", "单据号"},        {"Date_Time", "日期"},
+        {"DW_Name", "单位名称"}, {"W_Name", "仓库名称"},
+        {"ztsm", "单据说明"},    {"P_ID", "配件编码"},
+        {"p_name", "配件名称"},  {"rsl", "入库数量"},
+        {"csl", "出库数量"},     {"Dj", "单价"},
+        {"zje", "总金额"},       {"KC_sl", "当前库存"},
+        {"U_Name", "操作员"},    {"Personnel_Name", "经办人"},
+        {"bz", "备注"}};
     QStringList fields;
     for (const auto& c : columns) {
         fields << QString::fromLatin1(c.first);
@@ -65,7 +69,8 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     DataGrid* g = List->grid();
     g->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Date_Time"), DataGrid::FooterKind::Count);
-    for (const char* f : {"rsl", "csl", "zje"}) g->setFooter(QString::fromLatin1(f), DataGrid::FooterKind::Sum);
+    for (const char* f : {"rsl", "csl", "zje"})
+        g->setFooter(QString::fromLatin1(f), DataGrid::FooterKind::Sum);
     g->setFrozenColumns(2);
     g->setListTools(&messages_, QStringLiteral("库存明细查询"));
     for (const char* f : {"P_ID", "U_Name", "Personnel_Name", "bz"})
@@ -76,14 +81,16 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     auto* printButton = new QPushButton(QStringLiteral("打印"), this);
     auto* documentButton = new QPushButton(QStringLiteral("查看单据"), this);
     auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {exportButton, printButton, documentButton}) tools->addWidget(b);
+    for (QPushButton* b : {exportButton, printButton, documentButton})
+        tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(exitButton);
     connect(exportButton, &QPushButton::clicked, this, [this] {
         if (List->rowCount() > 0) List->grid()->exportWithDialog(messages_);
     });
     connect(printButton, &QPushButton::clicked, this, [this] {
-        List->grid()->printPreview(QStringLiteral("库存明细查询\n配件编码：") + part_, QPageLayout::Landscape);
+        List->grid()->printPreview(QStringLiteral("库存明细查询\n配件编码：") + part_,
+                                   QPageLayout::Landscape);
     });
     connect(documentButton, &QPushButton::clicked, this, &TF_KC_MX::openDocument);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -91,9 +98,8 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     connect(run, &QPushButton::clicked, this, &TF_KC_MX::runQuery);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TF_KC_MX::runQuery);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
-        guarded(messages_, Messages::SystemInfo(), [&] {
-            QuantityLabel->setText(StockQuery::stockQuantityText(dm_.db(), part_, warehouse()));
-        });
+        guarded(messages_, Messages::SystemInfo(),
+                [&] { QuantityLabel->setText(StockQuery::stockQuantityText(dm_.db(), part_, warehouse())); });
         runQuery();
     });
 
@@ -125,8 +131,8 @@ void TF_KC_MX::setDates(const QDate& first, const QDate& last) {
 
 void TF_KC_MX::runQuery() {
     guarded(messages_, Messages::SystemInfo(), [&] {
-        List->run(StockQuery::movementDetail(part_, DateTimePicker1->date(), DateTimePicker2->date(), warehouse(),
-                                             ComboBox2->currentIndex()));
+        List->run(StockQuery::movementDetail(part_, DateTimePicker1->date(), DateTimePicker2->date(),
+                                             warehouse(), ComboBox2->currentIndex()));
     });
 }
 
@@ -136,16 +142,33 @@ void TF_KC_MX::openDocument() {
     StoredDocument kind;
     switch (List->currentValue(QStringLiteral("zt")).toInt()) {
     case smkOpening:
-    case smkPurchase: kind = StoredDocument::RK; break;
-    case smkPurchaseReturn: kind = StoredDocument::TH; break;
-    case smkSale: kind = StoredDocument::XS; break;
-    case smkSaleReturn: kind = StoredDocument::XSTH; break;
-    case smkRepair: kind = StoredDocument::WXD; break;
+    case smkPurchase:
+        kind = StoredDocument::RK;
+        break;
+    case smkPurchaseReturn:
+        kind = StoredDocument::TH;
+        break;
+    case smkSale:
+        kind = StoredDocument::XS;
+        break;
+    case smkSaleReturn:
+        kind = StoredDocument::XSTH;
+        break;
+    case smkRepair:
+        kind = StoredDocument::WXD;
+        break;
     case smkTransferOut:
-    case smkTransferIn: kind = StoredDocument::DBD; break;
-    case smkLoss: kind = StoredDocument::BSD; break;
-    case smkOverflow: kind = StoredDocument::BYD; break;
-    default: return;
+    case smkTransferIn:
+        kind = StoredDocument::DBD;
+        break;
+    case smkLoss:
+        kind = StoredDocument::BSD;
+        break;
+    case smkOverflow:
+        kind = StoredDocument::BYD;
+        break;
+    default:
+        return;
     }
     guarded(messages_, Messages::SystemInfo(), [&] { DocumentPrinter(dm_, messages_).print(kind, id); });
 }

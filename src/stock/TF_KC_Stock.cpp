@@ -55,18 +55,19 @@ QList<QueryColumn> stockPeriodColumns() {
         {"cksl", "出库总数"},  {"ckje", "出库总额"}};
     auto money = [](const char* f) { return QString::fromLatin1(f).endsWith(QLatin1String("je")) ? 2 : -1; };
     for (const auto& p : in)
-        c.append({QString::fromLatin1(p.first), QStringLiteral("本期入库|") + QString::fromUtf8(p.second), F::Sum,
-                  money(p.first)});
+        c.append({QString::fromLatin1(p.first), QStringLiteral("本期入库|") + QString::fromUtf8(p.second),
+                  F::Sum, money(p.first)});
     for (const auto& p : out)
-        c.append({QString::fromLatin1(p.first), QStringLiteral("本期出库|") + QString::fromUtf8(p.second), F::Sum,
-                  money(p.first)});
+        c.append({QString::fromLatin1(p.first), QStringLiteral("本期出库|") + QString::fromUtf8(p.second),
+                  F::Sum, money(p.first)});
     c.append({"qmsl", QStringLiteral("期末库存|数量"), F::Sum});
     c.append({"qmje", QStringLiteral("期末库存|总额"), F::Sum, 2});
     return c;
 }
 
-void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, const QList<StockQuery::Warehouse>& chosen,
-                          bool allWarehouses, const QString& search, bool showCost) {
+void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
+                          const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
+                          const QString& search, bool showCost) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     list->model()->clear(); // the list must not be reading the table it rebuilds
@@ -74,12 +75,14 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, const QLis
     try {
         d = StockQuery::buildDistribution(dm.db(), dm.context().OperatorID, chosen, allWarehouses, search);
     } catch (const std::exception& e) {
-        messages.information(Messages::SystemInfo(), QStringLiteral("查询出错：") + QString::fromUtf8(e.what()));
+        messages.information(Messages::SystemInfo(),
+                             QStringLiteral("查询出错：") + QString::fromUtf8(e.what()));
         return;
     }
     QStringList fields;
     DataGrid* g = list->grid();
-    for (const QueryColumn& c : partColumns()) fields << c.field;
+    for (const QueryColumn& c : partColumns())
+        fields << c.field;
     static const QStringList suffixes{"_sl", "_cb", "_cbzj", "_xsj", "_xszj"};
     static const QStringList titles{"数量", "成本价", "成本总额", "销售价", "销售总额"};
     QStringList cost;
@@ -90,32 +93,36 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, const QLis
             list->model()->setFieldTitle(f, grp.warehouse + QLatin1Char('|') + titles[i]);
             if (i == 1 || i == 2) cost << f;
         }
-    fields << "sl" << "cbzj" << "xszj";
+    fields << "sl"
+           << "cbzj"
+           << "xszj";
     list->model()->setFieldTitle(QStringLiteral("sl"), QStringLiteral("合计|总数量"));
     list->model()->setFieldTitle(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"));
     list->model()->setFieldTitle(QStringLiteral("xszj"), QStringLiteral("合计|销售总额"));
     cost << "cbzj";
     list->model()->setFields(fields);
     for (int i = 4; i < fields.size(); ++i) {
-        g->setFooter(fields[i], DataGrid::FooterKind::Sum, {}, fields[i].endsWith(QLatin1String("_sl")) ? -1 : 2);
-        g->setColumnDecimals(fields[i], fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl")
-                                            ? -1
-                                            : 2);
+        g->setFooter(fields[i], DataGrid::FooterKind::Sum, {},
+                     fields[i].endsWith(QLatin1String("_sl")) ? -1 : 2);
+        g->setColumnDecimals(
+            fields[i], fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl") ? -1 : 2);
     }
     list->run(d.rows);
-    for (int i = 0; i < fields.size(); ++i) g->setColumnHidden(i, !showCost && cost.contains(fields[i]));
+    for (int i = 0; i < fields.size(); ++i)
+        g->setColumnHidden(i, !showCost && cost.contains(fields[i]));
 }
 
 TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_KC_Stock"), QStringLiteral("库存综合查询"), parent) {
     QStringList names{QStringLiteral("所有仓库")};
     guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
-    for (const auto& w : warehouses_) names << w.name;
+    for (const auto& w : warehouses_)
+        names << w.name;
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("配件编码或名称"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), trees ? trees->partClass : kNoTree,
-                                 QStringLiteral("所有车型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
+                                 trees ? trees->partClass : kNoTree, QStringLiteral("所有车型"));
     CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
     CheckBox1->setText(QStringLiteral("隐藏0库存商品"));
     addFilterWidget(QString(), CheckBox1);
@@ -141,7 +148,8 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     spread.append({{"sl", QStringLiteral("合计|总数量"), F::Sum},
                    {"cbzj", QStringLiteral("合计|成本总额"), F::Sum, 2},
                    {"xszj", QStringLiteral("合计|销售总额"), F::Sum, 2}});
-    Distribution = addListView(QStringLiteral("库存分布情况"), "DBGridEh2", spread, QStringLiteral("库存分布情况"));
+    Distribution =
+        addListView(QStringLiteral("库存分布情况"), "DBGridEh2", spread, QStringLiteral("库存分布情况"));
     Distribution->grid()->setFrozenColumns(4);
     Period = addListView(QStringLiteral("进销存变动情况"), "DBGridEh3", stockPeriodColumns(),
                          QStringLiteral("进销存变动情况"));
@@ -158,9 +166,11 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     toolbar()->insertWidget(4, SpreadButton);
     toolbar()->insertWidget(5, CostButton);
     // Export and print of stock figures are a right of their own.
-    for (QToolButton* b : {ExportButton, PrintButton}) disconnect(b, &QToolButton::clicked, this, nullptr);
+    for (QToolButton* b : {ExportButton, PrintButton})
+        disconnect(b, &QToolButton::clicked, this, nullptr);
     connect(ExportButton, &QToolButton::clicked, this, [this] {
-        if (HasRight(dm_.context(), RightsGroup::Other, 4, messages_) && activeList() && activeList()->rowCount() > 0)
+        if (HasRight(dm_.context(), RightsGroup::Other, 4, messages_) && activeList() &&
+            activeList()->rowCount() > 0)
             exportActive();
     });
     connect(PrintButton, &QToolButton::clicked, this, [this] {
@@ -223,10 +233,13 @@ void TF_KC_Stock::showDetail() {
     SqlList* list = currentList();
     if (!list || list->rowCount() == 0) return;
     const bool period = activeView() == PeriodView;
-    const QString part = list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString();
-    const QString name = list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString();
+    const QString part =
+        list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString();
+    const QString name =
+        list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString();
     const char* qty = activeView() == StockView ? "zsl" : activeView() == DistributionView ? "sl" : "qmsl";
-    const QString shown = Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
+    const QString shown =
+        Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
     TF_KC_MX detail(dm_, messages_, part, name, shown, this);
     detail.selectWarehouse(ComboBox1->currentIndex());
     if (period) detail.setDates(firstDay(), lastDay());
@@ -238,9 +251,10 @@ void TF_KC_Stock::showDistribution() {
     SqlList* list = currentList();
     if (!list || list->rowCount() == 0) return;
     const bool period = activeView() == PeriodView;
-    TF_KC_FB spread(dm_, messages_,
-                    list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString(),
-                    list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString(), this);
+    TF_KC_FB spread(
+        dm_, messages_,
+        list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString(),
+        list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString(), this);
     spread.OpenDate();
     runModal(spread);
 }
@@ -259,8 +273,8 @@ void TF_KC_Stock::adjustCost() {
     a.warehouse = warehouse();
     a.oldCost = Currency::fromVariant(StockList->currentValue(QStringLiteral("cb")));
     a.quantity = Quantity::fromVariant(StockList->currentValue(QStringLiteral("zsl")));
-    TF_ChangeCB dialog(a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(), a.warehouse, a.oldCost,
-                       this);
+    TF_ChangeCB dialog(a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(), a.warehouse,
+                       a.oldCost, this);
     if (runModal(dialog) != QDialog::Accepted) return;
     a.newCost = dialog.newCost();
     try {

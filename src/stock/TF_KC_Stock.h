@@ -14,8 +14,9 @@ QList<QueryColumn> stockPeriodColumns();
 // Builds the distribution into `list`: the part columns, five columns per
 // warehouse titled "<仓库>|数量" and so on, and the totals; the cost columns
 // are hidden without `showCost`. Errors show "查询出错：" + the text.
-void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, const QList<StockQuery::Warehouse>& chosen,
-                          bool allWarehouses, const QString& search, bool showCost);
+void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
+                          const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
+                          const QString& search, bool showCost);
 
 // "库存综合查询": the stock list, the distribution over the warehouses and
 // the period statement, with the cost adjustment, the movement detail and

@@ -33,15 +33,16 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(TDM& dm, Messages& messages, QWidget* parent)
 
 void TF_kc_jxcbdqk::runQuery() {
     Period->clearFilter();
-    Period->run(StockQuery::periodStatement(firstDay(), lastDay(), QDate::currentDate(), choiceValue(ComboBox1),
-                                            AdvEdit1->text()));
+    Period->run(StockQuery::periodStatement(firstDay(), lastDay(), QDate::currentDate(),
+                                            choiceValue(ComboBox1), AdvEdit1->text()));
 }
 
 void TF_kc_jxcbdqk::showDetail() {
     if (Period->rowCount() == 0) return;
     TF_KC_MX detail(dm_, messages_, Period->currentValue(QStringLiteral("p_id")).toString(),
                     Period->currentValue(QStringLiteral("p_name")).toString(),
-                    Quantity::toText(Quantity::fromVariant(Period->currentValue(QStringLiteral("qmsl")))), this);
+                    Quantity::toText(Quantity::fromVariant(Period->currentValue(QStringLiteral("qmsl")))),
+                    this);
     // The warehouse by name: this list holds the operator's warehouses only.
     detail.selectWarehouse(choiceValue(ComboBox1));
     detail.setDates(firstDay(), lastDay());

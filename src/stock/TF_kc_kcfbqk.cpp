@@ -13,12 +13,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,7 +29,8 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_kc_kcfbqk"), QStringLiteral("库存分布情况"), parent) {
     QStringList names{QStringLiteral("所有仓库")};
     guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
-    for (const auto& w : warehouses_) names << w.name;
+    for (const auto& w : warehouses_)
+        names << w.name;
     // The totals and the distribution show the stock of now: no period.
     for (QWidget* w : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(DateTimePicker2),
                        static_cast<QWidget*>(SpeedButton1)})
@@ -73,7 +74,8 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     auto* showGroup = new QButtonGroup(page);
     showGroup->addButton(GridButton);
     showGroup->addButton(ChartButton);
-    connect(ChartButton, &QRadioButton::toggled, this, [this](bool on) { stack_->setCurrentIndex(on ? 1 : 0); });
+    connect(ChartButton, &QRadioButton::toggled, this,
+            [this](bool on) { stack_->setCurrentIndex(on ? 1 : 0); });
     auto* shows = new QHBoxLayout;
     shows->addWidget(GridButton);
     shows->addWidget(ChartButton);
@@ -87,7 +89,8 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
                               {"P_Name", QStringLiteral("配件信息|配件名称")},
                               {"P_Unit", QStringLiteral("配件信息|单位")},
                               {"P_Type", QStringLiteral("配件信息|规格")}};
-    Distribution = addListView(QStringLiteral("库存分布明细"), "DBGridEh2", spread, QStringLiteral("库存分布明细"));
+    Distribution =
+        addListView(QStringLiteral("库存分布明细"), "DBGridEh2", spread, QStringLiteral("库存分布明细"));
     Distribution->grid()->setFrozenColumns(4);
     finishSetup();
 }
@@ -103,12 +106,12 @@ void TF_kc_kcfbqk::runQuery() {
     const int i = ComboBox1->currentIndex();
     const bool all = i <= 0;
     Distribution->clearFilter();
-    runStockDistribution(dm_, messages_, Distribution, all ? warehouses_ : QList{warehouses_.value(i - 1)}, all,
-                         AdvEdit1->text(), true);
+    runStockDistribution(dm_, messages_, Distribution, all ? warehouses_ : QList{warehouses_.value(i - 1)},
+                         all, AdvEdit1->text(), true);
 }
 
 void TF_kc_kcfbqk::drawChart() {
-    const QString field = ByCost->isChecked() ? QStringLiteral("zcb")
+    const QString field = ByCost->isChecked()    ? QStringLiteral("zcb")
                           : BySales->isChecked() ? QStringLiteral("zje")
                                                  : QStringLiteral("zsl");
     QStringList labels;

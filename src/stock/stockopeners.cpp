@@ -2,9 +2,9 @@
 
 #include "TF_KC_Stock.h"
 #include "TF_KcPd.h"
+#include "TF_StockDocument.h"
 #include "TF_kc_jxcbdqk.h"
 #include "TF_kc_kcfbqk.h"
-#include "TF_StockDocument.h"
 #include "commandregistry.h"
 #include "tdm.h"
 
