@@ -157,10 +157,16 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
 
     DetailButton = FormKit::named<QToolButton>("DetailButton", this);
     DetailButton->setText(QStringLiteral("查看明细"));
+    DetailButton->setAutoRaise(true);
+    DetailButton->setMinimumWidth(64);
     SpreadButton = FormKit::named<QToolButton>("SpreadButton", this);
     SpreadButton->setText(QStringLiteral("商品分布"));
+    SpreadButton->setAutoRaise(true);
+    SpreadButton->setMinimumWidth(64);
     CostButton = FormKit::named<QToolButton>("CostButton", this);
     CostButton->setText(QStringLiteral("调整均价"));
+    CostButton->setAutoRaise(true);
+    CostButton->setMinimumWidth(64);
     SpeedButton3->hide();
     toolbar()->insertWidget(3, DetailButton);
     toolbar()->insertWidget(4, SpreadButton);

@@ -24,6 +24,8 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(TDM& dm, Messages& messages, QWidget* parent)
     SpeedButton3->hide();
     DetailButton = FormKit::named<QToolButton>("DetailButton", this);
     DetailButton->setText(QStringLiteral("查看明细"));
+    DetailButton->setAutoRaise(true);
+    DetailButton->setMinimumWidth(64);
     toolbar()->insertWidget(3, DetailButton);
     connect(DetailButton, &QToolButton::clicked, this, &TF_kc_jxcbdqk::showDetail);
     onDoubleClick(Period, [this] { showDetail(); });

@@ -98,12 +98,17 @@ TEST(StockPage, TheDocumentButtonsAreLiveAndTheOtherFunctionsGreyed) {
     }
     EXPECT_TRUE(p.control("AdvShapeButton4")->isEnabled());
     EXPECT_TRUE(p.menuItem("N30")->isEnabled());
-    for (const char* name :
-         {"AdvShapeButton7", "Label7", "Label1", "Label2", "Label8", "Label5", "Label6"}) {
+    // The stock query, the distribution and the period statement.
+    for (const char* name : {"AdvShapeButton7", "Label7", "Label5", "Label6"}) {
+        ASSERT_TRUE(p.control(name)) << name;
+        EXPECT_TRUE(p.control(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(p.menuItem("N36")->isEnabled());
+    for (const char* name : {"Label1", "Label2", "Label8"}) {
         ASSERT_TRUE(p.control(name)) << name;
         EXPECT_FALSE(p.control(name)->isEnabled()) << name;
     }
-    for (const char* name : {"N36", "N37", "N38", "N39"})
+    for (const char* name : {"N37", "N38", "N39"})
         EXPECT_FALSE(p.menuItem(name)->isEnabled()) << name;
 }
 
