@@ -157,6 +157,40 @@ TEST_F(StockQueryTest, HostileWarehouseNamesAndIdsBuildTheDistribution) {
     EXPECT_EQ(StockQuery::stockQuantityText(db(), QStringLiteral("00002"), wares[1].name), QString());
 }
 
+TEST_F(StockQueryTest, StockListSumsWarehousesAndHidesZeroRowsNotZeroTotals) {
+    exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','A01','轿车',0)");
+    exec("update PartBasic set P_Specifications='A01' where P_ID<>'00003'");
+    exec("update PartBasic set P_Specifications='ZZZ' where P_ID='00003'"); // names no class
+    stock(QStringLiteral("00001"), QStringLiteral("总库"), 5, "4");
+    stock(QStringLiteral("00001"), QStringLiteral("分库"), -5, "6");
+    stock(QStringLiteral("00002"), QStringLiteral("总库"), 0, "3");
+    stock(QStringLiteral("00002"), QStringLiteral("分库"), 2, "3");
+    stock(QStringLiteral("00003"), QStringLiteral("总库"), 1, "3");
+    struct Case {
+        const char* name;
+        bool hideZero;
+        const char* ware;
+        QStringList parts;
+    };
+    const Case cases[] = {
+        {"all", false, "", {"00001", "00002"}},
+        {"hide zero rows", true, "", {"00001", "00002"}},
+        {"one warehouse", true, "总库", {"00001"}},
+    };
+    for (const Case& c : cases) {
+        const auto r = rows(StockQuery::stockList(QString(), QString::fromUtf8(c.ware), c.hideZero, {}));
+        EXPECT_EQ(r.keys(), c.parts) << c.name;
+    }
+    const auto r = rows(StockQuery::stockList(QString(), QString(), false, {QStringLiteral("A01")}));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("zsl")), C("0"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("cb")), C("0"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00002").value("cb")), C("3"));
+    // The part without a class is in the distribution all the same.
+    const auto d =
+        StockQuery::buildDistribution(db(), ctx().OperatorID, StockQuery::warehouses(db()), true, QString());
+    EXPECT_EQ(Currency::fromVariant(rows(d.rows).value("00003").value("sl")), C("1"));
+}
+
 TEST_F(StockQueryTest, CostAdjustmentWritesItsRowsTogether) {
     stock(QStringLiteral("00001"), QStringLiteral("总库"), 4, "5");
     const StockQuery::CostAdjustment a{QStringLiteral("00001"), QStringLiteral("总库"), C("5"), C("6.5"), 4};
