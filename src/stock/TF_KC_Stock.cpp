@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -190,8 +192,19 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
         addRowAction(list, QStringLiteral("查看明细"), [this] { showDetail(); });
         addRowAction(list, QStringLiteral("商品分布"), [this] { showDistribution(); });
     }
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int index) { CostButton->setEnabled(index == StockView); });
+    addRowAction(StockList, QStringLiteral("复制编号"), [this] {
+        if (StockList->rowCount() > 0)
+            QGuiApplication::clipboard()->setText(StockList->currentValue(QStringLiteral("P_ID")).toString());
+    });
+    addRowAction(StockList, QStringLiteral("复制名称"), [this] {
+        if (StockList->rowCount() > 0)
+            QGuiApplication::clipboard()->setText(
+                StockList->currentValue(QStringLiteral("P_Name")).toString());
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        CostButton->setEnabled(index == StockView);
+        AdvEdit1->setFocus();
+    });
 
     setActiveView(StockView);
     query();
