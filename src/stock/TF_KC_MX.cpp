@@ -89,7 +89,7 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
         if (List->rowCount() > 0) List->grid()->exportWithDialog(messages_);
     });
     connect(printButton, &QPushButton::clicked, this, [this] {
-        List->grid()->printPreview(QStringLiteral("库存明细查询\n配件编码：") + part_,
+        List->grid()->printPreview(QStringLiteral("库存明细查询    配件编码：") + part_,
                                    QPageLayout::Landscape);
     });
     connect(documentButton, &QPushButton::clicked, this, &TF_KC_MX::openDocument);

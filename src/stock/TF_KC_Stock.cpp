@@ -182,7 +182,12 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
             exportActive();
     });
     connect(PrintButton, &QToolButton::clicked, this, [this] {
-        if (HasRight(dm_.context(), RightsGroup::Other, 4, messages_)) printActive();
+        if (!HasRight(dm_.context(), RightsGroup::Other, 4, messages_) || !activeList()) return;
+        static const QStringList titles{QStringLiteral("库存情况表"), QStringLiteral("库存分布情况"),
+                                        QStringLiteral("进销存变动情况")};
+        activeList()->grid()->printPreview(titles.value(activeView()) + QStringLiteral("    仓库名称：") +
+                                               ComboBox1->currentText(),
+                                           QPageLayout::Landscape);
     });
     connect(DetailButton, &QToolButton::clicked, this, &TF_KC_Stock::showDetail);
     connect(SpreadButton, &QToolButton::clicked, this, &TF_KC_Stock::showDistribution);
