@@ -1,4 +1,5 @@
 #include "TF_ChangeCB.h"
+#include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
 #include "modals.h"
 #include "numberedit.h"
@@ -61,6 +62,25 @@ TEST_F(StockQueryFormTest, DistributionRebuildsWhileItsListIsShown) {
         ASSERT_TRUE(form.Distribution->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
         EXPECT_EQ(Currency::fromVariant(form.Distribution->currentValue(QStringLiteral("sl"))), C("6"));
     }
+}
+
+TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,wx_zt) "
+         "values('W1',6,'00001',80,2,0,:v0,'总库',1)",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,wx_zt) "
+         "values('W1',6,'00001',9,1,5,:v0,'总库',0)",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.runQuery();
+    ASSERT_EQ(detail.List->rowCount(), 1); // the labour line is no movement
+    EXPECT_EQ(detail.List->currentValue(QStringLiteral("csl")).toDouble(), 1.0);
+    detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText(QStringLiteral("分库")));
+    EXPECT_EQ(detail.QuantityLabel->text(), QString());
+    EXPECT_EQ(detail.List->rowCount(), 0);
+    detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText(QStringLiteral("总库")));
+    EXPECT_EQ(detail.QuantityLabel->text(), QStringLiteral("4"));
+    EXPECT_EQ(detail.List->rowCount(), 1);
 }
 
 } // namespace
