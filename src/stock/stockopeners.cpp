@@ -3,8 +3,11 @@
 #include "TF_BsByCX.h"
 #include "TF_KC_BJ.h"
 #include "TF_KC_ChangeCX.h"
+#include "TF_KC_Stock.h"
 #include "TF_KcPd.h"
 #include "TF_StockDocument.h"
+#include "TF_kc_jxcbdqk.h"
+#include "TF_kc_kcfbqk.h"
 #include "commandregistry.h"
 #include "tdm.h"
 
@@ -32,5 +35,16 @@ void registerStockOpeners(CommandRegistry& registry) {
     // "库存报警", as a tab.
     registry.registerDocked(QStringLiteral("TF_KC_BJ"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_KC_BJ(*env.dm, *env.messages);
+    });
+    // "库存状况" (toolbar, F3) and the stock page's "库存查询" and "库存综合查询".
+    registry.registerDocked(QStringLiteral("TF_KC_Stock"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_KC_Stock(*env.dm, *env.messages, env.trees);
+    });
+    // "库存分布情况" and "进销存变动情况" (menu items and the stock page's links).
+    registry.registerDocked(QStringLiteral("TF_kc_kcfbqk"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_kc_kcfbqk(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_kc_jxcbdqk"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_kc_jxcbdqk(*env.dm, *env.messages);
     });
 }

@@ -98,19 +98,14 @@ TEST(StockPage, TheDocumentButtonsAreLiveAndTheOtherFunctionsGreyed) {
     }
     EXPECT_TRUE(p.control("AdvShapeButton4")->isEnabled());
     EXPECT_TRUE(p.menuItem("N30")->isEnabled());
-    // The stock-document queries and the stock alarm, their links and menu items.
-    for (const char* name : {"Label1", "Label2", "Label8"}) {
+    // The stock query, the distribution and the period statement, the
+    // stock-document queries and the stock alarm: their links and menu items.
+    for (const char* name : {"AdvShapeButton7", "Label7", "Label5", "Label6", "Label1", "Label2", "Label8"}) {
         ASSERT_TRUE(p.control(name)) << name;
         EXPECT_TRUE(p.control(name)->isEnabled()) << name;
     }
-    for (const char* name : {"N37", "N38", "N39"})
+    for (const char* name : {"N36", "N37", "N38", "N39"})
         EXPECT_TRUE(p.menuItem(name)->isEnabled()) << name;
-    for (const char* name : {"AdvShapeButton7", "Label7", "Label5", "Label6"}) {
-        ASSERT_TRUE(p.control(name)) << name;
-        EXPECT_FALSE(p.control(name)->isEnabled()) << name;
-    }
-    for (const char* name : {"N36"})
-        EXPECT_FALSE(p.menuItem(name)->isEnabled()) << name;
 }
 
 // A button opens its form as a tab once, and every press is a recent

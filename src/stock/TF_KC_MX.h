@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class Messages;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class SqlList;
+class TDM;
+
+// "商品明细": every movement of one part in a period, with a reprint of the
+// document behind a row.
+class TF_KC_MX : public QDialog {
+    Q_OBJECT
+public:
+    TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QString& name, const QString& quantity,
+             QWidget* parent = nullptr);
+    // The warehouse list: "所有仓库" then every warehouse in the order read.
+    void selectWarehouse(int position);
+    void selectWarehouse(const QString& name);
+    void setDates(const QDate& first, const QDate& last);
+    void runQuery();
+    void openDocument();
+
+    QLabel* QuantityLabel = nullptr;
+    QComboBox* ComboBox1 = nullptr; // 仓库名称
+    QComboBox* ComboBox2 = nullptr; // 单据类型
+    QDateEdit* DateTimePicker1 = nullptr;
+    QDateEdit* DateTimePicker2 = nullptr;
+    SqlList* List = nullptr;
+
+protected:
+    void done(int result) override;
+
+private:
+    QString warehouse() const;
+    TDM& dm_;
+    Messages& messages_;
+    QString part_;
+};

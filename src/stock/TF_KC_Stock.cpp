@@ -1,0 +1,311 @@
+#include "TF_KC_Stock.h"
+
+#include "TF_ChangeCB.h"
+#include "TF_KC_FB.h"
+#include "TF_KC_MX.h"
+#include "datagrid.h"
+#include "formkit.h"
+#include "guarded.h"
+#include "messages.h"
+#include "modal.h"
+#include "rights.h"
+#include "rightstable.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+#include "tdm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+using F = QueryColumn::Footer;
+const CategoryTree kNoTree{TreeTable::Part_Class, {}};
+
+QList<QueryColumn> partColumns() {
+    return {{"P_ID", QStringLiteral("配件信息|配件编码")},
+            {"P_Name", QStringLiteral("配件信息|配件名称")},
+            {"P_Unit", QStringLiteral("配件信息|单位")},
+            {"P_Type", QStringLiteral("配件信息|规格")}};
+}
+
+void hideField(SqlList* list, const QString& field) {
+    const int i = int(list->model()->fields().indexOf(field));
+    if (i >= 0) list->grid()->setColumnHidden(i, true);
+}
+} // namespace
+
+QList<QueryColumn> stockPeriodColumns() {
+    QList<QueryColumn> c{{"p_id", QStringLiteral("配件信息|配件编码")},
+                         {"p_name", QStringLiteral("配件信息|配件名称")},
+                         {"P_Unit", QStringLiteral("配件信息|单位")},
+                         {"P_Type", QStringLiteral("配件信息|规格")},
+                         {"qcsl", QStringLiteral("期初库存|数量"), F::Sum},
+                         {"qcje", QStringLiteral("期初库存|总额"), F::Sum, 4}};
+    const QList<std::pair<const char*, const char*>> in{
+        {"cg_sl", "采购数量"}, {"cg_je", "采购总额"}, {"xt_sl", "销退数量"}, {"xt_je", "销退总额"},
+        {"by_sl", "报溢数量"}, {"by_je", "报溢总额"}, {"dr_sl", "调入数量"}, {"dr_je", "调入总额"},
+        {"rksl", "入库总数"},  {"rkje", "入库总额"}};
+    const QList<std::pair<const char*, const char*>> out{
+        {"xs_sl", "销售数量"}, {"xs_je", "销售总额"}, {"ct_sl", "采退数量"}, {"ct_je", "采退总额"},
+        {"bs_sl", "报损数量"}, {"bs_je", "报损总额"}, {"dc_sl", "调出数量"}, {"dc_je", "调出总额"},
+        {"cksl", "出库总数"},  {"ckje", "出库总额"}};
+    auto money = [](const char* f) { return QString::fromLatin1(f).endsWith(QLatin1String("je")) ? 2 : -1; };
+    for (const auto& p : in)
+        c.append({QString::fromLatin1(p.first), QStringLiteral("本期入库|") + QString::fromUtf8(p.second),
+                  F::Sum, money(p.first)});
+    for (const auto& p : out)
+        c.append({QString::fromLatin1(p.first), QStringLiteral("本期出库|") + QString::fromUtf8(p.second),
+                  F::Sum, money(p.first)});
+    c.append({"qmsl", QStringLiteral("期末库存|数量"), F::Sum});
+    c.append({"qmje", QStringLiteral("期末库存|总额"), F::Sum, 2});
+    return c;
+}
+
+void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
+                          const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
+                          const QString& search, bool showCost) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    list->model()->clear(); // the list must not be reading the table it rebuilds
+    StockQuery::Distribution d;
+    try {
+        d = StockQuery::buildDistribution(dm.db(), dm.context().OperatorID, chosen, allWarehouses, search);
+    } catch (const std::exception& e) {
+        messages.information(Messages::SystemInfo(),
+                             QStringLiteral("查询出错：") + QString::fromUtf8(e.what()));
+        return;
+    }
+    QStringList fields;
+    DataGrid* g = list->grid();
+    for (const QueryColumn& c : partColumns())
+        fields << c.field;
+    static const QStringList suffixes{"_sl", "_cb", "_cbzj", "_xsj", "_xszj"};
+    static const QStringList titles{"数量", "成本价", "成本总额", "销售价", "销售总额"};
+    QStringList cost;
+    for (const auto& grp : d.groups)
+        for (int i = 0; i < suffixes.size(); ++i) {
+            const QString f = grp.prefix + suffixes[i];
+            fields << f;
+            list->model()->setFieldTitle(f, grp.warehouse + QLatin1Char('|') + titles[i]);
+            if (i == 1 || i == 2) cost << f;
+        }
+    fields << "sl"
+           << "cbzj"
+           << "xszj";
+    list->model()->setFieldTitle(QStringLiteral("sl"), QStringLiteral("合计|总数量"));
+    list->model()->setFieldTitle(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"));
+    list->model()->setFieldTitle(QStringLiteral("xszj"), QStringLiteral("合计|销售总额"));
+    cost << "cbzj";
+    list->model()->setFields(fields);
+    for (int i = 4; i < fields.size(); ++i) {
+        g->setFooter(fields[i], DataGrid::FooterKind::Sum, {},
+                     fields[i].endsWith(QLatin1String("_sl")) ? -1 : 2);
+        g->setColumnDecimals(
+            fields[i], fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl") ? -1 : 2);
+    }
+    list->run(d.rows);
+    for (int i = 0; i < fields.size(); ++i)
+        g->setColumnHidden(i, !showCost && cost.contains(fields[i]));
+}
+
+TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
+    : TF_QueryFrame(dm, messages, QStringLiteral("F_KC_Stock"), QStringLiteral("库存综合查询"), parent) {
+    QStringList names{QStringLiteral("所有仓库")};
+    guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
+    for (const auto& w : warehouses_)
+        names << w.name;
+
+    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("配件编码或名称"));
+    ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
+                                 trees ? trees->partClass : kNoTree, QStringLiteral("所有车型"));
+    CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
+    CheckBox1->setText(QStringLiteral("隐藏0库存商品"));
+    addFilterWidget(QString(), CheckBox1);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] {
+        if (activeView() == StockView) query();
+    });
+    connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
+
+    StockList = addListView(QStringLiteral("库存情况"), "DBGridEh1",
+                            {{"P_ID", QStringLiteral("配件编码")},
+                             {"P_Name", QStringLiteral("配件名称")},
+                             {"P_Unit", QStringLiteral("单位")},
+                             {"P_Type", QStringLiteral("规格")},
+                             {"NoteName", QStringLiteral("适用车型")},
+                             {"zsl", QStringLiteral("库存数量"), F::Sum},
+                             {"cb", QStringLiteral("成本均价"), F::None, 4},
+                             {"zje", QStringLiteral("成本总值"), F::Sum, 2},
+                             {"P_RetailPrice", QStringLiteral("销售价"), F::None, 2},
+                             {"xsze", QStringLiteral("销售总值"), F::Sum, 2},
+                             {"hjwz", QStringLiteral("货架位置")}},
+                            QStringLiteral("库存情况表"));
+    QList<QueryColumn> spread = partColumns();
+    spread.append({{"sl", QStringLiteral("合计|总数量"), F::Sum},
+                   {"cbzj", QStringLiteral("合计|成本总额"), F::Sum, 2},
+                   {"xszj", QStringLiteral("合计|销售总额"), F::Sum, 2}});
+    Distribution =
+        addListView(QStringLiteral("库存分布情况"), "DBGridEh2", spread, QStringLiteral("库存分布情况"));
+    Distribution->grid()->setFrozenColumns(4);
+    Period = addListView(QStringLiteral("进销存变动情况"), "DBGridEh3", stockPeriodColumns(),
+                         QStringLiteral("进销存变动情况"));
+    Period->grid()->setFrozenColumns(4);
+
+    DetailButton = FormKit::named<QToolButton>("DetailButton", this);
+    DetailButton->setText(QStringLiteral("查看明细"));
+    DetailButton->setAutoRaise(true);
+    DetailButton->setMinimumWidth(64);
+    SpreadButton = FormKit::named<QToolButton>("SpreadButton", this);
+    SpreadButton->setText(QStringLiteral("商品分布"));
+    SpreadButton->setAutoRaise(true);
+    SpreadButton->setMinimumWidth(64);
+    CostButton = FormKit::named<QToolButton>("CostButton", this);
+    CostButton->setText(QStringLiteral("调整均价"));
+    CostButton->setAutoRaise(true);
+    CostButton->setMinimumWidth(64);
+    SpeedButton3->hide();
+    toolbar()->insertWidget(3, DetailButton);
+    toolbar()->insertWidget(4, SpreadButton);
+    toolbar()->insertWidget(5, CostButton);
+    // Export and print of stock figures are a right of their own.
+    for (QToolButton* b : {ExportButton, PrintButton})
+        disconnect(b, &QToolButton::clicked, this, nullptr);
+    connect(ExportButton, &QToolButton::clicked, this, [this] {
+        if (HasRight(dm_.context(), RightsGroup::Other, 4, messages_) && activeList() &&
+            activeList()->rowCount() > 0)
+            exportActive();
+    });
+    connect(PrintButton, &QToolButton::clicked, this, [this] {
+        if (!HasRight(dm_.context(), RightsGroup::Other, 4, messages_) || !activeList()) return;
+        static const QStringList titles{QStringLiteral("库存情况表"), QStringLiteral("库存分布情况"),
+                                        QStringLiteral("进销存变动情况")};
+        activeList()->grid()->printPreview(titles.value(activeView()) + QStringLiteral("    仓库名称：") +
+                                               ComboBox1->currentText(),
+                                           QPageLayout::Landscape);
+    });
+    connect(DetailButton, &QToolButton::clicked, this, &TF_KC_Stock::showDetail);
+    connect(SpreadButton, &QToolButton::clicked, this, &TF_KC_Stock::showDistribution);
+    connect(CostButton, &QToolButton::clicked, this, &TF_KC_Stock::adjustCost);
+    for (SqlList* list : {StockList, Distribution, Period}) {
+        onDoubleClick(list, [this] { showDetail(); });
+        addRowAction(list, QStringLiteral("查看明细"), [this] { showDetail(); });
+        addRowAction(list, QStringLiteral("商品分布"), [this] { showDistribution(); });
+    }
+    addRowAction(StockList, QStringLiteral("复制编号"), [this] {
+        if (StockList->rowCount() > 0)
+            QGuiApplication::clipboard()->setText(StockList->currentValue(QStringLiteral("P_ID")).toString());
+    });
+    addRowAction(StockList, QStringLiteral("复制名称"), [this] {
+        if (StockList->rowCount() > 0)
+            QGuiApplication::clipboard()->setText(
+                StockList->currentValue(QStringLiteral("P_Name")).toString());
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        CostButton->setEnabled(index == StockView);
+        AdvEdit1->setFocus();
+    });
+
+    setActiveView(StockView);
+    query();
+    finishSetup();
+    if (!rightAllowed(dm_.context(), RightsGroup::Kc, 12)) {
+        hideField(StockList, QStringLiteral("cb"));
+        hideField(StockList, QStringLiteral("zje"));
+    }
+}
+
+QString TF_KC_Stock::warehouse() const {
+    return choiceValue(ComboBox1);
+}
+
+SqlList* TF_KC_Stock::currentList() const {
+    return activeList();
+}
+
+void TF_KC_Stock::runQuery() {
+    switch (activeView()) {
+    case StockView:
+        StockList->clearFilter();
+        StockList->run(StockQuery::stockList(AdvEdit1->text(), warehouse(), CheckBox1->isChecked(),
+                                             AdvEditBtn1->codes()));
+        break;
+    case DistributionView: {
+        if (warehouses_.isEmpty()) return;
+        const int i = ComboBox1->currentIndex();
+        const bool all = i <= 0;
+        const QList<StockQuery::Warehouse> chosen = all ? warehouses_ : QList{warehouses_.value(i - 1)};
+        Distribution->clearFilter();
+        runStockDistribution(dm_, messages_, Distribution, chosen, all, AdvEdit1->text(),
+                             rightAllowed(dm_.context(), RightsGroup::Kc, 12));
+        break;
+    }
+    case PeriodView:
+        Period->clearFilter();
+        Period->run(StockQuery::periodStatement(firstDay(), lastDay(), QDate::currentDate(), warehouse(),
+                                                AdvEdit1->text()));
+        break;
+    }
+}
+
+void TF_KC_Stock::showDetail() {
+    SqlList* list = currentList();
+    if (!list || list->rowCount() == 0) return;
+    const bool period = activeView() == PeriodView;
+    const QString part =
+        list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString();
+    const QString name =
+        list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString();
+    const char* qty = activeView() == StockView ? "zsl" : activeView() == DistributionView ? "sl" : "qmsl";
+    const QString shown =
+        Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
+    TF_KC_MX detail(dm_, messages_, part, name, shown, this);
+    detail.selectWarehouse(ComboBox1->currentIndex());
+    if (period) detail.setDates(firstDay(), lastDay());
+    detail.runQuery();
+    runModal(detail);
+}
+
+void TF_KC_Stock::showDistribution() {
+    SqlList* list = currentList();
+    if (!list || list->rowCount() == 0) return;
+    const bool period = activeView() == PeriodView;
+    TF_KC_FB spread(
+        dm_, messages_,
+        list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString(),
+        list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString(), this);
+    spread.OpenDate();
+    runModal(spread);
+}
+
+void TF_KC_Stock::adjustCost() {
+    if (activeView() != StockView) return;
+    if (!HasRight(dm_.context(), RightsGroup::Other, 5, messages_)) return;
+    if (warehouse().isEmpty()) {
+        messages_.information(Messages::SystemInfo(), QStringLiteral("请先选择仓库名称！"));
+        ComboBox1->setFocus();
+        return;
+    }
+    if (StockList->rowCount() == 0) return;
+    StockQuery::CostAdjustment a;
+    a.part = StockList->currentValue(QStringLiteral("P_ID")).toString();
+    a.warehouse = warehouse();
+    a.oldCost = Currency::fromVariant(StockList->currentValue(QStringLiteral("cb")));
+    a.quantity = Quantity::fromVariant(StockList->currentValue(QStringLiteral("zsl")));
+    TF_ChangeCB dialog(a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(), a.warehouse,
+                       a.oldCost, this);
+    if (runModal(dialog) != QDialog::Accepted) return;
+    a.newCost = dialog.newCost();
+    try {
+        StockQuery::adjustCost(dm_, a);
+    } catch (const std::exception& e) {
+        messages_.error(Messages::SaveFailed(), QString::fromUtf8(e.what()));
+        return;
+    }
+    guarded(messages_, Messages::SystemInfo(), [&] { StockList->reload(); });
+}

@@ -1,0 +1,327 @@
+#include "stockquery.h"
+
+#include "codes.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace StockQuery {
+
+namespace {
+
+QString like(const QString& text) {
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// A movement that is no labour line of a repair order.
+const QString kNotLabour = QStringLiteral("coalesce(wx_zt,0)<>1");
+
+} // namespace
+
+QList<Warehouse> warehouses(const QSqlDatabase& db) {
+    QList<Warehouse> list;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select id,W_Name from WareBasic"));
+    while (Sql::next(q))
+        list.append({q.value(0).toString(), q.value(1).toString()});
+    return list;
+}
+
+Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
+                    const QStringList& classes) {
+    QString sql = QStringLiteral(
+        "select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+        "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
+        "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) as cb,"
+        "pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,pb.hjwz as hjwz "
+        "from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
+        "join Part_Class pc on pc.Child_Num=pb.P_Specifications where 1=1");
+    QVariantList params;
+    if (!search.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and st.W_Name=?");
+        params << warehouse;
+    }
+    if (hideZero) sql += QStringLiteral(" and st.Part_SL<>0");
+    if (!classes.isEmpty()) {
+        QStringList marks;
+        for (const QString& c : classes) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        sql +=
+            QStringLiteral(" and pb.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    sql += QStringLiteral(" group by st.P_ID,pb.P_Name,pb.P_Unit,pc.NoteName,pb.P_Type,"
+                          "pb.P_RetailPrice,pb.hjwz");
+    return {sql, params};
+}
+
+Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                          const QString& search) {
+    const Period::Range in = Period::days(first, last);
+    const Period::Range later = Period::days(last.addDays(1), today);
+    const QString ware = warehouse.isEmpty() ? QString() : QStringLiteral(" and W_Name=?");
+    QVariantList params;
+
+    // Current stock of the parts that match.
+    QString stock =
+        QStringLiteral("select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
+                       "from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
+                       "where (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+    params << like(search) << like(search) << like(search);
+    if (!warehouse.isEmpty()) {
+        stock += QStringLiteral(" and st.W_Name=?");
+        params << warehouse;
+    }
+    stock += QStringLiteral(" group by st.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
+
+    // In-period movements by kind: kind 6 counts with the sales.
+    auto signedSum = [](const QString& kinds, const QString& value) {
+        return QStringLiteral("sum(iif(Zt in (%1),%2,0))").arg(kinds, value);
+    };
+    const QString sale = QStringLiteral("4,6");
+    QString moves =
+        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("2"), QStringLiteral("Sl")) +
+        QStringLiteral(" as cg_sl,") + signedSum(QStringLiteral("2"), QStringLiteral("Dj*Sl")) +
+        QStringLiteral(" as cg_je,") + signedSum(QStringLiteral("3"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as ct_sl,") + signedSum(QStringLiteral("3"), QStringLiteral("Dj*abs(Sl)")) +
+        QStringLiteral(" as ct_je,") + signedSum(sale, QStringLiteral("Sl")) + QStringLiteral(" as xs_sl,") +
+        signedSum(sale, QStringLiteral("Dj*Sl")) + QStringLiteral(" as xs_je,") +
+        signedSum(QStringLiteral("5"), QStringLiteral("abs(Sl)")) + QStringLiteral(" as xt_sl,") +
+        signedSum(QStringLiteral("5"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as xt_je,") +
+        signedSum(QStringLiteral("7"), QStringLiteral("abs(Sl)")) + QStringLiteral(" as dc_sl,") +
+        signedSum(QStringLiteral("7"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as dc_je,") +
+        signedSum(QStringLiteral("8"), QStringLiteral("Sl")) + QStringLiteral(" as dr_sl,") +
+        signedSum(QStringLiteral("8"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as dr_je,") +
+        signedSum(QStringLiteral("9"), QStringLiteral("abs(Sl)")) + QStringLiteral(" as bs_sl,") +
+        signedSum(QStringLiteral("9"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as bs_je,") +
+        signedSum(QStringLiteral("10"), QStringLiteral("Sl")) + QStringLiteral(" as by_sl,") +
+        signedSum(QStringLiteral("10"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as by_je,") +
+        signedSum(sale, QStringLiteral("Cb*Sl")) + QStringLiteral(" as xs_cb,") +
+        signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) + QStringLiteral(" as xt_cb") +
+        QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
+        QStringLiteral(" group by P_ID");
+    params << in.from << in.until;
+    if (!warehouse.isEmpty()) params << warehouse;
+
+    // Movements after the period up to today, to lead back from the current stock.
+    const QString laterSql =
+        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as rsl,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as rje,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as csl,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as cje from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour +
+        ware + QStringLiteral(" group by P_ID");
+    params << later.from << later.until;
+    if (!warehouse.isEmpty()) params << warehouse;
+
+    QStringList figures{"cg_sl", "cg_je", "ct_sl", "ct_je", "xs_sl", "xs_je", "xt_sl", "xt_je", "dc_sl",
+                        "dc_je", "dr_sl", "dr_je", "bs_sl", "bs_je", "by_sl", "by_je", "xs_cb", "xt_cb"};
+    QString inner = QStringLiteral("select s.P_ID as p_id,s.P_Name as p_name,s.P_Unit as P_Unit,"
+                                   "s.P_Type as P_Type");
+    for (const QString& f : figures)
+        inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
+    inner += QStringLiteral(",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
+                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmje from (") +
+             stock + QStringLiteral(") s left join (") + moves +
+             QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
+             QStringLiteral(") l on l.P_ID=s.P_ID");
+    const QString sql =
+        QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
+        QStringLiteral(",qmsl,qmje,"
+                       "qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,"
+                       "qmje-cg_je+ct_je+xs_cb-xt_cb+dc_je-dr_je+bs_je-by_je as qcje,"
+                       "cg_sl+xt_sl+dr_sl+by_sl as rksl,cg_je+xt_je+dr_je+by_je as rkje,"
+                       "ct_sl+xs_sl+dc_sl+bs_sl as cksl,ct_je+xs_je+dc_je+bs_je as ckje from (") +
+        inner + QLatin1Char(')');
+    return {sql, params};
+}
+
+QString distributionTableName(const QString& operatorCode) {
+    return QStringLiteral("T_") + operatorCode + QStringLiteral("KC");
+}
+
+Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCode,
+                               const QList<Warehouse>& chosen, bool allWarehouses, const QString& search) {
+    Distribution d;
+    d.table = QStringLiteral("temp.") + Sql::quotedIdentifier(distributionTableName(operatorCode));
+    QSet<QString> used;
+    for (int i = 0; i < chosen.size(); ++i) {
+        const QString id = chosen[i].id;
+        QString prefix = QStringLiteral("F_") + id;
+        if (id.isEmpty() || !Sql::isSafeIdentifier(prefix) || used.contains(prefix.toLower()))
+            prefix = QStringLiteral("F_w%1").arg(i + 1);
+        used.insert(prefix.toLower());
+        d.groups.append({chosen[i].name, prefix});
+    }
+    static const QStringList suffixes{"_sl", "_cb", "_cbzj", "_xsj", "_xszj"};
+    QStringList columns{"P_ID varchar(50)",   "P_Name varchar(250)",  "P_Unit varchar(50)",
+                        "P_Type varchar(50)", "NoteName varchar(50)", "P_NameShort varchar(100)"};
+    for (const DistributionGroup& g : d.groups)
+        for (const QString& s : suffixes)
+            columns << Sql::quotedIdentifier(g.prefix + s) + QStringLiteral(" money");
+    columns << "sl money"
+            << "cbzj money"
+            << "xszj money"
+            << "P_RetailPrice money";
+
+    Sql::exec(db, QStringLiteral("drop table if exists ") + d.table);
+    Transaction t(db);
+    Sql::exec(db, QStringLiteral("create temp table ") +
+                      Sql::quotedIdentifier(distributionTableName(operatorCode)) + QLatin1Char('(') +
+                      columns.join(QLatin1Char(',')) + QLatin1Char(')'));
+    Sql::exec(db, QStringLiteral("insert into ") + d.table +
+                      QStringLiteral("(P_ID,P_Name,P_Unit,P_Type,NoteName,P_RetailPrice,P_NameShort) "
+                                     "select pb.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type,pc.NoteName,"
+                                     "pb.P_RetailPrice,pb.P_NameShort from PartBasic pb "
+                                     "left join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
+    for (const DistributionGroup& g : d.groups) {
+        const auto col = [&](const char* s) { return Sql::quotedIdentifier(g.prefix + QLatin1String(s)); };
+        const QString from =
+            QStringLiteral(" from Stock s where s.P_ID=") + d.table + QStringLiteral(".P_ID and s.W_Name=?");
+        Sql::exec(db,
+                  QStringLiteral("update ") + d.table + QStringLiteral(" set ") + col("_sl") +
+                      QStringLiteral("=(select sum(s.Part_SL)") + from + QStringLiteral("),") + col("_cb") +
+                      QStringLiteral("=(select max(s.Part_CB)") + from + QStringLiteral("),") + col("_cbzj") +
+                      QStringLiteral("=(select sum(s.Part_SL*s.Part_CB)") + from + QStringLiteral("),") +
+                      col("_xsj") + QStringLiteral("=P_RetailPrice,") + col("_xszj") +
+                      QStringLiteral("=(select sum(s.Part_SL)") + from +
+                      QStringLiteral(")*P_RetailPrice where exists(select 1") + from + QLatin1Char(')'),
+                  {g.warehouse, g.warehouse, g.warehouse, g.warehouse, g.warehouse});
+        if (allWarehouses)
+            Sql::exec(db, QStringLiteral("update ") + d.table +
+                              QStringLiteral(" set sl=coalesce(sl,0)+coalesce(%1,0),cbzj=coalesce(cbzj,0)+"
+                                             "coalesce(%2,0),xszj=coalesce(xszj,0)+coalesce(%3,0)")
+                                  .arg(col("_sl"), col("_cbzj"), col("_xszj")));
+        else
+            Sql::exec(
+                db,
+                QStringLiteral("update ") + d.table +
+                    QStringLiteral(" set sl=%1,cbzj=%2,xszj=%3").arg(col("_sl"), col("_cbzj"), col("_xszj")));
+    }
+    t.commit();
+    d.rows.sql = QStringLiteral("select * from ") + d.table;
+    if (!search.trimmed().isEmpty()) {
+        d.rows.sql += QStringLiteral(" where P_ID like ? or P_Name like ? or P_NameShort like ?");
+        d.rows.params = {like(search), like(search), like(search)};
+    }
+    return d;
+}
+
+Statement warehouseTotals(const QString& warehouse, const QStringList& userWarehouses) {
+    QString sql = QStringLiteral("select st.W_Name as w_name,sum(st.Part_SL) as zsl,"
+                                 "sum(st.Part_SL*st.Part_CB) as zcb,sum(st.Part_SL*pb.P_RetailPrice) as zje "
+                                 "from Stock st join PartBasic pb on pb.P_ID=st.P_ID where ");
+    QVariantList params;
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral("st.W_Name=?");
+        params << warehouse;
+    } else if (userWarehouses.isEmpty()) {
+        sql += QStringLiteral("0");
+    } else {
+        QStringList marks;
+        for (const QString& w : userWarehouses) {
+            marks << QStringLiteral("?");
+            params << w;
+        }
+        sql += QStringLiteral("st.W_Name in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    sql += QStringLiteral(" group by st.W_Name");
+    return {sql, params};
+}
+
+QString costText(Currency cost) {
+    return cost.toText() + QStringLiteral("元");
+}
+
+void adjustCost(TDM& dm, const CostAdjustment& a) {
+    const QSqlDatabase db = dm.db();
+    Transaction t(db);
+    Sql::exec(db, QStringLiteral("update Stock set Part_CB=? where P_ID=? and W_Name=?"),
+              {a.newCost.toVariant(), a.part, a.warehouse});
+    Sql::exec(db,
+              QStringLiteral("insert into CB_Change(Date_Time,P_ID,Y_CB,H_CB,SL,U_Name,W_Name) "
+                             "values(?,?,?,?,?,?,?)"),
+              {TDM::nowText(), a.part, a.oldCost.toVariant(), a.newCost.toVariant(), a.quantity,
+               dm.context().OperatorName, a.warehouse});
+    dm.WriteLog(QStringLiteral("[调整均价]配件编码：") + a.part + QStringLiteral(" 由") +
+                costText(a.oldCost) + QStringLiteral("调整至") + a.newCost.format(2) + QStringLiteral("元"));
+    t.commit();
+}
+
+const QStringList& detailKinds() {
+    static const QStringList kinds{"所有单据",   "期初建账", "进货单", "进货退货单", "销售单",
+                                   "销售退货单", "调拨单",   "报损单", "报溢单"};
+    return kinds;
+}
+
+Statement movementDetail(const QString& part, const QDate& first, const QDate& last, const QString& warehouse,
+                         int kindPosition) {
+    const Period::Range r = Period::days(first, last);
+    QString sql = QStringLiteral(
+        "select sc.id as id,sc.Zt as zt,sc.Ztsm as ztsm,sc.P_ID as P_ID,pb.P_Name as p_name,sc.Dj as Dj,"
+        "sc.KC_sl as KC_sl,sc.Cb as Cb,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
+        "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,sc.bz as bz,"
+        "sc.Dj*abs(sc.Sl) as zje,iif(sc.Zt in (1,2,5,8,10),abs(sc.Sl),0) as rsl,"
+        "iif(sc.Zt in (3,4,6,7,9),abs(sc.Sl),0) as csl "
+        "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID "
+        "where sc.P_ID=? and coalesce(sc.wx_zt,0)<>1 and sc.Date_Time>=? and sc.Date_Time<?");
+    QVariantList params{part, r.from, r.until};
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and sc.W_Name=?");
+        params << warehouse;
+    }
+    static const int single[] = {0, smkOpening, smkPurchase, smkPurchaseReturn, smkSale, smkSaleReturn,
+                                 0, smkLoss,    smkOverflow};
+    if (kindPosition == 6) {
+        sql += QStringLiteral(" and sc.Zt in (?,?)");
+        params << int(smkTransferOut) << int(smkTransferIn);
+    } else if (kindPosition > 0 && kindPosition < 9) {
+        sql += QStringLiteral(" and sc.Zt=?");
+        params << single[kindPosition];
+    }
+    sql += QStringLiteral(" order by sc.Date_Time");
+    return {sql, params};
+}
+
+QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QString& warehouse) {
+    QString sql = QStringLiteral("select sum(Part_SL) from Stock where P_ID=?");
+    QVariantList params{part};
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and W_Name=?");
+        params << warehouse;
+    }
+    const QVariant v = Sql::scalar(db, sql, params);
+    return v.isNull() ? QString() : Quantity::toText(v.toDouble());
+}
+
+Statement partDistribution(const QString& part) {
+    return {QStringLiteral("select W_Name as w_name,Part_SL,Part_CB,Part_CB*Part_SL as zje "
+                           "from Stock where P_ID=?"),
+            {part}};
+}
+
+SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Period::Range& range) {
+    SalesFigures f;
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select Dj,Cb,Sl from StockChange where P_ID=? and Zt in (4,5,6) "
+                                           "and coalesce(wx_zt,0)<>1 and Date_Time>=? and Date_Time<?"),
+                            {part, range.from, range.until});
+    while (Sql::next(q)) {
+        const Currency dj = Currency::fromVariant(q.value(0));
+        const Currency cb = Currency::fromVariant(q.value(1));
+        const double sl = q.value(2).toDouble();
+        f.quantity = Quantity::add(f.quantity, sl);
+        f.amount += dj * sl;
+        f.profit += (dj - cb) * sl;
+    }
+    return f;
+}
+
+} // namespace StockQuery

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "currency.h"
+#include "period.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class TDM;
+
+// The stock query "库存综合查询" and the windows around it: the stock list,
+// the distribution over warehouses, the period statement, the movement
+// detail and the sales figures of one part, and the cost adjustment.
+// Statements and writes only; the forms show them.
+namespace StockQuery {
+
+struct Warehouse {
+    QString id;
+    QString name;
+};
+// WareBasic in the order read.
+QList<Warehouse> warehouses(const QSqlDatabase& db);
+
+// Stock list: one row per part whose class code names a class. Fields:
+// P_ID, P_Name, P_Unit, P_Type, NoteName, zsl, zje, cb (zje/zsl, 0 at 0),
+// P_RetailPrice, xsze, hjwz. `hideZero` drops Stock rows of quantity 0
+// before summing; `classes` are class codes (empty: every class).
+Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
+                    const QStringList& classes);
+
+// Period statement over the days first..last, "today" bounding the later
+// movements that lead back from the current stock. Fields: p_id, p_name,
+// P_Unit, P_Type, cg_sl, cg_je, ct_sl, ct_je, xs_sl, xs_je, xt_sl, xt_je,
+// dc_sl, dc_je, dr_sl, dr_je, bs_sl, bs_je, by_sl, by_je, xs_cb, xt_cb,
+// qmsl, qmje, qcsl, qcje, rksl, rkje, cksl, ckje. Labour lines of repair
+// orders never count.
+Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                          const QString& search);
+
+// One warehouse's group of columns in the distribution table.
+struct DistributionGroup {
+    QString warehouse; // its name (grid title)
+    QString prefix;    // "F_" + id; the columns are prefix + _sl, _cb, _cbzj, _xsj, _xszj
+};
+struct Distribution {
+    QString table; // quoted name of the operator's table
+    QList<DistributionGroup> groups;
+    Statement rows; // every column, filtered by the search
+};
+// Name of the operator's distribution table: "T_" + operator code + "KC".
+QString distributionTableName(const QString& operatorCode);
+// Rebuilds the operator's distribution table (a temporary table of the
+// connection, replaced by the next build) for `chosen` (one warehouse, or
+// every one in order). Warehouse names are bound values; a warehouse id that
+// is no plain identifier, or repeats, names its columns by position. No
+// statement may still be reading the previous table. Throws DbError.
+Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCode,
+                               const QList<Warehouse>& chosen, bool allWarehouses, const QString& search);
+
+// Totals per warehouse: w_name, zsl, zcb, zje. One warehouse, or (empty
+// name) the operator's own warehouses.
+Statement warehouseTotals(const QString& warehouse, const QStringList& userWarehouses);
+
+// The average-cost adjustment of one part in one warehouse.
+struct CostAdjustment {
+    QString part;
+    QString warehouse;
+    Currency oldCost; // the cost shown
+    Currency newCost;
+    double quantity = 0; // the quantity shown
+};
+// The current cost as the dialog shows it: shortest text + "元".
+QString costText(Currency cost);
+// Sets Stock.Part_CB and writes the CB_Change row and the log row in one
+// transaction. Throws DbError (nothing written).
+void adjustCost(TDM& dm, const CostAdjustment& a);
+
+// "单据类型：" of the movement detail, in its order.
+const QStringList& detailKinds();
+// Movements of one part (labour lines excluded), oldest first. Fields: id,
+// zt, ztsm, P_ID, p_name, Dj, KC_sl, Cb, Date_Time, U_Name, W_Name,
+// DW_Name, Personnel_Name, Settlement, bz, zje, rsl, csl.
+Statement movementDetail(const QString& part, const QDate& first, const QDate& last, const QString& warehouse,
+                         int kindPosition);
+// Quantity of the part in stock (one warehouse, or all when empty); empty
+// text when it has no Stock row there.
+QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QString& warehouse);
+
+// Stock rows of one part: w_name, Part_SL, Part_CB, zje.
+Statement partDistribution(const QString& part);
+
+struct SalesFigures {
+    double quantity = 0;
+    Currency amount;
+    Currency profit;
+};
+// Sales, sales returns and repair part lines of the part in the period.
+SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Period::Range& range);
+
+} // namespace StockQuery

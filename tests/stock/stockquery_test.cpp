@@ -1,0 +1,220 @@
+#include "stockfixture.h"
+#include "stockquery.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+class StockQueryTest : public StockDocTest {
+protected:
+    // One movement as stored: Sl signed by the movement sign rule.
+    void move(const char* at, int kind, double sl, const char* dj, const char* cb,
+              const QString& part = QStringLiteral("00001"), const QString& ware = QStringLiteral("总库"),
+              int wxZt = 0) {
+        exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,wx_zt) "
+             "values('X',:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)",
+             {kind, part, C(dj).toVariant(), sl, C(cb).toVariant(), QString::fromUtf8(at), ware, wxZt});
+    }
+    void stock(const QString& part, const QString& ware, double qty, const char* cost) {
+        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values(:v0,:v1,:v2,:v3,0)",
+             {ware, part, qty, C(cost).toVariant()});
+    }
+    // The rows of a statement keyed by their first column.
+    QMap<QString, QSqlRecord> rows(const Statement& s) {
+        QMap<QString, QSqlRecord> out;
+        QSqlQuery q = Sql::exec(db(), s);
+        while (Sql::next(q))
+            out.insert(q.value(0).toString(), q.record());
+        return out;
+    }
+};
+
+TEST_F(StockQueryTest, PeriodStatementLeadsBackFromTheCurrentStock) {
+    move("2024-04-01 08:00:00", 1, 10, "5", "5");
+    move("2024-05-02 08:00:00", 1, 2, "5", "5");  // opening inside the period
+    move("2024-05-03 09:00:00", 2, 4, "6", "5");  // purchase
+    move("2024-05-10 10:00:00", 4, 3, "9", "5");  // sale
+    move("2024-05-11 10:00:00", 6, 1, "10", "5"); // repair part line
+    move("2024-05-11 10:00:00", 6, 7, "50", "0", QStringLiteral("00001"), QStringLiteral("总库"),
+         1);                                      // labour
+    move("2024-05-12 10:00:00", 5, -1, "9", "5"); // sales return
+    move("2024-05-13 10:00:00", 3, -2, "6", "5"); // purchase return
+    move("2024-05-31 23:59:59", 9, -1, "5", "5"); // loss, last second of the period
+    move("2024-06-05 10:00:00", 2, 5, "7", "5");  // after the period
+    move("2024-06-06 10:00:00", 4, 2, "9", "5");
+    move("2024-06-06 11:00:00", 6, 3, "40", "0", QStringLiteral("00001"), QStringLiteral("总库"),
+         1);                                       // labour
+    move("2024-07-10 10:00:00", 2, 100, "5", "5"); // after today: counts nowhere
+    move("2024-05-05 10:00:00", 2, 50, "6", "6", QStringLiteral("00001"), QStringLiteral("分库"));
+    stock(QStringLiteral("00001"), QStringLiteral("总库"), 13, "5");
+    stock(QStringLiteral("00001"), QStringLiteral("分库"), 50, "6");
+
+    const QDate first(2024, 5, 1), last(2024, 5, 31), today(2024, 6, 30);
+    auto r = rows(StockQuery::periodStatement(first, last, today, QStringLiteral("总库"), QString()));
+    ASSERT_EQ(r.size(), 1);
+    const QSqlRecord p = r.value(QStringLiteral("00001"));
+    struct Expect {
+        const char* field;
+        const char* value;
+    };
+    const Expect expected[] = {
+        {"cg_sl", "4"},  {"cg_je", "24"}, {"ct_sl", "2"}, {"ct_je", "12"}, {"xs_sl", "4"}, {"xs_je", "37"},
+        {"xs_cb", "20"}, {"xt_sl", "1"},  {"xt_je", "9"}, {"xt_cb", "5"},  {"bs_sl", "1"}, {"bs_je", "5"},
+        {"by_sl", "0"},  {"dc_sl", "0"},  {"dr_sl", "0"}, {"qmsl", "10"},  {"qmje", "50"}, {"qcsl", "12"},
+        {"qcje", "58"},  {"rksl", "5"},   {"rkje", "33"}, {"cksl", "7"},   {"ckje", "54"},
+    };
+    for (const Expect& e : expected)
+        EXPECT_EQ(Currency::fromVariant(p.value(QLatin1String(e.field))), C(e.value)) << e.field;
+
+    // Over every warehouse the other warehouse's purchase and stock join in.
+    r = rows(StockQuery::periodStatement(first, last, today, QString(), QString()));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("cg_sl")), C("54"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("qmsl")), C("60"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("qcsl")), C("12"));
+}
+
+TEST_F(StockQueryTest, LabourLinesNeverCountEvenUnderAPartCode) {
+    move("2024-05-11 10:00:00", 6, 7, "50", "0", QStringLiteral("00002"), QStringLiteral("总库"), 1);
+    move("2024-05-11 10:00:00", 6, 1, "30", "20", QStringLiteral("00002"));
+    stock(QStringLiteral("00002"), QStringLiteral("总库"), 4, "20");
+    const auto r = rows(StockQuery::periodStatement(QDate(2024, 5, 1), QDate(2024, 5, 31), QDate(2024, 5, 31),
+                                                    QString(), QString()));
+    EXPECT_EQ(Currency::fromVariant(r.value("00002").value("xs_sl")), C("1"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00002").value("xs_je")), C("30"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00002").value("qcsl")), C("5"));
+
+    QSqlQuery q = Sql::exec(db(), StockQuery::movementDetail(QStringLiteral("00002"), QDate(2024, 5, 1),
+                                                             QDate(2024, 5, 31), QString(), 0));
+    int n = 0;
+    while (Sql::next(q)) {
+        ++n;
+        EXPECT_EQ(q.value("csl").toDouble(), 1.0);
+    }
+    EXPECT_EQ(n, 1);
+    const auto f = StockQuery::salesFigures(db(), QStringLiteral("00002"), Period::month(2024, 5));
+    EXPECT_EQ(f.quantity, 1.0);
+    EXPECT_EQ(f.amount, C("30"));
+    EXPECT_EQ(f.profit, C("10"));
+}
+
+TEST_F(StockQueryTest, SaleAndReturnOfOneDayGiveTheNetFigures) {
+    move("2024-05-11 10:00:00", 4, 3, "10", "6");
+    move("2024-05-11 11:00:00", 5, -1, "10", "6");
+    const auto f = StockQuery::salesFigures(db(), QStringLiteral("00001"), Period::day(QDate(2024, 5, 11)));
+    EXPECT_EQ(f.quantity, 2.0);
+    EXPECT_EQ(f.amount, C("20"));
+    EXPECT_EQ(f.profit, C("8"));
+}
+
+TEST_F(StockQueryTest, HostileWarehouseNamesAndIdsBuildTheDistribution) {
+    exec("delete from WareBasic");
+    const QList<StockQuery::Warehouse> wares{
+        {QStringLiteral("a\"b"), QStringLiteral("a\"b")},
+        {QStringLiteral("090000"), QStringLiteral("x]; DROP TABLE Stock;--[")},
+        {QStringLiteral("090001"), QStringLiteral("张 三")},
+        {QStringLiteral("090001"), QStringLiteral("重复编号")},
+    };
+    for (const auto& w : wares)
+        exec("insert into WareBasic(id,W_Name) values(:v0,:v1)", {w.id, w.name});
+    stock(QStringLiteral("00001"), wares[0].name, 2, "3");
+    stock(QStringLiteral("00001"), wares[1].name, 5, "4");
+    stock(QStringLiteral("00001"), wares[2].name, -1, "4");
+    stock(QStringLiteral("00002"), wares[3].name, 1, "7");
+    ASSERT_EQ(StockQuery::warehouses(db()).size(), 4);
+
+    for (int pass = 0; pass < 2; ++pass) { // the second run replaces the first
+        const auto d = StockQuery::buildDistribution(db(), ctx().OperatorID, wares, true, QString());
+        ASSERT_EQ(d.groups.size(), 4);
+        QSet<QString> prefixes;
+        for (const auto& g : d.groups)
+            prefixes.insert(g.prefix.toLower());
+        EXPECT_EQ(prefixes.size(), 4);
+        const auto r = rows(d.rows);
+        ASSERT_EQ(r.size(), 3);
+        const QSqlRecord p1 = r.value("00001");
+        EXPECT_EQ(Currency::fromVariant(p1.value(d.groups[1].prefix + "_sl")), C("5"));
+        EXPECT_EQ(Currency::fromVariant(p1.value(d.groups[1].prefix + "_cbzj")), C("20"));
+        EXPECT_EQ(Currency::fromVariant(p1.value("sl")), C("6"));
+        EXPECT_EQ(Currency::fromVariant(p1.value("cbzj")), C("22"));
+        EXPECT_FALSE(r.value("00003").value("sl").isNull()); // no stock anywhere: 0, not empty
+        EXPECT_EQ(Currency::fromVariant(r.value("00002").value(d.groups[3].prefix + "_cbzj")), C("7"));
+    }
+    EXPECT_TRUE(Sql::tableExists(db(), QStringLiteral("Stock")));
+
+    // One warehouse: parts without stock there stay empty.
+    const auto one =
+        StockQuery::buildDistribution(db(), ctx().OperatorID, {wares[2]}, false, QStringLiteral("00001"));
+    const auto r = rows(one.rows);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("sl")), C("-1"));
+
+    // The other statements bind the names.
+    auto list = rows(StockQuery::warehouseTotals(QString(), {wares[1].name, wares[2].name}));
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_EQ(Currency::fromVariant(list.value(wares[1].name).value("zcb")), C("20"));
+    EXPECT_EQ(StockQuery::stockQuantityText(db(), QStringLiteral("00001"), wares[1].name),
+              QStringLiteral("5"));
+    EXPECT_EQ(StockQuery::stockQuantityText(db(), QStringLiteral("00002"), wares[1].name), QString());
+}
+
+TEST_F(StockQueryTest, StockListSumsWarehousesAndHidesZeroRowsNotZeroTotals) {
+    exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','A01','轿车',0)");
+    exec("update PartBasic set P_Specifications='A01' where P_ID<>'00003'");
+    exec("update PartBasic set P_Specifications='ZZZ' where P_ID='00003'"); // names no class
+    stock(QStringLiteral("00001"), QStringLiteral("总库"), 5, "4");
+    stock(QStringLiteral("00001"), QStringLiteral("分库"), -5, "6");
+    stock(QStringLiteral("00002"), QStringLiteral("总库"), 0, "3");
+    stock(QStringLiteral("00002"), QStringLiteral("分库"), 2, "3");
+    stock(QStringLiteral("00003"), QStringLiteral("总库"), 1, "3");
+    struct Case {
+        const char* name;
+        bool hideZero;
+        const char* ware;
+        QStringList parts;
+    };
+    const Case cases[] = {
+        {"all", false, "", {"00001", "00002"}},
+        {"hide zero rows", true, "", {"00001", "00002"}},
+        {"one warehouse", true, "总库", {"00001"}},
+    };
+    for (const Case& c : cases) {
+        const auto r = rows(StockQuery::stockList(QString(), QString::fromUtf8(c.ware), c.hideZero, {}));
+        EXPECT_EQ(r.keys(), c.parts) << c.name;
+    }
+    const auto r = rows(StockQuery::stockList(QString(), QString(), false, {QStringLiteral("A01")}));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("zsl")), C("0"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00001").value("cb")), C("0"));
+    EXPECT_EQ(Currency::fromVariant(r.value("00002").value("cb")), C("3"));
+    // The part without a class is in the distribution all the same.
+    const auto d =
+        StockQuery::buildDistribution(db(), ctx().OperatorID, StockQuery::warehouses(db()), true, QString());
+    EXPECT_EQ(Currency::fromVariant(rows(d.rows).value("00003").value("sl")), C("1"));
+}
+
+TEST_F(StockQueryTest, CostAdjustmentWritesItsRowsTogether) {
+    stock(QStringLiteral("00001"), QStringLiteral("总库"), 4, "5");
+    const StockQuery::CostAdjustment a{QStringLiteral("00001"), QStringLiteral("总库"), C("5"), C("6.5"), 4};
+    StockQuery::adjustCost(dm(), a);
+    EXPECT_EQ(stockCost(QStringLiteral("00001")), C("6.5"));
+    {
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select P_ID,Y_CB,H_CB,SL,U_Name,W_Name from CB_Change"));
+        ASSERT_TRUE(Sql::next(q));
+        EXPECT_EQ(Currency::fromVariant(q.value(1)), C("5"));
+        EXPECT_EQ(Currency::fromVariant(q.value(2)), C("6.5"));
+        EXPECT_EQ(q.value(3).toDouble(), 4.0);
+        EXPECT_EQ(q.value(4).toString(), ctx().OperatorName);
+        EXPECT_EQ(q.value(5).toString(), QStringLiteral("总库"));
+    }
+    EXPECT_EQ(scalar("select Content from UseLog order by rowid desc limit 1").toString(),
+              QStringLiteral("[调整均价]配件编码：00001 由5元调整至6.50元"));
+
+    // A failing log row leaves neither the cost nor the CB_Change row.
+    exec("drop table UseLog");
+    const StockQuery::CostAdjustment b{QStringLiteral("00001"), QStringLiteral("总库"), C("6.5"), C("9"), 4};
+    EXPECT_THROW(StockQuery::adjustCost(dm(), b), DbError);
+    EXPECT_EQ(stockCost(QStringLiteral("00001")), C("6.5"));
+    EXPECT_EQ(count("select count(*) from CB_Change"), 1);
+}
+
+} // namespace

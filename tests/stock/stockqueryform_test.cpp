@@ -1,0 +1,86 @@
+#include "TF_ChangeCB.h"
+#include "TF_KC_MX.h"
+#include "TF_KC_Stock.h"
+#include "modals.h"
+#include "numberedit.h"
+#include "sqllist.h"
+#include "stockfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+class StockQueryFormTest : public StockDocTest {
+protected:
+    StockQueryFormTest() {
+        exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','A01','轿车',0)");
+        exec("update PartBasic set P_Specifications='A01'");
+        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',4,5,4)");
+    }
+    ScriptedMessages messages;
+};
+
+TEST_F(StockQueryFormTest, CostAdjustmentNeedsAWarehouseThenWritesTheNewCost) {
+    ModalWatchdog watchdog;
+    TF_KC_Stock form(dm(), messages, nullptr);
+    ASSERT_EQ(form.StockList->rowCount(), 1);
+
+    form.adjustCost(); // "所有仓库"
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("请先选择仓库名称！"));
+    EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
+    EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
+    ASSERT_EQ(form.StockList->rowCount(), 1);
+    ModalScript script;
+    script.then<TF_ChangeCB>([](TF_ChangeCB& d) {
+        EXPECT_EQ(d.CostLabel->text(), QStringLiteral("5元"));
+        d.Edit1->setValue(C("7.25"));
+        d.accept();
+    });
+    form.adjustCost();
+    EXPECT_EQ(stockCost(QStringLiteral("00001")), C("7.25"));
+    EXPECT_EQ(count("select count(*) from CB_Change where Y_CB=5 and H_CB=7.25 and SL=4"), 1);
+    EXPECT_EQ(Currency::fromVariant(form.StockList->currentValue(QStringLiteral("cb"))), C("7.25"));
+}
+
+TEST_F(StockQueryFormTest, DistributionRebuildsWhileItsListIsShown) {
+    exec("insert into WareBasic(id,W_Name) values('x]; DROP','x]; DROP TABLE Stock;--[')");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('x]; DROP TABLE "
+         "Stock;--[','00001',2,3,2)");
+    for (int i = 0; i < 200; ++i) // more rows than one read, so the list keeps reading
+        exec("insert into PartBasic(P_ID,P_Name) values(:v0,'件')",
+             {QStringLiteral("9%1").arg(i, 4, 10, QLatin1Char('0'))});
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.setActiveView(TF_KC_Stock::DistributionView);
+    for (int pass = 0; pass < 2; ++pass) {
+        form.query();
+        EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+        ASSERT_EQ(form.Distribution->rowCount(), 203);
+        ASSERT_TRUE(form.Distribution->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
+        EXPECT_EQ(Currency::fromVariant(form.Distribution->currentValue(QStringLiteral("sl"))), C("6"));
+    }
+}
+
+TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,wx_zt) "
+         "values('W1',6,'00001',80,2,0,:v0,'总库',1)",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,wx_zt) "
+         "values('W1',6,'00001',9,1,5,:v0,'总库',0)",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.runQuery();
+    ASSERT_EQ(detail.List->rowCount(), 1); // the labour line is no movement
+    EXPECT_EQ(detail.List->currentValue(QStringLiteral("csl")).toDouble(), 1.0);
+    detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText(QStringLiteral("分库")));
+    EXPECT_EQ(detail.QuantityLabel->text(), QString());
+    EXPECT_EQ(detail.List->rowCount(), 0);
+    detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText(QStringLiteral("总库")));
+    EXPECT_EQ(detail.QuantityLabel->text(), QStringLiteral("4"));
+    EXPECT_EQ(detail.List->rowCount(), 1);
+}
+
+} // namespace
