@@ -86,9 +86,9 @@ const DocumentCase kDocuments[] = {
 
 } // namespace
 
-// The three document buttons, the count and their menu items are live; the
-// functions whose screens are not built yet stay greyed.
-TEST(StockPage, TheDocumentButtonsAreLiveAndTheOtherFunctionsGreyed) {
+// Every button, link and menu item of the stock page is live: the three
+// document buttons, the count, the queries and the alarm.
+TEST(StockPage, EveryFunctionOfThePageIsLive) {
     StockPage p;
     for (const DocumentCase& c : kDocuments) {
         ASSERT_TRUE(p.control(c.button)) << c.button;
