@@ -19,6 +19,7 @@
 #include "sql.h"
 #include "sqlitefile.h"
 #include "stockcount.h"
+#include "stockquery.h"
 #include "stockrules.h"
 #include "synthshop.h"
 #include "tdm.h"
@@ -699,6 +700,42 @@ void registerBackup() {
     benchmark::RegisterBenchmark("Backup/cp", copyCase, false)->Unit(benchmark::kMillisecond);
 }
 
+// ---- Stock queries ----
+
+// The stock list of one warehouse, a part's movements in a year and the
+// period statement of a month as their lists open them (first 256 rows),
+// and the distribution table of every warehouse built anew.
+void registerStockQueries() {
+    const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+    benchmark::RegisterBenchmark("StockQuery/ListOfOneWarehouse", firstRows,
+                                 StockQuery::stockList(QString(), warehouse, false, {}));
+    benchmark::RegisterBenchmark("StockQuery/ListOfOneWarehouse/Bare_limit256", firstRows,
+                                 limited({QStringLiteral("select * from Stock where W_Name=:v0"), {warehouse}}));
+    benchmark::RegisterBenchmark("StockQuery/PeriodStatementOfAMonth", firstRows,
+                                 StockQuery::periodStatement(QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                                             QDate(2025, 1, 1), warehouse, QString()));
+    benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
+        std::size_t i = 0;
+        for (auto _ : state) {
+            const Statement s = StockQuery::movementDetail(g_shop.parts[i++ % g_shop.parts.size()],
+                                                           QDate(2024, 1, 1), QDate(2024, 12, 31), QString(), 0);
+            QSqlQuery q = Sql::exec(g_shop.db, s);
+            int rows = 0;
+            while (rows < 256 && q.next())
+                ++rows;
+            benchmark::DoNotOptimize(rows);
+        }
+    });
+    benchmark::RegisterBenchmark("StockQuery/DistributionOfAllWarehouses", [](benchmark::State& state) {
+        const QList<StockQuery::Warehouse> all = StockQuery::warehouses(g_shop.db);
+        for (auto _ : state) {
+            const StockQuery::Distribution d =
+                StockQuery::buildDistribution(g_shop.db, QStringLiteral("01"), all, true, QString());
+            benchmark::DoNotOptimize(d.groups.size());
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -790,6 +827,7 @@ int main(int argc, char** argv) {
     registerCounts();
     registerImport();
     registerBackup();
+    registerStockQueries();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();
