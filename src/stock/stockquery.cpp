@@ -56,8 +56,10 @@ Statement stockList(const QString& search, const QString& warehouse, bool hideZe
         sql +=
             QStringLiteral(" and pb.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    sql += QStringLiteral(" group by st.P_ID,pb.P_Name,pb.P_Unit,pc.NoteName,pb.P_Type,"
-                          "pb.P_RetailPrice,pb.hjwz");
+    // Grouped by the code alone: the part's own columns are the same on every
+    // row of a group, and the groups then follow the index of Stock by code,
+    // so the first rows come without sorting every part first.
+    sql += QStringLiteral(" group by st.P_ID");
     return {sql, params};
 }
 
@@ -79,7 +81,7 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
         stock += QStringLiteral(" and st.W_Name=?");
         params << warehouse;
     }
-    stock += QStringLiteral(" group by st.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
+    stock += QStringLiteral(" group by st.P_ID");
 
     // In-period movements by kind: kind 6 counts with the sales.
     auto signedSum = [](const QString& kinds, const QString& value) {
