@@ -35,13 +35,15 @@ namespace {
 const QString kPrintKey = QStringLiteral("CheckBox2");
 const QString kDeleteQuestion = QStringLiteral("是否要删除该配件信息?");
 
-// Messages of a print after a commit: nothing of it is shown.
-class SilentMessages : public Messages {
+// What a posting's print reports (a missing template): kept, to be shown
+// with the failure once the next document is on the form.
+class KeptMessages : public Messages {
 public:
-    void information(const QString&, const QString&) override {}
+    void information(const QString&, const QString& text) override { texts << text; }
     bool question(const QString&, const QString&) override { return false; }
-    void error(const QString&, const QString&) override {}
+    void error(const QString&, const QString& text) override { texts << text; }
     void noPermission() override {}
+    QStringList texts;
 };
 
 QToolButton* toolButton(const QString& text, const QString& hint, const char* name,
@@ -624,14 +626,27 @@ void DocumentForm::PrintPreview() {
     });
 }
 
-void DocumentForm::printPosted(const PrintJob& job) {
-    if (!printAfterSave()) return;
-    SilentMessages silent;
+std::optional<QString> DocumentForm::printPosted(const PrintJob& job) {
+    if (!printAfterSave()) return std::nullopt;
+    KeptMessages kept;
+    QString error;
     try {
-        ReportKit::run(job, dm_.context(), silent, ReportKit::Mode::Print);
+        const std::optional<Report> report = ReportKit::prepare(job, dm_.context(), kept);
+        if (report && ReportOutput::current().print(*report, &error)) return std::nullopt;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
     } catch (...) {
-        // The document is posted; a printer or template fault changes nothing.
     }
+    QStringList reasons = kept.texts;
+    if (!error.isEmpty()) reasons << error;
+    QString text = QStringLiteral("打印失败");
+    if (!reasons.isEmpty()) text += QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
+    return text;
+}
+
+void DocumentForm::showPrintFailure(const std::optional<QString>& failure) {
+    // The document stands; the operator only learns that it did not print.
+    if (failure) messages_.information(Messages::SystemInfo(), *failure);
 }
 
 void DocumentForm::DocumentSetup() {

@@ -215,7 +215,12 @@ protected:
     bool priceEditable() const { return priceEditable_; }
     // After a commit: when "保存后打印单据" is ticked, the job goes to the
     // printer; nothing of printing is reported (the document stands).
-    void printPosted(const PrintJob& job);
+    // Prints a posted document when "保存后打印单据" is ticked. The document
+    // stands whatever happens; what kept it from printing comes back as the
+    // text to show ("打印失败" and the reasons) once the next document is on
+    // the form (showPrintFailure).
+    std::optional<QString> printPosted(const PrintJob& job);
+    void showPrintFailure(const std::optional<QString>& failure);
     // A failed save ("保存失败").
     void showSaveFailure(const QString& error);
     // A refusal, focusing its control.

@@ -318,11 +318,13 @@ void TF_P_Purchase::saveDocument() {
     const Purchase::PostResult r = Purchase::post(dm(), doc, messages());
     wait.restore();
     switch (r.status) {
-    case Purchase::PostResult::Status::Posted:
+    case Purchase::PostResult::Status::Posted: {
         print.set(QStringLiteral("单号"), r.number);
-        printPosted(print);
+        const std::optional<QString> printFailure = printPosted(print);
         NextSheet();
+        showPrintFailure(printFailure);
         break;
+    }
     case Purchase::PostResult::Status::Refused:
         refuse(r.refusal);
         break;

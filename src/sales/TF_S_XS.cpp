@@ -38,17 +38,6 @@ namespace {
 const QString kCustomerKey = QStringLiteral("KH");
 const int kLabelWidth = 84;
 
-// What a posting's print reports (a missing template): kept, to be shown
-// with the failure once the next document is on the form.
-class KeptMessages : public Messages {
-public:
-    void information(const QString&, const QString& text) override { texts << text; }
-    bool question(const QString&, const QString&) override { return false; }
-    void error(const QString&, const QString& text) override { texts << text; }
-    void noPermission() override {}
-    QStringList texts;
-};
-
 DocumentFormConfig formConfig(Sales::Kind kind) {
     const Sales::Config& c = Sales::config(kind);
     DocumentFormConfig f;
@@ -504,11 +493,9 @@ void TF_S_XS::postDocument(Sales::SalesDocument& doc) {
     const Sales::PostResult r = Sales::post(dm(), doc, messages());
     switch (r.status) {
     case Status::Posted: {
-        const std::optional<QString> printFailure =
-            printAfterSave() ? printPostedDocument(r.print) : std::nullopt;
+        const std::optional<QString> printFailure = printPosted(r.print);
         nextSheetAfterSave();
-        // The document stands; the operator only learns that it did not print.
-        if (printFailure) messages().information(Messages::SystemInfo(), *printFailure);
+        showPrintFailure(printFailure);
         return;
     }
     case Status::Refused:
@@ -521,23 +508,6 @@ void TF_S_XS::postDocument(Sales::SalesDocument& doc) {
         showSaveFailure(r.error);
         return;
     }
-}
-
-std::optional<QString> TF_S_XS::printPostedDocument(const PrintJob& job) {
-    KeptMessages kept;
-    QString error;
-    try {
-        const std::optional<Report> report = ReportKit::prepare(job, dm().context(), kept);
-        if (report && ReportOutput::current().print(*report, &error)) return std::nullopt;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    QStringList reasons = kept.texts;
-    if (!error.isEmpty()) reasons << error;
-    QString text = Sales::PrintFailedText;
-    if (!reasons.isEmpty()) text += QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
-    return text;
 }
 
 // ------------------------------------------------------------------- open

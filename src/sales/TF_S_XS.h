@@ -112,8 +112,6 @@ private:
     static void selectEntry(QComboBox* box, const QString& text);
     void postDocument(Sales::SalesDocument& doc);
     void saveDraft(Sales::SalesDocument& doc);
-    // "保存后打印单据" after the commit; the reason when it failed.
-    std::optional<QString> printPostedDocument(const PrintJob& job);
     void nextSheetAfterSave();
 
     Sales::Kind kind_;

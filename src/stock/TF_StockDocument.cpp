@@ -225,10 +225,12 @@ void TF_StockDocument::saveDocument() {
     }
     using Status = StockDocument::PostResult::Status;
     switch (r.status) {
-    case Status::Posted:
-        printPosted(r.printJob);
+    case Status::Posted: {
+        const std::optional<QString> printFailure = printPosted(r.printJob);
         NextSheet();
+        showPrintFailure(printFailure);
         break;
+    }
     case Status::Refused:
         refuse(r.refusal);
         break;
