@@ -6,7 +6,7 @@
 #include <atomic>
 #include <stdexcept>
 
-// The compressed backup file ".zipx": the length of the original file as 4
+// The compressed backup file ".zipx": the length of the uncompressed file as 4
 // bytes, unsigned little-endian, followed by one zlib stream (RFC 1950) of
 // the whole file at the best compression. Nothing else: no name, no time.
 // Files of 4 GiB or more cannot be stored.
