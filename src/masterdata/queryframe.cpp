@@ -90,6 +90,13 @@ Conditions& Conditions::contains(const QStringList& columns, const QString& text
     return *this;
 }
 
+Conditions& Conditions::kindChoice(const QString& column, int choice, const QVariant& first,
+                                   const QVariant& second) {
+    if (choice == 1) return equalsValue(column, first);
+    if (choice == 2) return equalsValue(column, second);
+    return raw(column + QStringLiteral("=? or ") + column + QStringLiteral("=?"), {first, second});
+}
+
 Conditions& Conditions::raw(const QString& sql, const QVariantList& values) {
     QString out;
     int used = 0;

@@ -53,6 +53,9 @@ public:
     Conditions& equals(const QString& column, const QString& value);
     // column = value, always.
     Conditions& equalsValue(const QString& column, const QVariant& value);
+    // The "所有单据" drop-down of two document kinds: choice 0 either kind,
+    // 1 the first only, 2 the second only.
+    Conditions& kindChoice(const QString& column, int choice, const QVariant& first, const QVariant& second);
     // column in (values), unless the list is empty (then no condition).
     Conditions& inList(const QString& column, const QStringList& values);
     // Any of the columns contains the text (like %text%), unless the text

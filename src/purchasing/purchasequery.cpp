@@ -17,17 +17,7 @@ const QString kClassLines =
 // The conditions every line view shares; `searchColumns` differ by view.
 Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
     Conditions c;
-    switch (f.kind) {
-    case DocKind::All:
-        c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkPurchase, smkPurchaseReturn});
-        break;
-    case DocKind::Purchase:
-        c.equalsValue(QStringLiteral("sc.Zt"), smkPurchase);
-        break;
-    case DocKind::Return:
-        c.equalsValue(QStringLiteral("sc.Zt"), smkPurchaseReturn);
-        break;
-    }
+    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkPurchase, smkPurchaseReturn);
     c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
     c.contains(searchColumns, f.search);
@@ -47,17 +37,7 @@ const QStringList& docKindChoices() {
 
 Statement documents(const Filters& f) {
     Conditions c;
-    switch (f.kind) {
-    case DocKind::All:
-        c.raw(QStringLiteral("dj_zt=? or dj_zt=?"), {pdkPurchase, pdkPurchaseReturn});
-        break;
-    case DocKind::Purchase:
-        c.equalsValue(QStringLiteral("dj_zt"), pdkPurchase);
-        break;
-    case DocKind::Return:
-        c.equalsValue(QStringLiteral("dj_zt"), pdkPurchaseReturn);
-        break;
-    }
+    c.kindChoice(QStringLiteral("dj_zt"), int(f.kind), pdkPurchase, pdkPurchaseReturn);
     c.period(QStringLiteral("Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("Provide_Name"), f.supplier);
     c.contains({QStringLiteral("InvoiceNO"), QStringLiteral("id")}, f.search);

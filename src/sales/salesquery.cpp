@@ -17,17 +17,7 @@ const QString kClassLines =
 // The conditions every line view shares; `searchColumns` differ by view.
 Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
     Conditions c;
-    switch (f.kind) {
-    case DocKind::All:
-        c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
-        break;
-    case DocKind::Sale:
-        c.equalsValue(QStringLiteral("sc.Zt"), smkSale);
-        break;
-    case DocKind::Return:
-        c.equalsValue(QStringLiteral("sc.Zt"), smkSaleReturn);
-        break;
-    }
+    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkSale, smkSaleReturn);
     c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("sc.DW_Name"), f.customer);
     c.contains(searchColumns, f.search);
@@ -47,17 +37,7 @@ const QStringList& docKindChoices() {
 
 Statement documents(const Filters& f) {
     Conditions c;
-    switch (f.kind) {
-    case DocKind::All:
-        c.raw(QStringLiteral("ck.dj_zt=? or ck.dj_zt=?"), {sdkSale, sdkSaleReturn});
-        break;
-    case DocKind::Sale:
-        c.equalsValue(QStringLiteral("ck.dj_zt"), sdkSale);
-        break;
-    case DocKind::Return:
-        c.equalsValue(QStringLiteral("ck.dj_zt"), sdkSaleReturn);
-        break;
-    }
+    c.kindChoice(QStringLiteral("ck.dj_zt"), int(f.kind), sdkSale, sdkSaleReturn);
     c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("cb.C_Name"), f.customer);
     c.contains({QStringLiteral("ck.InvoiceNO"), QStringLiteral("ck.id")}, f.search);

@@ -18,17 +18,7 @@ const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on
 
 Conditions conditions(const Filters& f) {
     Conditions c;
-    switch (f.kind) {
-    case SalesQuery::DocKind::All:
-        c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
-        break;
-    case SalesQuery::DocKind::Sale:
-        c.equalsValue(QStringLiteral("sc.Zt"), smkSale);
-        break;
-    case SalesQuery::DocKind::Return:
-        c.equalsValue(QStringLiteral("sc.Zt"), smkSaleReturn);
-        break;
-    }
+    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkSale, smkSaleReturn);
     c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
     c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")},
                f.search);
