@@ -26,20 +26,12 @@ std::vector<Row> list(const QSqlDatabase& db) {
 }
 
 QStringList warehouses(const QSqlDatabase& db) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by id"));
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
+    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by id"));
 }
 
 QStringList warehousesOf(const QSqlDatabase& db, const QString& name) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(
+    return Sql::texts(
         db, QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"), {name});
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
 }
 
 bool isAdmin(const QString& name) {

@@ -211,11 +211,19 @@ bool tableExists(const QSqlDatabase& db, const QString& table) {
                .toInt() > 0;
 }
 
-QStringList columns(const QSqlDatabase& db, const QString& table) {
+QStringList texts(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QStringList out;
-    QSqlQuery q = exec(db, "select name from pragma_table_info(:v0)", {table});
+    QSqlQuery q = exec(db, sql, params);
     while (next(q)) out << q.value(0).toString();
     return out;
+}
+
+QStringList texts(const QSqlDatabase& db, const Statement& statement) {
+    return texts(db, statement.sql, statement.params);
+}
+
+QStringList columns(const QSqlDatabase& db, const QString& table) {
+    return texts(db, QStringLiteral("select name from pragma_table_info(:v0)"), {table});
 }
 
 bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column) {

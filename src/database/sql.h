@@ -72,6 +72,10 @@ QString quotedIdentifier(const QString& name);
 bool tableExists(const QSqlDatabase& db, const QString& table);
 // Column names of a table in their order of creation (empty when no table).
 QStringList columns(const QSqlDatabase& db, const QString& table);
+// The first column of every row as text, in the order read (a list of names
+// for a drop-down). Throws DbError.
+QStringList texts(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+QStringList texts(const QSqlDatabase& db, const Statement& statement);
 bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
 
 // Opens an SQLite file on a connection of its own name, with a busy timeout

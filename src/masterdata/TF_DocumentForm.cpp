@@ -693,14 +693,6 @@ void DocumentForm::refuse(const Check& refusal) {
     showRefusal(messages_, this, refusal);
 }
 
-QStringList DocumentForm::columnValues(const QSqlDatabase& db, const Statement& statement) {
-    QSqlQuery q = Sql::exec(db, statement);
-    QStringList values;
-    while (Sql::next(q))
-        values << q.value(0).toString();
-    return values;
-}
-
 QToolButton* DocumentForm::plusButton(const char* name, const QString& hint, QComboBox* combo,
                                       const AddName* adder) {
     auto* b = FormKit::named<QToolButton>(name, combo->parentWidget());

@@ -225,9 +225,6 @@ protected:
     void showSaveFailure(const QString& error);
     // A refusal, focusing its control.
     void refuse(const Check& refusal);
-    // The values of a one-column statement in the order returned, for a
-    // drop-down's items (a handler or settlement list). Throws DbError.
-    static QStringList columnValues(const QSqlDatabase& db, const Statement& statement);
     // A "+" beside a drop-down: runs `adder` (addEmployee, addSettlementMethod)
     // and appends and selects the new name (not remembered in "SysSetup.ini").
     QToolButton* plusButton(const char* name, const QString& hint, QComboBox* combo, const AddName* adder);

@@ -173,12 +173,8 @@ const QStringList& renamedColumns() {
 }
 
 QStringList activeNames(const QSqlDatabase& db) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(
+    return Sql::texts(
         db, QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {0});
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
 }
 
 const QStringList& listColumns() {

@@ -331,11 +331,7 @@ std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code) 
 }
 
 QStringList warehouseNames(const QSqlDatabase& db) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic"));
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
+    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic"));
 }
 
 } // namespace PartCatalog

@@ -96,11 +96,7 @@ std::optional<SettlementRecord> load(const QSqlDatabase& db, const QString& name
 }
 
 QStringList names(const QSqlDatabase& db) {
-    QStringList out;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select Settlement from Settlement"));
-    while (Sql::next(q))
-        out << q.value(0).toString();
-    return out;
+    return Sql::texts(db, QStringLiteral("select Settlement from Settlement"));
 }
 
 const QStringList& renamedColumns() {

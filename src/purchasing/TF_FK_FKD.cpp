@@ -1,6 +1,7 @@
 #include "TF_FK_FKD.h"
 
 #include "datagrid.h"
+#include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "inifile.h"
@@ -9,6 +10,7 @@
 #include "numberedit.h"
 #include "pickers.h"
 #include "reportkit.h"
+#include "settlementmethods.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -40,14 +42,6 @@ public:
     void error(const QString&, const QString&) override {}
     void noPermission() override {}
 };
-
-QStringList columnValues(const QSqlDatabase& db, const Statement& s) {
-    QStringList values;
-    QSqlQuery q = Sql::exec(db, s.sql, s.params);
-    while (Sql::next(q))
-        values << q.value(0).toString();
-    return values;
-}
 
 MoneyEdit* readOnlyMoney(const char* name, QWidget* parent) {
     auto* e = FormKit::named<MoneyEdit>(name, parent);
@@ -311,10 +305,8 @@ void TF_FK_FKD::build() {
 
 void TF_FK_FKD::fillLists() {
     guarded(messages_, Messages::SystemInfo(), [&] {
-        AdvComboBox2->addItems(columnValues(
-            dm_.db(),
-            {QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {false}}));
-        AdvComboBox3->addItems(columnValues(dm_.db(), {QStringLiteral("select Settlement from Settlement")}));
+        AdvComboBox2->addItems(Employees::activeNames(dm_.db()));
+        AdvComboBox3->addItems(SettlementMethods::names(dm_.db()));
     });
     // A remembered text no longer listed leaves the box empty.
     for (RememberedCombo* combo : {AdvComboBox3, AdvComboBox2}) {

@@ -1,7 +1,6 @@
 #include "TF_P_Purchase.h"
 
-#include "TF_Hint.h"
-#include "TF_OpenTempSheet.h"
+#include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "linegrid.h"
@@ -9,7 +8,10 @@
 #include "modal.h"
 #include "numberedit.h"
 #include "reopen.h"
+#include "settlementmethods.h"
 #include "tdm.h"
+#include "TF_Hint.h"
+#include "TF_OpenTempSheet.h"
 #include "waitcursor.h"
 
 #include <QDateEdit>
@@ -124,11 +126,8 @@ void TF_P_Purchase::fillLists() {
     const OperatorContext& ctx = dm().context();
     AdvComboBox1->addItems(ctx.UserWarehouses);
     guarded(messages(), Messages::SystemInfo(), [&] {
-        AdvComboBox2->addItems(columnValues(
-            dm().db(),
-            {QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {false}}));
-        AdvComboBox3->addItems(
-            columnValues(dm().db(), {QStringLiteral("select Settlement from Settlement")}));
+        AdvComboBox2->addItems(Employees::activeNames(dm().db()));
+        AdvComboBox3->addItems(SettlementMethods::names(dm().db()));
     });
     // A remembered text no longer in its list leaves the box empty.
     for (RememberedCombo* combo : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) {

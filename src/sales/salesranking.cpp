@@ -55,11 +55,7 @@ Statement employees(const Filters& f) {
 }
 
 QStringList warehouseNames(const QSqlDatabase& db) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by id"));
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
+    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by id"));
 }
 
 } // namespace SalesRanking

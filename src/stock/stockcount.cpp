@@ -71,11 +71,7 @@ std::vector<ClassChoice> classChoices(const QSqlDatabase& db) {
 }
 
 QStringList operatorNames(const QSqlDatabase& db) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select U_Name from Users order by rowid"));
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
+    return Sql::texts(db, QStringLiteral("select U_Name from Users order by rowid"));
 }
 
 QString scopeText(const FromStock& request) {

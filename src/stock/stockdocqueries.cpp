@@ -30,11 +30,7 @@ const QStringList& noteKindChoices() {
 }
 
 QStringList warehouseNames(const QSqlDatabase& db) {
-    QStringList names;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
+    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
 }
 
 Statement transfers(const Filters& f) {
