@@ -6,6 +6,7 @@
 #include "operatorcontext.h"
 #include "programfolder.h"
 #include "reportdesigner.h"
+#include "reportengine.h"
 #include "sql.h"
 
 #include <QDir>
@@ -15,6 +16,17 @@
 #include <QSqlRecord>
 
 namespace {
+
+// What a posting's print reports (a missing template): kept, to be shown
+// with the failure.
+class KeptMessages : public Messages {
+public:
+    void information(const QString&, const QString& text) override { texts << text; }
+    bool question(const QString&, const QString&) override { return false; }
+    void error(const QString&, const QString& text) override { texts << text; }
+    void noPermission() override {}
+    QStringList texts;
+};
 
 const QString PictureName = QStringLiteral("Picture1");
 
@@ -187,6 +199,23 @@ void openDesigner(const QString& fileName, Messages& messages, QWidget* parent) 
     }
     ReportDesigner designer(path, t, designerTokens(fileName), {DataSet1, DataSet2}, messages, parent);
     runModal(designer);
+}
+
+std::optional<QString> printPosted(const PrintJob& job, const OperatorContext& ctx) {
+    KeptMessages kept;
+    QString error;
+    try {
+        const std::optional<Report> report = ReportKit::prepare(job, ctx, kept);
+        if (report && ReportOutput::current().print(*report, &error)) return std::nullopt;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    QStringList reasons = kept.texts;
+    if (!error.isEmpty()) reasons << error;
+    QString text = QStringLiteral("打印失败");
+    if (!reasons.isEmpty()) text += QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
+    return text;
 }
 
 } // namespace ReportKit

@@ -41,6 +41,11 @@ enum class Mode {
 // a printer failure after a posting is not reported (the posting stands).
 bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode);
 
+// The print of a document just posted, to the default printer. The document
+// stands whatever happens: what kept it from printing comes back as the text
+// to show ("打印失败" and the reasons), nothing when it printed.
+std::optional<QString> printPosted(const PrintJob& job, const OperatorContext& ctx);
+
 // What the designer offers to insert for a template: its variables, the
 // fields of its data sources and their sums.
 QStringList designerTokens(const QString& fileName);

@@ -35,16 +35,6 @@ namespace {
 const QString kPrintKey = QStringLiteral("CheckBox2");
 const QString kDeleteQuestion = QStringLiteral("是否要删除该配件信息?");
 
-// What a posting's print reports (a missing template): kept, to be shown
-// with the failure once the next document is on the form.
-class KeptMessages : public Messages {
-public:
-    void information(const QString&, const QString& text) override { texts << text; }
-    bool question(const QString&, const QString&) override { return false; }
-    void error(const QString&, const QString& text) override { texts << text; }
-    void noPermission() override {}
-    QStringList texts;
-};
 
 QToolButton* toolButton(const QString& text, const QString& hint, const char* name,
                         QStyle::StandardPixmap icon, QWidget* parent) {
@@ -628,20 +618,7 @@ void DocumentForm::PrintPreview() {
 
 std::optional<QString> DocumentForm::printPosted(const PrintJob& job) {
     if (!printAfterSave()) return std::nullopt;
-    KeptMessages kept;
-    QString error;
-    try {
-        const std::optional<Report> report = ReportKit::prepare(job, dm_.context(), kept);
-        if (report && ReportOutput::current().print(*report, &error)) return std::nullopt;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    QStringList reasons = kept.texts;
-    if (!error.isEmpty()) reasons << error;
-    QString text = QStringLiteral("打印失败");
-    if (!reasons.isEmpty()) text += QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
-    return text;
+    return ReportKit::printPosted(job, dm_.context());
 }
 
 void DocumentForm::showPrintFailure(const std::optional<QString>& failure) {

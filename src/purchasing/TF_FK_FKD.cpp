@@ -33,16 +33,6 @@ using namespace PartnerSettlement;
 
 namespace {
 
-// Messages of the print after a commit: nothing of it is shown, the
-// payment stands whatever the printer does.
-class SilentMessages : public Messages {
-public:
-    void information(const QString&, const QString&) override {}
-    bool question(const QString&, const QString&) override { return false; }
-    void error(const QString&, const QString&) override {}
-    void noPermission() override {}
-};
-
 MoneyEdit* readOnlyMoney(const char* name, QWidget* parent) {
     auto* e = FormKit::named<MoneyEdit>(name, parent);
     e->setReadOnly(true);
@@ -465,14 +455,10 @@ void TF_FK_FKD::Button2Click() {
         break;
     }
     AdvEdit1->setText(in.partnerName);
-    if (CheckBox1->isChecked()) {
-        SilentMessages silent;
-        try {
-            ReportKit::run(voucherJob(dm_.context(), in, allocation_), dm_.context(), silent,
-                           ReportKit::Mode::Print);
-        } catch (...) {
-            // The payment is saved; a printer or template fault changes nothing.
-        }
-    }
+    // The payment is saved; a failed print only says so.
+    const std::optional<QString> printFailure =
+        CheckBox1->isChecked() ? ReportKit::printPosted(voucherJob(dm_.context(), in, allocation_), dm_.context())
+                               : std::nullopt;
+    if (printFailure) messages_.information(Messages::SystemInfo(), *printFailure);
     accept();
 }
