@@ -74,7 +74,7 @@ void QueryChart::setBars(const QStringList& labels, const QList<double>& values)
     chart()->legend()->setVisible(!values.isEmpty());
 }
 
-void QueryChart::setLine(const QStringList& labels, const QList<double>& values) {
+void QueryChart::setLine(const QStringList& labels, const QList<double>& values, PointColours points) {
     reset();
     labels_ = labels;
     values_ = values;
@@ -82,6 +82,12 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values)
     for (int i = 0; i < values.size(); ++i)
         series->append(i, values[i]);
     series->setColor(colour(0));
+    if (points == PointColours::EachPoint) {
+        series->setMarkerSize(7);
+        for (int i = 0; i < values.size(); ++i)
+            series->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, colour(i));
+        series->setPointsVisible(true);
+    }
     series->setPointLabelsVisible(true);
     series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     chart()->addSeries(series);

@@ -24,7 +24,11 @@ public:
     QColor colour(int index) const;
 
     void setBars(const QStringList& labels, const QList<double>& values);
-    void setLine(const QStringList& labels, const QList<double>& values);
+    // A line: one colour (colour 0) for the line; with EachPoint every point
+    // shows a mark in its own colour (colour i for the i-th point).
+    enum class PointColours { Line, EachPoint };
+    void setLine(const QStringList& labels, const QList<double>& values,
+                 PointColours points = PointColours::Line);
     void setPie(const QStringList& labels, const QList<double>& values);
     void clear();
     void setTitle(const QString& title);

@@ -1,8 +1,10 @@
 #include "querychart.h"
+#include "TF_p_jjfx_tb.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <gtest/gtest.h>
@@ -47,4 +49,29 @@ TEST(QueryChart, ValuesTakeTheChartColoursInTurnAndReplaceTheLastSeries) {
     EXPECT_EQ(chart.valueCount(), 0);
     chart.clear();
     EXPECT_TRUE(chart.chart()->series().isEmpty());
+}
+
+// The chart window: points in the order added, each in the next chart colour
+// (the tenth in the first again), under the caller's title.
+TEST(QueryChart, TrendWindowColoursEachPointInTurn) {
+    TF_p_jjfx_tb window({0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888,
+                         0x999999});
+    EXPECT_EQ(window.windowTitle(), "价格走势图");
+    window.setTitle("进价走势图(商品名称：刹车片)");
+    for (int i = 0; i < 10; ++i)
+        window.addPoint(5.0 + i, QStringLiteral("2026-01-%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(window.title(), "进价走势图(商品名称：刹车片)");
+    ASSERT_EQ(window.Chart3->chart()->series().size(), 1);
+    auto* line = qobject_cast<QLineSeries*>(window.Chart3->chart()->series().first());
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->count(), 10);
+    EXPECT_DOUBLE_EQ(line->at(0).y(), 5.0);
+    EXPECT_DOUBLE_EQ(line->at(9).y(), 14.0);
+    const auto colourOf = [&](int i) {
+        return line->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>();
+    };
+    EXPECT_EQ(colourOf(0), QColor(0x11, 0x11, 0x11));
+    EXPECT_EQ(colourOf(8), QColor(0x99, 0x99, 0x99));
+    EXPECT_EQ(colourOf(9), QColor(0x11, 0x11, 0x11));
+    EXPECT_EQ(window.labels().at(9), "2026-01-10");
 }
