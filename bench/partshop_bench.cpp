@@ -714,6 +714,14 @@ void registerStockQueries() {
     benchmark::RegisterBenchmark("StockQuery/PeriodStatementOfAMonth", firstRows,
                                  StockQuery::periodStatement(QDate(2024, 3, 1), QDate(2024, 3, 31),
                                                              QDate(2025, 1, 1), warehouse, QString()));
+    // The least a period statement must read: every movement of the
+    // warehouse from the period's first day to today, summed per part (the
+    // closing stock is rolled back from the current stock over them).
+    benchmark::RegisterBenchmark(
+        "StockQuery/PeriodStatementOfAMonth/Bare_movementsSincePeriodPerPart", firstRows,
+        Statement{QStringLiteral("select P_ID,sum(Sl) from StockChange where Date_Time>=:v0 and Date_Time<:v1 "
+                                 "and W_Name=:v2 group by P_ID"),
+                  {QStringLiteral("2024-03-01"), QStringLiteral("2025-01-02"), warehouse}});
     benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
         std::size_t i = 0;
         for (auto _ : state) {

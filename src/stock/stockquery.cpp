@@ -74,9 +74,11 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
     QString stock =
         QStringLiteral("select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
                        "sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
-                       "from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
-                       "where (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
-    params << like(search) << like(search) << like(search);
+                       "from Stock st join PartBasic pb on st.P_ID=pb.P_ID where 1");
+    if (!search.trimmed().isEmpty()) {
+        stock += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
     if (!warehouse.isEmpty()) {
         stock += QStringLiteral(" and st.W_Name=?");
         params << warehouse;
