@@ -10,6 +10,7 @@
 #include <QPieSlice>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 QueryChart::QueryChart(QWidget* parent) : QWidget(parent) {
     view_ = new QChartView(new QChart, this);
@@ -63,14 +64,30 @@ void QueryChart::setBars(const QStringList& labels, const QList<double>& values)
         auto* set = new QBarSet(labels.value(i));
         set->append(values[i]);
         set->setColor(colour(i));
+        set->setLabelColor(Qt::black);
         series->append(set);
     }
+    // The bars fill the width; their values stand upright above them, as
+    // written (not as 1.4e+06), so that narrow bars keep readable marks.
+    series->setBarWidth(0.9);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPrecision(12);
+    series->setLabelsAngle(-90);
     chart()->addSeries(series);
     auto* y = new QValueAxis;
     chart()->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    // Room above the highest bar (and below the lowest) for its mark.
+    if (!values.isEmpty()) {
+        const double high = std::max(0.0, *std::max_element(values.cbegin(), values.cend()));
+        const double low = std::min(0.0, *std::min_element(values.cbegin(), values.cend()));
+        const double room = std::max(1.0, high - low) * 0.2;
+        y->setRange(low < 0 ? low - room : 0.0, high > 0 ? high + room : 0.0 + (low < 0 ? 0.0 : 1.0));
+        y->applyNiceNumbers();
+    }
+    // The names stand in a column beside the bars, whole.
+    chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->legend()->setVisible(!values.isEmpty());
 }
 

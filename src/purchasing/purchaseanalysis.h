@@ -65,7 +65,7 @@ struct ChartPoints {
 ChartPoints chartPoints(const QSqlDatabase& db, const Statement& list, const QString& labelField,
                         const QString& valueField, int limit);
 // The bars a summary chart draws at most: the first rows of the summary.
-constexpr int kChartBars = 20;
+constexpr int kChartBars = 15;
 
 // ---- "供货商商品销售查询" ----
 
