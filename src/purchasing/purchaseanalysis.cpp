@@ -265,16 +265,18 @@ Statement priceLines(const PriceFilters& f) {
                                         QStringLiteral(" order by sc.Date_Time,sc.Auto_ID"));
 }
 
-ChartPoints priceTrend(const QSqlDatabase& db, const PriceFilters& f, const QString& part) {
+ChartPoints priceTrend(const QSqlDatabase& db, const PriceFilters& f, const QString& part, int limit) {
     Conditions c = priceConditions(f);
     c.equalsValue(QStringLiteral("sc.P_ID"), part);
-    const Statement s =
-        c.statement(QStringLiteral("select sc.Date_Time,sc.Dj") + kLines, QStringLiteral(" order by sc.Date_Time,sc.Auto_ID"));
+    // The latest lines, read backwards along the part's date index.
+    const Statement s = c.statement(QStringLiteral("select sc.Date_Time,sc.Dj") + kLines,
+                                    QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc limit %1")
+                                        .arg(std::max(0, limit)));
     ChartPoints points;
     QSqlQuery q = Sql::exec(db, s);
     while (Sql::next(q)) {
-        points.labels << q.value(0).toString().left(10);
-        points.values << q.value(1).toDouble();
+        points.labels.prepend(q.value(0).toString().left(10));
+        points.values.prepend(q.value(1).toDouble());
     }
     return points;
 }

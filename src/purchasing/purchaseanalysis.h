@@ -123,8 +123,11 @@ struct PriceFilters {
 // zje.
 Statement priceLines(const PriceFilters& f);
 // "价格走势": the purchase prices of one part among those lines, in date
-// order, each labelled with its date ("yyyy-mm-dd"). Throws DbError.
-ChartPoints priceTrend(const QSqlDatabase& db, const PriceFilters& f, const QString& part);
+// order, each labelled with its date ("yyyy-mm-dd"); a part bought more
+// often than `limit` times shows its latest `limit` purchases. Throws DbError.
+constexpr int kTrendPoints = 100;
+ChartPoints priceTrend(const QSqlDatabase& db, const PriceFilters& f, const QString& part,
+                       int limit = kTrendPoints);
 // The chart's title: "进价走势图(商品名称：<name>)".
 QString priceTrendTitle(const QString& partName);
 

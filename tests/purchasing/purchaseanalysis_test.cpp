@@ -343,6 +343,10 @@ TEST_F(PurchaseAnalysisTest, PriceTrendInDateOrder) {
     const PA::ChartPoints trend = PA::priceTrend(db(), f, QStringLiteral("00001"));
     EXPECT_EQ(trend.labels, (QStringList{"2024-03-01", "2024-03-05", "2024-03-05", "2024-03-07"}));
     EXPECT_EQ(trend.values, (QList<double>{11, 12.5, 12.75, 13}));
+    // A part bought more often shows its latest purchases, still in date order.
+    const PA::ChartPoints latest = PA::priceTrend(db(), f, QStringLiteral("00001"), 2);
+    EXPECT_EQ(latest.labels, (QStringList{"2024-03-05", "2024-03-07"}));
+    EXPECT_EQ(latest.values, (QList<double>{12.75, 13}));
     // The search also finds a document's lines by its number.
     f.search = early.number;
     EXPECT_EQ(rows(PA::priceLines(f)).size(), 1u);
