@@ -12,6 +12,7 @@
 #include "repairorder.h"
 #include "reversal.h"
 #include "period.h"
+#include "purchaseanalysis.h"
 #include "purchasequery.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
@@ -744,6 +745,62 @@ void registerStockQueries() {
     })->Unit(benchmark::kMillisecond);
 }
 
+// ---- Purchase analyses ----
+
+// The first page of each purchase analysis as its list opens it, over a month
+// and over every year ("所有"), beside its bare statement with a limit, and
+// the purchase lines the summaries read, summed without grouping
+// (…/Lines_sum). The trend of the busiest part and the month pivot of a year
+// are read whole.
+void registerPurchaseAnalyses() {
+    namespace PA = PurchaseAnalysis;
+    struct Span {
+        const char* name;
+        QDate first;
+        QDate last;
+    };
+    const std::vector<Span> periods{{"Month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
+                                      {"All", QDate(2000, 1, 1), QDate(2024, 12, 31)}};
+    auto add = [](const std::string& name, const Statement& s) {
+        benchmark::RegisterBenchmark(name.c_str(), firstRows, s)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s))
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (const Span& p : periods) {
+        const std::string tail = std::string("/") + p.name;
+        PA::SummaryFilters f;
+        f.first = p.first;
+        f.last = p.last;
+        add("PurchaseAnalysis/SummaryByPart" + tail, PA::byPart(f));
+        add("PurchaseAnalysis/SummaryByClass" + tail, PA::byClass(f));
+        add("PurchaseAnalysis/SummaryBySupplier" + tail, PA::bySupplier(f));
+        f.classes = subtreeCodes(g_shop.make);
+        add("PurchaseAnalysis/SummaryByPart/Class" + tail, PA::byPart(f));
+        const Period::Range r = Period::days(p.first, p.last);
+        benchmark::RegisterBenchmark(("PurchaseAnalysis/Lines_sum" + tail).c_str(), firstRows,
+                                     Statement{QStringLiteral("select sum(Sl*Dj) from StockChange where "
+                                                              "(Zt=2 or Zt=3) and Date_Time>=:v0 and Date_Time<:v1"),
+                                               {r.from, r.until}})
+            ->Unit(benchmark::kMillisecond);
+        add("PurchaseAnalysis/SupplierSales" + tail, PA::supplierSales({p.first, p.last, {}, {}}));
+        add("PurchaseAnalysis/SupplierEvents" + tail, PA::supplierEvents({p.first, p.last, {}, 0}));
+        add("PurchaseAnalysis/PriceLines" + tail, PA::priceLines({p.first, p.last, {}, {}}));
+    }
+    PA::MonthFilters year;
+    year.year = 2024;
+    add("PurchaseAnalysis/MonthPivot/2024", PA::monthly(year));
+    benchmark::RegisterBenchmark("PurchaseAnalysis/PriceTrend/BusiestPart/All", [](benchmark::State& state) {
+        const QString part =
+            Sql::scalar(g_shop.db, QStringLiteral("select P_ID from StockChange where Zt=2 group by P_ID "
+                                                  "order by count(*) desc limit 1"))
+                .toString();
+        int points = 0;
+        for (auto _ : state)
+            points = PA::priceTrend(g_shop.db, {QDate(2000, 1, 1), QDate(2024, 12, 31), {}, {}}, part).values.size();
+        state.counters["points"] = points;
+    })->Unit(benchmark::kMillisecond);
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -836,6 +893,7 @@ int main(int argc, char** argv) {
     registerImport();
     registerBackup();
     registerStockQueries();
+    registerPurchaseAnalyses();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

@@ -5,11 +5,16 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QHash>
+#include <QLocale>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 QueryChart::QueryChart(QWidget* parent) : QWidget(parent) {
     view_ = new QChartView(new QChart, this);
@@ -18,6 +23,7 @@ QueryChart::QueryChart(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     // Red, maroon, green, magenta, purple, blue, lime, yellow, cyan.
+    connect(view_->chart(), &QChart::plotAreaChanged, this, [this] { placeMarks(); });
     setColours({0xFF0000, 0x800000, 0x008000, 0xFF00FF, 0x800080, 0x0000FF, 0x00FF00, 0xFFFF00, 0x00FFFF});
 }
 
@@ -40,6 +46,9 @@ void QueryChart::setTitle(const QString& title) {
 }
 
 void QueryChart::reset() {
+    qDeleteAll(marks_);
+    marks_.clear();
+    line_ = nullptr;
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* axis : c->axes())
@@ -63,14 +72,30 @@ void QueryChart::setBars(const QStringList& labels, const QList<double>& values)
         auto* set = new QBarSet(labels.value(i));
         set->append(values[i]);
         set->setColor(colour(i));
+        set->setLabelColor(Qt::black);
         series->append(set);
     }
+    // The bars fill the width; their values stand upright above them, as
+    // written (not as 1.4e+06), so that narrow bars keep readable marks.
+    series->setBarWidth(0.9);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPrecision(12);
+    series->setLabelsAngle(-90);
     chart()->addSeries(series);
     auto* y = new QValueAxis;
     chart()->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    // Room above the highest bar (and below the lowest) for its mark.
+    if (!values.isEmpty()) {
+        const double high = std::max(0.0, *std::max_element(values.cbegin(), values.cend()));
+        const double low = std::min(0.0, *std::min_element(values.cbegin(), values.cend()));
+        const double room = std::max(1.0, high - low) * 0.2;
+        y->setRange(low < 0 ? low - room : 0.0, high > 0 ? high + room : 0.0 + (low < 0 ? 0.0 : 1.0));
+        y->applyNiceNumbers();
+    }
+    // The names stand in a column beside the bars, whole.
+    chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->legend()->setVisible(!values.isEmpty());
 }
 
@@ -88,21 +113,55 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
             series->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, colour(i));
         series->setPointsVisible(true);
     }
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     chart()->addSeries(series);
+    line_ = series;
+    // Room around the points for their marks, on round steps.
     auto* y = new QValueAxis;
     chart()->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    // The labels name the points along the bottom, one category per point.
+    if (!values.isEmpty()) {
+        const double high = *std::max_element(values.cbegin(), values.cend());
+        const double low = *std::min_element(values.cbegin(), values.cend());
+        const double room = std::max({1.0, high - low, std::abs(high) * 0.1}) * 0.2;
+        const double bottom = low >= 0 ? std::max(0.0, low - room) : low - room;
+        y->setRange(bottom, high + room);
+        y->applyNiceNumbers();
+    }
+    // The labels name the points along the bottom, one category per point. A
+    // category's label is unique to its axis, so a label met again (two
+    // points of one day) takes invisible zero-width spaces.
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (int i = 0; i < values.size(); ++i)
-        x->append(labels.value(i), i);
-    x->setRange(0, std::max<qsizetype>(1, values.size() - 1));
+    QHash<QString, int> seen;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString label = labels.value(i);
+        const int again = seen[label]++;
+        x->append(label + QString(again, QChar(0x200B)), i);
+    }
+    x->setRange(-0.5, std::max<qsizetype>(1, values.size()) - 0.5);
+    if (values.size() > 12) x->setLabelsAngle(-90);
     chart()->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     chart()->legend()->setVisible(false);
+    // Each point's value stands above it, as written (Qt's own point labels
+    // turn seven digits into 1.4e+06).
+    for (int i = 0; i < values.size(); ++i) {
+        QString text = QLocale::c().toString(values[i], 'f', 2);
+        if (text.endsWith(QLatin1String(".00"))) text.chop(3);
+        auto* mark = new QGraphicsSimpleTextItem(text, chart());
+        mark->setZValue(10);
+        marks_ << mark;
+    }
+    placeMarks();
+}
+
+void QueryChart::placeMarks() {
+    if (!line_) return;
+    for (int i = 0; i < marks_.size() && i < values_.size(); ++i) {
+        const QPointF at = chart()->mapToPosition(QPointF(i, values_[i]), line_);
+        const QRectF box = marks_[i]->boundingRect();
+        marks_[i]->setPos(at.x() - box.width() / 2, at.y() - box.height() - 5);
+    }
 }
 
 void QueryChart::setPie(const QStringList& labels, const QList<double>& values) {

@@ -7,6 +7,8 @@
 #include <array>
 
 class QChart;
+class QGraphicsSimpleTextItem;
+class QLineSeries;
 class QChartView;
 
 // The charts of the analysis screens, over Qt Charts: one series of labelled
@@ -41,7 +43,11 @@ public:
 
 private:
     void reset();
+    // Puts the value marks of a line over its points.
+    void placeMarks();
     QChartView* view_;
+    QList<QGraphicsSimpleTextItem*> marks_; // of a line
+    QLineSeries* line_ = nullptr;
     QList<QColor> colours_;
     QStringList labels_;
     QList<double> values_;

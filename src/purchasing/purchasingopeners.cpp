@@ -4,6 +4,11 @@
 #include "TF_FK.h"
 #include "TF_P_Purchase.h"
 #include "TF_P_RKTH.h"
+#include "TF_P_cghz.h"
+#include "TF_p_ghssjgz.h"
+#include "TF_p_ghsspxs.h"
+#include "TF_p_jhyfx.h"
+#include "TF_p_jjfx.h"
 #include "commandregistry.h"
 #include "tdm.h"
 
@@ -18,6 +23,22 @@ void registerPurchasingOpeners(CommandRegistry& registry) {
     // "进退货查询" and "付款分析" (the links "采购或退货查询" and "供货商往来账务").
     registry.registerDocked(QStringLiteral("TF_P_RKTH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_P_RKTH(*env.dm, *env.messages, env.trees);
+    });
+    // The purchase analyses of the menu and the purchase page.
+    registry.registerDocked(QStringLiteral("TF_P_cghz"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_P_cghz(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_p_ghsspxs"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_p_ghsspxs(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_p_ghssjgz"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_p_ghssjgz(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_p_jjfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_p_jjfx(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_p_jhyfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_p_jhyfx(*env.dm, *env.messages, env.trees);
     });
     registry.registerDocked(QStringLiteral("TF_FK"), [](const CommandEnv& env) -> HostedForm* {
         auto* form = new TF_FK(*env.dm, *env.messages);

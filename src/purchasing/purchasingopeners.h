@@ -4,5 +4,5 @@ class CommandRegistry;
 
 // Registers the openers of the purchasing screens with the command registry:
 // the purchase entry form, the purchase return form, the supplier payment, the
-// purchase query and the payables form.
+// purchase query, the payables form and the purchase analyses.
 void registerPurchasingOpeners(CommandRegistry& registry);
