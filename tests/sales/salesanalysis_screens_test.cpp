@@ -1,4 +1,8 @@
+#include "TF_s_khxfnl.h"
+#include "TF_s_khxsfx.h"
 #include "TF_s_xshz.h"
+#include "TF_s_zxsptj.h"
+#include "numberedit.h"
 #include "datagrid.h"
 #include "querychart.h"
 #include "salesfixture.h"
@@ -79,5 +83,56 @@ TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
     ASSERT_EQ(customers.summary->rowCount(), 1);
     EXPECT_EQ(customers.chart->labels(), QStringList({"鸿运车行"}));
     EXPECT_EQ(customers.chart->values(), QList<double>({-100}));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(AnalysisScreenTest, CustomerTrackingFiltersByTheConditionPage) {
+    TF_s_khxsfx form(dm(), messages);
+    EXPECT_EQ(form.Customers->rowCount(), 0);
+    // 鸿运车行 bought today: with 0 days only the customer who never bought is left.
+    form.query();
+    ASSERT_EQ(form.Customers->rowCount(), 1);
+    EXPECT_EQ(form.Customers->currentValue(QStringLiteral("c_name")).toString(), "零售客户");
+
+    form.ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(form.Pages->currentIndex(), 1);
+    form.ComboBox2->setCurrentIndex(1); // ">"
+    form.Edit2->setValue(C("399.99"));
+    form.query();
+    ASSERT_EQ(form.Customers->rowCount(), 1);
+    EXPECT_EQ(form.Customers->currentValue(QStringLiteral("c_name")).toString(), "鸿运车行");
+    EXPECT_EQ(Currency::fromVariant(form.Customers->currentValue(QStringLiteral("xsje"))).format(), "500.00");
+    EXPECT_FALSE(form.Customers->currentValue(QStringLiteral("xsrq")).toString().isEmpty());
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(AnalysisScreenTest, CustomerRankingChartsTheActiveTab) {
+    TF_s_khxfnl form(dm(), messages, nullptr);
+    form.query();
+    ASSERT_EQ(form.Customers->rowCount(), 1);
+    EXPECT_EQ(form.CustomerChart->labels(), QStringList({"鸿运车行"}));
+    EXPECT_EQ(form.CustomerChart->values(), QList<double>({500}));
+    EXPECT_EQ(form.Lines->rowCount(), 0); // only the active tab runs
+
+    form.setActiveView(TF_s_khxfnl::LinesView);
+    EXPECT_TRUE(form.ChartButton->isHidden());
+    form.query();
+    EXPECT_EQ(form.Lines->rowCount(), 3);
+    ASSERT_TRUE(form.currentDocument().has_value());
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(AnalysisScreenTest, SlowMoversShowTheTurnover) {
+    TF_s_zxsptj form(dm(), messages);
+    form.query();
+    ASSERT_EQ(form.Parts->rowCount(), 2);
+    ASSERT_TRUE(form.Parts->locate(QStringLiteral("p_id"), QStringLiteral("00001")));
+    // 100 held from the opening, 10 sold and 2 taken back.
+    EXPECT_DOUBLE_EQ(form.Parts->currentValue(QStringLiteral("jhsl")).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(form.Parts->currentValue(QStringLiteral("xssl")).toDouble(), 8);
+    EXPECT_EQ(form.Parts->currentValue(QStringLiteral("bl")).toString(), " 8%");
+    form.AdvEdit1->setText(QStringLiteral("滤清"));
+    form.query();
+    EXPECT_EQ(form.Parts->rowCount(), 1);
     EXPECT_TRUE(messages.log.empty());
 }
