@@ -240,21 +240,21 @@ Statement rankingLines(const RankingFilters& f) {
 Statement slowMovers(const QString& warehouse, const QString& search) {
     const bool one = !warehouse.isEmpty();
     const QString inWarehouse = one ? QStringLiteral(" and W_Name=:ware") : QString();
-    // Named values in the order they first appear; ":ware" serves all three sources.
-    QVariantList params{smkOpening, smkPurchaseReturn};
-    if (one) params << warehouse;
-    params << smkSale << smkSaleReturn;
+    // Intake (kinds 1 to 3) and sales (kinds 4 and 5) in one pass over the
+    // movements, which ix_StockChange_P_ID_Zt_W_Name_Sl covers in part order.
     QString sql = QStringLiteral(
         "select u.p_id as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,sum(u.jh) as jhsl,sum(u.xs) as xssl,"
         "sum(u.kc) as kcsl,"
         // The text of the rate: a blank before a number that is not negative.
         "printf('% .15g',iif(round(sum(u.jh),4)=0,0,sum(u.xs)/sum(u.jh)*100))||'%' as bl "
-        "from (select P_ID as p_id,sum(Sl) as jh,0 as xs,0 as kc from StockChange "
-        "where Zt>=:intakeFrom and Zt<=:intakeTo%1 group by P_ID "
-        "union all select P_ID,0,sum(Sl),0 from StockChange where Zt in (:sale,:salesReturn)%1 group by P_ID "
+        "from (select P_ID as p_id,sum(iif(Zt<=:intakeTo,Sl,0)) as jh,sum(iif(Zt>=:salesFrom,Sl,0)) as xs,"
+        "0 as kc from StockChange where Zt>=:intakeFrom and Zt<=:salesTo%1 group by P_ID "
         "union all select P_ID,0,0,sum(Part_SL) from Stock where 1=1%1 group by P_ID) as u "
         "join PartBasic pb on pb.P_ID=u.p_id")
                       .arg(inWarehouse);
+    // Named values in the order they first appear; ":ware" serves both sources.
+    QVariantList params{smkPurchaseReturn, smkSale, smkOpening, smkSaleReturn};
+    if (one) params << warehouse;
     Conditions c;
     c.contains({QStringLiteral("u.p_id"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.p_tm"),
                 QStringLiteral("pb.P_NameShort")},
