@@ -10,7 +10,12 @@
 #include "sqllistmodel.h"
 #include "tdm.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QButtonGroup>
+#include <QChart>
+#include <QLegend>
+#include <QValueAxis>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,6 +99,28 @@ void fillBars(QueryChart* chart, const QSqlDatabase& db, const SqlList* list, co
         }
     }
     chart->setBars(labels, values);
+    // The bars side by side, each as wide as it can be so that its value
+    // fits above it, the names listed beside the chart, and room above the
+    // bars for their values.
+    QChart* c = chart->chart();
+    for (QAbstractSeries* series : c->series())
+        if (auto* bars = qobject_cast<QBarSeries*>(series)) {
+            bars->setBarWidth(0.95);
+            bars->setLabelsPrecision(12);
+            // The values stand above the bars, on the chart's background.
+            for (QBarSet* set : bars->barSets())
+                set->setLabelColor(Qt::black);
+        }
+    c->legend()->setAlignment(Qt::AlignRight);
+    if (values.isEmpty()) return;
+    const double high = std::max(0.0, *std::max_element(values.cbegin(), values.cend()));
+    const double low = std::min(0.0, *std::min_element(values.cbegin(), values.cend()));
+    const double room = (high - low) * 0.25;
+    for (QAbstractAxis* axis : c->axes(Qt::Vertical))
+        if (auto* y = qobject_cast<QValueAxis*>(axis)) {
+            y->setRange(low < 0 ? low - room : 0.0, high > 0 ? high + room : 1.0);
+            y->applyNiceNumbers();
+        }
 }
 
 TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)

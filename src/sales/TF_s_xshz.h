@@ -17,8 +17,9 @@ struct CategoryTrees;
 // chosen by a title click before is dropped.
 void runInOwnOrder(SqlList* list, const Statement& statement);
 // Bars of the list's first rows in the order shown: label and value fields.
-// A long list shows its first kChartBars rows only.
-constexpr int kChartBars = 30;
+// A long list shows its first kChartBars rows only, so that every bar can
+// carry its value.
+constexpr int kChartBars = 12;
 void fillBars(QueryChart* chart, const QSqlDatabase& db, const SqlList* list, const QString& labelField,
               const QString& valueField);
 
