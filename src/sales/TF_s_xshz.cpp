@@ -99,13 +99,13 @@ void fillBars(QueryChart* chart, const QSqlDatabase& db, const SqlList* list, co
         }
     }
     chart->setBars(labels, values);
-    // The bars side by side, each as wide as it can be so that its value
-    // fits above it, the names listed beside the chart, and room above the
+    // The bars side by side, as wide as twelve of them can be so that each
+    // value fits above its bar, the names listed beside the chart, and room above the
     // bars for their values.
     QChart* c = chart->chart();
     for (QAbstractSeries* series : c->series())
         if (auto* bars = qobject_cast<QBarSeries*>(series)) {
-            bars->setBarWidth(0.95);
+            bars->setBarWidth(std::min(0.95, 0.08 * double(values.size())));
             bars->setLabelsPrecision(12);
             // The values stand above the bars, on the chart's background.
             for (QBarSet* set : bars->barSets())

@@ -36,6 +36,8 @@ TF_s_zxsptj::TF_s_zxsptj(TDM& dm, Messages& messages, QWidget* parent)
     // No row count under this list.
     Parts->grid()->setFooter(QStringLiteral("p_id"), DataGrid::FooterKind::None);
     Parts->grid()->setFooter(QStringLiteral("p_name"), DataGrid::FooterKind::None);
+    // The rate keeps all its digits.
+    Parts->grid()->setColumnWidth(6, 170);
     finishSetup();
 }
 
