@@ -11,10 +11,10 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 using F = QueryColumn::Footer;
@@ -44,8 +44,8 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_khxfnl"), QStringLiteral("客户消费能力排行"), parent) {
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户信息："),
                                  QStringLiteral("可以输入客户编号、名称、简码查询"));
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("客户类型："), customerTypes(dm_, messages_, trees),
-                                 QStringLiteral("所有客户"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("客户类型："),
+                                 customerTypes(dm_, messages_, trees), QStringLiteral("所有客户"));
 
     GridButton = new QRadioButton(QStringLiteral("表格显示"), this);
     GridButton->setObjectName(QStringLiteral("RadioButton1"));
@@ -100,8 +100,9 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
         ChartButton->setVisible(i != LinesView);
     });
     connect(Customers->model(), &SqlListModel::sorted, this, [this] {
-        guarded(messages_, Messages::SystemInfo(),
-                [&] { fillBars(CustomerChart, dm_.db(), Customers, QStringLiteral("khmc"), QStringLiteral("zje")); });
+        guarded(messages_, Messages::SystemInfo(), [&] {
+            fillBars(CustomerChart, dm_.db(), Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
+        });
     });
     connect(Types->model(), &SqlListModel::sorted, this, [this] {
         guarded(messages_, Messages::SystemInfo(),

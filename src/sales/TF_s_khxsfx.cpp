@@ -36,9 +36,10 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
         w->setEnabled(false);
     SpeedButton3->hide();
 
-    ComboBox1 = addChoice("ComboBox1", QStringLiteral("跟踪方式："),
-                          {QStringLiteral("消费时间跟踪"), QStringLiteral("消费金额跟踪"), QStringLiteral("客户欠款跟踪")},
-                          false);
+    ComboBox1 = addChoice(
+        "ComboBox1", QStringLiteral("跟踪方式："),
+        {QStringLiteral("消费时间跟踪"), QStringLiteral("消费金额跟踪"), QStringLiteral("客户欠款跟踪")},
+        false);
     Pages = FormKit::named<QStackedWidget>("Pages", this);
 
     RadioButton1 = FormKit::named<QRadioButton>("RadioButton1", this);
@@ -53,8 +54,8 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
     auto* timeGroup = new QButtonGroup(this);
     timeGroup->addButton(RadioButton1);
     timeGroup->addButton(RadioButton2);
-    Pages->addWidget(row(this, {RadioButton1, Edit1, new QLabel(QStringLiteral("天内未再消费的客户"), this),
-                                RadioButton2}));
+    Pages->addWidget(row(
+        this, {RadioButton1, Edit1, new QLabel(QStringLiteral("天内未再消费的客户"), this), RadioButton2}));
 
     ComboBox2 = FormKit::named<QComboBox>("ComboBox2", this);
     ComboBox2->addItems(SalesAnalysis::compareChoices());
@@ -77,8 +78,8 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
     Pages->addWidget(row(this, {RadioButton3, ComboBox3, Edit3, RadioButton4}));
     addFilterWidget(QString(), Pages);
     connect(ComboBox1, &QComboBox::currentIndexChanged, Pages, &QStackedWidget::setCurrentIndex);
-    for (NumberEdit* e : {static_cast<NumberEdit*>(Edit1), static_cast<NumberEdit*>(Edit2),
-                          static_cast<NumberEdit*>(Edit3)})
+    for (NumberEdit* e :
+         {static_cast<NumberEdit*>(Edit1), static_cast<NumberEdit*>(Edit2), static_cast<NumberEdit*>(Edit3)})
         connect(e, &QLineEdit::returnPressed, this, &TF_QueryFrame::query);
 
     Customers = addListView(QStringLiteral("客户销售跟踪分析"), "DBGridEh1",

@@ -22,8 +22,8 @@ public:
     // The condition as the statement takes it, counted from `today`.
     SalesAnalysis::Tracking tracking(const QDate& today) const;
 
-    QComboBox* ComboBox1 = nullptr;     // 消费时间跟踪 / 消费金额跟踪 / 客户欠款跟踪
-    QStackedWidget* Pages = nullptr;    // the condition page of each
+    QComboBox* ComboBox1 = nullptr;       // 消费时间跟踪 / 消费金额跟踪 / 客户欠款跟踪
+    QStackedWidget* Pages = nullptr;      // the condition page of each
     QRadioButton* RadioButton1 = nullptr; // 显示最后一次消费后 … 天内未再消费的客户
     WholeNumberEdit* Edit1 = nullptr;     // days
     QRadioButton* RadioButton2 = nullptr; // 从未消费过的客户

@@ -14,18 +14,18 @@
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QChart>
-#include <QLegend>
-#include <QValueAxis>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 
 using SalesAnalysis::SummaryTab;
@@ -36,7 +36,8 @@ using F = QueryColumn::Footer;
 CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
     if (trees) return trees->partClass;
     CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(), [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
+    guarded(messages, Messages::SystemInfo(),
+            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
     return tree;
 }
 
@@ -131,12 +132,13 @@ TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     QStringList employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
 
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/商品："), QStringLiteral("也可以输入其它的相关信息进行查询"));
+    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/商品："),
+                         QStringLiteral("也可以输入其它的相关信息进行查询"));
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices());
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), partClasses(dm_, messages_, trees),
-                                 QStringLiteral("所有类型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
+                                 partClasses(dm_, messages_, trees), QStringLiteral("所有类型"));
     // The prompt until a class is chosen.
     AdvEditBtn1->edit()->setText(QStringLiteral("商品类型"));
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户/会员："),
@@ -197,19 +199,20 @@ void TF_s_xshz::addTab(SummaryTab which, const QString& title, const char* grid,
         t.summary->grid()->setFooter(columns[0].field, DataGrid::FooterKind::None);
         t.summary->grid()->setFooter(columns[1].field, DataGrid::FooterKind::Sum);
     }
-    t.lines = makeList(linesGrid,
-                       {{"id", QStringLiteral("单据号")},
-                        {"Date_Time", QStringLiteral("日期")},
-                        {"DW_Name", QStringLiteral("客户/会员")},
-                        {"W_Name", QStringLiteral("仓库名称")},
-                        {"P_ID", QStringLiteral("商品编码")},
-                        {"P_Name", QStringLiteral("商品名称")},
-                        {"P_Unit", QStringLiteral("单位")},
-                        {"Dj", which == SummaryTab::Classes ? QStringLiteral("销售单价") : QStringLiteral("售价"),
-                         F::None, 2},
-                        {"Sl", QStringLiteral("销售数量"), F::Sum},
-                        {"zje", QStringLiteral("总金额"), F::Sum, 2}},
-                       title, page);
+    t.lines =
+        makeList(linesGrid,
+                 {{"id", QStringLiteral("单据号")},
+                  {"Date_Time", QStringLiteral("日期")},
+                  {"DW_Name", QStringLiteral("客户/会员")},
+                  {"W_Name", QStringLiteral("仓库名称")},
+                  {"P_ID", QStringLiteral("商品编码")},
+                  {"P_Name", QStringLiteral("商品名称")},
+                  {"P_Unit", QStringLiteral("单位")},
+                  {"Dj", which == SummaryTab::Classes ? QStringLiteral("销售单价") : QStringLiteral("售价"),
+                   F::None, 2},
+                  {"Sl", QStringLiteral("销售数量"), F::Sum},
+                  {"zje", QStringLiteral("总金额"), F::Sum, 2}},
+                 title, page);
     auto* header = new QWidget(page);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 2, 4, 2);
@@ -247,7 +250,8 @@ void TF_s_xshz::addTab(SummaryTab which, const QString& title, const char* grid,
 
     auto follow = [this] { guarded(messages_, Messages::SystemInfo(), [this] { showLines(); }); };
     connect(t.summary->grid(), &QAbstractItemView::clicked, this, follow);
-    if (QTableView* frozen = t.summary->grid()->frozenView()) connect(frozen, &QAbstractItemView::clicked, this, follow);
+    if (QTableView* frozen = t.summary->grid()->frozenView())
+        connect(frozen, &QAbstractItemView::clicked, this, follow);
     addView(title, page, t.summary, title);
 }
 

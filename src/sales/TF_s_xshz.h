@@ -67,7 +67,7 @@ public:
     std::array<Tab, 4> tabs;
 
 private:
-    void addTab(SalesAnalysis::SummaryTab which, const QString& title, const char* grid, const char* linesGrid,
-                const QList<QueryColumn>& columns, const QString& chartTitle);
+    void addTab(SalesAnalysis::SummaryTab which, const QString& title, const char* grid,
+                const char* linesGrid, const QList<QueryColumn>& columns, const QString& chartTitle);
     const CategoryTrees* trees_;
 };

@@ -13,15 +13,14 @@ namespace {
 
 // The merged sums of sales and returns over the lines `sc` (see the header).
 // "0-sum" keeps a zero a plain zero.
-const QString kMerged = QStringLiteral(
-    "sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
-    "round(sum(iif(sc.Zt=4,sc.Sl*sc.Dj,0)),4) as xsje,"
-    "0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
-    "round(0-sum(iif(sc.Zt=5,sc.Sl*sc.Dj,0)),4) as thje,"
-    "sum(sc.Sl) as zsl,"
-    "round(sum(sc.Sl*sc.Dj),4) as zje,"
-    "round(sum(sc.Cb*sc.Sl),4) as cb,"
-    "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr");
+const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
+                                       "round(sum(iif(sc.Zt=4,sc.Sl*sc.Dj,0)),4) as xsje,"
+                                       "0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
+                                       "round(0-sum(iif(sc.Zt=5,sc.Sl*sc.Dj,0)),4) as thje,"
+                                       "sum(sc.Sl) as zsl,"
+                                       "round(sum(sc.Sl*sc.Dj),4) as zje,"
+                                       "round(sum(sc.Cb*sc.Sl),4) as cb,"
+                                       "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr");
 
 const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
 const QString kClassLines =
@@ -56,9 +55,10 @@ Statement partSummary(const Filters& f) {
     const QString dj = QStringLiteral("round(iif(sum(sc.Zt=4)>0,%1,%2),4) as dj")
                            .arg(averageOf(smkSale), averageOf(smkSaleReturn));
     return summaryConditions(f).statement(
-        QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-                       "pc.NoteName as splx,sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
-                       "sum(sc.Sl) as zsl,") +
+        QStringLiteral(
+            "select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+            "pc.NoteName as splx,sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
+            "sum(sc.Sl) as zsl,") +
             dj +
             QStringLiteral(",round(sum(sc.Sl*sc.Dj),4) as zje,round(sum(sc.Cb*sc.Sl),4) as cb,"
                            "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr") +
@@ -67,15 +67,15 @@ Statement partSummary(const Filters& f) {
 }
 
 Statement classSummary(const Filters& f) {
-    return summaryConditions(f).statement(
-        QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,") + kMerged + kClassLines,
-        QStringLiteral(" group by pc.Child_Num,pc.NoteName") + kByAmount);
+    return summaryConditions(f).statement(QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,") +
+                                              kMerged + kClassLines,
+                                          QStringLiteral(" group by pc.Child_Num,pc.NoteName") + kByAmount);
 }
 
 Statement customerSummary(const Filters& f) {
-    return summaryConditions(f).statement(
-        QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + kMerged + kLines,
-        QStringLiteral(" group by sc.DW_ID") + kByAmount);
+    return summaryConditions(f).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
+                                              kMerged + kLines,
+                                          QStringLiteral(" group by sc.DW_ID") + kByAmount);
 }
 
 Statement employeeSummary(const Filters& f) {
@@ -117,14 +117,16 @@ Statement summaryLines(SummaryTab tab, const QString& key, const Filters& f) {
         c.raw(QStringLiteral("coalesce(sc.Personnel_Name,'')=?"), {key});
         break;
     }
-    if (tab == SummaryTab::Parts || tab == SummaryTab::Classes) c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    if (tab == SummaryTab::Parts || tab == SummaryTab::Classes)
+        c.equals(QStringLiteral("sc.DW_Name"), f.customer);
     c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
     if (tab != SummaryTab::Employees) c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
-    return c.statement(QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
-                                      "sc.U_Name as U_Name,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
-                                      "sc.Personnel_Name as Personnel_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
-                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,round(sc.Dj*sc.Sl,4) as zje") +
-                       kLines);
+    return c.statement(
+        QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
+                       "sc.U_Name as U_Name,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
+                       "sc.Personnel_Name as Personnel_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
+                       "pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,round(sc.Dj*sc.Sl,4) as zje") +
+        kLines);
 }
 
 // ---------------------------------------------------------------- tracking
@@ -208,14 +210,15 @@ Conditions rankingConditions(const RankingFilters& f) {
     c.inList(QStringLiteral("cb.C_Type"), f.types);
     return c;
 }
-const QString kCustomerLines = QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID");
+const QString kCustomerLines =
+    QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID");
 } // namespace
 
 Statement customerRanking(const RankingFilters& f) {
-    return rankingConditions(f).statement(
-        QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + kMerged + kCustomerLines +
-            QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
-        QStringLiteral(" group by sc.DW_ID") + kByAmount);
+    return rankingConditions(f).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
+                                              kMerged + kCustomerLines +
+                                              QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
+                                          QStringLiteral(" group by sc.DW_ID") + kByAmount);
 }
 
 Statement typeRanking(const RankingFilters& f) {
@@ -227,10 +230,11 @@ Statement typeRanking(const RankingFilters& f) {
 
 Statement rankingLines(const RankingFilters& f) {
     return rankingConditions(f).statement(
-        QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
-                       "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
-                       "sc.Dj as Dj,sc.Sl as sl,round(sc.Dj*sc.Sl,4) as zje,round((sc.Dj-sc.Cb)*sc.Sl,4) as lr,"
-                       "sc.bz as bz") +
+        QStringLiteral(
+            "select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
+            "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+            "sc.Dj as Dj,sc.Sl as sl,round(sc.Dj*sc.Sl,4) as zje,round((sc.Dj-sc.Cb)*sc.Sl,4) as lr,"
+            "sc.bz as bz") +
             kCustomerLines + QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
@@ -242,16 +246,18 @@ Statement slowMovers(const QString& warehouse, const QString& search) {
     const QString inWarehouse = one ? QStringLiteral(" and W_Name=:ware") : QString();
     // Intake (kinds 1 to 3) and sales (kinds 4 and 5) in one pass over the
     // movements, which ix_StockChange_P_ID_Zt_W_Name_Sl covers in part order.
-    QString sql = QStringLiteral(
-        "select u.p_id as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,sum(u.jh) as jhsl,sum(u.xs) as xssl,"
-        "sum(u.kc) as kcsl,"
-        // The text of the rate: a blank before a number that is not negative.
-        "printf('% .15g',iif(round(sum(u.jh),4)=0,0,sum(u.xs)/sum(u.jh)*100))||'%' as bl "
-        "from (select P_ID as p_id,sum(iif(Zt<=:intakeTo,Sl,0)) as jh,sum(iif(Zt>=:salesFrom,Sl,0)) as xs,"
-        "0 as kc from StockChange where Zt>=:intakeFrom and Zt<=:salesTo%1 group by P_ID "
-        "union all select P_ID,0,0,sum(Part_SL) from Stock where 1=1%1 group by P_ID) as u "
-        "join PartBasic pb on pb.P_ID=u.p_id")
-                      .arg(inWarehouse);
+    QString sql =
+        QStringLiteral("select u.p_id as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,sum(u.jh) as "
+                       "jhsl,sum(u.xs) as xssl,"
+                       "sum(u.kc) as kcsl,"
+                       // The text of the rate: a blank before a number that is not negative.
+                       "printf('% .15g',iif(round(sum(u.jh),4)=0,0,sum(u.xs)/sum(u.jh)*100))||'%' as bl "
+                       "from (select P_ID as p_id,sum(iif(Zt<=:intakeTo,Sl,0)) as "
+                       "jh,sum(iif(Zt>=:salesFrom,Sl,0)) as xs,"
+                       "0 as kc from StockChange where Zt>=:intakeFrom and Zt<=:salesTo%1 group by P_ID "
+                       "union all select P_ID,0,0,sum(Part_SL) from Stock where 1=1%1 group by P_ID) as u "
+                       "join PartBasic pb on pb.P_ID=u.p_id")
+            .arg(inWarehouse);
     // Named values in the order they first appear; ":ware" serves both sources.
     QVariantList params{smkPurchaseReturn, smkSale, smkOpening, smkSaleReturn};
     if (one) params << warehouse;

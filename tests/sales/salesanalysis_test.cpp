@@ -38,12 +38,13 @@ protected:
     void movement(const char* id, int zt, const char* part, const char* price, double qty, const char* cost,
                   const char* when, const char* customer, const char* ware = "总库",
                   const char* handler = "张三") {
-        exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,Personnel_Name,"
+        exec("insert into "
+             "StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,Personnel_Name,"
              "wx_zt) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,'admin',:v7,:v8,"
              "(select C_Name from CustomerBasic where C_ID=:v8),:v9,0)",
-             {QString::fromUtf8(id), zt, QString::fromUtf8(part), C(price).toVariant(), qty, C(cost).toVariant(),
-              QString::fromUtf8(when), QString::fromUtf8(ware), QString::fromUtf8(customer),
-              QString::fromUtf8(handler)});
+             {QString::fromUtf8(id), zt, QString::fromUtf8(part), C(price).toVariant(), qty,
+              C(cost).toVariant(), QString::fromUtf8(when), QString::fromUtf8(ware),
+              QString::fromUtf8(customer), QString::fromUtf8(handler)});
     }
 };
 
@@ -59,7 +60,8 @@ protected:
              "values(1,'0','00000001','所有车型',0,0),(2,'00000001','00000002','丰田',0,0)");
         exec("update PartBasic set P_Specifications='00000002' where P_ID in ('00001','00002')");
         exec("update PartBasic set P_Specifications='00000077' where P_ID='00003'");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李四',0)");
         holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 100, "3");
         holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 100, "4");
         holdStock(QStringLiteral("00003"), QStringLiteral("总库"), 100, "2");
@@ -95,8 +97,8 @@ protected:
     static QString merged(const Row* r) {
         if (!r) return QStringLiteral("none");
         auto n = [&](const char* f) { return QString::number(r->at(QString::fromUtf8(f)).toDouble()); };
-        return n("xssl") + ' ' + n("thsl") + ' ' + n("zsl") + " | " + money(r, "xsje") + ' ' + money(r, "thje") +
-               ' ' + money(r, "zje") + " | " + money(r, "cb") + ' ' + money(r, "lr");
+        return n("xssl") + ' ' + n("thsl") + ' ' + n("zsl") + " | " + money(r, "xsje") + ' ' +
+               money(r, "thje") + ' ' + money(r, "zje") + " | " + money(r, "cb") + ' ' + money(r, "lr");
     }
 };
 
@@ -155,7 +157,8 @@ TEST_F(SummaryTest, KindChoiceAndClassesPerTab) {
         // 火花塞's class has no row: missing from the class tab, counted per customer.
         {"customer with a classless part", SummaryTab::Customers, SalesQuery::DocKind::All, "khid", "00002",
          "11 2 9 | 58.00 10.00 48.00 | 26.00 22.00"},
-        {"class of the classless part", SummaryTab::Classes, SalesQuery::DocKind::All, "lxid", "00000077", "none"},
+        {"class of the classless part", SummaryTab::Classes, SalesQuery::DocKind::All, "lxid", "00000077",
+         "none"},
         {"class with a returned part", SummaryTab::Classes, SalesQuery::DocKind::All, "lxid", "00000002",
          "10 3 7 | 50.00 20.00 30.00 | 20.00 10.00"},
     };
@@ -179,7 +182,8 @@ TEST_F(SummaryTest, LinesOfARowIgnoreThePartSearchButKeepTheKind) {
     f = march();
     f.employee = QStringLiteral("李四");
     EXPECT_EQ(rows(SalesAnalysis::summaryLines(SummaryTab::Employees, QStringLiteral("张三"), f)).size(), 3u);
-    EXPECT_EQ(rows(SalesAnalysis::summaryLines(SummaryTab::Customers, QStringLiteral("00002"), f)).size(), 0u);
+    EXPECT_EQ(rows(SalesAnalysis::summaryLines(SummaryTab::Customers, QStringLiteral("00002"), f)).size(),
+              0u);
 }
 
 // ---------------------------------------------------------------- tracking
@@ -235,8 +239,8 @@ TEST_F(TrackingTest, DaysSinceTheLastPurchaseAtTheirEdges) {
     // Whoever never bought passes; a purchase on the cut-off day does not.
     const Case cases[] = {
         {0, {"宏达", "无消费", "零售客户", "鸿运车行"}},
-        {1, {"宏达", "无消费", "零售客户"}},  // the cut-off is 9 May: 23:59:59 that day is too late
-        {2, {"无消费", "零售客户"}},  // 8 May 00:00:00 lies on the cut-off day
+        {1, {"宏达", "无消费", "零售客户"}}, // the cut-off is 9 May: 23:59:59 that day is too late
+        {2, {"无消费", "零售客户"}},         // 8 May 00:00:00 lies on the cut-off day
         {3, {"无消费", "零售客户"}},
     };
     for (const Case& c : cases) {
@@ -313,7 +317,8 @@ protected:
         exec("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
              "values('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
         exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
-        exec("insert into CustomerBasic(C_ID,C_Name,C_Type,C_Money,C_Stop,mr) values('00003','宏达','00000099',0,0,0)");
+        exec("insert into CustomerBasic(C_ID,C_Name,C_Type,C_Money,C_Stop,mr) "
+             "values('00003','宏达','00000099',0,0,0)");
         movement("CK202404020001", smkSale, "00001", "10", 4, "6", "2024-04-02 10:00:00", "00002");
         movement("XT202404030001", smkSaleReturn, "00001", "10", -1, "6", "2024-04-03 10:00:00", "00003");
         movement("LS202404040001", smkSale, "00001", "100", 1, "6", "2024-04-04 10:00:00", "00002");
@@ -387,11 +392,9 @@ TEST_F(SlowMoversTest, IntakeAgainstSalesPerPart) {
         const char* expected; // 进货 销售 库存 比率
     };
     const Case cases[] = {
-        {"", "00001", "18 9 9  50%"},
-        {"总库", "00001", "18 9 4  50%"},
+        {"", "00001", "18 9 9  50%"},   {"总库", "00001", "18 9 4  50%"},
         {"分库", "00001", "0 0 5  0%"}, // a transfer in is no intake
-        {"", "00002", "0 3 0  0%"},
-        {"", "00003", "0 0 7  0%"},
+        {"", "00002", "0 3 0  0%"},     {"", "00003", "0 0 7  0%"},
     };
     for (const Case& c : cases) {
         const auto list = rows(SalesAnalysis::slowMovers(QString::fromUtf8(c.warehouse), {}));
@@ -411,8 +414,8 @@ TEST(TurnoverText, NumberTextWithBlankBeforeNonNegative) {
         const char* expected;
     };
     const Case cases[] = {
-        {10, 5, " 50%"}, {0, 5, " 0%"}, {3, 1, " 33.3333333333333%"}, {10, -2, "-20%"}, {8, 12, " 150%"},
-        {3, 0, " 0%"},
+        {10, 5, " 50%"},  {0, 5, " 0%"},    {3, 1, " 33.3333333333333%"},
+        {10, -2, "-20%"}, {8, 12, " 150%"}, {3, 0, " 0%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SalesAnalysis::turnoverText(c.intake, c.sold), c.expected) << c.intake << ' ' << c.sold;
