@@ -14,6 +14,7 @@
 #include "period.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
+#include "salesanalysis.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
 #include "settlement.h"
@@ -801,6 +802,95 @@ void registerPurchaseAnalyses() {
     })->Unit(benchmark::kMillisecond);
 }
 
+// ---- Sales analyses ----
+
+// A summary list as it opens: the probe of its columns, the count and the
+// sums of its footer, then its first rows (the list's own SQL around the
+// statement).
+void listOpens(benchmark::State& state, const Statement& s, const QStringList& sums) {
+    QStringList columns{QStringLiteral("count(*)")};
+    for (const QString& f : sums)
+        columns << QStringLiteral("sum(cast(round(\"%1\"*10000) as integer))").arg(f);
+    const QString probe = QStringLiteral("select * from (") + s.sql + QStringLiteral(") limit 0");
+    const QString totals = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
+                           s.sql + QStringLiteral(") as sqllisttotals");
+    const QString list = QStringLiteral("select * from (") + s.sql + QStringLiteral(") as sqllist");
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQuery p = Sql::exec(g_shop.db, probe, s.params);
+        QSqlQuery t = Sql::exec(g_shop.db, totals, s.params);
+        t.next();
+        benchmark::DoNotOptimize(t.value(0));
+        QSqlQuery q = Sql::execScrollable(g_shop.db, list, s.params);
+        rows = fetch(q, kFirstRows);
+    }
+    state.counters["rows"] = rows;
+}
+
+// Each analysis as its list opens (count, sums, first rows) beside its bare
+// statement's first rows: the sales summary's four tabs on a month and a
+// year, the customer tracking's conditions, the customer ranking's three
+// tabs on a month, and the slow movers of all warehouses and of one.
+void registerSalesAnalyses() {
+    const QStringList merged{QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("thsl"),
+                             QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje"),
+                             QStringLiteral("cb"),   QStringLiteral("lr")};
+    auto add = [](const std::string& name, const Statement& s, const QStringList& sums) {
+        benchmark::RegisterBenchmark(name.c_str(), listOpens, s, sums)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s))
+            ->Unit(benchmark::kMillisecond);
+    };
+    struct Period {
+        const char* name;
+        QDate first, last;
+    };
+    const Period periods[] = {{"Month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
+                              {"Year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+    const std::pair<const char*, SalesAnalysis::SummaryTab> tabs[] = {
+        {"Parts", SalesAnalysis::SummaryTab::Parts},
+        {"Classes", SalesAnalysis::SummaryTab::Classes},
+        {"Customers", SalesAnalysis::SummaryTab::Customers},
+        {"Employees", SalesAnalysis::SummaryTab::Employees}};
+    for (const auto& [tabName, tab] : tabs)
+        for (const Period& p : periods) {
+            SalesAnalysis::Filters f;
+            f.first = p.first;
+            f.last = p.last;
+            add(std::string("SalesSummary/") + tabName + "/" + p.name, SalesAnalysis::summary(tab, f), merged);
+        }
+    {
+        SalesAnalysis::Filters f;
+        f.first = QDate(2024, 1, 1);
+        f.last = QDate(2024, 12, 31);
+        add("SalesSummary/LinesOfThePartWithMostSales/Year",
+            SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Parts, g_shop.busiestPart, f),
+            {QStringLiteral("Sl"), QStringLiteral("zje")});
+    }
+
+    const QStringList owed{QStringLiteral("xsje"), QStringLiteral("qkje")};
+    SalesAnalysis::Tracking notSince;
+    notSince.today = QDate(2025, 1, 1);
+    notSince.days = 30;
+    add("CustomerTracking/NotFor30Days", SalesAnalysis::customerTracking(notSince), owed);
+    SalesAnalysis::Tracking debt = notSince;
+    debt.mode = SalesAnalysis::Tracking::Mode::Debt;
+    debt.compare = SalesAnalysis::Compare::Greater;
+    add("CustomerTracking/DebtAbove0", SalesAnalysis::customerTracking(debt), owed);
+
+    SalesAnalysis::RankingFilters r;
+    r.first = QDate(2024, 6, 1);
+    r.last = QDate(2024, 6, 30);
+    add("CustomerRanking/Customers/Month", SalesAnalysis::customerRanking(r), merged);
+    add("CustomerRanking/Types/Month", SalesAnalysis::typeRanking(r), merged);
+    add("CustomerRanking/Lines/Month", SalesAnalysis::rankingLines(r),
+        {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("lr")});
+
+    const QStringList quantities{QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")};
+    add("SlowMovers/All", SalesAnalysis::slowMovers(QString(), QString()), quantities);
+    add("SlowMovers/OneWarehouse",
+        SalesAnalysis::slowMovers(QString::fromUtf8(SynthShop::MainWarehouse), QString()), quantities);
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -894,6 +984,7 @@ int main(int argc, char** argv) {
     registerBackup();
     registerStockQueries();
     registerPurchaseAnalyses();
+    registerSalesAnalyses();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

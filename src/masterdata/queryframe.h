@@ -5,6 +5,8 @@
 #include "statement.h"
 
 #include <QDate>
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -120,6 +122,20 @@ struct DocumentRef {
 // name, short code or telephone contains the text (blank: all). Fields:
 // C_ID, C_Name, lx (the constant "客户"), C_Tel, C_Address.
 Statement customerSearch(const QString& text);
+
+// ---- Charts ----
+
+struct ChartPoints {
+    QStringList labels;
+    QList<double> values;
+};
+// Up to `limit` rows of a list statement in its own order: the label and
+// the value of each. Throws DbError.
+ChartPoints chartPoints(const QSqlDatabase& db, const Statement& list, const QString& labelField,
+                        const QString& valueField, int limit);
+// The bars a summary chart draws at most: the first rows of the summary
+// (one bar per row of a long list could not be read).
+constexpr int kChartBars = 15;
 
 // The first entry of a filter drop-down ("所有仓库", "所有员工", …) means no
 // filter: the value to filter by, empty for index 0.

@@ -148,23 +148,6 @@ Statement summaryLines(const SummaryFilters& f, SummaryKey key, const QString& v
 
 // ------------------------------------------------------------ charts
 
-ChartPoints chartPoints(const QSqlDatabase& db, const Statement& list, const QString& labelField,
-                        const QString& valueField, int limit) {
-    if (!Sql::isSafeIdentifier(labelField) || !Sql::isSafeIdentifier(valueField))
-        throw DbError(QStringLiteral("非法的名称：") + labelField + QLatin1Char(' ') + valueField);
-    Statement s{QStringLiteral("select %1,%2 from (%3) as points limit %4")
-                    .arg(Sql::quotedIdentifier(labelField), Sql::quotedIdentifier(valueField), list.sql)
-                    .arg(std::max(0, limit)),
-                list.params};
-    ChartPoints points;
-    QSqlQuery q = Sql::exec(db, s);
-    while (Sql::next(q)) {
-        points.labels << q.value(0).toString();
-        points.values << q.value(1).toDouble();
-    }
-    return points;
-}
-
 // ------------------------------------------------------------ 供货商商品销售查询
 
 Statement supplierSales(const SupplierSalesFilters& f) {

@@ -56,16 +56,10 @@ Statement summaryLines(const SummaryFilters& f, SummaryKey key, const QString& v
 
 // ---- Charts ----
 
-struct ChartPoints {
-    QStringList labels;
-    QList<double> values;
-};
-// Up to `limit` rows of a list statement in its own order: the label and
-// the value of each. Throws DbError.
-ChartPoints chartPoints(const QSqlDatabase& db, const Statement& list, const QString& labelField,
-                        const QString& valueField, int limit);
-// The bars a summary chart draws at most: the first rows of the summary.
-constexpr int kChartBars = 15;
+// The points of a summary's bar chart: QueryFrame::chartPoints.
+using QueryFrame::ChartPoints;
+using QueryFrame::chartPoints;
+using QueryFrame::kChartBars;
 
 // ---- "供货商商品销售查询" ----
 

@@ -6,6 +6,10 @@
 #include "TF_S_XSPH.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
+#include "TF_s_khxfnl.h"
+#include "TF_s_khxsfx.h"
+#include "TF_s_xshz.h"
+#include "TF_s_zxsptj.h"
 #include "commandregistry.h"
 #include "modal.h"
 #include "tdm.h"
@@ -62,6 +66,19 @@ void registerSalesOpeners(CommandRegistry& registry) {
     // "销售查询" of the sales page and its menu entry.
     registry.registerDocked(QStringLiteral("TF_S_XS_TH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_S_XS_TH(*env.dm, *env.messages, env.trees);
+    });
+    // The sales analyses of the sales page and the main menu.
+    registry.registerDocked(QStringLiteral("TF_s_xshz"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xshz(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_khxsfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_khxsfx(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_khxfnl"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_khxfnl(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_zxsptj"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_zxsptj(*env.dm, *env.messages);
     });
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer

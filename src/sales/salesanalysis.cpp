@@ -1,0 +1,279 @@
+#include "salesanalysis.h"
+
+#include "codes.h"
+#include "queryframe.h"
+
+#include <cmath>
+
+using QueryFrame::Conditions;
+
+namespace SalesAnalysis {
+
+namespace {
+
+// The merged sums of sales and returns over the lines `sc` (see the header).
+// "0-sum" keeps a zero a plain zero.
+const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
+                                       "round(sum(iif(sc.Zt=4,sc.Sl*sc.Dj,0)),4) as xsje,"
+                                       "0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
+                                       "round(0-sum(iif(sc.Zt=5,sc.Sl*sc.Dj,0)),4) as thje,"
+                                       "sum(sc.Sl) as zsl,"
+                                       "round(sum(sc.Sl*sc.Dj),4) as zje,"
+                                       "round(sum(sc.Cb*sc.Sl),4) as cb,"
+                                       "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr");
+
+const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+const QString kClassLines =
+    kLines + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications");
+const QString kByAmount = QStringLiteral(" order by zje desc");
+
+Conditions summaryConditions(const Filters& f) {
+    Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkSale, smkSaleReturn);
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
+                QStringLiteral("pb.p_tm")},
+               f.search);
+    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
+    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
+    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    return c;
+}
+
+// The average price of the lines of one kind: Σ Dj×|Sl| / Σ |Sl|.
+QString averageOf(int kind) {
+    return QStringLiteral("iif(sum(iif(sc.Zt=%1,abs(sc.Sl),0))=0,0,"
+                          "sum(iif(sc.Zt=%1,sc.Dj*abs(sc.Sl),0))/sum(iif(sc.Zt=%1,abs(sc.Sl),0)))")
+        .arg(kind);
+}
+
+} // namespace
+
+Statement partSummary(const Filters& f) {
+    // The price of the sales, or of the returns of a part that was only returned.
+    const QString dj = QStringLiteral("round(iif(sum(sc.Zt=4)>0,%1,%2),4) as dj")
+                           .arg(averageOf(smkSale), averageOf(smkSaleReturn));
+    return summaryConditions(f).statement(
+        QStringLiteral(
+            "select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+            "pc.NoteName as splx,sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
+            "sum(sc.Sl) as zsl,") +
+            dj +
+            QStringLiteral(",round(sum(sc.Sl*sc.Dj),4) as zje,round(sum(sc.Cb*sc.Sl),4) as cb,"
+                           "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr") +
+            kClassLines,
+        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit") + kByAmount);
+}
+
+Statement classSummary(const Filters& f) {
+    return summaryConditions(f).statement(QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,") +
+                                              kMerged + kClassLines,
+                                          QStringLiteral(" group by pc.Child_Num,pc.NoteName") + kByAmount);
+}
+
+Statement customerSummary(const Filters& f) {
+    return summaryConditions(f).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
+                                              kMerged + kLines,
+                                          QStringLiteral(" group by sc.DW_ID") + kByAmount);
+}
+
+Statement employeeSummary(const Filters& f) {
+    return summaryConditions(f).statement(
+        QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + kMerged + kLines,
+        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')") + kByAmount);
+}
+
+Statement summary(SummaryTab tab, const Filters& f) {
+    switch (tab) {
+    case SummaryTab::Parts:
+        return partSummary(f);
+    case SummaryTab::Classes:
+        return classSummary(f);
+    case SummaryTab::Customers:
+        return customerSummary(f);
+    case SummaryTab::Employees:
+        return employeeSummary(f);
+    }
+    return partSummary(f);
+}
+
+Statement summaryLines(SummaryTab tab, const QString& key, const Filters& f) {
+    Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkSale, smkSaleReturn);
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    switch (tab) {
+    case SummaryTab::Parts:
+        c.equalsValue(QStringLiteral("sc.P_ID"), key);
+        break;
+    case SummaryTab::Classes:
+        c.equalsValue(QStringLiteral("pb.P_Specifications"), key);
+        break;
+    case SummaryTab::Customers:
+        c.equalsValue(QStringLiteral("sc.DW_ID"), key);
+        break;
+    case SummaryTab::Employees:
+        // The row of lines without a handler has the empty name.
+        c.raw(QStringLiteral("coalesce(sc.Personnel_Name,'')=?"), {key});
+        break;
+    }
+    if (tab == SummaryTab::Parts || tab == SummaryTab::Classes)
+        c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
+    if (tab != SummaryTab::Employees) c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    return c.statement(
+        QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
+                       "sc.U_Name as U_Name,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
+                       "sc.Personnel_Name as Personnel_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
+                       "pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,round(sc.Dj*sc.Sl,4) as zje") +
+        kLines);
+}
+
+// ---------------------------------------------------------------- tracking
+
+const QStringList& compareChoices() {
+    static const QStringList choices{QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"),
+                                     QStringLiteral("<>")};
+    return choices;
+}
+
+QDate trackingCutOff(const QDate& today, int days) {
+    return today.addDays(-std::max(0, days));
+}
+
+namespace {
+QString relation(Compare c) {
+    switch (c) {
+    case Compare::Equal:
+        return QStringLiteral("=");
+    case Compare::Greater:
+        return QStringLiteral(">");
+    case Compare::Less:
+        return QStringLiteral("<");
+    case Compare::NotEqual:
+        return QStringLiteral("<>");
+    }
+    return QStringLiteral("=");
+}
+} // namespace
+
+Statement customerTracking(const Tracking& t) {
+    // The sums are taken in ten-thousandths as integers, so that an amount
+    // condition compares exactly.
+    QString sql = QStringLiteral(
+        "select * from (select c.C_ID as c_id,c.C_Name as c_name,coalesce(ct.NoteName,'') as khlx,"
+        "c.C_Linkman as lxr,c.C_Tel as lxdh,c.C_Personnel_Name as ywy,"
+        "coalesce((select max(s.Date_Time) from StockChange s where s.DW_ID=c.C_ID and s.Zt=:kind "
+        "and s.id like 'CK%'),'') as xsrq,"
+        "coalesce(d.ys,0)/10000.0 as xsje,coalesce(d.qk,0)/10000.0 as qkje,c.C_Address as lxdz,"
+        "coalesce(d.ys,0) as xsje_raw,coalesce(d.qk,0) as qkje_raw "
+        "from CustomerBasic c left join Customer_Type ct on ct.Child_Num=c.C_Type "
+        "left join (select C_id,sum(cast(round(coalesce(YS_je,0)*10000) as integer)) as ys,"
+        "sum(cast(round((coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0))*10000) "
+        "as integer)) as qk from PJ_CK where bz is null or bz<>:pos group by C_id) d on d.C_id=c.C_ID) "
+        "as tracking where ");
+    QVariantList params{smkSale, QStringLiteral("POS销售")};
+    switch (t.mode) {
+    case Tracking::Mode::NotSince:
+        // The last moment's text against the day's: a sale on the cut-off
+        // day itself lies after it; customers who never bought ('') pass.
+        sql += QStringLiteral("xsrq<=:cutoff");
+        params << trackingCutOff(t.today, t.days).toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case Tracking::Mode::NeverBought:
+        sql += QStringLiteral("xsrq=''");
+        break;
+    case Tracking::Mode::Purchases:
+        sql += QStringLiteral("xsje_raw") + relation(t.compare) + QStringLiteral(":amount");
+        params << QVariant::fromValue<qint64>(t.amount.raw());
+        break;
+    case Tracking::Mode::Debt:
+        sql += QStringLiteral("qkje_raw") + relation(t.compare) + QStringLiteral(":amount");
+        params << QVariant::fromValue<qint64>(t.amount.raw());
+        break;
+    case Tracking::Mode::NoDebt:
+        sql += QStringLiteral("qkje_raw<=0");
+        break;
+    }
+    return {sql, params};
+}
+
+// ----------------------------------------------------------------- ranking
+
+namespace {
+Conditions rankingConditions(const RankingFilters& f) {
+    Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), 0, smkSale, smkSaleReturn);
+    c.raw(QStringLiteral("sc.id not like ?"), {QStringLiteral("LS%")});
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.inList(QStringLiteral("cb.C_Type"), f.types);
+    return c;
+}
+const QString kCustomerLines =
+    QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID");
+} // namespace
+
+Statement customerRanking(const RankingFilters& f) {
+    return rankingConditions(f).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
+                                              kMerged + kCustomerLines +
+                                              QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
+                                          QStringLiteral(" group by sc.DW_ID") + kByAmount);
+}
+
+Statement typeRanking(const RankingFilters& f) {
+    return rankingConditions(f).statement(
+        QStringLiteral("select ct.NoteName as khlx,") + kMerged + kCustomerLines +
+            QStringLiteral(" join Customer_Type ct on ct.Child_Num=cb.C_Type"),
+        QStringLiteral(" group by ct.NoteName") + kByAmount);
+}
+
+Statement rankingLines(const RankingFilters& f) {
+    return rankingConditions(f).statement(
+        QStringLiteral(
+            "select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
+            "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+            "sc.Dj as Dj,sc.Sl as sl,round(sc.Dj*sc.Sl,4) as zje,round((sc.Dj-sc.Cb)*sc.Sl,4) as lr,"
+            "sc.bz as bz") +
+            kCustomerLines + QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+// ------------------------------------------------------------- slow movers
+
+Statement slowMovers(const QString& warehouse, const QString& search) {
+    const bool one = !warehouse.isEmpty();
+    const QString inWarehouse = one ? QStringLiteral(" and W_Name=:ware") : QString();
+    // Intake (kinds 1 to 3) and sales (kinds 4 and 5) in one pass over the
+    // movements, which ix_StockChange_P_ID_Zt_W_Name_Sl covers in part order.
+    QString sql =
+        QStringLiteral("select u.p_id as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,sum(u.jh) as "
+                       "jhsl,sum(u.xs) as xssl,"
+                       "sum(u.kc) as kcsl,"
+                       // The text of the rate: a blank before a number that is not negative.
+                       "printf('% .15g',iif(round(sum(u.jh),4)=0,0,sum(u.xs)/sum(u.jh)*100))||'%' as bl "
+                       "from (select P_ID as p_id,sum(iif(Zt<=:intakeTo,Sl,0)) as "
+                       "jh,sum(iif(Zt>=:salesFrom,Sl,0)) as xs,"
+                       "0 as kc from StockChange where Zt>=:intakeFrom and Zt<=:salesTo%1 group by P_ID "
+                       "union all select P_ID,0,0,sum(Part_SL) from Stock where 1=1%1 group by P_ID) as u "
+                       "join PartBasic pb on pb.P_ID=u.p_id")
+            .arg(inWarehouse);
+    // Named values in the order they first appear; ":ware" serves both sources.
+    QVariantList params{smkPurchaseReturn, smkSale, smkOpening, smkSaleReturn};
+    if (one) params << warehouse;
+    Conditions c;
+    c.contains({QStringLiteral("u.p_id"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.p_tm"),
+                QStringLiteral("pb.P_NameShort")},
+               search);
+    sql += c.where() + QStringLiteral(" group by u.p_id,pb.P_Name,pb.P_Unit");
+    params << c.params();
+    return {sql, params};
+}
+
+QString turnoverText(double intake, double sold) {
+    const double rate = std::round(intake * 10000) == 0 ? 0.0 : sold / intake * 100;
+    const QString digits = QString::number(rate == 0 ? 0.0 : rate, 'g', 15);
+    return (rate >= 0 ? QStringLiteral(" ") : QString()) + digits + QLatin1Char('%');
+}
+
+} // namespace SalesAnalysis

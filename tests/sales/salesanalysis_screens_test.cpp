@@ -1,0 +1,138 @@
+#include "TF_s_khxfnl.h"
+#include "TF_s_khxsfx.h"
+#include "TF_s_xshz.h"
+#include "TF_s_zxsptj.h"
+#include "datagrid.h"
+#include "numberedit.h"
+#include "querychart.h"
+#include "salesfixture.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+namespace {
+
+// Today 张三 sells 10 刹车片 at 50 and 1 机油滤清器 at 100 to 鸿运车行 and
+// takes 2 刹车片 back. Both parts are of class 丰田.
+class AnalysisScreenTest : public SalesTest {
+protected:
+    void SetUp() override {
+        exec("delete from Part_Class");
+        exec("insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) "
+             "values(1,'0','00000001','所有车型',0,0),(2,'00000001','00000002','丰田',0,0)");
+        exec("update PartBasic set P_Specifications='00000002' where P_ID in ('00001','00002')");
+        holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 100, "30");
+        holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 100, "60");
+        Sales::SalesHeader sale = header(Sales::Kind::Sale, QDate::currentDate());
+        line(sale, QStringLiteral("00001"), 10, "50");
+        line(sale, QStringLiteral("00002"), 1, "100");
+        Sales::SalesDocument d = document(Sales::Kind::Sale, sale);
+        ASSERT_EQ(post(d).status, Sales::PostResult::Status::Posted);
+        Sales::SalesHeader back = header(Sales::Kind::Return, QDate::currentDate());
+        line(back, QStringLiteral("00001"), 2, "50");
+        Sales::SalesDocument r = document(Sales::Kind::Return, back);
+        ASSERT_EQ(post(r).status, Sales::PostResult::Status::Posted);
+    }
+    ScriptedMessages messages;
+};
+
+} // namespace
+
+TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
+    TF_s_xshz form(dm(), messages, nullptr);
+    TF_s_xshz::Tab& parts = form.tabs[0];
+    EXPECT_EQ(parts.summary->rowCount(), 0); // nothing runs on opening
+    EXPECT_EQ(form.AdvEditBtn1->edit()->text(), "商品类型");
+    form.query();
+    ASSERT_EQ(parts.summary->rowCount(), 2);
+    EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00001");
+    EXPECT_DOUBLE_EQ(parts.summary->currentValue(QStringLiteral("thsl")).toDouble(), 2);
+    EXPECT_EQ(parts.chart->labels(), QStringList({"刹车片", "机油滤清器"}));
+    EXPECT_EQ(parts.chart->values(), QList<double>({400, 100}));
+    // Other tabs wait for their own run.
+    EXPECT_EQ(form.tabs[2].summary->rowCount(), 0);
+
+    // A title click orders the rows and the bars; a new run goes back to 总金额 descending.
+    parts.summary->grid()->sortByColumn(9, Qt::AscendingOrder); // 总金额
+    EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00002");
+    EXPECT_EQ(parts.chart->values(), QList<double>({100, 400}));
+    form.query();
+    EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00001");
+    EXPECT_EQ(parts.chart->values(), QList<double>({400, 100}));
+    parts.byQuantity->click();
+    EXPECT_EQ(parts.chart->values(), QList<double>({8, 1}));
+
+    // The lines behind the row, with the part code in the label.
+    form.showLines();
+    EXPECT_EQ(parts.lines->rowCount(), 2);
+    EXPECT_EQ(parts.linesLabel->text(), "商品编号：00001");
+    ASSERT_TRUE(form.currentDocument().has_value());
+
+    form.ChartButton->click();
+    for (const auto& t : form.tabs)
+        EXPECT_EQ(t.stack->currentIndex(), 1);
+
+    form.setActiveView(2);
+    form.AdvComboBox1->setCurrentIndex(2); // 退货单据: the change runs the active tab
+    TF_s_xshz::Tab& customers = form.tabs[2];
+    ASSERT_EQ(customers.summary->rowCount(), 1);
+    EXPECT_EQ(customers.chart->labels(), QStringList({"鸿运车行"}));
+    EXPECT_EQ(customers.chart->values(), QList<double>({-100}));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(AnalysisScreenTest, CustomerTrackingFiltersByTheConditionPage) {
+    TF_s_khxsfx form(dm(), messages);
+    EXPECT_EQ(form.Customers->rowCount(), 0);
+    // 鸿运车行 bought today: with 0 days only the customer who never bought is left.
+    form.query();
+    ASSERT_EQ(form.Customers->rowCount(), 1);
+    EXPECT_EQ(form.Customers->currentValue(QStringLiteral("c_name")).toString(), "零售客户");
+
+    form.ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(form.Pages->currentIndex(), 1);
+    form.ComboBox2->setCurrentIndex(1); // ">"
+    form.Edit2->setValue(C("399.99"));
+    form.query();
+    ASSERT_EQ(form.Customers->rowCount(), 1);
+    EXPECT_EQ(form.Customers->currentValue(QStringLiteral("c_name")).toString(), "鸿运车行");
+    EXPECT_EQ(Currency::fromVariant(form.Customers->currentValue(QStringLiteral("xsje"))).format(), "500.00");
+    EXPECT_FALSE(form.Customers->currentValue(QStringLiteral("xsrq")).toString().isEmpty());
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(AnalysisScreenTest, CustomerRankingChartsTheActiveTab) {
+    TF_s_khxfnl form(dm(), messages, nullptr);
+    form.query();
+    ASSERT_EQ(form.Customers->rowCount(), 1);
+    EXPECT_EQ(form.CustomerChart->labels(), QStringList({"鸿运车行"}));
+    EXPECT_EQ(form.CustomerChart->values(), QList<double>({500}));
+    EXPECT_EQ(form.Lines->rowCount(), 0); // only the active tab runs
+
+    form.setActiveView(TF_s_khxfnl::LinesView);
+    EXPECT_TRUE(form.ChartButton->isHidden());
+    form.query();
+    EXPECT_EQ(form.Lines->rowCount(), 3);
+    ASSERT_TRUE(form.currentDocument().has_value());
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(AnalysisScreenTest, SlowMoversShowTheTurnover) {
+    TF_s_zxsptj form(dm(), messages);
+    form.query();
+    ASSERT_EQ(form.Parts->rowCount(), 2);
+    ASSERT_TRUE(form.Parts->locate(QStringLiteral("p_id"), QStringLiteral("00001")));
+    // 100 held from the opening, 10 sold and 2 taken back.
+    EXPECT_DOUBLE_EQ(form.Parts->currentValue(QStringLiteral("jhsl")).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(form.Parts->currentValue(QStringLiteral("xssl")).toDouble(), 8);
+    EXPECT_EQ(form.Parts->currentValue(QStringLiteral("bl")).toString(), " 8%");
+    form.AdvEdit1->setText(QStringLiteral("滤清"));
+    form.query();
+    EXPECT_EQ(form.Parts->rowCount(), 1);
+    EXPECT_TRUE(messages.log.empty());
+}
