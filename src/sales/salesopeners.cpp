@@ -6,6 +6,12 @@
 #include "TF_S_XSPH.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
+#include "TF_s_khsjgz.h"
+#include "TF_s_xsrb.h"
+#include "TF_s_xsyb.h"
+#include "TF_s_xsyfx.h"
+#include "TF_s_ygxsfx.h"
+#include "TF_spxsfx.h"
 #include "commandregistry.h"
 #include "modal.h"
 #include "tdm.h"
@@ -62,6 +68,25 @@ void registerSalesOpeners(CommandRegistry& registry) {
     // "销售查询" of the sales page and its menu entry.
     registry.registerDocked(QStringLiteral("TF_S_XS_TH"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_S_XS_TH(*env.dm, *env.messages, env.trees);
+    });
+    // The sales reports of the main menu and the sales page.
+    registry.registerDocked(QStringLiteral("TF_s_ygxsfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_ygxsfx(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_khsjgz"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_khsjgz(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_spxsfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_spxsfx(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_xsrb"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xsrb(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_xsyb"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xsyb(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_xsyfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xsyfx(*env.dm, *env.messages, env.trees);
     });
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer
