@@ -127,12 +127,13 @@ void TF_s_xsrb::runQuery() {
 }
 
 void TF_s_xsrb::showLines() {
-    if (DBGridEh1->rowCount() == 0) {
+    const QString rq =
+        DBGridEh1->rowCount() > 0 ? DBGridEh1->currentValue(QStringLiteral("rq")).toString() : QString();
+    if (rq.isEmpty()) {
         Label3->setText(QStringLiteral("当前日期："));
         DBGridEh2->model()->clear();
         return;
     }
-    const QString rq = DBGridEh1->currentValue(QStringLiteral("rq")).toString();
     Label3->setText(QStringLiteral("当前日期：") + rq);
     DBGridEh2->run(SalesReports::reportLines(span_, rq, choiceValue(ComboBox1)));
 }
