@@ -14,6 +14,7 @@
 #include "period.h"
 #include "purchasequery.h"
 #include "salesdocument.h"
+#include "salesreports.h"
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
@@ -736,6 +737,39 @@ void registerStockQueries() {
     })->Unit(benchmark::kMillisecond);
 }
 
+// ---- The sales reports ----
+
+// Each report as its list opens it (the first 256 rows), beside the same
+// statement with "limit 256".
+void registerSalesReports() {
+    auto both = [](const std::string& name, const Statement& s) {
+        benchmark::RegisterBenchmark(("SalesReports/" + name).c_str(), firstRows, s);
+        benchmark::RegisterBenchmark(("SalesReports/" + name + "/Bare_limit256").c_str(), firstRows, limited(s));
+    };
+    const QDate june(2024, 6, 1);
+    const QDate juneEnd(2024, 6, 30);
+    both("StaffSummary/Month", SalesReports::staffSummary({june, juneEnd, {}, {}}));
+    both("StaffSummary/Year", SalesReports::staffSummary({QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}}));
+    both("StaffLines/Month", SalesReports::staffLines({june, juneEnd, {}, {}}));
+    both("StaffCommission/Month", SalesReports::staffCommission(june, juneEnd, {}));
+    both("CustomerEvents/Month", SalesReports::customerEvents(june, juneEnd, 0, {}));
+    both("CustomerEvents/All", SalesReports::customerEvents(QDate(2000, 1, 1), QDate(2024, 12, 31), 0, {}));
+    both("PartSalesTracking/30Days", SalesReports::partSalesTracking(30));
+    both("PartSalesTracking/NeverSold", SalesReports::partSalesTracking(std::nullopt));
+    both("DailyReport/Month", SalesReports::salesReport(SalesReports::Span::Day, june, juneEnd, {}));
+    both("DailyReport/All",
+         SalesReports::salesReport(SalesReports::Span::Day, QDate(2000, 1, 1), QDate(2024, 12, 31), {}));
+    both("MonthlyReport/Year",
+         SalesReports::salesReport(SalesReports::Span::Month, QDate(2024, 1, 1), QDate(2024, 12, 31), {}));
+    both("MonthlyReport/All",
+         SalesReports::salesReport(SalesReports::Span::Month, QDate(2000, 1, 1), QDate(2024, 12, 31), {}));
+    SalesReports::MonthlyFilters year;
+    year.year = 2024;
+    both("MonthlyPartSales/Year", SalesReports::monthlyPartSales(year));
+    year.classes = subtreeCodes(g_shop.make);
+    both("MonthlyPartSales/Year/Class", SalesReports::monthlyPartSales(year));
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -828,6 +862,7 @@ int main(int argc, char** argv) {
     registerImport();
     registerBackup();
     registerStockQueries();
+    registerSalesReports();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

@@ -10,6 +10,7 @@
 #include <QPieSlice>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 QueryChart::QueryChart(QWidget* parent) : QWidget(parent) {
     view_ = new QChartView(new QChart, this);
@@ -94,12 +95,23 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
     auto* y = new QValueAxis;
     chart()->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    // The labels name the points along the bottom, one category per point.
+    // Room above the highest point and below the lowest (down to 0), so that
+    // no point or value mark lies on the frame.
+    if (!values.isEmpty()) {
+        const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+        const double bottom = std::min(0.0, *low);
+        const double top = std::max(0.0, *high);
+        const double room = std::max(1.0, (top - bottom) * 0.1);
+        y->setRange(bottom < 0 ? bottom - room : 0.0, top + room);
+        y->applyNiceNumbers();
+    }
+    // The labels name the points along the bottom, one category per point,
+    // with half a step of room at either end.
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     for (int i = 0; i < values.size(); ++i)
         x->append(labels.value(i), i);
-    x->setRange(0, std::max<qsizetype>(1, values.size() - 1));
+    x->setRange(-0.5, std::max<double>(0.5, values.size() - 0.5));
     chart()->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     chart()->legend()->setVisible(false);

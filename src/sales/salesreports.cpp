@@ -190,22 +190,25 @@ std::optional<QueryFrame::DocumentRef> eventDocument(int djZt, const QString& id
 
 Statement partSalesTracking(std::optional<int> days) {
     Statement s;
-    // The purchase groups come in part order from the index of purchase
-    // lines; the last sale (the part's movements walked back from the
-    // newest) and the stock are looked up per group.
+    // Both sets read the index of purchase lines (partial, on Zt=2: the
+    // condition stays a constant). The last sale (the part's movements
+    // walked back from the newest) and the stock are looked up once per part
+    // bought, not per supplier.
     s.sql = QStringLiteral(
-        "select g.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as dw,pb.P_Type as gg,g.kcsl as kcsl,"
-        "g.jhrq as jhrq,coalesce(g.xsrq,'') as xsrq,g.DW_Name as dwname,pb.P_BZ as bz from ("
-        "select b.P_ID as P_ID,b.DW_Name as DW_Name,b.jhrq as jhrq,"
-        "(select x.Date_Time from StockChange x where x.P_ID=b.P_ID and x.Zt=4 order by x.Date_Time desc limit 1) as xsrq,"
-        "(select sum(st.Part_SL) from Stock st where st.P_ID=b.P_ID) as kcsl from ("
-        "select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where Zt=2 group by P_ID,DW_Name) b) g "
-        "join PartBasic pb on pb.P_ID=g.P_ID where g.kcsl is not null and (g.xsrq is null");
+        "with p as materialized (select k.P_ID as P_ID,"
+        "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=4 order by x.Date_Time desc limit 1) "
+        "as xsrq,(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID) as kcsl "
+        "from (select P_ID from StockChange where Zt=2 group by P_ID) k),"
+        "b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where Zt=2 group by P_ID,DW_Name) "
+        "select b.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as dw,pb.P_Type as gg,p.kcsl as kcsl,"
+        "b.jhrq as jhrq,coalesce(p.xsrq,'') as xsrq,b.DW_Name as dwname,pb.P_BZ as bz "
+        "from b join p on p.P_ID=b.P_ID join PartBasic pb on pb.P_ID=b.P_ID "
+        "where p.kcsl is not null and (p.xsrq is null");
     if (days) {
-        s.sql += QStringLiteral(" or g.xsrq>datetime(g.jhrq,:days)");
+        s.sql += QStringLiteral(" or p.xsrq>datetime(b.jhrq,:days)");
         s.params << QStringLiteral("+%1 days").arg(std::max(0, *days));
     }
-    s.sql += QStringLiteral(") order by g.P_ID,g.DW_Name");
+    s.sql += QStringLiteral(") order by b.P_ID,b.DW_Name");
     return s;
 }
 
