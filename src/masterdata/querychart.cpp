@@ -104,6 +104,7 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
         const double room = std::max(1.0, (top - bottom) * 0.1);
         y->setRange(bottom < 0 ? bottom - room : 0.0, top + room);
         y->applyNiceNumbers();
+        y->setLabelFormat(QStringLiteral("%.10g")); // 40000, 2.5: no trailing ".0"
     }
     // The labels name the points along the bottom, one category per point,
     // with half a step of room at either end.

@@ -73,6 +73,7 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                           {"tcje", QStringLiteral("提成金额"), F::Sum, 2},
                           {"sm", QStringLiteral("说明")}},
                          QStringLiteral("员工销售提成"));
+    DBGridEh3->grid()->setFooter(QStringLiteral("ygmc"), DataGrid::FooterKind::None);
     DBGridEh4 = makeList("DBGridEh4",
                          {{"P_ID", QStringLiteral("商品编号")},
                           {"P_Name", QStringLiteral("商品名称")},
