@@ -768,6 +768,19 @@ void registerSalesReports() {
     both("MonthlyPartSales/Year", SalesReports::monthlyPartSales(year));
     year.classes = subtreeCodes(g_shop.make);
     both("MonthlyPartSales/Year/Class", SalesReports::monthlyPartSales(year));
+    // Floors: the year's lines summed per part without the months, and the
+    // day sums of the movements alone (no calendar, no documents).
+    benchmark::RegisterBenchmark(
+        "SalesReports/MonthlyPartSales/Year/Floor_SumsPerPart", firstRows,
+        Statement{QStringLiteral("select sc.P_ID,sum(sc.Sl),sum(sc.Dj*sc.Sl) from StockChange sc "
+                                 "where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
+                                 "group by sc.P_ID"),
+                  {QStringLiteral("2024-01-01"), QStringLiteral("2025-01-01")}});
+    benchmark::RegisterBenchmark(
+        "SalesReports/DailyReport/All/Floor_DaySums", firstRows,
+        Statement{QStringLiteral("select substr(Date_Time,1,10),sum(Sl),sum(Dj*Sl),sum(Cb*Sl) from StockChange "
+                                 "where (Zt=4 or Zt=5) and Date_Time>=:v0 and Date_Time<:v1 group by 1"),
+                  {QStringLiteral("2000-01-01"), QStringLiteral("2025-01-01")}});
 }
 
 // ---- Set-up ----

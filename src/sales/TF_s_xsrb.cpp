@@ -65,7 +65,6 @@ TF_s_xsrb::TF_s_xsrb(TDM& dm, Messages& messages, SalesReports::Span span, const
     // Every figure has its sum; the count stands under the dates.
     DBGridEh1->grid()->setFooter(QStringLiteral("rq"), DataGrid::FooterKind::Count);
     DBGridEh1->grid()->setFooter(QStringLiteral("xssl"), DataGrid::FooterKind::Sum);
-    DBGridEh1->grid()->setFrozenColumns(1);
     DBGridEh2 = makeList("DBGridEh2",
                          {{"id", QStringLiteral("单据号")},
                           {"Date_Time", QStringLiteral("日期")},
