@@ -83,13 +83,16 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
     for (int i = 0; i < values.size(); ++i)
         series->append(i, values[i]);
     series->setColor(colour(0));
+    // A line of more points than fit side by side (a report of every day of
+    // years) shows the line alone: marks and values would cover each other.
+    const bool crowded = values.size() > MaxMarkedPoints;
     if (points == PointColours::EachPoint) {
         series->setMarkerSize(7);
         for (int i = 0; i < values.size(); ++i)
             series->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, colour(i));
-        series->setPointsVisible(true);
+        series->setPointsVisible(!crowded);
     }
-    series->setPointLabelsVisible(true);
+    series->setPointLabelsVisible(!crowded);
     series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     chart()->addSeries(series);
     auto* y = new QValueAxis;
@@ -106,11 +109,13 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
         y->applyNiceNumbers();
         y->setLabelFormat(QStringLiteral("%.10g")); // 40000, 2.5: no trailing ".0"
     }
-    // The labels name the points along the bottom, one category per point,
-    // with half a step of room at either end.
+    // The labels name the points along the bottom: each point, or every
+    // step-th one when more than MaxAxisLabels would crowd each other; half a
+    // step of room at either end.
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (int i = 0; i < values.size(); ++i)
+    const int step = std::max(1, int((values.size() + MaxAxisLabels - 1) / MaxAxisLabels));
+    for (int i = 0; i < values.size(); i += step)
         x->append(labels.value(i), i);
     x->setRange(-0.5, std::max<double>(0.5, values.size() - 0.5));
     chart()->addAxis(x, Qt::AlignBottom);
