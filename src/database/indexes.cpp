@@ -46,8 +46,8 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_StockChange_DW_ID_Date_Time", "StockChange", "DW_ID, Date_Time", "DW_ID Date_Time"},
         // Purchase lines only: the last purchase of each part from each supplier,
         // in part order, without reading the other movements.
-        {"ix_StockChange_purchase_P_ID", "StockChange", "P_ID, DW_Name, Date_Time", "P_ID DW_Name Date_Time Zt",
-         QStringLiteral("Zt=2")},
+        {"ix_StockChange_purchase_P_ID", "StockChange", "P_ID, DW_Name, Date_Time",
+         "P_ID DW_Name Date_Time Zt", QStringLiteral("Zt=2")},
         {"ix_StockPD_pd_id", "StockPD", "pd_id", "pd_id"},
         {"ix_CB_Change_Date_Time", "CB_Change", "Date_Time", "Date_Time"},
 

@@ -39,9 +39,9 @@ TF_s_khsjgz::TF_s_khsjgz(TDM& dm, Messages& messages, QWidget* parent)
 
 void TF_s_khsjgz::runQuery() {
     DBGridEh1->clearFilter();
-    DBGridEh1->run(SalesReports::customerEvents(firstDay(), lastDay(), ComboBox1->currentIndex(),
-                                                AdvEditBtn1->text().trimmed().isEmpty() ? QString()
-                                                                                         : AdvEditBtn1->text()));
+    DBGridEh1->run(SalesReports::customerEvents(
+        firstDay(), lastDay(), ComboBox1->currentIndex(),
+        AdvEditBtn1->text().trimmed().isEmpty() ? QString() : AdvEditBtn1->text()));
 }
 
 std::optional<QueryFrame::DocumentRef> TF_s_khsjgz::currentDocument() const {

@@ -5,12 +5,13 @@
 #include <QToolButton>
 
 TF_s_xsyb::TF_s_xsyb(TDM& dm, Messages& messages, QWidget* parent)
-    : TF_s_xsrb(dm, messages, SalesReports::Span::Month, QStringLiteral("F_s_xsyb"), QStringLiteral("销售月报"),
-                parent) {
+    : TF_s_xsrb(dm, messages, SalesReports::Span::Month, QStringLiteral("F_s_xsyb"),
+                QStringLiteral("销售月报"), parent) {
     auto* presets = new QMenu(SpeedButton1);
     for (const SalesReports::MonthPreset& p : SalesReports::monthPresets(QDate::currentDate())) {
         const QString caption = p.caption;
-        presets->addAction(caption, this, [this, caption] { applyMonthPreset(caption, QDate::currentDate()); });
+        presets->addAction(caption, this,
+                           [this, caption] { applyMonthPreset(caption, QDate::currentDate()); });
     }
     QMenu* old = SpeedButton1->menu();
     SpeedButton1->setMenu(presets);

@@ -24,7 +24,8 @@ using F = QueryColumn::Footer;
 CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
     if (trees) return trees->partClass;
     CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(), [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
+    guarded(messages, Messages::SystemInfo(),
+            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
     return tree;
 }
 } // namespace
@@ -39,8 +40,8 @@ TF_s_xsyfx::TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
         if (label->text() == QStringLiteral("查询日期：")) label->hide();
     SpeedButton3->hide();
 
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), partClasses(dm_, messages_, trees),
-                                 QStringLiteral("所有类型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
+                                 partClasses(dm_, messages_, trees), QStringLiteral("所有类型"));
     AdvEditBtn1->edit()->setText(QStringLiteral("商品类型"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："),
                           QStringList{QStringLiteral("所有仓库")} + dm_.context().UserWarehouses);
@@ -72,10 +73,13 @@ TF_s_xsyfx::TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
         columns << QueryColumn{QStringLiteral("sl%1").arg(m), month + QStringLiteral("数量"), F::Sum}
                 << QueryColumn{QStringLiteral("je%1").arg(m), month + QStringLiteral("金额"), F::Sum, 2};
     }
-    DBGridEh1 = addListView(QStringLiteral("商品销售月分析"), "DBGridEh1", columns, QStringLiteral("商品销售月分析"));
+    DBGridEh1 =
+        addListView(QStringLiteral("商品销售月分析"), "DBGridEh1", columns, QStringLiteral("商品销售月分析"));
     for (int m = today_.month() + 1; m <= 12; ++m) {
-        DBGridEh1->grid()->setColumnHidden(DBGridEh1->grid()->columnOfField(QStringLiteral("sl%1").arg(m)), true);
-        DBGridEh1->grid()->setColumnHidden(DBGridEh1->grid()->columnOfField(QStringLiteral("je%1").arg(m)), true);
+        DBGridEh1->grid()->setColumnHidden(DBGridEh1->grid()->columnOfField(QStringLiteral("sl%1").arg(m)),
+                                           true);
+        DBGridEh1->grid()->setColumnHidden(DBGridEh1->grid()->columnOfField(QStringLiteral("je%1").arg(m)),
+                                           true);
     }
     onDoubleClick(DBGridEh1, [this] { showChart(Measure::Amount); });
     auto* chart = addRowAction(DBGridEh1, QStringLiteral("图表分析"), [] {});

@@ -18,8 +18,8 @@ public:
     // `trees` gives the part-class tree the class filter copies (none: the
     // tree is read from the database). `today` fixes the year and the
     // months shown.
-    TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, const QDate& today = QDate::currentDate(),
-               QWidget* parent = nullptr);
+    TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees,
+               const QDate& today = QDate::currentDate(), QWidget* parent = nullptr);
 
     void runQuery() override;
     SalesReports::MonthlyFilters filters() const;

@@ -6,11 +6,11 @@
 #include "sqllist.h"
 
 #include <QDateEdit>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 using F = QueryColumn::Footer;

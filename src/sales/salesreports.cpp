@@ -37,7 +37,8 @@ public:
         qsizetype at = 0;
         for (auto it = name.globalMatch(sql); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            if (!values_.contains(m.captured())) throw DbError(QStringLiteral("语句的参数没有值：") + m.captured());
+            if (!values_.contains(m.captured()))
+                throw DbError(QStringLiteral("语句的参数没有值：") + m.captured());
             s.sql += sql.mid(at, m.capturedStart() - at) + QStringLiteral(":n%1").arg(s.params.size());
             s.params << values_.value(m.captured());
             at = m.capturedEnd();
@@ -82,9 +83,9 @@ QString mergedSums() {
 // ---- staff ----
 
 Statement staffSummary(const StaffFilters& f) {
-    return staffConditions(f).statement(
-        QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + mergedSums() + kLines,
-        QStringLiteral(" group by sc.Personnel_Name order by zje desc"));
+    return staffConditions(f).statement(QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") +
+                                            mergedSums() + kLines,
+                                        QStringLiteral(" group by sc.Personnel_Name order by zje desc"));
 }
 
 Statement staffLines(const StaffFilters& f) {
@@ -115,7 +116,8 @@ Statement staffCommission(const QDate& first, const QDate& last, const QString& 
         QStringLiteral(
             "with s as (select Personnel_Name as n,sum(%1-%2) as xs,sum(%1-%2-%3) as lr from PJ_CK where %4 "
             "group by Personnel_Name),"
-            "t as (select Personnel_Name as n,sum(%5) as tc from StockChange where %6 group by Personnel_Name),"
+            "t as (select Personnel_Name as n,sum(%5) as tc from StockChange where %6 group by "
+            "Personnel_Name),"
             "e as (select p.rowid as r,p.Personnel_Name as ygmc,coalesce(p.Personnel_Tc,0) as tcms_no,"
             "coalesce(p.Personnel_Tc_Je,0) as pct,coalesce(s.xs,0) as xs,coalesce(s.lr,0) as lr,"
             "coalesce(t.tc,0) as tc from PersonnelBasic p left join s on s.n=p.Personnel_Name "
@@ -125,15 +127,18 @@ Statement staffCommission(const QDate& first, const QDate& last, const QString& 
             "%8<=e.xs and %9>=e.xs order by k.rowid limit 1) as tier from e) "
             "select f.ygmc as ygmc,f.xs/10000.0 as xsje,f.lr/10000.0 as xslr,f.tcms_no as mode,"
             "case f.tcms_no when 1 then '按商品销售提成' when 2 then '按销售额分等级百分比提成' "
-            "when 3 then '按销售利润百分比提成' when 4 then '按销售额分等级固定金额提成' else '不提成' end as tcms,"
+            "when 3 then '按销售利润百分比提成' when 4 then '按销售额分等级固定金额提成' else '不提成' end "
+            "as tcms,"
             "(case f.tcms_no when 1 then f.tc when 2 then coalesce(round(f.xs*k.Tc_JE/100.0),0) "
             "when 3 then round(f.lr*f.pct/100.0) when 4 then coalesce(%10,0) else 0 end)/10000.0 as tcje,"
-            "case when f.tcms_no in (2,4) then iif(f.tier is null,'销售金额不在提成等级中',coalesce(k.Tc_bz,'')) "
+            "case when f.tcms_no in (2,4) then iif(f.tier is "
+            "null,'销售金额不在提成等级中',coalesce(k.Tc_bz,'')) "
             "when f.tcms_no=3 then '按销售利润的'||printf('%g',f.pct)||'%提成' else '' end as sm "
             "from f left join Personnel_Tc k on k.rowid=f.tier order by f.r")
             .arg(ys, yh, units(QStringLiteral("XS_CB")), n.add(heads, QStringLiteral("h")),
                  units(QStringLiteral("tcje")), n.add(lines, QStringLiteral("l")),
-                 people.isEmpty() ? QString() : QStringLiteral(" where ") + n.add(people, QStringLiteral("p")),
+                 people.isEmpty() ? QString()
+                                  : QStringLiteral(" where ") + n.add(people, QStringLiteral("p")),
                  units(QStringLiteral("k.Tc_SX")), units(QStringLiteral("k.Tc_XX")),
                  units(QStringLiteral("k.Tc_JE")));
     return n.statement(sql);
@@ -165,10 +170,11 @@ Statement customerEvents(const QDate& first, const QDate& last, int event, const
     if (event >= 1 && event <= 3) c.equalsValue(QStringLiteral("dj_zt"), event);
     c.equals(QStringLiteral("C_Name"), customer);
     return c.statement(
-        QStringLiteral("select id,case dj_zt when 1 then '销售出库' when 2 then '销售退货' "
-                       "when 3 then '客户付款' else '' end as sjlx,Date_Time,C_Name,Personnel_Name,YS_je,SS_je,"
-                       "YH_je,YFK_JE,coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0) as qk,"
-                       "Settlement,sm,dj_zt from PJ_CK"),
+        QStringLiteral(
+            "select id,case dj_zt when 1 then '销售出库' when 2 then '销售退货' "
+            "when 3 then '客户付款' else '' end as sjlx,Date_Time,C_Name,Personnel_Name,YS_je,SS_je,"
+            "YH_je,YFK_JE,coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0) as qk,"
+            "Settlement,sm,dj_zt from PJ_CK"),
         QStringLiteral(" order by Date_Time desc"));
 }
 
@@ -196,7 +202,8 @@ Statement partSalesTracking(std::optional<int> days) {
     // bought, not per supplier.
     s.sql = QStringLiteral(
         "with p as materialized (select k.P_ID as P_ID,"
-        "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=4 order by x.Date_Time desc limit 1) "
+        "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=4 order by x.Date_Time desc "
+        "limit 1) "
         "as xsrq,(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID) as kcsl "
         "from (select P_ID from StockChange where Zt=2 group by P_ID) k),"
         "b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where Zt=2 group by P_ID,DW_Name) "
@@ -232,17 +239,21 @@ Statement salesReport(Span span, const QDate& first, const QDate& last, const QS
     heads.raw(QStringLiteral("dj_zt=? or dj_zt=?"), {sdkSale, sdkSaleReturn});
     heads.period(QStringLiteral("Date_Time"), from, to);
     heads.equals(QStringLiteral("U_Name"), operatorName);
-    const QString next = day ? QStringLiteral("date(rq,'+1 day')")
-                             : QStringLiteral("substr(date(rq||'-01','+1 month'),1,7)");
-    n.set(QStringLiteral(":firstrq"), from.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM")));
-    n.set(QStringLiteral(":lastrq"), to.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM")));
+    const QString next =
+        day ? QStringLiteral("date(rq,'+1 day')") : QStringLiteral("substr(date(rq||'-01','+1 month'),1,7)");
+    n.set(QStringLiteral(":firstrq"),
+          from.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM")));
+    n.set(QStringLiteral(":lastrq"),
+          to.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM")));
     const QString sql =
         QStringLiteral(
             "with recursive d(rq) as (select :firstrq union all select %1 from d where rq<:lastrq),"
             "m as (select substr(Date_Time,1,%2) as rq,sum(Sl) as xssl,sum(Dj*Sl) as xsje,sum(Cb*Sl) as xscb "
             "from StockChange where %3 group by 1),"
-            "h as (select substr(Date_Time,1,%2) as rq,sum(YS_je) as ysje,sum(SS_je) as ssje,sum(YH_je) as yhje,"
-            "sum(coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)) as qkje from PJ_CK where %4 group by 1) "
+            "h as (select substr(Date_Time,1,%2) as rq,sum(YS_je) as ysje,sum(SS_je) as ssje,sum(YH_je) as "
+            "yhje,"
+            "sum(coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)) as qkje from PJ_CK where %4 group by "
+            "1) "
             "select d.rq as rq,coalesce(m.xssl,0) as xssl,round(coalesce(m.xsje,0),4) as xsje,"
             "round(coalesce(m.xscb,0),4) as xscb,round(coalesce(m.xsje,0)-coalesce(m.xscb,0),4) as xslr,"
             "round(coalesce(h.ysje,0),4) as ysje,round(coalesce(h.ssje,0),4) as ssje,"
@@ -289,7 +300,8 @@ QString monthTitle(int month) {
 }
 
 QString monthLabel(int month) {
-    static const char* const names[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
+    static const char* const names[] = {"一", "二", "三", "四", "五",   "六",
+                                        "七", "八", "九", "十", "十一", "十二"};
     if (month < 1 || month > 12) return {};
     return QString::fromUtf8(names[month - 1]) + QStringLiteral("月");
 }
@@ -319,10 +331,11 @@ Statement monthlyPartSales(const MonthlyFilters& f) {
                       .arg(in)
                       .arg(m);
     }
-    const QString sql = QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-                                       "sum(sc.Sl) as zsl,sum(sc.Dj*sc.Sl) as zje") +
-                        months + kLines + QStringLiteral(" where ") + n.add(c, QStringLiteral("c")) +
-                        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
+    const QString sql =
+        QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+                       "sum(sc.Sl) as zsl,sum(sc.Dj*sc.Sl) as zje") +
+        months + kLines + QStringLiteral(" where ") + n.add(c, QStringLiteral("c")) +
+        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
     return n.statement(sql);
 }
 

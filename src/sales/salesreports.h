@@ -29,7 +29,7 @@ QString mergedSums();
 
 struct StaffFilters {
     QDate first;
-    QDate last; // included
+    QDate last;          // included
     QString employee;    // exact name; empty = every employee
     QStringList classes; // part classes (the chosen node and those below it)
 };
@@ -45,7 +45,13 @@ Statement staffSummary(const StaffFilters& f);
 Statement staffLines(const StaffFilters& f);
 
 // The commission modes of PersonnelBasic.Personnel_Tc.
-enum CommissionMode { cmNone = 0, cmPerItem = 1, cmSalesTierPercent = 2, cmProfitPercent = 3, cmSalesTierAmount = 4 };
+enum CommissionMode {
+    cmNone = 0,
+    cmPerItem = 1,
+    cmSalesTierPercent = 2,
+    cmProfitPercent = 3,
+    cmSalesTierAmount = 4
+};
 
 // "员工销售提成": one row per employee (every one, stopped ones included, or
 // the chosen one), in the table's order. xsje = Σ (YS_je − YH_je) and

@@ -4,12 +4,12 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
-#include <QDate>
-#include <QValueAxis>
 #include <QChart>
+#include <QDate>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 // Bars and slices take the nine chart colours in turn; a new series replaces

@@ -36,7 +36,8 @@ protected:
         exec("update Stock set Part_SL=100 where P_ID='00001'");
         exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,wx_zt) "
              "values('RK1',2,'进货入库','00001',30,5,30,:v0,'admin','总库','甲供应商',0)",
-             {QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00")});
+             {QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) +
+              QStringLiteral(" 10:00:00")});
         for (auto [kind, qty] : {std::pair{Sales::Kind::Sale, 10.0}, std::pair{Sales::Kind::Return, 2.0}}) {
             Sales::SalesHeader h = header(kind, QDate::currentDate());
             line(h, QStringLiteral("00001"), qty, "50");
@@ -180,7 +181,8 @@ TEST_F(SalesReportsScreenTest, MonthlyPartSalesChartHasTwelveColouredMonths) {
     ASSERT_EQ(form.DBGridEh1->rowCount(), 1);
     DataGrid* grid = form.DBGridEh1->grid();
     for (int m = 1; m <= 12; ++m)
-        EXPECT_EQ(grid->isColumnHidden(grid->columnOfField(QStringLiteral("je%1").arg(m))), m > today.month()) << m;
+        EXPECT_EQ(grid->isColumnHidden(grid->columnOfField(QStringLiteral("je%1").arg(m))), m > today.month())
+            << m;
 
     QStringList labels;
     QList<double> values;
@@ -194,7 +196,9 @@ TEST_F(SalesReportsScreenTest, MonthlyPartSalesChartHasTwelveColouredMonths) {
         auto* series = qobject_cast<QLineSeries*>(window.Chart3->chart()->series().value(0));
         if (series)
             for (int i = 0; i < series->count(); ++i)
-                colours << series->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>();
+                colours << series->pointConfiguration(i)
+                               .value(QXYSeries::PointConfiguration::Color)
+                               .value<QColor>();
         window.reject();
     });
     form.showChart(TF_s_xsyfx::Measure::Quantity);

@@ -17,7 +17,8 @@ protected:
         exec("insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) "
              "values(1,'0','00000001','所有车型',0,0),(2,'00000001','00000002','丰田',0,0)");
         exec("update PartBasic set P_Specifications='00000002' where P_ID in ('00001','00002')");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李四',0)");
     }
 
     struct Move {
@@ -34,18 +35,20 @@ protected:
     };
     void move(const Move& m) {
         exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,DW_ID,"
-             "Personnel_Name,wx_zt,bz) values(:v0,:v1,'',:v2,:v3,:v4,:v5,:v6,'admin',:v7,:v8,'00002',:v9,0,'')",
+             "Personnel_Name,wx_zt,bz) "
+             "values(:v0,:v1,'',:v2,:v3,:v4,:v5,:v6,'admin',:v7,:v8,'00002',:v9,0,'')",
              {QString::fromUtf8(m.id), m.zt, QString::fromUtf8(m.part), C(m.dj).toVariant(), m.sl,
               C(m.cb).toVariant(), QString::fromUtf8(m.when), QString::fromUtf8(m.ware),
               QString::fromUtf8(m.customer), QString::fromUtf8(m.employee)});
     }
     void head(const char* id, int djZt, const char* when, const char* ys, const char* ss, const char* yh,
               const char* cost = "0", const char* employee = "张三", const char* customer = "鸿运车行") {
-        exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,YFK_JE,Personnel_Name,dj_zt,"
-             "Settlement,sm,U_Name,XS_CB) values(:v0,:v1,'00002',:v2,'总库',:v3,:v4,:v5,0,:v6,:v7,'现金','',"
-             "'admin',:v8)",
-             {QString::fromUtf8(id), QString::fromUtf8(when), QString::fromUtf8(customer), C(ys).toVariant(),
-              C(ss).toVariant(), C(yh).toVariant(), QString::fromUtf8(employee), djZt, C(cost).toVariant()});
+        exec(
+            "insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,YFK_JE,Personnel_Name,dj_zt,"
+            "Settlement,sm,U_Name,XS_CB) values(:v0,:v1,'00002',:v2,'总库',:v3,:v4,:v5,0,:v6,:v7,'现金','',"
+            "'admin',:v8)",
+            {QString::fromUtf8(id), QString::fromUtf8(when), QString::fromUtf8(customer), C(ys).toVariant(),
+             C(ss).toVariant(), C(yh).toVariant(), QString::fromUtf8(employee), djZt, C(cost).toVariant()});
     }
 
     std::vector<Row> rows(const Statement& s) {
@@ -144,7 +147,7 @@ TEST_F(SalesReportsTest, CommissionFollowsEachMode) {
     const Case cases[] = {
         {0, 0, "不提成 0.00 "},
         {1, 0, "按商品销售提成 11.25 "},
-        {2, 0, "按销售额分等级百分比提成 24.00 中档"}, // 800 × 3%: the first tier holding it
+        {2, 0, "按销售额分等级百分比提成 24.00 中档"},                 // 800 × 3%: the first tier holding it
         {3, 12.5, "按销售利润百分比提成 37.50 按销售利润的12.5%提成"}, // 300 × 12.5%
         {4, 0, "按销售额分等级固定金额提成 3.00 中档"},
         {7, 0, "不提成 0.00 "},
@@ -163,11 +166,13 @@ TEST_F(SalesReportsTest, CommissionFollowsEachMode) {
     // No tier holds a total of 0: 李四 sold nothing.
     exec("update PersonnelBasic set Personnel_Tc=2 where Personnel_Name='李四'");
     exec("delete from Personnel_Tc where Personnel_Name='李四'");
-    const auto one = rows(SalesReports::staffCommission(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("李四")));
+    const auto one =
+        rows(SalesReports::staffCommission(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("李四")));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(figures(&one[0], {"xsje", "tcje", "sm"}), "0.00 0.00 销售金额不在提成等级中");
 
-    const auto lines = rows(SalesReports::commissionLines(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("张三")));
+    const auto lines =
+        rows(SalesReports::commissionLines(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("张三")));
     ASSERT_EQ(lines.size(), 2u);
 }
 
@@ -184,12 +189,8 @@ TEST_F(SalesReportsTest, CustomerEventsListTheChosenKindAndOpenItsDocument) {
         const char* ids;
     };
     const Case cases[] = {
-        {0, "", "CK2 WX1 SK1 XT1 CK1"},
-        {1, "", "CK2 CK1"},
-        {2, "", "XT1"},
-        {3, "", "SK1"},
-        {0, "鸿运车行", "WX1 SK1 XT1 CK1"},
-        {0, "鸿运", ""}, // a name typed in part matches nothing
+        {0, "", "CK2 WX1 SK1 XT1 CK1"},     {1, "", "CK2 CK1"}, {2, "", "XT1"}, {3, "", "SK1"},
+        {0, "鸿运车行", "WX1 SK1 XT1 CK1"}, {0, "鸿运", ""}, // a name typed in part matches nothing
     };
     for (const Case& c : cases) {
         QStringList ids;
@@ -252,7 +253,8 @@ TEST_F(SalesReportsTest, DailyAndMonthlyReportsNetReturnsAndListEveryDay) {
     head("XT1", 2, "2024-01-31 08:00:00", "-15", "-15", "0");
     head("WX1", 4, "2024-01-31 12:00:00", "36", "0", "0");
 
-    const auto days = rows(SalesReports::salesReport(SalesReports::Span::Day, {2024, 1, 30}, {2024, 2, 1}, {}));
+    const auto days =
+        rows(SalesReports::salesReport(SalesReports::Span::Day, {2024, 1, 30}, {2024, 2, 1}, {}));
     ASSERT_EQ(days.size(), 3u);
     const auto all = {"rq", "xssl", "xsje", "xscb", "xslr", "ysje", "ssje", "yhje", "qkje"};
     EXPECT_EQ(figures(&days[0], all), "2024-01-30 0 0.00 0.00 0.00 0.00 0.00 0.00 0.00");
@@ -265,7 +267,8 @@ TEST_F(SalesReportsTest, DailyAndMonthlyReportsNetReturnsAndListEveryDay) {
     ASSERT_EQ(months.size(), 2u);
     EXPECT_EQ(figures(&months[0], {"rq", "xssl", "xsje", "qkje"}), "2024-01 7 35.00 25.00");
     EXPECT_EQ(figures(&months[1], {"rq", "xssl", "xsje", "qkje"}), "2024-02 2 4.00 0.00");
-    const auto year = rows(SalesReports::salesReport(SalesReports::Span::Month, {2023, 11, 5}, {2024, 2, 1}, {}));
+    const auto year =
+        rows(SalesReports::salesReport(SalesReports::Span::Month, {2023, 11, 5}, {2024, 2, 1}, {}));
     ASSERT_EQ(year.size(), 4u);
     EXPECT_EQ(year[1].at(QStringLiteral("rq")).toString(), "2023-12");
 
@@ -274,8 +277,9 @@ TEST_F(SalesReportsTest, DailyAndMonthlyReportsNetReturnsAndListEveryDay) {
                                                       QStringLiteral("张三")))[0],
                       {"xssl", "ysje"}),
               "0 0.00");
-    EXPECT_EQ(rows(SalesReports::salesReport(SalesReports::Span::Day, {2000, 1, 1}, {2024, 1, 31}, {})).size(),
-              8797u);
+    EXPECT_EQ(
+        rows(SalesReports::salesReport(SalesReports::Span::Day, {2000, 1, 1}, {2024, 1, 31}, {})).size(),
+        8797u);
 
     EXPECT_EQ(rows(SalesReports::reportLines(SalesReports::Span::Day, "2024-01-31", {})).size(), 2u);
     EXPECT_EQ(rows(SalesReports::reportLines(SalesReports::Span::Month, "2024-02", {})).size(), 2u);
