@@ -16,6 +16,7 @@
 #include "purchasequery.h"
 #include "salesanalysis.h"
 #include "salesdocument.h"
+#include "salesreports.h"
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
@@ -891,6 +892,52 @@ void registerSalesAnalyses() {
         SalesAnalysis::slowMovers(QString::fromUtf8(SynthShop::MainWarehouse), QString()), quantities);
 }
 
+// ---- The sales reports ----
+
+// Each report as its list opens it (the first 256 rows), beside the same
+// statement with "limit 256".
+void registerSalesReports() {
+    auto both = [](const std::string& name, const Statement& s) {
+        benchmark::RegisterBenchmark(("SalesReports/" + name).c_str(), firstRows, s);
+        benchmark::RegisterBenchmark(("SalesReports/" + name + "/Bare_limit256").c_str(), firstRows, limited(s));
+    };
+    const QDate june(2024, 6, 1);
+    const QDate juneEnd(2024, 6, 30);
+    both("StaffSummary/Month", SalesReports::staffSummary({june, juneEnd, {}, {}}));
+    both("StaffSummary/Year", SalesReports::staffSummary({QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}}));
+    both("StaffLines/Month", SalesReports::staffLines({june, juneEnd, {}, {}}));
+    both("StaffCommission/Month", SalesReports::staffCommission(june, juneEnd, {}));
+    both("CustomerEvents/Month", SalesReports::customerEvents(june, juneEnd, 0, {}));
+    both("CustomerEvents/All", SalesReports::customerEvents(QDate(2000, 1, 1), QDate(2024, 12, 31), 0, {}));
+    both("PartSalesTracking/30Days", SalesReports::partSalesTracking(30));
+    both("PartSalesTracking/NeverSold", SalesReports::partSalesTracking(std::nullopt));
+    both("DailyReport/Month", SalesReports::salesReport(SalesReports::Span::Day, june, juneEnd, {}));
+    both("DailyReport/All",
+         SalesReports::salesReport(SalesReports::Span::Day, QDate(2000, 1, 1), QDate(2024, 12, 31), {}));
+    both("MonthlyReport/Year",
+         SalesReports::salesReport(SalesReports::Span::Month, QDate(2024, 1, 1), QDate(2024, 12, 31), {}));
+    both("MonthlyReport/All",
+         SalesReports::salesReport(SalesReports::Span::Month, QDate(2000, 1, 1), QDate(2024, 12, 31), {}));
+    SalesReports::MonthlyFilters year;
+    year.year = 2024;
+    both("MonthlyPartSales/Year", SalesReports::monthlyPartSales(year));
+    year.classes = subtreeCodes(g_shop.make);
+    both("MonthlyPartSales/Year/Class", SalesReports::monthlyPartSales(year));
+    // Floors: the year's lines summed per part without the months, and the
+    // day sums of the movements alone (no calendar, no documents).
+    benchmark::RegisterBenchmark(
+        "SalesReports/MonthlyPartSales/Year/Floor_SumsPerPart", firstRows,
+        Statement{QStringLiteral("select sc.P_ID,sum(sc.Sl),sum(sc.Dj*sc.Sl) from StockChange sc "
+                                 "where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
+                                 "group by sc.P_ID"),
+                  {QStringLiteral("2024-01-01"), QStringLiteral("2025-01-01")}});
+    benchmark::RegisterBenchmark(
+        "SalesReports/DailyReport/All/Floor_DaySums", firstRows,
+        Statement{QStringLiteral("select substr(Date_Time,1,10),sum(Sl),sum(Dj*Sl),sum(Cb*Sl) from StockChange "
+                                 "where (Zt=4 or Zt=5) and Date_Time>=:v0 and Date_Time<:v1 group by 1"),
+                  {QStringLiteral("2000-01-01"), QStringLiteral("2025-01-01")}});
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -985,6 +1032,7 @@ int main(int argc, char** argv) {
     registerStockQueries();
     registerPurchaseAnalyses();
     registerSalesAnalyses();
+    registerSalesReports();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

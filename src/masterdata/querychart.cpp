@@ -107,11 +107,14 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
     for (int i = 0; i < values.size(); ++i)
         series->append(i, values[i]);
     series->setColor(colour(0));
+    // A line of more points than fit side by side (a report of every day of
+    // years) shows the line alone: marks and values would cover each other.
+    const bool crowded = values.size() > MaxMarkedPoints;
     if (points == PointColours::EachPoint) {
         series->setMarkerSize(7);
         for (int i = 0; i < values.size(); ++i)
             series->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, colour(i));
-        series->setPointsVisible(true);
+        series->setPointsVisible(!crowded);
     }
     chart()->addSeries(series);
     line_ = series;
@@ -126,26 +129,31 @@ void QueryChart::setLine(const QStringList& labels, const QList<double>& values,
         const double bottom = low >= 0 ? std::max(0.0, low - room) : low - room;
         y->setRange(bottom, high + room);
         y->applyNiceNumbers();
+        y->setLabelFormat(QStringLiteral("%.10g")); // 40000, 2.5: no trailing ".0"
     }
-    // The labels name the points along the bottom, one category per point. A
+    // The labels name the points along the bottom: each point, or every
+    // step-th one when more than MaxAxisLabels would crowd each other. A
     // category's label is unique to its axis, so a label met again (two
     // points of one day) takes invisible zero-width spaces.
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int step = std::max(1, int((values.size() + MaxAxisLabels - 1) / MaxAxisLabels));
     QHash<QString, int> seen;
-    for (int i = 0; i < values.size(); ++i) {
+    int named = 0;
+    for (int i = 0; i < values.size(); i += step) {
         const QString label = labels.value(i);
         const int again = seen[label]++;
         x->append(label + QString(again, QChar(0x200B)), i);
+        ++named;
     }
     x->setRange(-0.5, std::max<qsizetype>(1, values.size()) - 0.5);
-    if (values.size() > 12) x->setLabelsAngle(-90);
+    if (named > 12) x->setLabelsAngle(-90);
     chart()->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     chart()->legend()->setVisible(false);
     // Each point's value stands above it, as written (Qt's own point labels
-    // turn seven digits into 1.4e+06).
-    for (int i = 0; i < values.size(); ++i) {
+    // turn seven digits into 1.4e+06); a crowded line shows none.
+    for (int i = 0; i < values.size() && !crowded; ++i) {
         QString text = QLocale::c().toString(values[i], 'f', 2);
         if (text.endsWith(QLatin1String(".00"))) text.chop(3);
         auto* mark = new QGraphicsSimpleTextItem(text, chart());

@@ -27,7 +27,11 @@ public:
 
     void setBars(const QStringList& labels, const QList<double>& values);
     // A line: one colour (colour 0) for the line; with EachPoint every point
-    // shows a mark in its own colour (colour i for the i-th point).
+    // shows a mark in its own colour (colour i for the i-th point). A line of
+    // more than MaxMarkedPoints points shows neither marks nor values; at
+    // most MaxAxisLabels points are named along the bottom.
+    static constexpr int MaxMarkedPoints = 62;
+    static constexpr int MaxAxisLabels = 16;
     enum class PointColours { Line, EachPoint };
     void setLine(const QStringList& labels, const QList<double>& values,
                  PointColours points = PointColours::Line);
@@ -39,6 +43,8 @@ public:
     int valueCount() const { return values_.size(); }
     const QList<double>& values() const { return values_; }
     const QStringList& labels() const { return labels_; }
+    // The value texts written above the points of a line.
+    int valueMarkCount() const { return int(marks_.size()); }
     QChart* chart() const;
 
 private:

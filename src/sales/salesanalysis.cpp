@@ -276,4 +276,8 @@ QString turnoverText(double intake, double sold) {
     return (rate >= 0 ? QStringLiteral(" ") : QString()) + digits + QLatin1Char('%');
 }
 
+QString mergedSums() {
+    return kMerged;
+}
+
 } // namespace SalesAnalysis

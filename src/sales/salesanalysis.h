@@ -24,6 +24,11 @@
 // Amounts are rounded to four decimals.
 namespace SalesAnalysis {
 
+// The merged sums of a group of sale and return lines (alias "sc"), the
+// columns of a select: xssl, xsje, thsl, thje, zsl, zje, cb, lr as above,
+// amounts rounded to the stored ten-thousandths.
+QString mergedSums();
+
 // ---- "销售汇总报表" ----
 
 struct Filters {

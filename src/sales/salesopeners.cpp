@@ -10,6 +10,12 @@
 #include "TF_s_khxsfx.h"
 #include "TF_s_xshz.h"
 #include "TF_s_zxsptj.h"
+#include "TF_s_khsjgz.h"
+#include "TF_s_xsrb.h"
+#include "TF_s_xsyb.h"
+#include "TF_s_xsyfx.h"
+#include "TF_s_ygxsfx.h"
+#include "TF_spxsfx.h"
 #include "commandregistry.h"
 #include "modal.h"
 #include "tdm.h"
@@ -79,6 +85,25 @@ void registerSalesOpeners(CommandRegistry& registry) {
     });
     registry.registerDocked(QStringLiteral("TF_s_zxsptj"), [](const CommandEnv& env) -> HostedForm* {
         return new TF_s_zxsptj(*env.dm, *env.messages);
+    });
+    // The sales reports of the main menu and the sales page.
+    registry.registerDocked(QStringLiteral("TF_s_ygxsfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_ygxsfx(*env.dm, *env.messages, env.trees);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_khsjgz"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_khsjgz(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_spxsfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_spxsfx(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_xsrb"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xsrb(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_xsyb"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xsyb(*env.dm, *env.messages);
+    });
+    registry.registerDocked(QStringLiteral("TF_s_xsyfx"), [](const CommandEnv& env) -> HostedForm* {
+        return new TF_s_xsyfx(*env.dm, *env.messages, env.trees);
     });
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer

@@ -3,10 +3,13 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QDate>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 // Bars and slices take the nine chart colours in turn; a new series replaces
@@ -74,4 +77,33 @@ TEST(QueryChart, TrendWindowColoursEachPointInTurn) {
     EXPECT_EQ(colourOf(8), QColor(0x99, 0x99, 0x99));
     EXPECT_EQ(colourOf(9), QColor(0x11, 0x11, 0x11));
     EXPECT_EQ(window.labels().at(9), "2026-01-10");
+}
+
+// A line of every day of years shows the line alone: no marks, no values,
+// and a few dates along the bottom instead of thousands over each other.
+// Every value stays above the bottom of the value axis and below its top.
+TEST(QueryChart, ALineOfManyPointsNamesOnlySomeAndMarksNone) {
+    QueryChart chart;
+    QStringList labels;
+    QList<double> values;
+    for (int i = 0; i < 1000; ++i) {
+        labels << QDate(2020, 1, 1).addDays(i).toString(QStringLiteral("yyyy-MM-dd"));
+        values << (i % 7) * 10.0;
+    }
+    for (int count : {12, 1000}) {
+        chart.setLine(labels.mid(0, count), values.mid(0, count), QueryChart::PointColours::EachPoint);
+        auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().value(0));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->count(), count);
+        EXPECT_EQ(line->pointsVisible(), count <= QueryChart::MaxMarkedPoints) << count;
+        EXPECT_EQ(chart.valueMarkCount(), count <= QueryChart::MaxMarkedPoints ? count : 0) << count;
+        auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(x, nullptr);
+        EXPECT_LE(x->count(), QueryChart::MaxAxisLabels) << count;
+        EXPECT_EQ(x->categoriesLabels().first(), "2020-01-01");
+        auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(y, nullptr);
+        EXPECT_LE(y->min(), 0.0);
+        EXPECT_GT(y->max(), 60.0);
+    }
 }
