@@ -127,7 +127,7 @@ Statement listStatement(const ListFilter& f) {
             "select id,max(Date_Time) as Date_Time,max(C_ID) as C_ID,max(C_Name) as C_Name,"
             "max(CarNO) as CarNO,max(C_Type) as C_Type,max(Fault) as Fault,max(bz) as bz,"
             "max(Personnel_Name) as Personnel_Name,"
-            "round(total(iif(WX_ZT=1,0,zje)),4) as pj_je,round(total(iif(WX_ZT=1,zje,0)),4) as wx_je,"
+            "round(total(iif(WX_ZT=1,0,zje)),4) as PJ_je,round(total(iif(WX_ZT=1,zje,0)),4) as WX_je,"
             "max(Other_je) as Other_je,"
             "round(total(zje)+max(coalesce(Other_je,0)),4) as zje,"
             "max(C_Linkman) as C_Linkman,max(C_Tel) as C_Tel from Quotations"),
@@ -172,6 +172,15 @@ int remove(const QSqlDatabase& db, const QStringList& ids) {
 
 int removeAll(const QSqlDatabase& db) {
     return Sql::execCount(db, QStringLiteral("delete from Quotations"));
+}
+
+Statement partsStatement(const QString& docNo) {
+    return {QStringLiteral(
+                "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
+                "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
+                "T_Table.Replace_ZT,T_Table.bz from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
+                "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
+            {docNo}};
 }
 
 void tickNewPartLines(const QSqlDatabase& db, const QString& number, qint64 lastAutoId) {

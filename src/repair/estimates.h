@@ -103,6 +103,10 @@ int removeAll(const QSqlDatabase& db);
 
 // ---- Lines on the form ----
 
+// The parts grid of the estimate form: the repair order's part lines with
+// the tick "确认更换" (Replace_ZT) before the remark.
+Statement partsStatement(const QString& docNo);
+
 // The part picker ticks "确认更换" on the lines it brings: every part line
 // under `number` after `lastAutoId`.
 void tickNewPartLines(const QSqlDatabase& db, const QString& number, qint64 lastAutoId);
