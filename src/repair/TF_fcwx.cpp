@@ -148,8 +148,8 @@ TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     AdvComboBox1->setCurrentIndex(-1);
     AdvComboBox1->setMinimumWidth(150);
     addFilterWidget(QStringLiteral("客户名称："), AdvComboBox1);
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件名称："), QStringLiteral("可以输入配件编号、名称或简码查询"));
-    connect(AdvComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AdvEdit1->setFocus(); });
+    AdvEdit6 = addSearch("AdvEdit6", QStringLiteral("配件名称："), QStringLiteral("可以输入配件编号、名称或简码查询"));
+    connect(AdvComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AdvEdit6->setFocus(); });
 
     DBGridEh1 = addListView(QStringLiteral("配件返厂记录"), "DBGridEh1",
                             {{"Date_Time", QStringLiteral("返厂日期")},
@@ -185,7 +185,7 @@ TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
 }
 
 FactoryRepair::ListFilter TF_fcwx_jl::filter() const {
-    return {firstDay(), lastDay(), AdvComboBox1->currentText(), AdvEdit1->text()};
+    return {firstDay(), lastDay(), AdvComboBox1->currentText(), AdvEdit6->text()};
 }
 
 void TF_fcwx_jl::runQuery() {
@@ -357,7 +357,6 @@ void TF_fcwx::clearPart() {
 }
 
 void TF_fcwx::Save() {
-    if (PageControl1->currentIndex() != 0) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit5})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;

@@ -28,7 +28,7 @@ public:
     void Edit(); // "修改"
 
     QComboBox* AdvComboBox1 = nullptr; // 客户名称
-    QLineEdit* AdvEdit1 = nullptr;     // 配件名称
+    QLineEdit* AdvEdit6 = nullptr;     // 配件名称
     QToolButton* EditButton = nullptr; // 修改
     SqlList* DBGridEh1 = nullptr;
 };
