@@ -294,6 +294,7 @@ TF_fcwx::TF_fcwx(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent)
 
     DateTimePicker1->setDate(QDate::currentDate());
     AdvEdit5->setValue(30);
+    AdvEdit1->setFocus();
 }
 
 FactoryRepair::Case TF_fcwx::currentCase() const {

@@ -78,6 +78,7 @@ TF_wx_QuotationsCX::TF_wx_QuotationsCX(TDM& dm, Messages& messages, QWidget* par
     addRowAction(DBGridEh1, QStringLiteral("删除当前选中的估价单"), [this] { DeleteCurrent(); });
     addRowAction(DBGridEh1, QStringLiteral("删除当前查询到的估价单"), [this] { DeleteListed(); });
     addRowAction(DBGridEh1, QStringLiteral("删除所有的估价单"), [this] { DeleteAll(); });
+    resize(1180, 680);
     query();
     finishSetup();
 }

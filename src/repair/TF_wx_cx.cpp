@@ -230,6 +230,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
     periods_.fill({today, today});
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { pageShown(index); });
 
+    resize(1180, 680);
     setActiveView(OrdersPage);
     query();
     finishSetup();

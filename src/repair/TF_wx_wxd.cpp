@@ -239,6 +239,7 @@ void TF_wx_wxd::buildUi() {
     DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onPartEdit(key, field, value);
     });
+    DBGridEh1->setMinimumHeight(130);
     pl->addWidget(DBGridEh1);
 
     // The labour.
@@ -286,6 +287,7 @@ void TF_wx_wxd::buildUi() {
     DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onLabourEdit(key, field, value);
     });
+    DBGridEh2->setMinimumHeight(100);
     ll->addWidget(DBGridEh2);
 
     for (LineGrid* g : {DBGridEh1, DBGridEh2})
@@ -566,7 +568,9 @@ void TF_wx_wxd::updateTotals() {
         AdvEdit10->setValue(total);
         lastTotal_ = total;
     }
-    AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0);
+    // An order that came with its part lines (from an estimate) and no
+    // remembered warehouse may still take one.
+    AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0 || AdvComboBox3->currentText().isEmpty());
     updateDebt();
 }
 

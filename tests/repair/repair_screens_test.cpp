@@ -3,6 +3,7 @@
 #include "TF_wx_QuotationsCX.h"
 #include "TF_wx_cx.h"
 #include "TF_wx_wxd.h"
+#include "datagrid.h"
 #include "estimates.h"
 #include "formkit.h"
 #include "linegrid.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -273,7 +275,10 @@ TEST_F(RepairScreensTest, FactoryRepairRegistersListsAndCompletes) {
         d.RadioButton2->setChecked(true);
         d.Button1->click();
     });
-    form.Records->Edit();
+    // A double-click on a frozen column opens the dialog once.
+    QTableView* frozen = form.Records->DBGridEh1->grid()->frozenView();
+    ASSERT_NE(frozen, nullptr);
+    Q_EMIT frozen->doubleClicked(frozen->model()->index(0, 1));
     EXPECT_EQ(scalar("select WX_ZT from FcWx").toString(), "维修完成");
     EXPECT_TRUE(scalar("select WX_BZ from FcWx").toString().startsWith("漏油，'急'\n\r"));
     EXPECT_EQ(form.Records->DBGridEh1->currentValue("WX_ZT").toString(), "维修完成");
