@@ -36,6 +36,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_ProvideBasic_Provide_id", "ProvideBasic", "Provide_id", "Provide_id"},
         {"ix_C_CarBasic_C_ID", "C_CarBasic", "C_ID", "C_ID"},
         {"ix_C_CarBasic_C_CarNO", "C_CarBasic", "C_CarNO", "C_CarNO"},
+        {"ix_RepairBasic_R_ID", "RepairBasic", "R_ID", "R_ID"},
 
         // Stock: a part's row in a warehouse; its movements by part and period,
         // by document, by period, by partner.

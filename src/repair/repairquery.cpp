@@ -60,7 +60,7 @@ Statement labour(const LabourFilter& f) {
                        "sc.Personnel_Name as Personnel_Name,sc.Personnel_Name_wx as Personnel_Name_wx,"
                        "sc.Settlement as Settlement,sc.wx_zt as wx_zt,h.CarNO as CarNO,h.CType as CType "
                        "from StockChange sc join PJ_CK h on h.id=sc.id join RepairBasic r on r.R_ID=sc.P_ID"),
-        QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID"));
+        QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }
 
 Statement parts(const PartsFilter& f) {
@@ -81,7 +81,7 @@ Statement parts(const PartsFilter& f) {
                        "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
                        "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name "
                        "from StockChange sc join PJ_CK h on h.id=sc.id join PartBasic p on p.P_ID=sc.P_ID"),
-        QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID"));
+        QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }
 
 Statement mechanics(const MechanicFilter& f) {

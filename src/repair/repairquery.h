@@ -48,7 +48,7 @@ struct LabourFilter {
 };
 // Fields: id, zt, P_ID, R_Name, dj, sl, ze, Date_Time, U_Name, W_Name, DW_ID,
 // DW_Name, Personnel_Name, Personnel_Name_wx, Settlement, wx_zt, CarNO,
-// CType; newest first.
+// CType; newest first (the lines of one order last entered first).
 Statement labour(const LabourFilter& f);
 
 // Page 3 "维修用料查询": the part lines of posted repair orders.

@@ -125,8 +125,8 @@ TEST_F(RepairQueryTest, OrdersPageFiltersAndComputesDebtAndProfit) {
 TEST_F(RepairQueryTest, LabourAndPartsPagesKeepToTheirLines) {
     EXPECT_EQ(list(RepairQuery::labour({kFirst, kLast, {}, {}, {}, {}, first, {}}),
                    {"id", "P_ID", "R_Name", "sl", "ze", "Personnel_Name_wx", "CarNO"}),
-              (QList<QStringList>{{first, "R01", "换刹车片", "2", "70", "李师傅", "浙A12345"},
-                                  {first, "R02", "保养", "1.5", "75", "李师傅", "浙A12345"}}));
+              (QList<QStringList>{{first, "R02", "保养", "1.5", "75", "李师傅", "浙A12345"},
+                                  {first, "R01", "换刹车片", "2", "70", "李师傅", "浙A12345"}}));
     EXPECT_EQ(ids(RepairQuery::labour({kFirst, kLast, {}, QStringLiteral("宝马X5"), {}, {}, {}, "BY"})),
               QStringList{second});
     EXPECT_EQ(list(RepairQuery::parts({kFirst, kLast}), {"id", "P_ID", "P_Name", "dj", "sl", "zje", "lr"}),
