@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -442,7 +443,8 @@ TF_fcwx_xg::TF_fcwx_xg(TDM& dm, Messages& messages, qint64 recordId, QWidget* pa
         Memo1->setPlainText(r->notes);
         (r->state == TFactoryRepairState::frsInRepair ? RadioButton1 : RadioButton2)->setChecked(true);
     });
-    Memo1->setFocus();
+    // The notes take the focus once the dialog shows.
+    QTimer::singleShot(0, Memo1, [this] { Memo1->setFocus(); });
 }
 
 void TF_fcwx_xg::Save() {

@@ -62,7 +62,6 @@ QComboBox* TF_wx_cx::choiceBox(const char* name, const QStringList& entries, boo
     box->addItems(entries);
     box->setMinimumWidth(130);
     if (runs) connect(box, &QComboBox::currentIndexChanged, this, [this] { query(); });
-    connect(box->lineEdit(), &QLineEdit::returnPressed, this, &TF_QueryFrame::query);
     return box;
 }
 
@@ -211,6 +210,21 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh4->grid()->setFooter(QStringLiteral("cs"), DataGrid::FooterKind::Sum);
     addView(QStringLiteral("维修员工业绩"), page(this, {{QStringLiteral("维修员工："), Mechanic}}, DBGridEh4),
             DBGridEh4, QStringLiteral("维修员工业绩"));
+
+    // Enter in a text filter runs its page's query; in the lists of pages 1
+    // and 2 it moves on to the customer, in those of page 3 it runs.
+    const auto enterRuns = [this](QComboBox* box) {
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, &TF_QueryFrame::query);
+    };
+    const auto enterMoves = [this](QComboBox* box, QWidget* next) {
+        connect(box->lineEdit(), &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
+    };
+    for (QComboBox* box : {OrderCustomer, LabourCustomer, PartsCustomer, PartsHandler, PartsCarType, Mechanic})
+        enterRuns(box);
+    enterMoves(OrderHandler, OrderCustomer);
+    enterMoves(OrderCarType, OrderCustomer);
+    enterMoves(LabourMechanic, LabourCustomer);
+    enterMoves(LabourCarType, LabourCustomer);
 
     // Reprints and jumps.
     for (SqlList* list : {DBGridEh1, DBGridEh2, DBGridEh3}) {
