@@ -58,9 +58,9 @@ struct Groups {
 };
 
 Groups buildGroups(QWidget* parent, QLineEdit*& customer, QToolButton** customerButton, QLineEdit*& linkman,
-                   QLineEdit*& tel, QLineEdit*& partCode, QToolButton** partButton, QLabel*& name, QLabel** unit,
-                   QLabel** type, QLabel** brand, QLabel** address, QDateEdit*& date, WholeNumberEdit*& days,
-                   QPlainTextEdit*& notes) {
+                   QLineEdit*& tel, QLineEdit*& partCode, QToolButton** partButton, QLabel*& name,
+                   QLabel** unit, QLabel** type, QLabel** brand, QLabel** address, QDateEdit*& date,
+                   WholeNumberEdit*& days, QPlainTextEdit*& notes) {
     auto* c = new QGroupBox(QStringLiteral("客户信息"), parent);
     auto* cg = new QGridLayout(c);
     customer = FormKit::named<QLineEdit>("AdvEdit1", c);
@@ -140,7 +140,8 @@ TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, FactoryRepair::FormName, QStringLiteral("配件返厂记录"), parent) {
     QStringList customers;
     guarded(messages_, Messages::SystemInfo(), [&] {
-        customers = Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
+        customers =
+            Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
     });
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
     AdvComboBox1->setEditable(true);
@@ -149,7 +150,8 @@ TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     AdvComboBox1->setCurrentIndex(-1);
     AdvComboBox1->setMinimumWidth(150);
     addFilterWidget(QStringLiteral("客户名称："), AdvComboBox1);
-    AdvEdit6 = addSearch("AdvEdit6", QStringLiteral("配件名称："), QStringLiteral("可以输入配件编号、名称或简码查询"));
+    AdvEdit6 = addSearch("AdvEdit6", QStringLiteral("配件名称："),
+                         QStringLiteral("可以输入配件编号、名称或简码查询"));
     connect(AdvComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AdvEdit6->setFocus(); });
 
     DBGridEh1 = addListView(QStringLiteral("配件返厂记录"), "DBGridEh1",
@@ -178,7 +180,8 @@ TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     EditButton->setText(QStringLiteral("修改"));
     EditButton->setAutoRaise(true);
     toolbar()->insertWidget(3, EditButton);
-    connect(EditButton, &QToolButton::clicked, this, [this] { guarded(messages_, Messages::SystemInfo(), [&] { Edit(); }); });
+    connect(EditButton, &QToolButton::clicked, this,
+            [this] { guarded(messages_, Messages::SystemInfo(), [&] { Edit(); }); });
     addRowAction(DBGridEh1, QStringLiteral("修改"), [this] { Edit(); });
     onDoubleClick(DBGridEh1, [this] { guarded(messages_, Messages::SystemInfo(), [&] { Edit(); }); });
     // The list stays empty until the first query.
@@ -204,16 +207,17 @@ void TF_fcwx_jl::Edit() {
 
 // ------------------------------------------------------------ the form
 
-TF_fcwx::TF_fcwx(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent), dm_(dm), messages_(messages) {
+TF_fcwx::TF_fcwx(TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages) {
     setObjectName(FactoryRepair::FormName);
     setWindowTitle(QStringLiteral("配件返厂维修"));
     auto* keys = new DialogKeys(this);
 
     PageControl1 = FormKit::named<QTabWidget>("PageControl1", this);
     auto* reg = new QWidget(PageControl1);
-    const Groups g = buildGroups(reg, AdvEdit1, &SpeedButton1, AdvEdit2, AdvEdit3, AdvEdit4, &SpeedButton2,
-                                 PartName, &PartUnit, &PartType, &PartBrand, &PartAddress, DateTimePicker1,
-                                 AdvEdit5, Memo1);
+    const Groups g =
+        buildGroups(reg, AdvEdit1, &SpeedButton1, AdvEdit2, AdvEdit3, AdvEdit4, &SpeedButton2, PartName,
+                    &PartUnit, &PartType, &PartBrand, &PartAddress, DateTimePicker1, AdvEdit5, Memo1);
     auto* buttons = new ButtonRow(reg, keys);
     Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
     Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2");
@@ -405,8 +409,8 @@ TF_fcwx_xg::TF_fcwx_xg(TDM& dm, Messages& messages, qint64 recordId, QWidget* pa
     setWindowTitle(QStringLiteral("修改信息"));
     auto* keys = new DialogKeys(this);
     QLabel *unit = nullptr, *type = nullptr, *brand = nullptr, *address = nullptr;
-    const Groups g = buildGroups(this, AdvEdit1, nullptr, AdvEdit2, AdvEdit3, AdvEdit4, nullptr, PartName, &unit,
-                                 &type, &brand, &address, DateTimePicker1, AdvEdit5, Memo1);
+    const Groups g = buildGroups(this, AdvEdit1, nullptr, AdvEdit2, AdvEdit3, AdvEdit4, nullptr, PartName,
+                                 &unit, &type, &brand, &address, DateTimePicker1, AdvEdit5, Memo1);
     for (QLineEdit* e : {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4})
         e->setReadOnly(true);
     RadioButton1 = FormKit::named<QRadioButton>("RadioButton1", this);

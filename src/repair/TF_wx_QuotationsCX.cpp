@@ -1,8 +1,8 @@
 #include "TF_wx_QuotationsCX.h"
 
 #include "TF_wx_wxd.h"
-#include "formkit.h"
 #include "employees.h"
+#include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
@@ -93,7 +93,8 @@ void TF_wx_QuotationsCX::runQuery() {
 
 std::optional<QueryFrame::DocumentRef> TF_wx_QuotationsCX::currentDocument() const {
     if (DBGridEh1->rowCount() == 0) return std::nullopt;
-    return QueryFrame::DocumentRef{StoredDocument::GJD, DBGridEh1->currentValue(QStringLiteral("id")).toString()};
+    return QueryFrame::DocumentRef{StoredDocument::GJD,
+                                   DBGridEh1->currentValue(QStringLiteral("id")).toString()};
 }
 
 void TF_wx_QuotationsCX::DeleteCurrent() {

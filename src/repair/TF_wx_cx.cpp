@@ -75,12 +75,14 @@ QLineEdit* TF_wx_cx::textBox(const char* name) {
 TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, RepairQuery::FormName, QStringLiteral("维修查询"), parent) {
     const QString allEmployees = QStringLiteral("所有员工");
-    QStringList handlers{allEmployees}, mechanics{allEmployees}, carTypes{QStringLiteral("所有车型")}, customers;
+    QStringList handlers{allEmployees}, mechanics{allEmployees}, carTypes{QStringLiteral("所有车型")},
+        customers;
     guarded(messages_, Messages::SystemInfo(), [&] {
         handlers << Employees::activeNames(dm_.db());
         mechanics << RepairQuery::mechanicNames(dm_.db());
         carTypes << RepairQuery::carTypes(dm_.db());
-        customers = Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
+        customers =
+            Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
     });
     const auto customerBox = [&](const char* name) {
         QComboBox* box = choiceBox(name, customers, false);
@@ -219,7 +221,8 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
     const auto enterMoves = [this](QComboBox* box, QWidget* next) {
         connect(box->lineEdit(), &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
     };
-    for (QComboBox* box : {OrderCustomer, LabourCustomer, PartsCustomer, PartsHandler, PartsCarType, Mechanic})
+    for (QComboBox* box :
+         {OrderCustomer, LabourCustomer, PartsCustomer, PartsHandler, PartsCarType, Mechanic})
         enterRuns(box);
     enterMoves(OrderHandler, OrderCustomer);
     enterMoves(OrderCarType, OrderCustomer);
@@ -237,7 +240,8 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
     addRowAction(DBGridEh3, QStringLiteral("查看该单的维修项目"), [this] { ShowOrderLabour(); });
     addDocumentAction(DBGridEh4)->setEnabled(false); // a mechanic's totals are no document
     addRowAction(DBGridEh4, QStringLiteral("查看该员工的维修项目"), [this] { ShowMechanicLabour(); });
-    onDoubleClick(DBGridEh4, [this] { guarded(messages_, Messages::SystemInfo(), [&] { ShowMechanicLabour(); }); });
+    onDoubleClick(DBGridEh4,
+                  [this] { guarded(messages_, Messages::SystemInfo(), [&] { ShowMechanicLabour(); }); });
 
     // Each page keeps its own period; the period bar shows the active page's.
     const QDate today = QDate::currentDate();

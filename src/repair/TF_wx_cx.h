@@ -33,8 +33,8 @@ public:
 
     // The jumps: the source page's period and the row's order number (or
     // mechanic) onto the target page, whose query runs and shows.
-    void ShowOrderLabour(); // "查看该单的维修项目"
-    void ShowOrderParts();  // "查看该单的用料"
+    void ShowOrderLabour();    // "查看该单的维修项目"
+    void ShowOrderParts();     // "查看该单的用料"
     void ShowMechanicLabour(); // "查看该员工的维修项目"
 
     // A drop-down's filter: none on its first entry, else its text.

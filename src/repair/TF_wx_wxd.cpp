@@ -191,8 +191,8 @@ void TF_wx_wxd::buildUi() {
     docRow->addLayout(docGrid);
 
     // The parts.
-    auto* partsBox = new QGroupBox(
-        kind_ == Kind::Order ? QStringLiteral("使用配件") : QStringLiteral("待换配件"), this);
+    auto* partsBox =
+        new QGroupBox(kind_ == Kind::Order ? QStringLiteral("使用配件") : QStringLiteral("待换配件"), this);
     partsBox->setObjectName(QStringLiteral("GroupBox2"));
     auto* pl = new QVBoxLayout(partsBox);
     AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
@@ -274,8 +274,8 @@ void TF_wx_wxd::buildUi() {
     DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
     DBGridEh2->setColumnDecimals(QStringLiteral("R_FetchMoney"), 2);
     if (kind_ == Kind::Order) {
-        DBGridEh2->setEditableFields(
-            {QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("Personnel_Name"), QStringLiteral("bz")});
+        DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"),
+                                      QStringLiteral("Personnel_Name"), QStringLiteral("bz")});
         DBGridEh2->setButtonFields({QStringLiteral("Personnel_Name")});
     } else {
         DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("bz")});
@@ -340,7 +340,7 @@ void TF_wx_wxd::buildUi() {
     } else {
         // An estimate receives no money.
         for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit10, AdvEdit11, AdvEdit14, AdvComboBox4,
-                                                           CheckBox3, DateTimePicker2})
+                                                          CheckBox3, DateTimePicker2})
             w->hide();
     }
     connect(AdvEdit12, &QLineEdit::textChanged, this, &TF_wx_wxd::updateTotals);
@@ -525,7 +525,8 @@ Repair::RepairOrder TF_wx_wxd::order() const {
 void TF_wx_wxd::NextSheet() {
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(today);
-    number_ = kind_ == Kind::Order ? Repair::nextNumber(dm_.db(), today) : Estimates::nextNumber(dm_.db(), today);
+    number_ =
+        kind_ == Kind::Order ? Repair::nextNumber(dm_.db(), today) : Estimates::nextNumber(dm_.db(), today);
     AdvEdit6->setText(number_);
     customerId_.clear();
     for (QLineEdit* e : {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit5, AdvEdit7, AdvEdit20, Memo1})

@@ -17,7 +17,8 @@ QString failureText(const std::exception& e) {
 }
 
 bool stored(const QSqlDatabase& db, const QString& number) {
-    return Sql::scalar(db, QStringLiteral("select 1 from Quotations where id=:v0 limit 1"), {number}).isValid();
+    return Sql::scalar(db, QStringLiteral("select 1 from Quotations where id=:v0 limit 1"), {number})
+        .isValid();
 }
 
 } // namespace
@@ -26,11 +27,11 @@ QString nextNumber(const QSqlDatabase& db, const QDate& date, const QTime& now) 
     const QString day = date.toString(DateFormat);
     const QString dayAfter = date.addDays(1).toString(DateFormat);
     // The serial sits after "GJ", the 10-digit stamp and "-".
-    const QVariant greatest = Sql::scalar(
-        db,
-        QStringLiteral("select max(cast(substr(id,14,4) as integer)) from Quotations "
-                       "where Date_Time>=:v0 and Date_Time<:v1 and id like 'GJ%'"),
-        {day, dayAfter});
+    const QVariant greatest =
+        Sql::scalar(db,
+                    QStringLiteral("select max(cast(substr(id,14,4) as integer)) from Quotations "
+                                   "where Date_Time>=:v0 and Date_Time<:v1 and id like 'GJ%'"),
+                    {day, dayAfter});
     int serial = greatest.isNull() ? 1 : greatest.toInt() + 1;
     const QString stamp =
         DocPrefix::Estimate + date.toString(QStringLiteral("yyyyMMdd")) + now.toString(QStringLiteral("ss"));
@@ -72,18 +73,10 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
         const QString columns = QStringLiteral(
             "insert into Quotations(id,Date_Time,C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Type,Fault,Other_je,bz,"
             "Personnel_Name,P_ID,P_Name,P_Unit,dj,sl,zje,Replace_ZT,P_bz,WX_ZT,PJ_je,WX_je) ");
-        const QVariantList header{number,
-                                  stamp,
-                                  h.customerId,
-                                  h.customerName,
-                                  h.linkman,
-                                  h.tel,
-                                  h.plate,
-                                  h.carType,
-                                  h.fault,
-                                  h.otherCharges.toVariant(),
-                                  h.remark,
-                                  h.handler};
+        const QVariantList header{
+            number,   stamp,    h.customerId, h.customerName, h.linkman,
+            h.tel,    h.plate,  h.carType,    h.fault,        h.otherCharges.toVariant(),
+            h.remark, h.handler};
         // Part lines as the parts grid lists them, carrying the totals.
         QVariantList partParams = header;
         partParams << int(rlkPart) << parts.toVariant() << labour.toVariant() << number;
@@ -135,11 +128,12 @@ Statement listStatement(const ListFilter& f) {
 }
 
 std::optional<EstimateHeader> header(const QSqlDatabase& db, const QString& id) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select id,Date_Time,C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Type,Fault,"
-                                           "Personnel_Name,bz,Other_je from Quotations where id=:v0 "
-                                           "order by Auto_ID limit 1"),
-                            {id});
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select id,Date_Time,C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Type,Fault,"
+                                 "Personnel_Name,bz,Other_je from Quotations where id=:v0 "
+                                 "order by Auto_ID limit 1"),
+                  {id});
     if (!Sql::next(q)) return std::nullopt;
     EstimateHeader h;
     h.number = q.value(0).toString();
@@ -189,7 +183,8 @@ void tickNewPartLines(const QSqlDatabase& db, const QString& number, qint64 last
 }
 
 qint64 lastAutoId(const QSqlDatabase& db, const QString& number) {
-    return Sql::scalar(db, QStringLiteral("select coalesce(max(Auto_ID),0) from T_Table where id=:v0"), {number})
+    return Sql::scalar(db, QStringLiteral("select coalesce(max(Auto_ID),0) from T_Table where id=:v0"),
+                       {number})
         .toLongLong();
 }
 

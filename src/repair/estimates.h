@@ -31,17 +31,17 @@ inline const QString Handler = QStringLiteral("AdvComboBox2");
 } // namespace Field
 
 struct EstimateHeader {
-    QString number;       // "GJ" number (单号：)
-    QDate date;           // 日期：
-    QString customerId;   // empty when none is chosen
-    QString customerName; // 客户名称：
-    QString linkman;      // 联系人：
-    QString tel;          // 联系电话：
-    QString plate;        // 车牌号码：
-    QString carType;      // 品牌车型：
-    QString fault;        // 故障问题：
-    QString handler;      // 经办人：
-    QString remark;       // 备注说明
+    QString number;        // "GJ" number (单号：)
+    QDate date;            // 日期：
+    QString customerId;    // empty when none is chosen
+    QString customerName;  // 客户名称：
+    QString linkman;       // 联系人：
+    QString tel;           // 联系电话：
+    QString plate;         // 车牌号码：
+    QString carType;       // 品牌车型：
+    QString fault;         // 故障问题：
+    QString handler;       // 经办人：
+    QString remark;        // 备注说明
     Currency otherCharges; // 其它费用：
 };
 
@@ -72,7 +72,8 @@ struct SaveResult {
 // with the time of `now`. A number stored meanwhile by someone else is
 // replaced by the next free one (the lines move with it). The lines stay in
 // T_Table.
-SaveResult save(const QSqlDatabase& db, const EstimateHeader& header, const QTime& now = QTime::currentTime());
+SaveResult save(const QSqlDatabase& db, const EstimateHeader& header,
+                const QTime& now = QTime::currentTime());
 
 // ---- The stored estimates ----
 

@@ -12,28 +12,30 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
-const QString kPartColumns = QStringLiteral(
-    "p.P_ID as P_ID,p.P_Name as P_Name,p.P_NameShort as P_NameShort,p.P_Unit as P_Unit,"
-    "p.P_Type as P_Type,p.P_Specifications as P_Specifications,p.P_Brand as P_Brand,"
-    "p.P_Address as P_Address");
+const QString kPartColumns =
+    QStringLiteral("p.P_ID as P_ID,p.P_Name as P_Name,p.P_NameShort as P_NameShort,p.P_Unit as P_Unit,"
+                   "p.P_Type as P_Type,p.P_Specifications as P_Specifications,p.P_Brand as P_Brand,"
+                   "p.P_Address as P_Address");
 
 } // namespace
 
 Check checkRegister(const QSqlDatabase& db, const Case& c) {
     if (c.customer.trimmed().isEmpty()) return Refusal{QStringLiteral("客户名称不能为空！"), Field::Customer};
     if (c.partName.trimmed().isEmpty()) return Refusal{QStringLiteral("配件不能为空！"), Field::PartCode};
-    if (!Sql::scalar(db, QStringLiteral("select 1 from PartBasic where P_ID=:v0 limit 1"), {c.partId}).isValid())
+    if (!Sql::scalar(db, QStringLiteral("select 1 from PartBasic where P_ID=:v0 limit 1"), {c.partId})
+             .isValid())
         return Refusal{UnknownPartText, Field::PartCode};
     return std::nullopt;
 }
 
 qint64 registerCase(const QSqlDatabase& db, const Case& c, const QString& operatorName) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("insert into FcWx(DW_Name,Linkman,Tel,P_ID,Date_Time,WX_Date,WX_BZ,"
-                                           "WX_ZT,U_Name) values(:DW_Name,:Linkman,:Tel,:P_ID,:Date_Time,"
-                                           ":WX_Date,:WX_BZ,:WX_ZT,:U_Name)"),
-                            {c.customer, c.linkman, c.tel, c.partId, c.date.toString(DateFormat), c.days, c.notes,
-                             TFactoryRepairState::frsInRepair, operatorName});
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("insert into FcWx(DW_Name,Linkman,Tel,P_ID,Date_Time,WX_Date,WX_BZ,"
+                                 "WX_ZT,U_Name) values(:DW_Name,:Linkman,:Tel,:P_ID,:Date_Time,"
+                                 ":WX_Date,:WX_BZ,:WX_ZT,:U_Name)"),
+                  {c.customer, c.linkman, c.tel, c.partId, c.date.toString(DateFormat), c.days, c.notes,
+                   TFactoryRepairState::frsInRepair, operatorName});
     return q.lastInsertId().toLongLong();
 }
 
@@ -45,7 +47,8 @@ Statement soldParts(const QString& customer, const QString& text) {
     c.raw(QStringLiteral("sc.Zt=%1").arg(int(smkSale)));
     c.raw(QStringLiteral("sc.DW_ID in (select C_ID from CustomerBasic where C_Name=?)"), {customer});
     c.equalsValue(QStringLiteral("sc.DW_Name"), customer);
-    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("p.P_Name"), QStringLiteral("p.P_NameShort")}, text);
+    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("p.P_Name"), QStringLiteral("p.P_NameShort")},
+               text);
     if (customer.trimmed().isEmpty()) c.raw(QStringLiteral("0"));
     return c.statement(QStringLiteral("select ") + kPartColumns +
                        QStringLiteral(",sc.Date_Time as Date_Time from StockChange sc "
@@ -81,11 +84,12 @@ Statement list(const ListFilter& f) {
 }
 
 std::optional<Record> record(const QSqlDatabase& db, qint64 id) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select f.id,f.DW_Name,f.Linkman,f.Tel,f.P_ID,p.P_Name,p.P_Unit,p.P_Type,"
-                                           "p.P_Brand,p.P_Address,f.Date_Time,f.WX_Date,f.WX_BZ,f.WX_ZT "
-                                           "from FcWx f left join PartBasic p on p.P_ID=f.P_ID where f.id=:v0"),
-                            {id});
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select f.id,f.DW_Name,f.Linkman,f.Tel,f.P_ID,p.P_Name,p.P_Unit,p.P_Type,"
+                                 "p.P_Brand,p.P_Address,f.Date_Time,f.WX_Date,f.WX_BZ,f.WX_ZT "
+                                 "from FcWx f left join PartBasic p on p.P_ID=f.P_ID where f.id=:v0"),
+                  {id});
     if (!Sql::next(q)) return std::nullopt;
     Record r;
     r.id = q.value(0).toLongLong();

@@ -52,7 +52,8 @@ Statement labour(const LabourFilter& f) {
     c.contains({QStringLiteral("sc.DW_Name")}, f.customer);
     c.contains({QStringLiteral("h.CarNO")}, f.plate);
     c.contains({QStringLiteral("sc.id")}, f.number);
-    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("r.R_Name"), QStringLiteral("r.R_NameShort")}, f.item);
+    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("r.R_Name"), QStringLiteral("r.R_NameShort")},
+               f.item);
     return c.statement(
         QStringLiteral("select sc.id as id,sc.Zt as zt,sc.P_ID as P_ID,r.R_Name as R_Name,sc.Dj as dj,"
                        "sc.Sl as sl,sc.ze as ze,sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
@@ -71,7 +72,8 @@ Statement parts(const PartsFilter& f) {
     c.contains({QStringLiteral("sc.DW_Name")}, f.customer);
     c.contains({QStringLiteral("h.CarNO")}, f.plate);
     c.contains({QStringLiteral("sc.id")}, f.number);
-    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("p.P_Name"), QStringLiteral("p.P_NameShort")}, f.part);
+    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("p.P_Name"), QStringLiteral("p.P_NameShort")},
+               f.part);
     optionalEquals(c, QStringLiteral("sc.Personnel_Name"), f.handler);
     optionalEquals(c, QStringLiteral("h.CType"), f.carType);
     return c.statement(

@@ -24,9 +24,9 @@ struct OrderFilter {
     QDate last; // included
     std::optional<QString> handler;
     std::optional<QString> carType;
-    QString customer; // code or name contains it
-    QString number;   // number or invoice number contains it
-    QString plate;    // plate contains it
+    QString customer;       // code or name contains it
+    QString number;         // number or invoice number contains it
+    QString plate;          // plate contains it
     bool debtsOnly = false; // "显示所有欠款单据": every order with a debt, whatever the dates
 };
 // Fields: id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, CType, CarNO,

@@ -62,17 +62,17 @@ TEST_F(EstimateTest, StoresOneRowPerLineWithTheHeaderOnEveryRowAndTotalsOnPartRo
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.partsTotal, C("34.535"));
     EXPECT_EQ(r.labourTotal, C("52.5"));
-    const QStringList head{e.number, "2024-03-05 10:20:30", "00002", "鸿运车行", "王经理", "0571-5566",
-                           "浙A12345", "大众帕萨特", e.fault, "12.5", "先报价", "张三"};
+    const QStringList head{e.number,   "2024-03-05 10:20:30", "00002", "鸿运车行", "王经理", "0571-5566",
+                           "浙A12345", "大众帕萨特",          e.fault, "12.5",     "先报价", "张三"};
     const QList<QStringList> rowsStored =
         rows("select id,Date_Time,C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Type,Fault,Other_je,bz,Personnel_Name,"
              "P_ID,P_Name,P_Unit,dj,sl,zje,Replace_ZT,coalesce(P_bz,''),WX_ZT,coalesce(PJ_je,'empty'),"
              "coalesce(WX_je,'empty') from Quotations order by Auto_ID");
     EXPECT_EQ(rowsStored, (QList<QStringList>{
-                              head + QStringList{"00001", "刹车片", "套", "12.345", "3", "37.035", "1", "前轮",
+                              head + QStringList{"00001", "刹车片", "套", "12.345", "3", "37.035", "1",
+                                                 "前轮", "0", "34.535", "52.5"},
+                              head + QStringList{"00002", "机油滤清器", "个", "-2.5", "1", "-2.5", "0", "",
                                                  "0", "34.535", "52.5"},
-                              head + QStringList{"00002", "机油滤清器", "个", "-2.5", "1", "-2.5", "0", "", "0",
-                                                 "34.535", "52.5"},
                               head + QStringList{"R01", "换刹车片", "", "35", "1.5", "52.5", "1", "", "1",
                                                  "empty", "empty"},
                           }));
@@ -141,10 +141,10 @@ TEST_F(EstimateTest, ListsOneRowPerEstimateWithItsTotals) {
     QSqlQuery q = Sql::exec(db(), Estimates::listStatement(all()));
     QList<QStringList> got;
     while (q.next())
-        got << QStringList{q.value("id").toString(), q.value("C_Name").toString(), q.value("CarNO").toString(),
-                           q.value("pj_je").toString(), q.value("wx_je").toString(),
-                           q.value("Other_je").toString(), q.value("zje").toString(),
-                           q.value("C_Linkman").toString()};
+        got << QStringList{q.value("id").toString(),    q.value("C_Name").toString(),
+                           q.value("CarNO").toString(), q.value("pj_je").toString(),
+                           q.value("wx_je").toString(), q.value("Other_je").toString(),
+                           q.value("zje").toString(),   q.value("C_Linkman").toString()};
     EXPECT_EQ(got, (QList<QStringList>{
                        {labourOnly.number, "鸿运车行", "苏B99999", "0", "70", "0", "70", "王经理"},
                        {withParts.number, "鸿运车行", "浙A12345", "101", "50", "12.5", "163.5", "王经理"},

@@ -39,9 +39,10 @@ TEST_F(FactoryRepairTest, RegistrationRefusesWithoutCustomerPartOrAKnownCode) {
         const char* text;
         const char* field;
     };
-    for (const Case& c : {Case{"  ", "00001", "刹车片", "客户名称不能为空！", "AdvEdit1"},
-                          Case{"鸿运车行", "00001", " ", "配件不能为空！", "AdvEdit4"},
-                          Case{"鸿运车行", "00001-改", "刹车片", "配件编号不存在，请重新选择配件！", "AdvEdit4"}}) {
+    for (const Case& c :
+         {Case{"  ", "00001", "刹车片", "客户名称不能为空！", "AdvEdit1"},
+          Case{"鸿运车行", "00001", " ", "配件不能为空！", "AdvEdit4"},
+          Case{"鸿运车行", "00001-改", "刹车片", "配件编号不存在，请重新选择配件！", "AdvEdit4"}}) {
         FactoryRepair::Case k = aCase(c.customer);
         k.partId = QString::fromUtf8(c.partId);
         k.partName = QString::fromUtf8(c.partName);
@@ -96,12 +97,13 @@ TEST_F(FactoryRepairTest, ListsEveryCaseOfThePeriodNewestFirst) {
         QStringList rows;
     };
     const QDate a(2024, 3, 1), b(2024, 3, 31);
-    for (const Case& c : {Case{{a, b, {}, {}}, {"散客/00003/", "李 四/00002/机油滤清器", "鸿运车行/00001/刹车片"}},
-                          Case{{QDate(2024, 3, 9), QDate(2024, 3, 9), {}, {}}, {"李 四/00002/机油滤清器"}},
-                          Case{{a, b, QStringLiteral(" "), {}}, {"李 四/00002/机油滤清器"}},
-                          Case{{a, b, {}, QStringLiteral("滤清")}, {"李 四/00002/机油滤清器"}},
-                          Case{{a, b, {}, QStringLiteral("0003")}, {"散客/00003/"}},
-                          Case{{a, QDate(2024, 3, 4), {}, {}}, {}}})
+    for (const Case& c :
+         {Case{{a, b, {}, {}}, {"散客/00003/", "李 四/00002/机油滤清器", "鸿运车行/00001/刹车片"}},
+          Case{{QDate(2024, 3, 9), QDate(2024, 3, 9), {}, {}}, {"李 四/00002/机油滤清器"}},
+          Case{{a, b, QStringLiteral(" "), {}}, {"李 四/00002/机油滤清器"}},
+          Case{{a, b, {}, QStringLiteral("滤清")}, {"李 四/00002/机油滤清器"}},
+          Case{{a, b, {}, QStringLiteral("0003")}, {"散客/00003/"}},
+          Case{{a, QDate(2024, 3, 4), {}, {}}, {}}})
         EXPECT_EQ(listed(c.filter), c.rows);
 }
 
@@ -122,7 +124,8 @@ TEST_F(FactoryRepairTest, PartPanelOffersTheCustomersSalesAndEveryPartInUse) {
     EXPECT_EQ(parts(FactoryRepair::soldParts(QStringLiteral("鸿运车行"), {})), QStringList{"00001"});
     EXPECT_EQ(parts(FactoryRepair::soldParts(QStringLiteral("鸿运"), {})), QStringList{});
     EXPECT_EQ(parts(FactoryRepair::soldParts(QString(), {})), QStringList{});
-    EXPECT_EQ(parts(FactoryRepair::soldParts(QStringLiteral("鸿运车行"), QStringLiteral("滤"))), QStringList{});
+    EXPECT_EQ(parts(FactoryRepair::soldParts(QStringLiteral("鸿运车行"), QStringLiteral("滤"))),
+              QStringList{});
     EXPECT_EQ(parts(FactoryRepair::allParts({})), (QStringList{"00001", "00002"}));
     EXPECT_EQ(parts(FactoryRepair::allParts(QStringLiteral("刹车"))), QStringList{"00001"});
 }

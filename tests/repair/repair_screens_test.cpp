@@ -112,11 +112,12 @@ TEST_F(RepairScreensTest, EstimateFormSavesPreviewsAndCloses) {
     EXPECT_TRUE(messages.log.empty()) << messages.log[0].text.toStdString();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(printer.previews.size(), 1u);
-    EXPECT_EQ(rows("select P_ID,dj,sl,zje,WX_ZT,Fault,Other_je,coalesce(PJ_je,'') from Quotations where id=:v0 "
-                   "order by Auto_ID",
-                   {number}),
-              (QList<QStringList>{{"00001", "45.5", "2", "91", "0", "刹车\"异响\"，'左前'", "12.35", "91"},
-                                  {"R01", "35", "1.5", "52.5", "1", "刹车\"异响\"，'左前'", "12.35", ""}}));
+    EXPECT_EQ(
+        rows("select P_ID,dj,sl,zje,WX_ZT,Fault,Other_je,coalesce(PJ_je,'') from Quotations where id=:v0 "
+             "order by Auto_ID",
+             {number}),
+        (QList<QStringList>{{"00001", "45.5", "2", "91", "0", "刹车\"异响\"，'左前'", "12.35", "91"},
+                            {"R01", "35", "1.5", "52.5", "1", "刹车\"异响\"，'左前'", "12.35", ""}}));
 }
 
 // "生成维修单" stores the estimate and opens a repair order with its

@@ -77,7 +77,8 @@ TEST_F(RepairQueryTest, MechanicPerformanceCountsLinesHoursAmountAndCommission) 
     const QStringList fields{"Personnel_Name_wx", "cs", "zsl", "zje", "tcje"};
     QList<QStringList> got = list(RepairQuery::mechanics({kFirst, kLast, {}}), fields);
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (QList<QStringList>{{"李师傅", "3", "4.5", "195", "18"}, {"王师傅", "2", "2", "85", "13"}}));
+    EXPECT_EQ(got,
+              (QList<QStringList>{{"李师傅", "3", "4.5", "195", "18"}, {"王师傅", "2", "2", "85", "13"}}));
     EXPECT_EQ(list(RepairQuery::mechanics({kFirst, QDate(2024, 3, 5), QStringLiteral("李师傅")}), fields),
               (QList<QStringList>{{"李师傅", "2", "3.5", "145", "13"}}));
     EXPECT_TRUE(list(RepairQuery::mechanics({kFirst, kLast, QString()}), fields).isEmpty());
@@ -109,7 +110,8 @@ TEST_F(RepairQueryTest, OrdersPageFiltersAndComputesDebtAndProfit) {
              Case{F{kFirst, kLast, {}, {}, {}, {}, QStringLiteral("苏B")}, {second}},
              Case{F{kFirst, kLast, {}, {}, {}, QStringLiteral("FP-77"), QStringLiteral("浙A")}, {}},
              Case{F{kFirst, kLast, {}, QStringLiteral("宝马X5")}, {second}},
-             Case{F{kFirst, kLast, QStringLiteral("张三"), {}, QStringLiteral("0002")}, {third, second, first}},
+             Case{F{kFirst, kLast, QStringLiteral("张三"), {}, QStringLiteral("0002")},
+                  {third, second, first}},
              Case{F{kFirst, kLast, QStringLiteral("李四")}, {}},
          })
         EXPECT_EQ(ids(RepairQuery::orders(c.filter)), c.ids);
