@@ -3,6 +3,8 @@
 // close to. See README.md, "Benchmarks".
 #include "categorytree.h"
 #include "codes.h"
+#include "estimates.h"
+#include "factoryrepair.h"
 #include "indexes.h"
 #include "journal.h"
 #include "messages.h"
@@ -10,6 +12,7 @@
 #include "partimport.h"
 #include "purchase.h"
 #include "repairorder.h"
+#include "repairquery.h"
 #include "reversal.h"
 #include "period.h"
 #include "purchaseanalysis.h"
@@ -938,6 +941,80 @@ void registerSalesReports() {
                   {QStringLiteral("2000-01-01"), QStringLiteral("2025-01-01")}});
 }
 
+// ---- Repair queries ----
+
+// The repair shop's lists on a copy of the shop with repair work added
+// (SynthShop::addRepairWork; the shared shop has none), made before the
+// first case runs and kept beside the shop ("repair-" + its file name). Each
+// list as it opens (first 256 rows) beside its bare statement (the same
+// with "limit 256").
+QSqlDatabase repairShop(const SynthShop::Scale& scale, std::uint32_t seed) {
+    static QSqlDatabase db;
+    if (db.isOpen()) return db;
+    const QFileInfo shop(g_shop.file);
+    const QString file = shop.dir().filePath(QStringLiteral("repair-") + shop.fileName());
+    if (!QFileInfo::exists(file)) {
+        const QString part = file + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(g_shop.file, part)) throw DbError(QStringLiteral("cannot copy the shop"));
+        QFile(part).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase w = Sql::openFile(QStringLiteral("bench-repair-work"), part);
+            upgradeAtLogin(w);
+            SynthShop::addRepairWork(w, scale, seed);
+        }
+        Sql::closeConnection(QStringLiteral("bench-repair-work"));
+        if (!QFile::rename(part, file)) throw DbError(QStringLiteral("cannot keep ") + file);
+    }
+    db = Sql::openFile(QStringLiteral("bench-repair"), file);
+    upgradeAtLogin(db);
+    return db;
+}
+
+void registerRepairQueries(const SynthShop::Scale& scale, std::uint32_t seed) {
+    const auto onRepairShop = [scale, seed](const std::string& name, const Statement& s) {
+        benchmark::RegisterBenchmark(name.c_str(), [scale, seed, s](benchmark::State& state) {
+            QSqlDatabase db;
+            try {
+                db = repairShop(scale, seed);
+            } catch (const DbError& e) {
+                state.SkipWithError(e.what());
+                return;
+            }
+            int rows = 0;
+            for (auto _ : state) {
+                QSqlQuery q = Sql::execScrollable(db, s.sql, s.params);
+                rows = fetch(q, kFirstRows);
+            }
+            state.counters["rows"] = rows;
+        });
+    };
+    // Each beside the same statement with its limit.
+    const auto both = [&](const char* name, const Statement& s) {
+        onRepairShop(name, s);
+        onRepairShop(std::string(name) + "/Bare_limit256", limited(s));
+    };
+    const QDate monthFirst(2024, 3, 1), monthLast(2024, 3, 31), yearFirst(2024, 1, 1), last(2024, 12, 31),
+        all(2000, 1, 1);
+
+    RepairQuery::OrderFilter orders{monthFirst, monthLast};
+    both("RepairQuery/Orders/Month", RepairQuery::orders(orders));
+    orders.first = all;
+    orders.last = last;
+    both("RepairQuery/Orders/All", RepairQuery::orders(orders));
+    orders.debtsOnly = true;
+    both("RepairQuery/Orders/Debts", RepairQuery::orders(orders));
+    both("RepairQuery/Labour/Month", RepairQuery::labour({monthFirst, monthLast, {}, {}, {}, {}, {}, {}}));
+    both("RepairQuery/Labour/All", RepairQuery::labour({all, last, {}, {}, {}, {}, {}, {}}));
+    both("RepairQuery/Parts/Month", RepairQuery::parts({monthFirst, monthLast}));
+    both("RepairQuery/Parts/All", RepairQuery::parts({all, last}));
+    both("RepairQuery/Mechanics/Year", RepairQuery::mechanics({yearFirst, last, {}}));
+    both("RepairQuery/Mechanics/All", RepairQuery::mechanics({all, last, {}}));
+    both("Estimates/Month", Estimates::listStatement({monthFirst, monthLast, {}, {}}));
+    both("Estimates/All", Estimates::listStatement({all, last, {}, {}}));
+    both("FactoryRepair/All", FactoryRepair::list({all, last, {}, {}}));
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -1033,6 +1110,7 @@ int main(int argc, char** argv) {
     registerPurchaseAnalyses();
     registerSalesAnalyses();
     registerSalesReports();
+    registerRepairQueries(scale, seed);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

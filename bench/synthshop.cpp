@@ -861,6 +861,258 @@ void generate(const QSqlDatabase& db, const Scale& scale, std::uint32_t seed) {
     t.commit();
 }
 
+void addRepairWork(const QSqlDatabase& db, const Scale& scale, std::uint32_t seed) {
+    Rng rng(seed ^ 0x5eed6u);
+    Transaction t(db);
+    const QStringList customers =
+        Sql::texts(db, QStringLiteral("select C_ID from CustomerBasic order by C_ID"));
+    const QStringList names =
+        Sql::texts(db, QStringLiteral("select C_Name from CustomerBasic order by C_ID"));
+    const QStringList employees =
+        Sql::texts(db, QStringLiteral("select Personnel_Name from PersonnelBasic order by Personnel_id"));
+    if (customers.isEmpty() || employees.isEmpty())
+        throw DbError(QStringLiteral("no shop to add repairs to"));
+    const int mechanicCount = std::max(1, static_cast<int>(employees.size()) / 2);
+    Sql::exec(db,
+              QStringLiteral("update PersonnelBasic set Personnel_Repair=1 where Personnel_Name in "
+                             "(select Personnel_Name from PersonnelBasic order by Personnel_id limit :v0)"),
+              {mechanicCount});
+
+    struct Item {
+        QString code, name;
+        Currency charge, commission;
+    };
+    static const char* kItems[] = {"换刹车片", "保养",       "换机油",     "四轮定位", "更换轮胎",
+                                   "空调检修", "发动机检修", "变速箱检修", "钣金",     "喷漆"};
+    std::vector<Item> items;
+    Inserter itemRows(db, QStringLiteral("RepairBasic"),
+                      {"R_ID", "R_Name", "R_NameShort", "Man_Haur", "R_Expense", "R_FetchMoney"});
+    for (int i = 0; i < 50; ++i) {
+        Item it{QStringLiteral("R%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                QString::fromUtf8(kItems[i % std::size(kItems)]) +
+                    (i < 10 ? QString() : QString::number(i / 10)),
+                yuan(rng.between(30, 300)), yuan(rng.between(2, 30))};
+        itemRows.row({it.code, it.name, pinyinShortCode(it.name), rng.between(1, 4), it.charge.toVariant(),
+                      it.commission.toVariant()});
+        items.push_back(it);
+    }
+    static const char* kCars[] = {"大众帕萨特", "丰田卡罗拉", "本田雅阁", "别克君越", "日产轩逸", "宝马X5"};
+    static const char* kPlates[] = {"浙A", "浙B", "苏E", "沪C", "京N"};
+    const QString warehouse = QString::fromUtf8(MainWarehouse);
+    const QDate first = QDate::fromString(QString::fromLatin1(FirstDay), Qt::ISODate);
+    const int days =
+        static_cast<int>(first.daysTo(QDate::fromString(QString::fromLatin1(LastDay), Qt::ISODate))) + 1;
+
+    Inserter headers(db, QStringLiteral("PJ_CK"),
+                     {"id",           "Date_Time",  "C_id",           "C_Name",  "W_Name", "InvoiceNO",
+                      "YS_je",        "SS_je",      "YH_je",          "SS",      "YH",     "XS_CB",
+                      "dj_zt",        "Settlement", "Personnel_Name", "bz",      "sm",     "HK_Date_Time",
+                      "YFK_JE",       "CarNO",      "Other_je",       "Linkman", "Tel",    "CType",
+                      "JC_Date_Time", "pj_je",      "wx_je"});
+    Inserter lines(db, QStringLiteral("StockChange"),
+                   {"id",        "Zt",    "Ztsm",           "P_ID",       "Dj",
+                    "Sl",        "Cb",    "Date_Time",      "U_Name",     "W_Name",
+                    "DW_Name",   "DW_ID", "Personnel_Name", "Settlement", "KC_sl",
+                    "InvoiceNO", "bz",    "wx_zt",          "ze",         "Personnel_Name_wx",
+                    "tc"});
+    const int orders = std::max(20, scale.movements / 50);
+    std::vector<int> serials(static_cast<std::size_t>(days), 0);
+    for (int o = 0; o < orders; ++o) {
+        const int day = rng.below(days);
+        const QDate date = first.addDays(day);
+        const int serial = ++serials[static_cast<std::size_t>(day)];
+        const QString stamp = date.toString(QStringLiteral("yyyy-MM-dd")) +
+                              QStringLiteral(" %1:%2:%3")
+                                  .arg(rng.between(8, 18), 2, 10, QLatin1Char('0'))
+                                  .arg(rng.below(60), 2, 10, QLatin1Char('0'))
+                                  .arg(rng.below(60), 2, 10, QLatin1Char('0'));
+        const QString number = QStringLiteral("WX%1%2-%3")
+                                   .arg(date.toString(QStringLiteral("yyyyMMdd")))
+                                   .arg(rng.below(60), 2, 10, QLatin1Char('0'))
+                                   .arg(serial, 4, 10, QLatin1Char('0'));
+        const int c = 1 + rng.below(static_cast<int>(customers.size()) - 1);
+        const QString customer = customers[c], name = names[c];
+        const QString handler = employees[rng.below(static_cast<int>(employees.size()))];
+        const QString plate = QString::fromUtf8(kPlates[rng.below(static_cast<int>(std::size(kPlates)))]) +
+                              QStringLiteral("%1").arg(rng.below(100000), 5, 10, QLatin1Char('0'));
+        const QString car = QString::fromUtf8(kCars[rng.below(static_cast<int>(std::size(kCars)))]);
+        Currency parts, labour, cost;
+        const int partLines = rng.between(1, 4);
+        for (int l = 0; l < partLines; ++l) {
+            const QString part = partCode(rng.below(scale.parts));
+            const Currency price = yuan(rng.between(20, 800));
+            const Currency unitCost = yuan(rng.between(10, 500));
+            const int q = rng.between(1, 4);
+            parts += price * q;
+            cost += unitCost * q;
+            lines.row({number,
+                       int(smkRepair),
+                       Ztsm::RepairPart,
+                       part,
+                       price.toVariant(),
+                       q,
+                       unitCost.toVariant(),
+                       stamp,
+                       kOperator,
+                       warehouse,
+                       name,
+                       customer,
+                       handler,
+                       QStringLiteral("现金"),
+                       0,
+                       QString(),
+                       QString(),
+                       int(rlkPart),
+                       0,
+                       QString(),
+                       0});
+        }
+        const int labourLines = rng.between(1, 3);
+        for (int l = 0; l < labourLines; ++l) {
+            const Item& it = items[static_cast<std::size_t>(rng.below(static_cast<int>(items.size())))];
+            const double hours = rng.between(2, 8) / 2.0;
+            const Currency amount = it.charge * hours;
+            labour += amount;
+            lines.row({number,
+                       int(smkRepair),
+                       Ztsm::RepairLabour,
+                       it.code,
+                       it.charge.toVariant(),
+                       hours,
+                       0,
+                       stamp,
+                       kOperator,
+                       warehouse,
+                       name,
+                       customer,
+                       handler,
+                       QStringLiteral("现金"),
+                       0,
+                       QString(),
+                       QString(),
+                       int(rlkLabour),
+                       amount.toVariant(),
+                       employees[rng.below(mechanicCount)],
+                       it.commission.toVariant()});
+        }
+        const Currency total = parts + labour;
+        // Most orders are paid at once; some leave a debt.
+        const Currency paid = rng.chance(0.8) ? total : total - yuan(rng.between(1, 100));
+        headers.row({number,
+                     stamp,
+                     customer,
+                     name,
+                     warehouse,
+                     QString(),
+                     total.toVariant(),
+                     paid.toVariant(),
+                     0,
+                     paid.toVariant(),
+                     0,
+                     cost.toVariant(),
+                     int(sdkRepairOrder),
+                     QStringLiteral("现金"),
+                     handler,
+                     QString(),
+                     QString(),
+                     QString(),
+                     0,
+                     plate,
+                     0,
+                     QString(),
+                     QString(),
+                     car,
+                     date.toString(QStringLiteral("yyyy-MM-dd")),
+                     parts.toVariant(),
+                     labour.toVariant()});
+    }
+
+    Inserter estimates(db, QStringLiteral("Quotations"),
+                       {"id",       "Date_Time", "C_ID",           "C_Name", "CarNO",  "C_Type", "Fault",
+                        "Other_je", "bz",        "Personnel_Name", "P_ID",   "P_Name", "P_Unit", "dj",
+                        "sl",       "zje",       "Replace_ZT",     "P_bz",   "WX_ZT",  "PJ_je",  "WX_je"});
+    std::fill(serials.begin(), serials.end(), 0);
+    for (int e = 0; e < orders / 4; ++e) {
+        const int day = rng.below(days);
+        const QDate date = first.addDays(day);
+        const QString stamp = date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
+        const QString number = QStringLiteral("GJ%1%2-%3")
+                                   .arg(date.toString(QStringLiteral("yyyyMMdd")))
+                                   .arg(rng.below(60), 2, 10, QLatin1Char('0'))
+                                   .arg(++serials[static_cast<std::size_t>(day)], 4, 10, QLatin1Char('0'));
+        const int c = 1 + rng.below(static_cast<int>(customers.size()) - 1);
+        const QString handler = employees[rng.below(static_cast<int>(employees.size()))];
+        const QString car = QString::fromUtf8(kCars[rng.below(static_cast<int>(std::size(kCars)))]);
+        const int partLines = rng.between(1, 4), labourLines = rng.between(1, 2);
+        std::vector<std::pair<QString, Currency>> p;
+        Currency parts, labour;
+        for (int l = 0; l < partLines; ++l) {
+            p.emplace_back(partCode(rng.below(scale.parts)), yuan(rng.between(20, 800)));
+            parts += p.back().second;
+        }
+        std::vector<const Item*> w;
+        for (int l = 0; l < labourLines; ++l) {
+            w.push_back(&items[static_cast<std::size_t>(rng.below(static_cast<int>(items.size())))]);
+            labour += w.back()->charge;
+        }
+        for (const auto& [part, price] : p)
+            estimates.row({number,
+                           stamp,
+                           customers[c],
+                           names[c],
+                           QString(),
+                           car,
+                           QStringLiteral("异响"),
+                           0,
+                           QString(),
+                           handler,
+                           part,
+                           QString(),
+                           QString(),
+                           price.toVariant(),
+                           1,
+                           price.toVariant(),
+                           1,
+                           QString(),
+                           int(rlkPart),
+                           parts.toVariant(),
+                           labour.toVariant()});
+        for (const Item* it : w)
+            estimates.row({number,
+                           stamp,
+                           customers[c],
+                           names[c],
+                           QString(),
+                           car,
+                           QStringLiteral("异响"),
+                           0,
+                           QString(),
+                           handler,
+                           it->code,
+                           it->name,
+                           QString(),
+                           it->charge.toVariant(),
+                           1,
+                           it->charge.toVariant(),
+                           1,
+                           QString(),
+                           int(rlkLabour),
+                           QVariant(),
+                           QVariant()});
+    }
+
+    Inserter cases(db, QStringLiteral("FcWx"),
+                   {"DW_Name", "Linkman", "Tel", "P_ID", "Date_Time", "WX_Date", "WX_BZ", "WX_ZT", "U_Name"});
+    for (int f = 0; f < orders / 10; ++f) {
+        const int c = 1 + rng.below(static_cast<int>(customers.size()) - 1);
+        cases.row({names[c], QString(), QString(), partCode(rng.below(scale.parts)),
+                   first.addDays(rng.below(days)).toString(QStringLiteral("yyyy-MM-dd")), 30, QString(),
+                   rng.chance(0.5) ? TFactoryRepairState::frsDone : TFactoryRepairState::frsInRepair,
+                   kOperator});
+    }
+    t.commit();
+}
+
 QString cachedShop(const QString& templateFile, const QString& cacheDir, const Scale& scale,
                    std::uint32_t seed) {
     const QString file = QStringLiteral("%1/shop-%2-seed%3-g%4.mdb")

@@ -60,4 +60,15 @@ void generate(const QSqlDatabase& db, const Scale& scale, std::uint32_t seed);
 QString cachedShop(const QString& templateFile, const QString& cacheDir, const Scale& scale,
                    std::uint32_t seed);
 
+// Repair work for the repair benchmarks, added to (a copy of) a generated
+// shop, seeded like it: 50 repair items, a few mechanics among the
+// employees, and over the same three years about one repair order per 50
+// movements of the scale (PJ_CK kind 4 with "WX" numbers, each with 1–4 part
+// lines and 1–3 labour lines in StockChange kind 6, plates and car types),
+// a quarter as many estimates (Quotations, 2–6 rows each) and a tenth as many
+// return-to-factory cases (FcWx). Stock and balances are left as they are:
+// the rows serve the queries, not the postings. Runs in one transaction.
+// Throws DbError.
+void addRepairWork(const QSqlDatabase& db, const Scale& scale, std::uint32_t seed);
+
 } // namespace SynthShop

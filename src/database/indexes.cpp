@@ -36,6 +36,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_ProvideBasic_Provide_id", "ProvideBasic", "Provide_id", "Provide_id"},
         {"ix_C_CarBasic_C_ID", "C_CarBasic", "C_ID", "C_ID"},
         {"ix_C_CarBasic_C_CarNO", "C_CarBasic", "C_CarNO", "C_CarNO"},
+        {"ix_RepairBasic_R_ID", "RepairBasic", "R_ID", "R_ID"},
 
         // Stock: a part's row in a warehouse; its movements by part and period,
         // by document, by period, by partner.
@@ -81,8 +82,17 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_khxsje_P_id", "khxsje", "P_id", "P_id"},
         {"ix_khxsthje_P_id", "khxsthje", "P_id", "P_id"},
 
+        // Repair rows among the others: the repair query's pages read the
+        // period's repair movements and repair orders without walking the sales.
+        {"ix_StockChange_repair_Date_Time", "StockChange", "Date_Time", "Date_Time Zt",
+         QStringLiteral("Zt=6")},
+        {"ix_PJ_CK_repair_Date_Time", "PJ_CK", "Date_Time", "Date_Time dj_zt", QStringLiteral("dj_zt=4")},
+
         // Document numbers: quotations, reversed documents.
         {"ix_Quotations_id", "Quotations", "id", "id"},
+        // Estimates and return-to-factory cases by period.
+        {"ix_Quotations_Date_Time", "Quotations", "Date_Time", "Date_Time"},
+        {"ix_FcWx_Date_Time", "FcWx", "Date_Time", "Date_Time"},
         {"ix_Del_PJ_id", "Del_PJ", "id", "id"},
         {"ix_Del_StockChange_id", "Del_StockChange", "id", "id"},
 

@@ -504,9 +504,8 @@ void TF_QueryFrame::followCurrentRow(SqlList* list, std::function<void()> follow
 }
 
 void TF_QueryFrame::onDoubleClick(SqlList* list, std::function<void()> action) {
+    // The grid passes on the double-clicks of its frozen columns as its own.
     connect(list->grid(), &QAbstractItemView::doubleClicked, this, [action] { action(); });
-    if (QTableView* frozen = list->grid()->frozenView())
-        connect(frozen, &QAbstractItemView::doubleClicked, this, [action] { action(); });
 }
 
 QAction* TF_QueryFrame::addRowAction(SqlList* list, const QString& caption, std::function<void()> action) {

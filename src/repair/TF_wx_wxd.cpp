@@ -80,23 +80,36 @@ void selectEntry(QComboBox* box, const QString& text) {
 } // namespace
 
 TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages) {
-    setObjectName(Repair::FormName);
-    setWindowTitle(QStringLiteral("维修单"));
+    : TF_wx_wxd(dm, messages, Kind::Order, parent) {}
+
+TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, Kind kind, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), kind_(kind) {
+    const bool order = kind_ == Kind::Order;
+    setObjectName(formName());
+    setWindowTitle(order ? QStringLiteral("维修单") : QStringLiteral("估价单"));
     buildUi();
     guarded(messages_, Messages::SystemInfo(), [&] { fillLists(); });
-    for (RememberedCombo* box : {AdvComboBox2, AdvComboBox3, AdvComboBox4})
-        box->restore();
-    CheckBox1->setChecked(SysSetup::readBool(Repair::FormName, QStringLiteral("CheckBox1"), true));
-    CheckBox2->setChecked(SysSetup::readBool(Repair::FormName, QStringLiteral("CheckBox2"), true));
-    DBGridEh1->restoreLayout(Repair::FormName);
-    DBGridEh2->restoreLayout(Repair::FormName);
-    applyRights();
+    AdvComboBox2->restore();
+    if (order) {
+        AdvComboBox3->restore();
+        AdvComboBox4->restore();
+    }
+    CheckBox1->setChecked(SysSetup::readBool(formName(), QStringLiteral("CheckBox1"), true));
+    CheckBox2->setChecked(SysSetup::readBool(formName(), QStringLiteral("CheckBox2"), true));
+    DBGridEh1->restoreLayout(formName());
+    DBGridEh2->restoreLayout(formName());
+    // An estimate has no price rights: prices and labour amounts are always editable.
+    if (order) applyRights();
     guarded(messages_, Messages::SystemInfo(), [&] { NextSheet(); });
     // Read for the totals, the print and the panels; not shown by design.
-    hideFields(DBGridEh1,
-               {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import", "Replace_ZT"});
+    hideFields(DBGridEh1, {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import"});
+    if (order) hideFields(DBGridEh1, {"Replace_ZT"});
     hideFields(DBGridEh2, {"Auto_ID", "dj", "R_FetchMoney"});
+    if (!order) hideFields(DBGridEh2, {"Personnel_Name"});
+}
+
+QString TF_wx_wxd::formName() const {
+    return kind_ == Kind::Order ? Repair::FormName : Estimates::FormName;
 }
 
 TF_wx_wxd::~TF_wx_wxd() = default;
@@ -137,9 +150,19 @@ void TF_wx_wxd::buildUi() {
     c->addWidget(AdvEdit4, 0, 7);
     FormKit::addRow(c, 1, 0, QStringLiteral("车牌号码："), AdvComboBox1);
     FormKit::addRow(c, 1, 1, QStringLiteral("品牌车型："), AdvEdit5);
-    FormKit::addRow(c, 1, 2, QStringLiteral("发票号码："), AdvEdit7);
-    c->addWidget(FormKit::fieldLabel(QStringLiteral("交车日期："), customerBox), 1, 6);
-    c->addWidget(DateTimePicker3, 1, 7);
+    AdvEdit20 = FormKit::named<QLineEdit>("AdvEdit20", customerBox);
+    AdvEdit20->setMaxLength(FieldLengths::Text);
+    if (kind_ == Kind::Order) {
+        FormKit::addRow(c, 1, 2, QStringLiteral("发票号码："), AdvEdit7);
+        c->addWidget(FormKit::fieldLabel(QStringLiteral("交车日期："), customerBox), 1, 6);
+        c->addWidget(DateTimePicker3, 1, 7);
+        AdvEdit20->hide();
+    } else {
+        c->addWidget(FormKit::fieldLabel(QStringLiteral("故障问题："), customerBox), 1, 4);
+        c->addWidget(AdvEdit20, 1, 5, 1, 3);
+        AdvEdit7->hide();
+        DateTimePicker3->hide();
+    }
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { FindCustomer(AdvEdit1->text()); });
 
     // The document row.
@@ -151,19 +174,25 @@ void TF_wx_wxd::buildUi() {
     AdvEdit6 = FormKit::named<QLineEdit>("AdvEdit6", this);
     AdvEdit6->setReadOnly(true);
     AdvEdit6->setMinimumWidth(170);
-    AdvComboBox3 = new RememberedCombo(Repair::FormName, "AdvComboBox3", this);
-    AdvComboBox2 = new RememberedCombo(Repair::FormName, "AdvComboBox2", this);
+    AdvComboBox3 = new RememberedCombo(formName(), "AdvComboBox3", this);
+    AdvComboBox2 = new RememberedCombo(formName(), "AdvComboBox2", this);
     for (QComboBox* box : {static_cast<QComboBox*>(AdvComboBox3), static_cast<QComboBox*>(AdvComboBox2)})
         box->setMinimumWidth(130);
     auto* docGrid = new QGridLayout;
     FormKit::addRow(docGrid, 0, 0, QStringLiteral("日期："), DateTimePicker1);
     FormKit::addRow(docGrid, 0, 1, QStringLiteral("单号："), AdvEdit6);
-    FormKit::addRow(docGrid, 0, 2, QStringLiteral("出货仓库："), AdvComboBox3);
-    FormKit::addRow(docGrid, 0, 3, QStringLiteral("经办人："), AdvComboBox2);
+    if (kind_ == Kind::Order) {
+        FormKit::addRow(docGrid, 0, 2, QStringLiteral("出货仓库："), AdvComboBox3);
+        FormKit::addRow(docGrid, 0, 3, QStringLiteral("经办人："), AdvComboBox2);
+    } else {
+        FormKit::addRow(docGrid, 0, 2, QStringLiteral("经办人："), AdvComboBox2);
+        AdvComboBox3->hide();
+    }
     docRow->addLayout(docGrid);
 
     // The parts.
-    auto* partsBox = new QGroupBox(QStringLiteral("使用配件"), this);
+    auto* partsBox =
+        new QGroupBox(kind_ == Kind::Order ? QStringLiteral("使用配件") : QStringLiteral("待换配件"), this);
     partsBox->setObjectName(QStringLiteral("GroupBox2"));
     auto* pl = new QVBoxLayout(partsBox);
     AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
@@ -192,12 +221,16 @@ void TF_wx_wxd::buildUi() {
                                {"sl", "数量"},
                                {"zje", "总金额"},
                                {"bz", "备注"},
-                               {"Replace_ZT", "更换"}});
+                               {"Replace_ZT", "确认更换"}});
     DBGridEh1->setFieldKind(QStringLiteral("dj"), LineGrid::FieldKind::Money);
     DBGridEh1->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
     DBGridEh1->setColumnDecimals(QStringLiteral("zje"), 2);
     DBGridEh1->setCheckFields({QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")});
-    DBGridEh1->setEditableFields({QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("bz")});
+    if (kind_ == Kind::Order)
+        DBGridEh1->setEditableFields({QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("bz")});
+    else
+        DBGridEh1->setEditableFields(
+            {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("Replace_ZT"), QStringLiteral("bz")});
     DBGridEh1->setButtonFields({QStringLiteral("dj")});
     DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
@@ -206,6 +239,7 @@ void TF_wx_wxd::buildUi() {
     DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onPartEdit(key, field, value);
     });
+    DBGridEh1->setMinimumHeight(130);
     pl->addWidget(DBGridEh1);
 
     // The labour.
@@ -239,9 +273,13 @@ void TF_wx_wxd::buildUi() {
     DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Money);
     DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
     DBGridEh2->setColumnDecimals(QStringLiteral("R_FetchMoney"), 2);
-    DBGridEh2->setEditableFields(
-        {QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("Personnel_Name"), QStringLiteral("bz")});
-    DBGridEh2->setButtonFields({QStringLiteral("Personnel_Name")});
+    if (kind_ == Kind::Order) {
+        DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"),
+                                      QStringLiteral("Personnel_Name"), QStringLiteral("bz")});
+        DBGridEh2->setButtonFields({QStringLiteral("Personnel_Name")});
+    } else {
+        DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("bz")});
+    }
     DBGridEh2->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh2->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
     DBGridEh2->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
@@ -249,6 +287,7 @@ void TF_wx_wxd::buildUi() {
     DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onLabourEdit(key, field, value);
     });
+    DBGridEh2->setMinimumHeight(100);
     ll->addWidget(DBGridEh2);
 
     for (LineGrid* g : {DBGridEh1, DBGridEh2})
@@ -269,7 +308,9 @@ void TF_wx_wxd::buildUi() {
     connect(DeleteLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::DeleteLabour);
 
     // The money.
-    auto* moneyBoxGroup = new QGroupBox(QStringLiteral("费用结算"), this);
+    const bool order = kind_ == Kind::Order;
+    auto* moneyBoxGroup =
+        new QGroupBox(order ? QStringLiteral("费用结算") : QStringLiteral("费用估算"), this);
     moneyBoxGroup->setObjectName(QStringLiteral("GroupBox4"));
     auto* m = new QGridLayout(moneyBoxGroup);
     AdvEdit8 = moneyBox("AdvEdit8", true, moneyBoxGroup);
@@ -279,22 +320,29 @@ void TF_wx_wxd::buildUi() {
     AdvEdit10 = moneyBox("AdvEdit10", false, moneyBoxGroup);
     AdvEdit11 = moneyBox("AdvEdit11", false, moneyBoxGroup);
     AdvEdit14 = moneyBox("AdvEdit14", true, moneyBoxGroup);
-    AdvComboBox4 = new RememberedCombo(Repair::FormName, "AdvComboBox4", moneyBoxGroup);
+    AdvComboBox4 = new RememberedCombo(formName(), "AdvComboBox4", moneyBoxGroup);
     CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", moneyBoxGroup);
     CheckBox3->setText(QStringLiteral("还款日期"));
     DateTimePicker2 = dateBox("DateTimePicker2", moneyBoxGroup);
     DateTimePicker2->setEnabled(false);
     connect(CheckBox3, &QCheckBox::toggled, DateTimePicker2, &QWidget::setEnabled);
-    FormKit::addRow(m, 0, 0, QStringLiteral("配件费用："), AdvEdit8);
-    FormKit::addRow(m, 0, 1, QStringLiteral("工时费用："), AdvEdit9);
+    FormKit::addRow(m, 0, 0, order ? QStringLiteral("配件费用：") : QStringLiteral("配件估价："), AdvEdit8);
+    FormKit::addRow(m, 0, 1, order ? QStringLiteral("工时费用：") : QStringLiteral("工时估价："), AdvEdit9);
     FormKit::addRow(m, 0, 2, QStringLiteral("其它费用："), AdvEdit12);
     FormKit::addRow(m, 0, 3, QStringLiteral("合计费用："), AdvEdit13);
-    FormKit::addRow(m, 1, 0, QStringLiteral("实收金额："), AdvEdit10);
-    FormKit::addRow(m, 1, 1, QStringLiteral("优惠金额："), AdvEdit11);
-    FormKit::addRow(m, 1, 2, QStringLiteral("欠款金额："), AdvEdit14);
-    FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4);
-    m->addWidget(CheckBox3, 2, 6);
-    m->addWidget(DateTimePicker2, 2, 7);
+    if (order) {
+        FormKit::addRow(m, 1, 0, QStringLiteral("实收金额："), AdvEdit10);
+        FormKit::addRow(m, 1, 1, QStringLiteral("优惠金额："), AdvEdit11);
+        FormKit::addRow(m, 1, 2, QStringLiteral("欠款金额："), AdvEdit14);
+        FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4);
+        m->addWidget(CheckBox3, 2, 6);
+        m->addWidget(DateTimePicker2, 2, 7);
+    } else {
+        // An estimate receives no money.
+        for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit10, AdvEdit11, AdvEdit14, AdvComboBox4,
+                                                          CheckBox3, DateTimePicker2})
+            w->hide();
+    }
     connect(AdvEdit12, &QLineEdit::textChanged, this, &TF_wx_wxd::updateTotals);
     connect(AdvEdit10, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
     connect(AdvEdit11, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
@@ -380,24 +428,35 @@ void TF_wx_wxd::buildUi() {
     CheckBox1->setText(QStringLiteral("保存后继续添加"));
     CheckBox2 = FormKit::named<QCheckBox>("CheckBox2", this);
     CheckBox2->setText(QStringLiteral("保存后打印单据"));
+    const QString section = formName();
     connect(CheckBox1, &QCheckBox::clicked, this,
-            [](bool on) { SysSetup::writeBool(Repair::FormName, QStringLiteral("CheckBox1"), on); });
+            [section](bool on) { SysSetup::writeBool(section, QStringLiteral("CheckBox1"), on); });
     connect(CheckBox2, &QCheckBox::clicked, this,
-            [](bool on) { SysSetup::writeBool(Repair::FormName, QStringLiteral("CheckBox2"), on); });
+            [section](bool on) { SysSetup::writeBool(section, QStringLiteral("CheckBox2"), on); });
     auto* buttons = new ButtonRow(this, keys);
-    Button3 = buttons->add(QStringLiteral("打开(F4)"), "Button3", Qt::Key_F4);
-    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
-    Button4 = buttons->add(QStringLiteral("设计维修单"), "Button4");
+    if (order) {
+        Button3 = buttons->add(QStringLiteral("打开(F4)"), "Button3", Qt::Key_F4);
+        Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
+        Button4 = buttons->add(QStringLiteral("设计维修单"), "Button4");
+    } else {
+        Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
+        Button3 = buttons->add(QStringLiteral("生成维修单"), "Button3");
+        Button4 = buttons->add(QStringLiteral("设计估价单"), "Button4");
+    }
     Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2");
     buttons->insertWidget(0, CheckBox1);
     buttons->insertWidget(1, CheckBox2);
     buttons->insertStretch(2);
-    connect(Button3, &QPushButton::clicked, this, &TF_wx_wxd::Open);
-    connect(Button1, &QPushButton::clicked, this, &TF_wx_wxd::Save);
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Save(); });
     connect(Button4, &QPushButton::clicked, this, &TF_wx_wxd::DesignTemplate);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    keys->setEnterOrder({AdvEdit2, AdvEdit3, AdvComboBox1, AdvEdit5, AdvEdit7, DateTimePicker3});
-    keys->setEnterOrder({AdvEdit12, AdvEdit10, AdvEdit11, AdvComboBox4});
+    if (order) {
+        keys->setEnterOrder({AdvEdit2, AdvEdit3, AdvComboBox1, AdvEdit5, AdvEdit7, DateTimePicker3});
+        keys->setEnterOrder({AdvEdit12, AdvEdit10, AdvEdit11, AdvComboBox4});
+    } else {
+        keys->setEnterOrder({AdvEdit2, AdvEdit3, AdvComboBox1, AdvEdit5, AdvEdit20});
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -466,10 +525,11 @@ Repair::RepairOrder TF_wx_wxd::order() const {
 void TF_wx_wxd::NextSheet() {
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(today);
-    number_ = Repair::nextNumber(dm_.db(), today);
+    number_ =
+        kind_ == Kind::Order ? Repair::nextNumber(dm_.db(), today) : Estimates::nextNumber(dm_.db(), today);
     AdvEdit6->setText(number_);
     customerId_.clear();
-    for (QLineEdit* e : {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit5, AdvEdit7, Memo1})
+    for (QLineEdit* e : {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit5, AdvEdit7, AdvEdit20, Memo1})
         e->clear();
     AdvEdit4->setValue(Currency());
     AdvComboBox1->clear();
@@ -485,7 +545,9 @@ void TF_wx_wxd::NextSheet() {
 }
 
 void TF_wx_wxd::OpenPJ() {
-    if (!DBGridEh1->setSource(dm_.db(), Repair::partsStatement(number_), QStringLiteral("Auto_ID")))
+    const Statement parts =
+        kind_ == Kind::Order ? Repair::partsStatement(number_) : Estimates::partsStatement(number_);
+    if (!DBGridEh1->setSource(dm_.db(), parts, QStringLiteral("Auto_ID")))
         throw DbError(DBGridEh1->lastError());
     if (!DBGridEh2->setSource(dm_.db(), Repair::labourStatement(number_), QStringLiteral("Auto_ID")))
         throw DbError(DBGridEh2->lastError());
@@ -507,7 +569,9 @@ void TF_wx_wxd::updateTotals() {
         AdvEdit10->setValue(total);
         lastTotal_ = total;
     }
-    AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0);
+    // An order that came with its part lines (from an estimate) and no
+    // remembered warehouse may still take one.
+    AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0 || AdvComboBox3->currentText().isEmpty());
     updateDebt();
 }
 
@@ -566,6 +630,20 @@ void TF_wx_wxd::LookUpPlate() {
 
 void TF_wx_wxd::AddParts() {
     guarded(messages_, Messages::SystemInfo(), [&] {
+        if (kind_ == Kind::Estimate) {
+            // Every part, no warehouse; the lines come with "确认更换" ticked.
+            const qint64 before = Estimates::lastAutoId(dm_.db(), number_);
+            Pickers::PartRequest r;
+            r.mode = Pickers::PartRequest::Mode::Estimate;
+            r.docNo = number_;
+            r.partnerName = AdvEdit1->text();
+            if (!Pickers::pickParts(this, dm_, r)) return;
+            Repair::wholePartQuantities(dm_.db(), number_);
+            Estimates::tickNewPartLines(dm_.db(), number_, before);
+            OpenPJ();
+            AdvEdit12->setFocus();
+            return;
+        }
         if (AdvComboBox3->currentText().isEmpty()) {
             showRefusal(messages_, this, Refusal{QStringLiteral("请先选择仓库！"), Repair::Field::Warehouse});
             return;
@@ -664,6 +742,8 @@ std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString&
                 return;
             }
             Repair::setPartQuantity(dm_.db(), id, qty);
+        } else if (field == QLatin1String("Replace_ZT")) {
+            Estimates::setReplace(dm_.db(), id, value.toBool());
         } else if (field == QLatin1String("bz")) {
             Repair::setRemark(dm_.db(), id, value.toString());
         }
@@ -894,20 +974,45 @@ void TF_wx_wxd::Open() {
 }
 
 void TF_wx_wxd::DesignTemplate() {
-    ReportKit::openDesigner(Repair::TemplateFile, messages_, this);
+    ReportKit::openDesigner(kind_ == Kind::Order ? Repair::TemplateFile : Estimates::TemplateFile, messages_,
+                            this);
+}
+
+void TF_wx_wxd::TakeEstimate(const Estimates::EstimateHeader& e) {
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        customerId_ = e.customerId;
+        AdvEdit1->setText(e.customerName);
+        AdvEdit2->setText(e.linkman);
+        AdvEdit3->setText(e.tel);
+        if (const auto info = Repair::customer(dm_.db(), e.customerId)) {
+            Label8->setText(Repair::balanceCaption(info->balance));
+            AdvEdit4->setValue(Repair::balanceShown(info->balance));
+        }
+        AdvComboBox1->clear();
+        AdvComboBox1->addItems(Repair::plates(dm_.db(), e.customerId));
+        AdvComboBox1->setEditText(e.plate);
+        AdvEdit5->setText(e.carType);
+        Memo1->setText(e.remark);
+        const int handler = AdvComboBox2->findText(e.handler, Qt::MatchFixedString);
+        if (handler >= 0) AdvComboBox2->setCurrentIndex(handler);
+    });
 }
 
 // ------------------------------------------------------------- closing
 
+QString TF_wx_wxd::closeQuestion() const {
+    return QStringLiteral("是否确认要退出维修单?");
+}
+
 bool TF_wx_wxd::confirmClose() {
     if (closedBySave_ || DBGridEh1->rowCount() == 0) return true;
-    return messages_.question(Messages::SystemPrompt(), QStringLiteral("是否确认要退出维修单?"));
+    return messages_.question(Messages::SystemPrompt(), closeQuestion());
 }
 
 void TF_wx_wxd::done(int result) {
     if (result != QDialog::Accepted && !confirmClose()) return;
-    DBGridEh1->saveLayout(Repair::FormName);
-    DBGridEh2->saveLayout(Repair::FormName);
+    DBGridEh1->saveLayout(formName());
+    DBGridEh2->saveLayout(formName());
     QDialog::done(result);
 }
 

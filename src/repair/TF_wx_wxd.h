@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimates.h"
 #include "repairorder.h"
 
 #include <QDialog>
@@ -30,11 +31,21 @@ class WholeNumberEdit;
 // The form has two grids and totals of its own (parts + labour + other
 // charges), and it is a dialog: so it is built from the screen kit directly
 // rather than on the one-grid document form of the docked entry screens.
+//
+// The estimate form (TF_wx_Quotations) is this form configured for an
+// estimate: the same customer, car, lines and panels, with a fault field
+// instead of the warehouse, the invoice and the money received, and a
+// "确认更换" tick on each part line.
 class TF_wx_wxd : public QDialog {
     Q_OBJECT
 public:
     TF_wx_wxd(TDM& dm, Messages& messages, QWidget* parent = nullptr);
     ~TF_wx_wxd() override;
+
+    // An estimate's header onto a new order (its conversion): the customer
+    // with the current balance, contact, phone, car, plate, memo and handler
+    // (selected when listed). The fault and the other charges stay behind.
+    void TakeEstimate(const Estimates::EstimateHeader& estimate);
 
     QString number() const { return number_; }
     QString customerId() const { return customerId_; }
@@ -55,9 +66,9 @@ public:
     void DeleteLabour();
     void PartPanelOk();
     void LabourPanelOk();
-    void Save();           // "保存(F5)"
+    virtual void Save();   // "保存(F5)"
     void Open();           // "打开(F4)"
-    void DesignTemplate(); // "设计维修单"
+    void DesignTemplate(); // "设计维修单" / "设计估价单"
 
     // ---- Controls ----
     QLineEdit* AdvEdit1 = nullptr;           // 客户名称
@@ -93,6 +104,7 @@ public:
     QCheckBox* CheckBox3 = nullptr;          // 还款日期
     QDateEdit* DateTimePicker2 = nullptr;    // due date
     QLineEdit* Memo1 = nullptr;              // 备注说明
+    QLineEdit* AdvEdit20 = nullptr;          // 故障问题 (estimates)
     QFrame* Panel3 = nullptr;                // part panel
     MoneyEdit* AdvEdit15 = nullptr;          // 售价
     WholeNumberEdit* AdvEdit16 = nullptr;    // 数量
@@ -103,12 +115,20 @@ public:
     MoneyEdit* AdvEdit19 = nullptr;          // 工时费
     QCheckBox* CheckBox1 = nullptr;          // 保存后继续添加
     QCheckBox* CheckBox2 = nullptr;          // 保存后打印单据
-    QPushButton* Button3 = nullptr;          // 打开(F4)
+    QPushButton* Button3 = nullptr;          // 打开(F4) / 生成维修单
     QPushButton* Button1 = nullptr;          // 保存(F5)
-    QPushButton* Button4 = nullptr;          // 设计维修单
+    QPushButton* Button4 = nullptr;          // 设计维修单 / 设计估价单
     QPushButton* Button2 = nullptr;          // 退出(Esc)
 
 protected:
+    enum class Kind { Order, Estimate };
+    TF_wx_wxd(TDM& dm, Messages& messages, Kind kind, QWidget* parent);
+    QString formName() const;
+    // "打开(F4)" of an order; "生成维修单" of an estimate.
+    virtual void Button3Click() { Open(); }
+    // Asked before the form closes with part lines not saved.
+    virtual QString closeQuestion() const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
@@ -127,13 +147,17 @@ private:
     bool postOrder(Repair::RepairOrder& order);
     bool confirmClose();
 
+protected:
     TDM& dm_;
     Messages& messages_;
+    const Kind kind_;
     QString number_;
     QString customerId_;
     bool partPriceEditable_ = true;
     bool labourPriceEditable_ = true;
     bool closedBySave_ = false;
+
+private:
     bool fillingPanel_ = false; // the labour panel is being loaded
     qint64 panelKey_ = 0;
     Currency lastTotal_;

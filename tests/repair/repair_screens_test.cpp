@@ -1,0 +1,286 @@
+#include "TF_fcwx.h"
+#include "TF_wx_Quotations.h"
+#include "TF_wx_QuotationsCX.h"
+#include "TF_wx_cx.h"
+#include "TF_wx_wxd.h"
+#include "datagrid.h"
+#include "estimates.h"
+#include "formkit.h"
+#include "linegrid.h"
+#include "modals.h"
+#include "numberedit.h"
+#include "programfolder.h"
+#include "repairfixture.h"
+#include "reportengine.h"
+#include "sqllist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+class PreviewStub : public ReportOutput {
+public:
+    PreviewStub() { ReportOutput::setCurrent(this); }
+    ~PreviewStub() override { ReportOutput::setCurrent(nullptr); }
+    void preview(const Report& r) override { previews.push_back(r); }
+    bool print(const Report&, QString*) override { return true; }
+    std::vector<Report> previews;
+};
+
+class RepairScreensTest : public RepairTest {
+protected:
+    RepairScreensTest() {
+        ctx().UserWarehouses = {QStringLiteral("总库")};
+        ProgramFolder::copyTree(QCoreApplication::applicationDirPath() + "/../bin/report",
+                                set.folder().file("report"));
+    }
+    // The estimate form with 鸿运车行, 张三, a part line and a labour line.
+    void fill(TF_wx_Quotations& form) {
+        form.ShowCustomer(QStringLiteral("00002"));
+        form.AdvComboBox2->setCurrentIndex(form.AdvComboBox2->findText(QStringLiteral("张三")));
+        ScratchLines::add(db(), form.number(), ctx().OperatorName, QStringLiteral("00001"), 2, C("45.5"), {});
+        RepairItems::stage(db(), form.number(), ctx().OperatorName, QStringLiteral("R01"), 1.5, C("35"));
+        EXPECT_EQ(RepairItems::saveStaged(db(), form.number()), std::nullopt);
+        form.OpenPJ();
+        form.AdvEdit20->setText(QStringLiteral("刹车\"异响\"，'左前'"));
+        form.AdvEdit12->setText(QStringLiteral("12.35"));
+    }
+    QString storedEstimate(const QDate& date, const char* plate) {
+        Estimates::EstimateHeader e;
+        e.number = Estimates::nextNumber(db(), date);
+        e.date = date;
+        e.customerId = QStringLiteral("00002");
+        e.customerName = QStringLiteral("鸿运车行");
+        e.plate = QString::fromUtf8(plate);
+        e.carType = QStringLiteral("大众帕萨特");
+        e.handler = QStringLiteral("张三");
+        e.remark = QStringLiteral("备注");
+        ScratchLines::add(db(), e.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("30"), {});
+        const Estimates::SaveResult r = Estimates::save(db(), e);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        exec("delete from T_Table");
+        return r.number;
+    }
+
+    ScriptedMessages messages;
+    PreviewStub printer;
+};
+
+} // namespace
+
+// The estimate form: an estimate's own fields, no warehouse or money
+// received; the save refuses without lines, then stores the estimate with its
+// fault and tick, previews it and closes.
+TEST_F(RepairScreensTest, EstimateFormSavesPreviewsAndCloses) {
+    TF_wx_Quotations form(dm(), messages);
+    EXPECT_EQ(form.objectName(), "F_wx_Quotations");
+    EXPECT_EQ(form.windowTitle(), "估价单");
+    EXPECT_TRUE(form.number().startsWith("GJ"));
+    EXPECT_TRUE(form.AdvComboBox3->isHidden());
+    EXPECT_TRUE(form.AdvEdit10->isHidden());
+    EXPECT_FALSE(form.AdvEdit20->isHidden());
+    EXPECT_EQ(form.Button3->text(), "生成维修单");
+    EXPECT_EQ(form.Button4->text(), "设计估价单");
+
+    form.Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "请选择待换配件或维修项目！");
+    messages.log.clear();
+
+    fill(form);
+    EXPECT_TRUE(form.DBGridEh1->isFieldEditable("Replace_ZT"));
+    EXPECT_EQ(form.AdvEdit13->value(), C("155.85"));
+    form.AdvEdit12->setText(QStringLiteral("-1"));
+    form.Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    messages.log.clear();
+    form.AdvEdit12->setText(QStringLiteral("12.35"));
+    form.CheckBox1->setChecked(false);
+    form.CheckBox2->setChecked(true);
+    const QString number = form.number();
+    form.Save();
+    EXPECT_TRUE(messages.log.empty()) << messages.log[0].text.toStdString();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(printer.previews.size(), 1u);
+    EXPECT_EQ(
+        rows("select P_ID,dj,sl,zje,WX_ZT,Fault,Other_je,coalesce(PJ_je,'') from Quotations where id=:v0 "
+             "order by Auto_ID",
+             {number}),
+        (QList<QStringList>{{"00001", "45.5", "2", "91", "0", "刹车\"异响\"，'左前'", "12.35", "91"},
+                            {"R01", "35", "1.5", "52.5", "1", "刹车\"异响\"，'左前'", "12.35", ""}}));
+}
+
+// "生成维修单" stores the estimate and opens a repair order with its
+// customer, car and lines; the estimate stays stored.
+TEST_F(RepairScreensTest, EstimateFormConvertsIntoARepairOrder) {
+    exec("update CustomerBasic set C_Money=-30 where C_ID='00002'");
+    TF_wx_Quotations form(dm(), messages);
+    fill(form);
+    const QString estimate = form.number();
+    QString order;
+    ModalScript script;
+    script.then<TF_wx_wxd>([&](TF_wx_wxd& d) {
+        order = d.number();
+        EXPECT_TRUE(order.startsWith("WX"));
+        EXPECT_EQ(d.customerId(), "00002");
+        EXPECT_EQ(d.Label8->text(), "客户预付：");
+        EXPECT_EQ(d.AdvEdit4->value(), C("30"));
+        EXPECT_EQ(d.AdvComboBox1->currentText(), "浙A12345");
+        EXPECT_EQ(d.AdvComboBox2->currentText(), "张三");
+        EXPECT_EQ(d.DBGridEh1->rowCount(), 1);
+        EXPECT_EQ(d.DBGridEh2->rowCount(), 1);
+        EXPECT_EQ(d.AdvEdit12->value(), Currency()); // the other charges stay behind
+        d.accept();
+    });
+    messages.answer(true);
+    form.Convert();
+    EXPECT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "确认要生成维修单吗?");
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(count("select count(*) from Quotations where id=:v0", {estimate}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {order}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {estimate}), 0);
+}
+
+// The estimate query: the period's estimates, its three deletions with
+// their questions, and the conversion of the current row.
+TEST_F(RepairScreensTest, EstimateQueryDeletesAndConverts) {
+    const QDate today = QDate::currentDate();
+    const QString a = storedEstimate(today, "浙A12345");
+    const QString b = storedEstimate(today, "苏B1");
+    storedEstimate(today.addDays(-40), "沪C2");
+    TF_wx_QuotationsCX form(dm(), messages);
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
+    form.AdvComboBox1->setEditText(QStringLiteral("苏B"));
+    form.query();
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(form.DBGridEh1->currentValue("id").toString(), b);
+
+    ModalScript script;
+    script.then<TF_wx_wxd>([&](TF_wx_wxd& d) {
+        EXPECT_EQ(d.AdvComboBox1->currentText(), "苏B1");
+        EXPECT_EQ(d.Memo1->text(), "备注");
+        EXPECT_EQ(d.DBGridEh1->rowCount(), 1);
+        d.accept();
+    });
+    messages.answer(true);
+    form.Convert();
+    EXPECT_EQ(count("select count(*) from T_Table where id like 'WX%'"), 1);
+
+    messages.answer(false);
+    form.DeleteListed();
+    EXPECT_EQ(messages.log.back().text, "是否要删除当前查询到的1条估价单?");
+    EXPECT_EQ(count("select count(distinct id) from Quotations"), 3);
+    messages.answer(true);
+    form.DeleteListed();
+    EXPECT_EQ(count("select count(distinct id) from Quotations"), 2);
+    form.AdvComboBox1->setEditText(QString());
+    form.query();
+    messages.answer(true);
+    form.DeleteCurrent();
+    EXPECT_EQ(messages.log.back().text, "是否要删除当前选中的估价单?");
+    EXPECT_EQ(count("select count(*) from Quotations where id=:v0", {a}), 0);
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
+    messages.answer(true);
+    form.DeleteAll();
+    EXPECT_EQ(messages.log.back().text, "是否要删除所有的估价单?");
+    EXPECT_EQ(count("select count(*) from Quotations"), 0);
+}
+
+// The repair query: the mechanic page's row jumps to the labour page with
+// that mechanic and the same period; each page keeps its own period.
+TEST_F(RepairScreensTest, RepairQueryJumpsFromAMechanicToHisLabour) {
+    exec("update PersonnelBasic set Personnel_Repair=1 where Personnel_Name='李师傅'");
+    const QDate day = QDate::currentDate().addDays(-3);
+    Repair::RepairHeader h = header(day);
+    labour(h, "R01", 2, "35", "李师傅");
+    labour(h, "R02", 1, "50", "李师傅");
+    Repair::RepairOrder o = order(h);
+    ASSERT_EQ(post(o).status, Repair::PostResult::Status::Posted);
+
+    TF_wx_cx form(dm(), messages);
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 0); // today's orders
+    form.setActiveView(TF_wx_cx::MechanicsPage);
+    form.DateTimePicker1->setDate(day);
+    form.query();
+    ASSERT_EQ(form.DBGridEh4->rowCount(), 1);
+    EXPECT_EQ(form.DBGridEh4->currentValue("cs").toInt(), 2);
+    EXPECT_EQ(Currency::fromVariant(form.DBGridEh4->currentValue("tcje")), C("13"));
+    form.ShowMechanicLabour();
+    EXPECT_EQ(form.activeView(), TF_wx_cx::LabourPage);
+    EXPECT_EQ(form.LabourMechanic->currentText(), "李师傅");
+    EXPECT_EQ(form.DateTimePicker1->date(), day);
+    EXPECT_EQ(form.DBGridEh2->rowCount(), 2);
+    form.ShowOrderParts();
+    EXPECT_EQ(form.activeView(), TF_wx_cx::PartsPage);
+    EXPECT_EQ(form.PartsNumber->text(), h.number);
+    EXPECT_EQ(form.DBGridEh3->rowCount(), 0);
+    // Page 1 still has its own period.
+    form.setActiveView(TF_wx_cx::OrdersPage);
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate::currentDate());
+    form.CheckBox1->setChecked(true); // every order with a debt: none
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
+}
+
+// Return to the factory: the refusals, a part chosen from the panel, the
+// case registered, listed, and marked done in the edit dialog.
+TEST_F(RepairScreensTest, FactoryRepairRegistersListsAndCompletes) {
+    TF_fcwx form(dm(), messages);
+    form.Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "客户名称不能为空！");
+    form.AdvEdit1->setText(QStringLiteral("散客\"老王\""));
+    form.Save();
+    EXPECT_EQ(messages.log.back().text, "配件不能为空！");
+
+    form.AdvEdit4->setText(QStringLiteral("滤清"));
+    form.SearchParts();
+    EXPECT_TRUE(form.Panel1->isVisibleTo(&form));
+    EXPECT_EQ(form.SoldParts->rowCount(), 0);
+    ASSERT_EQ(form.AllParts->rowCount(), 1);
+    form.PanelPages->setCurrentIndex(1);
+    form.ChoosePart();
+    EXPECT_EQ(form.AdvEdit4->text(), "00002");
+    EXPECT_EQ(form.PartName->text(), "机油滤清器");
+    // A code edited by hand after the choice must name a part.
+    form.AdvEdit4->setText(QStringLiteral("00002x"));
+    form.Save();
+    EXPECT_EQ(messages.log.back().text, "配件编号不存在，请重新选择配件！");
+    form.AdvEdit4->setText(QStringLiteral("00002"));
+    form.AdvEdit5->setText(QStringLiteral("0"));
+    form.Memo1->setPlainText(QStringLiteral("漏油，'急'"));
+    form.Save();
+    EXPECT_EQ(messages.log.back().text, "保存完成！");
+    EXPECT_EQ(rows("select DW_Name,P_ID,WX_Date,WX_BZ,WX_ZT from FcWx"),
+              (QList<QStringList>{{"散客\"老王\"", "00002", "0", "漏油，'急'", "正在维修"}}));
+    EXPECT_TRUE(form.AdvEdit1->text().isEmpty());
+    EXPECT_EQ(form.AdvEdit5->value(), 30);
+
+    form.PageControl1->setCurrentIndex(1);
+    form.Records->query();
+    ASSERT_EQ(form.Records->DBGridEh1->rowCount(), 1);
+    ModalScript script;
+    script.then<TF_fcwx_xg>([](TF_fcwx_xg& d) {
+        EXPECT_TRUE(d.AdvEdit1->isReadOnly());
+        EXPECT_TRUE(d.RadioButton1->isChecked());
+        d.RadioButton2->setChecked(true);
+        d.Button1->click();
+    });
+    // A double-click on a frozen column opens the dialog once.
+    QTableView* frozen = form.Records->DBGridEh1->grid()->frozenView();
+    ASSERT_NE(frozen, nullptr);
+    Q_EMIT frozen->doubleClicked(frozen->model()->index(0, 1));
+    EXPECT_EQ(scalar("select WX_ZT from FcWx").toString(), "维修完成");
+    EXPECT_TRUE(scalar("select WX_BZ from FcWx").toString().startsWith("漏油，'急'\n\r"));
+    EXPECT_EQ(form.Records->DBGridEh1->currentValue("WX_ZT").toString(), "维修完成");
+}
