@@ -94,17 +94,21 @@ Statement salesStatement(const Filter& f) {
 }
 
 Statement estimatesStatement(const Filter& f) {
-    // The part lines: one row per estimate that has at least one.
+    // One row per estimate, also of labour lines only: the header stands on
+    // every row of it, the totals where they were written.
     Conditions c;
-    c.add(QStringLiteral("WX_ZT=:v%1"), {int(rlkPart)});
     c.contains(QStringLiteral("id"), f.number);
     c.contains(QStringLiteral("C_Name"), f.name);
     c.contains(QStringLiteral("Personnel_Name"), f.handler);
     c.period(QStringLiteral("Date_Time"), f);
     const Statement w = c.where();
-    return {QStringLiteral("select distinct id,Date_Time,C_ID,C_Name,CarNO,C_Type,Fault,Personnel_Name,"
-                           "pj_je,wx_je,Other_je,pj_je+wx_je+Other_je as zje from Quotations") +
-                w.sql + QStringLiteral(" order by Date_Time desc"),
+    return {QStringLiteral("select id,max(Date_Time) as Date_Time,max(C_ID) as C_ID,max(C_Name) as C_Name,"
+                           "max(CarNO) as CarNO,max(C_Type) as C_Type,max(Fault) as Fault,"
+                           "max(Personnel_Name) as Personnel_Name,coalesce(max(pj_je),0) as pj_je,"
+                           "coalesce(max(wx_je),0) as wx_je,coalesce(max(Other_je),0) as Other_je,"
+                           "coalesce(max(pj_je),0)+coalesce(max(wx_je),0)+coalesce(max(Other_je),0) as zje "
+                           "from Quotations") +
+                w.sql + QStringLiteral(" group by id order by max(Date_Time) desc,id desc"),
             w.params};
 }
 

@@ -433,7 +433,8 @@ TEST_F(ReopenTest, ListFiltersMatchTypedTextAndAPeriodOfWholeDays) {
     }
 
     // The other lists take the same filters; they work on empty tables, the
-    // estimates list shows estimates with a part line, newest first.
+    // estimates list shows every estimate once, also one of labour lines
+    // only, newest first.
     exec("insert into Quotations(id,Date_Time,C_ID,C_Name,Personnel_Name,P_ID,WX_ZT,PJ_je,WX_je,Other_je) "
          "values('GJ1','2024-03-02 10:00:00','00001','刘先生','张三','00001',0,100,50,5)");
     exec("insert into Quotations(id,Date_Time,C_ID,C_Name,Personnel_Name,P_ID,WX_ZT,PJ_je,WX_je,Other_je) "
@@ -448,9 +449,9 @@ TEST_F(ReopenTest, ListFiltersMatchTypedTextAndAPeriodOfWholeDays) {
     EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Sales, smkSaleReturn, march2), {"id", "qk"}),
               (QStringList{"CK2024030201-0001|20"}));
     EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Estimates, smkRepair, {}), {"id", "zje"}),
-              (QStringList{"GJ1|155"}));
+              (QStringList{"GJ2|80", "GJ1|155"}));
     EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Estimates, smkRepair, f("", "陈", "")), {"id"}),
-              QStringList{});
+              QStringList{"GJ2"});
     EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Purchases, smkPurchaseReturn, march2), {"id"}),
               QStringList{});
     EXPECT_FALSE(Reopen::detailStatement(Reopen::Tab::Estimates, "GJ1").has_value());
