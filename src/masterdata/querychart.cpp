@@ -93,6 +93,7 @@ void QueryChart::setBars(const QStringList& labels, const QList<double>& values)
         const double room = std::max(1.0, high - low) * 0.2;
         y->setRange(low < 0 ? low - room : 0.0, high > 0 ? high + room : 0.0 + (low < 0 ? 0.0 : 1.0));
         y->applyNiceNumbers();
+        y->setLabelFormat(QStringLiteral("%.10g")); // 2000000, 2.5: no trailing ".0"
     }
     // The names stand in a column beside the bars, whole.
     chart()->legend()->setAlignment(Qt::AlignRight);
