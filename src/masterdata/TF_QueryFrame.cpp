@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -363,6 +365,13 @@ QLineEdit* TF_QueryFrame::addSearch(const char* name, const QString& caption, co
     return edit;
 }
 
+CategoryTree TF_QueryFrame::classTree(TreeTable table, const CategoryTrees* trees) {
+    if (trees) return table == TreeTable::Part_Class ? trees->partClass : trees->customerType;
+    CategoryTree tree{table, {}};
+    guarded(messages_, Messages::SystemInfo(), [&] { tree = loadCategoryTree(dm_.db(), table); });
+    return tree;
+}
+
 QueryClassFilter* TF_QueryFrame::addClassFilter(const char* name, const QString& caption,
                                                 const CategoryTree& tree, const QString& allText) {
     auto* filter = new QueryClassFilter(tree, allText, this, this);
@@ -518,6 +527,18 @@ QAction* TF_QueryFrame::addRowAction(SqlList* list, const QString& caption, std:
 
 QAction* TF_QueryFrame::addDocumentAction(SqlList* list) {
     return addRowAction(list, QStringLiteral("查看单据"), [this] { openDocument(); });
+}
+
+TF_QueryFrame::DisplaySwitch TF_QueryFrame::makeDisplaySwitch(QWidget* parent) {
+    DisplaySwitch d{new QRadioButton(QStringLiteral("表格显示"), parent),
+                    new QRadioButton(QStringLiteral("图表显示"), parent)};
+    d.grid->setObjectName(QStringLiteral("RadioButton1"));
+    d.chart->setObjectName(QStringLiteral("RadioButton2"));
+    d.grid->setChecked(true);
+    auto* group = new QButtonGroup(parent);
+    group->addButton(d.grid);
+    group->addButton(d.chart);
+    return d;
 }
 
 QueryChart* TF_QueryFrame::makeChart(QWidget* parent) {

@@ -18,6 +18,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QueryChart;
@@ -148,6 +149,10 @@ public:
     QLineEdit* addSearch(const char* name, const QString& caption, const QString& hint);
     QueryClassFilter* addClassFilter(const char* name, const QString& caption, const CategoryTree& tree,
                                      const QString& allText);
+    // The tree a class filter copies: the main window's loaded tree, or
+    // (without one) the tree read from the account set; a read error is
+    // reported and leaves the tree empty.
+    CategoryTree classTree(TreeTable table, const CategoryTrees* trees);
     QueryPartnerBox* addPartnerBox(const char* name, const QString& caption,
                                    std::function<Statement(const QString&)> search, const QString& nameField,
                                    const QList<QueryColumn>& columns);
@@ -189,6 +194,14 @@ public:
     QAction* addRowAction(SqlList* list, const QString& caption, std::function<void()> action);
     // "查看单据" in the list's context menu: openDocument().
     QAction* addDocumentAction(SqlList* list);
+
+    // "表格显示" / "图表显示": two exclusive buttons (objectNames
+    // RadioButton1 and RadioButton2), the grid chosen; the caller places them.
+    struct DisplaySwitch {
+        QRadioButton* grid;
+        QRadioButton* chart;
+    };
+    static DisplaySwitch makeDisplaySwitch(QWidget* parent);
 
     // A chart in the operator's chart colours (ChartColors).
     QueryChart* makeChart(QWidget* parent = nullptr);

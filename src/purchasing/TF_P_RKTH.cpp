@@ -15,7 +15,6 @@
 
 namespace {
 using F = QueryColumn::Footer;
-const CategoryTree kNoTree{TreeTable::Part_Class, {}};
 } // namespace
 
 TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
@@ -31,7 +30,7 @@ TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
-                                 trees ? trees->partClass : kNoTree, QStringLiteral("所有车型"));
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
 

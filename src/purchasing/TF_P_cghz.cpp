@@ -21,7 +21,6 @@
 
 namespace {
 using F = QueryColumn::Footer;
-const CategoryTree kNoTree{TreeTable::Part_Class, {}};
 
 QList<QueryColumn> figures() {
     return {{"jhsl", QStringLiteral("进货数量"), F::Sum},
@@ -44,7 +43,7 @@ TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), PurchaseQuery::docKindChoices());
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), trees ? trees->partClass : kNoTree,
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), classTree(TreeTable::Part_Class, trees),
                                  QStringLiteral("所有类型"));
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     AdvEditBtn2->edit()->setToolTip(QStringLiteral("可以输入供货商编号、名称、简码查询"));
@@ -52,14 +51,9 @@ TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
 
     // "表格显示" / "图表显示" switch every tab at once.
-    RadioButton1 = new QRadioButton(QStringLiteral("表格显示"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("图表显示"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton1->setChecked(true);
-    auto* shows = new QButtonGroup(this);
-    shows->addButton(RadioButton1);
-    shows->addButton(RadioButton2);
+    const DisplaySwitch shows = makeDisplaySwitch(this);
+    RadioButton1 = shows.grid;
+    RadioButton2 = shows.chart;
     toolbar()->insertWidget(toolbar()->count() - 1, RadioButton1);
     toolbar()->insertWidget(toolbar()->count() - 1, RadioButton2);
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool chart) {

@@ -17,7 +17,6 @@
 
 namespace {
 using F = QueryColumn::Footer;
-const CategoryTree kNoTree{TreeTable::Part_Class, {}};
 const char* const kMonthGroups[12] = {"一月份", "二月份", "三月份", "四月份", "五月份", "六月份",
                                       "七月份", "八月份", "九月份", "十月份", "十一月份", "十二月份"};
 } // namespace
@@ -33,7 +32,7 @@ TF_p_jhyfx::TF_p_jhyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
 
     QStringList warehouses{QStringLiteral("所有仓库")};
     warehouses << dm_.context().UserWarehouses;
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), trees ? trees->partClass : kNoTree,
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), classTree(TreeTable::Part_Class, trees),
                                  QStringLiteral("所有类型"));
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));

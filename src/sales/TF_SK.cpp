@@ -38,13 +38,6 @@ QList<QueryColumn> headerColumns() {
             {"bz", QStringLiteral("备注")}};
 }
 
-CategoryTree customerTypes(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->customerType;
-    CategoryTree tree{TreeTable::Customer_Type, {}};
-    guarded(messages, Messages::SystemInfo(),
-            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Customer_Type); });
-    return tree;
-}
 } // namespace
 
 TF_SK::TF_SK(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
@@ -52,7 +45,7 @@ TF_SK::TF_SK(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* p
     QStringList employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("客户类型："), customerTypes(dm_, messages_, trees),
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("客户类型："), classTree(TreeTable::Customer_Type, trees),
                                  QStringLiteral("所有客户"));
     AdvEditBtn2 = addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), &Receivables::customerSearch,
                                 QStringLiteral("C_Name"),

@@ -25,12 +25,6 @@ QList<QueryColumn> sums() {
             {"lr", QStringLiteral("利润"), F::Sum, 2}};
 }
 
-CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->partClass;
-    CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(), [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
-    return tree;
-}
 } // namespace
 
 TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
@@ -47,7 +41,7 @@ TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices(), false);
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses, false);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees, false);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), partClasses(dm_, messages_, trees),
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), classTree(TreeTable::Part_Class, trees),
                                  QStringLiteral("所有车型"));
     AdvEditBtn2 = addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), &Receivables::customerSearch,
                                 QStringLiteral("C_Name"),

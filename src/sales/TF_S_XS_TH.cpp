@@ -20,12 +20,6 @@
 namespace {
 using F = QueryColumn::Footer;
 
-CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->partClass;
-    CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(), [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
-    return tree;
-}
 } // namespace
 
 TF_S_XS_TH::TF_S_XS_TH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
@@ -40,7 +34,7 @@ TF_S_XS_TH::TF_S_XS_TH(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices());
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), partClasses(dm_, messages_, trees),
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), classTree(TreeTable::Part_Class, trees),
                                  QStringLiteral("所有车型"));
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户名称："),
                                  QStringLiteral("可以输入客户编号、名称、简码查询"));

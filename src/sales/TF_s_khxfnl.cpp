@@ -31,13 +31,6 @@ QList<QueryColumn> rankingColumns(const char* keyField, const QString& keyTitle)
             {"lr", QStringLiteral("销售利润"), F::Sum, 2}};
 }
 
-CategoryTree customerTypes(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->customerType;
-    CategoryTree tree{TreeTable::Customer_Type, {}};
-    guarded(messages, Messages::SystemInfo(),
-            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Customer_Type); });
-    return tree;
-}
 } // namespace
 
 TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
@@ -45,16 +38,11 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户信息："),
                                  QStringLiteral("可以输入客户编号、名称、简码查询"));
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("客户类型："),
-                                 customerTypes(dm_, messages_, trees), QStringLiteral("所有客户"));
+                                 classTree(TreeTable::Customer_Type, trees), QStringLiteral("所有客户"));
 
-    GridButton = new QRadioButton(QStringLiteral("表格显示"), this);
-    GridButton->setObjectName(QStringLiteral("RadioButton1"));
-    ChartButton = new QRadioButton(QStringLiteral("图表显示"), this);
-    ChartButton->setObjectName(QStringLiteral("RadioButton2"));
-    GridButton->setChecked(true);
-    auto* shows = new QButtonGroup(this);
-    shows->addButton(GridButton);
-    shows->addButton(ChartButton);
+    const DisplaySwitch shows = makeDisplaySwitch(this);
+    GridButton = shows.grid;
+    ChartButton = shows.chart;
     toolbar()->addWidget(GridButton);
     toolbar()->addWidget(ChartButton);
 

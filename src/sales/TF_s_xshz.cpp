@@ -33,13 +33,6 @@ using SalesAnalysis::SummaryTab;
 namespace {
 using F = QueryColumn::Footer;
 
-CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->partClass;
-    CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(),
-            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
-    return tree;
-}
 
 // The number columns of the class, customer and employee tabs.
 QList<QueryColumn> mergedColumns(bool profitSums) {
@@ -109,21 +102,16 @@ TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
-                                 partClasses(dm_, messages_, trees), QStringLiteral("所有类型"));
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     // The prompt until a class is chosen.
     AdvEditBtn1->edit()->setText(QStringLiteral("商品类型"));
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户/会员："),
                                  QStringLiteral("可以输入客户或会员编号、名称、简码查询"));
 
     // "表格显示" / "图表显示" switch every tab at once.
-    GridButton = new QRadioButton(QStringLiteral("表格显示"), this);
-    GridButton->setObjectName(QStringLiteral("RadioButton1"));
-    ChartButton = new QRadioButton(QStringLiteral("图表显示"), this);
-    ChartButton->setObjectName(QStringLiteral("RadioButton2"));
-    GridButton->setChecked(true);
-    auto* shows = new QButtonGroup(this);
-    shows->addButton(GridButton);
-    shows->addButton(ChartButton);
+    const DisplaySwitch shows = makeDisplaySwitch(this);
+    GridButton = shows.grid;
+    ChartButton = shows.chart;
     toolbar()->addWidget(GridButton);
     toolbar()->addWidget(ChartButton);
     connect(ChartButton, &QRadioButton::toggled, this, [this](bool on) {

@@ -43,9 +43,9 @@ TF_s_xsrb::TF_s_xsrb(TDM& dm, Messages& messages, SalesReports::Span span, const
     auto* display = new QWidget(this);
     auto* displayRow = new QHBoxLayout(display);
     displayRow->setContentsMargins(0, 0, 0, 0);
-    RadioButton1 = radio("RadioButton1", QStringLiteral("表格显示"), display);
-    RadioButton2 = radio("RadioButton2", QStringLiteral("图表显示"), display);
-    RadioButton1->setChecked(true);
+    const DisplaySwitch shows = makeDisplaySwitch(display);
+    RadioButton1 = shows.grid;
+    RadioButton2 = shows.chart;
     displayRow->addWidget(RadioButton1);
     displayRow->addWidget(RadioButton2);
     addFilterWidget(QStringLiteral("显示方式："), display);

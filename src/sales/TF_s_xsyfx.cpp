@@ -21,13 +21,6 @@
 namespace {
 using F = QueryColumn::Footer;
 
-CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->partClass;
-    CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(),
-            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
-    return tree;
-}
 } // namespace
 
 TF_s_xsyfx::TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, const QDate& today,
@@ -41,7 +34,7 @@ TF_s_xsyfx::TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     SpeedButton3->hide();
 
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
-                                 partClasses(dm_, messages_, trees), QStringLiteral("所有类型"));
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     AdvEditBtn1->edit()->setText(QStringLiteral("商品类型"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："),
                           QStringList{QStringLiteral("所有仓库")} + dm_.context().UserWarehouses);

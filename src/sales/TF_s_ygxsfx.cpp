@@ -17,13 +17,6 @@
 namespace {
 using F = QueryColumn::Footer;
 
-CategoryTree partClasses(TDM& dm, Messages& messages, const CategoryTrees* trees) {
-    if (trees) return trees->partClass;
-    CategoryTree tree{TreeTable::Part_Class, {}};
-    guarded(messages, Messages::SystemInfo(),
-            [&] { tree = loadCategoryTree(dm.db(), TreeTable::Part_Class); });
-    return tree;
-}
 } // namespace
 
 TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
@@ -32,7 +25,7 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
     guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("员工名称："), employees);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
-                                 partClasses(dm_, messages_, trees), QStringLiteral("所有类型"));
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     SpeedButton3->hide(); // no stored document behind a row
 
     DBGridEh1 = addListView(QStringLiteral("员工销售汇总"), "DBGridEh1",

@@ -25,7 +25,6 @@
 
 namespace {
 using F = QueryColumn::Footer;
-const CategoryTree kNoTree{TreeTable::Part_Class, {}};
 
 QList<QueryColumn> partColumns() {
     return {{"P_ID", QStringLiteral("配件信息|配件编码")},
@@ -124,7 +123,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("配件编码或名称"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
-                                 trees ? trees->partClass : kNoTree, QStringLiteral("所有车型"));
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
     CheckBox1->setText(QStringLiteral("隐藏0库存商品"));
     addFilterWidget(QString(), CheckBox1);

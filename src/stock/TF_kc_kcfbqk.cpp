@@ -68,12 +68,9 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     stack_ = new QStackedWidget(page);
     stack_->addWidget(Totals);
     stack_->addWidget(chartPage);
-    GridButton = new QRadioButton(QStringLiteral("表格显示"), page);
-    ChartButton = new QRadioButton(QStringLiteral("图表显示"), page);
-    GridButton->setChecked(true);
-    auto* showGroup = new QButtonGroup(page);
-    showGroup->addButton(GridButton);
-    showGroup->addButton(ChartButton);
+    const DisplaySwitch showSwitch = makeDisplaySwitch(page);
+    GridButton = showSwitch.grid;
+    ChartButton = showSwitch.chart;
     connect(ChartButton, &QRadioButton::toggled, this,
             [this](bool on) { stack_->setCurrentIndex(on ? 1 : 0); });
     auto* shows = new QHBoxLayout;
