@@ -808,25 +808,32 @@ void registerPurchaseAnalyses() {
 
 // ---- Sales analyses ----
 
-// A summary list as it opens: the probe of its columns, the count and the
-// sums of its footer, then its first rows (the list's own SQL around the
-// statement).
+// A summary list as it opens: the summary computed once into a temporary
+// table, then the probe of its columns, the count and the sums of its
+// footer and its first rows read from that table (the list's own SQL).
 void listOpens(benchmark::State& state, const Statement& s, const QStringList& sums) {
     QStringList columns{QStringLiteral("count(*)")};
     for (const QString& f : sums)
         columns << QStringLiteral("sum(cast(round(\"%1\"*10000) as integer))").arg(f);
-    const QString probe = QStringLiteral("select * from (") + s.sql + QStringLiteral(") limit 0");
-    const QString totals = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
-                           s.sql + QStringLiteral(") as sqllisttotals");
-    const QString list = QStringLiteral("select * from (") + s.sql + QStringLiteral(") as sqllist");
+    const QString table = QStringLiteral("temp.bench_summary");
+    const QString create = QStringLiteral("create temp table bench_summary as select * from (") + s.sql +
+                           QStringLiteral(")");
+    const QString probe = QStringLiteral("select * from (select * from ") + table + QStringLiteral(") limit 0");
+    const QString totals = QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                           QStringLiteral(" from (select * from ") + table + QStringLiteral(") as sqllisttotals");
+    const QString list = QStringLiteral("select * from (select * from ") + table + QStringLiteral(") as sqllist");
     int rows = 0;
     for (auto _ : state) {
-        QSqlQuery p = Sql::exec(g_shop.db, probe, s.params);
-        QSqlQuery t = Sql::exec(g_shop.db, totals, s.params);
-        t.next();
-        benchmark::DoNotOptimize(t.value(0));
-        QSqlQuery q = Sql::execScrollable(g_shop.db, list, s.params);
-        rows = fetch(q, kFirstRows);
+        Sql::exec(g_shop.db, create, s.params);
+        {
+            QSqlQuery p = Sql::exec(g_shop.db, probe);
+            QSqlQuery t = Sql::exec(g_shop.db, totals);
+            t.next();
+            benchmark::DoNotOptimize(t.value(0));
+            QSqlQuery q = Sql::execScrollable(g_shop.db, list, {});
+            rows = fetch(q, kFirstRows);
+        }
+        Sql::exec(g_shop.db, QStringLiteral("drop table ") + table);
     }
     state.counters["rows"] = rows;
 }

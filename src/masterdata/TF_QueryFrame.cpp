@@ -541,6 +541,15 @@ TF_QueryFrame::DisplaySwitch TF_QueryFrame::makeDisplaySwitch(QWidget* parent) {
     return d;
 }
 
+void TF_QueryFrame::drawBars(QueryChart* chart, const SqlList* list, const QString& labelField,
+                             const QString& valueField) {
+    QueryFrame::ChartPoints points;
+    if (!list->model()->statement().sql.isEmpty() && list->rowCount() > 0)
+        points = QueryFrame::chartPoints(dm_.db(), list->model()->listStatement(), labelField, valueField,
+                                         QueryFrame::kChartBars);
+    chart->setBars(points.labels, points.values);
+}
+
 QueryChart* TF_QueryFrame::makeChart(QWidget* parent) {
     auto* chart = new QueryChart(parent ? parent : this);
     chart->setColours(dm_.context().ChartColors);

@@ -203,6 +203,11 @@ public:
     };
     static DisplaySwitch makeDisplaySwitch(QWidget* parent);
 
+    // Bars of the list's first rows (QueryFrame::kChartBars at most) in the
+    // order shown: the label and the value field of each; none for a list
+    // not run or empty.
+    void drawBars(QueryChart* chart, const SqlList* list, const QString& labelField, const QString& valueField);
+
     // A chart in the operator's chart colours (ChartColors).
     QueryChart* makeChart(QWidget* parent = nullptr);
 

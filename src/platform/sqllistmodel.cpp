@@ -1,5 +1,7 @@
 #include "sqllistmodel.h"
 
+#include <utility>
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,6 +47,41 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 } // namespace
 
 SqlListModel::SqlListModel(QObject* parent) : QSqlQueryModel(parent) {}
+
+SqlListModel::~SqlListModel() {
+    if (table_.isEmpty()) return;
+    // The rows read from the table go first, without telling the views
+    // (they are going too).
+    blockSignals(true);
+    QSqlQueryModel::clear();
+    dropTable(table_);
+}
+
+Statement SqlListModel::source() const {
+    if (!table_.isEmpty()) return {QStringLiteral("select * from temp.") + table_, {}};
+    return statement_;
+}
+
+void SqlListModel::dropTable(const QString& table) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.isOpen()) return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("drop table if exists temp.") + table);
+}
+
+bool SqlListModel::materialise() {
+    // A new table for each run: the rows shown still read the previous one,
+    // which goes once the new rows are in place.
+    static int serial = 0;
+    const QString table = QStringLiteral("sqllist_summary_%1").arg(++serial);
+    auto q = exec({QStringLiteral("create temp table ") + table + QStringLiteral(" as select * from (") +
+                       statement_.sql + QStringLiteral(")"),
+                   statement_.params},
+                  true);
+    if (!q) return false;
+    table_ = table;
+    return true;
+}
 
 bool SqlListModel::isSafeField(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -149,6 +186,7 @@ void SqlListModel::clear() {
     QSqlQueryModel::clear();
     hasStatement_ = false;
     statement_ = {};
+    if (!table_.isEmpty()) dropTable(std::exchange(table_, QString()));
     total_ = 0;
     sums_.clear();
     fetches_ = 0;
@@ -158,8 +196,8 @@ void SqlListModel::clear() {
 }
 
 Statement SqlListModel::filteredStatement() const {
-    Statement s{QStringLiteral("select * from (") + statement_.sql + QStringLiteral(") as sqllist"),
-                statement_.params};
+    const Statement from = source();
+    Statement s{QStringLiteral("select * from (") + from.sql + QStringLiteral(") as sqllist"), from.params};
     QStringList fields = filters_.keys();
     fields.sort();
     QStringList conditions;
@@ -240,11 +278,18 @@ bool SqlListModel::run(bool totals) {
     running_ = true;
     errorShown_ = false;
     pendingError_.clear();
-    // The statement's own columns name what may be filtered and ordered by.
+    // A summary is computed anew into its table when the statement runs
+    // (not for a new order).
+    const QString previousTable = table_;
     bool ok = true;
-    {
-        auto probe = exec({QStringLiteral("select * from (") + statement_.sql + QStringLiteral(") limit 0"),
-                           statement_.params},
+    if (totals) {
+        table_.clear();
+        if (materialised_) ok = materialise();
+    }
+    // The statement's own columns name what may be filtered and ordered by.
+    if (ok) {
+        const Statement from = source();
+        auto probe = exec({QStringLiteral("select * from (") + from.sql + QStringLiteral(") limit 0"), from.params},
                           true);
         ok = probe.has_value();
         if (ok) {
@@ -269,6 +314,7 @@ bool SqlListModel::run(bool totals) {
         sums_.clear();
     }
     endResetModel();
+    if (!previousTable.isEmpty() && previousTable != table_) dropTable(previousTable);
     running_ = false;
     if (!pendingError_.isEmpty()) {
         const QString text = pendingError_;

@@ -24,6 +24,7 @@ class SqlListModel : public QSqlQueryModel, public GridRowSource {
     Q_OBJECT
 public:
     explicit SqlListModel(QObject* parent = nullptr);
+    ~SqlListModel() override;
 
     // The connection the statements run on.
     void setDatabase(const QSqlDatabase& db);
@@ -42,6 +43,13 @@ public:
     // A title click on `field` orders by `by` instead (each in the click's
     // direction), e.g. names by their pinyin short code first.
     void setSortFields(const QString& field, const QStringList& by);
+
+    // A summary (a grouped statement) is computed once per run into a
+    // temporary table of the connection, which the count, the sums, the
+    // rows, title-click orders, the filter row and exports then read: the
+    // grouping is not done again for each of them. Set before running.
+    void setMaterialised(bool on) { materialised_ = on; }
+    bool isMaterialised() const { return materialised_; }
 
     // Runs a statement, keeping the filters and the order. False when it
     // failed: the list is then empty and readError() was emitted.
@@ -111,6 +119,11 @@ private:
         bool descending = false;
     };
     bool run(bool totals);
+    // The statement the list reads: the temporary table of a materialised
+    // summary, else the statement itself.
+    Statement source() const;
+    bool materialise();
+    void dropTable(const QString& table);
     bool runTotals();
     QList<Term> orderTerms() const;
     // The statement with the filter conditions, without order.
@@ -125,6 +138,8 @@ private:
     QString connection_;
     Statement statement_;
     bool hasStatement_ = false;
+    bool materialised_ = false;
+    QString table_; // the temporary table of a materialised run
     QStringList fields_;
     bool fieldsGiven_ = false;
     QHash<QString, QString> titles_;

@@ -107,6 +107,7 @@ void TF_P_cghz::addTab(int view, const QString& title, const char* gridName, con
     Tab& t = tabs_[view];
     t.stack = new QStackedWidget(this);
     t.summary = makeList(gridName, columns, title);
+    t.summary->model()->setMaterialised(true); // a summary, computed once per run
     t.lines = makeList(linesName,
                        {{"id", QStringLiteral("单据号")},
                         {"Date_Time", QStringLiteral("日期")},
@@ -201,9 +202,6 @@ void TF_P_cghz::drawChart(int view) {
         t.chart->clear();
         return;
     }
-    const Statement summary = t.summary->model()->statement();
-    const QString measure = t.byQuantity->isChecked() ? QStringLiteral("zsl") : QStringLiteral("zje");
-    const PurchaseAnalysis::ChartPoints points =
-        PurchaseAnalysis::chartPoints(dm_.db(), summary, t.labelField, measure, PurchaseAnalysis::kChartBars);
-    t.chart->setBars(points.labels, points.values);
+    drawBars(t.chart, t.summary, t.labelField,
+             t.byQuantity->isChecked() ? QStringLiteral("zsl") : QStringLiteral("zje"));
 }

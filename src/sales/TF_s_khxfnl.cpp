@@ -48,11 +48,14 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
 
     Customers = makeList("DBGridEh1", rankingColumns("khmc", QStringLiteral("客户名称")),
                          QStringLiteral("按客户排行"));
+
+    Customers->model()->setMaterialised(true); // a summary, computed once per run
     CustomerChart = makeChart();
     addView(QStringLiteral("按客户排行"), rankingPage(Customers, CustomerChart), Customers,
             QStringLiteral("按客户排行"));
     Types = makeList("DBGridEh2", rankingColumns("khlx", QStringLiteral("客户类型")),
                      QStringLiteral("按客户类型排行"));
+    Types->model()->setMaterialised(true); // a summary, computed once per run
     TypeChart = makeChart();
     addView(QStringLiteral("按客户类型排行"), rankingPage(Types, TypeChart), Types,
             QStringLiteral("按客户类型排行"));
@@ -89,12 +92,12 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
     });
     connect(Customers->model(), &SqlListModel::sorted, this, [this] {
         guarded(messages_, Messages::SystemInfo(), [&] {
-            fillBars(CustomerChart, dm_.db(), Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
+            drawBars(CustomerChart, Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
         });
     });
     connect(Types->model(), &SqlListModel::sorted, this, [this] {
         guarded(messages_, Messages::SystemInfo(),
-                [&] { fillBars(TypeChart, dm_.db(), Types, QStringLiteral("khlx"), QStringLiteral("zje")); });
+                [&] { drawBars(TypeChart, Types, QStringLiteral("khlx"), QStringLiteral("zje")); });
     });
     setActiveView(CustomersView);
     finishSetup();
@@ -123,11 +126,11 @@ void TF_s_khxfnl::runQuery() {
     switch (activeView()) {
     case CustomersView:
         runInOwnOrder(Customers, SalesAnalysis::customerRanking(f));
-        fillBars(CustomerChart, dm_.db(), Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
+        drawBars(CustomerChart, Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
         break;
     case TypesView:
         runInOwnOrder(Types, SalesAnalysis::typeRanking(f));
-        fillBars(TypeChart, dm_.db(), Types, QStringLiteral("khlx"), QStringLiteral("zje"));
+        drawBars(TypeChart, Types, QStringLiteral("khlx"), QStringLiteral("zje"));
         break;
     case LinesView:
         runInOwnOrder(Lines, SalesAnalysis::rankingLines(f));

@@ -3,6 +3,7 @@
 #include "formkit.h"
 #include "numberedit.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -94,6 +95,8 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
                              {"qkje", QStringLiteral("欠款金额"), F::Sum, 2},
                              {"lxdz", QStringLiteral("联系地址")}},
                             QStringLiteral("客户销售跟踪分析"));
+
+    Customers->model()->setMaterialised(true); // a summary, computed once per run
     Customers->grid()->setColumnWidth(6, 140);
     finishSetup();
 }

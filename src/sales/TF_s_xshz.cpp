@@ -79,15 +79,6 @@ void runInOwnOrder(SqlList* list, const Statement& statement) {
     list->run(statement);
 }
 
-void fillBars(QueryChart* chart, const QSqlDatabase& db, const SqlList* list, const QString& labelField,
-              const QString& valueField) {
-    QueryFrame::ChartPoints points;
-    if (!list->model()->statement().sql.isEmpty() && list->rowCount() > 0)
-        points = QueryFrame::chartPoints(db, list->model()->listStatement(), labelField, valueField,
-                                         QueryFrame::kChartBars);
-    chart->setBars(points.labels, points.values);
-}
-
 TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_xshz"), QStringLiteral("销售汇总报表"), parent),
       trees_(trees) {
@@ -153,6 +144,7 @@ void TF_s_xshz::addTab(SummaryTab which, const QString& title, const char* grid,
     auto* page = new QStackedWidget(this);
     t.stack = page;
     t.summary = makeList(grid, columns, title, page);
+    t.summary->model()->setMaterialised(true); // a summary, computed once per run
     // Only the part tab counts its rows.
     if (which != SummaryTab::Parts) {
         t.summary->grid()->setFooter(columns[0].field, DataGrid::FooterKind::None);
@@ -236,7 +228,7 @@ void TF_s_xshz::runQuery() {
 
 void TF_s_xshz::drawChart(int i) {
     const Tab& t = tabs[i];
-    fillBars(t.chart, dm_.db(), t.summary, QString::fromUtf8(kTabs[i].barLabel),
+    drawBars(t.chart, t.summary, QString::fromUtf8(kTabs[i].barLabel),
              t.byQuantity->isChecked() ? QStringLiteral("zsl") : QStringLiteral("zje"));
 }
 

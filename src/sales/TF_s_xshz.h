@@ -16,10 +16,6 @@ struct CategoryTrees;
 // Runs a summary statement in its own order (金额合计 descending): an order
 // chosen by a title click before is dropped.
 void runInOwnOrder(SqlList* list, const Statement& statement);
-// Bars of the list's first rows in the order shown (QueryFrame::kChartBars at
-// most): label and value fields.
-void fillBars(QueryChart* chart, const QSqlDatabase& db, const SqlList* list, const QString& labelField,
-              const QString& valueField);
 
 // "销售汇总报表": the sales and returns of a period totalled per part, part
 // class, customer and employee, each tab with its summary, the lines behind

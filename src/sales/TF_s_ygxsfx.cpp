@@ -39,6 +39,8 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"cb", QStringLiteral("销售成本"), F::Sum, 2},
                              {"lr", QStringLiteral("销售利润"), F::Sum, 2}},
                             QStringLiteral("员工销售汇总"));
+
+    DBGridEh1->model()->setMaterialised(true); // a summary, computed once per run
     // The summary's footer holds the sums only.
     DBGridEh1->grid()->setFooter(QStringLiteral("ygmc"), DataGrid::FooterKind::None);
     DBGridEh1->grid()->setFooter(QStringLiteral("xssl"), DataGrid::FooterKind::Sum);
@@ -67,6 +69,8 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                           {"tcje", QStringLiteral("提成金额"), F::Sum, 2},
                           {"sm", QStringLiteral("说明")}},
                          QStringLiteral("员工销售提成"));
+
+    DBGridEh3->model()->setMaterialised(true); // a summary, computed once per run
     DBGridEh3->grid()->setFooter(QStringLiteral("ygmc"), DataGrid::FooterKind::None);
     DBGridEh4 = makeList("DBGridEh4",
                          {{"P_ID", QStringLiteral("商品编号")},

@@ -4,6 +4,7 @@
 #include "numberedit.h"
 #include "salesreports.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -55,6 +56,8 @@ TF_spxsfx::TF_spxsfx(TDM& dm, Messages& messages, QWidget* parent)
                              {"dwname", QStringLiteral("最后进货单位")},
                              {"bz", QStringLiteral("备注")}},
                             QStringLiteral("商品销售分析"));
+
+    DBGridEh1->model()->setMaterialised(true); // a summary, computed once per run
     DBGridEh1->grid()->setColumnWidth(5, 140);
     DBGridEh1->grid()->setColumnWidth(6, 140);
     finishSetup();

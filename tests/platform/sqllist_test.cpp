@@ -399,3 +399,66 @@ TEST(SqlList, AListNotRunYetReadsNothingAndReportsNothing) {
 }
 
 } // namespace
+
+// A summary computed once into a temporary table: the same rows, count,
+// sums and orders as the statement itself; a reload computes it anew from
+// the changed data; no table is left behind.
+TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
+    ListFixture f(900);
+    f.grid()->setFooter("name", DataGrid::FooterKind::Count);
+    f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+    f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    const Statement summary{"select min(code) as code,name,sum(qty) as qty,sum(price) as price,max(flag) as flag,"
+                            "max(note) as note from parts where code>=:v0 group by name",
+                            {"P00010"}};
+    auto temporaryTables = [&] {
+        QSqlQuery q(f.data.db);
+        q.exec("select count(*) from sqlite_temp_master where type='table'");
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    // The same list without the table, for comparison.
+    SqlList plain(f.messages);
+    plain.setDatabase(f.data.db);
+    plain.model()->setFields(kFields);
+    plain.model()->setKeyField("code");
+    plain.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+    plain.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    ASSERT_TRUE(plain.run(summary));
+
+    f.model()->setMaterialised(true);
+    ASSERT_TRUE(f.list->run(summary));
+    EXPECT_EQ(temporaryTables(), 1);
+    EXPECT_EQ(f.list->rowCount(), int(kNames.size()));
+    EXPECT_EQ(f.listedCodes(), [&] {
+        QStringList codes;
+        for (const QVariant& v : plain.listedValues("code"))
+            codes << v.toString();
+        return codes;
+    }());
+    for (const char* field : {"qty", "price"})
+        EXPECT_EQ(f.model()->listSum(field), plain.model()->listSum(field)) << field;
+
+    // A title click orders the table's rows; the filter row narrows them.
+    f.grid()->horizontalHeader()->setSortIndicator(f.column("qty"), Qt::DescendingOrder);
+    QList<double> quantities;
+    for (const QVariant& v : f.list->listedValues("qty"))
+        quantities << v.toDouble();
+    EXPECT_TRUE(std::is_sorted(quantities.rbegin(), quantities.rend()));
+    f.list->filterRow()->edit(f.column("name"))->setText("刹车");
+    f.list->applyPendingFilter();
+    EXPECT_EQ(f.list->rowCount(), 1);
+    EXPECT_EQ(temporaryTables(), 1);
+
+    // A reload reads the changed data; the table of the run before is gone.
+    QSqlQuery(f.data.db).exec("update parts set qty=qty+1 where name='刹车片'");
+    ASSERT_TRUE(f.list->reload());
+    EXPECT_EQ(temporaryTables(), 1);
+    ASSERT_TRUE(plain.reload());
+    plain.filterRow()->edit(plain.grid()->columnOfField("name"))->setText("刹车");
+    plain.applyPendingFilter();
+    EXPECT_EQ(f.model()->listSum("qty"), plain.model()->listSum("qty"));
+
+    f.model()->clear();
+    EXPECT_EQ(temporaryTables(), 0);
+    EXPECT_TRUE(f.messages.log.empty());
+}
