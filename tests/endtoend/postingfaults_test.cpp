@@ -1,0 +1,269 @@
+// Postings under faults: the program killed in the middle of posting, and a
+// disk that fills up during a posting. Either way a document is written
+// whole or not at all, and the books still hold.
+
+#include "shopyear.h"
+
+#include "expenses.h"
+#include "moneyitems.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <random>
+
+namespace {
+
+// Statements that list what a half-written posting would leave behind; each
+// must return no row.
+struct Orphans {
+    const char* what;
+    const char* sql;
+};
+const Orphans kOrphans[] = {
+    {"purchase header without its lines",
+     "select id from PJ_RK where dj_zt in (1,2) and id not in (select id from StockChange where Zt in (2,3))"},
+    {"sales or repair header without its lines",
+     "select id from PJ_CK where dj_zt in (1,2,4) and id not in (select id from StockChange where Zt in (4,5,6))"},
+    {"purchase lines without their header",
+     "select distinct id from StockChange where Zt in (2,3) and id not in (select id from PJ_RK)"},
+    {"sales or repair lines without their header",
+     "select distinct id from StockChange where Zt in (4,5,6) and id not in (select id from PJ_CK)"},
+    {"transfer with one side only",
+     "select id from StockChange where Zt in (7,8) group by id "
+     "having sum(case when Zt=7 then 1 else 0 end)<>sum(case when Zt=8 then 1 else 0 end)"},
+    {"supplier money without its document", "select Fk_ID from GhsFk where Fk_ID not in (select id from PJ_RK)"},
+    {"customer money without its document", "select Fk_ID from KhFk where Fk_ID not in (select id from PJ_CK)"},
+    {"purchase paid without its money row",
+     "select id from PJ_RK where coalesce(SF,0)<>0 and id not in (select Fk_ID from GhsFk)"},
+    {"sale or receipt paid without its money row",
+     "select id from PJ_CK where coalesce(SS,0)<>0 and id not in (select Fk_ID from KhFk)"},
+    {"money allocated to a document that is gone",
+     "select FkTo_ID from GhsFk where FkTo_ID not in (select id from PJ_RK) union all "
+     "select FkTo_ID from KhFk where FkTo_ID not in (select id from PJ_CK)"},
+    {"cash transfer with one side only",
+     "select T_ID from Xj_Yh_jl where T_ID like 'ZZ%' group by T_ID having count(*)<>2"},
+    {"reversed document still posted",
+     "select id from Del_PJ where id in (select id from PJ_RK) or id in (select id from PJ_CK) union all "
+     "select id from Del_StockChange where id in (select id from StockChange)"},
+    {"reversed lines without their reversed header",
+     "select distinct id from Del_StockChange where Zt between 2 and 6 and id not in (select id from Del_PJ)"},
+    {"reversed header without its reversed lines",
+     "select id from Del_PJ where id not in (select id from Del_StockChange)"},
+};
+
+::testing::AssertionResult noHalfDocuments(const QSqlDatabase& db) {
+    QStringList problems;
+    for (const Orphans& o : kOrphans) {
+        const QStringList ids = Sql::texts(db, QString::fromLatin1(o.sql));
+        if (!ids.isEmpty()) problems << QString::fromLatin1(o.what) + QStringLiteral(": ") + ids.join(QLatin1Char(' '));
+    }
+    if (problems.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+QString integrity(const QSqlDatabase& db) {
+    return Sql::texts(db, QStringLiteral("pragma integrity_check")).join(QLatin1Char('\n'));
+}
+
+int envNumber(const char* name, int fallback) {
+    bool ok = false;
+    const int n = qEnvironmentVariable(name).toInt(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+} // namespace
+
+class PostingFaults : public ShopYear {
+protected:
+    PostingFaults() {
+        ctx().AllowNegativeStock = true;
+        EXPECT_FALSE(PartBegin::save(dm(), QStringLiteral("00001"), QStringLiteral("总库"), 50, C("50")));
+        EXPECT_FALSE(PartBegin::save(dm(), QStringLiteral("00002"), QStringLiteral("总库"), 80, C("8")));
+        EXPECT_FALSE(PartBegin::save(dm(), QStringLiteral("00003"), QStringLiteral("总库"), 60, C("12")));
+        EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Expense, QStringLiteral("房租"), {}));
+    }
+
+    int documents() {
+        return count("select (select count(*) from PJ_RK)+(select count(*) from PJ_CK)+"
+                     "(select count(distinct id) from StockChange where Zt>=7)+(select count(*) from Del_PJ)");
+    }
+};
+
+// The worker is killed at random moments while it posts; after each kill the
+// file is sound, no document is half there and the books hold. The number of
+// kills is PARTSHOP_KILL_LOOPS (15 unless set); PARTSHOP_KILL_SEED repeats a
+// run's moments.
+TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
+    const int loops = envNumber("PARTSHOP_KILL_LOOPS", 15);
+    const unsigned seed = unsigned(envNumber("PARTSHOP_KILL_SEED", int(std::random_device{}() & 0x7fffffff)));
+    RecordProperty("seed", int(seed));
+    std::mt19937 random(seed);
+    const QString journal = db().databaseName() + QStringLiteral("-journal");
+
+    int killedInTransaction = 0;
+    for (int run = 0; run < loops; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run) + ", PARTSHOP_KILL_SEED=" + std::to_string(seed));
+        QProcess worker;
+        worker.setProgram(QStringLiteral(PARTSHOP_POSTING_WORKER));
+        worker.setArguments({QString::number(run)});
+        worker.start();
+        ASSERT_TRUE(worker.waitForStarted(5000));
+        ASSERT_TRUE(worker.waitForReadyRead(10000)) << worker.readAllStandardError().toStdString();
+        ASSERT_EQ(worker.readLine().trimmed(), QByteArray("ready"));
+        QThread::msleep(std::uniform_int_distribution<int>(5, 400)(random));
+        ASSERT_EQ(worker.state(), QProcess::Running) << worker.readAllStandardError().toStdString();
+        worker.kill(); // SIGKILL
+        ASSERT_TRUE(worker.waitForFinished(5000));
+        if (QFileInfo(journal).size() > 0) ++killedInTransaction;
+
+        EXPECT_EQ(integrity(db()), QStringLiteral("ok"));
+        EXPECT_TRUE(noHalfDocuments(db()));
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+        if (HasFailure()) break;
+    }
+    RecordProperty("killedInTransaction", killedInTransaction);
+    RecordProperty("documents", documents());
+    // The worker did post between the kills.
+    EXPECT_GT(documents(), loops);
+}
+
+// A full disk during a posting: the posting is refused with the storage
+// message, nothing of it stays, and once there is room again it posts.
+TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNothing) {
+    const QString file = db().databaseName();
+    const QString full = QStringLiteral("数据文件“%1”所在的磁盘已满，数据未能保存。请腾出磁盘空间后再试。")
+                             .arg(QDir::toNativeSeparators(file));
+    const QString longRemark(300, QChar(0x914d)); // 配…: lines that need new pages
+
+    // A sale to reverse under a full disk.
+    const QString reversible = [&] {
+        ScriptedMessages m;
+        Sales::SalesHeader h;
+        h.number = *Sales::nextNumber(db(), Sales::Kind::Sale, QDate(2024, 3, 1), ctx());
+        h.date = QDate(2024, 3, 1);
+        h.customerId = QStringLiteral("00002");
+        h.customerName = customerName(h.customerId);
+        h.warehouse = QStringLiteral("总库");
+        h.handler = QStringLiteral("张三");
+        h.settlement = QStringLiteral("现金");
+        for (int i = 0; i < 150; ++i)
+            ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("90"), longRemark);
+        Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
+        doc.header.received = C("100");
+        const Sales::PostResult r = Sales::post(dm(), doc, m, QTime(9, 0, 0));
+        EXPECT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
+        return r.number;
+    }();
+
+    struct Case {
+        const char* what;
+        // Stages the document's lines, then (with the disk full) posts it;
+        // returns the error shown, empty when it posted.
+        std::function<void()> stage;
+        std::function<QString()> post;
+    };
+    Purchase::PurchaseHeader ph;
+    Sales::SalesHeader sh;
+    StockDocument::Header th;
+    const auto manyLines = [&](const QString& number) {
+        for (int i = 0; i < 150; ++i)
+            ScratchLines::add(db(), number, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"), longRemark);
+    };
+    const Case cases[] = {
+        {"purchase",
+         [&] {
+             ph.kind = Purchase::Kind::Purchase;
+             ph.number = *Purchase::nextNumber(db(), ph.kind, QDate(2024, 3, 2), ctx());
+             ph.date = QDate(2024, 3, 2);
+             ph.supplierId = QStringLiteral("00001");
+             ph.supplierName = supplierName(ph.supplierId);
+             ph.warehouse = QStringLiteral("总库");
+             ph.handler = QStringLiteral("张三");
+             ph.settlement = QStringLiteral("现金");
+             manyLines(ph.number);
+         },
+         [&] {
+             Purchase::PurchaseDocument doc = Purchase::load(db(), ph);
+             doc.header.paid = C("100");
+             ScriptedMessages m;
+             return Purchase::post(dm(), doc, m, QTime(10, 0, 0)).error;
+         }},
+        {"sale",
+         [&] {
+             sh.number = *Sales::nextNumber(db(), Sales::Kind::Sale, QDate(2024, 3, 2), ctx());
+             sh.date = QDate(2024, 3, 2);
+             sh.customerId = QStringLiteral("00002");
+             sh.customerName = customerName(sh.customerId);
+             sh.warehouse = QStringLiteral("总库");
+             sh.handler = QStringLiteral("张三");
+             sh.settlement = QStringLiteral("现金");
+             manyLines(sh.number);
+         },
+         [&] {
+             Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, sh);
+             doc.header.received = C("100");
+             ScriptedMessages m;
+             return Sales::post(dm(), doc, m, QTime(11, 0, 0)).error;
+         }},
+        {"transfer",
+         [&] {
+             th.kind = StockDocument::Kind::Transfer;
+             th.number = *StockDocument::nextNumber(db(), th.kind, QDate(2024, 3, 2), ctx());
+             th.date = QDate(2024, 3, 2);
+             th.warehouse = QStringLiteral("总库");
+             th.receiving = QStringLiteral("分库");
+             th.handler = QStringLiteral("张三");
+             manyLines(th.number);
+         },
+         [&] {
+             StockDocument::Document doc = StockDocument::load(db(), th);
+             ScriptedMessages m;
+             return StockDocument::post(dm(), doc, m, QTime(12, 0, 0)).error;
+         }},
+        {"reversal", [] {},
+         [&] {
+             ScriptedMessages m;
+             if (Reversal::ReverseSale(dm(), reversible, m) == Reversal::Status::Reversed) return QString();
+             return m.log.empty() ? QStringLiteral("no message") : m.log.back().text;
+         }},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.stage();
+        const QStringList tables{"PJ_RK",   "PJ_CK",  "StockChange", "Stock",  "GhsFk", "KhFk",
+                                 "Del_PJ", "Del_StockChange", "T_Table", "UseLog"};
+        const auto snapshot = [&] {
+            QStringList counts;
+            for (const QString& t : tables)
+                counts << t + QLatin1Char('=') +
+                              Sql::scalar(db(), QStringLiteral("select count(*) from ") + t).toString();
+            counts << Sql::texts(db(), QStringLiteral("select P_ID||' '||W_Name||' '||Part_SL from Stock order by id"));
+            counts << Sql::texts(db(), QStringLiteral("select C_ID||' '||C_Money from CustomerBasic order by C_ID"));
+            counts << Sql::texts(db(),
+                                 QStringLiteral("select Provide_id||' '||Provide_Money from ProvideBasic order by 1"));
+            return counts;
+        };
+        const QStringList before = snapshot();
+
+        // The file may not grow by a single page, and has none free.
+        Sql::exec(db(), QStringLiteral("vacuum"));
+        const int pages = Sql::scalar(db(), QStringLiteral("pragma page_count")).toInt();
+        Sql::exec(db(), QStringLiteral("pragma max_page_count=%1").arg(pages));
+        const QString error = c.post();
+        Sql::exec(db(), QStringLiteral("pragma max_page_count=1073741823"));
+
+        EXPECT_TRUE(error.startsWith(full + QLatin1Char('\n'))) << error.toStdString();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(integrity(db()), QStringLiteral("ok"));
+        EXPECT_TRUE(noHalfDocuments(db()));
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+
+        // With room again the same document posts.
+        EXPECT_EQ(c.post(), QString());
+        EXPECT_TRUE(noHalfDocuments(db()));
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+    }
+}
