@@ -11,6 +11,7 @@
 #include "payables.h"
 #include "profitstatement.h"
 #include "receivables.h"
+#include "reopen.h"
 
 using Kind = Purchase::Kind;
 using SKind = Sales::Kind;
@@ -62,6 +63,11 @@ protected:
             want.push_back(C(x));
         EXPECT_EQ(got, want);
     }
+    qint64 stagedId(const QString& docId, const QString& part) {
+        return scalar("select Auto_ID from T_OpenTempSP where id=:v0 and P_ID=:v1 and U_Name=:v2",
+                      {docId, part, ctx().OperatorName})
+            .toLongLong();
+    }
     Reversal::Status reverse(const std::function<Reversal::Status(Messages&)>& routine) {
         ScriptedMessages messages;
         const Reversal::Status s = routine(messages);
@@ -99,9 +105,33 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         EXPECT_EQ(supplierBalance(S2), C("300"));
     });
 
-    // 5 back at 11 (bought at 10): 55 due back, 20 refunded in cash.
-    step("purchase return with a refund", [&] {
-        purchase(Kind::Return, day(2, 3), S1, Main, {{"00003", 5, "11"}}, "20", "0", Cash);
+    // 5 of the purchase's 火花塞 go back, at 11 instead of the 10 paid: 55
+    // due back, 20 refunded in cash.
+    step("purchase return taken from the purchase, with a refund", [&] {
+        Reopen::stagePosted(db(), rk1, ctx().OperatorName);
+        Reopen::setTicked(db(), stagedId(rk1, P1), false);
+        Reopen::setTakeQuantity(db(), stagedId(rk1, P3), 5);
+        Purchase::PurchaseHeader form;
+        form.kind = Kind::Return;
+        form.number = *Purchase::nextNumber(db(), Kind::Return, day(2, 3), ctx());
+        form.date = day(2, 3);
+        form.warehouse = Main;
+        form.handler = QStringLiteral("张三");
+        form.settlement = Cash;
+        const Purchase::OpenResult opened = Purchase::openPurchase(db(), form, rk1, ctx(), day(2, 3));
+        ASSERT_TRUE(opened.opened) << opened.error.toStdString();
+        EXPECT_EQ(opened.header.supplierId, S1);
+        Purchase::PurchaseDocument doc = Purchase::load(db(), opened.header);
+        ASSERT_EQ(doc.lines.size(), 1u);
+        EXPECT_EQ(doc.lines[0].partId, P3);
+        EXPECT_DOUBLE_EQ(doc.lines[0].qty, 5);
+        EXPECT_EQ(doc.lines[0].price, C("10"));
+        ScratchLines::setPrice(db(), doc.lines[0].autoId, C("11"));
+        doc = Purchase::load(db(), opened.header);
+        doc.header.paid = C("20");
+        ScriptedMessages messages;
+        const Purchase::PostResult r = Purchase::post(dm(), doc, messages, QTime(10, 0, 0));
+        ASSERT_EQ(r.status, Purchase::PostResult::Status::Posted) << r.error.toStdString();
         expectStock(P3, Main, 15, "10");
         EXPECT_EQ(supplierBalance(S1), C("465"));
     });
@@ -123,8 +153,27 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         EXPECT_EQ(customerBalance(C1), C("0"));
     });
 
-    step("sales return on account", [&] {
-        sale(SKind::Return, day(2, 20), C2, Main, {{"00001", 1, "90"}}, "0", "0", Cash);
+    // One 刹车片 of the sale comes back, on account.
+    step("sales return taken from the sale", [&] {
+        Reopen::stagePosted(db(), xs1, ctx().OperatorName);
+        Reopen::setTicked(db(), stagedId(xs1, P2), false);
+        Reopen::setTakeQuantity(db(), stagedId(xs1, P1), 1);
+        Sales::SalesHeader h;
+        h.number = *Sales::nextNumber(db(), SKind::Return, day(2, 20), ctx());
+        h.date = day(2, 20);
+        h.customerId = C2;
+        h.customerName = customerName(C2);
+        h.warehouse = Main;
+        h.handler = QStringLiteral("张三");
+        h.settlement = Cash;
+        const Reopen::CopyResult copied =
+            Reopen::replaceLines(db(), h.number, h.number, xs1, ctx().OperatorName);
+        ASSERT_TRUE(copied.copied) << copied.error.toStdString();
+        Sales::SalesDocument doc = Sales::load(db(), SKind::Return, h);
+        ASSERT_EQ(doc.due(), C("90"));
+        ScriptedMessages messages;
+        const Sales::PostResult r = Sales::post(dm(), doc, messages, QTime(11, 0, 0));
+        ASSERT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
         expectStock(P1, Main, 17, "55");
         EXPECT_EQ(customerBalance(C2), C("210"));
     });
@@ -211,6 +260,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     });
 
     // 2 × 95 + 2 hours × 35 + 10 other charges = 270, 100 received.
+    QString wx1;
     step("repair order with labour", [&] {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db(), day(5, 20), QTime(9, 0, 30));
@@ -235,8 +285,17 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         const Repair::PostResult r = Repair::post(dm(), o, messages, QTime(15, 0, 0));
         ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
         EXPECT_EQ(r.cost, C("110"));
+        wx1 = r.number;
         expectStock(P1, Main, 9, "55");
         EXPECT_EQ(customerBalance(C2), C("110"));
+    });
+
+    // 100 in cash: the sale's last 30 first (oldest first), 70 to the repair.
+    step("receipt over a sale and a repair order", [&] {
+        settle(Side::Customer, day(6, 1), QTime(9, 0, 0), C2, "100", "0", Cash, {xs1, wx1});
+        EXPECT_EQ(customerDocument(xs1).paid, C("480"));
+        EXPECT_EQ(customerDocument(wx1).paid, C("170"));
+        EXPECT_EQ(customerBalance(C2), C("10"));
     });
 
     step("expenses and other income", [&] {
@@ -301,11 +360,11 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
                       {PS::Expenditure, "2117.9284"},
                       {PS::Profit, "-943.357"}});
         // The two sales of 10 February: issued 360 + 150 + 360, 30 off
-        // (10 on the sale, 20 with the receipt), 30 still open.
+        // (10 on the sale, 20 with the receipt), nothing open.
         const auto rows = BusinessReport::rows(db(), BusinessReport::Span::Day, Period::day(day(2, 10)), {});
         ASSERT_EQ(rows.size(), 1u);
-        expectBusinessDay(rows[0], "2024-02-10", {"0", "870", "840", "492.857", "30", "30", "347.143", "0", "0"});
-        expectCash("1209.50", "4400");
+        expectBusinessDay(rows[0], "2024-02-10", {"0", "870", "840", "492.857", "30", "0", "347.143", "0", "0"});
+        expectCash("1309.50", "4400");
     }
 
     step("reversal of a paid cash sale", [&] {
@@ -315,13 +374,14 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         EXPECT_EQ(customerBalance(C1), C("-500"));
     });
 
-    // The receipt's 250 and 20 go back to the receipt as money paid in advance.
-    step("reversal of a sale settled by a later receipt", [&] {
+    // What the two receipts gave it (250 and 20, and 30) goes back to them as
+    // money paid in advance.
+    step("reversal of a sale settled by later receipts", [&] {
         EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseSale(dm(), xs1, m); }),
                   Reversal::Status::Reversed);
         expectStock(P1, Main, 13, "55");
         expectStock(P2, Main, 70, "7.2857");
-        EXPECT_EQ(customerBalance(C2), C("-190")); // −90 return, −270 receipt, +170 repair
+        EXPECT_EQ(customerBalance(C2), C("-290")); // −90 return, −270 and −30 receipts, +100 repair
     });
 
     step("reversal of a transfer", [&] {
@@ -414,7 +474,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     expectBusinessDay(rows[4], "2024-04-02", {"60", "60", "0", "0", "0", "0", "0", "0", "0"});
     expectBusinessDay(rows[5], "2024-05-06",
                       {"14.5714", "55", "0", "0", "0", "0", "-40.4286", "-55", "14.5714"});
-    expectBusinessDay(rows[6], "2024-05-20", {"0", "0", "270", "110", "0", "170", "160", "0", "0"});
+    expectBusinessDay(rows[6], "2024-05-20", {"0", "0", "270", "110", "0", "100", "160", "0", "0"});
     expectBusinessDay(rows[7], "2024-07-01", {"0", "200", "200", "120", "0", "200", "80", "0", "0"});
 
     // Receivables and payables per partner: due, paid, discount, open.
@@ -422,9 +482,9 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     rf.allAccounts = true;
     const auto receivables = moneyRows(Receivables::customerTotals(rf), 2);
     EXPECT_EQ(receivables.value(C1), (std::vector<Currency>{C("200"), C("500"), C("0"), C("-300")}));
-    EXPECT_EQ(receivables.value(C2), (std::vector<Currency>{C("180"), C("350"), C("20"), C("-190")}));
+    EXPECT_EQ(receivables.value(C2), (std::vector<Currency>{C("180"), C("450"), C("20"), C("-290")}));
     EXPECT_EQ(customerBalance(C1), C("-300"));
-    EXPECT_EQ(customerBalance(C2), C("-190"));
+    EXPECT_EQ(customerBalance(C2), C("-290"));
     Payables::Filters pf;
     pf.allAccounts = true;
     const auto payables = moneyRows(Payables::supplierTotals(pf), 2);
@@ -433,7 +493,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     EXPECT_EQ(supplierBalance(S1), C("50"));
     EXPECT_EQ(supplierBalance(S2), C("-500"));
 
-    // 现金: 1000 − 300 + 20 + 250 − 400 + 100 + 1000 − 800 − 300.50 + 80;
+    // 现金: 1000 − 300 + 20 + 250 − 400 + 100 + 100 + 1000 − 800 − 300.50 + 80;
     // 银行: 5000 + 500 − 500 − 200 + 800 − 1200.
-    expectCash("649.50", "4400");
+    expectCash("749.50", "4400");
 }
