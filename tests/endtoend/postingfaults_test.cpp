@@ -117,6 +117,9 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
         worker.kill(); // SIGKILL
         ASSERT_TRUE(worker.waitForFinished(5000));
         if (QFileInfo(journal).size() > 0) ++killedInTransaction;
+        // Every posting the worker finished went through.
+        const QByteArray errors = worker.readAllStandardError();
+        EXPECT_FALSE(errors.contains("posting failed:")) << errors.toStdString();
 
         EXPECT_EQ(integrity(db()), QStringLiteral("ok"));
         EXPECT_TRUE(noHalfDocuments(db()));

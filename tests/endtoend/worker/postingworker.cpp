@@ -54,7 +54,8 @@ public:
         doc.header.paid = money("50");
         doc.header.discount = money("1.25");
         ScriptedMessages m;
-        Purchase::post(dm_, doc, m, now());
+        const Purchase::PostResult r = Purchase::post(dm_, doc, m, now());
+        report(r.status == Purchase::PostResult::Status::Posted, "purchase", r.error);
     }
 
     void sale(Sales::Kind kind) {
@@ -73,7 +74,8 @@ public:
         doc.header.received = money("100");
         doc.header.discount = money("2");
         ScriptedMessages m;
-        Sales::post(dm_, doc, m, now());
+        const Sales::PostResult r = Sales::post(dm_, doc, m, now());
+        report(r.status == Sales::PostResult::Status::Posted, "sale", r.error);
     }
 
     void stock(StockDocument::Kind kind) {
@@ -88,7 +90,8 @@ public:
         line(h.number, "00003", 2, "10");
         StockDocument::Document doc = StockDocument::load(db_, h);
         ScriptedMessages m;
-        StockDocument::post(dm_, doc, m, now());
+        const StockDocument::PostResult r = StockDocument::post(dm_, doc, m, now());
+        report(r.status == StockDocument::PostResult::Status::Posted, "stock document", r.error);
     }
 
     void settle(PartnerSettlement::Side side, const QString& partner) {
@@ -105,7 +108,8 @@ public:
         in.date = date_;
         ScriptedMessages yes;
         yes.answer(true);
-        post(dm_, in, a, yes, QDateTime(date_, now()));
+        const PostResult r = post(dm_, in, a, yes, QDateTime(date_, now()));
+        report(r.status == PostResult::Status::Posted, "settlement", r.error);
     }
 
     void repair() {
@@ -124,7 +128,8 @@ public:
         Repair::RepairOrder o = Repair::load(db_, h);
         o.header.received = money("30");
         ScriptedMessages m;
-        Repair::post(dm_, o, m, now());
+        const Repair::PostResult r = Repair::post(dm_, o, m, now());
+        report(r.status == Repair::PostResult::Status::Posted, "repair order", r.error);
     }
 
     void moneyRecords() {
@@ -134,7 +139,7 @@ public:
         r.date = date_;
         r.handler = Handler;
         r.account = Cash;
-        MoneyRecords::save(dm_, MoneyItems::Kind::Expense, r, now());
+        report(!MoneyRecords::save(dm_, MoneyItems::Kind::Expense, r, now()), "expense", {});
         CashBank::Transfer t;
         t.fromAccount = Cash;
         t.toAccount = QStringLiteral("银行");
@@ -142,7 +147,7 @@ public:
         t.date = date_;
         t.handler = Handler;
         QString group;
-        CashBank::save(dm_, t, group, QDateTime(date_, now()));
+        report(!CashBank::save(dm_, t, group, QDateTime(date_, now())), "cash transfer", {});
     }
 
     // The latest sale, purchase or transfer goes again.
@@ -153,9 +158,10 @@ public:
                              "select id from StockChange where Zt=7 order by Auto_ID desc limit 1"};
         const QString id = Sql::scalar(db_, QString::fromLatin1(sql[which])).toString();
         if (id.isEmpty()) return;
-        if (which == 0) Reversal::ReverseSale(dm_, id, m);
-        else if (which == 1) Reversal::ReversePurchase(dm_, id, m);
-        else Reversal::ReverseTransfer(dm_, id, m);
+        const Reversal::Status s = which == 0   ? Reversal::ReverseSale(dm_, id, m)
+                                   : which == 1 ? Reversal::ReversePurchase(dm_, id, m)
+                                                : Reversal::ReverseTransfer(dm_, id, m);
+        report(s == Reversal::Status::Reversed, "reversal", m.log.empty() ? QString() : m.log.back().text);
     }
 
     void next(int i) {
@@ -177,6 +183,12 @@ public:
     }
 
 private:
+    // A posting that did not go through is told to the test on stderr.
+    static void report(bool posted, const char* what, const QString& error) {
+        if (posted) return;
+        std::fprintf(stderr, "posting failed: %s %s\n", what, error.toUtf8().constData());
+        std::fflush(stderr);
+    }
     void line(const QString& number, const char* part, double qty, const char* price) {
         ScratchLines::add(db_, number, dm_.context().OperatorName, QString::fromLatin1(part), qty, money(price), {});
     }
