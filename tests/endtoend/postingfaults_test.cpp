@@ -4,6 +4,7 @@
 
 #include "shopyear.h"
 
+#include "cashbank.h"
 #include "expenses.h"
 #include "moneyitems.h"
 
@@ -170,6 +171,9 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
     Purchase::PurchaseHeader ph;
     Sales::SalesHeader sh;
     StockDocument::Header th;
+    Repair::RepairHeader rh;
+    StockCount::Created counted;
+    const QString hugeRemark(6000, QChar(0x5907)); // 备…: a row that needs pages of its own
     const auto manyLines = [&](const QString& number) {
         for (int i = 0; i < 150; ++i)
             ScratchLines::add(db(), number, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"), longRemark);
@@ -231,13 +235,98 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
              if (Reversal::ReverseSale(dm(), reversible, m) == Reversal::Status::Reversed) return QString();
              return m.log.empty() ? QStringLiteral("no message") : m.log.back().text;
          }},
+        {"repair order",
+         [&] {
+             rh.number = Repair::nextNumber(db(), QDate(2024, 3, 2), QTime(9, 0, 30));
+             rh.date = QDate(2024, 3, 2);
+             rh.customerId = QStringLiteral("00002");
+             rh.customerName = customerName(rh.customerId);
+             rh.warehouse = QStringLiteral("总库");
+             rh.handler = QStringLiteral("张三");
+             rh.settlement = QStringLiteral("现金");
+             rh.pickupDate = rh.date;
+             rh.remark = hugeRemark;
+             manyLines(rh.number);
+             RepairItems::stage(db(), rh.number, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
+             EXPECT_FALSE(RepairItems::saveStaged(db(), rh.number));
+         },
+         [&] {
+             Repair::RepairOrder o = Repair::load(db(), rh);
+             o.header.received = C("30");
+             ScriptedMessages m;
+             return Repair::post(dm(), o, m, QTime(13, 0, 0)).error;
+         }},
+        {"receipt", [] {},
+         [&] {
+             using namespace PartnerSettlement;
+             Allocation a(openDocuments(db(), Side::Customer, QStringLiteral("00002")));
+             a.setCash(C("120"));
+             a.tickAll(true);
+             PaymentInput in;
+             in.side = Side::Customer;
+             in.partnerId = QStringLiteral("00002");
+             in.settlement = QStringLiteral("现金");
+             in.handler = QStringLiteral("张三");
+             in.remark = hugeRemark;
+             in.date = QDate(2024, 3, 3);
+             ScriptedMessages yes;
+             yes.answer(true);
+             return post(dm(), in, a, yes, QDateTime(in.date, QTime(9, 0, 0))).error;
+         }},
+        {"count correction",
+         [&] {
+             StockCount::FromStock request;
+             request.warehouse = QStringLiteral("总库");
+             counted = StockCount::createFromStock(db(), request, QDateTime(QDate(2024, 3, 4), QTime(9, 0, 0)));
+             counted.sheet.handler = QStringLiteral("张三");
+             counted.sheet.remark = hugeRemark;
+             exec("update StockPD set PD_SL=PD_SL+1 where pd_id=:v0", {counted.sheet.number});
+         },
+         [&] {
+             ScriptedMessages yes;
+             yes.answer(true);
+             return StockCount::correct(dm(), counted.sheet, yes, QDateTime(QDate(2024, 3, 4), QTime(17, 0, 0))).error;
+         }},
+        {"expense", [] {},
+         [&] {
+             MoneyRecords::MoneyRecord r;
+             r.item = QStringLiteral("房租");
+             r.amount = C("1200");
+             r.date = QDate(2024, 3, 5);
+             r.handler = QStringLiteral("张三");
+             r.account = QStringLiteral("现金");
+             r.remark = hugeRemark;
+             try {
+                 MoneyRecords::save(dm(), MoneyItems::Kind::Expense, r);
+                 return QString();
+             } catch (const DbError& e) {
+                 return e.message();
+             }
+         }},
+        {"cash transfer", [] {},
+         [&] {
+             CashBank::Transfer t;
+             t.fromAccount = QStringLiteral("现金");
+             t.toAccount = QStringLiteral("银行");
+             t.amount = C("800");
+             t.date = QDate(2024, 3, 5);
+             t.handler = QStringLiteral("张三");
+             t.remark = hugeRemark;
+             QString group;
+             try {
+                 CashBank::save(dm(), t, group);
+                 return QString();
+             } catch (const DbError& e) {
+                 return e.message();
+             }
+         }},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.stage();
-        const QStringList tables{"PJ_RK",   "PJ_CK",  "StockChange", "Stock",  "GhsFk", "KhFk",
-                                 "Del_PJ", "Del_StockChange", "T_Table", "UseLog"};
+        const QStringList tables{"PJ_RK",  "PJ_CK",           "StockChange", "Stock",  "GhsFk",   "KhFk",
+                                 "Del_PJ", "Del_StockChange", "T_Table",     "UseLog", "Fy_Sr_jl", "Xj_Yh_jl"};
         const auto snapshot = [&] {
             QStringList counts;
             for (const QString& t : tables)
@@ -247,6 +336,8 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
             counts << Sql::texts(db(), QStringLiteral("select C_ID||' '||C_Money from CustomerBasic order by C_ID"));
             counts << Sql::texts(db(),
                                  QStringLiteral("select Provide_id||' '||Provide_Money from ProvideBasic order by 1"));
+            counts << Sql::texts(db(), QStringLiteral("select id||' '||SS_je||' '||YH_je from PJ_CK order by id"));
+            counts << Sql::texts(db(), QStringLiteral("select id||' '||PDZT from StockPD order by id"));
             return counts;
         };
         const QStringList before = snapshot();

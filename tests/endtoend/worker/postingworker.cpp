@@ -15,6 +15,7 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
+#include "stockcount.h"
 #include "stockdocument.h"
 #include "tdm.h"
 
@@ -150,6 +151,21 @@ public:
         report(!CashBank::save(dm_, t, group, QDateTime(date_, now())), "cash transfer", {});
     }
 
+    // A count of 分库 that finds one more of its first part, corrected.
+    void count() {
+        StockCount::FromStock request;
+        request.warehouse = Branch;
+        StockCount::Created c = StockCount::createFromStock(db_, request, QDateTime(date_, now()));
+        if (c.lines == 0) return;
+        c.sheet.handler = Handler;
+        Sql::exec(db_, QStringLiteral("update StockPD set PD_SL=PD_SL+1 where id=(select min(id) from StockPD where pd_id=:v0)"),
+                  {c.sheet.number});
+        ScriptedMessages yes;
+        yes.answer(true);
+        const StockCount::CorrectionResult r = StockCount::correct(dm_, c.sheet, yes, QDateTime(date_, now()));
+        report(r.status == StockCount::CorrectionResult::Status::Corrected, "count correction", r.error);
+    }
+
     // The latest sale, purchase or transfer goes again.
     void reverse(int which) {
         ScriptedMessages m;
@@ -165,7 +181,7 @@ public:
     }
 
     void next(int i) {
-        switch (i % 13) {
+        switch (i % 14) {
         case 0: purchase(Purchase::Kind::Purchase); break;
         case 1: sale(Sales::Kind::Sale); break;
         case 2: stock(StockDocument::Kind::Transfer); break;
@@ -177,8 +193,9 @@ public:
         case 8: stock(StockDocument::Kind::Overflow); break;
         case 9: moneyRecords(); break;
         case 10: settle(PartnerSettlement::Side::Supplier, QStringLiteral("00001")); break;
-        case 11: reverse((i / 13) % 3); break;
-        case 12: reverse(((i / 13) + 1) % 3); break;
+        case 11: reverse((i / 14) % 3); break;
+        case 12: reverse(((i / 14) + 1) % 3); break;
+        case 13: count(); break;
         }
     }
 
