@@ -10,6 +10,8 @@
 #include "shopyear.h"
 
 #include "cashbank.h"
+#include "customers.h"
+#include "suppliers.h"
 #include "expenses.h"
 #include "moneyitems.h"
 
@@ -48,6 +50,49 @@ protected:
         cash_[QStringLiteral("银行")] = C("5000");
         EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Expense, QStringLiteral("房租"), {}));
         EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Income, QStringLiteral("废品回收"), {}));
+        // A supplier and a customer who start with a balance.
+        Suppliers::SupplierRecord s;
+        s.Provide_id = QStringLiteral("00003");
+        s.Provide_Name = QStringLiteral("远东汽配");
+        s.Provide_Qcje = C("1000");
+        EXPECT_FALSE(Suppliers::add(db(), s, QDateTime(QDate(2023, 12, 31), QTime(9, 0, 0))));
+        Customers::CustomerRecord c;
+        c.C_ID = QStringLiteral("00003");
+        c.C_Name = QStringLiteral("快修店");
+        c.C_Type = QStringLiteral("00000001");
+        c.Customer_Qcje = C("-200");
+        EXPECT_FALSE(Customers::add(db(), c, QDateTime(QDate(2023, 12, 31), QTime(9, 0, 0))));
+        balance_["S00003"] = opening_["S00003"] = C("1000");
+        balance_["C00003"] = opening_["C00003"] = C("-200");
+    }
+
+    QString partner() { return any<QString>({"00001", "00002", "00003"}); }
+    QString nameOf(bool customer, const QString& code) {
+        return customer ? Sql::scalar(db(), QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"), {code})
+                              .toString()
+                        : Sql::scalar(db(), QStringLiteral("select Provide_Name from ProvideBasic where Provide_id=:v0"),
+                                      {code})
+                              .toString();
+    }
+
+    // A new opening balance for a partner who started with one: taken while
+    // the balance is still the opening balance, ignored once it moved.
+    void opening() {
+        const bool customer = pick(2);
+        const Currency balance = Currency::fromRaw((pick(100001) - 50000) * 100);
+        const QString key = customer ? QStringLiteral("C00003") : QStringLiteral("S00003");
+        if (customer) {
+            Customers::CustomerRecord c = *Customers::load(db(), QStringLiteral("00003"));
+            EXPECT_EQ(c.openingLocked, balance_[key] != opening_[key]);
+            c.Customer_Qcje = balance;
+            ASSERT_FALSE(Customers::modify(db(), c, QDateTime(today(), now())));
+        } else {
+            Suppliers::SupplierRecord s = *Suppliers::load(db(), QStringLiteral("00003"));
+            EXPECT_EQ(s.openingLocked, balance_[key] != opening_[key]);
+            s.Provide_Qcje = balance;
+            ASSERT_FALSE(Suppliers::modify(db(), s, QDateTime(today(), now())));
+        }
+        if (balance_[key] == opening_[key]) balance_[key] = opening_[key] = balance;
     }
 
     std::mt19937 random{1};
@@ -87,8 +132,8 @@ protected:
         h.kind = isReturn ? Purchase::Kind::Return : Purchase::Kind::Purchase;
         h.number = *Purchase::nextNumber(db(), h.kind, today(), ctx());
         h.date = today();
-        h.supplierId = any<QString>({"00001", "00002"});
-        h.supplierName = supplierName(h.supplierId);
+        h.supplierId = partner();
+        h.supplierName = nameOf(false, h.supplierId);
         h.warehouse = ware();
         h.handler = QStringLiteral("张三");
         h.settlement = account();
@@ -112,8 +157,8 @@ protected:
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, today(), ctx());
         h.date = today();
-        h.customerId = any<QString>({"00001", "00002"});
-        h.customerName = customerName(h.customerId);
+        h.customerId = partner();
+        h.customerName = nameOf(true, h.customerId);
         h.warehouse = ware();
         h.handler = QStringLiteral("张三");
         h.settlement = account();
@@ -188,7 +233,7 @@ protected:
         const Side side = pick(2) ? Side::Customer : Side::Supplier;
         PaymentInput in;
         in.side = side;
-        in.partnerId = any<QString>({"00001", "00002"});
+        in.partnerId = partner();
         in.settlement = account();
         in.handler = QStringLiteral("张三");
         in.date = today();
@@ -308,7 +353,7 @@ protected:
                 problems << QStringLiteral("stock %1 %2: %3, model %4")
                                 .arg(it.key().first, it.key().second, Quantity::toText(held.value(it.key())),
                                      Quantity::toText(it.value()));
-        for (const QString& id : {QStringLiteral("00001"), QStringLiteral("00002")}) {
+        for (const QString& id : {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}) {
             if (supplierBalance(id) != balance_.value("S" + id))
                 problems << "supplier " + id + ": " + supplierBalance(id).toText() + ", model " +
                                 balance_.value("S" + id).toText();
@@ -328,6 +373,7 @@ protected:
     std::map<QString, Effect> live_;
     QMap<StockKey, double> stock_;
     QMap<QString, Currency> balance_;
+    QMap<QString, Currency> opening_;
     QMap<QString, Currency> cash_;
 };
 
@@ -337,7 +383,7 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     RecordProperty("seed", int(seed));
     random.seed(seed);
     for (step_ = 0; step_ < steps; ++step_) {
-        const int what = pick(16);
+        const int what = pick(17);
         SCOPED_TRACE("step " + std::to_string(step_) + " kind " + std::to_string(what) +
                      ", PARTSHOP_RANDOM_SEED=" + std::to_string(seed));
         this->step("random", [&] {
@@ -353,6 +399,7 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
             case 10: case 11: settle(); break;
             case 12: count(); break;
             case 13: money(); break;
+            case 14: opening(); break;
             default: reverseAny(); break;
             }
         });
