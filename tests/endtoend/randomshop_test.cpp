@@ -284,6 +284,53 @@ protected:
         if (!gain.stock.empty()) book(r.gainNumber, gain);
     }
 
+    // A record or a cash transfer made earlier is changed or deleted.
+    void changeMoney() {
+        if (!records_.empty() && pick(2)) {
+            auto it = records_.begin();
+            std::advance(it, pick(int(records_.size())));
+            const auto [expense, account, amount] = it->second;
+            const MoneyItems::Kind kind = expense ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income;
+            cash_[account] += expense ? amount : -amount;
+            if (pick(3) == 0) {
+                ASSERT_TRUE(MoneyRecords::remove(dm(), kind, it->first));
+                records_.erase(it);
+                return;
+            }
+            std::optional<MoneyRecords::MoneyRecord> r = MoneyRecords::load(db(), it->first);
+            ASSERT_TRUE(r);
+            r->amount = Currency::fromRaw((1 + pick(10000)) * 100);
+            r->account = account == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+            ASSERT_FALSE(MoneyRecords::save(dm(), kind, *r, now()));
+            cash_[r->account] += expense ? -r->amount : r->amount;
+            it->second = {expense, r->account, r->amount};
+        } else if (!transfers_.empty()) {
+            auto it = transfers_.begin();
+            std::advance(it, pick(int(transfers_.size())));
+            const auto [from, amount] = it->second;
+            const QString to = from == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+            cash_[from] += amount;
+            cash_[to] -= amount;
+            QString group = it->first;
+            transfers_.erase(it);
+            if (pick(3) == 0) {
+                ASSERT_TRUE(CashBank::remove(dm(), group, from, -amount));
+                return;
+            }
+            const std::optional<CashBank::Loaded> loaded = CashBank::load(db(), group, -amount);
+            ASSERT_TRUE(loaded && loaded->transfer);
+            CashBank::Transfer t = *loaded->transfer;
+            EXPECT_EQ(t.fromAccount, from);
+            EXPECT_EQ(t.amount, amount);
+            std::swap(t.fromAccount, t.toAccount);
+            t.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+            ASSERT_FALSE(CashBank::save(dm(), t, group, QDateTime(today(), now())));
+            cash_[t.fromAccount] -= t.amount;
+            cash_[t.toAccount] += t.amount;
+            transfers_[group] = {t.fromAccount, t.amount};
+        }
+    }
+
     void money() {
         const bool expense = pick(2);
         MoneyRecords::MoneyRecord r;
@@ -294,6 +341,7 @@ protected:
         r.account = account();
         ASSERT_FALSE(MoneyRecords::save(dm(), expense ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income, r, now()));
         cash_[r.account] += expense ? -r.amount : r.amount;
+        records_[r.id] = {expense, r.account, r.amount};
 
         CashBank::Transfer t;
         t.fromAccount = account();
@@ -305,6 +353,7 @@ protected:
         ASSERT_FALSE(CashBank::save(dm(), t, group, QDateTime(today(), now())));
         cash_[t.fromAccount] -= t.amount;
         cash_[t.toAccount] += t.amount;
+        transfers_[group] = {t.fromAccount, t.amount};
     }
 
     void reverseAny() {
@@ -374,6 +423,8 @@ protected:
     QMap<StockKey, double> stock_;
     QMap<QString, Currency> balance_;
     QMap<QString, Currency> opening_;
+    std::map<qint64, std::tuple<bool, QString, Currency>> records_; // expense?, account, amount
+    std::map<QString, std::pair<QString, Currency>> transfers_;     // paying account, amount
     QMap<QString, Currency> cash_;
 };
 
@@ -383,7 +434,7 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     RecordProperty("seed", int(seed));
     random.seed(seed);
     for (step_ = 0; step_ < steps; ++step_) {
-        const int what = pick(17);
+        const int what = pick(18);
         SCOPED_TRACE("step " + std::to_string(step_) + " kind " + std::to_string(what) +
                      ", PARTSHOP_RANDOM_SEED=" + std::to_string(seed));
         this->step("random", [&] {
@@ -400,6 +451,7 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
             case 12: count(); break;
             case 13: money(); break;
             case 14: opening(); break;
+            case 15: changeMoney(); break;
             default: reverseAny(); break;
             }
         });
