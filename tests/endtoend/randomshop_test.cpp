@@ -9,11 +9,15 @@
 
 #include "shopyear.h"
 
+#include "businessreport.h"
 #include "cashbank.h"
 #include "customers.h"
 #include "suppliers.h"
 #include "expenses.h"
 #include "moneyitems.h"
+#include "payables.h"
+#include "profitstatement.h"
+#include "receivables.h"
 
 #include <random>
 
@@ -458,4 +462,50 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
         compare();
         if (HasFailure()) break;
     }
+
+    // The reports agree with each other: the months of the profit statement
+    // add up to the whole, the business report's days to its months and its
+    // warehouses to all of them, its turnover and cost of sales to the
+    // statement's, and the open amounts per partner to the balances.
+    const ProfitStatement::Amounts whole = ProfitStatement::amounts(db());
+    ProfitStatement::Amounts months{};
+    for (int m = 1; m <= 12; ++m) {
+        const ProfitStatement::Amounts a = ProfitStatement::amounts(db(), Period::month(2024, m));
+        for (int line = 0; line < ProfitStatement::LineCount; ++line)
+            months[line] += a[line];
+    }
+    EXPECT_EQ(months, whole);
+
+    using BusinessReport::Row;
+    const auto total = [](const std::vector<Row>& rows) {
+        std::vector<Currency> t(9);
+        for (const Row& r : rows) {
+            const Currency v[] = {r.received, r.issued, r.turnover, r.salesCost, r.discount,
+                                  r.unpaid,   r.profit, r.loss,     r.gain};
+            for (int i = 0; i < 9; ++i)
+                t[std::size_t(i)] += v[i];
+        }
+        return t;
+    };
+    const Period::Range year = Period::year(2024);
+    const std::vector<Currency> days = total(BusinessReport::rows(db(), BusinessReport::Span::Day, year, {}));
+    EXPECT_EQ(total(BusinessReport::rows(db(), BusinessReport::Span::Month, year, {})), days);
+    std::vector<Currency> warehouses(9);
+    for (const QString& w : {QStringLiteral("总库"), QStringLiteral("分库")}) {
+        const std::vector<Currency> t = total(BusinessReport::rows(db(), BusinessReport::Span::Day, year, w));
+        for (std::size_t i = 0; i < 9; ++i)
+            warehouses[i] += t[i];
+    }
+    EXPECT_EQ(warehouses, days);
+    EXPECT_EQ(days[2], whole[ProfitStatement::SalesIncome]);
+    EXPECT_EQ(days[3], whole[ProfitStatement::SalesCost]);
+
+    Receivables::Filters rf;
+    rf.allAccounts = true;
+    for (const auto& [id, v] : moneyRows(Receivables::customerTotals(rf), 2).toStdMap())
+        EXPECT_EQ(v[3], customerBalance(id)) << id.toStdString();
+    Payables::Filters pf;
+    pf.allAccounts = true;
+    for (const auto& [id, v] : moneyRows(Payables::supplierTotals(pf), 2).toStdMap())
+        EXPECT_EQ(v[3], supplierBalance(id)) << id.toStdString();
 }
