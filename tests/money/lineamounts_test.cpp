@@ -2,6 +2,7 @@
 // decimals, so a month is the sum of its days whatever the lines' fractions.
 
 #include "businessreport.h"
+#include "journal.h"
 #include "moneyfixture.h"
 #include "profitstatement.h"
 
@@ -64,4 +65,41 @@ TEST_F(LineAmountsTest, AMonthIsTheSumOfItsDaysLineByLine) {
     EXPECT_EQ(month[0].gain, C("12.3456"));
     EXPECT_EQ(month[0].issued, C("12.3456"));
     EXPECT_EQ(month[0].received, C("12.3456"));
+}
+
+// The journal's amount of a stock document is the document's own total.
+TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
+    ctx().AllowNegativeStock = true;
+    StockDocument::Header h;
+    h.kind = StockDocument::Kind::Transfer;
+    h.number = *StockDocument::nextNumber(db(), h.kind, QDate(2024, 3, 1), ctx());
+    h.date = QDate(2024, 3, 1);
+    h.warehouse = QStringLiteral("总库");
+    h.receiving = QStringLiteral("分库");
+    h.handler = QStringLiteral("张三");
+    for (const char* part : {"00001", "00002"})
+        ScratchLines::add(db(), h.number, ctx().OperatorName, QString::fromLatin1(part), 0.5, C(HalfPrice), {});
+    StockDocument::Document doc = StockDocument::load(db(), h);
+    ASSERT_EQ(doc.totalAmount(), C("12.3456"));
+    ScriptedMessages m;
+    ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status, StockDocument::PostResult::Status::Posted);
+
+    Journal::Filter f;
+    f.from = f.to = QDate(2024, 3, 1);
+    QSqlQuery q = Sql::exec(db(), Journal::postedStatement(f));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("12.3456")) << q.value(1).toString().toStdString();
+    }
+    EXPECT_EQ(rows, 2); // the sending and the receiving half
+
+    ASSERT_EQ(Reversal::ReverseTransfer(dm(), h.number, m), Reversal::Status::Reversed);
+    q = Sql::exec(db(), Journal::reversedStatement(f));
+    rows = 0;
+    while (q.next()) {
+        ++rows;
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("12.3456"));
+    }
+    EXPECT_EQ(rows, 2);
 }
