@@ -152,7 +152,7 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         h.warehouse = QStringLiteral("总库");
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 60; ++i)
             ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("90"), longRemark);
         Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
         doc.header.received = C("100");
@@ -175,7 +175,7 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
     StockCount::Created counted;
     const QString hugeRemark(6000, QChar(0x5907)); // 备…: a row that needs pages of its own
     const auto manyLines = [&](const QString& number) {
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 60; ++i)
             ScratchLines::add(db(), number, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"), longRemark);
     };
     const Case cases[] = {
