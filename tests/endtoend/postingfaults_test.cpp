@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -92,10 +94,11 @@ protected:
     }
 };
 
-// The worker is killed at random moments while it posts; after each kill the
-// file is sound, no document is half there and the books hold. The number of
-// kills is PARTSHOP_KILL_LOOPS (15 unless set); PARTSHOP_KILL_SEED repeats a
-// run's moments.
+// The worker is killed at random moments while it posts; after each run the
+// file is sound, no document is half there and the books hold. Every other
+// run two workers, two operators, post at once and are killed in turn. The
+// number of runs is PARTSHOP_KILL_LOOPS (15 unless set); PARTSHOP_KILL_SEED
+// repeats a test's moments.
 TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
     const int loops = envNumber("PARTSHOP_KILL_LOOPS", 15);
     const unsigned seed = unsigned(envNumber("PARTSHOP_KILL_SEED", int(std::random_device{}() & 0x7fffffff)));
@@ -106,21 +109,34 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
     int killedInTransaction = 0;
     for (int run = 0; run < loops; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + ", PARTSHOP_KILL_SEED=" + std::to_string(seed));
-        QProcess worker;
-        worker.setProgram(QStringLiteral(PARTSHOP_POSTING_WORKER));
-        worker.setArguments({QString::number(run)});
-        worker.start();
-        ASSERT_TRUE(worker.waitForStarted(5000));
-        ASSERT_TRUE(worker.waitForReadyRead(10000)) << worker.readAllStandardError().toStdString();
-        ASSERT_EQ(worker.readLine().trimmed(), QByteArray("ready"));
-        QThread::msleep(std::uniform_int_distribution<int>(5, 400)(random));
-        ASSERT_EQ(worker.state(), QProcess::Running) << worker.readAllStandardError().toStdString();
-        worker.kill(); // SIGKILL
-        ASSERT_TRUE(worker.waitForFinished(5000));
-        if (QFileInfo(journal).size() > 0) ++killedInTransaction;
-        // Every posting the worker finished went through.
-        const QByteArray errors = worker.readAllStandardError();
-        EXPECT_FALSE(errors.contains("posting failed:")) << errors.toStdString();
+        // Every other run two workers post at once on the same set, as two
+        // programs sharing it would, and are killed one after the other.
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int w = 0; w < 1 + run % 2; ++w) {
+            auto worker = std::make_unique<QProcess>();
+            worker->setProgram(QStringLiteral(PARTSHOP_POSTING_WORKER));
+            worker->setArguments({QString::number(run), QString::number(w * 7),
+                                  w == 0 ? QStringLiteral("first") : QStringLiteral("second")});
+            worker->start();
+            ASSERT_TRUE(worker->waitForStarted(5000));
+            ASSERT_TRUE(worker->waitForReadyRead(10000)) << worker->readAllStandardError().toStdString();
+            ASSERT_EQ(worker->readLine().trimmed(), QByteArray("ready"));
+            workers.push_back(std::move(worker));
+        }
+        for (auto& worker : workers) {
+            worker->write("go\n");
+            ASSERT_TRUE(worker->waitForBytesWritten(5000));
+        }
+        for (auto& worker : workers) {
+            QThread::msleep(std::uniform_int_distribution<int>(5, 400 / int(workers.size()))(random));
+            ASSERT_EQ(worker->state(), QProcess::Running) << worker->readAllStandardError().toStdString();
+            worker->kill(); // SIGKILL
+            ASSERT_TRUE(worker->waitForFinished(5000));
+            if (QFileInfo(journal).size() > 0) ++killedInTransaction;
+            // Every posting the worker finished went through.
+            const QByteArray errors = worker->readAllStandardError();
+            EXPECT_FALSE(errors.contains("posting failed:")) << errors.toStdString();
+        }
 
         EXPECT_EQ(integrity(db()), QStringLiteral("ok"));
         EXPECT_TRUE(noHalfDocuments(db()));

@@ -1,8 +1,11 @@
 // The posting worker of the fault tests: posts documents of every kind in a
 // loop on the account set of the program folder in PARTSHOP_HOME, until it
-// is killed. It prints "ready" once connected. Its one argument, the run's
+// is killed. It prints "ready" once connected and starts when a line comes
+// on its standard input. Its first argument, the run's
 // number, chooses the documents' day, so that runs do not use up one day's
-// serials.
+// serials; a second one starts its round of postings further on, so that two
+// workers at once post different kinds; a third, "second", makes it another
+// operator.
 
 #include "cashbank.h"
 #include "expenses.h"
@@ -56,7 +59,7 @@ public:
         doc.header.discount = money("1.25");
         ScriptedMessages m;
         const Purchase::PostResult r = Purchase::post(dm_, doc, m, now());
-        report(r.status == Purchase::PostResult::Status::Posted, "purchase", r.error);
+        report(r.status == Purchase::PostResult::Status::Posted, "purchase", r.refusal ? r.refusal->text : r.error);
     }
 
     void sale(Sales::Kind kind) {
@@ -76,7 +79,7 @@ public:
         doc.header.discount = money("2");
         ScriptedMessages m;
         const Sales::PostResult r = Sales::post(dm_, doc, m, now());
-        report(r.status == Sales::PostResult::Status::Posted, "sale", r.error);
+        report(r.status == Sales::PostResult::Status::Posted, "sale", r.refusal ? r.refusal->text : r.error);
     }
 
     void stock(StockDocument::Kind kind) {
@@ -92,7 +95,8 @@ public:
         StockDocument::Document doc = StockDocument::load(db_, h);
         ScriptedMessages m;
         const StockDocument::PostResult r = StockDocument::post(dm_, doc, m, now());
-        report(r.status == StockDocument::PostResult::Status::Posted, "stock document", r.error);
+        report(r.status == StockDocument::PostResult::Status::Posted, "stock document",
+               r.refusal ? r.refusal->text : r.error);
     }
 
     void settle(PartnerSettlement::Side side, const QString& partner) {
@@ -110,7 +114,8 @@ public:
         ScriptedMessages yes;
         yes.answer(true);
         const PostResult r = post(dm_, in, a, yes, QDateTime(date_, now()));
-        report(r.status == PostResult::Status::Posted, "settlement", r.error);
+        // Another worker may have settled or reversed a ticked document meanwhile.
+        report(r.status == PostResult::Status::Posted || r.status == PostResult::Status::Stale, "settlement", r.error);
     }
 
     void repair() {
@@ -130,7 +135,7 @@ public:
         o.header.received = money("30");
         ScriptedMessages m;
         const Repair::PostResult r = Repair::post(dm_, o, m, now());
-        report(r.status == Repair::PostResult::Status::Posted, "repair order", r.error);
+        report(r.status == Repair::PostResult::Status::Posted, "repair order", r.refusal ? r.refusal->text : r.error);
     }
 
     void moneyRecords() {
@@ -177,7 +182,9 @@ public:
         const Reversal::Status s = which == 0   ? Reversal::ReverseSale(dm_, id, m)
                                    : which == 1 ? Reversal::ReversePurchase(dm_, id, m)
                                                 : Reversal::ReverseTransfer(dm_, id, m);
-        report(s == Reversal::Status::Reversed, "reversal", m.log.empty() ? QString() : m.log.back().text);
+        // Another worker may have reversed it first.
+        report(s == Reversal::Status::Reversed || s == Reversal::Status::Missing, "reversal",
+               m.log.empty() ? QString() : m.log.back().text);
     }
 
     void next(int i) {
@@ -226,15 +233,24 @@ int main(int argc, char** argv) {
     try {
         TDM dm;
         dm.connectTo(QStringLiteral("data/test.mdb"), QStringLiteral("默认账套"));
-        dm.context().OperatorName = QStringLiteral("admin");
-        dm.context().OperatorID = QStringLiteral("01");
+        // A second worker is another operator, as a second program on the set
+        // would be: each operator's documents are numbered, and their lines
+        // kept on the entry form, apart.
+        const bool second = argc > 3 && QString::fromLatin1(argv[3]) == QStringLiteral("second");
+        dm.context().OperatorName = second ? QStringLiteral("clerk") : QStringLiteral("admin");
+        dm.context().OperatorID = second ? QStringLiteral("02") : QStringLiteral("01");
+        for (QString& rights : dm.context().OperatorRights)
+            rights = QString(30, QLatin1Char('1'));
         dm.context().AllowNegativeStock = true;
-        // Lines a killed run left on the entry forms are not posted.
-        Sql::exec(dm.db(), QStringLiteral("delete from T_Table"));
+        // Lines a killed run left on the operator's entry forms are not posted.
+        Sql::exec(dm.db(), QStringLiteral("delete from T_Table where U_Name=:v0"), {dm.context().OperatorName});
         Worker w(dm, QDate(2020, 1, 1).addDays(run));
         std::puts("ready");
         std::fflush(stdout);
-        for (int i = 0;; ++i)
+        // Workers started together begin together, on the test's word.
+        char go[8];
+        if (!std::fgets(go, sizeof go, stdin)) return 0;
+        for (int i = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;; ++i)
             w.next(i);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
