@@ -477,6 +477,19 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     expectBusinessDay(rows[6], "2024-05-20", {"0", "0", "270", "110", "0", "100", "160", "0", "0"});
     expectBusinessDay(rows[7], "2024-07-01", {"0", "200", "200", "120", "0", "200", "80", "0", "0"});
 
+    // The printed summaries of the count's day and of the repair order's day.
+    const auto summary = [&](const BusinessReport::Row& r, const std::map<QString, QString>& expected) {
+        SCOPED_TRACE(r.rq.toStdString());
+        const PrintJob job = BusinessReport::summaryJob(db(), BusinessReport::Span::Day, r, {});
+        for (const auto& [name, text] : expected)
+            EXPECT_EQ(job.variable(name), text) << name.toStdString();
+    };
+    summary(rows[5], {{"入库总额", "14.57"}, {"出库总额", "55.00"}, {"当日报损", "55.00"}, {"当日报溢", "14.57"},
+                      {"当日毛利", "-40.43"}, {"报溢入库", "14.57"}, {"报损出库", "55.00"}, {"营业总额", "0.00"},
+                      {"配件销售金额", "0.00"}});
+    summary(rows[6], {{"营业总额", "270.00"}, {"销售成本", "110.00"}, {"欠款金额", "100.00"}, {"当日毛利", "160.00"},
+                      {"配件销售金额", "190.00"}, {"配件销售成本", "110.00"}, {"出库总额", "0.00"}});
+
     // Receivables and payables per partner: due, paid, discount, open.
     Receivables::Filters rf;
     rf.allAccounts = true;
