@@ -119,7 +119,7 @@ protected:
         if (paid + discount > due) discount = due - paid;
         return {paid, discount};
     }
-    QDate today() { return QDate(2024, 1, 1).addDays(step_ / 3); }
+    QDate today() { return QDate(2024, 1, 1).addDays((step_ / 3) % 366); } // within 2024
     QTime now() { return QTime(8, 0, 0).addSecs(step_ * 7); }
 
     std::vector<ScratchLine> lines(const QString& number, bool whole = false) {
