@@ -1,8 +1,8 @@
 #include "journal.h"
 
 #include "codes.h"
-#include "period.h"
 #include "moneysql.h"
+#include "period.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -93,8 +93,8 @@ QString stockMember(const QString& moves, const QString& where) {
                            QStringLiteral("),4)");
     return QStringLiteral("select ") + rowColumns() + QStringLiteral("s.bz as bz,") + amount +
            QStringLiteral(" as ys,") + amount +
-           QStringLiteral(" as ss,0 as yh_je,0 as yfk_je,0 as qkje from ") +
-           moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where + QStringLiteral(" group by ") +
+           QStringLiteral(" as ss,0 as yh_je,0 as yfk_je,0 as qkje from ") + moves +
+           QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where + QStringLiteral(" group by ") +
            GroupColumns + QStringLiteral(",s.bz");
 }
 

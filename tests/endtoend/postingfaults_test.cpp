@@ -25,10 +25,10 @@ struct Orphans {
     const char* sql;
 };
 const Orphans kOrphans[] = {
-    {"purchase header without its lines",
-     "select id from PJ_RK where dj_zt in (1,2) and id not in (select id from StockChange where Zt in (2,3))"},
-    {"sales or repair header without its lines",
-     "select id from PJ_CK where dj_zt in (1,2,4) and id not in (select id from StockChange where Zt in (4,5,6))"},
+    {"purchase header without its lines", "select id from PJ_RK where dj_zt in (1,2) and id not in (select "
+                                          "id from StockChange where Zt in (2,3))"},
+    {"sales or repair header without its lines", "select id from PJ_CK where dj_zt in (1,2,4) and id not in "
+                                                 "(select id from StockChange where Zt in (4,5,6))"},
     {"purchase lines without their header",
      "select distinct id from StockChange where Zt in (2,3) and id not in (select id from PJ_RK)"},
     {"sales or repair lines without their header",
@@ -36,8 +36,10 @@ const Orphans kOrphans[] = {
     {"transfer with one side only",
      "select id from StockChange where Zt in (7,8) group by id "
      "having sum(case when Zt=7 then 1 else 0 end)<>sum(case when Zt=8 then 1 else 0 end)"},
-    {"supplier money without its document", "select Fk_ID from GhsFk where Fk_ID not in (select id from PJ_RK)"},
-    {"customer money without its document", "select Fk_ID from KhFk where Fk_ID not in (select id from PJ_CK)"},
+    {"supplier money without its document",
+     "select Fk_ID from GhsFk where Fk_ID not in (select id from PJ_RK)"},
+    {"customer money without its document",
+     "select Fk_ID from KhFk where Fk_ID not in (select id from PJ_CK)"},
     {"purchase paid without its money row",
      "select id from PJ_RK where coalesce(SF,0)<>0 and id not in (select Fk_ID from GhsFk)"},
     {"sale or receipt paid without its money row",
@@ -50,8 +52,8 @@ const Orphans kOrphans[] = {
     {"reversed document still posted",
      "select id from Del_PJ where id in (select id from PJ_RK) or id in (select id from PJ_CK) union all "
      "select id from Del_StockChange where id in (select id from StockChange)"},
-    {"reversed lines without their reversed header",
-     "select distinct id from Del_StockChange where Zt between 2 and 6 and id not in (select id from Del_PJ)"},
+    {"reversed lines without their reversed header", "select distinct id from Del_StockChange where Zt "
+                                                     "between 2 and 6 and id not in (select id from Del_PJ)"},
     {"reversed header without its reversed lines",
      "select id from Del_PJ where id not in (select id from Del_StockChange)"},
 };
@@ -60,7 +62,8 @@ const Orphans kOrphans[] = {
     QStringList problems;
     for (const Orphans& o : kOrphans) {
         const QStringList ids = Sql::texts(db, QString::fromLatin1(o.sql));
-        if (!ids.isEmpty()) problems << QString::fromLatin1(o.what) + QStringLiteral(": ") + ids.join(QLatin1Char(' '));
+        if (!ids.isEmpty())
+            problems << QString::fromLatin1(o.what) + QStringLiteral(": ") + ids.join(QLatin1Char(' '));
     }
     if (problems.isEmpty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << problems.join(QLatin1Char('\n')).toStdString();
@@ -89,8 +92,9 @@ protected:
     }
 
     int documents() {
-        return count("select (select count(*) from PJ_RK)+(select count(*) from PJ_CK)+"
-                     "(select count(distinct id) from StockChange where Zt>=7)+(select count(*) from Del_PJ)");
+        return count(
+            "select (select count(*) from PJ_RK)+(select count(*) from PJ_CK)+"
+            "(select count(distinct id) from StockChange where Zt>=7)+(select count(*) from Del_PJ)");
     }
 };
 
@@ -169,7 +173,8 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (int i = 0; i < 60; ++i)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("90"), longRemark);
+            ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("90"),
+                              longRemark);
         Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
         doc.header.received = C("100");
         const Sales::PostResult r = Sales::post(dm(), doc, m, QTime(9, 0, 0));
@@ -192,7 +197,8 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
     const QString hugeRemark(6000, QChar(0x5907)); // 备…: a row that needs pages of its own
     const auto manyLines = [&](const QString& number) {
         for (int i = 0; i < 60; ++i)
-            ScratchLines::add(db(), number, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"), longRemark);
+            ScratchLines::add(db(), number, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"),
+                              longRemark);
     };
     const Case cases[] = {
         {"purchase",
@@ -293,7 +299,8 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
          [&] {
              StockCount::FromStock request;
              request.warehouse = QStringLiteral("总库");
-             counted = StockCount::createFromStock(db(), request, QDateTime(QDate(2024, 3, 4), QTime(9, 0, 0)));
+             counted =
+                 StockCount::createFromStock(db(), request, QDateTime(QDate(2024, 3, 4), QTime(9, 0, 0)));
              counted.sheet.handler = QStringLiteral("张三");
              counted.sheet.remark = hugeRemark;
              exec("update StockPD set PD_SL=PD_SL+1 where pd_id=:v0", {counted.sheet.number});
@@ -301,7 +308,9 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
          [&] {
              ScriptedMessages yes;
              yes.answer(true);
-             return StockCount::correct(dm(), counted.sheet, yes, QDateTime(QDate(2024, 3, 4), QTime(17, 0, 0))).error;
+             return StockCount::correct(dm(), counted.sheet, yes,
+                                        QDateTime(QDate(2024, 3, 4), QTime(17, 0, 0)))
+                 .error;
          }},
         {"expense", [] {},
          [&] {
@@ -341,18 +350,22 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.stage();
-        const QStringList tables{"PJ_RK",  "PJ_CK",           "StockChange", "Stock",  "GhsFk",   "KhFk",
-                                 "Del_PJ", "Del_StockChange", "T_Table",     "UseLog", "Fy_Sr_jl", "Xj_Yh_jl"};
+        const QStringList tables{"PJ_RK",   "PJ_CK",  "StockChange", "Stock",
+                                 "GhsFk",   "KhFk",   "Del_PJ",      "Del_StockChange",
+                                 "T_Table", "UseLog", "Fy_Sr_jl",    "Xj_Yh_jl"};
         const auto snapshot = [&] {
             QStringList counts;
             for (const QString& t : tables)
                 counts << t + QLatin1Char('=') +
                               Sql::scalar(db(), QStringLiteral("select count(*) from ") + t).toString();
-            counts << Sql::texts(db(), QStringLiteral("select P_ID||' '||W_Name||' '||Part_SL from Stock order by id"));
-            counts << Sql::texts(db(), QStringLiteral("select C_ID||' '||C_Money from CustomerBasic order by C_ID"));
+            counts << Sql::texts(
+                db(), QStringLiteral("select P_ID||' '||W_Name||' '||Part_SL from Stock order by id"));
+            counts << Sql::texts(
+                db(), QStringLiteral("select C_ID||' '||C_Money from CustomerBasic order by C_ID"));
+            counts << Sql::texts(
+                db(), QStringLiteral("select Provide_id||' '||Provide_Money from ProvideBasic order by 1"));
             counts << Sql::texts(db(),
-                                 QStringLiteral("select Provide_id||' '||Provide_Money from ProvideBasic order by 1"));
-            counts << Sql::texts(db(), QStringLiteral("select id||' '||SS_je||' '||YH_je from PJ_CK order by id"));
+                                 QStringLiteral("select id||' '||SS_je||' '||YH_je from PJ_CK order by id"));
             counts << Sql::texts(db(), QStringLiteral("select id||' '||PDZT from StockPD order by id"));
             return counts;
         };

@@ -12,12 +12,12 @@
 #include "businessreport.h"
 #include "cashbank.h"
 #include "customers.h"
-#include "suppliers.h"
 #include "expenses.h"
 #include "moneyitems.h"
 #include "payables.h"
 #include "profitstatement.h"
 #include "receivables.h"
+#include "suppliers.h"
 
 #include <random>
 
@@ -33,12 +33,23 @@ using StockKey = QPair<QString, QString>; // part, warehouse
 
 // What one posted document did, as the model books it.
 struct Effect {
-    enum class Kind { Purchase, PurchaseReturn, Sale, SaleReturn, Repair, Transfer, Loss, Gain, CountLoss, CountGain };
+    enum class Kind {
+        Purchase,
+        PurchaseReturn,
+        Sale,
+        SaleReturn,
+        Repair,
+        Transfer,
+        Loss,
+        Gain,
+        CountLoss,
+        CountGain
+    };
     Kind kind;
-    QString warehouse;                          // of a note: the warehouse the reversal names
+    QString warehouse;                              // of a note: the warehouse the reversal names
     std::vector<std::pair<StockKey, double>> stock; // changes of stock
-    QString partner;                            // "S…" or "C…" + code; empty: none
-    Currency debt;                              // added to the partner's balance
+    QString partner;                                // "S…" or "C…" + code; empty: none
+    Currency debt;                                  // added to the partner's balance
     QString account;
     Currency cash; // added to the account
 };
@@ -72,11 +83,14 @@ protected:
 
     QString partner() { return any<QString>({"00001", "00002", "00003"}); }
     QString nameOf(bool customer, const QString& code) {
-        return customer ? Sql::scalar(db(), QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"), {code})
-                              .toString()
-                        : Sql::scalar(db(), QStringLiteral("select Provide_Name from ProvideBasic where Provide_id=:v0"),
-                                      {code})
-                              .toString();
+        return customer
+                   ? Sql::scalar(db(), QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"),
+                                 {code})
+                         .toString()
+                   : Sql::scalar(db(),
+                                 QStringLiteral("select Provide_Name from ProvideBasic where Provide_id=:v0"),
+                                 {code})
+                         .toString();
     }
 
     // A new opening balance for a partner who started with one: taken while
@@ -101,7 +115,9 @@ protected:
 
     std::mt19937 random{1};
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
-    template <typename T> const T& any(const std::vector<T>& v) { return v[std::size_t(pick(int(v.size())))]; }
+    template <typename T> const T& any(const std::vector<T>& v) {
+        return v[std::size_t(pick(int(v.size())))];
+    }
 
     QString part() { return any<QString>({"00001", "00002", "00003"}); }
     QString ware() { return any<QString>({"总库", "分库"}); }
@@ -110,7 +126,8 @@ protected:
         return whole ? double(1 + pick(4)) : any<double>({1, 2, 3, 0.5, 1.25, 10});
     }
     Currency price() {
-        return pick(3) == 0 ? Currency::fromRaw(1 + pick(2000000)) : Currency::fromRaw((1 + pick(20000)) * 100);
+        return pick(3) == 0 ? Currency::fromRaw(1 + pick(2000000))
+                            : Currency::fromRaw((1 + pick(20000)) * 100);
     }
     // A part of `due` (two decimals), and a discount that leaves no debt below 0.
     std::pair<Currency, Currency> paidAndDiscount(Currency due) {
@@ -148,8 +165,12 @@ protected:
         const Purchase::PostResult r = Purchase::post(dm(), doc, m, now());
         ASSERT_EQ(r.status, Purchase::PostResult::Status::Posted) << r.error.toStdString();
         const int sign = isReturn ? -1 : 1;
-        Effect e{isReturn ? Effect::Kind::PurchaseReturn : Effect::Kind::Purchase, h.warehouse, {}, "S" + h.supplierId,
-                 (doc.payable() - doc.header.paid - doc.header.discount) * double(sign), h.settlement,
+        Effect e{isReturn ? Effect::Kind::PurchaseReturn : Effect::Kind::Purchase,
+                 h.warehouse,
+                 {},
+                 "S" + h.supplierId,
+                 (doc.payable() - doc.header.paid - doc.header.discount) * double(sign),
+                 h.settlement,
                  doc.header.paid * double(-sign)};
         for (const ScratchLine& l : doc.lines)
             e.stock.push_back({{l.partId, h.warehouse}, l.qty * sign});
@@ -174,8 +195,13 @@ protected:
         const Sales::PostResult r = Sales::post(dm(), doc, m, now());
         ASSERT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
         const int sign = isReturn ? -1 : 1;
-        Effect e{isReturn ? Effect::Kind::SaleReturn : Effect::Kind::Sale, h.warehouse, {}, "C" + h.customerId,
-                 doc.debt() * double(sign), h.settlement, doc.header.received * double(sign)};
+        Effect e{isReturn ? Effect::Kind::SaleReturn : Effect::Kind::Sale,
+                 h.warehouse,
+                 {},
+                 "C" + h.customerId,
+                 doc.debt() * double(sign),
+                 h.settlement,
+                 doc.header.received * double(sign)};
         for (const ScratchLine& l : doc.lines)
             e.stock.push_back({{l.partId, h.warehouse}, -l.qty * sign});
         book(r.number, e);
@@ -193,14 +219,16 @@ protected:
         h.settlement = account();
         h.otherCharges = Currency::fromRaw(pick(2) * 100000);
         lines(h.number, true);
-        RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), 0.5 * (1 + pick(4)), price());
+        RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), 0.5 * (1 + pick(4)),
+                           price());
         ASSERT_FALSE(RepairItems::saveStaged(db(), h.number));
         Repair::RepairOrder o = Repair::load(db(), h);
         std::tie(o.header.received, o.header.discount) = paidAndDiscount(o.total());
         ScriptedMessages m;
         const Repair::PostResult r = Repair::post(dm(), o, m, now());
         ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
-        Effect e{Effect::Kind::Repair, h.warehouse, {}, "C" + h.customerId, o.debt(), h.settlement, o.header.received};
+        Effect e{Effect::Kind::Repair, h.warehouse,      {}, "C" + h.customerId, o.debt(),
+                 h.settlement,         o.header.received};
         for (const Repair::PartLine& l : o.parts)
             e.stock.push_back({{l.partId, h.warehouse}, -l.qty});
         book(r.number, e);
@@ -213,7 +241,8 @@ protected:
         h.date = today();
         h.warehouse = ware();
         if (kind == StockDocument::Kind::Transfer)
-            h.receiving = h.warehouse == QStringLiteral("总库") ? QStringLiteral("分库") : QStringLiteral("总库");
+            h.receiving =
+                h.warehouse == QStringLiteral("总库") ? QStringLiteral("分库") : QStringLiteral("总库");
         h.handler = QStringLiteral("张三");
         const std::vector<ScratchLine> ls = lines(h.number);
         StockDocument::Document doc = StockDocument::load(db(), h);
@@ -223,7 +252,12 @@ protected:
         Effect e{kind == StockDocument::Kind::Transfer ? Effect::Kind::Transfer
                  : kind == StockDocument::Kind::Loss   ? Effect::Kind::Loss
                                                        : Effect::Kind::Gain,
-                 h.warehouse, {}, {}, {}, {}, {}};
+                 h.warehouse,
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
         for (const ScratchLine& l : ls) {
             const double out = kind == StockDocument::Kind::Overflow ? l.qty : -l.qty;
             e.stock.push_back({{l.partId, h.warehouse}, out});
@@ -265,7 +299,8 @@ protected:
         if (c.lines == 0) return;
         c.sheet.handler = QStringLiteral("张三");
         std::vector<std::pair<StockKey, double>> counted;
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("select id,P_ID from StockPD where pd_id=:v0"), {c.sheet.number});
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select id,P_ID from StockPD where pd_id=:v0"), {c.sheet.number});
         while (q.next()) {
             const double n = double(pick(6));
             ASSERT_FALSE(StockCount::setCounted(db(), q.value(0).toLongLong(), n));
@@ -273,7 +308,8 @@ protected:
         }
         ScriptedMessages yes;
         yes.answer(true);
-        const StockCount::CorrectionResult r = StockCount::correct(dm(), c.sheet, yes, QDateTime(today(), now()));
+        const StockCount::CorrectionResult r =
+            StockCount::correct(dm(), c.sheet, yes, QDateTime(today(), now()));
         ASSERT_EQ(r.status, StockCount::CorrectionResult::Status::Corrected) << r.error.toStdString();
         Effect loss{Effect::Kind::CountLoss, request.warehouse, {}, {}, {}, {}, {}};
         Effect gain{Effect::Kind::CountGain, request.warehouse, {}, {}, {}, {}, {}};
@@ -312,7 +348,8 @@ protected:
             auto it = transfers_.begin();
             std::advance(it, pick(int(transfers_.size())));
             const auto [from, amount] = it->second;
-            const QString to = from == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+            const QString to =
+                from == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
             cash_[from] += amount;
             cash_[to] -= amount;
             QString group = it->first;
@@ -343,13 +380,15 @@ protected:
         r.date = today();
         r.handler = QStringLiteral("张三");
         r.account = account();
-        ASSERT_FALSE(MoneyRecords::save(dm(), expense ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income, r, now()));
+        ASSERT_FALSE(MoneyRecords::save(dm(), expense ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income,
+                                        r, now()));
         cash_[r.account] += expense ? -r.amount : r.amount;
         records_[r.id] = {expense, r.account, r.amount};
 
         CashBank::Transfer t;
         t.fromAccount = account();
-        t.toAccount = t.fromAccount == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+        t.toAccount =
+            t.fromAccount == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
         t.amount = Currency::fromRaw((1 + pick(10000)) * 100);
         t.date = today();
         t.handler = QStringLiteral("张三");
@@ -370,12 +409,22 @@ protected:
         Reversal::Status s = Reversal::Status::Failed;
         switch (e.kind) {
         case Effect::Kind::Purchase:
-        case Effect::Kind::PurchaseReturn: s = Reversal::ReversePurchase(dm(), number, m); break;
+        case Effect::Kind::PurchaseReturn:
+            s = Reversal::ReversePurchase(dm(), number, m);
+            break;
         case Effect::Kind::Sale:
-        case Effect::Kind::SaleReturn: s = Reversal::ReverseSale(dm(), number, m); break;
-        case Effect::Kind::Repair: s = Reversal::ReverseRepairOrder(dm(), number, m); break;
-        case Effect::Kind::Transfer: s = Reversal::ReverseTransfer(dm(), number, m); break;
-        default: s = Reversal::ReverseStockAdjustment(dm(), number, e.warehouse, m); break;
+        case Effect::Kind::SaleReturn:
+            s = Reversal::ReverseSale(dm(), number, m);
+            break;
+        case Effect::Kind::Repair:
+            s = Reversal::ReverseRepairOrder(dm(), number, m);
+            break;
+        case Effect::Kind::Transfer:
+            s = Reversal::ReverseTransfer(dm(), number, m);
+            break;
+        default:
+            s = Reversal::ReverseStockAdjustment(dm(), number, e.warehouse, m);
+            break;
         }
         ASSERT_EQ(s, Reversal::Status::Reversed)
             << number.toStdString() << ' ' << (m.log.empty() ? "" : m.log.back().text.toStdString());
@@ -406,7 +455,8 @@ protected:
                 problems << QStringLiteral("stock %1 %2: %3, model %4")
                                 .arg(it.key().first, it.key().second, Quantity::toText(held.value(it.key())),
                                      Quantity::toText(it.value()));
-        for (const QString& id : {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}) {
+        for (const QString& id :
+             {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}) {
             if (supplierBalance(id) != balance_.value("S" + id))
                 problems << "supplier " + id + ": " + supplierBalance(id).toText() + ", model " +
                                 balance_.value("S" + id).toText();
@@ -434,7 +484,8 @@ protected:
 
 TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     const int steps = envNumber("PARTSHOP_RANDOM_STEPS", 250);
-    const unsigned seed = unsigned(envNumber("PARTSHOP_RANDOM_SEED", int(std::random_device{}() & 0x7fffffff)));
+    const unsigned seed =
+        unsigned(envNumber("PARTSHOP_RANDOM_SEED", int(std::random_device{}() & 0x7fffffff)));
     RecordProperty("seed", int(seed));
     random.seed(seed);
     for (step_ = 0; step_ < steps; ++step_) {
@@ -443,20 +494,51 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
                      ", PARTSHOP_RANDOM_SEED=" + std::to_string(seed));
         this->step("random", [&] {
             switch (what) {
-            case 0: case 1: purchase(false); break;
-            case 2: purchase(true); break;
-            case 3: case 4: sale(false); break;
-            case 5: sale(true); break;
-            case 6: repair(); break;
-            case 7: stockDocument(StockDocument::Kind::Transfer); break;
-            case 8: stockDocument(StockDocument::Kind::Loss); break;
-            case 9: stockDocument(StockDocument::Kind::Overflow); break;
-            case 10: case 11: settle(); break;
-            case 12: count(); break;
-            case 13: money(); break;
-            case 14: opening(); break;
-            case 15: changeMoney(); break;
-            default: reverseAny(); break;
+            case 0:
+            case 1:
+                purchase(false);
+                break;
+            case 2:
+                purchase(true);
+                break;
+            case 3:
+            case 4:
+                sale(false);
+                break;
+            case 5:
+                sale(true);
+                break;
+            case 6:
+                repair();
+                break;
+            case 7:
+                stockDocument(StockDocument::Kind::Transfer);
+                break;
+            case 8:
+                stockDocument(StockDocument::Kind::Loss);
+                break;
+            case 9:
+                stockDocument(StockDocument::Kind::Overflow);
+                break;
+            case 10:
+            case 11:
+                settle();
+                break;
+            case 12:
+                count();
+                break;
+            case 13:
+                money();
+                break;
+            case 14:
+                opening();
+                break;
+            case 15:
+                changeMoney();
+                break;
+            default:
+                reverseAny();
+                break;
             }
         });
         compare();

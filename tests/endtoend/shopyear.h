@@ -21,8 +21,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 // Amounts in failure messages as the shop reads them.
@@ -61,8 +61,10 @@ protected:
         exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('00003','火花塞','个')");
         exec("insert into RepairBasic(R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney) "
              "values('R01','换刹车片','HSCP',2,35,8)");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00001','张三',0)");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李师傅',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00001','张三',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李师傅',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',1000)");
         exec("insert into Settlement(Settlement,S_Money) values('银行',5000)");
     }
@@ -76,7 +78,8 @@ protected:
 
     void addLines(const QString& number, const std::vector<ScriptLine>& lines) {
         for (const ScriptLine& l : lines)
-            ScratchLines::add(db(), number, ctx().OperatorName, QString::fromUtf8(l.part), l.qty, C(l.price), {});
+            ScratchLines::add(db(), number, ctx().OperatorName, QString::fromUtf8(l.part), l.qty, C(l.price),
+                              {});
     }
 
     // ---- The postings, each through the program's own routine ----
@@ -126,7 +129,8 @@ protected:
                  const std::vector<ScriptLine>& lines, const char* received, const char* discount,
                  const QString& settlement) {
         ScriptedMessages messages;
-        const Sales::PostResult r = sale(kind, date, customer, ware, lines, received, discount, settlement, messages);
+        const Sales::PostResult r =
+            sale(kind, date, customer, ware, lines, received, discount, settlement, messages);
         EXPECT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
         EXPECT_TRUE(messages.log.empty());
         return r.number;
@@ -180,13 +184,15 @@ protected:
         Currency due, paid, discount;
     };
     Header customerDocument(const QString& id) {
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("select YS_je,SS_je,YH_je from PJ_CK where id=:v0"), {id});
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select YS_je,SS_je,YH_je from PJ_CK where id=:v0"), {id});
         EXPECT_TRUE(q.next()) << id.toStdString();
         return {Currency::fromVariant(q.value(0)), Currency::fromVariant(q.value(1)),
                 Currency::fromVariant(q.value(2))};
     }
     Header supplierDocument(const QString& id) {
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("select YF_je,SF_je,YH_je from PJ_RK where id=:v0"), {id});
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select YF_je,SF_je,YH_je from PJ_RK where id=:v0"), {id});
         EXPECT_TRUE(q.next()) << id.toStdString();
         return {Currency::fromVariant(q.value(0)), Currency::fromVariant(q.value(1)),
                 Currency::fromVariant(q.value(2))};

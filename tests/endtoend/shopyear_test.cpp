@@ -90,8 +90,8 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // 10 × 60 + 20 × 10 = 800, 300 paid in cash: 500 owed.
     QString rk1;
     step("purchase with a part payment", [&] {
-        rk1 = purchase(Kind::Purchase, day(1, 10), S1, Main, {{"00001", 10, "60"}, {"00003", 20, "10"}}, "300",
-                       "0", Cash);
+        rk1 = purchase(Kind::Purchase, day(1, 10), S1, Main, {{"00001", 10, "60"}, {"00003", 20, "10"}},
+                       "300", "0", Cash);
         expectStock(P1, Main, 20, "55"); // (10 × 50 + 600) / 20
         expectStock(P3, Main, 20, "10");
         EXPECT_EQ(supplierBalance(S1), C("500"));
@@ -139,7 +139,8 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // 4 × 90 + 10 × 15 = 510, 200 received, 10 off: 300 owed.
     QString xs1;
     step("sale with a part payment and a discount", [&] {
-        xs1 = sale(SKind::Sale, day(2, 10), C2, Main, {{"00001", 4, "90"}, {"00002", 10, "15"}}, "200", "10", Cash);
+        xs1 = sale(SKind::Sale, day(2, 10), C2, Main, {{"00001", 4, "90"}, {"00002", 10, "15"}}, "200", "10",
+                   Cash);
         EXPECT_EQ(Currency::fromVariant(scalar("select XS_CB from PJ_CK where id=:v0", {xs1})),
                   C("292.857")); // 4 × 55 + 10 × 7.2857
         EXPECT_EQ(customerBalance(C2), C("300"));
@@ -243,8 +244,9 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         EXPECT_EQ(c.lines, 3);
         c.sheet.handler = QStringLiteral("张三");
         for (const auto& [part, counted] : {std::pair{P1, 11.0}, std::pair{P2, 60.0}}) {
-            const qint64 id = scalar("select id from StockPD where pd_id=:v0 and P_ID=:v1", {c.sheet.number, part})
-                                  .toLongLong();
+            const qint64 id =
+                scalar("select id from StockPD where pd_id=:v0 and P_ID=:v1", {c.sheet.number, part})
+                    .toLongLong();
             ASSERT_FALSE(StockCount::setCounted(db(), id, counted));
         }
         ScriptedMessages yes;
@@ -348,22 +350,24 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // Half way: everything posted, nothing reversed.
     {
         SCOPED_TRACE("before the reversals");
-        expectProfit(ProfitStatement::amounts(db()),
-                     {{PS::SalesIncome, "1020"},   // 480 + 360 − 90 + 270: the receipt's discount lowers the sale
-                      {PS::GainIncome, "69.5714"}, // 55 + 2 × 7.2857
-                      {PS::PurchaseReturnMargin, "5"},
-                      {PS::OtherIncome, "80"},
-                      {PS::Income, "1174.5714"},
-                      {PS::SalesCost, "547.857"},       // 292.857 + 200 − 55 + 110
-                      {PS::LossExpenditure, "69.5714"}, // 2 × 7.2857 + 55
-                      {PS::Expenses, "1500.50"},
-                      {PS::Expenditure, "2117.9284"},
-                      {PS::Profit, "-943.357"}});
+        expectProfit(
+            ProfitStatement::amounts(db()),
+            {{PS::SalesIncome, "1020"},   // 480 + 360 − 90 + 270: the receipt's discount lowers the sale
+             {PS::GainIncome, "69.5714"}, // 55 + 2 × 7.2857
+             {PS::PurchaseReturnMargin, "5"},
+             {PS::OtherIncome, "80"},
+             {PS::Income, "1174.5714"},
+             {PS::SalesCost, "547.857"},       // 292.857 + 200 − 55 + 110
+             {PS::LossExpenditure, "69.5714"}, // 2 × 7.2857 + 55
+             {PS::Expenses, "1500.50"},
+             {PS::Expenditure, "2117.9284"},
+             {PS::Profit, "-943.357"}});
         // The two sales of 10 February: issued 360 + 150 + 360, 30 off
         // (10 on the sale, 20 with the receipt), nothing open.
         const auto rows = BusinessReport::rows(db(), BusinessReport::Span::Day, Period::day(day(2, 10)), {});
         ASSERT_EQ(rows.size(), 1u);
-        expectBusinessDay(rows[0], "2024-02-10", {"0", "870", "840", "492.857", "30", "0", "347.143", "0", "0"});
+        expectBusinessDay(rows[0], "2024-02-10",
+                          {"0", "870", "840", "492.857", "30", "0", "347.143", "0", "0"});
         expectCash("1309.50", "4400");
     }
 
@@ -407,8 +411,9 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     });
 
     step("reversal of a gain", [&] {
-        EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseStockAdjustment(dm(), by1, Branch, m); }),
-                  Reversal::Status::Reversed);
+        EXPECT_EQ(
+            reverse([&](Messages& m) { return Reversal::ReverseStockAdjustment(dm(), by1, Branch, m); }),
+            Reversal::Status::Reversed);
         expectStock(P1, Branch, 0, "55");
     });
 
@@ -416,8 +421,9 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         ctx().AllowNegativeStock = false;
         const int headers = count("select count(*) from PJ_CK");
         ScriptedMessages refused;
-        EXPECT_EQ(sale(SKind::Sale, day(7, 1), C1, Branch, {{"00003", 10, "20"}}, "0", "0", Cash, refused).status,
-                  Sales::PostResult::Status::Short);
+        EXPECT_EQ(
+            sale(SKind::Sale, day(7, 1), C1, Branch, {{"00003", 10, "20"}}, "0", "0", Cash, refused).status,
+            Sales::PostResult::Status::Short);
         ASSERT_EQ(refused.log.size(), 1u);
         EXPECT_TRUE(refused.log[0].text.startsWith(Sales::ShortageRefusalText));
         EXPECT_EQ(count("select count(*) from PJ_CK"), headers);
@@ -427,8 +433,9 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         ctx().StockShortWarn = true;
         ScriptedMessages asked;
         asked.answer(true);
-        EXPECT_EQ(sale(SKind::Sale, day(7, 1), C1, Branch, {{"00003", 10, "20"}}, "0", "0", Cash, asked).status,
-                  Sales::PostResult::Status::Posted);
+        EXPECT_EQ(
+            sale(SKind::Sale, day(7, 1), C1, Branch, {{"00003", 10, "20"}}, "0", "0", Cash, asked).status,
+            Sales::PostResult::Status::Posted);
         ASSERT_EQ(asked.log.size(), 1u);
         EXPECT_TRUE(asked.log[0].text.startsWith(Sales::ShortageQuestionText));
         expectStock(P3, Branch, -10, "12");
@@ -484,11 +491,22 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         for (const auto& [name, text] : expected)
             EXPECT_EQ(job.variable(name), text) << name.toStdString();
     };
-    summary(rows[5], {{"入库总额", "14.57"}, {"出库总额", "55.00"}, {"当日报损", "55.00"}, {"当日报溢", "14.57"},
-                      {"当日毛利", "-40.43"}, {"报溢入库", "14.57"}, {"报损出库", "55.00"}, {"营业总额", "0.00"},
+    summary(rows[5], {{"入库总额", "14.57"},
+                      {"出库总额", "55.00"},
+                      {"当日报损", "55.00"},
+                      {"当日报溢", "14.57"},
+                      {"当日毛利", "-40.43"},
+                      {"报溢入库", "14.57"},
+                      {"报损出库", "55.00"},
+                      {"营业总额", "0.00"},
                       {"配件销售金额", "0.00"}});
-    summary(rows[6], {{"营业总额", "270.00"}, {"销售成本", "110.00"}, {"欠款金额", "100.00"}, {"当日毛利", "160.00"},
-                      {"配件销售金额", "190.00"}, {"配件销售成本", "110.00"}, {"出库总额", "0.00"}});
+    summary(rows[6], {{"营业总额", "270.00"},
+                      {"销售成本", "110.00"},
+                      {"欠款金额", "100.00"},
+                      {"当日毛利", "160.00"},
+                      {"配件销售金额", "190.00"},
+                      {"配件销售成本", "110.00"},
+                      {"出库总额", "0.00"}});
 
     // Receivables and payables per partner: due, paid, discount, open.
     Receivables::Filters rf;

@@ -27,7 +27,8 @@ protected:
         StockDocument::Document doc = StockDocument::load(db(), h);
         EXPECT_EQ(doc.totalAmount(), C("6.1728"));
         ScriptedMessages m;
-        ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status, StockDocument::PostResult::Status::Posted);
+        ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status,
+                  StockDocument::PostResult::Status::Posted);
     }
 };
 
@@ -45,13 +46,14 @@ TEST_F(LineAmountsTest, AMonthIsTheSumOfItsDaysLineByLine) {
         EXPECT_EQ(a[ProfitStatement::GainIncome], C("12.3456"));
     }
     Currency detail;
-    QSqlQuery q = Sql::exec(db(), *ProfitStatement::detailStatement(ProfitStatement::LossExpenditure,
-                                                                    Period::month(2024, 3)));
+    QSqlQuery q = Sql::exec(
+        db(), *ProfitStatement::detailStatement(ProfitStatement::LossExpenditure, Period::month(2024, 3)));
     while (q.next())
         detail += Currency::fromVariant(q.value(QStringLiteral("je")));
     EXPECT_EQ(detail, C("12.3456"));
 
-    const Period::Range march = BusinessReport::range(BusinessReport::Span::Month, QDate(2024, 3, 1), QDate(2024, 3, 1));
+    const Period::Range march =
+        BusinessReport::range(BusinessReport::Span::Month, QDate(2024, 3, 1), QDate(2024, 3, 1));
     const auto days = BusinessReport::rows(db(), BusinessReport::Span::Day, march, {});
     ASSERT_EQ(days.size(), 2u);
     for (const BusinessReport::Row& r : days) {
@@ -78,11 +80,13 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     h.receiving = QStringLiteral("分库");
     h.handler = QStringLiteral("张三");
     for (const char* part : {"00001", "00002"})
-        ScratchLines::add(db(), h.number, ctx().OperatorName, QString::fromLatin1(part), 0.5, C(HalfPrice), {});
+        ScratchLines::add(db(), h.number, ctx().OperatorName, QString::fromLatin1(part), 0.5, C(HalfPrice),
+                          {});
     StockDocument::Document doc = StockDocument::load(db(), h);
     ASSERT_EQ(doc.totalAmount(), C("12.3456"));
     ScriptedMessages m;
-    ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status, StockDocument::PostResult::Status::Posted);
+    ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status,
+              StockDocument::PostResult::Status::Posted);
 
     Journal::Filter f;
     f.from = f.to = QDate(2024, 3, 1);
@@ -90,7 +94,8 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     int rows = 0;
     while (q.next()) {
         ++rows;
-        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("12.3456")) << q.value(1).toString().toStdString();
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("12.3456"))
+            << q.value(1).toString().toStdString();
     }
     EXPECT_EQ(rows, 2); // the sending and the receiving half
 

@@ -19,8 +19,8 @@
 class StockTrail {
 public:
     void begin(const QSqlDatabase& db) {
-        lastAutoId_ = Sql::scalar(db, QStringLiteral("select coalesce(max(Auto_ID),0) from StockChange"))
-                          .toLongLong();
+        lastAutoId_ =
+            Sql::scalar(db, QStringLiteral("select coalesce(max(Auto_ID),0) from StockChange")).toLongLong();
         onHand_.clear();
         QSqlQuery s = Sql::exec(db, QStringLiteral("select P_ID,W_Name,Part_SL from Stock"));
         while (s.next())

@@ -59,7 +59,8 @@ public:
         doc.header.discount = money("1.25");
         ScriptedMessages m;
         const Purchase::PostResult r = Purchase::post(dm_, doc, m, now());
-        report(r.status == Purchase::PostResult::Status::Posted, "purchase", r.refusal ? r.refusal->text : r.error);
+        report(r.status == Purchase::PostResult::Status::Posted, "purchase",
+               r.refusal ? r.refusal->text : r.error);
     }
 
     void sale(Sales::Kind kind) {
@@ -115,7 +116,8 @@ public:
         yes.answer(true);
         const PostResult r = post(dm_, in, a, yes, QDateTime(date_, now()));
         // Another worker may have settled or reversed a ticked document meanwhile.
-        report(r.status == PostResult::Status::Posted || r.status == PostResult::Status::Stale, "settlement", r.error);
+        report(r.status == PostResult::Status::Posted || r.status == PostResult::Status::Stale, "settlement",
+               r.error);
     }
 
     void repair() {
@@ -135,7 +137,8 @@ public:
         o.header.received = money("30");
         ScriptedMessages m;
         const Repair::PostResult r = Repair::post(dm_, o, m, now());
-        report(r.status == Repair::PostResult::Status::Posted, "repair order", r.refusal ? r.refusal->text : r.error);
+        report(r.status == Repair::PostResult::Status::Posted, "repair order",
+               r.refusal ? r.refusal->text : r.error);
     }
 
     void moneyRecords() {
@@ -163,11 +166,15 @@ public:
         StockCount::Created c = StockCount::createFromStock(db_, request, QDateTime(date_, now()));
         if (c.lines == 0) return;
         c.sheet.handler = Handler;
-        Sql::exec(db_, QStringLiteral("update StockPD set PD_SL=PD_SL+1 where id=(select min(id) from StockPD where pd_id=:v0)"),
-                  {c.sheet.number});
+        Sql::exec(
+            db_,
+            QStringLiteral(
+                "update StockPD set PD_SL=PD_SL+1 where id=(select min(id) from StockPD where pd_id=:v0)"),
+            {c.sheet.number});
         ScriptedMessages yes;
         yes.answer(true);
-        const StockCount::CorrectionResult r = StockCount::correct(dm_, c.sheet, yes, QDateTime(date_, now()));
+        const StockCount::CorrectionResult r =
+            StockCount::correct(dm_, c.sheet, yes, QDateTime(date_, now()));
         report(r.status == StockCount::CorrectionResult::Status::Corrected, "count correction", r.error);
     }
 
@@ -189,20 +196,48 @@ public:
 
     void next(int i) {
         switch (i % 14) {
-        case 0: purchase(Purchase::Kind::Purchase); break;
-        case 1: sale(Sales::Kind::Sale); break;
-        case 2: stock(StockDocument::Kind::Transfer); break;
-        case 3: settle(PartnerSettlement::Side::Customer, QStringLiteral("00002")); break;
-        case 4: repair(); break;
-        case 5: purchase(Purchase::Kind::Return); break;
-        case 6: stock(StockDocument::Kind::Loss); break;
-        case 7: sale(Sales::Kind::Return); break;
-        case 8: stock(StockDocument::Kind::Overflow); break;
-        case 9: moneyRecords(); break;
-        case 10: settle(PartnerSettlement::Side::Supplier, QStringLiteral("00001")); break;
-        case 11: reverse((i / 14) % 3); break;
-        case 12: reverse(((i / 14) + 1) % 3); break;
-        case 13: count(); break;
+        case 0:
+            purchase(Purchase::Kind::Purchase);
+            break;
+        case 1:
+            sale(Sales::Kind::Sale);
+            break;
+        case 2:
+            stock(StockDocument::Kind::Transfer);
+            break;
+        case 3:
+            settle(PartnerSettlement::Side::Customer, QStringLiteral("00002"));
+            break;
+        case 4:
+            repair();
+            break;
+        case 5:
+            purchase(Purchase::Kind::Return);
+            break;
+        case 6:
+            stock(StockDocument::Kind::Loss);
+            break;
+        case 7:
+            sale(Sales::Kind::Return);
+            break;
+        case 8:
+            stock(StockDocument::Kind::Overflow);
+            break;
+        case 9:
+            moneyRecords();
+            break;
+        case 10:
+            settle(PartnerSettlement::Side::Supplier, QStringLiteral("00001"));
+            break;
+        case 11:
+            reverse((i / 14) % 3);
+            break;
+        case 12:
+            reverse(((i / 14) + 1) % 3);
+            break;
+        case 13:
+            count();
+            break;
         }
     }
 
@@ -214,7 +249,8 @@ private:
         std::fflush(stderr);
     }
     void line(const QString& number, const char* part, double qty, const char* price) {
-        ScratchLines::add(db_, number, dm_.context().OperatorName, QString::fromLatin1(part), qty, money(price), {});
+        ScratchLines::add(db_, number, dm_.context().OperatorName, QString::fromLatin1(part), qty,
+                          money(price), {});
     }
     // A time of day that moves on with every posting.
     QTime now() { return QTime(8, 0, 0).addSecs(++tick_); }
@@ -243,7 +279,8 @@ int main(int argc, char** argv) {
             rights = QString(30, QLatin1Char('1'));
         dm.context().AllowNegativeStock = true;
         // Lines a killed run left on the operator's entry forms are not posted.
-        Sql::exec(dm.db(), QStringLiteral("delete from T_Table where U_Name=:v0"), {dm.context().OperatorName});
+        Sql::exec(dm.db(), QStringLiteral("delete from T_Table where U_Name=:v0"),
+                  {dm.context().OperatorName});
         Worker w(dm, QDate(2020, 1, 1).addDays(run));
         std::puts("ready");
         std::fflush(stdout);
