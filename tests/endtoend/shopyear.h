@@ -15,6 +15,7 @@
 #include "stockcount.h"
 #include "stockdocument.h"
 #include "stocktrail.h"
+#include "wholedocuments.h"
 
 #include <QMap>
 #include <QPair>
@@ -211,7 +212,8 @@ protected:
         return out;
     }
 
-    // After every step: the shared ledger check and the stock trail.
+    // After every step: the shared ledger check, the stock trail and whole
+    // documents.
     template <typename F> void step(const char* what, F&& body) {
         SCOPED_TRACE(what);
         StockTrail trail;
@@ -219,5 +221,6 @@ protected:
         body();
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         EXPECT_TRUE(trail.check(db()));
+        EXPECT_TRUE(WholeDocuments::noHalfDocuments(db()));
     }
 };
