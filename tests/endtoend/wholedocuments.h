@@ -17,7 +17,8 @@ struct Orphans {
 // clang-format off
 inline const Orphans kOrphans[] = {
     {"purchase header without its lines",
-     "select id from PJ_RK where dj_zt in (1,2) and id not in (select id from StockChange where Zt in (2,3))"},
+     "select id from PJ_RK where dj_zt in (1,2) and id not in "
+     "(select id from StockChange where Zt in (2,3))"},
     {"sales or repair header without its lines",
      "select id from PJ_CK where dj_zt in (1,2,4) and id not in "
      "(select id from StockChange where Zt in (4,5,6))"},
@@ -52,7 +53,8 @@ inline const Orphans kOrphans[] = {
      "select id from Del_PJ where id in (select id from PJ_RK) or id in (select id from PJ_CK) union all "
      "select id from Del_StockChange where id in (select id from StockChange)"},
     {"reversed lines without their reversed header",
-     "select distinct id from Del_StockChange where Zt between 2 and 6 and id not in (select id from Del_PJ)"},
+     "select distinct id from Del_StockChange where Zt between 2 and 6 and "
+     "id not in (select id from Del_PJ)"},
     {"reversed header without its reversed lines",
      "select id from Del_PJ where id not in (select id from Del_StockChange)"},
 };
