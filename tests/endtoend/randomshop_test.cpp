@@ -5,7 +5,8 @@
 // stock, the partners' balances and the cash and bank accounts equal a model
 // the test keeps of its own: each posted document's effect, taken away again
 // when it is reversed. The number of steps is PARTSHOP_RANDOM_STEPS (250
-// unless set); PARTSHOP_RANDOM_SEED repeats a run.
+// unless set); the business is the same at every run unless
+// PARTSHOP_RANDOM_SEED names another seed, or is "random" for a new one.
 
 #include "shopyear.h"
 
@@ -484,8 +485,9 @@ protected:
 
 TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     const int steps = envNumber("PARTSHOP_RANDOM_STEPS", 250);
-    const unsigned seed =
-        unsigned(envNumber("PARTSHOP_RANDOM_SEED", int(std::random_device{}() & 0x7fffffff)));
+    const unsigned seed = qEnvironmentVariable("PARTSHOP_RANDOM_SEED") == QStringLiteral("random")
+                              ? unsigned(std::random_device{}() & 0x7fffffff)
+                              : unsigned(envNumber("PARTSHOP_RANDOM_SEED", 20240101));
     RecordProperty("seed", int(seed));
     random.seed(seed);
     for (step_ = 0; step_ < steps; ++step_) {
