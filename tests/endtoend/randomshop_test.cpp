@@ -164,6 +164,9 @@ protected:
         std::tie(doc.header.paid, doc.header.discount) = paidAndDiscount(doc.payable());
         ScriptedMessages m;
         const Purchase::PostResult r = Purchase::post(dm(), doc, m, now());
+        if (refusedForShortage(r.status == Purchase::PostResult::Status::ShortageRefused, m,
+                               Purchase::ShortageRefusalText, h.number))
+            return;
         ASSERT_EQ(r.status, Purchase::PostResult::Status::Posted) << r.error.toStdString();
         const int sign = isReturn ? -1 : 1;
         Effect e{isReturn ? Effect::Kind::PurchaseReturn : Effect::Kind::Purchase,
@@ -194,6 +197,9 @@ protected:
         std::tie(doc.header.received, doc.header.discount) = paidAndDiscount(doc.due());
         ScriptedMessages m;
         const Sales::PostResult r = Sales::post(dm(), doc, m, now());
+        if (refusedForShortage(r.status == Sales::PostResult::Status::Short, m, Sales::ShortageRefusalText,
+                               h.number))
+            return;
         ASSERT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
         const int sign = isReturn ? -1 : 1;
         Effect e{isReturn ? Effect::Kind::SaleReturn : Effect::Kind::Sale,
@@ -227,6 +233,9 @@ protected:
         std::tie(o.header.received, o.header.discount) = paidAndDiscount(o.total());
         ScriptedMessages m;
         const Repair::PostResult r = Repair::post(dm(), o, m, now());
+        if (refusedForShortage(r.status == Repair::PostResult::Status::Short, m, Repair::ShortageRefusalText,
+                               h.number))
+            return;
         ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
         Effect e{Effect::Kind::Repair, h.warehouse,      {}, "C" + h.customerId, o.debt(),
                  h.settlement,         o.header.received};
@@ -249,6 +258,9 @@ protected:
         StockDocument::Document doc = StockDocument::load(db(), h);
         ScriptedMessages m;
         const StockDocument::PostResult r = StockDocument::post(dm(), doc, m, now());
+        if (refusedForShortage(r.status == StockDocument::PostResult::Status::ShortageRefused, m,
+                               StockDocument::config(kind).shortageRefusal, h.number))
+            return;
         ASSERT_EQ(r.status, StockDocument::PostResult::Status::Posted) << r.error.toStdString();
         Effect e{kind == StockDocument::Kind::Transfer ? Effect::Kind::Transfer
                  : kind == StockDocument::Kind::Loss   ? Effect::Kind::Loss
@@ -427,6 +439,13 @@ protected:
             s = Reversal::ReverseStockAdjustment(dm(), number, e.warehouse, m);
             break;
         }
+        if (s == Reversal::Status::ShortageRefused) {
+            // Negative stock is not allowed in this step: the receiving
+            // warehouse no longer holds what came in. Nothing was written.
+            ASSERT_FALSE(ctx().AllowNegativeStock);
+            ASSERT_EQ(m.log.size(), 1u);
+            return;
+        }
         ASSERT_EQ(s, Reversal::Status::Reversed)
             << number.toStdString() << ' ' << (m.log.empty() ? "" : m.log.back().text.toStdString());
         for (const auto& [key, change] : e.stock)
@@ -434,6 +453,19 @@ protected:
         if (!e.partner.isEmpty()) balance_[e.partner] -= e.debt;
         if (!e.account.isEmpty()) cash_[e.account] -= e.cash;
         live_.erase(it);
+    }
+
+    // A posting refused because negative stock is not allowed in this step:
+    // the refusal was shown and nothing was written; the form's lines go.
+    bool refusedForShortage(bool refused, const ScriptedMessages& m, const QString& text,
+                            const QString& number) {
+        if (!refused) return false;
+        EXPECT_FALSE(ctx().AllowNegativeStock);
+        EXPECT_EQ(m.log.size(), 1u);
+        if (!m.log.empty()) EXPECT_TRUE(m.log[0].text.startsWith(text)) << m.log[0].text.toStdString();
+        ScratchLines::clear(db(), number);
+        ++refusals_;
+        return true;
     }
 
     void book(const QString& number, const Effect& e) {
@@ -474,6 +506,7 @@ protected:
     }
 
     int step_ = 0;
+    int refusals_ = 0;
     std::map<QString, Effect> live_;
     QMap<StockKey, double> stock_;
     QMap<QString, Currency> balance_;
@@ -492,6 +525,8 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     random.seed(seed);
     for (step_ = 0; step_ < steps; ++step_) {
         const int what = pick(18);
+        // One step in four does not allow negative stock.
+        ctx().AllowNegativeStock = pick(4) != 0;
         SCOPED_TRACE("step " + std::to_string(step_) + " kind " + std::to_string(what) +
                      ", PARTSHOP_RANDOM_SEED=" + std::to_string(seed));
         this->step("random", [&] {
@@ -546,6 +581,8 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
         compare();
         if (HasFailure()) break;
     }
+
+    RecordProperty("refusedForShortage", refusals_);
 
     // The reports agree with each other: the months of the profit statement
     // add up to the whole, the business report's days to its months and its
