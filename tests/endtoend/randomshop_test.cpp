@@ -1,12 +1,14 @@
 // Random business on a shop: postings of every kind with random parts,
 // quantities (fractions too), prices to four decimals, part payments,
 // discounts, settlements over random documents and reversals of random
-// documents, in random order. After every step the books hold, and the
-// stock, the partners' balances and the cash and bank accounts equal a model
-// the test keeps of its own: each posted document's effect, taken away again
-// when it is reversed. The number of steps is PARTSHOP_RANDOM_STEPS (250
-// unless set); the business is the same at every run unless
-// PARTSHOP_RANDOM_SEED names another seed, or is "random" for a new one.
+// documents, in random order, negative stock allowed in three steps of four
+// (a posting refused for want of stock writes nothing). After every step the
+// books hold, and the stock, the partners' balances and the cash and bank
+// accounts equal a model the test keeps of its own: each posted document's
+// effect, taken away again when it is reversed. The number of steps is
+// PARTSHOP_RANDOM_STEPS (250 unless set); the business is the same at every
+// run unless PARTSHOP_RANDOM_SEED names another seed, or is "random" for a
+// new one.
 
 #include "shopyear.h"
 
