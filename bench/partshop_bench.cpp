@@ -6,6 +6,7 @@
 #include "estimates.h"
 #include "factoryrepair.h"
 #include "indexes.h"
+#include "businessreport.h"
 #include "journal.h"
 #include "messages.h"
 #include "partcatalog.h"
@@ -15,6 +16,7 @@
 #include "repairquery.h"
 #include "reversal.h"
 #include "period.h"
+#include "profitstatement.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
 #include "salesanalysis.h"
@@ -1022,6 +1024,33 @@ void registerRepairQueries(const SynthShop::Scale& scale, std::uint32_t seed) {
     both("FactoryRepair/All", FactoryRepair::list({all, last, {}, {}}));
 }
 
+// The month's figures of the profit statement and the business report, which
+// add each line's amount rounded to four decimals, against the same sums of
+// the bare products.
+void registerLedgerReports() {
+    const Period::Range march = Period::month(2024, 3);
+    benchmark::RegisterBenchmark("LedgerReports/ProfitStatementOfAMonth", [march](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ProfitStatement::amounts(g_shop.db, march));
+    })->Unit(benchmark::kMillisecond);
+    Statement bare = Period::condition(QStringLiteral("Date_Time"), march);
+    bare.sql = QStringLiteral("select sum(case when Zt=10 then Dj*Sl end),sum(case when Zt=3 then "
+                              "(Dj-coalesce(Cb,0))*abs(Sl) end),sum(case when Zt=9 then Dj*abs(Sl) end) "
+                              "from StockChange where Zt in (3,9,10) and ") +
+               bare.sql;
+    benchmark::RegisterBenchmark("LedgerReports/ProfitStatementOfAMonth/BareMovementSums", firstRows, bare)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LedgerReports/BusinessReportDaysOfAMonth", firstRows,
+                                 BusinessReport::statement(BusinessReport::Span::Day, march, {}))
+        ->Unit(benchmark::kMillisecond);
+    Statement bareDays = Period::condition(QStringLiteral("Date_Time"), march);
+    bareDays.sql = QStringLiteral("select substr(Date_Time,1,10),sum(Dj*Sl),sum(Dj*abs(Sl)) from StockChange "
+                                  "where coalesce(wx_zt,0)<>1 and ") +
+                   bareDays.sql + QStringLiteral(" group by 1");
+    benchmark::RegisterBenchmark("LedgerReports/BusinessReportDaysOfAMonth/BareMovementSums", firstRows, bareDays)
+        ->Unit(benchmark::kMillisecond);
+}
+
 // ---- Set-up ----
 
 // Up to `count` values of `column` from random rows of `table` that meet `condition`.
@@ -1118,6 +1147,7 @@ int main(int argc, char** argv) {
     registerSalesAnalyses();
     registerSalesReports();
     registerRepairQueries(scale, seed);
+    registerLedgerReports();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();

@@ -1,5 +1,6 @@
 #include "businessreport.h"
 
+#include "moneysql.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -42,16 +43,20 @@ Statement statement(Span span, const Period::Range& range, const QString& wareho
     Statement s;
     // Labour lines of repair orders move no goods; the part lines of repair
     // orders (kind 6) are not summed here, their value is in the order's header.
+    // Each line's amount is rounded as its document rounds it, so that a
+    // month is the sum of its days and all warehouses the sum of each.
+    const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+    const QString absAmount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"));
     s.sql =
         QStringLiteral(
             "select rq, sum(rkje) as rk_je, sum(ckje) as ck_je, sum(xsje)-sum(yhje) as xs_je, "
             "sum(xscb) as xs_cb, sum(yhje) as yh_je, sum(qkje) as qk_je, "
             "sum(lrje)+sum(bsje)+sum(byje) as lr_je, sum(bsje) as bs_je, sum(byje) as by_je from ("
             "select %1 as rq, "
-            "sum(case when Zt in (1,2,3,8,10) then Dj*Sl else 0 end) as rkje, "
-            "sum(case when Zt in (4,7,9) then Dj*abs(Sl) when Zt=5 then Dj*Sl else 0 end) as ckje, "
-            "sum(case when Zt=9 then Dj*Sl else 0 end) as bsje, "
-            "sum(case when Zt=10 then Dj*Sl else 0 end) as byje, "
+            "sum(case when Zt in (1,2,3,8,10) then %4 else 0 end) as rkje, "
+            "sum(case when Zt in (4,7,9) then %5 when Zt=5 then %4 else 0 end) as ckje, "
+            "sum(case when Zt=9 then %4 else 0 end) as bsje, "
+            "sum(case when Zt=10 then %4 else 0 end) as byje, "
             "0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje "
             "from StockChange where coalesce(wx_zt,0)<>1 and %2 group by 1 "
             "union all "
@@ -60,7 +65,7 @@ Statement statement(Span span, const Period::Range& range, const QString& wareho
             "sum(coalesce(YS_je,0)-coalesce(YH_je,0)-coalesce(XS_CB,0)) "
             "from PJ_CK where (dj_zt is null or dj_zt<>3) and %3 group by 1"
             ") group by rq order by rq")
-            .arg(rq, moves.sql, heads.sql);
+            .arg(rq, moves.sql, heads.sql, amount, absAmount);
     s.params << moves.params << heads.params;
     return s;
 }
@@ -122,8 +127,10 @@ PrintJob summaryJob(const QSqlDatabase& db, Span span, const Row& row, const QSt
     Currency absSum[11];
     const Statement moves = where(period, warehouse, QStringLiteral("sc_"));
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select Zt, sum(Dj*Sl), sum(Dj*abs(Sl)) from StockChange "
-                                           "where coalesce(wx_zt,0)<>1 and Zt between 1 and 10 and ") +
+                            QStringLiteral("select Zt, sum(%1), sum(%2) from StockChange "
+                                           "where coalesce(wx_zt,0)<>1 and Zt between 1 and 10 and ")
+                                    .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")),
+                                         MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
                                 moves.sql + QStringLiteral(" group by Zt"),
                             moves.params);
     while (Sql::next(q)) {

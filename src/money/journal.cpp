@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "period.h"
 #include "sql.h"
 
@@ -84,12 +85,16 @@ QString headerMember(const QString& moves, const QString& header, const char* ki
            QStringLiteral(",h.%1,h.%2,h.YH_je").arg(due, paid);
 }
 
-// The stock documents: the lines' amount at their line prices.
+// The stock documents: the lines' amount at their line prices, each line
+// rounded as the document rounds it.
 QString stockMember(const QString& moves, const QString& where) {
-    return QStringLiteral("select ") + rowColumns() +
-           QStringLiteral("s.bz as bz,round(sum(s.Dj*abs(s.Sl)),4) as ys,round(sum(s.Dj*abs(s.Sl)),4) as ss,"
-                          "0 as yh_je,0 as yfk_je,0 as qkje from ") +
-           moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where + QStringLiteral(" group by ") +
+    const QString amount = QStringLiteral("round(sum(") +
+                           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
+                           QStringLiteral("),4)");
+    return QStringLiteral("select ") + rowColumns() + QStringLiteral("s.bz as bz,") + amount +
+           QStringLiteral(" as ys,") + amount +
+           QStringLiteral(" as ss,0 as yh_je,0 as yfk_je,0 as qkje from ") + moves +
+           QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where + QStringLiteral(" group by ") +
            GroupColumns + QStringLiteral(",s.bz");
 }
 

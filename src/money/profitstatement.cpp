@@ -1,5 +1,6 @@
 #include "profitstatement.h"
 
+#include "moneysql.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -81,11 +82,15 @@ Amounts amounts(const QSqlDatabase& db, const std::optional<Period::Range>& peri
     a[SalesIncome] = sales.value(0);
     a[SalesCost] = sales.value(1);
 
+    // Each line's amount is rounded as its document rounds it, so that the
+    // statement of a year is the sum of its months.
     const QList<Currency> moves =
         sums(db,
-             QStringLiteral("select sum(case when Zt=10 then Dj*Sl end), "
-                            "sum(case when Zt=3 then (Dj-coalesce(Cb,0))*abs(Sl) end), "
-                            "sum(case when Zt=9 then Dj*abs(Sl) end) from StockChange"),
+             QStringLiteral("select sum(case when Zt=10 then %1 end), sum(case when Zt=3 then %2 end), "
+                            "sum(case when Zt=9 then %3 end) from StockChange")
+                 .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")),
+                      MoneySql::product(QStringLiteral("Dj-coalesce(Cb,0)"), QStringLiteral("abs(Sl)")),
+                      MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))),
              QStringLiteral("Zt in (3,9,10)"), QStringLiteral("Date_Time"), period);
     a[GainIncome] = moves.value(0);
     a[PurchaseReturnMargin] = moves.value(1);
@@ -93,8 +98,10 @@ Amounts amounts(const QSqlDatabase& db, const std::optional<Period::Range>& peri
 
     const QList<Currency> costs =
         sums(db,
-             QStringLiteral("select sum(case when Y_CB>H_CB then (Y_CB-H_CB)*SL end), "
-                            "sum(case when Y_CB<H_CB then (H_CB-Y_CB)*SL end) from CB_Change"),
+             QStringLiteral("select sum(case when Y_CB>H_CB then %1 end), "
+                            "sum(case when Y_CB<H_CB then %2 end) from CB_Change")
+                 .arg(MoneySql::product(QStringLiteral("Y_CB-H_CB"), QStringLiteral("SL")),
+                      MoneySql::product(QStringLiteral("H_CB-Y_CB"), QStringLiteral("SL"))),
              QStringLiteral("Y_CB<>H_CB"), QStringLiteral("Date_Time"), period);
     a[CostDownIncome] = costs.value(0);
     a[CostUpExpenditure] = costs.value(1);
@@ -159,11 +166,12 @@ Statement member(Member m, const Period::Range& period) {
     case B:
     case D:
     case G: {
-        const char* amount = m == B   ? "sum(Dj*Sl)"
-                             : m == D ? "sum((Dj-coalesce(Cb,0))*abs(Sl))"
-                                      : "sum(Dj*abs(Sl))";
-        select = QStringLiteral("id, Date_Time, :%1sm as Sm, Personnel_Name, %2 as je, '' as bz")
-                     .arg(tag, QString::fromLatin1(amount));
+        const QString amount =
+            m == B   ? MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))
+            : m == D ? MoneySql::product(QStringLiteral("Dj-coalesce(Cb,0)"), QStringLiteral("abs(Sl)"))
+                     : MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"));
+        select = QStringLiteral("id, Date_Time, :%1sm as Sm, Personnel_Name, sum(%2) as je, '' as bz")
+                     .arg(tag, amount);
         table = QStringLiteral("StockChange");
         condition = QStringLiteral("Zt=%1").arg(m == B ? 10 : m == D ? 3 : 9);
         groupBy = QStringLiteral(" group by id, Date_Time, Personnel_Name");
@@ -175,7 +183,8 @@ Statement member(Member m, const Period::Range& period) {
     case C:
     case H:
         select = QStringLiteral("'' as id, Date_Time, :%1sm as Sm, '' as Personnel_Name, %2 as je, '' as bz")
-                     .arg(tag, m == C ? QStringLiteral("(Y_CB-H_CB)*SL") : QStringLiteral("(H_CB-Y_CB)*SL"));
+                     .arg(tag, m == C ? MoneySql::product(QStringLiteral("Y_CB-H_CB"), QStringLiteral("SL"))
+                                      : MoneySql::product(QStringLiteral("H_CB-Y_CB"), QStringLiteral("SL")));
         table = QStringLiteral("CB_Change");
         condition = m == C ? QStringLiteral("Y_CB>H_CB") : QStringLiteral("Y_CB<H_CB");
         caption = m == C ? QStringLiteral("成本调价收入") : QStringLiteral("成本调价支出");

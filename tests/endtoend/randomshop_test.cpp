@@ -1,0 +1,634 @@
+// Random business on a shop: postings of every kind with random parts,
+// quantities (fractions too), prices to four decimals, part payments,
+// discounts, settlements over random documents and reversals of random
+// documents, in random order, negative stock allowed in three steps of four
+// (a posting refused for want of stock writes nothing). After every step the
+// books hold, and the stock, the partners' balances and the cash and bank
+// accounts equal a model the test keeps of its own: each posted document's
+// effect, taken away again when it is reversed. The number of steps is
+// PARTSHOP_RANDOM_STEPS (250 unless set); the business is the same at every
+// run unless PARTSHOP_RANDOM_SEED names another seed, or is "random" for a
+// new one.
+
+#include "shopyear.h"
+
+#include "businessreport.h"
+#include "cashbank.h"
+#include "customers.h"
+#include "expenses.h"
+#include "moneyitems.h"
+#include "payables.h"
+#include "profitstatement.h"
+#include "receivables.h"
+#include "suppliers.h"
+
+#include <random>
+
+namespace {
+
+int envNumber(const char* name, int fallback) {
+    bool ok = false;
+    const int n = qEnvironmentVariable(name).toInt(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+using StockKey = QPair<QString, QString>; // part, warehouse
+
+// What one posted document did, as the model books it.
+struct Effect {
+    enum class Kind {
+        Purchase,
+        PurchaseReturn,
+        Sale,
+        SaleReturn,
+        Repair,
+        Transfer,
+        Loss,
+        Gain,
+        CountLoss,
+        CountGain
+    };
+    Kind kind;
+    QString warehouse;                              // of a note: the warehouse the reversal names
+    std::vector<std::pair<StockKey, double>> stock; // changes of stock
+    QString partner;                                // "S…" or "C…" + code; empty: none
+    Currency debt;                                  // added to the partner's balance
+    QString account;
+    Currency cash; // added to the account
+};
+
+} // namespace
+
+class RandomShop : public ShopYear {
+protected:
+    RandomShop() {
+        ctx().AllowNegativeStock = true;
+        ctx().StockShortWarn = false;
+        cash_[QStringLiteral("现金")] = C("1000");
+        cash_[QStringLiteral("银行")] = C("5000");
+        EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Expense, QStringLiteral("房租"), {}));
+        EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Income, QStringLiteral("废品回收"), {}));
+        // A supplier and a customer who start with a balance.
+        Suppliers::SupplierRecord s;
+        s.Provide_id = QStringLiteral("00003");
+        s.Provide_Name = QStringLiteral("远东汽配");
+        s.Provide_Qcje = C("1000");
+        EXPECT_FALSE(Suppliers::add(db(), s, QDateTime(QDate(2023, 12, 31), QTime(9, 0, 0))));
+        Customers::CustomerRecord c;
+        c.C_ID = QStringLiteral("00003");
+        c.C_Name = QStringLiteral("快修店");
+        c.C_Type = QStringLiteral("00000001");
+        c.Customer_Qcje = C("-200");
+        EXPECT_FALSE(Customers::add(db(), c, QDateTime(QDate(2023, 12, 31), QTime(9, 0, 0))));
+        balance_["S00003"] = opening_["S00003"] = C("1000");
+        balance_["C00003"] = opening_["C00003"] = C("-200");
+    }
+
+    QString partner() { return any<QString>({"00001", "00002", "00003"}); }
+    QString nameOf(bool customer, const QString& code) {
+        return customer
+                   ? Sql::scalar(db(), QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0"),
+                                 {code})
+                         .toString()
+                   : Sql::scalar(db(),
+                                 QStringLiteral("select Provide_Name from ProvideBasic where Provide_id=:v0"),
+                                 {code})
+                         .toString();
+    }
+
+    // A new opening balance for a partner who started with one: taken while
+    // the balance is still the opening balance, ignored once it moved.
+    void opening() {
+        const bool customer = pick(2);
+        const Currency balance = Currency::fromRaw((pick(100001) - 50000) * 100);
+        const QString key = customer ? QStringLiteral("C00003") : QStringLiteral("S00003");
+        if (customer) {
+            Customers::CustomerRecord c = *Customers::load(db(), QStringLiteral("00003"));
+            EXPECT_EQ(c.openingLocked, balance_[key] != opening_[key]);
+            c.Customer_Qcje = balance;
+            ASSERT_FALSE(Customers::modify(db(), c, QDateTime(today(), now())));
+        } else {
+            Suppliers::SupplierRecord s = *Suppliers::load(db(), QStringLiteral("00003"));
+            EXPECT_EQ(s.openingLocked, balance_[key] != opening_[key]);
+            s.Provide_Qcje = balance;
+            ASSERT_FALSE(Suppliers::modify(db(), s, QDateTime(today(), now())));
+        }
+        if (balance_[key] == opening_[key]) balance_[key] = opening_[key] = balance;
+    }
+
+    std::mt19937 random{1};
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    template <typename T> const T& any(const std::vector<T>& v) {
+        return v[std::size_t(pick(int(v.size())))];
+    }
+
+    QString part() { return any<QString>({"00001", "00002", "00003"}); }
+    QString ware() { return any<QString>({"总库", "分库"}); }
+    QString account() { return any<QString>({"现金", "银行"}); }
+    double quantity(bool whole = false) {
+        return whole ? double(1 + pick(4)) : any<double>({1, 2, 3, 0.5, 1.25, 10});
+    }
+    Currency price() {
+        return pick(3) == 0 ? Currency::fromRaw(1 + pick(2000000))
+                            : Currency::fromRaw((1 + pick(20000)) * 100);
+    }
+    // A part of `due` (two decimals), and a discount that leaves no debt below 0.
+    std::pair<Currency, Currency> paidAndDiscount(Currency due) {
+        Currency paid = Currency::fromRaw(due.raw() * pick(5) / 4 / 100 * 100);
+        Currency discount = Currency::fromRaw(pick(3) == 0 ? pick(50000) : 0);
+        if (paid + discount > due) discount = due - paid;
+        return {paid, discount};
+    }
+    QDate today() { return QDate(2024, 1, 1).addDays((step_ / 3) % 366); } // within 2024
+    QTime now() { return QTime(8, 0, 0).addSecs(step_ * 7); }
+
+    std::vector<ScratchLine> lines(const QString& number, bool whole = false) {
+        const int n = 1 + pick(3);
+        for (int i = 0; i < n; ++i)
+            ScratchLines::add(db(), number, ctx().OperatorName, part(), quantity(whole), price(), {});
+        return ScratchLines::read(db(), number);
+    }
+
+    // ---- The postings, each with its effect on the model ----
+
+    void purchase(bool isReturn) {
+        Purchase::PurchaseHeader h;
+        h.kind = isReturn ? Purchase::Kind::Return : Purchase::Kind::Purchase;
+        h.number = *Purchase::nextNumber(db(), h.kind, today(), ctx());
+        h.date = today();
+        h.supplierId = partner();
+        h.supplierName = nameOf(false, h.supplierId);
+        h.warehouse = ware();
+        h.handler = QStringLiteral("张三");
+        h.settlement = account();
+        lines(h.number);
+        Purchase::PurchaseDocument doc = Purchase::load(db(), h);
+        std::tie(doc.header.paid, doc.header.discount) = paidAndDiscount(doc.payable());
+        ScriptedMessages m;
+        const Purchase::PostResult r = Purchase::post(dm(), doc, m, now());
+        if (refusedForShortage(r.status == Purchase::PostResult::Status::ShortageRefused, m,
+                               Purchase::ShortageRefusalText, h.number))
+            return;
+        ASSERT_EQ(r.status, Purchase::PostResult::Status::Posted) << r.error.toStdString();
+        const int sign = isReturn ? -1 : 1;
+        Effect e{isReturn ? Effect::Kind::PurchaseReturn : Effect::Kind::Purchase,
+                 h.warehouse,
+                 {},
+                 "S" + h.supplierId,
+                 (doc.payable() - doc.header.paid - doc.header.discount) * double(sign),
+                 h.settlement,
+                 doc.header.paid * double(-sign)};
+        for (const ScratchLine& l : doc.lines)
+            e.stock.push_back({{l.partId, h.warehouse}, l.qty * sign});
+        book(r.number, e);
+    }
+
+    void sale(bool isReturn) {
+        const Sales::Kind kind = isReturn ? Sales::Kind::Return : Sales::Kind::Sale;
+        Sales::SalesHeader h;
+        h.number = *Sales::nextNumber(db(), kind, today(), ctx());
+        h.date = today();
+        h.customerId = partner();
+        h.customerName = nameOf(true, h.customerId);
+        h.warehouse = ware();
+        h.handler = QStringLiteral("张三");
+        h.settlement = account();
+        h.dueDate = today().addMonths(1);
+        lines(h.number);
+        Sales::SalesDocument doc = Sales::load(db(), kind, h);
+        std::tie(doc.header.received, doc.header.discount) = paidAndDiscount(doc.due());
+        ScriptedMessages m;
+        const Sales::PostResult r = Sales::post(dm(), doc, m, now());
+        if (refusedForShortage(r.status == Sales::PostResult::Status::Short, m, Sales::ShortageRefusalText,
+                               h.number))
+            return;
+        ASSERT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
+        const int sign = isReturn ? -1 : 1;
+        Effect e{isReturn ? Effect::Kind::SaleReturn : Effect::Kind::Sale,
+                 h.warehouse,
+                 {},
+                 "C" + h.customerId,
+                 doc.debt() * double(sign),
+                 h.settlement,
+                 doc.header.received * double(sign)};
+        for (const ScratchLine& l : doc.lines)
+            e.stock.push_back({{l.partId, h.warehouse}, -l.qty * sign});
+        book(r.number, e);
+    }
+
+    void repair() {
+        Repair::RepairHeader h;
+        h.number = Repair::nextNumber(db(), today(), now());
+        h.date = today();
+        h.customerId = QStringLiteral("00002");
+        h.customerName = customerName(h.customerId);
+        h.pickupDate = today();
+        h.warehouse = ware();
+        h.handler = QStringLiteral("张三");
+        h.settlement = account();
+        h.otherCharges = Currency::fromRaw(pick(2) * 100000);
+        lines(h.number, true);
+        RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), 0.5 * (1 + pick(4)),
+                           price());
+        ASSERT_FALSE(RepairItems::saveStaged(db(), h.number));
+        Repair::RepairOrder o = Repair::load(db(), h);
+        std::tie(o.header.received, o.header.discount) = paidAndDiscount(o.total());
+        ScriptedMessages m;
+        const Repair::PostResult r = Repair::post(dm(), o, m, now());
+        if (refusedForShortage(r.status == Repair::PostResult::Status::Short, m, Repair::ShortageRefusalText,
+                               h.number))
+            return;
+        ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
+        Effect e{Effect::Kind::Repair, h.warehouse,      {}, "C" + h.customerId, o.debt(),
+                 h.settlement,         o.header.received};
+        for (const Repair::PartLine& l : o.parts)
+            e.stock.push_back({{l.partId, h.warehouse}, -l.qty});
+        book(r.number, e);
+    }
+
+    void stockDocument(StockDocument::Kind kind) {
+        StockDocument::Header h;
+        h.kind = kind;
+        h.number = *StockDocument::nextNumber(db(), kind, today(), ctx());
+        h.date = today();
+        h.warehouse = ware();
+        if (kind == StockDocument::Kind::Transfer)
+            h.receiving =
+                h.warehouse == QStringLiteral("总库") ? QStringLiteral("分库") : QStringLiteral("总库");
+        h.handler = QStringLiteral("张三");
+        const std::vector<ScratchLine> ls = lines(h.number);
+        StockDocument::Document doc = StockDocument::load(db(), h);
+        ScriptedMessages m;
+        const StockDocument::PostResult r = StockDocument::post(dm(), doc, m, now());
+        if (refusedForShortage(r.status == StockDocument::PostResult::Status::ShortageRefused, m,
+                               StockDocument::config(kind).shortageRefusal, h.number))
+            return;
+        ASSERT_EQ(r.status, StockDocument::PostResult::Status::Posted) << r.error.toStdString();
+        Effect e{kind == StockDocument::Kind::Transfer ? Effect::Kind::Transfer
+                 : kind == StockDocument::Kind::Loss   ? Effect::Kind::Loss
+                                                       : Effect::Kind::Gain,
+                 h.warehouse,
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
+        for (const ScratchLine& l : ls) {
+            const double out = kind == StockDocument::Kind::Overflow ? l.qty : -l.qty;
+            e.stock.push_back({{l.partId, h.warehouse}, out});
+            if (kind == StockDocument::Kind::Transfer) e.stock.push_back({{l.partId, h.receiving}, l.qty});
+        }
+        book(r.number, e);
+    }
+
+    void settle() {
+        using namespace PartnerSettlement;
+        const Side side = pick(2) ? Side::Customer : Side::Supplier;
+        PaymentInput in;
+        in.side = side;
+        in.partnerId = partner();
+        in.settlement = account();
+        in.handler = QStringLiteral("张三");
+        in.date = today();
+        Allocation a(openDocuments(db(), side, in.partnerId));
+        Currency cash = Currency::fromRaw(pick(30000) * 100);
+        const Currency discount = Currency::fromRaw(pick(2) * pick(100000));
+        if (cash.isZero() && discount.isZero()) cash = Currency::fromUnits(1);
+        a.setCash(cash);
+        a.setDiscount(discount);
+        for (std::size_t i = 0; i < a.documents().size(); ++i)
+            if (pick(2)) a.tick(i, true);
+        ScriptedMessages yes;
+        yes.answer(true);
+        const PostResult r = post(dm(), in, a, yes, QDateTime(today(), now()));
+        ASSERT_EQ(r.status, PostResult::Status::Posted) << r.error.toStdString();
+        const QString partner = (side == Side::Customer ? "C" : "S") + in.partnerId;
+        balance_[partner] -= cash + discount;
+        cash_[in.settlement] += side == Side::Customer ? cash : -cash;
+    }
+
+    void count() {
+        StockCount::FromStock request;
+        request.warehouse = ware();
+        StockCount::Created c = StockCount::createFromStock(db(), request, QDateTime(today(), now()));
+        if (c.lines == 0) return;
+        c.sheet.handler = QStringLiteral("张三");
+        std::vector<std::pair<StockKey, double>> counted;
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select id,P_ID from StockPD where pd_id=:v0"), {c.sheet.number});
+        while (q.next()) {
+            const double n = double(pick(6));
+            ASSERT_FALSE(StockCount::setCounted(db(), q.value(0).toLongLong(), n));
+            counted.push_back({{q.value(1).toString(), request.warehouse}, n});
+        }
+        ScriptedMessages yes;
+        yes.answer(true);
+        const StockCount::CorrectionResult r =
+            StockCount::correct(dm(), c.sheet, yes, QDateTime(today(), now()));
+        ASSERT_EQ(r.status, StockCount::CorrectionResult::Status::Corrected) << r.error.toStdString();
+        Effect loss{Effect::Kind::CountLoss, request.warehouse, {}, {}, {}, {}, {}};
+        Effect gain{Effect::Kind::CountGain, request.warehouse, {}, {}, {}, {}, {}};
+        for (const auto& [key, n] : counted) {
+            const double change = Quantity::add(n, -stock_.value(key));
+            if (Quantity::sumIsZero(change, 0)) continue;
+            (change < 0 ? loss : gain).stock.push_back({key, change});
+        }
+        EXPECT_EQ(r.lossRows, int(loss.stock.size()));
+        EXPECT_EQ(r.gainRows, int(gain.stock.size()));
+        if (!loss.stock.empty()) book(r.lossNumber, loss);
+        if (!gain.stock.empty()) book(r.gainNumber, gain);
+    }
+
+    // A record or a cash transfer made earlier is changed or deleted.
+    void changeMoney() {
+        if (!records_.empty() && pick(2)) {
+            auto it = records_.begin();
+            std::advance(it, pick(int(records_.size())));
+            const auto [expense, account, amount] = it->second;
+            const MoneyItems::Kind kind = expense ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income;
+            cash_[account] += expense ? amount : -amount;
+            if (pick(3) == 0) {
+                ASSERT_TRUE(MoneyRecords::remove(dm(), kind, it->first));
+                records_.erase(it);
+                return;
+            }
+            std::optional<MoneyRecords::MoneyRecord> r = MoneyRecords::load(db(), it->first);
+            ASSERT_TRUE(r);
+            r->amount = Currency::fromRaw((1 + pick(10000)) * 100);
+            r->account = account == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+            ASSERT_FALSE(MoneyRecords::save(dm(), kind, *r, now()));
+            cash_[r->account] += expense ? -r->amount : r->amount;
+            it->second = {expense, r->account, r->amount};
+        } else if (!transfers_.empty()) {
+            auto it = transfers_.begin();
+            std::advance(it, pick(int(transfers_.size())));
+            const auto [from, amount] = it->second;
+            const QString to =
+                from == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+            cash_[from] += amount;
+            cash_[to] -= amount;
+            QString group = it->first;
+            transfers_.erase(it);
+            if (pick(3) == 0) {
+                ASSERT_TRUE(CashBank::remove(dm(), group, from, -amount));
+                return;
+            }
+            const std::optional<CashBank::Loaded> loaded = CashBank::load(db(), group, -amount);
+            ASSERT_TRUE(loaded && loaded->transfer);
+            CashBank::Transfer t = *loaded->transfer;
+            EXPECT_EQ(t.fromAccount, from);
+            EXPECT_EQ(t.amount, amount);
+            std::swap(t.fromAccount, t.toAccount);
+            t.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+            ASSERT_FALSE(CashBank::save(dm(), t, group, QDateTime(today(), now())));
+            cash_[t.fromAccount] -= t.amount;
+            cash_[t.toAccount] += t.amount;
+            transfers_[group] = {t.fromAccount, t.amount};
+        }
+    }
+
+    void money() {
+        const bool expense = pick(2);
+        MoneyRecords::MoneyRecord r;
+        r.item = expense ? QStringLiteral("房租") : QStringLiteral("废品回收");
+        r.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+        r.date = today();
+        r.handler = QStringLiteral("张三");
+        r.account = account();
+        ASSERT_FALSE(MoneyRecords::save(dm(), expense ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income,
+                                        r, now()));
+        cash_[r.account] += expense ? -r.amount : r.amount;
+        records_[r.id] = {expense, r.account, r.amount};
+
+        CashBank::Transfer t;
+        t.fromAccount = account();
+        t.toAccount =
+            t.fromAccount == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
+        t.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+        t.date = today();
+        t.handler = QStringLiteral("张三");
+        QString group;
+        ASSERT_FALSE(CashBank::save(dm(), t, group, QDateTime(today(), now())));
+        cash_[t.fromAccount] -= t.amount;
+        cash_[t.toAccount] += t.amount;
+        transfers_[group] = {t.fromAccount, t.amount};
+    }
+
+    void reverseAny() {
+        if (live_.empty()) return;
+        auto it = live_.begin();
+        std::advance(it, pick(int(live_.size())));
+        const QString number = it->first;
+        const Effect e = it->second;
+        ScriptedMessages m;
+        Reversal::Status s = Reversal::Status::Failed;
+        switch (e.kind) {
+        case Effect::Kind::Purchase:
+        case Effect::Kind::PurchaseReturn:
+            s = Reversal::ReversePurchase(dm(), number, m);
+            break;
+        case Effect::Kind::Sale:
+        case Effect::Kind::SaleReturn:
+            s = Reversal::ReverseSale(dm(), number, m);
+            break;
+        case Effect::Kind::Repair:
+            s = Reversal::ReverseRepairOrder(dm(), number, m);
+            break;
+        case Effect::Kind::Transfer:
+            s = Reversal::ReverseTransfer(dm(), number, m);
+            break;
+        default:
+            s = Reversal::ReverseStockAdjustment(dm(), number, e.warehouse, m);
+            break;
+        }
+        if (s == Reversal::Status::ShortageRefused) {
+            // Negative stock is not allowed in this step: the receiving
+            // warehouse no longer holds what came in. Nothing was written.
+            ASSERT_FALSE(ctx().AllowNegativeStock);
+            ASSERT_EQ(m.log.size(), 1u);
+            return;
+        }
+        ASSERT_EQ(s, Reversal::Status::Reversed)
+            << number.toStdString() << ' ' << (m.log.empty() ? "" : m.log.back().text.toStdString());
+        for (const auto& [key, change] : e.stock)
+            stock_[key] = Quantity::add(stock_.value(key), -change);
+        if (!e.partner.isEmpty()) balance_[e.partner] -= e.debt;
+        if (!e.account.isEmpty()) cash_[e.account] -= e.cash;
+        live_.erase(it);
+    }
+
+    // A posting refused because negative stock is not allowed in this step:
+    // the refusal was shown and nothing was written; the form's lines go.
+    bool refusedForShortage(bool refused, const ScriptedMessages& m, const QString& text,
+                            const QString& number) {
+        if (!refused) return false;
+        EXPECT_FALSE(ctx().AllowNegativeStock);
+        EXPECT_EQ(m.log.size(), 1u);
+        if (!m.log.empty()) EXPECT_TRUE(m.log[0].text.startsWith(text)) << m.log[0].text.toStdString();
+        ScratchLines::clear(db(), number);
+        ++refusals_;
+        return true;
+    }
+
+    void book(const QString& number, const Effect& e) {
+        for (const auto& [key, change] : e.stock)
+            stock_[key] = Quantity::add(stock_.value(key), change);
+        if (!e.partner.isEmpty()) balance_[e.partner] += e.debt;
+        if (!e.account.isEmpty()) cash_[e.account] += e.cash;
+        live_[number] = e;
+    }
+
+    // The program's figures against the model's.
+    void compare() {
+        QStringList problems;
+        QSqlQuery s = Sql::exec(db(), QStringLiteral("select P_ID,W_Name,Part_SL from Stock"));
+        QMap<StockKey, double> held;
+        while (s.next())
+            held[{s.value(0).toString(), s.value(1).toString()}] = Quantity::fromVariant(s.value(2));
+        for (auto it = stock_.cbegin(); it != stock_.cend(); ++it)
+            if (!Quantity::sumIsZero(held.value(it.key()), -it.value()))
+                problems << QStringLiteral("stock %1 %2: %3, model %4")
+                                .arg(it.key().first, it.key().second, Quantity::toText(held.value(it.key())),
+                                     Quantity::toText(it.value()));
+        for (const QString& id :
+             {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}) {
+            if (supplierBalance(id) != balance_.value("S" + id))
+                problems << "supplier " + id + ": " + supplierBalance(id).toText() + ", model " +
+                                balance_.value("S" + id).toText();
+            if (customerBalance(id) != balance_.value("C" + id))
+                problems << "customer " + id + ": " + customerBalance(id).toText() + ", model " +
+                                balance_.value("C" + id).toText();
+        }
+        for (const CashBank::AccountTotal& t :
+             CashBank::summary(db(), Period::days(QDate(2000, 1, 1), QDate(2099, 12, 31)), {}))
+            if (t.amount != cash_.value(t.account))
+                problems << "account " + t.account + ": " + t.amount.toText() + ", model " +
+                                cash_.value(t.account).toText();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+
+    int step_ = 0;
+    int refusals_ = 0;
+    std::map<QString, Effect> live_;
+    QMap<StockKey, double> stock_;
+    QMap<QString, Currency> balance_;
+    QMap<QString, Currency> opening_;
+    std::map<qint64, std::tuple<bool, QString, Currency>> records_; // expense?, account, amount
+    std::map<QString, std::pair<QString, Currency>> transfers_;     // paying account, amount
+    QMap<QString, Currency> cash_;
+};
+
+TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
+    const int steps = envNumber("PARTSHOP_RANDOM_STEPS", 250);
+    const unsigned seed = qEnvironmentVariable("PARTSHOP_RANDOM_SEED") == QStringLiteral("random")
+                              ? unsigned(std::random_device{}() & 0x7fffffff)
+                              : unsigned(envNumber("PARTSHOP_RANDOM_SEED", 20240101));
+    RecordProperty("seed", int(seed));
+    random.seed(seed);
+    for (step_ = 0; step_ < steps; ++step_) {
+        const int what = pick(18);
+        // One step in four does not allow negative stock.
+        ctx().AllowNegativeStock = pick(4) != 0;
+        SCOPED_TRACE("step " + std::to_string(step_) + " kind " + std::to_string(what) +
+                     ", PARTSHOP_RANDOM_SEED=" + std::to_string(seed));
+        this->step("random", [&] {
+            switch (what) {
+            case 0:
+            case 1:
+                purchase(false);
+                break;
+            case 2:
+                purchase(true);
+                break;
+            case 3:
+            case 4:
+                sale(false);
+                break;
+            case 5:
+                sale(true);
+                break;
+            case 6:
+                repair();
+                break;
+            case 7:
+                stockDocument(StockDocument::Kind::Transfer);
+                break;
+            case 8:
+                stockDocument(StockDocument::Kind::Loss);
+                break;
+            case 9:
+                stockDocument(StockDocument::Kind::Overflow);
+                break;
+            case 10:
+            case 11:
+                settle();
+                break;
+            case 12:
+                count();
+                break;
+            case 13:
+                money();
+                break;
+            case 14:
+                opening();
+                break;
+            case 15:
+                changeMoney();
+                break;
+            default:
+                reverseAny();
+                break;
+            }
+        });
+        compare();
+        if (HasFailure()) break;
+    }
+
+    RecordProperty("refusedForShortage", refusals_);
+
+    // The reports agree with each other: the months of the profit statement
+    // add up to the whole, the business report's days to its months and its
+    // warehouses to all of them, its turnover and cost of sales to the
+    // statement's, and the open amounts per partner to the balances.
+    const ProfitStatement::Amounts whole = ProfitStatement::amounts(db());
+    ProfitStatement::Amounts months{};
+    for (int m = 1; m <= 12; ++m) {
+        const ProfitStatement::Amounts a = ProfitStatement::amounts(db(), Period::month(2024, m));
+        for (int line = 0; line < ProfitStatement::LineCount; ++line)
+            months[line] += a[line];
+    }
+    EXPECT_EQ(months, whole);
+
+    using BusinessReport::Row;
+    const auto total = [](const std::vector<Row>& rows) {
+        std::vector<Currency> t(9);
+        for (const Row& r : rows) {
+            const Currency v[] = {r.received, r.issued, r.turnover, r.salesCost, r.discount,
+                                  r.unpaid,   r.profit, r.loss,     r.gain};
+            for (int i = 0; i < 9; ++i)
+                t[std::size_t(i)] += v[i];
+        }
+        return t;
+    };
+    const Period::Range year = Period::year(2024);
+    const std::vector<Currency> days = total(BusinessReport::rows(db(), BusinessReport::Span::Day, year, {}));
+    EXPECT_EQ(total(BusinessReport::rows(db(), BusinessReport::Span::Month, year, {})), days);
+    std::vector<Currency> warehouses(9);
+    for (const QString& w : {QStringLiteral("总库"), QStringLiteral("分库")}) {
+        const std::vector<Currency> t = total(BusinessReport::rows(db(), BusinessReport::Span::Day, year, w));
+        for (std::size_t i = 0; i < 9; ++i)
+            warehouses[i] += t[i];
+    }
+    EXPECT_EQ(warehouses, days);
+    EXPECT_EQ(days[2], whole[ProfitStatement::SalesIncome]);
+    EXPECT_EQ(days[3], whole[ProfitStatement::SalesCost]);
+
+    Receivables::Filters rf;
+    rf.allAccounts = true;
+    for (const auto& [id, v] : moneyRows(Receivables::customerTotals(rf), 2).toStdMap())
+        EXPECT_EQ(v[3], customerBalance(id)) << id.toStdString();
+    Payables::Filters pf;
+    pf.allAccounts = true;
+    for (const auto& [id, v] : moneyRows(Payables::supplierTotals(pf), 2).toStdMap())
+        EXPECT_EQ(v[3], supplierBalance(id)) << id.toStdString();
+}
