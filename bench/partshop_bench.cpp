@@ -810,32 +810,36 @@ void registerPurchaseAnalyses() {
 
 // ---- Sales analyses ----
 
-// A summary list as it opens: the summary computed once into a temporary
-// table, then the probe of its columns, the count and the sums of its
-// footer and its first rows read from that table (the list's own SQL).
-void listOpens(benchmark::State& state, const Statement& s, const QStringList& sums) {
+// A list as it opens: the probe of its columns, the count and the sums of
+// its footer and its first rows (the list's own SQL); a summary is first
+// computed once into a temporary table, which they then read. The lines
+// behind a row ("Lines" in the name) are no summary.
+void listOpens(benchmark::State& state, const Statement& s, const QStringList& sums, bool summary) {
     QStringList columns{QStringLiteral("count(*)")};
     for (const QString& f : sums)
         columns << QStringLiteral("sum(cast(round(\"%1\"*10000) as integer))").arg(f);
+    // A summary is read from its table; lines from the statement itself.
     const QString table = QStringLiteral("temp.bench_summary");
     const QString create = QStringLiteral("create temp table bench_summary as select * from (") + s.sql +
                            QStringLiteral(")");
-    const QString probe = QStringLiteral("select * from (select * from ") + table + QStringLiteral(") limit 0");
-    const QString totals = QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
-                           QStringLiteral(" from (select * from ") + table + QStringLiteral(") as sqllisttotals");
-    const QString list = QStringLiteral("select * from (select * from ") + table + QStringLiteral(") as sqllist");
+    const QString from = summary ? QStringLiteral("select * from ") + table : s.sql;
+    const QVariantList params = summary ? QVariantList{} : s.params;
+    const QString probe = QStringLiteral("select * from (") + from + QStringLiteral(") limit 0");
+    const QString totals = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
+                           from + QStringLiteral(") as sqllisttotals");
+    const QString list = QStringLiteral("select * from (") + from + QStringLiteral(") as sqllist");
     int rows = 0;
     for (auto _ : state) {
-        Sql::exec(g_shop.db, create, s.params);
+        if (summary) Sql::exec(g_shop.db, create, s.params);
         {
-            QSqlQuery p = Sql::exec(g_shop.db, probe);
-            QSqlQuery t = Sql::exec(g_shop.db, totals);
+            QSqlQuery p = Sql::exec(g_shop.db, probe, params);
+            QSqlQuery t = Sql::exec(g_shop.db, totals, params);
             t.next();
             benchmark::DoNotOptimize(t.value(0));
-            QSqlQuery q = Sql::execScrollable(g_shop.db, list, {});
+            QSqlQuery q = Sql::execScrollable(g_shop.db, list, params);
             rows = fetch(q, kFirstRows);
         }
-        Sql::exec(g_shop.db, QStringLiteral("drop table ") + table);
+        if (summary) Sql::exec(g_shop.db, QStringLiteral("drop table ") + table);
     }
     state.counters["rows"] = rows;
 }
@@ -849,7 +853,8 @@ void registerSalesAnalyses() {
                              QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje"),
                              QStringLiteral("cb"),   QStringLiteral("lr")};
     auto add = [](const std::string& name, const Statement& s, const QStringList& sums) {
-        benchmark::RegisterBenchmark(name.c_str(), listOpens, s, sums)->Unit(benchmark::kMillisecond);
+        const bool summary = name.find("Lines") == std::string::npos;
+        benchmark::RegisterBenchmark(name.c_str(), listOpens, s, sums, summary)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s))
             ->Unit(benchmark::kMillisecond);
     };

@@ -48,10 +48,6 @@ const std::vector<IndexDef>& allIndexes() {
         // Intake and sales per part over all time (滞销商品查询), read from the
         // index alone in part order.
         {"ix_StockChange_P_ID_Zt_W_Name_Sl", "StockChange", "P_ID, Zt, W_Name, Sl", "P_ID Zt W_Name Sl"},
-        // Purchase lines only: the last purchase of each part from each supplier,
-        // in part order, without reading the other movements.
-        {"ix_StockChange_purchase_P_ID", "StockChange", "P_ID, DW_Name, Date_Time",
-         "P_ID DW_Name Date_Time Zt", QStringLiteral("Zt=2")},
         {"ix_StockPD_pd_id", "StockPD", "pd_id", "pd_id"},
         {"ix_CB_Change_Date_Time", "CB_Change", "Date_Time", "Date_Time"},
 

@@ -195,10 +195,10 @@ std::optional<QueryFrame::DocumentRef> eventDocument(int djZt, const QString& id
 
 Statement partSalesTracking(std::optional<int> days) {
     Statement s;
-    // Both sets read the index of purchase lines (partial, on Zt=2: the
-    // condition stays a constant). The last sale (the part's movements
-    // walked back from the newest) and the stock are looked up once per part
-    // bought, not per supplier.
+    // The last sale (the part's movements walked back from the newest) and
+    // the stock are looked up once per part bought, not per supplier. (An
+    // index of the purchase lines alone would halve this report but slow
+    // every purchase posting down; postings come first.)
     s.sql = QStringLiteral(
         "with p as materialized (select k.P_ID as P_ID,"
         "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=4 order by x.Date_Time desc "
