@@ -719,6 +719,14 @@ void registerStockQueries() {
                                  StockQuery::stockList(QString(), warehouse, false, {}));
     benchmark::RegisterBenchmark("StockQuery/ListOfOneWarehouse/Bare_limit256", firstRows,
                                  limited({QStringLiteral("select * from Stock where W_Name=:v0"), {warehouse}}));
+    // The rows of the warehouse with the part and class columns the list
+    // shows, ungrouped: the floor of a list that names its parts.
+    benchmark::RegisterBenchmark(
+        "StockQuery/ListOfOneWarehouse/Bare_joined_limit256", firstRows,
+        limited({QStringLiteral("select st.*,pb.P_Name,pb.P_Unit,pb.P_Type,pb.P_RetailPrice,pb.hjwz,pc.NoteName "
+                                "from Stock st join PartBasic pb on st.P_ID=pb.P_ID join Part_Class pc on "
+                                "pc.Child_Num=pb.P_Specifications where st.W_Name=:v0"),
+                 {warehouse}}));
     benchmark::RegisterBenchmark("StockQuery/PeriodStatementOfAMonth", firstRows,
                                  StockQuery::periodStatement(QDate(2024, 3, 1), QDate(2024, 3, 31),
                                                              QDate(2025, 1, 1), warehouse, QString()));
