@@ -180,35 +180,60 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
     Sql::exec(db, QStringLiteral("create temp table ") +
                       Sql::quotedIdentifier(distributionTableName(operatorCode)) + QLatin1Char('(') +
                       columns.join(QLatin1Char(',')) + QLatin1Char(')'));
-    Sql::exec(db, QStringLiteral("insert into ") + d.table +
-                      QStringLiteral("(P_ID,P_Name,P_Unit,P_Type,NoteName,P_RetailPrice,P_NameShort) "
-                                     "select pb.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type,pc.NoteName,"
-                                     "pb.P_RetailPrice,pb.P_NameShort from PartBasic pb "
-                                     "left join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
-    for (const DistributionGroup& g : d.groups) {
-        const auto col = [&](const char* s) { return Sql::quotedIdentifier(g.prefix + QLatin1String(s)); };
-        const QString from =
-            QStringLiteral(" from Stock s where s.P_ID=") + d.table + QStringLiteral(".P_ID and s.W_Name=?");
-        Sql::exec(db,
-                  QStringLiteral("update ") + d.table + QStringLiteral(" set ") + col("_sl") +
-                      QStringLiteral("=(select sum(s.Part_SL)") + from + QStringLiteral("),") + col("_cb") +
-                      QStringLiteral("=(select max(s.Part_CB)") + from + QStringLiteral("),") + col("_cbzj") +
-                      QStringLiteral("=(select sum(s.Part_SL*s.Part_CB)") + from + QStringLiteral("),") +
-                      col("_xsj") + QStringLiteral("=P_RetailPrice,") + col("_xszj") +
-                      QStringLiteral("=(select sum(s.Part_SL)") + from +
-                      QStringLiteral(")*P_RetailPrice where exists(select 1") + from + QLatin1Char(')'),
-                  {g.warehouse, g.warehouse, g.warehouse, g.warehouse, g.warehouse});
-        if (allWarehouses)
-            Sql::exec(db, QStringLiteral("update ") + d.table +
-                              QStringLiteral(" set sl=coalesce(sl,0)+coalesce(%1,0),cbzj=coalesce(cbzj,0)+"
-                                             "coalesce(%2,0),xszj=coalesce(xszj,0)+coalesce(%3,0)")
-                                  .arg(col("_sl"), col("_cbzj"), col("_xszj")));
-        else
-            Sql::exec(
-                db,
-                QStringLiteral("update ") + d.table +
-                    QStringLiteral(" set sl=%1,cbzj=%2,xszj=%3").arg(col("_sl"), col("_cbzj"), col("_xszj")));
+    // One pass over the stock rows of the chosen warehouses, summed per part
+    // and per warehouse, joined to every part: a warehouse without a row of
+    // the part leaves its columns empty; the totals add what there is.
+    QVariantList params;
+    QString perPart = QStringLiteral("select P_ID");
+    QStringList marks;
+    for (int i = 0; i < d.groups.size(); ++i) {
+        const QString w = d.groups[i].warehouse;
+        perPart += QStringLiteral(",sum(iif(W_Name=?,Part_SL,null)) as g%1_sl,max(iif(W_Name=?,Part_CB,null)) as "
+                                  "g%1_cb,sum(iif(W_Name=?,Part_SL*Part_CB,null)) as g%1_cbzj,"
+                                  "count(iif(W_Name=?,1,null)) as g%1_n")
+                       .arg(i);
+        params << w << w << w << w;
+        marks << QStringLiteral("?");
     }
+    perPart += QStringLiteral(" from Stock");
+    if (!marks.isEmpty()) {
+        perPart += QStringLiteral(" where W_Name in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        for (const DistributionGroup& g : d.groups)
+            params << g.warehouse;
+    }
+    perPart += QStringLiteral(" group by P_ID");
+    QStringList targets{"P_ID", "P_Name", "P_Unit", "P_Type", "NoteName", "P_RetailPrice", "P_NameShort"};
+    QStringList values{"pb.P_ID",   "pb.P_Name",        "pb.P_Unit",     "pb.P_Type",
+                       "pc.NoteName", "pb.P_RetailPrice", "pb.P_NameShort"};
+    QStringList sl, cbzj, xszj;
+    for (int i = 0; i < d.groups.size(); ++i) {
+        const QString g = QStringLiteral("s.g%1").arg(i);
+        const QString sold = QStringLiteral("iif(%1_n>0,%1_sl*pb.P_RetailPrice,null)").arg(g);
+        for (const QString& suffix : suffixes)
+            targets << Sql::quotedIdentifier(d.groups[i].prefix + suffix);
+        values << g + QStringLiteral("_sl") << g + QStringLiteral("_cb") << g + QStringLiteral("_cbzj")
+               << QStringLiteral("iif(%1_n>0,pb.P_RetailPrice,null)").arg(g) << sold;
+        if (allWarehouses) {
+            sl << QStringLiteral("coalesce(%1_sl,0)").arg(g);
+            cbzj << QStringLiteral("coalesce(%1_cbzj,0)").arg(g);
+            xszj << QStringLiteral("coalesce(%1,0)").arg(sold);
+        } else {
+            sl = {g + QStringLiteral("_sl")};
+            cbzj = {g + QStringLiteral("_cbzj")};
+            xszj = {sold};
+        }
+    }
+    if (!d.groups.isEmpty()) {
+        targets << "sl" << "cbzj" << "xszj";
+        values << sl.join(QLatin1Char('+')) << cbzj.join(QLatin1Char('+')) << xszj.join(QLatin1Char('+'));
+    }
+    Sql::exec(db,
+              QStringLiteral("insert into ") + d.table + QLatin1Char('(') + targets.join(QLatin1Char(',')) +
+                  QStringLiteral(") select ") + values.join(QLatin1Char(',')) +
+                  QStringLiteral(" from PartBasic pb left join Part_Class pc on pc.Child_Num=pb.P_Specifications "
+                                 "left join (") +
+                  perPart + QStringLiteral(") s on s.P_ID=pb.P_ID"),
+              params);
     t.commit();
     d.rows.sql = QStringLiteral("select * from ") + d.table;
     if (!search.trimmed().isEmpty()) {

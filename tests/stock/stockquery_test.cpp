@@ -120,6 +120,7 @@ TEST_F(StockQueryTest, HostileWarehouseNamesAndIdsBuildTheDistribution) {
     stock(QStringLiteral("00001"), wares[1].name, 5, "4");
     stock(QStringLiteral("00001"), wares[2].name, -1, "4");
     stock(QStringLiteral("00002"), wares[3].name, 1, "7");
+    exec("update PartBasic set P_RetailPrice=10 where P_ID='00001'");
     ASSERT_EQ(StockQuery::warehouses(db()).size(), 4);
 
     for (int pass = 0; pass < 2; ++pass) { // the second run replaces the first
@@ -136,6 +137,13 @@ TEST_F(StockQueryTest, HostileWarehouseNamesAndIdsBuildTheDistribution) {
         EXPECT_EQ(Currency::fromVariant(p1.value(d.groups[1].prefix + "_cbzj")), C("20"));
         EXPECT_EQ(Currency::fromVariant(p1.value("sl")), C("6"));
         EXPECT_EQ(Currency::fromVariant(p1.value("cbzj")), C("22"));
+        EXPECT_EQ(Currency::fromVariant(p1.value(d.groups[1].prefix + "_cb")), C("4"));
+        EXPECT_EQ(Currency::fromVariant(p1.value(d.groups[1].prefix + "_xsj")), C("10"));
+        EXPECT_EQ(Currency::fromVariant(p1.value(d.groups[1].prefix + "_xszj")), C("50"));
+        EXPECT_EQ(Currency::fromVariant(p1.value("xszj")), C("60"));
+        // A warehouse without a row of the part leaves its columns empty.
+        EXPECT_TRUE(p1.value(d.groups[3].prefix + "_sl").isNull());
+        EXPECT_TRUE(p1.value(d.groups[3].prefix + "_xsj").isNull());
         EXPECT_FALSE(r.value("00003").value("sl").isNull()); // no stock anywhere: 0, not empty
         EXPECT_EQ(Currency::fromVariant(r.value("00002").value(d.groups[3].prefix + "_cbzj")), C("7"));
     }
