@@ -131,7 +131,7 @@ void SqlList::applyPendingFilter() {
     {
         WaitCursor wait;
         wait_ = &wait;
-        model_->reload();
+        model_->refilter();
         wait_ = nullptr;
     }
     moveToFirst();

@@ -174,11 +174,15 @@ void SqlListModel::reportError(const QString& text) const {
 bool SqlListModel::setStatement(const Statement& statement) {
     statement_ = statement;
     hasStatement_ = true;
-    return run(true);
+    return run(true, true);
 }
 
 bool SqlListModel::reload() {
-    return run(true);
+    return run(true, true);
+}
+
+bool SqlListModel::refilter() {
+    return run(true, false);
 }
 
 void SqlListModel::clear() {
@@ -273,16 +277,16 @@ bool SqlListModel::runTotals() {
     return true;
 }
 
-bool SqlListModel::run(bool totals) {
+bool SqlListModel::run(bool totals, bool compute) {
     if (!hasStatement_) return false;
     running_ = true;
     errorShown_ = false;
     pendingError_.clear();
     // A summary is computed anew into its table when the statement runs
-    // (not for a new order).
+    // (not for a new order or filter).
     const QString previousTable = table_;
     bool ok = true;
-    if (totals) {
+    if (compute) {
         table_.clear();
         if (materialised_) ok = materialise();
     }
@@ -352,7 +356,7 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
     sortColumn_ = column >= 0 && column < fields_.size() ? column : -1;
     sortOrder_ = order;
     if (!hasStatement_) return;
-    run(false);
+    run(false, false);
     Q_EMIT sorted();
 }
 

@@ -57,6 +57,9 @@ public:
     const Statement& statement() const { return statement_; }
     // Runs the statement again (after a change of the data).
     bool reload();
+    // Runs the list again after a change of the filter texts: a summary is
+    // not computed again, its table is filtered.
+    bool refilter();
     // Empties the list and forgets the statement.
     void clear() override;
 
@@ -118,7 +121,7 @@ private:
         QString field;
         bool descending = false;
     };
-    bool run(bool totals);
+    bool run(bool totals, bool compute);
     // The statement the list reads: the temporary table of a materialised
     // summary, else the statement itself.
     Statement source() const;

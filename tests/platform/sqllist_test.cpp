@@ -444,10 +444,16 @@ TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
     for (const QVariant& v : f.list->listedValues("qty"))
         quantities << v.toDouble();
     EXPECT_TRUE(std::is_sorted(quantities.rbegin(), quantities.rend()));
+    auto tableName = [&] {
+        QSqlQuery q(f.data.db);
+        q.exec("select name from sqlite_temp_master where type='table'");
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    const QString computed = tableName();
     f.list->filterRow()->edit(f.column("name"))->setText("刹车");
     f.list->applyPendingFilter();
     EXPECT_EQ(f.list->rowCount(), 1);
-    EXPECT_EQ(temporaryTables(), 1);
+    EXPECT_EQ(tableName(), computed) << "a filter reads the summary, it does not compute it again";
 
     // A reload reads the changed data; the table of the run before is gone.
     QSqlQuery(f.data.db).exec("update parts set qty=qty+1 where name='刹车片'");
