@@ -15,6 +15,7 @@
 #include "businessreport.h"
 #include "cashbank.h"
 #include "customers.h"
+#include "estimates.h"
 #include "expenses.h"
 #include "moneyitems.h"
 #include "payables.h"
@@ -227,10 +228,25 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = account();
         h.otherCharges = Currency::fromRaw(pick(2) * 100000);
-        lines(h.number, true);
-        RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), 0.5 * (1 + pick(4)),
+        // Every other order starts as an estimate, stored and then turned
+        // into the order: its lines come back from the stored estimate.
+        const bool fromEstimate = pick(2) == 0;
+        Estimates::EstimateHeader estimate;
+        estimate.number = fromEstimate ? Estimates::nextNumber(db(), today(), now()) : h.number;
+        lines(estimate.number, true);
+        RepairItems::stage(db(), estimate.number, ctx().OperatorName, QStringLiteral("R01"), 0.5 * (1 + pick(4)),
                            price());
-        ASSERT_FALSE(RepairItems::saveStaged(db(), h.number));
+        ASSERT_FALSE(RepairItems::saveStaged(db(), estimate.number));
+        if (fromEstimate) {
+            estimate.date = today();
+            estimate.customerId = h.customerId;
+            estimate.customerName = h.customerName;
+            estimate.handler = h.handler;
+            const Estimates::SaveResult saved = Estimates::save(db(), estimate, now());
+            ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+            exec("delete from T_Table where id=:v0", {saved.number});
+            Estimates::copyToOrder(db(), saved.number, h.number, ctx().OperatorName);
+        }
         Repair::RepairOrder o = Repair::load(db(), h);
         std::tie(o.header.received, o.header.discount) = paidAndDiscount(o.total());
         ScriptedMessages m;
@@ -585,6 +601,9 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     }
 
     RecordProperty("refusedForShortage", refusals_);
+    // Some repair orders came from stored estimates.
+    if (steps >= 100)
+        EXPECT_GT(Sql::scalar(db(), QStringLiteral("select count(distinct id) from Quotations")).toInt(), 0);
 
     // The reports agree with each other: the months of the profit statement
     // add up to the whole, the business report's days to its months and its
