@@ -192,7 +192,7 @@ struct PostResult {
 };
 
 // SaveWX. Before anything is written: the header checks, the shortage rule
-// over the part lines (parts the warehouse holds no row of are not listed)
+// over the part lines (a part the warehouse holds no row of holds 0 there)
 // and, when MinPriceWarn is on, the minimum-price question. Then in one
 // transaction: the PJ_CK header with its repair columns, the customer's
 // balance, the receipt row (KhFk) when money was received, each part line
