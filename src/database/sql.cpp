@@ -271,6 +271,10 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path) {
         if (verdict != QLatin1String("ok"))
             throw DbError(damagedFileMessage(path, verdict.isEmpty() ? QStringLiteral("quick_check") : verdict));
         exec(db, QStringLiteral("pragma foreign_keys=off"));
+        // Up to 64 MB of pages kept by the connection (SQLite keeps 2 MB
+        // unless told): the index pages of a shop's lookups and postings stay
+        // in memory instead of being read from the file again.
+        exec(db, QStringLiteral("pragma cache_size=-65536"));
     } catch (const DbError&) {
         drop();
         throw;
