@@ -174,4 +174,41 @@ ChartPoints chartPoints(const QSqlDatabase& db, const Statement& list, const QSt
     return points;
 }
 
+QString movementLines() {
+    return QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+}
+
+QString classedMovementLines() {
+    return movementLines() + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications");
+}
+
+Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& searchColumns) {
+    Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), f.kindChoice, firstKind, secondKind);
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.partner);
+    c.contains(searchColumns, f.search);
+    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
+    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
+    return c;
+}
+
+Statement classTotals(const Conditions& c, int firstKind, int secondKind, const QString& firstQty,
+                      const QString& firstAmount) {
+    if (!Sql::isSafeIdentifier(firstQty) || !Sql::isSafeIdentifier(firstAmount))
+        throw DbError(QStringLiteral("非法的名称：") + firstQty + QLatin1Char(' ') + firstAmount);
+    const QString one = QString::number(firstKind);
+    const QString other = QString::number(secondKind);
+    return c.statement(
+        QStringLiteral("select pc.NoteName as splx,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as %3,sum(iif(sc.Zt=%1,abs(sc.Sl)*sc.Dj,0)) as %4,"
+                       "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=%2,abs(sc.Sl)*sc.Dj,0)) as thje,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl),-abs(sc.Sl))) as zsl,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl)*sc.Dj,-abs(sc.Sl)*sc.Dj)) as zje")
+                .arg(one, other, firstQty, firstAmount) +
+            classedMovementLines(),
+        QStringLiteral(" group by pc.NoteName collate binary"));
+}
+
 } // namespace QueryFrame

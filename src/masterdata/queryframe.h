@@ -89,6 +89,38 @@ private:
     int next_ = 0;
 };
 
+// ---- Movement lines ----
+
+// The from clause of a view over the movement lines "sc" joined with their
+// parts "pb".
+QString movementLines();
+// …and with each part's vehicle model "pc"; parts whose code names no model
+// drop out.
+QString classedMovementLines();
+
+// The filter bar of a view over the movement lines of one side (purchases
+// and their returns, or sales and theirs). Empty values filter nothing.
+struct LineFilter {
+    int kindChoice = 0; // "所有单据": 0 both kinds, 1 the first, 2 the second
+    QDate first;
+    QDate last; // included
+    QString partner;     // exact name (sc.DW_Name)
+    QString search;      // any of the search columns contains it
+    QString warehouse;   // exact name
+    QString employee;    // exact name
+    QStringList classes; // part class codes (pb.P_Specifications)
+};
+// The conditions of such a filter bar over "sc" and "pb": the two kinds of
+// the side, the period, partner, search over `searchColumns`, warehouse,
+// employee and classes.
+Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& searchColumns);
+
+// Per vehicle-model name (compared exactly) over the classed lines under
+// `c`: the magnitudes of the first kind as `firstQty`/`firstAmount`, of the
+// second as thsl/thje, and the net (the first less the second) as zsl/zje.
+Statement classTotals(const Conditions& c, int firstKind, int secondKind, const QString& firstQty,
+                      const QString& firstAmount);
+
 // ---- Class filter ----
 
 // The class filter of a category panel: the text the edit shows and the

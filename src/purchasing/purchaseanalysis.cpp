@@ -13,7 +13,7 @@ namespace PurchaseAnalysis {
 namespace {
 
 // The movements joined with their parts.
-const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+const QString kLines = QueryFrame::movementLines();
 
 QString n(int code) {
     return QString::number(code);

@@ -8,23 +8,14 @@ namespace PurchaseQuery {
 
 namespace {
 
-// The movements of the purchase side, joined with their parts.
-const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
-// …and with the vehicle model of each part; parts whose code names no model drop out.
-const QString kClassLines =
-    kLines + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications");
+const QString kLines = QueryFrame::movementLines();
+const QString kClassLines = QueryFrame::classedMovementLines();
 
 // The conditions every line view shares; `searchColumns` differ by view.
 Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
-    Conditions c;
-    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkPurchase, smkPurchaseReturn);
-    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
-    c.contains(searchColumns, f.search);
-    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
-    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
-    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
-    return c;
+    return QueryFrame::lineConditions(
+        {int(f.kind), f.first, f.last, f.supplier, f.search, f.warehouse, f.employee, f.classes}, smkPurchase,
+        smkPurchaseReturn, searchColumns);
 }
 
 } // namespace
@@ -86,17 +77,10 @@ Statement movements(const Filters& f) {
 }
 
 Statement classes(const Filters& f) {
-    Conditions c = lineConditions(
-        f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")});
-    // Purchased and returned magnitudes per model name; names compare exactly.
-    return c.statement(
-        QStringLiteral("select pc.NoteName as splx,"
-                       "sum(iif(sc.Zt=2,abs(sc.Sl),0)) as jhsl,sum(iif(sc.Zt=2,abs(sc.Sl)*sc.Dj,0)) as jhje,"
-                       "sum(iif(sc.Zt=3,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=3,abs(sc.Sl)*sc.Dj,0)) as thje,"
-                       "sum(iif(sc.Zt=2,abs(sc.Sl),-abs(sc.Sl))) as zsl,"
-                       "sum(iif(sc.Zt=2,abs(sc.Sl)*sc.Dj,-abs(sc.Sl)*sc.Dj)) as zje") +
-            kClassLines,
-        QStringLiteral(" group by pc.NoteName collate binary"));
+    // Purchased and returned magnitudes per model name.
+    return QueryFrame::classTotals(
+        lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")}),
+        smkPurchase, smkPurchaseReturn, QStringLiteral("jhsl"), QStringLiteral("jhje"));
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {

@@ -22,23 +22,16 @@ const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
                                        "round(sum(sc.Cb*sc.Sl),4) as cb,"
                                        "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr");
 
-const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
-const QString kClassLines =
-    kLines + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications");
+const QString kLines = QueryFrame::movementLines();
+const QString kClassLines = QueryFrame::classedMovementLines();
 const QString kByAmount = QStringLiteral(" order by zje desc");
 
 Conditions summaryConditions(const Filters& f) {
-    Conditions c;
-    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkSale, smkSaleReturn);
-    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
-    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
-                QStringLiteral("pb.p_tm")},
-               f.search);
-    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
-    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
-    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
-    return c;
+    return QueryFrame::lineConditions(
+        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
+        smkSaleReturn,
+        {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
+         QStringLiteral("pb.p_tm")});
 }
 
 // The average price of the lines of one kind: Σ Dj×|Sl| / Σ |Sl|.

@@ -14,19 +14,12 @@ namespace {
 
 const QString kSums = QStringLiteral(
     "sum(sc.Sl) as xssl,sum(sc.Dj*sc.Sl) as xsje,sum(sc.Sl*sc.Cb) as xscb,sum((sc.Dj-sc.Cb)*sc.Sl) as lr");
-const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+const QString kLines = QueryFrame::movementLines();
 
 Conditions conditions(const Filters& f) {
-    Conditions c;
-    c.kindChoice(QStringLiteral("sc.Zt"), int(f.kind), smkSale, smkSaleReturn);
-    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
-    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")},
-               f.search);
-    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
-    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
-    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
-    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
-    return c;
+    return QueryFrame::lineConditions(
+        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
+        smkSaleReturn, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")});
 }
 
 } // namespace
@@ -39,7 +32,7 @@ Statement parts(const Filters& f) {
             kSums +
             QStringLiteral(",iif(round(sum(sc.Dj*sc.Sl),4)=0,0,"
                            "sum((sc.Dj-sc.Cb)*sc.Sl)*100.0/sum(sc.Dj*sc.Sl)) as ll") +
-            kLines + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"),
+            QueryFrame::classedMovementLines(),
         QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
 }
 

@@ -53,19 +53,15 @@ private:
     QHash<QString, QVariant> values_;
 };
 
-const QString kLines = QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+const QString kLines = QueryFrame::movementLines();
 
 void saleOrReturn(Conditions& c, const QString& column) {
-    c.raw(column + QStringLiteral("=? or ") + column + QStringLiteral("=?"), {smkSale, smkSaleReturn});
+    c.kindChoice(column, 0, smkSale, smkSaleReturn);
 }
 
 Conditions staffConditions(const StaffFilters& f) {
-    Conditions c;
-    saleOrReturn(c, QStringLiteral("sc.Zt"));
-    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
-    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
-    return c;
+    return QueryFrame::lineConditions({0, f.first, f.last, {}, {}, {}, f.employee, f.classes}, smkSale,
+                                      smkSaleReturn, {});
 }
 
 // A stored amount as whole ten-thousandths, so that sums are exact.
