@@ -1,13 +1,13 @@
 #include "sqllistmodel.h"
 
-#include <utility>
-
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 QString errorText(const QSqlError& e) {
@@ -151,8 +151,18 @@ std::optional<QSqlQuery> SqlListModel::exec(const Statement& s, bool forwardOnly
     q.setForwardOnly(forwardOnly);
     bool ok = q.prepare(s.sql);
     if (ok) {
-        for (int i = 0; i < s.params.size(); ++i)
-            q.bindValue(i, s.params[i]);
+        // As Sql::exec binds: named placeholders by name, so that one used
+        // twice takes its value at each place; "?" by position.
+        const QStringList names = placeholderNames(s.sql);
+        const bool byName = names.size() == s.params.size() &&
+                            std::all_of(names.cbegin(), names.cend(),
+                                        [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
+        for (int i = 0; i < s.params.size(); ++i) {
+            if (byName)
+                q.bindValue(names.at(i), s.params[i]);
+            else
+                q.bindValue(i, s.params[i]);
+        }
         ok = q.exec();
     }
     if (!ok) {

@@ -284,20 +284,15 @@ QString monthChartTitle(const QString& partName) {
 
 Statement monthly(const MonthFilters& f) {
     // Month m holds the moments from its first day up to the next month's
-    // (the next year's for December). Each placeholder stands once, as a
-    // list binds its values by position.
+    // (the next year's for December).
     QStringList months;
     QVariantList bounds;
     for (int m = 1; m <= 12; ++m) {
         const Period::Range range = Period::month(f.year, m);
-        auto in = [&](const char* tag) {
-            bounds << range.from << range.until;
-            return QStringLiteral("sc.Date_Time>=:%1%2from and sc.Date_Time<:%1%2until")
-                .arg(QLatin1String(tag))
-                .arg(m);
-        };
-        months << QStringLiteral("sum(case when %1 then sc.Sl else 0 end) as sl%2").arg(in("sl")).arg(m)
-               << QStringLiteral("sum(case when %1 then sc.Sl*sc.Dj else 0 end) as je%2").arg(in("je")).arg(m);
+        bounds << range.from << range.until;
+        const QString in = QStringLiteral("sc.Date_Time>=:m%1from and sc.Date_Time<:m%1until").arg(m);
+        months << QStringLiteral("sum(case when %1 then sc.Sl else 0 end) as sl%2").arg(in).arg(m)
+               << QStringLiteral("sum(case when %1 then sc.Sl*sc.Dj else 0 end) as je%2").arg(in).arg(m);
     }
 
     Conditions c;

@@ -7,7 +7,6 @@
 #include "sql.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <stdexcept>
 
 using QueryFrame::Conditions;
@@ -30,22 +29,14 @@ public:
             values_.insert(QLatin1Char(':') + tag + QString::number(i), c.params()[i]);
         return text;
     }
-    // Every use of a name becomes a placeholder of its own (":n0", ":n1", …),
-    // since the lists bind their values by position. The statements here
-    // hold no ':' in their text constants.
+    // The statement with its values in the order the names first appear
+    // (a name used twice takes its value at each place).
     Statement statement(const QString& sql) const {
-        static const QRegularExpression name(QStringLiteral(":[A-Za-z_][A-Za-z0-9_]*"));
-        Statement s;
-        qsizetype at = 0;
-        for (auto it = name.globalMatch(sql); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (!values_.contains(m.captured()))
-                throw DbError(QStringLiteral("语句的参数没有值：") + m.captured());
-            s.sql += sql.mid(at, m.capturedStart() - at) + QStringLiteral(":n%1").arg(s.params.size());
-            s.params << values_.value(m.captured());
-            at = m.capturedEnd();
+        Statement s{sql};
+        for (const QString& name : placeholderNames(sql)) {
+            if (!values_.contains(name)) throw DbError(QStringLiteral("语句的参数没有值：") + name);
+            s.params << values_.value(name);
         }
-        s.sql += sql.mid(at);
         return s;
     }
 

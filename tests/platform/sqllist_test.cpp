@@ -468,3 +468,22 @@ TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
     EXPECT_EQ(temporaryTables(), 0);
     EXPECT_TRUE(f.messages.log.empty());
 }
+
+// A named value used at two places of a statement takes its value at both,
+// with the filter row's own values after it.
+TEST(SqlList, ANamedValueUsedTwiceBindsAtEachPlace) {
+    ListFixture f(300);
+    ASSERT_TRUE(f.list->run({"select * from parts where code>=:from and (name=:name or note=:name)",
+                             {"P00100", "Beta"}}));
+    int expected = 0;
+    for (const Row& r : f.data.rows)
+        if (r.code >= "P00100" && r.name == "Beta") ++expected;
+    EXPECT_EQ(f.list->rowCount(), expected);
+    f.list->filterRow()->edit(f.column("code"))->setText("P001");
+    f.list->applyPendingFilter();
+    int filtered = 0;
+    for (const Row& r : f.data.rows)
+        if (r.code >= "P00100" && r.name == "Beta" && r.code.startsWith("P001")) ++filtered;
+    EXPECT_EQ(f.list->rowCount(), filtered);
+    EXPECT_TRUE(f.messages.log.empty());
+}
