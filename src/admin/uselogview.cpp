@@ -7,11 +7,7 @@
 namespace UseLogView {
 
 QStringList operatorChoices(const QSqlDatabase& db) {
-    QStringList list{AllOperators};
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select U_name from Users order by rowid"));
-    while (Sql::next(q))
-        list << q.value(0).toString();
-    return list;
+    return QStringList{AllOperators} + Sql::texts(db, QStringLiteral("select U_name from Users order by rowid"));
 }
 
 Statement listStatement(const QDate& first, const QDate& last, const QString& operatorChoice) {

@@ -102,15 +102,10 @@ Currency TDM::Get_khxsje(const QString& customerId, const QString& partId) const
 }
 
 void TDM::LoadUserWarehouses() {
-    QStringList list;
-    QSqlQuery q = Sql::exec(
+    QStringList list = Sql::texts(
         db(), QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"),
         {ctx_.OperatorName});
-    while (Sql::next(q)) list << q.value(0).toString();
-    if (list.isEmpty()) {
-        QSqlQuery all = Sql::exec(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));
-        while (Sql::next(all)) list << all.value(0).toString();
-    }
+    if (list.isEmpty()) list = Sql::texts(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));
     ctx_.UserWarehouses = list;
 }
 

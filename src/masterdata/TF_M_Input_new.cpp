@@ -4,6 +4,7 @@
 #include "partcatalog.h"
 #include "partimport.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ TF_M_Input_new::TF_M_Input_new(TDM& dm, Messages& messages, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     WarehouseLabel = new QLabel(QStringLiteral("存放仓库："), extraArea());
     AdvComboBox2 = FormKit::named<QComboBox>("AdvComboBox2", extraArea());
-    AdvComboBox2->addItems(PartCatalog::warehouseNames(dm.db()));
+    AdvComboBox2->addItems(Warehouses::names(dm.db()));
     AdvComboBox2->setCurrentIndex(-1);
     row->addWidget(WarehouseLabel);
     row->addWidget(AdvComboBox2, 1);

@@ -9,6 +9,7 @@
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,7 +321,7 @@ void TF_PartBasic::buildUi() {
 void TF_PartBasic::fillLists() {
     try {
         AdvComboBox2->clear();
-        AdvComboBox2->addItems(PartCatalog::warehouseNames(dm_.db()));
+        AdvComboBox2->addItems(Warehouses::names(dm_.db()));
         if (AdvComboBox2->count() > 0) AdvComboBox2->setCurrentIndex(0);
     } catch (const DbError& e) {
         messages_.error(Messages::SystemInfo(), e.message());

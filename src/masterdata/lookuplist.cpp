@@ -27,11 +27,7 @@ QString table(LookupKind kind) {
 
 QStringList values(const QSqlDatabase& db, LookupKind kind) {
     const QString t = Sql::quotedIdentifier(table(kind));
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select %1 from %1 order by rowid").arg(t));
-    QStringList out;
-    while (Sql::next(q))
-        out << q.value(0).toString();
-    return out;
+    return Sql::texts(db, QStringLiteral("select %1 from %1 order by rowid").arg(t));
 }
 
 Result addIfMissing(const QSqlDatabase& db, LookupKind kind, const QString& value) {

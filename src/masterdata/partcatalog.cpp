@@ -330,8 +330,4 @@ std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code) 
     return lines;
 }
 
-QStringList warehouseNames(const QSqlDatabase& db) {
-    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic"));
-}
-
 } // namespace PartCatalog

@@ -123,7 +123,5 @@ struct StockLine {
 };
 std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code);
 
-// Every warehouse name, in the table's order.
-QStringList warehouseNames(const QSqlDatabase& db);
 
 } // namespace PartCatalog

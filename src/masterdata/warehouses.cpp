@@ -112,4 +112,8 @@ Statement listStatement() {
     return {QStringLiteral("select id,W_Name from WareBasic")};
 }
 
+QStringList names(const QSqlDatabase& db) {
+    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
+}
+
 } // namespace Warehouses

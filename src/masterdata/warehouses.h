@@ -58,5 +58,7 @@ const QStringList& renamedColumns();
 const QStringList& listColumns();
 // Every warehouse, in the table's order.
 Statement listStatement();
+// Every warehouse name, in the table's order. Throws DbError.
+QStringList names(const QSqlDatabase& db);
 
 } // namespace Warehouses

@@ -14,6 +14,7 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -82,7 +83,7 @@ TF_yybb::TF_yybb(TDM& dm, Messages& messages, QWidget* parent)
     layout->addWidget(PageControl1, 1);
 
     QStringList warehouses{BusinessReport::AllWarehouses};
-    guarded(messages_, Messages::SystemInfo(), [&] { warehouses << Journal::warehouseNames(dm_.db()); });
+    guarded(messages_, Messages::SystemInfo(), [&] { warehouses << Warehouses::names(dm_.db()); });
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         const QSignalBlocker block(box);
         box->addItems(warehouses);

@@ -16,6 +16,7 @@
 #include "sqllistmodel.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -203,7 +204,7 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
     guarded(messages_, Messages::SystemInfo(), [&] {
         ComboBox1->addItems(Journal::kindItems());
         ComboBox2->addItem(AllWarehouses);
-        ComboBox2->addItems(Journal::warehouseNames(dm_.db()));
+        ComboBox2->addItems(Warehouses::names(dm_.db()));
         ComboBox3->addItem(AllEmployees);
         ComboBox3->addItems(Employees::activeNames(dm_.db()));
         ComboBox4->addItem(AllSettlements);

@@ -151,14 +151,6 @@ Statement partnerStatement(const QString& search) {
             params};
 }
 
-QStringList warehouseNames(const QSqlDatabase& db) {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
-    QStringList names;
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
-}
-
 std::optional<StoredDocument> printKind(int zt, bool reversed) {
     switch (zt) {
     case smkPurchase:

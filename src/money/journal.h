@@ -45,9 +45,6 @@ Statement reversedStatement(const Filter& filter);
 // is not empty.
 Statement partnerStatement(const QString& search = {});
 
-// Every warehouse name in the table's order ("仓库名称：" after "所有仓库").
-// Throws DbError.
-QStringList warehouseNames(const QSqlDatabase& db);
 
 // The stored document that reprints a journal row of movement kind `zt`, from
 // the posted rows or from the reversed copies; nullopt for any other kind.

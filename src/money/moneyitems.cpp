@@ -79,12 +79,7 @@ std::optional<Item> load(const QSqlDatabase& db, qint64 id) {
 }
 
 QStringList names(const QSqlDatabase& db, Kind kind) {
-    QStringList out;
-    QSqlQuery q =
-        Sql::exec(db, QStringLiteral("select mc from Fy_Sr where zt=:v0 order by id"), {kindText(kind)});
-    while (Sql::next(q))
-        out << q.value(0).toString();
-    return out;
+    return Sql::texts(db, QStringLiteral("select mc from Fy_Sr where zt=:v0 order by id"), {kindText(kind)});
 }
 
 Statement listStatement(Kind kind) {

@@ -210,20 +210,12 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     AdvComboBox2->lineEdit()->installEventFilter(this);
 
     guarded(messages_, Messages::SystemInfo(),
-            [&] { AdvComboBox1->addItems(DocumentNames(dm_.db(), Reopen::nameListStatement(caller_))); });
+            [&] { AdvComboBox1->addItems(Sql::texts(dm_.db(), Reopen::nameListStatement(caller_))); });
     AdvComboBox1->setCurrentIndex(-1);
     search();
 }
 
 TF_OpenTempSheet::~TF_OpenTempSheet() = default;
-
-QStringList TF_OpenTempSheet::DocumentNames(const QSqlDatabase& db, const Statement& statement) {
-    QSqlQuery q = Sql::exec(db, statement);
-    QStringList names;
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
-}
 
 SqlList* TF_OpenTempSheet::makeList(Tab tab) {
     auto* list = new SqlList(messages_, this);

@@ -72,7 +72,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QStringList DocumentNames(const QSqlDatabase& db, const Statement& statement);
     SqlList* makeList(Reopen::Tab tab);
     QString currentId() const;
     Reopen::Filter filter() const;

@@ -191,12 +191,7 @@ std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id) 
 }
 
 QStringList plates(const QSqlDatabase& db, const QString& customerId) {
-    QStringList out;
-    QSqlQuery q =
-        Sql::exec(db, QStringLiteral("select C_CarNO from C_CarBasic where C_ID=:v0"), {customerId});
-    while (Sql::next(q))
-        out << q.value(0).toString();
-    return out;
+    return Sql::texts(db, QStringLiteral("select C_CarNO from C_CarBasic where C_ID=:v0"), {customerId});
 }
 
 std::optional<Car> carByPlate(const QSqlDatabase& db, const QString& plate) {

@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "sqllist.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 
@@ -17,7 +18,7 @@ TF_BsByCX::TF_BsByCX(TDM& dm, Messages& messages, QWidget* parent)
     QStringList warehouses{QStringLiteral("所有仓库")};
     QStringList employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] {
-        warehouses << StockDocQueries::warehouseNames(dm_.db());
+        warehouses << Warehouses::names(dm_.db());
         employees << Employees::activeNames(dm_.db());
     });
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("仓库名称："), warehouses);

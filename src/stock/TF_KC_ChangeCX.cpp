@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "sqllist.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 
@@ -18,7 +19,7 @@ TF_KC_ChangeCX::TF_KC_ChangeCX(TDM& dm, Messages& messages, QWidget* parent)
     QStringList warehouses{QStringLiteral("所有仓库")};
     QStringList employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] {
-        warehouses << StockDocQueries::warehouseNames(dm_.db());
+        warehouses << Warehouses::names(dm_.db());
         employees << Employees::activeNames(dm_.db());
     });
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("仓库名称："), warehouses);

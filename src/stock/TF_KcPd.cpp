@@ -20,6 +20,7 @@
 #include "stockdocument.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -176,7 +177,7 @@ QWidget* TF_KcPd::buildHistoryTab() {
     AdvComboBox2->addItem(QStringLiteral("所有仓库"));
     AdvComboBox3->addItem(QStringLiteral("所有操作员"));
     guarded(messages_, Messages::SystemInfo(), [&] {
-        AdvComboBox2->addItems(StockDocument::receivingWarehouses(dm_.db()));
+        AdvComboBox2->addItems(Warehouses::names(dm_.db()));
         AdvComboBox3->addItems(StockCount::operatorNames(dm_.db()));
     });
     DateTimePicker1 = FormKit::named<QDateEdit>("DateTimePicker1", tab);

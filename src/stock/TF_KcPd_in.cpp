@@ -4,6 +4,7 @@
 #include "formkit.h"
 #include "partcatalog.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@ TF_KcPd_in::TF_KcPd_in(TDM& dm, Messages& messages, const StockCount::Sheet& ope
     auto* row = new QHBoxLayout(extraArea());
     row->setContentsMargins(0, 0, 0, 0);
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", extraArea());
-    AdvComboBox1->addItems(PartCatalog::warehouseNames(dm.db()));
+    AdvComboBox1->addItems(Warehouses::names(dm.db()));
     AdvComboBox1->setCurrentIndex(-1);
     if (sheet_.isOpen()) {
         // The lines go to the open sheet, in its warehouse.

@@ -9,6 +9,7 @@
 #include "sqllistmodel.h"
 #include "stockdocument.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@ TF_OpenPD::TF_OpenPD(TDM& dm, Messages& messages, QWidget* parent)
     AdvComboBox1->addItem(QStringLiteral("所有仓库"));
     AdvComboBox2->addItem(QStringLiteral("所有"));
     guarded(messages_, Messages::SystemInfo(), [&] {
-        AdvComboBox1->addItems(StockDocument::receivingWarehouses(dm.db()));
+        AdvComboBox1->addItems(Warehouses::names(dm.db()));
         AdvComboBox2->addItems(StockCount::operatorNames(dm.db()));
     });
     CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);

@@ -6,6 +6,7 @@
 #include "rightstable.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,7 +112,7 @@ void TF_StockDocument::buildHeader() {
 
     if (sc.twoWarehouses()) {
         AdvComboBox3 = FormKit::named<QComboBox>("AdvComboBox3", panel);
-        AdvComboBox3->addItems(StockDocument::receivingWarehouses(dm().db()));
+        AdvComboBox3->addItems(Warehouses::names(dm().db()));
         AdvComboBox3->setCurrentIndex(-1);
         FormKit::addRow(g, 1, 0, sc.warehouseLabel, AdvComboBox1);
         FormKit::addRow(g, 1, 1, StockDocument::ReceivingLabel, AdvComboBox3);

@@ -29,10 +29,6 @@ const QStringList& noteKindChoices() {
     return choices;
 }
 
-QStringList warehouseNames(const QSqlDatabase& db) {
-    return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
-}
-
 Statement transfers(const Filters& f) {
     Conditions c = common(f);
     c.raw(QStringLiteral("(Zt=? or Zt=?)"), {smkTransferOut, smkTransferIn});

@@ -27,9 +27,6 @@ struct Filters {
     NoteKind kind = NoteKind::All; // loss and gain query only
 };
 
-// The names of every warehouse in the table's order ("仓库名称：").
-// Throws DbError.
-QStringList warehouseNames(const QSqlDatabase& db);
 
 // One row per transfer and warehouse: the sending warehouse's "调拔出库"
 // row and the receiving warehouse's "调拔入库" row under one number. Fields:

@@ -153,14 +153,6 @@ DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate&
     }
 }
 
-QStringList receivingWarehouses(const QSqlDatabase& db) {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
-    QStringList names;
-    while (Sql::next(q))
-        names << q.value(0).toString();
-    return names;
-}
-
 std::optional<Refusal> checkAddParts(const Header& header) {
     if (header.warehouse.isEmpty()) return Refusal{config(header.kind).missingWarehouse, Field::Warehouse};
     return std::nullopt;

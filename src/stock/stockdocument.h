@@ -137,11 +137,6 @@ DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate&
 
 // ---- Entry ----
 
-// The receiving warehouses a transfer offers: every warehouse, in the table's
-// order (the sending one is limited to the operator's warehouses). Throws
-// DbError.
-QStringList receivingWarehouses(const QSqlDatabase& db);
-
 // "添加配件" needs the (sending) warehouse, whose stock the picker lists.
 std::optional<Refusal> checkAddParts(const Header& header);
 
