@@ -7,6 +7,7 @@
 #include "waitcursor.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,6 +64,19 @@ bool SqlList::run(const Statement& statement) {
     }
     moveToFirst();
     return ok;
+}
+
+bool SqlList::runInOwnOrder(const Statement& statement) {
+    for (QTableView* view : {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
+        if (!view) continue;
+        QSignalBlocker block(view->horizontalHeader());
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    // Without a statement the model takes the order without running.
+    model_->clear();
+    model_->sort(-1);
+    clearFilter();
+    return run(statement);
 }
 
 bool SqlList::reload() {

@@ -37,6 +37,9 @@ public:
     // Runs a statement; the filters and the order stay. The first row becomes
     // the current one. False when it failed (the error was shown).
     bool run(const Statement& statement);
+    // Runs a statement in its own order, without the filter row's texts: an
+    // order chosen by a title click before is dropped.
+    bool runInOwnOrder(const Statement& statement);
     // Runs the last statement again.
     bool reload();
     // Makes the first listed row whose `field` equals `value` the current

@@ -125,15 +125,15 @@ void TF_s_khxfnl::runQuery() {
     const SalesAnalysis::RankingFilters f = filters();
     switch (activeView()) {
     case CustomersView:
-        runInOwnOrder(Customers, SalesAnalysis::customerRanking(f));
+        Customers->runInOwnOrder(SalesAnalysis::customerRanking(f));
         drawBars(CustomerChart, Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
         break;
     case TypesView:
-        runInOwnOrder(Types, SalesAnalysis::typeRanking(f));
+        Types->runInOwnOrder(SalesAnalysis::typeRanking(f));
         drawBars(TypeChart, Types, QStringLiteral("khlx"), QStringLiteral("zje"));
         break;
     case LinesView:
-        runInOwnOrder(Lines, SalesAnalysis::rankingLines(f));
+        Lines->runInOwnOrder(SalesAnalysis::rankingLines(f));
         break;
     default:
         break;

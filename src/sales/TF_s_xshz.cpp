@@ -16,12 +16,10 @@
 #include <QChart>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -61,23 +59,6 @@ const TabInfo kTabs[] = {
     {"ygmc", "ygmc", "ygmc", "员工名称："},
 };
 } // namespace
-
-void runInOwnOrder(SqlList* list, const Statement& statement) {
-    DataGrid* grid = list->grid();
-    {
-        QSignalBlocker block(grid->horizontalHeader());
-        grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    }
-    if (QTableView* frozen = grid->frozenView()) {
-        QSignalBlocker block(frozen->horizontalHeader());
-        frozen->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    }
-    // Without a statement the model takes the order without running.
-    list->model()->clear();
-    list->model()->sort(-1);
-    list->clearFilter();
-    list->run(statement);
-}
 
 TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_xshz"), QStringLiteral("销售汇总报表"), parent),
@@ -222,7 +203,7 @@ SalesAnalysis::Filters TF_s_xshz::filters() const {
 void TF_s_xshz::runQuery() {
     const int i = activeView();
     if (i < 0 || i >= int(tabs.size())) return;
-    runInOwnOrder(tabs[i].summary, SalesAnalysis::summary(SummaryTab(i), filters()));
+    tabs[i].summary->runInOwnOrder(SalesAnalysis::summary(SummaryTab(i), filters()));
     drawChart(i);
 }
 

@@ -13,9 +13,6 @@ class QRadioButton;
 class QStackedWidget;
 struct CategoryTrees;
 
-// Runs a summary statement in its own order (金额合计 descending): an order
-// chosen by a title click before is dropped.
-void runInOwnOrder(SqlList* list, const Statement& statement);
 
 // "销售汇总报表": the sales and returns of a period totalled per part, part
 // class, customer and employee, each tab with its summary, the lines behind
