@@ -1,6 +1,7 @@
 #include "purchaseanalysis.h"
 
 #include "codes.h"
+#include "payables.h"
 #include "period.h"
 #include "sql.h"
 
@@ -222,9 +223,7 @@ Statement supplierEvents(const EventFilters& f) {
 }
 
 std::optional<QueryFrame::DocumentRef> eventDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    if (djZt == pdkPayment) return QueryFrame::DocumentRef{StoredDocument::FKD, id};
-    return PurchaseQuery::headerDocument(djZt, id);
+    return Payables::headerDocument(djZt, id);
 }
 
 // ------------------------------------------------------------ 商品进价分析

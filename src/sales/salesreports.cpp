@@ -1,5 +1,6 @@
 #include "salesreports.h"
 
+#include "receivables.h"
 #include "salesanalysis.h"
 
 #include "codes.h"
@@ -165,17 +166,9 @@ Statement customerEvents(const QDate& first, const QDate& last, int event, const
 }
 
 std::optional<QueryFrame::DocumentRef> eventDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    switch (djZt) {
-    case sdkSale:
-        return QueryFrame::DocumentRef{StoredDocument::XS, id};
-    case sdkSaleReturn:
-        return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
-    case sdkReceipt:
-        return QueryFrame::DocumentRef{StoredDocument::SKD, id};
-    default:
-        return std::nullopt;
-    }
+    // A repair order's row opens nothing here.
+    if (djZt == sdkRepairOrder) return std::nullopt;
+    return Receivables::headerDocument(djZt, id);
 }
 
 // ---- part sales tracking ----
