@@ -2,6 +2,7 @@
 
 #include "CategoryTreeView.h"
 #include "documentprinter.h"
+#include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
@@ -11,6 +12,7 @@
 #include "suppliers.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -363,6 +365,22 @@ QLineEdit* TF_QueryFrame::addSearch(const char* name, const QString& caption, co
     addFilterWidget(caption, edit);
     connect(edit, &QLineEdit::returnPressed, this, &TF_QueryFrame::query);
     return edit;
+}
+
+QStringList TF_QueryFrame::employeeChoices() {
+    QStringList entries{QStringLiteral("所有员工")};
+    guarded(messages_, Messages::SystemInfo(), [&] { entries << Employees::activeNames(dm_.db()); });
+    return entries;
+}
+
+QStringList TF_QueryFrame::warehouseChoices() {
+    QStringList entries{QStringLiteral("所有仓库")};
+    guarded(messages_, Messages::SystemInfo(), [&] { entries << Warehouses::names(dm_.db()); });
+    return entries;
+}
+
+QStringList TF_QueryFrame::userWarehouseChoices() const {
+    return QStringList{QStringLiteral("所有仓库")} + dm_.context().UserWarehouses;
 }
 
 CategoryTree TF_QueryFrame::classTree(TreeTable table, const CategoryTrees* trees) {

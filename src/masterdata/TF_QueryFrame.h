@@ -161,6 +161,13 @@ public:
     // The customer search box (QueryFrame::customerSearch); `hint` is the
     // edit's hint ("可以输入客户编号、名称、简码查询" or with 会员).
     QueryPartnerBox* addCustomerBox(const char* name, const QString& caption, const QString& hint);
+    // The entries of the usual drop-downs, the first meaning no filter:
+    // "所有员工" and the employees not stopped; "所有仓库" and every
+    // warehouse; "所有仓库" and the operator's warehouses. A read error is
+    // reported and leaves the first entry alone.
+    QStringList employeeChoices();
+    QStringList warehouseChoices();
+    QStringList userWarehouseChoices() const;
     // Any other control of the filter bar.
     void addFilterWidget(const QString& caption, QWidget* field);
     // The filter's value: empty for the first entry ("所有…").

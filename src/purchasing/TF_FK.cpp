@@ -2,7 +2,6 @@
 
 #include "TF_FK_Procedure.h"
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "purchasequery.h"
@@ -39,8 +38,7 @@ QList<QueryColumn> headerColumns() {
 
 TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_FK"), QStringLiteral("付款账务"), parent) {
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList employees = employeeChoices();
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     // Enter in "经办人：" moves on to the supplier.

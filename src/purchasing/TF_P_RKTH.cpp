@@ -1,7 +1,6 @@
 #include "TF_P_RKTH.h"
 
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "sqllist.h"
@@ -19,10 +18,8 @@ using F = QueryColumn::Footer;
 
 TF_P_RKTH::TF_P_RKTH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_P_RKTH"), QStringLiteral("进退货查询"), parent) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    warehouses << dm_.context().UserWarehouses;
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList warehouses = userWarehouseChoices();
+    const QStringList employees = employeeChoices();
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/配件："),
                          QStringLiteral("也可以输入其它的相关信息进行查询"));

@@ -1,7 +1,6 @@
 #include "TF_P_cghz.h"
 
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "querychart.h"
@@ -34,10 +33,8 @@ QList<QueryColumn> figures() {
 
 TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_P_cghz"), QStringLiteral("采购汇总报表"), parent) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    warehouses << dm_.context().UserWarehouses;
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList warehouses = userWarehouseChoices();
+    const QStringList employees = employeeChoices();
 
     SpeedButton3->hide(); // no row stands for one document
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), PurchaseQuery::docKindChoices());

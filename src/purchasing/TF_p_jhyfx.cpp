@@ -31,8 +31,7 @@ TF_p_jhyfx::TF_p_jhyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     for (QLabel* label : findChildren<QLabel*>())
         if (label->text() == QStringLiteral("查询日期：")) label->hide();
 
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    warehouses << dm_.context().UserWarehouses;
+    const QStringList warehouses = userWarehouseChoices();
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), classTree(TreeTable::Part_Class, trees),
                                  QStringLiteral("所有类型"));
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);

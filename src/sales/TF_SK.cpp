@@ -4,7 +4,6 @@
 #include "TF_FK_Procedure.h"
 #include "categorytree.h"
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "rightstable.h"
@@ -42,8 +41,7 @@ QList<QueryColumn> headerColumns() {
 
 TF_SK::TF_SK(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_SK"), QStringLiteral("收款账务"), parent) {
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList employees = employeeChoices();
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("客户类型："), classTree(TreeTable::Customer_Type, trees),
                                  QStringLiteral("所有客户"));

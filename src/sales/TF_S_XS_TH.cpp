@@ -2,7 +2,6 @@
 
 #include "categorytree.h"
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "sqllist.h"
@@ -24,10 +23,8 @@ using F = QueryColumn::Footer;
 
 TF_S_XS_TH::TF_S_XS_TH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_S_XS_TH"), QStringLiteral("销售及退货查询"), parent) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    warehouses << dm_.context().UserWarehouses;
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList warehouses = userWarehouseChoices();
+    const QStringList employees = employeeChoices();
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/配件："),
                          QStringLiteral("也可以输入其它的相关信息进行查询"));

@@ -1,7 +1,6 @@
 #include "TF_s_xshz.h"
 
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "querychart.h"
@@ -63,10 +62,8 @@ const TabInfo kTabs[] = {
 TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_xshz"), QStringLiteral("销售汇总报表"), parent),
       trees_(trees) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    warehouses << dm_.context().UserWarehouses;
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList warehouses = userWarehouseChoices();
+    const QStringList employees = employeeChoices();
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/商品："),
                          QStringLiteral("也可以输入其它的相关信息进行查询"));

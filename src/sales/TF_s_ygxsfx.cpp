@@ -2,7 +2,6 @@
 
 #include "categorytree.h"
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "sqllist.h"
@@ -21,8 +20,7 @@ using F = QueryColumn::Footer;
 
 TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_ygxsfx"), QStringLiteral("员工销售能力分析"), parent) {
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { employees << Employees::activeNames(dm_.db()); });
+    const QStringList employees = employeeChoices();
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("员工名称："), employees);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));

@@ -1,11 +1,9 @@
 #include "TF_BsByCX.h"
 
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "sqllist.h"
 #include "tdm.h"
-#include "warehouses.h"
 
 #include <QComboBox>
 
@@ -15,12 +13,8 @@ using F = QueryColumn::Footer;
 
 TF_BsByCX::TF_BsByCX(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_BsByCX"), QStringLiteral("报损报溢查询"), parent) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        warehouses << Warehouses::names(dm_.db());
-        employees << Employees::activeNames(dm_.db());
-    });
+    const QStringList warehouses = warehouseChoices();
+    const QStringList employees = employeeChoices();
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("经办人："), employees);
     AdvComboBox3 = addChoice("AdvComboBox3", QStringLiteral("类型："), StockDocQueries::noteKindChoices());

@@ -1,12 +1,10 @@
 #include "TF_KC_ChangeCX.h"
 
 #include "codes.h"
-#include "employees.h"
 #include "guarded.h"
 #include "messages.h"
 #include "sqllist.h"
 #include "tdm.h"
-#include "warehouses.h"
 
 #include <QComboBox>
 
@@ -16,12 +14,8 @@ using F = QueryColumn::Footer;
 
 TF_KC_ChangeCX::TF_KC_ChangeCX(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_KC_ChangeCX"), QStringLiteral("库存调拔查询"), parent) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        warehouses << Warehouses::names(dm_.db());
-        employees << Employees::activeNames(dm_.db());
-    });
+    const QStringList warehouses = warehouseChoices();
+    const QStringList employees = employeeChoices();
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("经办人："), employees);
 
