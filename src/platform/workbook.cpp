@@ -10,15 +10,14 @@
 #include <QTime>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <cstring>
 #include <freexl.h>
-#include <zlib.h>
+#include <memory>
+#include <zip.h>
 
-// An .xlsx file is a zip archive of XML parts. It is read here with zlib and
-// Qt's XML reader: the archive's central directory, the parts of the first
-// sheet (workbook, its relations, shared strings, styles, the sheet itself)
-// inflated with their checksums verified. An .xls file (BIFF in an OLE2
-// container) is read through freexl.
+// An .xlsx file is a zip archive of XML parts: the archive is opened through
+// libzip, and the parts of the first sheet (workbook, its relations, shared
+// strings, styles, the sheet itself) are read with Qt's XML reader. An .xls
+// file (BIFF in an OLE2 container) is read through freexl.
 
 namespace {
 
@@ -29,109 +28,70 @@ QString damaged(const QString& path, const QString& detail = {}) {
     return text;
 }
 
-// ---- zip ----
+// ---- the zip container ----
 
-quint32 le32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-quint16 le16(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return quint16(u[0] | u[1] << 8);
-}
+// The most a part of an .xlsx file may hold once inflated.
+constexpr qint64 PartBound = FileLimits::Workbook * 8;
 
-struct ZipEntry {
-    quint16 method = 0;
-    quint32 crc = 0;
-    quint32 compressedSize = 0;
-    quint32 size = 0;
-    quint32 localOffset = 0;
-};
-
-class ZipArchive {
+// The parts of an .xlsx file: a zip archive, read through libzip.
+class XlsxParts {
 public:
-    ZipArchive(const QByteArray& data, const QString& path) : data_(data), path_(path) {
-        const qsizetype n = data_.size();
-        if (n < 22) throw WorkbookError(damaged(path_));
-        // The end record is in the last 64 KiB + 22 bytes (its comment is at
-        // most 64 KiB long).
-        qsizetype end = -1;
-        for (qsizetype i = n - 22; i >= 0 && i >= n - 22 - 65535; --i) {
-            if (le32(data_.constData() + i) == 0x06054b50) {
-                end = i;
-                break;
-            }
-        }
-        if (end < 0) throw WorkbookError(damaged(path_, QStringLiteral("文件不完整（找不到压缩目录）。")));
-        const char* e = data_.constData() + end;
-        const quint16 count = le16(e + 10);
-        const quint32 dirSize = le32(e + 12);
-        const quint32 dirOffset = le32(e + 16);
-        if (qint64(dirOffset) + dirSize > end)
-            throw WorkbookError(damaged(path_, QStringLiteral("文件不完整（压缩目录超出文件）。")));
-        qsizetype p = dirOffset;
-        for (int i = 0; i < count; ++i) {
-            if (p + 46 > end || le32(data_.constData() + p) != 0x02014b50)
-                throw WorkbookError(damaged(path_, QStringLiteral("压缩目录已损坏。")));
-            const char* c = data_.constData() + p;
-            ZipEntry entry;
-            entry.method = le16(c + 10);
-            entry.crc = le32(c + 16);
-            entry.compressedSize = le32(c + 20);
-            entry.size = le32(c + 24);
-            const quint16 nameLen = le16(c + 28);
-            const quint16 extraLen = le16(c + 30);
-            const quint16 commentLen = le16(c + 32);
-            entry.localOffset = le32(c + 42);
-            if (p + 46 + nameLen > end) throw WorkbookError(damaged(path_, QStringLiteral("压缩目录已损坏。")));
-            entries_.insert(QString::fromUtf8(c + 46, nameLen), entry);
-            p += 46 + nameLen + extraLen + commentLen;
-        }
+    explicit XlsxParts(const QString& path) : path_(path) {
+        int error = ZIP_ER_OK;
+        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        if (!zip_)
+            throw WorkbookError(damaged(path_, error == ZIP_ER_NOZIP
+                                                   ? QStringLiteral("文件不完整（找不到压缩目录）。")
+                                                   : QStringLiteral("压缩目录已损坏。")));
     }
+    ~XlsxParts() { zip_discard(zip_); }
+    XlsxParts(const XlsxParts&) = delete;
+    XlsxParts& operator=(const XlsxParts&) = delete;
 
-    bool contains(const QString& name) const { return entries_.contains(name); }
+    bool contains(const QString& name) const { return index(name) >= 0; }
 
+    // The part inflated, its length and checksum verified. A part whose entry
+    // states more than PartBound is refused unread; any other is read in
+    // chunks that stop as soon as it holds more than its entry states.
     QByteArray read(const QString& name) const {
-        const auto it = entries_.constFind(name);
-        if (it == entries_.constEnd())
+        const zip_int64_t i = index(name);
+        if (i < 0)
             throw WorkbookError(damaged(path_, QStringLiteral("缺少工作簿的组成部分“%1”。").arg(name)));
-        const ZipEntry& entry = *it;
-        const qsizetype n = data_.size();
-        if (qint64(entry.localOffset) + 30 > n || le32(data_.constData() + entry.localOffset) != 0x04034b50)
-            throw WorkbookError(damaged(path_, QStringLiteral("文件不完整。")));
-        const char* l = data_.constData() + entry.localOffset;
-        const qint64 start = qint64(entry.localOffset) + 30 + le16(l + 26) + le16(l + 28);
-        if (start + entry.compressedSize > n) throw WorkbookError(damaged(path_, QStringLiteral("文件不完整。")));
-        if (entry.size > quint32(FileLimits::Workbook) * 8)
-            throw WorkbookError(damaged(path_, QStringLiteral("工作簿的内容过大。")));
-        QByteArray out;
-        if (entry.method == 0) {
-            out = QByteArray(data_.constData() + start, entry.compressedSize);
-        } else if (entry.method == 8) {
-            out.resize(entry.size);
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw WorkbookError(damaged(path_));
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data_.constData() + start));
-            z.avail_in = entry.compressedSize;
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = entry.size;
-            const int rc = inflate(&z, Z_FINISH);
-            const uLong produced = z.total_out;
-            inflateEnd(&z);
-            if (rc != Z_STREAM_END || produced != entry.size)
-                throw WorkbookError(damaged(path_, QStringLiteral("“%1”无法解压。").arg(name)));
-        } else {
+        zip_stat_t entry;
+        if (zip_stat_index(zip_, zip_uint64_t(i), 0, &entry) != 0 || !(entry.valid & ZIP_STAT_SIZE) ||
+            !(entry.valid & ZIP_STAT_COMP_METHOD))
+            throw WorkbookError(damaged(path_, QStringLiteral("压缩目录已损坏。")));
+        if (entry.comp_method != ZIP_CM_STORE && entry.comp_method != ZIP_CM_DEFLATE)
             throw WorkbookError(damaged(path_, QStringLiteral("不支持的压缩方式。")));
+        if (entry.size > zip_uint64_t(PartBound))
+            throw WorkbookError(damaged(path_, QStringLiteral("工作簿的内容过大。")));
+
+        zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(i), 0);
+        if (!file) throw WorkbookError(damaged(path_, QStringLiteral("文件不完整。")));
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(file, zip_fclose);
+        const QString broken = damaged(path_, QStringLiteral("“%1”无法解压。").arg(name));
+        QByteArray out;
+        char chunk[64 * 1024];
+        for (zip_int64_t n; (n = zip_fread(file, chunk, sizeof chunk)) != 0;) {
+            if (n < 0) {
+                if (zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC)
+                    throw WorkbookError(damaged(path_, QStringLiteral("“%1”校验失败。").arg(name)));
+                throw WorkbookError(broken);
+            }
+            if (zip_uint64_t(out.size() + n) > entry.size) throw WorkbookError(broken);
+            out.append(chunk, qsizetype(n));
         }
-        if (crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != entry.crc)
-            throw WorkbookError(damaged(path_, QStringLiteral("“%1”校验失败。").arg(name)));
+        if (zip_uint64_t(out.size()) != entry.size) throw WorkbookError(broken);
         return out;
     }
 
 private:
-    const QByteArray& data_;
+    zip_int64_t index(const QString& name) const {
+        return zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_RAW);
+    }
+
+    zip_t* zip_ = nullptr;
     QString path_;
-    QHash<QString, ZipEntry> entries_;
 };
 
 // ---- xlsx ----
@@ -218,8 +178,8 @@ QString resolveTarget(const QString& target) {
     return base.isEmpty() ? t : base + QLatin1Char('/') + t;
 }
 
-void readXlsx(Workbook& book, const QByteArray& data, const QString& path) {
-    const ZipArchive zip(data, path);
+void readXlsx(Workbook& book, const QString& path) {
+    const XlsxParts zip(path);
     if (!zip.contains(QStringLiteral("xl/workbook.xml"))) throw WorkbookError(damaged(path));
 
     // The first sheet and the date system.
@@ -437,14 +397,16 @@ Workbook Workbook::open(const QString& path) {
     if (!tooLarge.isEmpty()) throw WorkbookError(tooLarge);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkbookError(QStringLiteral("无法打开文件“%1”：%2").arg(QFileInfo(path).fileName(), file.errorString()));
-    const QByteArray data = file.readAll();
+    const QByteArray head = file.read(8);
     file.close();
 
     Workbook book;
     static const QByteArray zipMagic("PK\x03\x04", 4);
     static const QByteArray oleMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (data.startsWith(zipMagic)) readXlsx(book, data, path);
-    else if (data.startsWith(oleMagic)) readXls(book, path);
+    if (head.startsWith(zipMagic))
+        readXlsx(book, path);
+    else if (head.startsWith(oleMagic))
+        readXls(book, path);
     else throw WorkbookError(damaged(path));
     return book;
 }

@@ -1,11 +1,16 @@
+#include "datagrid.h"
 #include "filelimits.h"
+#include "griddecimal.h"
 #include "workbook.h"
 #include "workbookfixture.h"
 
 #include <QDate>
 #include <QFile>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <zlib.h>
 
 namespace {
 
@@ -16,6 +21,89 @@ QString messageOf(const QString& path) {
         return e.message();
     }
     return {};
+}
+
+quint32 crcOf(const QByteArray& data) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+// A part of a zip archive made byte by byte: its data as stored (method 0)
+// or deflated (method 8), and the length and checksum its entries state.
+struct ZipPart {
+    QByteArray name;
+    QByteArray data;
+    quint16 method = 0;
+    quint32 size = 0;
+    quint32 crc = 0;
+};
+
+ZipPart storedPart(const char* name, const QByteArray& text) {
+    return {name, text, 0, quint32(text.size()), crcOf(text)};
+}
+
+QByteArray zipOf(const std::vector<ZipPart>& parts) {
+    auto put = [](QByteArray& to, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to.append(char(value >> (8 * i) & 0xff));
+    };
+    QByteArray out;
+    QByteArray directory;
+    for (const ZipPart& p : parts) {
+        const auto offset = quint32(out.size());
+        // The fields the local header and the directory entry share: version
+        // needed, flags, method, time, date (1980-01-01), checksum, sizes,
+        // name and extra-field lengths.
+        auto shared = [&](QByteArray& to) {
+            for (quint32 v : {20u, 0u, quint32(p.method), 0u, 0x21u})
+                put(to, v, 2);
+            for (quint32 v : {p.crc, quint32(p.data.size()), p.size})
+                put(to, v, 4);
+            for (quint32 v : {quint32(p.name.size()), 0u})
+                put(to, v, 2);
+        };
+        put(out, 0x04034b50, 4);
+        shared(out);
+        out += p.name + p.data;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        shared(directory);
+        for (quint32 v : {0u, 0u, 0u})
+            put(directory, v, 2); // comment length, disk, internal attributes
+        put(directory, 0, 4);     // external attributes
+        put(directory, offset, 4);
+        directory += p.name;
+    }
+    const auto at = quint32(out.size());
+    out += directory;
+    put(out, 0x06054b50, 4);
+    for (quint32 v : {0u, 0u, quint32(parts.size()), quint32(parts.size())})
+        put(out, v, 2);
+    put(out, quint32(directory.size()), 4);
+    put(out, at, 4);
+    put(out, 0, 2);
+    return out;
+}
+
+// A raw deflate stream of `mebibytes` MiB of zeros and its checksum: one
+// compressed MiB, flushed whole so that it refers to nothing before it,
+// repeated, then an empty last block.
+std::pair<QByteArray, quint32> deflatedZeros(int mebibytes) {
+    const QByteArray mib(1 << 20, '\0');
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray block(qsizetype(deflateBound(&z, uLong(mib.size()))) + 16, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mib.constData()));
+    z.avail_in = uInt(mib.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = uInt(block.size());
+    deflate(&z, Z_FULL_FLUSH);
+    block.resize(block.size() - z.avail_out);
+    deflateEnd(&z);
+    const quint32 crcOfOne = crcOf(mib);
+    uLong crc = crc32(0, nullptr, 0);
+    for (int i = 0; i < mebibytes; ++i)
+        crc = crc32_combine(crc, crcOfOne, z_off_t(mib.size()));
+    return {block.repeated(mebibytes) + QByteArray("\x03\x00", 2), quint32(crc)};
 }
 
 } // namespace
@@ -119,4 +207,93 @@ TEST(Workbook, ReadsAnXlsWorkbook) {
                  {3, 1, "A-02"}, {3, 3, "-0.25"}, {3, 4, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(book.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+}
+
+TEST(Workbook, APartThatWouldExpandBeyondItsBoundIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QByteArray workbook =
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+        R"(<sheets><sheet name="配件" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray relations =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Target="worksheets/sheet1.xml" )"
+        R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+    const QByteArray sheet =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>配件编码</t></is></c></row></sheetData></worksheet>)";
+    auto write = [&](const QString& name, const ZipPart& sheetPart) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(zipOf({storedPart("xl/workbook.xml", workbook),
+                         storedPart("xl/_rels/workbook.xml.rels", relations), sheetPart}));
+        return out.fileName();
+    };
+    // The same archive with a sheet of its own is read: only the sheet makes the difference below.
+    EXPECT_EQ(Workbook::open(write("plain.xlsx", storedPart("xl/worksheets/sheet1.xml", sheet))).cell(1, 1),
+              "配件编码");
+
+    // A sheet of 1.2 GB of zeros in a file of about 1 MB.
+    const auto [zeros, crc] = deflatedZeros(1200);
+    const quint32 claimed = 1200u << 20;
+    const QString damagedText = "不是有效的Excel工作簿，或者文件已经损坏，不能读取。";
+    // Its entries state its true length: refused before anything is inflated.
+    const QString honest = write("honest.xlsx", {"xl/worksheets/sheet1.xml", zeros, 8, claimed, crc});
+    EXPECT_EQ(messageOf(honest), "文件“honest.xlsx”" + damagedText + "\n工作簿的内容过大。");
+    // Its entries state 1 KB: the reading stops once the part holds more
+    // (read to its end, it would fail its checksum instead).
+    const QString lying =
+        write("lying.xlsx", {"xl/worksheets/sheet1.xml", zeros, 8, 1024, crcOf(QByteArray(1024, '\0'))});
+    EXPECT_EQ(messageOf(lying), "文件“lying.xlsx”" + damagedText + "\n“xl/worksheets/sheet1.xml”无法解压。");
+}
+
+TEST(Workbook, AListExportedByTheGridIsReadBackValueForValue) {
+    // Codes and names as text (leading zeros, blanks, marks), quantities as
+    // plain numbers, prices with two decimals, amounts with four, dates as
+    // the lists show them, empty cells.
+    const QStringList titles{"配件编号", "配件名称", "数量", "单价", "金额", "日期"};
+    const QStringList fields{"P_ID", "P_Name", "SL", "DJ", "JE", "RQ"};
+    const std::vector<std::vector<QVariant>> rows{
+        {"00012", "机油滤清器", 2, 0.1 + 0.2, 12.3456, "2024-03-09"},
+        {"1001", "  刹车片,前 ", 1.5, 12.345, -0.00005, QVariant()},
+        {"A&B<1>", "火花塞 \"NGK\"", -3, 0.005, 123456789.1234, "2024-12-31 18:05:00"},
+        {"X-9", QVariant(), 12345678901234.0, QVariant(), 0, ""},
+    };
+    QStandardItemModel model(0, int(titles.size()));
+    model.setHorizontalHeaderLabels(titles);
+    for (const auto& values : rows) {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : values) {
+            auto* item = new QStandardItem;
+            item->setData(v, Qt::DisplayRole);
+            items << item;
+        }
+        model.appendRow(items);
+    }
+    DataGrid grid;
+    grid.setFieldNames(fields);
+    grid.setModel(&model);
+    grid.setColumnDecimals("DJ", 2);
+    grid.setColumnDecimals("JE", 4);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("配件.xlsx");
+    QString error;
+    ASSERT_TRUE(grid.exportToFile(file, &error)) << error.toStdString();
+
+    const Workbook book = Workbook::open(file);
+    EXPECT_EQ(book.headers(50), titles);
+    ASSERT_EQ(book.rowCount(), int(rows.size()) + 1);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(titles.size()); ++c) {
+            const QString shown = grid.displayText(r, c);
+            const QString read = book.cell(r + 2, c + 1);
+            if (c >= 2 && c <= 4 && !shown.isEmpty()) // a number: its value, not its trailing zeros
+                EXPECT_EQ(GridDecimal::toTenThousandths(read), GridDecimal::toTenThousandths(shown))
+                    << r << "," << c << ": " << read.toStdString() << " / " << shown.toStdString();
+            else
+                EXPECT_EQ(read, shown) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(book.cell(2, 4), "0.3");   // 0.1 + 0.2 as the grid shows it
+    EXPECT_EQ(book.cell(3, 4), "12.35"); // the price as shown, not 12.345
 }
