@@ -45,6 +45,9 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_StockChange_id", "StockChange", "id", "id"},
         {"ix_StockChange_Date_Time", "StockChange", "Date_Time", "Date_Time"},
         {"ix_StockChange_DW_ID_Date_Time", "StockChange", "DW_ID, Date_Time", "DW_ID Date_Time"},
+        // A part's movements in one warehouse in posting order (the rowid
+        // closes the index): the running stock a reversal corrects after its rows.
+        {"ix_StockChange_P_ID_W_Name", "StockChange", "P_ID, W_Name", "P_ID W_Name"},
         // Intake and sales per part over all time (滞销商品查询), read from the
         // index alone in part order.
         {"ix_StockChange_P_ID_Zt_W_Name_Sl", "StockChange", "P_ID, Zt, W_Name, Sl", "P_ID Zt W_Name Sl"},

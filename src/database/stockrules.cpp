@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "sql.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -84,6 +85,122 @@ PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
          m.settlement, m.remark, newQty, m.invoiceNo});
     posted.autoId = q.lastInsertId().toLongLong();
     return posted;
+}
+
+namespace {
+
+// The condition on StockChange that selects the document's rows.
+Statement selectionOf(const DocumentMovements& d) {
+    if (d.kinds.empty()) throw std::invalid_argument("a document's movements need their kinds");
+    QStringList kinds;
+    for (int k : d.kinds)
+        kinds << QString::number(k);
+    Statement s{QStringLiteral("id=:v0 and Zt in (%1)").arg(kinds.join(QLatin1Char(','))), {d.docId}};
+    if (!d.warehouse.isEmpty()) {
+        s.sql += QStringLiteral(" and W_Name=:v1");
+        s.params << d.warehouse;
+    }
+    return s;
+}
+
+// The stock changes a reversal takes back from one part in one warehouse,
+// in posting order.
+struct TakenBack {
+    QString partId;
+    QString warehouse;
+    std::vector<std::pair<qint64, double>> changes; // Auto_ID, stock change
+};
+
+std::vector<TakenBack> takenBack(const std::vector<BookedMovement>& rows) {
+    std::vector<TakenBack> places;
+    for (const BookedMovement& r : rows) {
+        if (stockSign(r.kind, r.line) == 0) continue;
+        // Codes and names compare without regard to case, as the database does.
+        auto it = std::find_if(places.begin(), places.end(), [&](const TakenBack& p) {
+            return p.partId.compare(r.partId, Qt::CaseInsensitive) == 0 &&
+                   p.warehouse.compare(r.warehouse, Qt::CaseInsensitive) == 0;
+        });
+        if (it == places.end()) it = places.insert(places.end(), TakenBack{r.partId, r.warehouse, {}});
+        it->changes.push_back({r.autoId, stockChangeOf(r.kind, r.sl, r.line)});
+    }
+    return places;
+}
+
+// Every later movement of the part in the warehouse (the document's own rows
+// are gone already) loses from its KC_sl the changes booked before it.
+void correctLaterRunningStock(const QSqlDatabase& db, const TakenBack& place) {
+    std::vector<std::pair<qint64, double>> later; // Auto_ID, KC_sl
+    {
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("select Auto_ID,KC_sl from StockChange where P_ID=:v0 and "
+                                               "W_Name=:v1 and Auto_ID>:v2 and coalesce(wx_zt,0)<>1 "
+                                               "order by Auto_ID"),
+                                {place.partId, place.warehouse, place.changes.front().first});
+        while (Sql::next(q))
+            later.push_back({q.value(0).toLongLong(), Quantity::fromVariant(q.value(1))});
+    }
+    if (later.empty()) return;
+    PreparedStatement update(db, QStringLiteral("update StockChange set KC_sl=:v0 where Auto_ID=:v1"));
+    std::size_t before = 0; // changes booked before the current row
+    double undo = 0.0;
+    for (const auto& [autoId, onHand] : later) {
+        while (before < place.changes.size() && place.changes[before].first < autoId)
+            undo = Quantity::add(undo, place.changes[before++].second);
+        if (Quantity::sumIsZero(undo, 0.0)) continue;
+        update.run({Quantity::add(onHand, -undo), autoId});
+    }
+}
+
+} // namespace
+
+std::vector<BookedMovement> movementsOf(const QSqlDatabase& db, const DocumentMovements& document) {
+    const Statement sel = selectionOf(document);
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select Auto_ID,P_ID,W_Name,Zt,Sl,coalesce(wx_zt,0),Ztsm "
+                                           "from StockChange where ") +
+                                sel.sql + QStringLiteral(" order by Auto_ID"),
+                            sel.params);
+    std::vector<BookedMovement> rows;
+    while (Sql::next(q)) {
+        BookedMovement r;
+        r.autoId = q.value(0).toLongLong();
+        r.partId = q.value(1).toString();
+        r.warehouse = q.value(2).toString();
+        r.kind = q.value(3).toInt();
+        r.sl = Quantity::fromVariant(q.value(4));
+        r.line = q.value(5).toInt() == rlkLabour ? rlkLabour : rlkPart;
+        r.ztsm = q.value(6).toString();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMovements& document) {
+    const std::vector<BookedMovement> rows = movementsOf(db, document);
+    if (rows.empty()) return rows;
+    const Statement sel = selectionOf(document);
+    Sql::exec(db,
+              QStringLiteral("insert into Del_StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
+                             "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,InvoiceNO,wx_zt,"
+                             "Personnel_Name_wx,tc,ze) "
+                             "select id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,bz,Settlement,"
+                             "DW_ID,Personnel_Name,KC_sl,InvoiceNO,wx_zt,Personnel_Name_wx,tc,ze "
+                             "from StockChange where ") +
+                  sel.sql + QStringLiteral(" order by Auto_ID"),
+              sel.params);
+    Sql::exec(db, QStringLiteral("delete from StockChange where ") + sel.sql, sel.params);
+
+    for (const TakenBack& place : takenBack(rows)) {
+        double total = 0.0;
+        for (const auto& change : place.changes)
+            total = Quantity::add(total, change.second);
+        const StockRow row = readStockRow(db, place.partId, place.warehouse);
+        if (row.exists)
+            Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0 where id=:v1"),
+                      {Quantity::add(row.qty, -total), row.rowId});
+        correctLaterRunningStock(db, place);
+    }
+    return rows;
 }
 
 } // namespace StockLedger

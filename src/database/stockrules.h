@@ -95,6 +95,42 @@ PostedMovement post(const QSqlDatabase& db, const StockMovement& movement);
 
 } // namespace StockLedger
 
+// The movement rows of one posted document that a reversal takes back.
+struct DocumentMovements {
+    QString docId;          // StockChange.id
+    std::vector<int> kinds; // its rows of these kinds (TStockMoveKind)
+    QString warehouse;      // only its rows in this warehouse; empty: every warehouse
+};
+
+// One booked movement row as a reversal reads it.
+struct BookedMovement {
+    qint64 autoId = 0; // StockChange.Auto_ID: the posting order
+    QString partId;
+    QString warehouse;
+    int kind = 0;
+    double sl = 0.0;
+    TRepairLineKind line = rlkPart;
+    QString ztsm;
+};
+
+namespace StockLedger {
+
+// The document's rows, in posting order. Throws DbError.
+std::vector<BookedMovement> movementsOf(const QSqlDatabase& db, const DocumentMovements& document);
+
+// Takes the document's rows out of the books: each part's Stock row in each
+// warehouse gets back what the rows changed (lines of one part all count; a
+// part without a row changes nothing there), and every movement of that part
+// in that warehouse booked after one of the rows has its KC_sl lowered by that
+// row's change, so that each KC_sl is again the stock after its movement and
+// the last one the stock. The rows are then copied into Del_StockChange and
+// deleted. Average costs stay as they are. Returns the rows taken back, none
+// when the document has no such rows. Runs in the caller's transaction;
+// throws DbError.
+std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMovements& document);
+
+} // namespace StockLedger
+
 // Open amount of a document: receivable (payable) − received (paid) −
 // discount − prepayment deduction.
 Currency openAmount(Currency due, Currency paid, Currency discount, Currency prepayment = {});

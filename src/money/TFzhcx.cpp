@@ -220,22 +220,19 @@ void TFzhcx::setUpList(SqlList* list, DataGrid* grid, bool reversed) {
     list->setDatabase(dm_.db());
     SqlListModel* model = list->model();
     const QStringList fields = {
-        QStringLiteral("id"),   QStringLiteral("Date_Time"),  QStringLiteral("DW_Name"),
-        QStringLiteral("ztsm"), QStringLiteral("W_Name"),     QStringLiteral("Personnel_Name"),
-        QStringLiteral("ys"),   QStringLiteral("ss"),         QStringLiteral("yh_je"),
-        QStringLiteral("qkje"), QStringLiteral("Settlement"), QStringLiteral("bz")};
-    const QStringList titles = {QStringLiteral("单据号"),
-                                QStringLiteral("日期"),
-                                QStringLiteral("往来单位"),
-                                QStringLiteral("单据说明"),
-                                QStringLiteral("仓库名称"),
-                                QStringLiteral("经办人"),
-                                QStringLiteral("应收/应付"),
-                                QStringLiteral("实收/实付"),
-                                QStringLiteral("优惠金额"),
-                                QStringLiteral("欠款金额"),
-                                reversed ? QStringLiteral("付款方式") : QStringLiteral("结算方式"),
-                                QStringLiteral("备注")};
+        QStringLiteral("id"),   QStringLiteral("Date_Time"), QStringLiteral("DW_Name"),
+        QStringLiteral("ztsm"), QStringLiteral("W_Name"),    QStringLiteral("Personnel_Name"),
+        QStringLiteral("ys"),   QStringLiteral("ss"),        QStringLiteral("yh_je"),
+        QStringLiteral("qkje"), QStringLiteral("je"),        QStringLiteral("Settlement"),
+        QStringLiteral("bz")};
+    const QStringList titles = {
+        QStringLiteral("单据号"),    QStringLiteral("日期"),
+        QStringLiteral("往来单位"),  QStringLiteral("单据说明"),
+        QStringLiteral("仓库名称"),  QStringLiteral("经办人"),
+        QStringLiteral("应收/应付"), QStringLiteral("实收/实付"),
+        QStringLiteral("优惠金额"),  QStringLiteral("欠款金额"),
+        QStringLiteral("单据金额"),  reversed ? QStringLiteral("付款方式") : QStringLiteral("结算方式"),
+        QStringLiteral("备注")};
     model->setFields(fields);
     for (int i = 0; i < fields.size(); ++i)
         model->setFieldTitle(fields[i], titles[i]);
@@ -247,6 +244,8 @@ void TFzhcx::setUpList(SqlList* list, DataGrid* grid, bool reversed) {
         grid->setColumnDecimals(QLatin1String(money), 2);
         grid->setFooter(QLatin1String(money), DataGrid::FooterKind::Sum);
     }
+    // A stock document's amount: no sum, a transfer stands on two rows.
+    grid->setColumnDecimals(QStringLiteral("je"), 2);
     grid->setFrozenColumns(2);
     grid->setColumnWidth(0, 170);
     grid->setColumnWidth(1, 150);

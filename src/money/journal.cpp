@@ -72,30 +72,44 @@ QString rowColumns() {
                           "s.Settlement as Settlement,");
 }
 
-// A member over a movement table joined with a header table.
+// A member over a movement table joined with a header table. A document's
+// money stands on one of its rows only: a repair order lists its part lines
+// and its labour lines apart, and its money goes with the part lines, or with
+// the labour lines when it has no part lines. Its other row shows 0.
 QString headerMember(const QString& moves, const QString& header, const char* kinds, const QString& due,
                      const QString& paid, bool prepayment, const QString& where) {
     const QString yfk = prepayment ? QStringLiteral("coalesce(h.YFK_JE,0)") : QStringLiteral("0");
-    return QStringLiteral("select ") + rowColumns() +
-           QStringLiteral("'' as bz,h.%1 as ys,h.%2 as ss,h.YH_je as yh_je,%3 as yfk_je,"
-                          "round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4) as qkje "
-                          "from %4 s join %5 h on h.id=s.id where s.Zt in (%6) and ")
-               .arg(due, paid, yfk, moves, header, QLatin1String(kinds)) +
+    const QString moneyRow =
+        QStringLiteral("(min(coalesce(s.wx_zt,0))<>%1 or not exists(select 1 from %2 x where x.id=s.id and "
+                       "x.Zt=%3 and coalesce(x.wx_zt,0)<>%1))")
+            .arg(int(rlkLabour))
+            .arg(moves)
+            .arg(int(smkRepair));
+    const auto money = [&](const QString& amount) {
+        return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
+    };
+    return QStringLiteral("select ") + rowColumns() + QStringLiteral("'' as bz,") +
+           money(QStringLiteral("h.") + due) + QStringLiteral(" as ys,") +
+           money(QStringLiteral("h.") + paid) + QStringLiteral(" as ss,") + money(QStringLiteral("h.YH_je")) +
+           QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
+           money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
+                     .arg(due, paid, yfk)) +
+           QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in (%3) and ")
+               .arg(moves, header, QLatin1String(kinds)) +
            where + QStringLiteral(" group by ") + GroupColumns +
            QStringLiteral(",h.%1,h.%2,h.YH_je").arg(due, paid);
 }
 
-// The stock documents: the lines' amount at their line prices, each line
-// rounded as the document rounds it.
+// The stock documents (transfers, losses, gains, count corrections) change
+// no money: their money columns are 0, so the footers count money only. Their
+// amount, the lines at their line prices each rounded as the document rounds
+// it, stands in a column of its own.
 QString stockMember(const QString& moves, const QString& where) {
-    const QString amount = QStringLiteral("round(sum(") +
-                           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
-                           QStringLiteral("),4)");
-    return QStringLiteral("select ") + rowColumns() + QStringLiteral("s.bz as bz,") + amount +
-           QStringLiteral(" as ys,") + amount +
-           QStringLiteral(" as ss,0 as yh_je,0 as yfk_je,0 as qkje from ") + moves +
-           QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where + QStringLiteral(" group by ") +
-           GroupColumns + QStringLiteral(",s.bz");
+    return QStringLiteral("select ") + rowColumns() +
+           QStringLiteral("s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,round(sum(") +
+           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
+           QStringLiteral("),4) as je from ") + moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") +
+           where + QStringLiteral(" group by ") + GroupColumns + QStringLiteral(",s.bz");
 }
 
 } // namespace

@@ -16,7 +16,8 @@ namespace Journal {
 
 // Rows of both lists (the names of the statements' columns):
 // id, zt, ztsm, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,
-// Settlement, bz, ys, ss, yh_je, yfk_je, qkje.
+// Settlement, bz, ys, ss, yh_je, yfk_je, qkje, je (the amount of a stock
+// document's lines; empty for the documents with a header).
 
 // "单据类型：" items, in order; the index is Filter::kind.
 QStringList kindItems();
@@ -33,9 +34,10 @@ struct Filter {
 };
 
 // The posted documents ("所有单据查询"): sales side with PJ_CK, purchase side
-// with PJ_RK (the header's amounts), and the stock documents with the
-// amount of their lines at their line prices. Throws DbError for a period
-// that cannot be built.
+// with PJ_RK (the header's amounts, on one row of each document), and the
+// stock documents, whose money columns are 0 and whose amount at their line
+// prices is `je`. The sums of the money columns are the documents' money.
+// Throws DbError for a period that cannot be built.
 Statement postedStatement(const Filter& filter);
 // The reversed documents ("红冲单据查询") from Del_StockChange and Del_PJ.
 Statement reversedStatement(const Filter& filter);

@@ -28,85 +28,11 @@ QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// Which movement rows make up the document: a condition on StockChange with
-// the document number as :v0 (and the warehouse as :v1 for notes).
-struct Selection {
-    QString where;
-    QVariantList params;
-};
-
-Selection byKinds(const QString& number, const char* kinds) {
-    return {QStringLiteral("id=:v0 and Zt in (%1)").arg(QLatin1String(kinds)), {number}};
+DocumentMovements byKinds(const QString& number, std::vector<int> kinds) {
+    return {number, std::move(kinds), {}};
 }
 
-struct MovementRow {
-    QString partId;
-    QString warehouse;
-    int kind = 0;
-    double sl = 0.0;
-    TRepairLineKind line = rlkPart;
-    QString ztsm;
-};
-
-std::vector<MovementRow> readRows(const QSqlDatabase& db, const Selection& sel) {
-    QSqlQuery q =
-        Sql::exec(db,
-                  QStringLiteral("select P_ID,W_Name,Zt,Sl,coalesce(wx_zt,0),Ztsm from StockChange where ") +
-                      sel.where + QStringLiteral(" order by Auto_ID"),
-                  sel.params);
-    std::vector<MovementRow> rows;
-    while (Sql::next(q)) {
-        MovementRow r;
-        r.partId = q.value(0).toString();
-        r.warehouse = q.value(1).toString();
-        r.kind = q.value(2).toInt();
-        r.sl = Quantity::fromVariant(q.value(3));
-        r.line = q.value(4).toInt() == rlkLabour ? rlkLabour : rlkPart;
-        r.ztsm = q.value(5).toString();
-        rows.push_back(r);
-    }
-    return rows;
-}
-
-// Undoes the stock change of every row: the changes of one part in one
-// warehouse are added up first, so two lines of it both count. A part without
-// a Stock row in its warehouse changes nothing there.
-void putStockBack(const QSqlDatabase& db, const std::vector<MovementRow>& rows) {
-    std::vector<std::pair<std::pair<QString, QString>, double>> changes; // (part, warehouse) → change
-    for (const MovementRow& r : rows) {
-        const double undo = -stockChangeOf(r.kind, r.sl, r.line);
-        if (stockSign(r.kind, r.line) == 0) continue;
-        auto it = std::find_if(changes.begin(), changes.end(), [&](const auto& c) {
-            return c.first.first == r.partId && c.first.second.compare(r.warehouse, Qt::CaseInsensitive) == 0;
-        });
-        if (it == changes.end())
-            changes.push_back({{r.partId, r.warehouse}, undo});
-        else
-            it->second = Quantity::add(it->second, undo);
-    }
-    for (const auto& [key, change] : changes) {
-        const StockRow row = readStockRow(db, key.first, key.second);
-        if (!row.exists) continue;
-        Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0 where id=:v1"),
-                  {Quantity::add(row.qty, change), row.rowId});
-    }
-}
-
-// Copies the movement rows into Del_StockChange and deletes them.
-void moveRows(const QSqlDatabase& db, const Selection& sel) {
-    Sql::exec(db,
-              QStringLiteral("insert into Del_StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
-                             "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,InvoiceNO,wx_zt,"
-                             "Personnel_Name_wx,tc,ze) "
-                             "select id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,bz,Settlement,"
-                             "DW_ID,Personnel_Name,KC_sl,InvoiceNO,wx_zt,Personnel_Name_wx,tc,ze "
-                             "from StockChange where ") +
-                  sel.where + QStringLiteral(" order by Auto_ID"),
-              sel.params);
-    Sql::exec(db, QStringLiteral("delete from StockChange where ") + sel.where, sel.params);
-}
-
-QString logText(const OperatorContext& ctx, const QString& number, const std::vector<MovementRow>& rows) {
+QString logText(const OperatorContext& ctx, const QString& number, const std::vector<BookedMovement>& rows) {
     const QString kind = rows.empty() ? QString() : rows.front().ztsm;
     return QStringLiteral("操作员:") + ctx.OperatorName + QStringLiteral(";红冲单据;单据号:") + number +
            QStringLiteral(";单据类型:") + kind;
@@ -215,7 +141,7 @@ const Side& supplierSide() {
     return s;
 }
 
-Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const Selection& sel,
+Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const DocumentMovements& sel,
                          Messages& messages) {
     const QSqlDatabase db = dm.db();
     return run(dm, messages, [&] {
@@ -226,7 +152,6 @@ Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const
                        Currency::fromVariant(h.value(2)), Currency::fromVariant(h.value(3)));
         const QString partner = h.value(4).toString();
         h.finish();
-        const std::vector<MovementRow> rows = readRows(db, sel);
 
         Sql::exec(db, side.copyHeader, {number});
 
@@ -260,8 +185,7 @@ Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const
         if (!change.isZero() && Sql::execCount(db, side.changeBalance, {change.toVariant(), partner}) == 0)
             throw DbError(side.missingPartner + partner);
 
-        putStockBack(db, rows);
-        moveRows(db, sel);
+        const std::vector<BookedMovement> rows = StockLedger::reverse(db, sel);
         Sql::exec(db, side.deleteHeader, {number});
         dm.WriteLog(logText(dm.context(), number, rows));
     });
@@ -271,17 +195,17 @@ Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const
 
 // The shortage rule over the rows that brought stock in: per warehouse, the
 // parts that no longer hold what the document brought.
-Status checkIncoming(TDM& dm, const std::vector<MovementRow>& rows, int incomingKind, ShortageKind kind,
+Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, int incomingKind, ShortageKind kind,
                      const QString& refusal, const QString& question, Messages& messages) {
     std::vector<QString> warehouses;
-    for (const MovementRow& r : rows)
+    for (const BookedMovement& r : rows)
         if (r.kind == incomingKind &&
             std::find(warehouses.begin(), warehouses.end(), r.warehouse) == warehouses.end())
             warehouses.push_back(r.warehouse);
     std::vector<ShortPart> shortParts;
     for (const QString& w : warehouses) {
         std::vector<ShortageLine> lines;
-        for (const MovementRow& r : rows)
+        for (const BookedMovement& r : rows)
             if (r.kind == incomingKind && r.warehouse == w) lines.push_back({r.partId, r.sl});
         for (const ShortPart& p : findShortages(dm.db(), w, lines))
             shortParts.push_back(p);
@@ -301,12 +225,12 @@ Status checkIncoming(TDM& dm, const std::vector<MovementRow>& rows, int incoming
     return Status::ShortageRefused;
 }
 
-Status reverseStockDocument(TDM& dm, const QString& number, const Selection& sel, int incomingKind,
+Status reverseStockDocument(TDM& dm, const QString& number, const DocumentMovements& sel, int incomingKind,
                             ShortageKind kind, const QString& refusal, const QString& question,
                             Messages& messages) {
-    std::vector<MovementRow> rows;
+    std::vector<BookedMovement> rows;
     try {
-        rows = readRows(dm.db(), sel);
+        rows = StockLedger::movementsOf(dm.db(), sel);
     } catch (const std::exception& e) {
         messages.error(Messages::SaveFailed(), failureText(e));
         return Status::Failed;
@@ -328,10 +252,8 @@ Status reverseStockDocument(TDM& dm, const QString& number, const Selection& sel
     const QSqlDatabase db = dm.db();
     return run(dm, messages, [&] {
         // Read again under the write lock: another program may have reversed it meanwhile.
-        const std::vector<MovementRow> current = readRows(db, sel);
+        const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
         if (current.empty()) throw MissingDocument();
-        putStockBack(db, current);
-        moveRows(db, sel);
         dm.WriteLog(logText(dm.context(), number, current));
     });
 }
@@ -339,25 +261,27 @@ Status reverseStockDocument(TDM& dm, const QString& number, const Selection& sel
 } // namespace
 
 Status ReversePurchase(TDM& dm, const QString& number, Messages& messages) {
-    return reverseWithHeader(dm, number, supplierSide(), byKinds(number, "2,3"), messages);
+    return reverseWithHeader(dm, number, supplierSide(), byKinds(number, {smkPurchase, smkPurchaseReturn}),
+                             messages);
 }
 
 Status ReverseSale(TDM& dm, const QString& number, Messages& messages) {
-    return reverseWithHeader(dm, number, customerSide(false), byKinds(number, "4,5"), messages);
+    return reverseWithHeader(dm, number, customerSide(false), byKinds(number, {smkSale, smkSaleReturn}),
+                             messages);
 }
 
 Status ReverseRepairOrder(TDM& dm, const QString& number, Messages& messages) {
-    return reverseWithHeader(dm, number, customerSide(true), byKinds(number, "6"), messages);
+    return reverseWithHeader(dm, number, customerSide(true), byKinds(number, {smkRepair}), messages);
 }
 
 Status ReverseTransfer(TDM& dm, const QString& number, Messages& messages) {
-    return reverseStockDocument(dm, number, byKinds(number, "7,8"), smkTransferIn,
+    return reverseStockDocument(dm, number, byKinds(number, {smkTransferOut, smkTransferIn}), smkTransferIn,
                                 ShortageKind::TransferReversal, TransferRefusalText, TransferQuestionText,
                                 messages);
 }
 
 Status ReverseStockAdjustment(TDM& dm, const QString& number, const QString& warehouse, Messages& messages) {
-    Selection sel{QStringLiteral("id=:v0 and Zt in (9,10) and W_Name=:v1"), {number, warehouse}};
+    const DocumentMovements sel{number, {smkLoss, smkOverflow}, warehouse};
     return reverseStockDocument(dm, number, sel, smkOverflow, ShortageKind::OverflowReversal,
                                 OverflowRefusalText, OverflowQuestionText, messages);
 }

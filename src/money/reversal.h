@@ -7,9 +7,10 @@ class TDM;
 
 // Reversal (红冲) of a posted stock document: its movement rows and header
 // move into the reversed copies Del_StockChange and Del_PJ, the stock it
-// changed is put back and its partner's balance loses what the document added
-// when it was posted. A reversed document is listed only among the reversed
-// documents of the business journal; nothing restores it.
+// changed is put back, the running stock (KC_sl) of every later movement of
+// its parts in their warehouses loses what the document had changed, and its
+// partner's balance loses what the document added when it was posted. A reversed document is listed only
+// among the reversed documents of the business journal; nothing restores it.
 //
 // Money received or paid is never lost: the money taken or paid with the
 // document (its own KhFk / GhsFk row) goes with the document, while what

@@ -132,6 +132,19 @@ TEST(QueryPlan, WholeTableTotalsKeepTheirFastForm) {
     }
 }
 
+// A reversal corrects the running stock of the part's movements in its
+// warehouse after its own rows: it reads those rows alone, from the index, in
+// posting order.
+TEST(QueryPlan, LaterMovementsOfAPartInAWarehouseAreAnIndexRange) {
+    TestAccountSet set;
+    const QStringList steps =
+        plan(set.db(), {"select Auto_ID,KC_sl from StockChange where P_ID=:v0 and W_Name=:v1 and Auto_ID>:v2 "
+                        "and coalesce(wx_zt,0)<>1 order by Auto_ID",
+                        {"00001", "主仓库", 1000}});
+    EXPECT_EQ(steps, QStringList{"SEARCH StockChange USING INDEX ix_StockChange_P_ID_W_Name "
+                                 "(P_ID=? AND W_Name=? AND rowid>?)"});
+}
+
 // The open amounts a total skips add nothing to it: the filtered total equals
 // the total over every header, whatever the documents' states.
 TEST(Indexes, OpenDocumentTotalEqualsTheTotalOverEveryHeader) {

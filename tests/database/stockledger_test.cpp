@@ -111,8 +111,8 @@ TEST(LedgerInvariants, FlagStockAndBalancesThatDisagreeWithTheirDocuments) {
     Sql::exec(db,
               "insert into PJ_CK(id,C_id,YS_je,SS_je,YH_je,YFK_JE,dj_zt) values('C','00001',20,7,0.5,0,1)");
     Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('总库','00001',3,1)");
-    Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('D',2,'00001',5,'总库')");
-    Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('E',4,'00001',2,'总库')");
+    Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name,KC_sl) values('D',2,'00001',5,'总库',5)");
+    Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name,KC_sl) values('E',4,'00001',2,'总库',3)");
     Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name,wx_zt) values('F',6,'R01',2,'总库',1)");
     EXPECT_TRUE(LedgerInvariants::hold(db));
 
@@ -123,6 +123,15 @@ TEST(LedgerInvariants, FlagStockAndBalancesThatDisagreeWithTheirDocuments) {
     Sql::exec(db, "update Stock set Part_SL=7");
     EXPECT_FALSE(LedgerInvariants::stockMatchesMovements(db));
     Sql::exec(db, "update Stock set Part_SL=3");
+    // A running stock that is not the stock after its movement; the last one
+    // not the stock.
+    Sql::exec(db, "update StockChange set KC_sl=4 where id='D'");
+    EXPECT_FALSE(LedgerInvariants::runningStockMatches(db));
+    Sql::exec(db, "update StockChange set KC_sl=5 where id='D'");
+    Sql::exec(db, "update StockChange set KC_sl=5 where id='E'");
+    EXPECT_FALSE(LedgerInvariants::runningStockMatches(db));
+    Sql::exec(db, "update StockChange set KC_sl=3 where id='E'");
+    EXPECT_TRUE(LedgerInvariants::runningStockMatches(db));
     Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('G',2,'00001',1,'分库')");
     EXPECT_FALSE(LedgerInvariants::stockMatchesMovements(db)); // moved into 分库 without a Stock row
 }

@@ -3,6 +3,7 @@
 #include "modals.h"
 #include "moneyfixture.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -102,4 +103,35 @@ TEST_F(JournalScreenTest, PartnerSearchChoosesASinglePartnerAndFilters) {
     form->Edit1->setText(QStringLiteral("华通"));
     form->runQuery();
     EXPECT_EQ(form->PostedList->rowCount(), 0);
+}
+
+// The footers under the money columns are the documents' money: a repair
+// order of 535.00 with 300.00 received owes 235.00 once, a transfer adds
+// nothing; the same on the reversed page.
+TEST_F(JournalScreenTest, FootersCountEachDocumentsMoneyOnce) {
+    const QString wx = postRepair({{P1, 3}}, "45", 2, "200", "300");
+    postStock(StockDocument::Kind::Transfer, Main, {{P1, 4}}, "4.5");
+    form->runQuery();
+    ASSERT_EQ(form->PostedList->rowCount(), 5);
+    const auto footer = [](DataGrid* grid, const char* field) {
+        return grid->footerText(grid->columnOfField(QLatin1String(field)));
+    };
+    EXPECT_EQ(footer(form->DBGridEh1, "ys"), QStringLiteral("555.00"));
+    EXPECT_EQ(footer(form->DBGridEh1, "ss"), QStringLiteral("305.00"));
+    EXPECT_EQ(footer(form->DBGridEh1, "yh_je"), QStringLiteral("0.00"));
+    EXPECT_EQ(footer(form->DBGridEh1, "qkje"), QStringLiteral("250.00"));
+    // The transfer's amount stands in its own column, without a sum.
+    EXPECT_EQ(form->PostedList->model()->headerData(form->DBGridEh1->columnOfField(QStringLiteral("je")),
+                                                    Qt::Horizontal),
+              QStringLiteral("单据金额"));
+    EXPECT_TRUE(footer(form->DBGridEh1, "je").isEmpty());
+
+    ScriptedMessages messages;
+    ASSERT_EQ(Reversal::ReverseRepairOrder(dm(), wx, messages), Reversal::Status::Reversed);
+    form->runQuery();
+    EXPECT_EQ(footer(form->DBGridEh1, "qkje"), QStringLiteral("15.00"));
+    EXPECT_EQ(form->ReversedList->rowCount(), 2);
+    EXPECT_EQ(footer(form->DBGridEh2, "ys"), QStringLiteral("535.00"));
+    EXPECT_EQ(footer(form->DBGridEh2, "ss"), QStringLiteral("300.00"));
+    EXPECT_EQ(footer(form->DBGridEh2, "qkje"), QStringLiteral("235.00"));
 }

@@ -18,7 +18,7 @@ Journal::Filter march(int kind = 0) {
 
 class JournalTest : public MoneyTest {
 protected:
-    // "id|ztsm|W_Name|ys|qkje" of each row, sorted.
+    // "id|ztsm|W_Name|ys|qkje|bz|je" of each row, sorted.
     QStringList rows(const Statement& s) {
         QSqlQuery q = Sql::exec(
             db(), QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by id,zt,W_Name,bz"),
@@ -30,7 +30,9 @@ protected:
                                q.value("W_Name").toString(),
                                Currency::fromVariant(q.value("ys")).format(2),
                                Currency::fromVariant(q.value("qkje")).format(2),
-                               q.value("bz").toString()}
+                               q.value("bz").toString(),
+                               q.value("je").isNull() ? QString()
+                                                      : Currency::fromVariant(q.value("je")).format(2)}
                        .join(QLatin1Char('|'));
         return out;
     }
@@ -47,13 +49,13 @@ TEST_F(JournalTest, ListsEachDocumentByItsMovementGroupsAndMovesReversedOnesToTh
     exec("update CustomerBasic set C_Money=round(C_Money-8,4) where C_ID='00002'");
 
     EXPECT_EQ(rows(Journal::postedStatement(march())),
-              (QStringList{ck + "|配件销售|总库|20.00|15.00|", dbd + "|调拔出库|总库|18.00|0.00|",
-                           dbd + "|调拔入库|分库|18.00|0.00|", rk + "|配件进货|总库|15.00|0.00|"}));
+              (QStringList{ck + "|配件销售|总库|20.00|15.00||", dbd + "|调拔出库|总库|0.00|0.00||18.00",
+                           dbd + "|调拔入库|分库|0.00|0.00||18.00", rk + "|配件进货|总库|15.00|0.00||"}));
     // The kind, partner, number and warehouse filters.
     EXPECT_EQ(rows(Journal::postedStatement(march(5))).size(), 2);
     Journal::Filter partner = march();
     partner.partner = QStringLiteral("鸿运车行");
-    EXPECT_EQ(rows(Journal::postedStatement(partner)), QStringList{ck + "|配件销售|总库|20.00|15.00|"});
+    EXPECT_EQ(rows(Journal::postedStatement(partner)), QStringList{ck + "|配件销售|总库|20.00|15.00||"});
     partner.partner = QStringLiteral("鸿运");
     EXPECT_TRUE(rows(Journal::postedStatement(partner)).isEmpty());
     Journal::Filter number = march();
@@ -61,26 +63,27 @@ TEST_F(JournalTest, ListsEachDocumentByItsMovementGroupsAndMovesReversedOnesToTh
     EXPECT_EQ(rows(Journal::postedStatement(number)).size(), 1);
     Journal::Filter ware = march();
     ware.warehouse = QStringLiteral("分库");
-    EXPECT_EQ(rows(Journal::postedStatement(ware)), QStringList{dbd + "|调拔入库|分库|18.00|0.00|"});
+    EXPECT_EQ(rows(Journal::postedStatement(ware)), QStringList{dbd + "|调拔入库|分库|0.00|0.00||18.00"});
     EXPECT_TRUE(rows(Journal::postedStatement({QDate(2024, 4, 1), QDate(2024, 4, 30)})).isEmpty());
 
     ScriptedMessages messages;
     ASSERT_EQ(Reversal::ReverseSale(dm(), ck, messages), Reversal::Status::Reversed);
     ASSERT_EQ(Reversal::ReverseTransfer(dm(), dbd, messages), Reversal::Status::Reversed);
-    EXPECT_EQ(rows(Journal::postedStatement(march())), QStringList{rk + "|配件进货|总库|15.00|0.00|"});
+    EXPECT_EQ(rows(Journal::postedStatement(march())), QStringList{rk + "|配件进货|总库|15.00|0.00||"});
     EXPECT_EQ(rows(Journal::reversedStatement(march())),
-              (QStringList{ck + "|配件销售|总库|20.00|15.00|", dbd + "|调拔出库|总库|18.00|0.00|",
-                           dbd + "|调拔入库|分库|18.00|0.00|"}));
-    EXPECT_EQ(rows(Journal::reversedStatement(march(3))), QStringList{ck + "|配件销售|总库|20.00|15.00|"});
+              (QStringList{ck + "|配件销售|总库|20.00|15.00||", dbd + "|调拔出库|总库|0.00|0.00||18.00",
+                           dbd + "|调拔入库|分库|0.00|0.00||18.00"}));
+    EXPECT_EQ(rows(Journal::reversedStatement(march(3))), QStringList{ck + "|配件销售|总库|20.00|15.00||"});
 }
 
-// Lines of a loss note with different remarks give a row each.
+// Lines of a loss note with different remarks give a row each, with no money.
 TEST_F(JournalTest, StockNoteIsListedOncePerRemark) {
     holdStock(P1, Main, 20, "4");
     const QString bs = postStock(StockDocument::Kind::Loss, Main, {{P1, 1}, {P1, 2}}, "4");
     exec("update StockChange set bz='破损' where id=:v0 and Sl=-1", {bs});
-    EXPECT_EQ(rows(Journal::postedStatement(march(6))),
-              (QStringList{bs + "|配件报损|总库|8.00|0.00|", bs + "|配件报损|总库|4.00|0.00|破损"}));
+    EXPECT_EQ(
+        rows(Journal::postedStatement(march(6))),
+        (QStringList{bs + "|配件报损|总库|0.00|0.00||8.00", bs + "|配件报损|总库|0.00|0.00|破损|4.00"}));
 }
 
 TEST(JournalPresets, RangesOfThePresets) {
@@ -95,8 +98,8 @@ TEST(JournalPresets, RangesOfThePresets) {
     EXPECT_EQ(Journal::presetRange(2, QDate(2024, 3, 11)).first, QDate(2024, 3, 11));
 }
 
-// A repair order with part and labour lines is listed twice, each row with
-// the header's amounts; opening stock is never listed.
+// A repair order with part and labour lines is listed twice, its money on the
+// part lines' row only; opening stock is never listed.
 TEST_F(JournalTest, RepairOrderIsListedOncePerLineKindAndOpeningStockNever) {
     holdStock(P1, Main, 10, "4");
     exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt,YFK_JE) values"
@@ -106,10 +109,75 @@ TEST_F(JournalTest, RepairOrderIsListedOncePerLineKindAndOpeningStockNever) {
          "('WX2024030801-1',6,'维修项目','R001',30,2,0,'2024-03-08 15:00:00','总库','鸿运车行',1)");
     Journal::Filter all = march();
     all.from = QDate(2000, 1, 1);
-    EXPECT_EQ(rows(Journal::postedStatement(all)),
-              (QStringList{"WX2024030801-1|维修销售|总库|80.00|30.00|",
-                           "WX2024030801-1|维修项目|总库|80.00|30.00|"}));
+    EXPECT_EQ(rows(Journal::postedStatement(all)), (QStringList{"WX2024030801-1|维修销售|总库|80.00|30.00||",
+                                                                "WX2024030801-1|维修项目|总库|0.00|0.00||"}));
     // Repair orders have no kind item of their own.
     for (int kind = 1; kind < Journal::kindItems().size(); ++kind)
         EXPECT_TRUE(rows(Journal::postedStatement(march(kind))).isEmpty()) << kind;
+}
+
+// The footers of both pages are the documents' money: a repair order's on one
+// of its rows (on its labour row when it has no part lines), nothing from
+// the stock documents.
+TEST_F(JournalTest, FootersAreTheDocumentsMoney) {
+    holdStock(P1, Main, 20, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "5"); // 20, 5 received
+    const QString wx = postRepair({{P1, 3}}, "45", 2, "200", "300");      // 135 + 400
+    const QString labour = postRepair({}, "0", 1, "60", "60");            // labour only
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "5", "10", "1");
+    const QString dbd = postStock(StockDocument::Kind::Transfer, Main, {{P1, 4}}, "4.5");
+    const QString bs = postStock(StockDocument::Kind::Loss, Main, {{P1, 1}}, "4");
+    ASSERT_TRUE(LedgerInvariants::hold(db()));
+
+    Journal::Filter all = march();
+    QStringList listed = rows(Journal::postedStatement(all));
+    QStringList expected{ck + "|配件销售|总库|20.00|15.00||",     bs + "|配件报损|总库|0.00|0.00||4.00",
+                         dbd + "|调拔出库|总库|0.00|0.00||18.00", dbd + "|调拔入库|分库|0.00|0.00||18.00",
+                         rk + "|配件进货|总库|15.00|4.00||",      wx + "|维修销售|总库|535.00|235.00||",
+                         wx + "|维修项目|总库|0.00|0.00||",       labour + "|维修项目|总库|60.00|0.00||"};
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+
+    // "ys|ss|yh_je|qkje" summed over a list, and over the documents' headers.
+    const auto footers = [&](const Statement& s) {
+        QSqlQuery q = Sql::exec(db(),
+                                QStringLiteral("select sum(ys),sum(ss),sum(yh_je),sum(qkje) from (") + s.sql +
+                                    QStringLiteral(")"),
+                                s.params);
+        EXPECT_TRUE(Sql::next(q));
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out << Currency::fromVariant(q.value(i)).format(2);
+        return out.join(QLatin1Char('|'));
+    };
+    const auto headers = [&](const char* sql) {
+        QSqlQuery q = Sql::exec(db(), QString::fromUtf8(sql));
+        Currency due, paid, discount, open;
+        while (Sql::next(q)) {
+            due += Currency::fromVariant(q.value(0));
+            paid += Currency::fromVariant(q.value(1));
+            discount += Currency::fromVariant(q.value(2));
+            open += Currency::fromVariant(q.value(0)) - Currency::fromVariant(q.value(1)) -
+                    Currency::fromVariant(q.value(2)) - Currency::fromVariant(q.value(3));
+        }
+        return QStringList{due.format(2), paid.format(2), discount.format(2), open.format(2)}.join('|');
+    };
+    EXPECT_EQ(footers(Journal::postedStatement(all)), QStringLiteral("630.00|375.00|1.00|254.00"));
+    EXPECT_EQ(
+        footers(Journal::postedStatement(all)),
+        headers("select YS_je,SS_je,YH_je,coalesce(YFK_JE,0) from PJ_CK where dj_zt in (1,2,4) "
+                "union all select YF_je,SF_je,YH_je,coalesce(YFK_JE,0) from PJ_RK where dj_zt in (1,2)"));
+
+    ScriptedMessages messages;
+    for (const QString& number : {ck, wx, labour})
+        ASSERT_EQ(Reversal::reverse(dm(), number == ck ? smkSale : smkRepair, number, Main, messages),
+                  Reversal::Status::Reversed);
+    ASSERT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Reversal::Status::Reversed);
+    ASSERT_EQ(Reversal::ReverseTransfer(dm(), dbd, messages), Reversal::Status::Reversed);
+    ASSERT_EQ(Reversal::ReverseStockAdjustment(dm(), bs, Main, messages), Reversal::Status::Reversed);
+    EXPECT_TRUE(rows(Journal::postedStatement(all)).isEmpty());
+    EXPECT_EQ(rows(Journal::reversedStatement(all)).size(), 8);
+    EXPECT_EQ(footers(Journal::reversedStatement(all)), QStringLiteral("630.00|375.00|1.00|254.00"));
+    EXPECT_EQ(footers(Journal::reversedStatement(all)), headers("select YS_je,SS_je,YH_je,0 from Del_PJ"));
 }

@@ -69,7 +69,8 @@ TEST_F(LineAmountsTest, AMonthIsTheSumOfItsDaysLineByLine) {
     EXPECT_EQ(month[0].received, C("12.3456"));
 }
 
-// The journal's amount of a stock document is the document's own total.
+// The journal's amount of a stock document is the document's own total, in
+// its own column: it is no money received or owed.
 TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     ctx().AllowNegativeStock = true;
     StockDocument::Header h;
@@ -94,8 +95,9 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     int rows = 0;
     while (q.next()) {
         ++rows;
-        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("12.3456"))
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("je"))), C("12.3456"))
             << q.value(1).toString().toStdString();
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("0"));
     }
     EXPECT_EQ(rows, 2); // the sending and the receiving half
 
@@ -104,7 +106,7 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     rows = 0;
     while (q.next()) {
         ++rows;
-        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("12.3456"));
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("je"))), C("12.3456"));
     }
     EXPECT_EQ(rows, 2);
 }

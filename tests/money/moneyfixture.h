@@ -3,6 +3,8 @@
 #include "ledgerinvariants.h"
 #include "messages.h"
 #include "purchase.h"
+#include "repairitems.h"
+#include "repairorder.h"
 #include "reversal.h"
 #include "salesdocument.h"
 #include "sql.h"
@@ -15,8 +17,9 @@
 
 // An account set with supplier 00001 华通汽配, customer 00002 鸿运车行,
 // warehouses 总库 and 分库, parts 00001 刹车片, 00002 机油滤清器 and 00003
-// 火花塞, handler 张三 and payment method 现金. The operator is admin (code
-// 01); negative stock is not allowed, no question is on.
+// 火花塞, repair item R01 换刹车片, handler 张三 and payment method 现金. The
+// operator is admin (code 01); negative stock is not allowed, no question is
+// on.
 class MoneyTest : public ShopTest {
 protected:
     MoneyTest() {
@@ -32,6 +35,8 @@ protected:
         exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
              "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
+        exec("insert into RepairBasic(R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney) "
+             "values('R01','换刹车片','HSCP',2,35,8)");
     }
 
     int reversalLogRows(const QString& number) {
@@ -84,6 +89,34 @@ protected:
         messages.answer(true);
         const Sales::PostResult r = Sales::post(dm(), doc, messages, QTime(11, 0, 0));
         EXPECT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
+        return r.number;
+    }
+
+    // A repair order of 鸿运车行 out of 总库 on 2024-03-08: part lines at
+    // `price`, and `hours` of R01 at `charge` when hours is not 0.
+    QString postRepair(const std::vector<std::pair<QString, double>>& lines, const char* price, double hours,
+                       const char* charge, const char* received) {
+        Repair::RepairHeader h;
+        h.number = Repair::nextNumber(db(), QDate(2024, 3, 8), QTime(9, 0, 30));
+        h.date = QDate(2024, 3, 8);
+        h.customerId = QStringLiteral("00002");
+        h.customerName = QStringLiteral("鸿运车行");
+        h.warehouse = QStringLiteral("总库");
+        h.handler = QStringLiteral("张三");
+        h.settlement = QStringLiteral("现金");
+        h.dueDate = h.date.addMonths(1);
+        for (const auto& [part, qty] : lines)
+            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+        if (hours != 0) {
+            RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), hours, C(charge));
+            EXPECT_EQ(RepairItems::saveStaged(db(), h.number), std::nullopt);
+        }
+        Repair::RepairOrder o = Repair::load(db(), h);
+        o.header.received = C(received);
+        ScriptedMessages messages;
+        messages.answer(true);
+        const Repair::PostResult r = Repair::post(dm(), o, messages, QTime(15, 0, 0));
+        EXPECT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
         return r.number;
     }
 

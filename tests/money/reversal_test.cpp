@@ -1,4 +1,5 @@
 #include "moneyfixture.h"
+#include "stockcount.h"
 
 using Reversal::Status;
 using Kind = StockDocument::Kind;
@@ -322,9 +323,9 @@ TEST_F(MoneyTest, RepairOrderReversalMovesOnlyItsPartLines) {
          "80,50,0,50,0,4,'现金','浙A12345','大众',20,60,0)");
     exec("insert into KhFk(Fk_ID,FkTo_ID,Date_Time,Fk_je,Yh_je,zt,C_id,C_Name) values('WX2024030801-1',"
          "'WX2024030801-1','2024-03-08 15:00:00',50,0,1,'00002','鸿运车行')");
-    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_ID,wx_zt,ze) values"
-         "('WX2024030801-1',6,'维修销售','00001',10,2,4,'2024-03-08 15:00:00','总库','00002',0,20),"
-         "('WX2024030801-1',6,'维修项目','R001',30,2,0,'2024-03-08 15:00:00','总库','00002',1,60)");
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_ID,wx_zt,ze,KC_sl) values"
+         "('WX2024030801-1',6,'维修销售','00001',10,2,4,'2024-03-08 15:00:00','总库','00002',0,20,8),"
+         "('WX2024030801-1',6,'维修项目','R001',30,2,0,'2024-03-08 15:00:00','总库','00002',1,60,0)");
     exec("update Stock set Part_SL=8 where P_ID='00001' and W_Name='总库'");
     exec("update CustomerBasic set C_Money=30 where C_ID='00002'");
     ASSERT_TRUE(LedgerInvariants::hold(db()));
@@ -337,5 +338,166 @@ TEST_F(MoneyTest, RepairOrderReversalMovesOnlyItsPartLines) {
     EXPECT_EQ(count("select count(*) from KhFk"), 0);
     EXPECT_EQ(count("select count(*) from Del_PJ where CarNO='浙A12345' and CType='大众' and wx_je=60"), 1);
     EXPECT_EQ(count("select count(*) from Del_StockChange where wx_zt=1 and ze=60"), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// ---- Later movements ----
+
+namespace {
+
+enum class Posted {
+    Purchase,
+    PurchaseReturn,
+    Sale,
+    SaleReturn,
+    RepairOrder,
+    Transfer,
+    Loss,
+    Gain,
+    CountLoss,
+    CountGain
+};
+
+// A document of 3 of P1 out of or into 总库 (a transfer: into 分库), and the
+// journal row the reversal is started from.
+struct LaterCase {
+    const char* name;
+    Posted posted;
+    int kind;
+    const char* warehouse;
+};
+
+void PrintTo(const LaterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReversalBeforeLaterMovements : public MoneyTest, public ::testing::WithParamInterface<LaterCase> {
+protected:
+    QString post(Posted posted) {
+        switch (posted) {
+        case Posted::Purchase:
+            return postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "5", "15");
+        case Posted::PurchaseReturn:
+            return postPurchase(Purchase::Kind::Return, {{P1, 3}}, "4", "12");
+        case Posted::Sale:
+            return postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "30");
+        case Posted::SaleReturn:
+            return postSale(Sales::Kind::Return, {{P1, 3}}, "10", "30");
+        case Posted::RepairOrder:
+            return postRepair({{P1, 3}}, "10", 2, "35", "100");
+        case Posted::Transfer:
+            return postStock(Kind::Transfer, Main, {{P1, 3}}, "4");
+        // Two lines of one part both count.
+        case Posted::Loss:
+            return postStock(Kind::Loss, Main, {{P1, 2}, {P1, 1}}, "4");
+        case Posted::Gain:
+            return postStock(Kind::Overflow, Main, {{P1, 3}}, "4");
+        case Posted::CountLoss:
+        case Posted::CountGain: {
+            StockCount::FromStock request;
+            request.warehouse = Main;
+            const QDateTime moment(QDate(2024, 3, 7), QTime(13, 0, 0));
+            StockCount::Created c = StockCount::createFromStock(db(), request, moment);
+            c.sheet.handler = QStringLiteral("张三");
+            const qint64 line =
+                scalar("select id from StockPD where pd_id=:v0 and P_ID=:v1", {c.sheet.number, P1})
+                    .toLongLong();
+            EXPECT_FALSE(StockCount::setCounted(db(), line, posted == Posted::CountLoss ? 7 : 13));
+            ScriptedMessages yes;
+            yes.answer(true);
+            const StockCount::CorrectionResult r = StockCount::correct(dm(), c.sheet, yes, moment);
+            EXPECT_EQ(r.status, StockCount::CorrectionResult::Status::Corrected) << r.error.toStdString();
+            return posted == Posted::CountLoss ? r.lossNumber : r.gainNumber;
+        }
+        }
+        return {};
+    }
+
+    // The KC_sl of P1's movements in a warehouse, in posting order.
+    QString trail(const QString& ware) {
+        QStringList out;
+        QSqlQuery q = Sql::exec(db(),
+                                QStringLiteral("select KC_sl from StockChange where P_ID=:v0 and W_Name=:v1 "
+                                               "and coalesce(wx_zt,0)<>1 order by Auto_ID"),
+                                {P1, ware});
+        while (q.next())
+            out << Quantity::toText(Quantity::fromVariant(q.value(0)));
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+// Movements booked after the document keep the running stock they would have
+// had without it: each KC_sl is the stock after its movement and the last one
+// the stock, in both warehouses of a transfer.
+TEST_P(ReversalBeforeLaterMovements, LeavesTheRunningStockOfLaterMovementsAsIfNeverPosted) {
+    const LaterCase& c = GetParam();
+    holdStock(P1, Main, 10, "4");
+    holdStock(P1, Branch, 10, "4");
+    const QString number = post(c.posted);
+    ASSERT_FALSE(number.isEmpty());
+    postStock(Kind::Overflow, Main, {{P1, 1}}, "4");
+    postStock(Kind::Overflow, Branch, {{P1, 1}}, "4");
+    postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "20");
+    postStock(Kind::Loss, Branch, {{P1, 1}}, "4");
+    ASSERT_TRUE(LedgerInvariants::hold(db()));
+
+    ScriptedMessages messages;
+    ASSERT_EQ(Reversal::reverse(dm(), c.kind, number, QString::fromUtf8(c.warehouse), messages),
+              Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(trail(Main), QStringLiteral("10 11 9"));
+    EXPECT_EQ(trail(Branch), QStringLiteral("10 11 10"));
+    EXPECT_EQ(stockQty(P1, Main), 9.0);
+    EXPECT_EQ(stockQty(P1, Branch), 10.0);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {number}), 0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ReversalBeforeLaterMovements,
+    ::testing::Values(LaterCase{"purchase", Posted::Purchase, smkPurchase, "总库"},
+                      LaterCase{"purchaseReturn", Posted::PurchaseReturn, smkPurchaseReturn, "总库"},
+                      LaterCase{"sale", Posted::Sale, smkSale, "总库"},
+                      LaterCase{"saleReturn", Posted::SaleReturn, smkSaleReturn, "总库"},
+                      LaterCase{"repairOrder", Posted::RepairOrder, smkRepair, "总库"},
+                      LaterCase{"transferFromItsOutRow", Posted::Transfer, smkTransferOut, "总库"},
+                      LaterCase{"transferFromItsInRow", Posted::Transfer, smkTransferIn, "分库"},
+                      LaterCase{"loss", Posted::Loss, smkLoss, "总库"},
+                      LaterCase{"gain", Posted::Gain, smkOverflow, "总库"},
+                      LaterCase{"countLoss", Posted::CountLoss, smkLoss, "总库"},
+                      LaterCase{"countGain", Posted::CountGain, smkOverflow, "总库"}),
+    [](const ::testing::TestParamInfo<LaterCase>& info) { return std::string(info.param.name); });
+
+// The case of the shop's first days: a repair order, then a gain and a count
+// correction of the same part; reversing the order leaves a trail that rises
+// with the gain and ends at the stock.
+TEST_F(MoneyTest, RepairOrderReversedBeforeAGainAndACountCorrection) {
+    holdStock(P2, Main, 5, "3");
+    const QString wx = postRepair({{P2, 2}}, "20", 1, "35", "75");
+    postStock(Kind::Overflow, Main, {{P2, 1}}, "3");
+    StockCount::FromStock request;
+    request.warehouse = Main;
+    const QDateTime moment(QDate(2024, 3, 9), QTime(10, 0, 0));
+    StockCount::Created sheet = StockCount::createFromStock(db(), request, moment);
+    sheet.sheet.handler = QStringLiteral("张三");
+    const qint64 line =
+        scalar("select id from StockPD where pd_id=:v0 and P_ID=:v1", {sheet.sheet.number, P2}).toLongLong();
+    ASSERT_FALSE(StockCount::setCounted(db(), line, 3));
+    ScriptedMessages yes;
+    yes.answer(true);
+    ASSERT_EQ(StockCount::correct(dm(), sheet.sheet, yes, moment).status,
+              StockCount::CorrectionResult::Status::Corrected);
+    ASSERT_EQ(stockQty(P2), 3.0);
+
+    ScriptedMessages messages;
+    ASSERT_EQ(Reversal::ReverseRepairOrder(dm(), wx, messages), Status::Reversed);
+    EXPECT_EQ(stockQty(P2), 5.0);
+    EXPECT_EQ(Sql::texts(db(),
+                         QStringLiteral("select KC_sl from StockChange where P_ID=:v0 and W_Name=:v1 "
+                                        "order by Auto_ID"),
+                         {P2, Main}),
+              (QStringList{"5", "6", "5"}));
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }

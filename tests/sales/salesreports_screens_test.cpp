@@ -34,8 +34,8 @@ protected:
         exec("update PartBasic set P_Specifications='00000002' where P_ID='00001'");
         holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 95, "30");
         exec("update Stock set Part_SL=100 where P_ID='00001'");
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,wx_zt) "
-             "values('RK1',2,'进货入库','00001',30,5,30,:v0,'admin','总库','甲供应商',0)",
+        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,wx_zt,KC_sl) "
+             "values('RK1',2,'进货入库','00001',30,5,30,:v0,'admin','总库','甲供应商',0,100)",
              {QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) +
               QStringLiteral(" 10:00:00")});
         for (auto [kind, qty] : {std::pair{Sales::Kind::Sale, 10.0}, std::pair{Sales::Kind::Return, 2.0}}) {

@@ -45,12 +45,13 @@ TEST_F(StockDocTest, AStockCountCorrectionOfTheDayMovesTheNoteSerials) {
     // A correction's rows: its own numbers ("BS"/"BY" + the moment it ran),
     // dated with the count sheet's date, by this operator.
     auto correction = [&](const char* id, int kind, const char* part, double sl, const char* when) {
-        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values(:v0,:v1,:v2,:v3,4,:v4,4,:v5,'admin','总库',0)",
-             {QString::fromUtf8(id), kind, kind == smkLoss ? Ztsm::CountLoss : Ztsm::CountOverflow,
-              QString::fromUtf8(part), sl, QString::fromUtf8(when)});
         exec("update Stock set Part_SL=Part_SL+:v0 where P_ID=:v1 and W_Name='总库'",
              {sl, QString::fromUtf8(part)});
+        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+             "values(:v0,:v1,:v2,:v3,4,:v4,4,:v5,'admin','总库',"
+             "(select Part_SL from Stock where P_ID=:v6 and W_Name='总库'))",
+             {QString::fromUtf8(id), kind, kind == smkLoss ? Ztsm::CountLoss : Ztsm::CountOverflow,
+              QString::fromUtf8(part), sl, QString::fromUtf8(when), QString::fromUtf8(part)});
     };
     // The count sheet PD20240503141522 was corrected at 14:15:22 the same day.
     exec("insert into StockPD(pd_id,W_Name,P_ID,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,U_Name,Personnel_Name) "
@@ -74,8 +75,8 @@ TEST_F(StockDocTest, AStockCountCorrectionOfTheDayMovesTheNoteSerials) {
     EXPECT_EQ(nextNumber(db(), Kind::Loss, day, ctx()), QStringLiteral("BS2024050301-1524"));
 
     // A greater serial of the day's notes stays ahead of the correction.
-    exec("insert into StockChange(id,Zt,P_ID,Sl,Date_Time,U_Name,W_Name) "
-         "values('BY2024050301-2000',10,'00002',0,'2024-05-03 16:00:00','admin','总库')");
+    exec("insert into StockChange(id,Zt,P_ID,Sl,Date_Time,U_Name,W_Name,KC_sl) "
+         "values('BY2024050301-2000',10,'00002',0,'2024-05-03 16:00:00','admin','总库',12)");
     EXPECT_EQ(nextNumber(db(), Kind::Overflow, day, ctx()), QStringLiteral("BY2024050301-2001"));
 
     // A sheet of 05-03 corrected the next morning: its rows carry the sheet's

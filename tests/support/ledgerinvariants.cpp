@@ -79,6 +79,27 @@ Key keyOf(const QVariant& a, const QVariant& b) {
     return verdict(problems);
 }
 
+::testing::AssertionResult runningStockMatches(const QSqlDatabase& db) {
+    QMap<Key, double> running;
+    QStringList problems;
+    QSqlQuery m = Sql::exec(
+        db, QStringLiteral("select id,P_ID,W_Name,Zt,Sl,wx_zt,KC_sl from StockChange order by Auto_ID"));
+    while (m.next()) {
+        const auto line = static_cast<TRepairLineKind>(m.value(5).toInt());
+        const int kind = m.value(3).toInt();
+        if (stockSign(kind, line) == 0) continue;
+        double& stock = running[keyOf(m.value(1), m.value(2))];
+        stock = Quantity::add(stock, stockChangeOf(kind, Quantity::fromVariant(m.value(4)), line));
+        const double kc = Quantity::fromVariant(m.value(6));
+        if (m.value(6).isNull() || !Quantity::sumIsZero(kc, -stock))
+            problems << QStringLiteral("%1 %2 in %3: KC_sl %4, stock after it %5")
+                            .arg(m.value(0).toString(), m.value(1).toString(), m.value(2).toString(),
+                                 m.value(6).isNull() ? QStringLiteral("NULL") : Quantity::toText(kc),
+                                 Quantity::toText(stock));
+    }
+    return verdict(problems);
+}
+
 ::testing::AssertionResult supplierBalancesMatchDocuments(const QSqlDatabase& db) {
     return balancesMatch(db, QStringLiteral("select Provide_id,Provide_Money from ProvideBasic"),
                          QStringLiteral("select Provide_id,YF_je,SF_je,YH_je,YFK_JE from PJ_RK"), "supplier");
@@ -90,8 +111,8 @@ Key keyOf(const QVariant& a, const QVariant& b) {
 }
 
 ::testing::AssertionResult hold(const QSqlDatabase& db) {
-    for (auto check :
-         {stockMatchesMovements, supplierBalancesMatchDocuments, customerBalancesMatchDocuments}) {
+    for (auto check : {stockMatchesMovements, runningStockMatches, supplierBalancesMatchDocuments,
+                       customerBalancesMatchDocuments}) {
         ::testing::AssertionResult r = check(db);
         if (!r) return r;
     }

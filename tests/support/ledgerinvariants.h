@@ -12,6 +12,12 @@ namespace LedgerInvariants {
 // that change stock has a row.
 ::testing::AssertionResult stockMatchesMovements(const QSqlDatabase& db);
 
+// Each movement's KC_sl is the stock of its part in its warehouse after it:
+// the signed sum of that part's movements there up to it, in posting order
+// (Auto_ID). With the check above, the last KC_sl of every part and warehouse
+// equals its Part_SL.
+::testing::AssertionResult runningStockMatches(const QSqlDatabase& db);
+
 // Each supplier's Provide_Money equals the sum of the open amounts
 // (YF_je − SF_je − YH_je − YFK_JE) of its PJ_RK rows: documents, opening
 // balance and the unallocated rest of payments.

@@ -13,9 +13,8 @@
 
 // Every KC_sl written since `begin()` is the running stock of its part in
 // its warehouse: the Stock row as it stood before, plus the changes of the
-// rows booked in order. Taken around one posting (begin, post, check):
-// over the whole table it cannot hold, since a reversal removes rows whose
-// change the KC_sl of later rows includes.
+// rows booked in order. Taken around one posting (begin, post, check); the
+// whole table is checked by LedgerInvariants::runningStockMatches.
 class StockTrail {
 public:
     void begin(const QSqlDatabase& db) {
