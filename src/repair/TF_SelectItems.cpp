@@ -145,8 +145,10 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo
         g->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Count);
         g->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
         g->setFooter(QStringLiteral("ze"), DataGrid::FooterKind::Sum, {}, 2);
-        g->setColumnWidth(0, 140);
-        g->setColumnWidth(1, 160);
+        // Every column but the remark within the picker's width.
+        const int widths[] = {140, 150, 80, 110, 60, 75, 75, 70};
+        for (int c = 0; c < int(std::size(widths)); ++c)
+            g->setColumnWidth(c, widths[c]);
     }
     PageControl1->addTab(History, QStringLiteral("该客户维修记录"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
