@@ -62,7 +62,8 @@ void TF_AutoBf::Button1Click() {
     QFileDialog dialog(this, QStringLiteral("备份数据"), folder, QStringLiteral("数据备份文件 (*.Dat)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // ".Dat" is appended to the chosen name, so the name chosen is not the file's.
+    // ".Dat" is appended to a name chosen without it, so the name chosen is
+    // not always the file's.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(Backup::stamp(now()));
     if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

@@ -167,6 +167,11 @@ bool TF_Bf::Button3Click() {
         showRefusal(messages_, this, Refusal{wrong->refusal(), wrong->objectName()});
         return false;
     }
+    // An address the mail would refuse is not saved either.
+    if (showRefusal(
+            messages_, this,
+            BackupMail::checkRecipients(BackupMail::recipients(AdvEdit8->text()), CheckBox3->isChecked())))
+        return false;
     Backup::Settings s = Backup::Settings::load();
     s.automatic = CheckBox1->isChecked();
     s.folder = AdvEdit2->text().trimmed();

@@ -27,6 +27,8 @@ QString fileIn(const QString& folder, const QDateTime& moment) {
 }
 
 QString exitFile(const QString& chosen) {
+    // A name typed with its extension keeps it once.
+    if (chosen.endsWith(QStringLiteral(".Dat"), Qt::CaseInsensitive)) return chosen;
     return chosen + QStringLiteral(".Dat");
 }
 

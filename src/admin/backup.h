@@ -23,7 +23,8 @@ QString stamp(const QDateTime& moment);
 // `folder` + "/" + stamp + ".Dat". Two backups within one minute share the
 // name; the later replaces the earlier.
 QString fileIn(const QString& folder, const QDateTime& moment);
-// The exit dialog's file: the chosen name with ".Dat" appended, always.
+// The exit dialog's file: the chosen name with ".Dat" appended, unless it
+// already ends in ".Dat" (in any case).
 QString exitFile(const QString& chosen);
 // Where the copy kept before a restore or an initialisation goes: beside
 // the set, "<set name>_<reason>_<stamp>.Dat"; when that file exists (two

@@ -326,16 +326,22 @@ bool isMailbox(const QString& address) {
     return isPlainAscii(address) && mailbox.match(address).hasMatch();
 }
 
+Check checkRecipients(const QStringList& to, bool required) {
+    if (required && to.isEmpty())
+        return Refusal{QStringLiteral("请输入接收邮箱地址！"), QStringLiteral("AdvEdit8")};
+    for (const QString& address : to)
+        if (!isMailbox(address))
+            return Refusal{QStringLiteral("邮箱地址“%1”不正确，请重新输入！").arg(address),
+                           QStringLiteral("AdvEdit8")};
+    return std::nullopt;
+}
+
 Check check(const MailServer& server, const QStringList& to) {
     if (server.host.trimmed().isEmpty() || server.user.trimmed().isEmpty())
         return Refusal{QStringLiteral("请先设置邮件服务器和发件邮箱！"), QStringLiteral("SmtpHost")};
     if (server.password.isEmpty())
         return Refusal{QStringLiteral("请先设置发件邮箱的密码！"), QStringLiteral("SmtpPassword")};
-    if (to.isEmpty()) return Refusal{QStringLiteral("请输入接收邮箱地址！"), QStringLiteral("AdvEdit8")};
-    for (const QString& address : to)
-        if (!isMailbox(address))
-            return Refusal{QStringLiteral("邮箱地址“%1”不正确，请重新输入！").arg(address),
-                           QStringLiteral("AdvEdit8")};
+    if (Check refused = checkRecipients(to, true)) return refused;
     if (!isMailbox(server.user.trimmed()))
         return Refusal{QStringLiteral("发件邮箱“%1”不正确，请重新输入！").arg(server.user.trimmed()),
                        QStringLiteral("SmtpUser")};

@@ -52,6 +52,11 @@ QStringList recipients(const QString& text);
 // brackets, quotes or line breaks that could change a message's headers.
 bool isMailbox(const QString& address);
 
+// The recipients as the backup settings are saved: with mail on at least
+// one, and every one a plain mailbox address (field "AdvEdit8"). The test
+// send and the automatic backup's mail take no address that this refuses.
+Check checkRecipients(const QStringList& to, bool required);
+
 // Checked before anything is copied or sent: the server settings complete
 // (field "SmtpHost" …), at least one recipient (field "AdvEdit8"), and every
 // recipient a plain mailbox address.

@@ -159,6 +159,8 @@ std::optional<Report> prepare(const PrintJob& job, const OperatorContext& ctx, M
     if (job.companyDetails) LoadReport(*report, ctx);
     for (auto it = job.variables.cbegin(); it != job.variables.cend(); ++it)
         report->setVariable(it.key(), it.value());
+    // A document's copy is saved under its number.
+    report->setFileName(job.variable(QStringLiteral("单号")));
     return report;
 }
 
@@ -195,6 +197,8 @@ void openDesigner(const QString& fileName, Messages& messages, QWidget* parent) 
             return;
         }
     } else {
+        // Said before the empty page shows, so that it is not taken for the template.
+        messages.information(Messages::SystemInfo(), MissingTemplateText.arg(QDir::toNativeSeparators(path)));
         QDir().mkpath(QFileInfo(path).absolutePath());
     }
     ReportDesigner designer(path, t, designerTokens(fileName), {DataSet1, DataSet2}, messages, parent);
@@ -213,8 +217,12 @@ std::optional<QString> printPosted(const PrintJob& job, const OperatorContext& c
     }
     QStringList reasons = kept.texts;
     if (!error.isEmpty()) reasons << error;
-    QString text = QStringLiteral("打印失败");
-    if (!reasons.isEmpty()) text += QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
+    // The printer's own text starts with the same words: they are said once.
+    const QString failed = QStringLiteral("打印失败：");
+    for (QString& reason : reasons)
+        if (reason.startsWith(failed)) reason.remove(0, failed.size());
+    QString text = PostedPrintFailedText;
+    if (!reasons.isEmpty()) text += QStringLiteral("：") + reasons.join(QLatin1Char('\n'));
     return text;
 }
 

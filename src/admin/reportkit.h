@@ -43,7 +43,8 @@ bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mo
 
 // The print of a document just posted, to the default printer. The document
 // stands whatever happens: what kept it from printing comes back as the text
-// to show ("打印失败" and the reasons), nothing when it printed.
+// to show ("单据已保存，打印失败：" and the reasons), nothing when it printed.
+inline const QString PostedPrintFailedText = QStringLiteral("单据已保存，打印失败");
 std::optional<QString> printPosted(const PrintJob& job, const OperatorContext& ctx);
 
 // What the designer offers to insert for a template: its variables, the
@@ -51,9 +52,11 @@ std::optional<QString> printPosted(const PrintJob& job, const OperatorContext& c
 QStringList designerTokens(const QString& fileName);
 
 // Opens the template designer on a template of the report folder ("单据设置",
-// "设计收款单", the buttons of "报表设计"). A missing file opens an empty
-// template that saving creates under that name; an unreadable one is reported
-// and not opened, so it is never overwritten by accident.
+// "设计收款单", the buttons of "报表设计"). A missing file is said
+// (MissingTemplateText) and opens an empty template that saving creates under
+// that name; an unreadable one is reported and not opened, so it is never
+// overwritten by accident.
+inline const QString MissingTemplateText = QStringLiteral("模板文件不存在：%1，将新建空白模板。");
 void openDesigner(const QString& fileName, Messages& messages, QWidget* parent = nullptr);
 
 } // namespace ReportKit

@@ -204,6 +204,7 @@ TF_Sale::TF_Sale(CommandRegistry& registry, Runner run, QWidget* parent)
     link(QStringLiteral("Label9"), S("销售日报"));
     link(QStringLiteral("Label10"), S("销售月报"));
     link(QStringLiteral("Label11"), S("商品销售月分析"));
+    link(QStringLiteral("Label13"), S("销售排行"));
     link(QStringLiteral("Label7"), S("经营历程"));
     finishPanels();
 }

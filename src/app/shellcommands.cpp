@@ -191,6 +191,8 @@ void registerShellCommands(CommandRegistry& r) {
     r.add(menuDocked("s_xsrb", S("销售日报"), sarDailySales, "TF_s_xsrb", "F_s_xsrb"));
     r.add(menuDocked("s_xsyb", S("销售月报"), sarMonthlySales, "TF_s_xsyb", "F_s_xsyb"));
     r.add(menuDocked("s_xsyfx", S("商品销售月分析"), sarMonthlyPartSales, "TF_s_xsyfx", "F_s_xsyfx"));
+    // The main window's sales ranking, with its right and its recent entry.
+    r.add(runs("s_xsph", S("销售排行"), page(kForm1, "AdvShapeButton5")));
     r.add(runs("N15", S("经营历程"), page(kForm1, "AdvShapeButton2")));
 
     // Menu "库存管理"
@@ -263,6 +265,7 @@ void registerShellCommands(CommandRegistry& r) {
     r.add(runs(page(kSale, "Label9"), S("销售日报"), QStringLiteral("s_xsrb")));
     r.add(runs(page(kSale, "Label10"), S("销售月报"), QStringLiteral("s_xsyb")));
     r.add(runs(page(kSale, "Label11"), S("商品销售月分析"), QStringLiteral("s_xsyfx")));
+    r.add(runs(page(kSale, "Label13"), S("销售排行"), page(kForm1, "AdvShapeButton5")));
     r.add(runs(page(kSale, "Label7"), S("经营历程"), page(kForm1, "AdvShapeButton2")));
 
     r.add(runs(page(kKC, "AdvShapeButton7"), S("库存查询"), page(kForm1, "AdvShapeButton3")));
@@ -289,10 +292,11 @@ const std::vector<MenuDef>& mainMenus() {
         {QStringLiteral("N1"),
          S("配件进货"),
          {"N19", "N20", "-", "N22", "N23", "-", "P_cghz", "p_ghsspxs", "p_ghssjgz", "p_jjfx", "p_jhyfx"}},
-        {QStringLiteral("N2"), S("配件销售"), {"N24",      "N25",      "-",        "N65",      "-",
-                                               "N27",      "N28",      "-",        "s_xshz",   "spxsfx",
-                                               "s_khxsfx", "s_khxfnl", "s_zxsptj", "s_ygxsfx", "s_khsjgz",
-                                               "s_xsrb",   "s_xsyb",   "s_xsyfx",  "-",        "N15"}},
+        {QStringLiteral("N2"),
+         S("配件销售"),
+         {"N24",      "N25",    "-",      "N65",      "-",        "N27",      "N28",
+          "-",        "s_xshz", "spxsfx", "s_khxsfx", "s_khxfnl", "s_zxsptj", "s_ygxsfx",
+          "s_khsjgz", "s_xsrb", "s_xsyb", "s_xsyfx",  "s_xsph",   "-",        "N15"}},
         {QStringLiteral("N3"),
          S("库存管理"),
          {"N29", "N30", "N31", "N32", "-", "N36", "N37", "N38", "N39", "-", "kc_kcfbqk", "kc_jxcbdqk"}},

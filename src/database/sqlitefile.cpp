@@ -288,9 +288,11 @@ void startWriteback(int fd) {
 
 // Runs an online backup from `from` into `to` to its end, in steps, telling
 // `progress` the pages done. With `writeback` (a descriptor of the target's
-// file) the disk writes start while the copy goes on.
-void runBackup(const Connection& from, const Connection& to, Progress* progress, const QString& what,
-               int writeback = -1) {
+// file) the disk writes start while the copy goes on. `shared` is the one of
+// the two that other programs use (the account set): a lock that outlasts
+// the wait is named after it, never after a private copy.
+void runBackup(const Connection& from, const Connection& to, const Connection& shared, Progress* progress,
+               const QString& what, int writeback = -1) {
     sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!backup) to.fail(sqlite3_errcode(to.handle()));
     int step = kPagesPerStep;
@@ -322,6 +324,9 @@ void runBackup(const Connection& from, const Connection& to, Progress* progress,
     const int total = sqlite3_backup_pagecount(backup);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw DbError(storageErrorMessage(QString::fromUtf8(sqlite3_errstr(rc)), shared.file()));
         // The error of the step is on whichever connection failed.
         const int toCode = sqlite3_errcode(to.handle());
         if (toCode != SQLITE_OK && toCode != SQLITE_DONE) to.fail(toCode);
@@ -384,7 +389,7 @@ void copy(const QString& source, const QString& target, Progress* progress) {
             to.exec("pragma cache_size=64");
             const int writeback = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
             try {
-                runBackup(from, to, progress, QStringLiteral("正在复制数据…"), writeback);
+                runBackup(from, to, from, progress, QStringLiteral("正在复制数据…"), writeback);
             } catch (...) {
                 if (writeback >= 0) ::close(writeback);
                 throw;
@@ -407,7 +412,7 @@ void replace(const QString& source, const QString& target, Progress* progress) {
         throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(target));
     const Connection from(source, false);
     const Connection to(target, true);
-    runBackup(from, to, progress, QStringLiteral("正在恢复数据…"));
+    runBackup(from, to, to, progress, QStringLiteral("正在恢复数据…"));
 }
 
 QString check(const QString& file, const QStringList& tables) {

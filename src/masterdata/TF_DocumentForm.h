@@ -217,7 +217,7 @@ protected:
     // printer; nothing of printing is reported (the document stands).
     // Prints a posted document when "保存后打印单据" is ticked. The document
     // stands whatever happens; what kept it from printing comes back as the
-    // text to show ("打印失败" and the reasons) once the next document is on
+    // text to show ("单据已保存，打印失败：" and the reasons) once the next document is on
     // the form (showPrintFailure).
     std::optional<QString> printPosted(const PrintJob& job);
     void showPrintFailure(const std::optional<QString>& failure);

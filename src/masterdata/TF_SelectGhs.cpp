@@ -7,8 +7,6 @@
 #include "tdm.h"
 #include "waitcursor.h"
 
-#include <QLineEdit>
-
 namespace {
 
 RecordPicker::Setup setup() {
@@ -57,13 +55,11 @@ std::optional<QString> TF_SelectGhs::modifyRecord(const QString& code) {
     return editor.code();
 }
 
-std::optional<Suppliers::SupplierRecord> TF_SelectGhs::pick(TDM& dm, Messages& messages, const QString& text,
-                                                            QWidget* parent) {
+std::optional<Suppliers::SupplierRecord> TF_SelectGhs::pick(TDM& dm, Messages& messages, QWidget* parent) {
     std::optional<Suppliers::SupplierRecord> chosen;
     guarded(messages, Messages::SystemInfo(), [&] {
         WaitCursor wait;
         TF_SelectGhs picker(dm, messages, parent);
-        picker.AdvEdit1->setText(text);
         picker.SpeedButton6Click();
         wait.restore();
         if (runModal(picker) != QDialog::Accepted) return;

@@ -17,10 +17,10 @@ class TF_SelectGhs : public RecordPicker {
 public:
     TF_SelectGhs(TDM& dm, Messages& messages, QWidget* parent = nullptr);
 
-    // The picker as the document forms open it: the search box holding
-    // `text`, searched once, shown modally. The chosen supplier, nullopt when
-    // the operator cancelled.
-    static std::optional<Suppliers::SupplierRecord> pick(TDM& dm, Messages& messages, const QString& text,
+    // The picker as the document forms open it: the search box empty, so
+    // that every enabled supplier is listed, shown modally. The chosen
+    // supplier, nullopt when the operator cancelled.
+    static std::optional<Suppliers::SupplierRecord> pick(TDM& dm, Messages& messages,
                                                          QWidget* parent = nullptr);
 
 protected:

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,6 +49,7 @@ TF_SelectPrice::TF_SelectPrice(const std::vector<PriceOption>& rows, QWidget* pa
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvStringGrid1, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+    AdvStringGrid1->installEventFilter(this);
     connect(AdvStringGrid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
@@ -64,6 +66,18 @@ TF_SelectPrice::TF_SelectPrice(const std::vector<PriceOption>& rows, QWidget* pa
                                    AdvStringGrid1->verticalHeader()->defaultSectionSize() * shown +
                                    2 * AdvStringGrid1->frameWidth());
     resize(300, sizeHint().height());
+}
+
+bool TF_SelectPrice::eventFilter(QObject* watched, QEvent* event) {
+    // Enter takes the current price, as a double click does.
+    if (watched == AdvStringGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (AdvStringGrid1->rowCount() > 0) accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TF_SelectPrice::selectedRow() const {

@@ -12,7 +12,8 @@ class QTableWidget;
 class TDM;
 
 // "选择价格": the prices the caller offers for a document line, one row each;
-// the operator takes one. It knows no prices itself and reads nothing.
+// the operator takes one ("确定", a double click or Enter on a row). It knows
+// no prices itself and reads nothing.
 class TF_SelectPrice : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ public:
     QTableWidget* AdvStringGrid1 = nullptr;
     QPushButton* SpeedButton1 = nullptr; // 确定
     QPushButton* SpeedButton2 = nullptr; // 取消
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Shows the picker modally: the 1-based row taken, nullopt on cancel.

@@ -315,9 +315,10 @@ void TF_Set_Customer::openEditor(bool modify) {
         }
         editor.editCustomer(*customer);
     }
-    // An editor that goes on adding leaves the list showing each new customer.
+    // An editor that goes on adding leaves the list showing each new customer,
+    // also a list that showed nothing yet (it then shows the search).
     connect(&editor, &TF_Set_CustomerAdd::saved, this, [this, &editor](const QString& saved) {
-        if (!editor.CheckBox3->isHidden() && editor.CheckBox3->isChecked() && rowCount() > 0) reopen(saved);
+        if (!editor.CheckBox3->isHidden() && editor.CheckBox3->isChecked()) reopen(saved);
     });
     if (beforeEditorShown) beforeEditorShown(editor);
     if (runModal(editor) != QDialog::Accepted) return;
@@ -354,7 +355,10 @@ void TF_Set_Customer::SpeedButton10Click() {
 }
 
 void TF_Set_Customer::SpeedButton11Click() {
-    if (importCustomers) importCustomers(*this);
+    if (!importCustomers) return;
+    importCustomers(*this);
+    // The list shows the imported customers (the search when none ran yet).
+    reopen(currentCode());
 }
 
 void TF_Set_Customer::SpeedButton12Click() {

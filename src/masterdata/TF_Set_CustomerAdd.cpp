@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 std::function<std::optional<QString>(TDM&, Messages&, QWidget*)> TF_Set_CustomerAdd::addEmployee;
@@ -349,7 +350,10 @@ void TF_Set_CustomerAdd::Button1Click() {
         return;
     }
     const Customers::CustomerRecord c = customer();
-    if (showRefusal(messages_, this, Customers::checkFields(c))) return;
+    Check fields = Customers::checkFields(c);
+    // No type to choose yet: say where types are made instead of asking again.
+    if (fields && fields->field == QLatin1String("C_Type") && !hasTypes()) fields->text = NoTypeYetText;
+    if (showRefusal(messages_, this, fields)) return;
 
     Check refused;
     const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
@@ -424,10 +428,19 @@ bool TF_Set_CustomerAdd::closePanel() {
     return true;
 }
 
+bool TF_Set_CustomerAdd::hasTypes() const {
+    for (QTreeWidgetItemIterator it(RzTreeView1); *it; ++it)
+        if (CategoryTreeView::code(*it) != QLatin1String(kRootNodeCode)) return true;
+    return false;
+}
+
 void TF_Set_CustomerAdd::SpeedButton1Click() {
     QTreeWidgetItem* item = RzTreeView1->currentItem();
     // "所有客户" is the whole tree, not a type.
-    if (!item || CategoryTreeView::code(item) == QLatin1String(kRootNodeCode)) return;
+    if (!item || CategoryTreeView::code(item) == QLatin1String(kRootNodeCode)) {
+        if (!hasTypes()) messages_.information(Messages::SystemInfo(), NoTypeYetText);
+        return;
+    }
     C_Type->setText(item->text(0));
     TypeCode = CategoryTreeView::code(item);
     closePanel();

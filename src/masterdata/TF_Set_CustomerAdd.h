@@ -65,6 +65,13 @@ public:
     // unset, "编辑单位" stays disabled.
     static std::function<std::optional<QString>(TDM& dm, Messages& messages, QWidget* parent)> addEmployee;
 
+    // Said instead of choosing nothing while the set holds no customer type
+    // (only the root "所有客户" is in the tree): types are added in the
+    // customer list's tree.
+    static inline const QString NoTypeYetText = QStringLiteral("请先在左侧“客户类型”中增加客户类型");
+    // True when the tree offers at least one type besides "所有客户".
+    bool hasTypes() const;
+
     // The code of the chosen customer type ("" while none is chosen).
     QString TypeCode;
 

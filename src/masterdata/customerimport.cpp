@@ -47,7 +47,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         const bool repeated = seen.contains(key);
         seen.insert(key);
         if (repeated || Partners::codeExists(db, Partners::Side::Customer, code))
-            return QStringLiteral("该客户编号已经存在，请重新输入！");
+            return QStringLiteral("该客户编号已经存在");
 
         const QString name = cellOf(row, Name);
         QString category = root;

@@ -121,6 +121,8 @@ void ImportWizard::chooseFile(const QString& path) {
         messages_.error(Messages::SystemPrompt(), QStringLiteral("打开EXCEL失败,错误信息:") + e.message());
         return;
     }
+    // A good workbook after an unreadable one can be imported again.
+    SpeedButton2->setEnabled(true);
     mapping_.setHeaders(book_->headers(headerColumns()));
     refreshGrid();
     mappingChanged();

@@ -29,7 +29,8 @@ public:
     // The file chosen through the browse button: reads the workbook, fills
     // the column choices and maps the fields whose caption is a header. A
     // workbook that cannot be read disables "导入" and shows
-    // "打开EXCEL失败,错误信息:" + the reason (caption "系统提示").
+    // "打开EXCEL失败,错误信息:" + the reason (caption "系统提示"); the next
+    // workbook read enables it again.
     void chooseFile(const QString& path);
     void SpeedButton1Click(); // browse
     void SpeedButton2Click(); // 导入

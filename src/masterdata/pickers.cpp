@@ -14,9 +14,9 @@
 // Each entry point opens its picker screen modally.
 namespace Pickers {
 
-std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget* parent, TDM& dm, const QString& text) {
+std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget* parent, TDM& dm) {
     QtMessages messages(parent);
-    return TF_SelectGhs::pick(dm, messages, text, parent);
+    return TF_SelectGhs::pick(dm, messages, parent);
 }
 
 std::optional<Customers::CustomerRecord> pickCustomer(QWidget* parent, TDM& dm, const QString& text,

@@ -17,9 +17,10 @@ struct CategoryTrees;
 // number in one transaction.
 namespace Pickers {
 
-// Suppliers matching `text` (code, name or short code); the chosen one, or
-// nothing when the operator cancelled.
-std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget* parent, TDM& dm, const QString& text);
+// Every enabled supplier, searched in the picker; the chosen one, or nothing
+// when the operator cancelled. The document's supplier box does not filter
+// it: what is typed there does not change the supplier.
+std::optional<Suppliers::SupplierRecord> pickSupplier(QWidget* parent, TDM& dm);
 // Customers matching `text`; in repair mode only repair customers.
 std::optional<Customers::CustomerRecord> pickCustomer(QWidget* parent, TDM& dm, const QString& text,
                                                       bool repairMode = false);

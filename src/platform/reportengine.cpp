@@ -1,11 +1,13 @@
 #include "reportengine.h"
 
+#include "datagrid.h"
 #include "messages.h"
 #include "modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <cmath>
 #include <cstdint>
@@ -445,6 +448,16 @@ bool QtReportOutput::print(const Report& report, QString* error) {
     return report.print(printer, error);
 }
 
+QString proposedPdfPath(const Report& report) {
+    const QString folder = DataGrid::startFolder();
+    QString name = report.fileName().trimmed();
+    // A number never holds these, but a name with them would name another folder.
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty()) return folder;
+    return folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
 void showReportPreview(const Report& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -460,8 +473,16 @@ void showReportPreview(const Report& report, QWidget* parent) {
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setObjectName(QStringLiteral("actionExportPdf"));
         QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &report] {
-            QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("导出PDF"), QString(),
-                                                        QStringLiteral("PDF 文件 (*.pdf)"));
+            QFileDialog files(&dialog, QStringLiteral("导出PDF"), QString(),
+                              QStringLiteral("PDF 文件 (*.pdf)"));
+            files.setAcceptMode(QFileDialog::AcceptSave);
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            files.setDefaultSuffix(QStringLiteral("pdf"));
+            const QFileInfo proposed(proposedPdfPath(report));
+            files.setDirectory(report.fileName().isEmpty() ? proposed.filePath() : proposed.absolutePath());
+            if (!report.fileName().isEmpty()) files.selectFile(proposed.fileName());
+            if (runModal(files) != QDialog::Accepted || files.selectedFiles().isEmpty()) return;
+            QString path = files.selectedFiles().constFirst();
             if (path.isEmpty()) return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
             QString error;

@@ -45,6 +45,11 @@ public:
     void setDataSet(const QString& name, const ReportDataSet& data);
     const ReportDataSet* dataSet(const QString& name) const;
 
+    // The name a copy of the report is saved under (a document's number),
+    // without extension; empty when the report has none.
+    void setFileName(const QString& name) { fileName_ = name; }
+    QString fileName() const { return fileName_; }
+
     // Gives the named picture object this picture; a null image clears it.
     // Returns false when the template has no picture of that name.
     bool setPicture(const QString& objectName, const QImage& image);
@@ -85,6 +90,7 @@ private:
     QMap<QString, QString> variables_;
     QMap<QString, ReportDataSet> dataSets_; // keys in lower case
     QMap<QString, QImage> pictures_;
+    QString fileName_;
 };
 
 // Draws one object into `rect` (device units): the text already expanded,
@@ -127,3 +133,8 @@ public:
 // The preview window: zoom, page navigation, page set-up, print and export
 // to PDF.
 void showReportPreview(const Report& report, QWidget* parent = nullptr);
+
+// Where "导出PDF" proposes to save the report: the documents folder (the
+// program folder without one), under the report's file name with ".pdf";
+// the folder alone when the report has no name.
+QString proposedPdfPath(const Report& report);

@@ -338,7 +338,7 @@ void TF_FK_FKD::findPartner() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         QString chosen;
         if (side_ == Side::Supplier) {
-            const auto s = Pickers::pickSupplier(this, dm_, AdvEdit1->text());
+            const auto s = Pickers::pickSupplier(this, dm_);
             if (!s) return;
             chosen = s->Provide_id;
         } else {

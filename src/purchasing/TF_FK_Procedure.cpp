@@ -24,8 +24,11 @@ using namespace PartnerSettlement;
 TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& documentId, Side side,
                                  QWidget* parent)
     : QDialog(parent), dm_(dm), messages_(messages), side_(side) {
-    setObjectName(QStringLiteral("F_FK_Procedure"));
-    setWindowTitle(QStringLiteral("付款过程"));
+    // The customer side is the receipt history: money is received there.
+    const bool supplier = side == Side::Supplier;
+    const QString money = supplier ? QStringLiteral("付款") : QStringLiteral("收款");
+    setObjectName(supplier ? QStringLiteral("F_FK_Procedure") : QStringLiteral("F_SK_Procedure"));
+    setWindowTitle(money + QStringLiteral("过程"));
     auto* keys = new DialogKeys(this);
 
     auto* head = FormKit::named<QGroupBox>("GroupBox1", this);
@@ -44,7 +47,6 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     LabelPaid = value("LabelPaid");
     LabelDiscount = value("LabelDiscount");
     LabelOpen = value("LabelOpen");
-    const bool supplier = side == Side::Supplier;
     FormKit::addRow(hg, 0, 0, supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："),
                     LabelName);
     FormKit::addRow(hg, 0, 1, QStringLiteral("单据日期："), LabelDate);
@@ -60,7 +62,7 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     hg->setColumnStretch(3, 1);
 
     auto* record = FormKit::named<QGroupBox>("GroupBox2", this);
-    record->setTitle(QStringLiteral("付款过程记录"));
+    record->setTitle(money + QStringLiteral("过程记录"));
     auto* rv = new QVBoxLayout(record);
     List = new SqlList(messages_, record);
     List->setDatabase(dm_.db());
@@ -68,9 +70,9 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     model->setFields({QStringLiteral("Fk_ID"), QStringLiteral("Date_Time"), QStringLiteral("Fk_je"),
                       QStringLiteral("YH_JE"), QStringLiteral("Settlement")});
     model->setKeyField(QStringLiteral("Seq"));
-    model->setFieldTitle(QStringLiteral("Fk_ID"), QStringLiteral("付款单号"));
-    model->setFieldTitle(QStringLiteral("Date_Time"), QStringLiteral("付款日期"));
-    model->setFieldTitle(QStringLiteral("Fk_je"), QStringLiteral("付款金额"));
+    model->setFieldTitle(QStringLiteral("Fk_ID"), money + QStringLiteral("单号"));
+    model->setFieldTitle(QStringLiteral("Date_Time"), money + QStringLiteral("日期"));
+    model->setFieldTitle(QStringLiteral("Fk_je"), money + QStringLiteral("金额"));
     model->setFieldTitle(QStringLiteral("YH_JE"), QStringLiteral("优惠金额"));
     model->setFieldTitle(QStringLiteral("Settlement"), QStringLiteral("付款方式"));
     DataGrid* grid = List->grid();

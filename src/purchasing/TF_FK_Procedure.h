@@ -13,7 +13,8 @@ class TDM;
 // "付款过程" (F_FK_Procedure): how one document was settled — its amounts
 // and every payment movement booked against it, from the money paid when it
 // was posted to the allocations of later payments. "查看单据" shows the
-// document behind the current movement. Reads only.
+// document behind the current movement. Reads only. On the customer side it
+// is the receipt history "收款过程" (F_SK_Procedure), worded for receipts.
 class TF_FK_Procedure : public QDialog {
     Q_OBJECT
 public:

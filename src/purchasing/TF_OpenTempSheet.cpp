@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,6 +247,10 @@ SqlList* TF_OpenTempSheet::makeList(Tab tab) {
     g->setColumnWidth(0, 170);
     g->setColumnWidth(1, 140); // the dates of posted documents carry their time
     connect(g, &QAbstractItemView::doubleClicked, this, [this] { chooseCurrent(); });
+    // The pane under the lists shows the lines of the current row of the shown tab.
+    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, tab] {
+        if (tab == currentTab()) refreshDetail();
+    });
     if (tab == Tab::Drafts) g->installEventFilter(this);
     lists_.insert(int(tab), list);
     return list;

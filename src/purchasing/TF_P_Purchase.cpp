@@ -159,8 +159,7 @@ void TF_P_Purchase::showSupplier(const Purchase::SupplierInfo& s) {
 
 void TF_P_Purchase::FindSupplier() {
     guarded(messages(), Messages::SystemInfo(), [&] {
-        const std::optional<Suppliers::SupplierRecord> chosen =
-            Pickers::pickSupplier(this, dm(), AdvEdit1->text());
+        const std::optional<Suppliers::SupplierRecord> chosen = Pickers::pickSupplier(this, dm());
         if (!chosen) return;
         SelectGhs(chosen->Provide_id);
         AdvComboBox1->setFocus();

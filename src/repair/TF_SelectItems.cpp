@@ -1,6 +1,7 @@
 #include "TF_SelectItems.h"
 
 #include "TF_SetItemsAdd.h"
+#include "datagrid.h"
 #include "fieldlengths.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -114,6 +115,46 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo
     DBGridEh2->addAction(deleteAction);
     PageControl1->addTab(DBGridEh2, QStringLiteral("已选择的维修项目"));
 
+    History = new SqlList(messages_, this);
+    History->setObjectName(QStringLiteral("History"));
+    History->setDatabase(dm_.db());
+    History->grid()->setObjectName(QStringLiteral("DBGridEh3"));
+    {
+        SqlListModel* m = History->model();
+        const std::vector<std::pair<QString, QString>> history = {{"Date_Time", "维修日期"},
+                                                                  {"id", "单据号"},
+                                                                  {"P_ID", "维修项目编号"},
+                                                                  {"R_Name", "维修项目名称"},
+                                                                  {"sl", "标准工时"},
+                                                                  {"dj", "每工时收费"},
+                                                                  {"ze", "工时费"},
+                                                                  {"Personnel_Name_wx", "主修人"},
+                                                                  {"bz", "备注"}};
+        QStringList historyFields;
+        for (const auto& [field, title] : history) {
+            historyFields << field;
+            m->setFieldTitle(field, title);
+        }
+        m->setFields(historyFields);
+        DataGrid* g = History->grid();
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setColumnDecimals(QStringLiteral("dj"), 2);
+        g->setColumnDecimals(QStringLiteral("ze"), 2);
+        g->setFooter(QStringLiteral("Date_Time"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+        g->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Count);
+        g->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
+        g->setFooter(QStringLiteral("ze"), DataGrid::FooterKind::Sum, {}, 2);
+        // Every column but the remark within the picker's width.
+        const int widths[] = {140, 150, 80, 110, 60, 75, 75, 70};
+        for (int c = 0; c < int(std::size(widths)); ++c)
+            g->setColumnWidth(c, widths[c]);
+    }
+    PageControl1->addTab(History, QStringLiteral("该客户维修记录"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == History) showHistory();
+    });
+
     // The hours panel, over the lists while an item is chosen.
     Panel1 = FormKit::named<QFrame>("Panel1", this);
     Panel1->setFrameShape(QFrame::Panel);
@@ -163,6 +204,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo
 
     List->grid()->restoreLayout(kFormName);
     DBGridEh2->restoreLayout(kFormName);
+    History->grid()->restoreLayout(kFormName);
     guarded(messages_, Messages::SystemInfo(), [&] {
         if (!DBGridEh2->setSource(dm_.db(), RepairItems::stagedStatement(docNo_), QStringLiteral("Auto_ID")))
             throw DbError(DBGridEh2->lastError());
@@ -177,6 +219,7 @@ TF_SelectItems::~TF_SelectItems() = default;
 void TF_SelectItems::done(int result) {
     List->grid()->saveLayout(kFormName);
     DBGridEh2->saveLayout(kFormName);
+    History->grid()->saveLayout(kFormName);
     QDialog::done(result);
 }
 
@@ -185,11 +228,26 @@ void TF_SelectItems::setChargeEditable(bool editable) {
     DBGridEh2->setFieldReadOnly(QStringLiteral("ze"), !editable);
 }
 
-bool TF_SelectItems::pick(TDM& dm, Messages& messages, const QString& docNo, bool chargeEditable,
-                          QWidget* parent) {
+void TF_SelectItems::setCustomer(const QString& customerId) {
+    customerId_ = customerId;
+    historyRead_ = false;
+    if (PageControl1->currentWidget() == History) showHistory();
+}
+
+void TF_SelectItems::showHistory() {
+    if (historyRead_) return;
+    historyRead_ = true;
+    if (customerId_.isEmpty()) return;
+    WaitCursor wait;
+    History->runInOwnOrder(RepairItems::customerHistoryStatement(customerId_));
+}
+
+bool TF_SelectItems::pick(TDM& dm, Messages& messages, const QString& docNo, const QString& customerId,
+                          bool chargeEditable, QWidget* parent) {
     WaitCursor wait;
     TF_SelectItems picker(dm, messages, docNo, parent);
     picker.setChargeEditable(chargeEditable);
+    picker.setCustomer(customerId);
     picker.Search();
     wait.restore();
     return runModal(picker) == QDialog::Accepted;

@@ -18,6 +18,8 @@ class TDM;
 // searches the catalogue, chooses items with their hours and hourly charge
 // into a staging list (T_Table1 under the document number, kept when the
 // picker is cancelled), and "保存" makes them labour lines of the document.
+// The page "该客户维修记录" lists the document customer's earlier labour
+// lines, read when the page is first shown.
 class TF_SelectItems : public QDialog {
     Q_OBJECT
 public:
@@ -28,10 +30,14 @@ public:
     // the staged amounts cannot be edited (the hours still can).
     void setChargeEditable(bool editable);
 
+    // The customer of the document, whose earlier labour lines the page
+    // "该客户维修记录" lists (nothing without one).
+    void setCustomer(const QString& customerId);
+
     // The picker as the repair order opens it: searched once, shown
     // modally. True when labour lines were added.
-    static bool pick(TDM& dm, Messages& messages, const QString& docNo, bool chargeEditable,
-                     QWidget* parent = nullptr);
+    static bool pick(TDM& dm, Messages& messages, const QString& docNo, const QString& customerId,
+                     bool chargeEditable, QWidget* parent = nullptr);
 
     void Search();       // "查询"
     void Choose();       // "选中", F8: the hours panel for the current item
@@ -50,6 +56,7 @@ public:
     SqlList* List = nullptr;             // the items
     QTabWidget* PageControl1 = nullptr;
     LineGrid* DBGridEh2 = nullptr; // 已选择的维修项目
+    SqlList* History = nullptr;    // 该客户维修记录; its grid is DBGridEh3
     QFrame* Panel1 = nullptr;      // the hours panel
     QuantityEdit* Edit2 = nullptr; // 标准工时
     MoneyEdit* Edit3 = nullptr;    // 每工时收费
@@ -63,10 +70,14 @@ protected:
 
 private:
     void updatePanelAmount();
+    // Reads the customer's history the first time its page is shown.
+    void showHistory();
     std::optional<QString> onStagedEdit(const QVariant& key, const QString& field, const QVariant& value);
 
     TDM& dm_;
     Messages& messages_;
     QString docNo_;
     QString panelItem_;
+    QString customerId_;
+    bool historyRead_ = false;
 };

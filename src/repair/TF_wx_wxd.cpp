@@ -759,7 +759,7 @@ std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString&
 
 void TF_wx_wxd::AddLabour() {
     guarded(messages_, Messages::SystemInfo(), [&] {
-        if (!TF_SelectItems::pick(dm_, messages_, number_, labourPriceEditable_, this)) return;
+        if (!TF_SelectItems::pick(dm_, messages_, number_, customerId_, labourPriceEditable_, this)) return;
         OpenPJ();
     });
 }

@@ -1,5 +1,6 @@
 #include "repairitems.h"
 
+#include "codes.h"
 #include "pinyin.h"
 #include "sql.h"
 
@@ -37,6 +38,16 @@ Statement searchStatement(const QString& text) {
         QStringLiteral("select R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney,R_BZ from RepairBasic "
                        "where R_ID like :v0 or R_Name like :v1 or R_NameShort like :v2"),
         {like, like, like}};
+}
+
+Statement customerHistoryStatement(const QString& customerId) {
+    // Ordered as the index on (DW_ID, Date_Time) holds the rows, backwards.
+    return {QStringLiteral("select sc.Date_Time as Date_Time,sc.id as id,sc.P_ID as P_ID,rb.R_Name as R_Name,"
+                           "sc.Sl as sl,sc.Dj as dj,sc.ze as ze,sc.Personnel_Name_wx as Personnel_Name_wx,"
+                           "sc.bz as bz from StockChange sc left join RepairBasic rb on rb.R_ID=sc.P_ID "
+                           "where sc.DW_ID=:v0 and sc.DW_ID<>'' and sc.Zt=:v1 and sc.wx_zt=:v2 "
+                           "order by sc.Date_Time desc,sc.Auto_ID desc"),
+            {customerId, int(smkRepair), int(rlkLabour)}};
 }
 
 Statement stagedStatement(const QString& docNo) {

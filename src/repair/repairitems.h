@@ -45,6 +45,12 @@ Check add(const QSqlDatabase& db, const RepairItem& item);
 // initials contain the text as typed (empty: every item).
 Statement searchStatement(const QString& text);
 
+// "该客户维修记录": the customer's labour lines of posted repair orders,
+// newest first: Date_Time, id (the order), P_ID, R_Name, sl, dj, ze,
+// Personnel_Name_wx (the mechanic), bz. Read through the movements'
+// partner-and-date index. An empty code lists nothing.
+Statement customerHistoryStatement(const QString& customerId);
+
 // ---- Staging (T_Table1 under the document number) ----
 
 // The staged lines: Auto_ID, P_ID, R_Name, dj, sl, ze, bz.

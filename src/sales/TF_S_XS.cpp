@@ -427,11 +427,11 @@ void TF_S_XS::linesChanged() {
 }
 
 void TF_S_XS::updateWarehouseLock() {
-    // A sale's lines were picked from the warehouse's stock, so it stays
-    // while there are lines; a document without one (a draft of a warehouse
-    // the operator does not hold) may still be given one.
-    if (kind_ == Sales::Kind::Sale)
-        AdvComboBox1->setEnabled(lineCount() == 0 || AdvComboBox1->currentIndex() < 0);
+    // A sale's lines were picked from the warehouse's stock, and a return's
+    // come back into the warehouse chosen, so it stays while there are lines;
+    // a document without one (a draft of a warehouse the operator does not
+    // hold, a return started from a posted sale) may still be given one.
+    AdvComboBox1->setEnabled(lineCount() == 0 || AdvComboBox1->currentIndex() < 0);
 }
 
 void TF_S_XS::NextSheet() {

@@ -125,6 +125,48 @@ TEST(BackupDialog, SavingWritesTheSettingsAndTheExitTickWritesAtOnce) {
     EXPECT_EQ(again.AdvEdit3->value(), 12);
 }
 
+// "保存" refuses the recipients the mail would refuse, and keeps the
+// settings saved before.
+TEST(BackupDialog, SavingRefusesAnAddressTheMailWouldRefuse) {
+    TestAccountSet set;
+    ScriptedMessages messages;
+    TF_Bf dialog(set.dm(), messages, nullptr);
+    struct Case {
+        bool mail;
+        const char* recipients;
+        const char* refusal; // nullptr: saved
+    };
+    const Case cases[] = {
+        {true, "abc", "邮箱地址“abc”不正确，请重新输入！"},
+        {false, "abc", "邮箱地址“abc”不正确，请重新输入！"},
+        {true, "boss@shop.cn; abc@", "邮箱地址“abc@”不正确，请重新输入！"},
+        {true, " ; ", "请输入接收邮箱地址！"},
+        {false, "", nullptr},
+        {true, "boss@shop.cn；li@shop.cn", nullptr},
+    };
+    for (const Case& c : cases) {
+        messages.log.clear();
+        dialog.CheckBox3->setChecked(c.mail);
+        dialog.AdvEdit8->setText(QString::fromUtf8(c.recipients));
+        dialog.Button3->click();
+        ASSERT_EQ(messages.log.size(), 1u) << c.recipients;
+        EXPECT_EQ(messages.log[0].caption, "系统信息");
+        if (c.refusal) {
+            EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.refusal)) << c.recipients;
+            EXPECT_NE(Backup::Settings::load().recipients, QString::fromUtf8(c.recipients).trimmed());
+        } else {
+            EXPECT_EQ(messages.log[0].text, "保存成功！") << c.recipients;
+            EXPECT_EQ(Backup::Settings::load().recipients, QString::fromUtf8(c.recipients).trimmed());
+            EXPECT_EQ(Backup::Settings::load().mail, c.mail);
+        }
+    }
+    // The test send stops at the same refusal, before anything is copied.
+    messages.log.clear();
+    dialog.AdvEdit8->setText("abc");
+    dialog.Button4->click();
+    EXPECT_EQ(texts(messages), QStringList{"系统信息|邮箱地址“abc”不正确，请重新输入！"});
+}
+
 TEST(BackupDialog, SaveAndTestSendReportsTheRealResultOfTheMail) {
     TestAccountSet set;
     QTemporaryDir config;
@@ -163,7 +205,7 @@ TEST(BackupDialog, SaveAndTestSendReportsTheRealResultOfTheMail) {
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-TEST(ExitBackupDialog, BacksUpUnderTheChosenNameWithDatAppended) {
+TEST(ExitBackupDialog, BacksUpUnderTheChosenNameEndingInDatOnce) {
     TestAccountSet set;
     ScriptedMessages messages;
     QTemporaryDir out;
@@ -188,8 +230,17 @@ TEST(ExitBackupDialog, BacksUpUnderTheChosenNameWithDatAppended) {
         dialog.Button1->click();
     }
     EXPECT_EQ(texts(messages), QStringList{"系统信息|备份完成！"});
-    EXPECT_TRUE(QFileInfo(out.filePath("月底.Dat.Dat")).isFile());
+    EXPECT_TRUE(QFileInfo(out.filePath("月底.Dat")).isFile());
+    EXPECT_FALSE(QFileInfo(out.filePath("月底.Dat.Dat")).exists());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // A name without the extension gets it.
+    TF_AutoBf plain(set.dm(), messages, nullptr);
+    {
+        ModalScript script;
+        script.then(choose(out.filePath("exit")));
+        plain.Button1->click();
+    }
+    EXPECT_TRUE(QFileInfo(out.filePath("exit.Dat")).isFile());
 
     // Unticking stops the offer at later exits.
     TF_AutoBf next(set.dm(), messages, nullptr);

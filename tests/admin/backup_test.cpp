@@ -23,9 +23,16 @@ TEST(BackupNames, TheStampIsYearMonthDayHourMinuteWithoutLeadingZeros) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Backup::fileIn(QStringLiteral("/备份"), c.moment), QStringLiteral("/备份/") + c.name);
-    // The exit dialog appends the extension to whatever name was chosen.
-    EXPECT_EQ(Backup::exitFile(QStringLiteral("/b/2024_3_5_9_7")), "/b/2024_3_5_9_7.Dat");
-    EXPECT_EQ(Backup::exitFile(QStringLiteral("/b/月底.Dat")), "/b/月底.Dat.Dat");
+    // The exit dialog appends the extension to a name typed without it.
+    const std::pair<const char*, const char*> exitNames[] = {
+        {"/b/2024_3_5_9_7", "/b/2024_3_5_9_7.Dat"},
+        {"/b/月底.Dat", "/b/月底.Dat"},
+        {"/b/exit.dat", "/b/exit.dat"},
+        {"/b/exit.Dat.bak", "/b/exit.Dat.bak.Dat"},
+        {"/b/Dat", "/b/Dat.Dat"},
+    };
+    for (const auto& [chosen, file] : exitNames)
+        EXPECT_EQ(Backup::exitFile(QString::fromUtf8(chosen)), QString::fromUtf8(file)) << chosen;
     EXPECT_EQ(Backup::safetyCopyFile(QStringLiteral("/srv/data/test.mdb"), QStringLiteral("恢复前"),
                                      QDateTime(QDate(2024, 3, 5), QTime(9, 7))),
               "/srv/data/test_恢复前_2024_3_5_9_7.Dat");

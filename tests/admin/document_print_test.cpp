@@ -1,5 +1,6 @@
 #include "documentprinter.h"
 #include "messages.h"
+#include "modals.h"
 #include "programfolder.h"
 #include "reportkit.h"
 #include "sql.h"
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,12 +23,17 @@ public:
     CapturingOutput() { ReportOutput::setCurrent(this); }
     ~CapturingOutput() override { ReportOutput::setCurrent(nullptr); }
     void preview(const Report& r) override { previews.push_back(r); }
-    bool print(const Report& r, QString*) override {
+    bool print(const Report& r, QString* error) override {
+        if (!failure.isEmpty()) {
+            *error = failure;
+            return false;
+        }
         prints.push_back(r);
         return true;
     }
     std::vector<Report> previews;
     std::vector<Report> prints;
+    QString failure; // the printer's error, when it fails
 };
 
 void insert(const QSqlDatabase& db, const QString& table, const QVariantMap& row) {
@@ -521,6 +528,55 @@ TEST_F(DocumentPrint, MissingTemplateIsReportedAndNothingPrints) {
     EXPECT_TRUE(output.previews.empty());
     ASSERT_EQ(messages.log.size(), 3u);
     EXPECT_TRUE(messages.log[2].text.startsWith("报表模板无法读取：")) << messages.log[2].text.toStdString();
+}
+
+// A print that fails after a posting says that the document was saved.
+TEST_F(DocumentPrint, APrintFailingAfterAPostingSaysTheDocumentWasSaved) {
+    struct Case {
+        const char* name;
+        QString printerFailure;
+        bool removeTemplate;
+        QString text;
+    };
+    const Case cases[] = {
+        {"printer fails", "打印失败：HP LaserJet", false, "单据已保存，打印失败：HP LaserJet"},
+        {"printed", "", false, {}},
+        {"template missing",
+         {},
+         true,
+         "单据已保存，打印失败：报表模板不存在：" + ProgramFolder::file("report/rkd.rmf")},
+    };
+    for (const Case& c : cases) {
+        output.failure = c.printerFailure;
+        if (c.removeTemplate) QFile::remove(set.folder().file("report/rkd.rmf"));
+        PrintJob j;
+        j.templateFile = "rkd.rmf";
+        const std::optional<QString> text = ReportKit::printPosted(j, set.dm().context());
+        if (c.text.isEmpty())
+            EXPECT_FALSE(text.has_value()) << c.name;
+        else
+            EXPECT_EQ(text.value_or(QString()), c.text) << c.name;
+    }
+}
+
+// The designer on a template that is not there says so before it shows an
+// empty page; on one that is there it says nothing.
+TEST_F(DocumentPrint, TheDesignerOnAMissingTemplateSaysItIsMissing) {
+    QFile::remove(set.folder().file("report/xsd.rmf"));
+    for (const char* file : {"xsd.rmf", "rkd.rmf"}) {
+        messages.log.clear();
+        ModalScript script;
+        script.then([](QDialog& d) { d.reject(); });
+        ReportKit::openDesigner(file, messages);
+        const QString path = QDir::toNativeSeparators(ProgramFolder::file(QStringLiteral("report/") + file));
+        if (QString(file) == "xsd.rmf") {
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(messages.log[0].caption, "系统信息");
+            EXPECT_EQ(messages.log[0].text, "模板文件不存在：" + path + "，将新建空白模板。");
+        } else {
+            EXPECT_TRUE(messages.log.empty());
+        }
+    }
 }
 
 TEST_F(DocumentPrint, LogoGoesIntoPicture1OrIsCleared) {

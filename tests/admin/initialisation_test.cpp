@@ -1,6 +1,7 @@
 #include "initialisation.h"
 
 #include "sql.h"
+#include "storageerror.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -236,3 +237,37 @@ TEST(Initialisation, TheOpenSetIsCopiedFirstThenInitialisedOnAConnectionOfItsOwn
     }
     Sql::closeConnection("safety");
 }
+
+namespace {
+
+// Another program saving into the set while the safety copy is made: the
+// message names the set, never the private copy being written, and nothing
+// is changed or left behind.
+TEST(Initialisation, ALockOnTheSetIsReportedWithTheSetsName) {
+    TestAccountSet set;
+    fill(set.db());
+    const QString file = QFileInfo(set.db().databaseName()).absoluteFilePath();
+    const QDateTime now(QDate(2024, 3, 5), QTime(9, 7));
+    {
+        QSqlDatabase other = Sql::openFile("other-program", file);
+        Sql::exec(other, "begin exclusive");
+        try {
+            Initialisation::initialiseOpenSet(set.dm(), Mode::KeepBasics, QDate(), QDate(), Backup::runHere,
+                                              now);
+            ADD_FAILURE() << "initialised through a lock";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message().section('\n', 0, 0),
+                      storageErrorMessage("database is locked", file).section('\n', 0, 0))
+                << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(".part")) << e.message().toStdString();
+        }
+        Sql::exec(other, "rollback");
+    }
+    Sql::closeConnection("other-program");
+    EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PJ_CK").toInt(), 3);
+    const QStringList left = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : left)
+        EXPECT_FALSE(name.endsWith(".part") || name.contains("初始化前")) << name.toStdString();
+}
+
+} // namespace

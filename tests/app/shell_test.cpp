@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
@@ -440,6 +441,60 @@ TEST(MainWindow, ReplayRunsTheRecordedFunctionByPageAndButton) {
     buttons[0]->click();
     EXPECT_EQ(s.messagesOf("noPermission"), 1);
     EXPECT_EQ(s.opened["TFzhcx"], 1);
+}
+
+// The sales ranking is reached from the "配件销售" menu and from the sales
+// page's links, with the ranking's own right and recent entry.
+TEST(MainWindow, TheSalesRankingOpensFromTheSalesMenuAndTheSalesPage) {
+    const auto menuItem = [](Shell& s) {
+        QMenu* sales = s.form->MainMenu1->findChild<QMenu*>("N2");
+        EXPECT_TRUE(sales);
+        QAction* item = sales ? sales->findChild<QAction*>("s_xsph") : nullptr;
+        EXPECT_TRUE(item && sales->actions().contains(item));
+        return item;
+    };
+    const auto pageLink = [](Shell& s) {
+        QToolButton* link = s.form->F_Sale1->control("Label13");
+        EXPECT_TRUE(link && !link->isHidden());
+        return link;
+    };
+    for (bool allowed : {true, false}) {
+        for (int way = 0; way < 2; ++way) {
+            Shell s;
+            s.openEverything();
+            if (!allowed) refuse(s.ctx(), RightsGroup::Other, 8);
+            if (way == 0) {
+                QAction* item = menuItem(s);
+                ASSERT_TRUE(item);
+                EXPECT_EQ(item->text(), "销售排行");
+                EXPECT_TRUE(item->isEnabled());
+                item->trigger();
+            } else {
+                QToolButton* link = pageLink(s);
+                ASSERT_TRUE(link);
+                EXPECT_EQ(link->text(), "销售排行");
+                EXPECT_TRUE(link->isEnabled());
+                link->click();
+            }
+            s.settle();
+            const std::string name =
+                std::string(allowed ? "allowed, " : "refused, ") + (way ? "link" : "menu");
+            if (allowed) {
+                EXPECT_TRUE(s.messages.log.empty()) << name;
+                EXPECT_EQ(s.opened["TF_S_XSPH"], 1) << name;
+                EXPECT_EQ(s.tabNames(), (QStringList{"功能导航窗口", "销售排行"})) << name;
+                EXPECT_EQ(s.count("select count(*) from Often where zt=2 and Form='Form1' and "
+                                  "Sender='AdvShapeButton5' and Caption='销售排行'"),
+                          1)
+                    << name;
+            } else {
+                EXPECT_EQ(s.messagesOf("noPermission"), 1) << name;
+                EXPECT_EQ(s.opened["TF_S_XSPH"], 0) << name;
+                EXPECT_EQ(s.tabNames(), (QStringList{"功能导航窗口"})) << name;
+                EXPECT_EQ(s.recentRows(), 0) << name;
+            }
+        }
+    }
 }
 
 TEST(ShortcutsDialog, TheSixteenthShortcutIsRefused) {

@@ -682,3 +682,70 @@ TEST_F(CustomerScreens, TheListOpensFromItsCommandOnlyWithTheCustomerRight) {
     host.closeAll();
     EXPECT_EQ(tabs.count(), 1);
 }
+
+// ------------------------------------------------- a fresh set, the list re-read
+
+// A fresh set has no customer type, only "所有客户": the editor says where
+// types are made, both when the top node is taken and when saving.
+TEST_F(CustomerScreens, WithoutATypeTheEditorSaysWhereTypesAreMade) {
+    Sql::exec(db(), "delete from Customer_Type where Child_Num<>'00000001'");
+    trees.loadAll(db());
+    TF_Set_CustomerAdd d(set.dm(), messages);
+    d.setTree(trees.customerType);
+    activate(&d);
+    d.CheckBox3->setChecked(false);
+    d.C_Name->setText(QString::fromUtf8("第一位客户"));
+    chooseType(d, "00000001");
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].caption, "系统信息");
+    EXPECT_EQ(messages.log[0].text, "请先在左侧“客户类型”中增加客户类型");
+    EXPECT_EQ(d.C_Type->text(), "");
+    d.closePanel();
+    d.Button1->click();
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[1].text, "请先在左侧“客户类型”中增加客户类型");
+    EXPECT_EQ(QApplication::focusWidget(), d.C_Type);
+    EXPECT_EQ(count("select count(*) from CustomerBasic"), 0);
+
+    // With a type in the tree the top node is simply not a type.
+    messages.log.clear();
+    TF_Set_CustomerAdd typed(set.dm(), messages);
+    node(2, "00000001", "00000002", "个人");
+    trees.loadAll(db());
+    typed.setTree(trees.customerType);
+    activate(&typed);
+    chooseType(typed, "00000001");
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_TRUE(typed.Panel1->isVisible());
+}
+
+// The customers added from the list, one by one with "保存后继续添加" or by
+// an import, show in it at once, also when it showed nothing before.
+TEST_F(CustomerScreens, TheListShowsWhatWasJustAddedOrImported) {
+    TF_Set_Customer list(set.dm(), messages, &trees);
+    ASSERT_EQ(list.rowCount(), 0);
+    ModalScript script;
+    script.then([&](QDialog& dialog) {
+        TF_Set_CustomerAdd& d = editorOf(dialog);
+        d.CheckBox3->setChecked(true);
+        chooseType(d, "00000004");
+        d.C_Name->setText(QString::fromUtf8("甲车行"));
+        d.Button1->click();
+        EXPECT_EQ(list.listedCodes(), QStringList{"00001"}) << "at once, while the editor goes on";
+        d.C_Name->setText(QString::fromUtf8("乙车行"));
+        d.Button1->click();
+        d.reject();
+    });
+    list.SpeedButton5->click();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(sorted(list.listedCodes()), (QStringList{"00001", "00002"}));
+    EXPECT_EQ(list.currentCode(), "00002");
+
+    const auto before = TF_Set_Customer::importCustomers;
+    TF_Set_Customer::importCustomers = [&](TF_Set_Customer&) { add({"K9", "导入车行", "00000002"}); };
+    list.SpeedButton11->setEnabled(true);
+    list.SpeedButton11->click();
+    TF_Set_Customer::importCustomers = before;
+    EXPECT_EQ(sorted(list.listedCodes()), (QStringList{"00001", "00002", "K9"}));
+    EXPECT_EQ(list.currentCode(), "00002") << "the row stays where it was";
+}

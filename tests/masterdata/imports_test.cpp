@@ -158,7 +158,7 @@ TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
     for (int f = 0; f < CustomerImport::FieldCount; ++f) EXPECT_TRUE(m.isMapped(f)) << f;
     const auto out = CustomerImport::run(set.dm(), sheet, m, {}, moment);
     EXPECT_EQ(out.lines, QStringList({"导入客户：汽车修理厂成功", "导入客户：无类型成功", "导入客户：无金额成功",
-                                      "导入客户：重号失败，失败原因：该客户编号已经存在，请重新输入！",
+                                      "导入客户：重号失败，失败原因：该客户编号已经存在",
                                       "导入客户完成；导入成功3个，导入失败1个"}));
     EXPECT_EQ(value("select C_Name||'|'||C_NameShort||'|'||C_Type||'|'||C_Tel||'|'||C_Money||'|'||Customer_Qcje||'|'||"
                     "xszk||'|'||C_Personnel_Name from CustomerBasic where C_id='C1'").toString(),

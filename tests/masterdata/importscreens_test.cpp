@@ -85,6 +85,22 @@ TEST_F(ImportScreens, AWorkbookThatCannotBeReadDisablesTheImport) {
     EXPECT_EQ(messages.log[0].caption, "系统提示");
     EXPECT_TRUE(messages.log[0].text.startsWith("打开EXCEL失败,错误信息:文件“bad.xlsx”不是有效的Excel工作簿"));
     EXPECT_FALSE(form.SpeedButton2->isEnabled());
+
+    // A readable workbook next enables the import again; a code already
+    // there is reported without asking to type it again.
+    ASSERT_TRUE(writeWorkbook(path("customers.xlsx"), {{S("客户编号"), S("客户名称")},
+                                                       {S("K1"), S("汽车修理厂")},
+                                                       {S("k1"), S("重号")}}));
+    messages.log.clear();
+    form.chooseFile(path("customers.xlsx"));
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_TRUE(form.SpeedButton2->isEnabled());
+    form.SpeedButton2->click();
+    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(form.resultText(), "开始导入数据\n导入客户：汽车修理厂成功\n"
+                                 "导入客户：重号失败，失败原因：该客户编号已经存在\n"
+                                 "导入客户完成；导入成功1个，导入失败1个");
+    EXPECT_EQ(value("select C_Name from CustomerBasic where C_id='K1'").toString(), "汽车修理厂");
 }
 
 TEST_F(ImportScreens, BulkPriceChangeAsksAndChangesOnlyOnYes) {

@@ -145,6 +145,17 @@ TEST(SelectPrice, ReturnsTheExactPriceOfTheRowTaken) {
              QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionPosition(0) + 5, 5));
          },
          money("30")},
+        {"Down and Enter in the grid take the row moved to",
+         [](TF_SelectPrice* p) {
+             p->AdvStringGrid1->setFocus();
+             QTest::keyClick(p->AdvStringGrid1, Qt::Key_Down);
+             QTest::keyClick(p->AdvStringGrid1, Qt::Key_Down);
+             QTest::keyClick(p->AdvStringGrid1, Qt::Key_Return);
+         },
+         money("22.4449")},
+        {"Enter of the keypad on the first row",
+         [](TF_SelectPrice* p) { QTest::keyClick(p->AdvStringGrid1, Qt::Key_Enter, Qt::KeypadModifier); },
+         money("20.005")},
         {"Esc cancels even after a choice",
          [](TF_SelectPrice* p) {
              p->AdvStringGrid1->setCurrentCell(1, 0);

@@ -152,8 +152,7 @@ TEST_F(SupplierScreens, SupplierAddedInTheEditorShowsInTheListAndThePicker) {
         EXPECT_EQ(p.listedCodes(), QStringList{"00001"});
         QTest::keyClick(p.DBGridEh1, Qt::Key_Return);
     });
-    const std::optional<Suppliers::SupplierRecord> chosen =
-        Pickers::pickSupplier(nullptr, set.dm(), QString());
+    const std::optional<Suppliers::SupplierRecord> chosen = Pickers::pickSupplier(nullptr, set.dm());
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->Provide_id, "00001");
     EXPECT_EQ(chosen->Provide_Name, "浙江万向钱潮汽车零部件股份有限公司");
@@ -366,14 +365,14 @@ TEST_F(SupplierScreens, EnterInThePickersSearchChoosesTheOneMatchOnly) {
             if (p.rowCount() == 0) EXPECT_EQ(p.AdvEdit1->selectedText(), p.AdvEdit1->text()) << c.text;
             p.SpeedButton4->click();
         });
-        const auto picked = TF_SelectGhs::pick(set.dm(), messages, QString());
+        const auto picked = TF_SelectGhs::pick(set.dm(), messages);
         EXPECT_EQ(!stayedOpen, c.chosen) << c.text;
         EXPECT_EQ(picked.has_value(), c.chosen) << c.text;
         if (picked) EXPECT_EQ(picked->Provide_id, c.code) << c.text;
     }
 }
 
-TEST_F(SupplierScreens, PickerChoosesByKeysAndDoubleClickAndStartsFromTheCallersText) {
+TEST_F(SupplierScreens, PickerChoosesByKeysAndDoubleClickAndOpensOnEveryEnabledSupplier) {
     supplier("00001", "甲供货商");
     supplier("00002", "乙供货商");
     supplier("00003", "丙供货商");
@@ -406,18 +405,21 @@ TEST_F(SupplierScreens, PickerChoosesByKeysAndDoubleClickAndStartsFromTheCallers
             activate(&p);
             c.act(p);
         });
-        const auto picked = TF_SelectGhs::pick(set.dm(), messages, QString());
+        const auto picked = TF_SelectGhs::pick(set.dm(), messages);
         ASSERT_EQ(picked.has_value(), c.code != nullptr) << c.how;
         if (picked) EXPECT_EQ(picked->Provide_id, c.code) << c.how;
     }
-    // The caller's text is searched before the dialog shows.
+    // The document forms open it with an empty search box on every enabled
+    // supplier, whichever supplier the document holds.
+    supplier("00004", "丁供货商停用", {}, true);
     ModalScript script;
     script.then<TF_SelectGhs>([](TF_SelectGhs& p) {
-        EXPECT_EQ(p.AdvEdit1->text(), "乙");
-        EXPECT_EQ(p.listedCodes(), QStringList{"00002"});
+        EXPECT_EQ(p.AdvEdit1->text(), "");
+        EXPECT_EQ(p.listedCodes(), (QStringList{"00001", "00002", "00003"}));
+        QTest::keyClick(p.AdvEdit1, Qt::Key_Down);
         p.SpeedButton1->click();
     });
-    EXPECT_EQ(Pickers::pickSupplier(nullptr, set.dm(), "乙")->Provide_Name, "乙供货商");
+    EXPECT_EQ(Pickers::pickSupplier(nullptr, set.dm())->Provide_Name, "乙供货商");
 }
 
 TEST_F(SupplierScreens, PickerAddsAndCorrectsSuppliersThroughTheEditor) {
@@ -456,7 +458,7 @@ TEST_F(SupplierScreens, PickerAddsAndCorrectsSuppliersThroughTheEditor) {
         d.AdvEdit4->setText("400-800");
         d.Button1->click();
     });
-    EXPECT_FALSE(TF_SelectGhs::pick(set.dm(), messages, QString())) << "cancelled after adding";
+    EXPECT_FALSE(TF_SelectGhs::pick(set.dm(), messages)) << "cancelled after adding";
     EXPECT_EQ(count("select count(*) from ProvideBasic"), 4) << "what was added stays";
     EXPECT_EQ(count("select mr from ProvideBasic where Provide_id='00001'"), 1);
     EXPECT_EQ(Sql::scalar(db(), "select Provide_Tel from ProvideBasic where Provide_id='00001'").toString(),

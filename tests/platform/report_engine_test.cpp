@@ -1,7 +1,14 @@
+#include "datagrid.h"
 #include "filelimits.h"
+#include "modals.h"
 #include "reportengine.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -268,3 +275,52 @@ TEST(ReportTemplateBands, NewBandsGoWhereTheyBelong) {
         order << bandTypeKey(b.type) + b.dataSet.right(1);
     EXPECT_EQ(order.join(' '), "title pageHeader columnHeader1 data1 columnFooter1 data2 summary pageFooter");
 }
+
+namespace {
+
+// "导出PDF" of the preview opens in the documents (or program) folder with
+// the document's number as the name, and writes the file chosen there.
+TEST(ReportPreview, ExportPdfProposesTheNumberInTheDocumentsFolder) {
+    const QString folder = DataGrid::startFolder();
+    struct Case {
+        const char* fileName;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"CK2024030501-0001", folder + "/CK2024030501-0001.pdf"},
+        {"  XS/01:2 ", folder + "/XS_01_2.pdf"},
+        {"", folder},
+    };
+    for (const Case& c : cases) {
+        Report r(voucher());
+        r.setFileName(c.fileName);
+        EXPECT_EQ(proposedPdfPath(r), c.proposed) << c.fileName;
+    }
+
+    QTemporaryDir out;
+    Report r(voucher());
+    r.setFileName("CK2024030501-0001");
+    ModalScript script;
+    QString shownFolder;
+    QString shownName;
+    script
+        .then([&](QDialog& preview) {
+            QAction* pdf = preview.findChild<QAction*>("actionExportPdf");
+            ASSERT_TRUE(pdf);
+            pdf->trigger();
+            preview.reject();
+        })
+        .then<QFileDialog>([&](QFileDialog& files) {
+            shownFolder = files.directory().absolutePath();
+            shownName = QFileInfo(files.selectedFiles().value(0)).fileName();
+            files.setDirectory(out.path());
+            files.selectFile(out.filePath("CK2024030501-0001.pdf"));
+            static_cast<QDialog&>(files).accept(); // the file dialog's own accept, through QDialog
+        });
+    showReportPreview(r);
+    EXPECT_EQ(shownFolder, QDir(folder).absolutePath());
+    EXPECT_EQ(shownName, "CK2024030501-0001.pdf");
+    EXPECT_TRUE(QFileInfo(out.filePath("CK2024030501-0001.pdf")).size() > 0);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_P_Purchase.h"
+#include "TF_SelectGhs.h"
+#include "datagrid.h"
 #include "formkit.h"
 #include "inifile.h"
 #include "linegrid.h"
@@ -532,4 +534,67 @@ TEST_F(PurchaseScreens, ReturnTakesLinesFromAPostedPurchaseAndThenNeedsItsWareho
     f->AdvComboBox1->setCurrentIndex(index);
     Q_EMIT f->AdvComboBox1->activated(index);
     EXPECT_FALSE(f->AdvComboBox1->isEnabled());
+}
+
+// The pane under the lists shows the lines of whichever purchase is current,
+// not those of the first one listed.
+TEST_F(PurchaseScreens, TheOpenDialogsDetailFollowsTheCurrentPurchase) {
+    struct Doc {
+        QString number;
+        const char* part;
+        double qty;
+    };
+    std::vector<Doc> docs;
+    for (auto [part, qty] : {std::pair{"00001", 4.0}, {"00002", 2.0}, {"00003", 7.0}}) {
+        PurchaseHeader h = header(QDate::currentDate());
+        line(h, part, qty, "5");
+        PurchaseDocument doc = document(h);
+        ASSERT_EQ(post(doc).status, PostResult::Status::Posted);
+        docs.push_back({h.number, part, qty});
+    }
+    TF_OpenTempSheet open(dm(), messages, Reopen::caller(smkPurchaseReturn), {});
+    activate(&open);
+    open.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(open.currentTab(), Reopen::Tab::Purchases);
+    SqlList* purchases = open.list(Reopen::Tab::Purchases);
+    ASSERT_EQ(purchases->rowCount(), 3);
+    EXPECT_EQ(open.DetailTitle->text(), "进货单据明细");
+    // Every document in turn, from the last back to the first.
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        ASSERT_TRUE(purchases->locate("id", it->number));
+        EXPECT_EQ(open.DetailNumber->text(), it->number);
+        ASSERT_EQ(open.DetailList->rowCount(), 1) << it->number.toStdString();
+        EXPECT_EQ(open.DetailList->currentValue("p_id").toString(), it->part);
+        EXPECT_EQ(open.DetailList->currentValue("sl").toDouble(), it->qty);
+    }
+    // A click on another row moves the pane too.
+    DataGrid* grid = purchases->grid();
+    const int row = grid->currentIndex().row() == 0 ? 1 : 0;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, 2)).center());
+    EXPECT_EQ(open.DetailNumber->text(), purchases->currentValue("id").toString());
+    EXPECT_NE(open.DetailNumber->text(), docs.front().number);
+}
+
+// The supplier picker of the purchase and return forms opens on every enabled
+// supplier, not on the one the document holds.
+TEST_F(PurchaseScreens, TheSupplierPickerOpensOnEveryEnabledSupplier) {
+    exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money,Provide_Stop,mr) "
+         "values('00003','华通停用',0,1,0)");
+    for (Kind kind : {Kind::Purchase, Kind::Return}) {
+        auto f = form(kind);
+        activate(f.get());
+        ASSERT_EQ(f->AdvEdit1->text(), "华通汽配");
+        f->AdvEdit1->setFocus();
+        ModalScript script;
+        script.then<TF_SelectGhs>([](TF_SelectGhs& p) {
+            EXPECT_EQ(p.AdvEdit1->text(), "");
+            EXPECT_EQ(p.listedCodes(), (QStringList{"00001", "00002"}));
+            QTest::keyClick(p.AdvEdit1, Qt::Key_Down);
+            p.SpeedButton1->click();
+        });
+        QTest::keyClick(f->AdvEdit1, Qt::Key_Return);
+        EXPECT_EQ(f->AdvEdit1->text(), "远大配件");
+        EXPECT_EQ(f->supplierId(), "00002");
+    }
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +158,65 @@ TEST_F(SettlementScreenTest, HistoryShowsTheMovementsOfTheDocument) {
     EXPECT_EQ(dialog.List->rowCount(), 2);
     EXPECT_EQ(dialog.List->currentValue("Fk_ID").toString(), "RK2024030101-0001");
     EXPECT_EQ(dialog.List->grid()->footerText(2), "50.50");
+}
+
+// The history speaks of payments on the supplier side and of receipts on the
+// customer side.
+TEST_F(SettlementScreenTest, TheHistoryIsWordedForItsSide) {
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money) values('00001','李四',80)");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,YFK_JE,dj_zt) "
+         "values('CK2024030101-0001','2024-03-01 10:00:00','00001','李四',80,30,0,0,1)");
+    exec("insert into KhFk(Fk_ID,Date_Time,Fk_je,Yh_je,Settlement,FkTo_ID,zt,C_id) values"
+         "('CK2024030101-0001','2024-03-01 10:00:00',30,0,'现金','CK2024030101-0001',1,'00001')");
+    exec("insert into GhsFk(Fk_ID,Date_Time,Fk_je,Yh_je,Settlement,FkTo_ID,zt,Provide_id) values"
+         "('RK2024030101-0001','2024-03-01 09:00:00',20,0,'现金','RK2024030101-0001',1,'00001')");
+    struct Case {
+        Side side;
+        const char* document;
+        const char* formName;
+        const char* caption;
+        const char* group;
+        QStringList titles;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {Side::Supplier,
+         "RK2024030101-0001",
+         "F_FK_Procedure",
+         "付款过程",
+         "付款过程记录",
+         {"付款单号", "付款日期", "付款金额", "优惠金额", "付款方式"},
+         {"供货商名称：", "应付金额：", "实付金额："}},
+        {Side::Customer,
+         "CK2024030101-0001",
+         "F_SK_Procedure",
+         "收款过程",
+         "收款过程记录",
+         {"收款单号", "收款日期", "收款金额", "优惠金额", "付款方式"},
+         {"客户名称：", "应收金额：", "实收金额："}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TF_FK_Procedure dialog(set.dm(), messages, c.document, c.side);
+        EXPECT_EQ(dialog.objectName(), c.formName);
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        EXPECT_EQ(dialog.findChild<QGroupBox*>("GroupBox2")->title(), c.group);
+        QStringList titles;
+        QAbstractItemModel* model = dialog.List->grid()->model();
+        for (int i = 0; i < model->columnCount(); ++i)
+            if (!dialog.List->grid()->isColumnHidden(i))
+                titles << model->headerData(i, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, c.titles);
+        QStringList labels;
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            labels << l->text();
+        for (const QString& label : c.labels)
+            EXPECT_TRUE(labels.contains(label)) << label.toStdString();
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            EXPECT_FALSE(c.side == Side::Customer && l->text().contains("付款")) << l->text().toStdString();
+        EXPECT_EQ(dialog.List->rowCount(), 1);
+    }
+    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(SettlementScreenTest, EnterWalksTheFieldsF5ReachesSaveAndEscCancels) {

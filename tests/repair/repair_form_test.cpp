@@ -13,6 +13,7 @@
 #include "reportengine.h"
 #include "rights.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,3 +308,76 @@ TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
               (QList<QStringList>{{"3.5", "122.5"}}));
     EXPECT_EQ(form.AdvEdit9->value(), C("122.5"));
 }
+
+namespace {
+
+// "该客户维修记录": the order's customer's earlier labour lines, newest
+// first, read when the page is shown; other customers' lines are not there.
+TEST_F(RepairFormTest, ThePickerListsTheCustomersEarlierLabourNewestFirst) {
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,C_ZT) "
+         "values('00003','别家车行',0,0,'维修客户')");
+    struct Earlier {
+        QDate date;
+        const char* customer;
+        const char* item;
+        double hours;
+        const char* charge;
+        const char* mechanic;
+    };
+    const Earlier earlier[] = {
+        {QDate(2024, 1, 10), "00002", "R01", 2, "35", "李师傅"},
+        {QDate(2024, 2, 20), "00002", "R02", 1.5, "50", "张三"},
+        {QDate(2024, 2, 25), "00003", "R01", 1, "35", "李师傅"},
+    };
+    QStringList numbers;
+    for (const Earlier& e : earlier) {
+        Repair::RepairHeader h = header(e.date);
+        h.customerId = e.customer;
+        h.customerName = e.customer == QStringLiteral("00002") ? "鸿运车行" : "别家车行";
+        labour(h, e.item, e.hours, e.charge, e.mechanic);
+        Repair::RepairOrder o = order(h);
+        ASSERT_EQ(post(o).status, Repair::PostResult::Status::Posted);
+        numbers << o.header.number;
+    }
+
+    TF_wx_wxd form(dm(), messages);
+    fillHeader(form);
+    ModalScript script;
+    script.then<TF_SelectItems>([&](TF_SelectItems& picker) {
+        EXPECT_EQ(picker.PageControl1->currentIndex(), 0);
+        EXPECT_EQ(picker.PageControl1->tabText(1), "该客户维修记录");
+        EXPECT_EQ(picker.History->rowCount(), 0) << "read only when its page is shown";
+        picker.PageControl1->setCurrentIndex(1);
+        ASSERT_EQ(picker.History->rowCount(), 2);
+        QStringList titles;
+        QAbstractItemModel* m = picker.History->grid()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, (QStringList{"维修日期", "单据号", "维修项目编号", "维修项目名称", "标准工时",
+                                       "每工时收费", "工时费", "主修人", "备注"}));
+        QList<QStringList> shown;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (const char* f : {"id", "P_ID", "R_Name", "sl", "ze", "Personnel_Name_wx"})
+                row << m->index(r, picker.History->model()->fields().indexOf(f))
+                           .data(Qt::EditRole)
+                           .toString();
+            shown << row;
+        }
+        EXPECT_EQ(shown, (QList<QStringList>{{numbers[1], "R02", "保养", "1.5", "75", "张三"},
+                                             {numbers[0], "R01", "换刹车片", "2", "70", "李师傅"}}));
+        EXPECT_TRUE(m->index(0, 0).data(Qt::EditRole).toString().startsWith("2024-02-20"));
+        EXPECT_EQ(picker.History->grid()->footerText(6), "145.00");
+        picker.reject();
+    });
+    form.AddLabour();
+    EXPECT_TRUE(messages.log.empty());
+
+    // A customer without repairs: an empty page.
+    TF_SelectItems none(dm(), messages, form.number());
+    none.setCustomer("00001");
+    none.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(none.History->rowCount(), 0);
+}
+
+} // namespace

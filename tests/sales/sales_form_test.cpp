@@ -175,7 +175,7 @@ TEST_F(SalesFormTest, EachFormIsConfiguredForItsDocument) {
         {Sales::Kind::Sale, "F_S_XS", "配件销售", "CK", "本单应收金额：", "本单实收金额：", true, true, false,
          true, "有配件正在销售是否确认要退出?"},
         {Sales::Kind::Return, "F_S_XSTH", "销售退货", "XT", "本单应付金额：", "本单实付金额：", false, false,
-         true, false, "有配件正在退货是否确认要退出?"},
+         true, true, "有配件正在退货是否确认要退出?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -231,7 +231,7 @@ TEST_F(SalesFormTest, AReturnPostedThroughTheFormStoresNegativeAmountsAndTakesSt
     fillHeader(*form);
     const QString number = form->number();
     addLine(*form, "00002", 2, "30");
-    EXPECT_TRUE(form->AdvComboBox1->isEnabled());
+    EXPECT_FALSE(form->AdvComboBox1->isEnabled()) << "greyed while the return has lines, as the sale's";
     EXPECT_EQ(form->AdvEdit9->value(), C("60")); // refunded in full unless typed otherwise
 
     ModalScript script;
@@ -317,8 +317,9 @@ TEST_F(SalesFormTest, AFailedPrintAfterTheCommitKeepsTheSalePostedAndSaysSo) {
         QString reason;
     };
     const Case cases[] = {
-        {"printer fails", QStringLiteral("打印失败：HP LaserJet"), false, QStringLiteral("HP LaserJet")},
-        {"template missing", {}, true, QStringLiteral("报表模板不存在")},
+        {"printer fails", QStringLiteral("打印失败：HP LaserJet"), false,
+         QStringLiteral("单据已保存，打印失败：HP LaserJet")},
+        {"template missing", {}, true, QStringLiteral("单据已保存，打印失败：报表模板不存在")},
     };
     holdStock("00001", "总库", 10, "12");
     for (const Case& c : cases) {
@@ -339,8 +340,7 @@ TEST_F(SalesFormTest, AFailedPrintAfterTheCommitKeepsTheSalePostedAndSaysSo) {
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         ASSERT_EQ(messages.log.size(), 1u);
         EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
-        EXPECT_TRUE(messages.log[0].text.startsWith(QStringLiteral("打印失败")));
-        EXPECT_TRUE(messages.log[0].text.contains(c.reason)) << messages.log[0].text.toStdString();
+        EXPECT_TRUE(messages.log[0].text.startsWith(c.reason)) << messages.log[0].text.toStdString();
         // The form has gone on to the next document.
         EXPECT_NE(form->number(), number);
         EXPECT_EQ(form->lineCount(), 0);
@@ -472,6 +472,43 @@ TEST_F(SalesFormTest, AReturnStartedFromAPostedSaleTakesItsCustomerAndLines) {
     EXPECT_EQ(form->DBGridEh1->value(0, "sl").toDouble(), 2.0);
     EXPECT_EQ(Currency::fromVariant(form->DBGridEh1->value(0, "dj")), C("40"));
     EXPECT_EQ(form->draftId(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The pane under the lists of "打开单据" shows the lines of whichever sale
+// is current, not those of the first one listed.
+TEST_F(SalesFormTest, TheOpenDialogsDetailFollowsTheCurrentSale) {
+    holdStock("00001", "总库", 10, "12");
+    holdStock("00002", "总库", 10, "3");
+    std::vector<std::pair<QString, QString>> sales; // number, part
+    for (const char* part : {"00001", "00002"}) {
+        Sales::SalesHeader h = header(Sales::Kind::Sale, QDate::currentDate());
+        line(h, part, 2, "40");
+        Sales::SalesDocument sale = document(Sales::Kind::Sale, h);
+        ASSERT_EQ(post(sale).status, Sales::PostResult::Status::Posted);
+        sales.emplace_back(h.number, part);
+    }
+    TF_OpenTempSheet chooser(dm(), messages, Reopen::caller(smkSaleReturn), {});
+    chooser.show();
+    chooser.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(chooser.currentTab(), Reopen::Tab::Sales);
+    EXPECT_EQ(chooser.DetailTitle->text(), "销售单据明细");
+    SqlList* list = chooser.list(Reopen::Tab::Sales);
+    ASSERT_EQ(list->rowCount(), 2);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [number, part] : sales) {
+            ASSERT_TRUE(list->locate("id", number));
+            EXPECT_EQ(chooser.DetailNumber->text(), number);
+            ASSERT_EQ(chooser.DetailList->rowCount(), 1);
+            EXPECT_EQ(chooser.DetailList->currentValue("p_id").toString(), part);
+        }
+    // Back on the drafts tab the pane shows the drafts' side.
+    chooser.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(chooser.DetailTitle->text(), "临时保存单据明细");
+    EXPECT_EQ(chooser.DetailList->rowCount(), 0);
 }
 
 } // namespace
