@@ -511,6 +511,8 @@ void TF_Part::SpeedButton9Click() {
 }
 
 void TF_Part::SpeedButton10Click() {
+    // The button and the list's menu both come here, under the same right.
+    if (!HasRight(dm_.context(), serExportParts, messages_)) return;
     if (rowCount() == 0) return;
     DBGridEh1->exportWithDialog(messages_);
 }

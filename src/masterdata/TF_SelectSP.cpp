@@ -353,8 +353,10 @@ void TF_SelectSP::buildPanes() {
             const qint64 id = key.toLongLong();
             if (field == QLatin1String("dj"))
                 picker_.setPrice(id, value.value<Currency>());
-            else if (field == QLatin1String("sl"))
+            else if (field == QLatin1String("sl")) {
+                if (auto refusal = picker_.quantityRefusal(value.toDouble())) return refusal;
                 picker_.setQuantity(id, value.toDouble());
+            }
             else if (field == QLatin1String("bz"))
                 picker_.setRemark(id, value.toString());
             return std::nullopt;
@@ -635,6 +637,12 @@ void TF_SelectSP::stageEntry() {
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit2, AdvEdit3})) {
         ++holdEntry_;
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
+        --holdEntry_;
+        return;
+    }
+    if (auto refusal = picker_.quantityRefusal(AdvEdit3->value())) {
+        ++holdEntry_;
+        showRefusal(messages_, this, Refusal{*refusal, AdvEdit3->objectName()});
         --holdEntry_;
         return;
     }

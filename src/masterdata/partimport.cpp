@@ -1,6 +1,7 @@
 #include "partimport.h"
 
 #include "changes.h"
+#include "numberentry.h"
 #include "codes.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -8,6 +9,9 @@
 #include "workbook.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
 #include <QSet>
 #include <stdexcept>
 
@@ -39,19 +43,25 @@ namespace {
 
 const QString TopModel = QStringLiteral("00000001");
 
-Currency priceOrZero(const QString& text) {
-    try {
-        if (auto c = Currency::parse(text)) return *c;
-    } catch (const std::exception&) {
+// A number cell as the field's rules read it, thousands separated by commas
+// or not ("1,234.5"); a number the workbook shows with an exponent ("1e-05")
+// is read too. Problem::None with an empty text.
+NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind) {
+    static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}(,\d{3})+(\.\d*)?$)"));
+    static const QRegularExpression exponent(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)[eE][+-]?\d+$)"));
+    QString t = text.trimmed();
+    if (grouped.match(t).hasMatch()) t.remove(QLatin1Char(','));
+    if (exponent.match(t).hasMatch()) {
+        const double v = QLocale::c().toDouble(t);
+        // Written out in full, the number goes through the same rules.
+        if (std::isfinite(v) && std::fabs(v) < 1e15) t = QString::number(v, 'f', 6);
     }
-    return {};
+    return NumberEntry::read(t, NumberEntry::Rules{kind, true});
 }
 
-std::optional<double> quantity(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+// Why a row's number cell cannot be read: "计划进价1不是数字：abc".
+QString notANumber(Field field, const QString& text) {
+    return fieldCaptions().at(field) + QStringLiteral("不是数字：") + text.trimmed();
 }
 
 } // namespace
@@ -87,6 +97,23 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     SheetImport::RowWriter writer;
     writer.name = [&](int row) { return cellOf(row, Name).trimmed(); };
     writer.write = [&](int row) -> std::optional<QString> {
+        // Every number of the row is read before anything is written; an
+        // empty cell is 0 (an empty stock quantity books no stock).
+        QHash<int, Currency> money;
+        for (Field f : {Purchase1, Purchase2, Purchase3, Trade1, Trade2, Trade3, Retail, Minimum, StockCost}) {
+            const QString text = cellOf(row, f);
+            const NumberEntry::Reading r = readNumber(text, NumberEntry::Kind::Money);
+            if (!r.ok()) return notANumber(f, text);
+            money.insert(f, r.money);
+        }
+        std::optional<double> stockQty;
+        if (mapping.isMapped(StockQty) && !cellOf(row, StockQty).trimmed().isEmpty()) {
+            const QString text = cellOf(row, StockQty);
+            const NumberEntry::Reading r = readNumber(text, NumberEntry::Kind::Quantity);
+            if (!r.ok()) return notANumber(StockQty, text);
+            stockQty = r.quantity;
+        }
+
         const QString code = cellOf(row, Code).trimmed();
         const QString key = code.toLower();
         const bool repeated = seen.contains(key);
@@ -109,28 +136,28 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
             model = *it;
         }
         const QString name = cellOf(row, Name).trimmed();
-        auto price = [&](Field f) { return priceOrZero(cellOf(row, f)).toVariant(); };
+        auto price = [&](Field f) { return money.value(f).toVariant(); };
         insertPart.run({code, name, pinyinShortCode(name), cellOf(row, Unit), cellOf(row, Spec), model,
                         cellOf(row, Brand), cellOf(row, Origin), cellOf(row, Imported) == QStringLiteral("是") ? 1 : 0,
                         price(Purchase1), price(Purchase2), price(Purchase3), price(Trade1), price(Trade2),
                         price(Trade3), price(Retail), price(Minimum), 0, 0, QString(), 0, 0, 0, 0,
                         cellOf(row, Remark), 0});
 
-        if (mapping.isMapped(StockQty)) {
-            if (const auto qty = quantity(cellOf(row, StockQty))) {
-                const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
-                const QVariant cost = priceOrZero(cellOf(row, StockCost)).toVariant();
-                insertStock.run({warehouse, code, *qty, cost, *qty});
-                insertMovement.run({stamp.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
-                                    code, cost, *qty, cost, TDM::dateTimeText(stamp), dm.context().OperatorName,
-                                    warehouse, *qty});
-                stockBooked = true;
-            }
+        if (stockQty) {
+            const double qty = *stockQty;
+            const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
+            const QVariant cost = money.value(StockCost).toVariant();
+            insertStock.run({warehouse, code, qty, cost, qty});
+            insertMovement.run({stamp.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
+                                code, cost, qty, cost, TDM::dateTimeText(stamp), dm.context().OperatorName,
+                                warehouse, qty});
+            stockBooked = true;
         }
         return std::nullopt;
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
+    outcome.lines << QStringLiteral("导入结束：成功 %1 行，失败 %2 行。").arg(outcome.succeeded).arg(outcome.failed);
     if (outcome.succeeded > 0)
         ChangeHub::announce(db, stockBooked ? Change::Parts | Change::Stock : Changes(Change::Parts));
     return outcome;

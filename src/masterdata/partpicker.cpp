@@ -1,6 +1,7 @@
 #include "partpicker.h"
 
 #include "codes.h"
+#include "linequantity.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -331,6 +332,23 @@ qint64 PartPicker::stage(const Offer& offer, Currency price, double quantity) {
 void PartPicker::setPrice(qint64 autoId, Currency price) {
     Sql::exec(dm_.db(), QStringLiteral("update T_Table1 set dj=:v0 where Auto_ID=:v1 and id=:v2"),
               {price.toVariant(), autoId, request_.docNo});
+}
+
+std::optional<QString> PartPicker::quantityRefusal(double quantity) const {
+    switch (request_.mode) {
+    case Mode::Purchase:
+    case Mode::Sales:
+        return LineQuantity::checkMoved(quantity);
+    case Mode::Stock:
+        return request_.countMode ? std::nullopt : LineQuantity::checkMoved(quantity);
+    case Mode::RepairOrder:
+    case Mode::Estimate:
+        return LineQuantity::checkWholePart(quantity);
+    case Mode::PurchaseReturn:
+    case Mode::SalesReturn:
+        break;
+    }
+    return std::nullopt;
 }
 
 void PartPicker::setQuantity(qint64 autoId, double quantity) {

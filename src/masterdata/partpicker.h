@@ -103,6 +103,11 @@ public:
     // an empty remark, and the stock in the modes that carry it); returns
     // its Auto_ID. Nothing is judged: zero and negative values are staged.
     qint64 stage(const Offer& offer, Currency price, double quantity);
+    // Why a quantity cannot be staged or typed into a staged line, as the
+    // document will not take it: purchases, sales, transfers, losses and
+    // gains need a quantity above 0, repair orders and estimates a whole
+    // number above 0; returns and counts are taken as entered.
+    std::optional<QString> quantityRefusal(double quantity) const;
     // Edits of a staged line of this document, by Auto_ID.
     void setPrice(qint64 autoId, Currency price);
     void setQuantity(qint64 autoId, double quantity);

@@ -44,6 +44,7 @@ Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const 
     struct Pending {
         QString name;
         std::optional<QString> failure;
+        QString written; // the writer's own line of a written row
     };
     int row = 2;
     bool finished = false;
@@ -71,7 +72,10 @@ Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const 
                     } catch (const std::exception& e) {
                         pending.failure = reasonOf(e);
                     }
-                    if (!pending.failure) unit.release();
+                    if (!pending.failure) {
+                        unit.release();
+                        if (writer.writtenLine) pending.written = writer.writtenLine(row);
+                    }
                 }
                 batch.push_back(std::move(pending));
                 ++row;
@@ -90,7 +94,7 @@ Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const 
                 outcome.lines << subject + p.name + QStringLiteral("失败，失败原因：") + *p.failure;
                 ++outcome.failed;
             } else {
-                outcome.lines << subject + p.name + QStringLiteral("成功");
+                outcome.lines << (p.written.isEmpty() ? subject + p.name + QStringLiteral("成功") : p.written);
                 ++outcome.succeeded;
             }
         }

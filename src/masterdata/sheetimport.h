@@ -63,6 +63,9 @@ struct RowWriter {
     // Writes the row inside the run's transaction; a refusal text fails the
     // row without an error. Throws (DbError, std::exception) on a failure.
     std::function<std::optional<QString>(int row)> write;
+    // Optional: asked right after a row was written, the row's line when it
+    // says more than subject + name + "成功" (empty: that line).
+    std::function<QString(int row)> writtenLine;
 };
 
 // Called before each row with the sheet row about to be read and the rows
@@ -72,8 +75,9 @@ using Progress = std::function<bool(int row, int done)>;
 // Reads rows 2 to LastRow until the first whose code cell (`codeColumn`) is
 // empty after trimming. Each row is its own unit: written entirely or not at
 // all (a savepoint inside a batch transaction, so that a large sheet does not
-// pay one disk sync per row). A row's line is subject + name + "成功" once the
-// batch holding it has been committed, or subject + name + "失败，失败原因："
+// pay one disk sync per row). A row's line is subject + name + "成功" (or the
+// writer's own line) once the batch holding it has been committed, or
+// subject + name + "失败，失败原因："
 // + the reason; a batch whose commit fails reports each of its rows as failed
 // with the engine's text.
 Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const QString& subject,

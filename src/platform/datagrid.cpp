@@ -29,6 +29,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace {
@@ -823,15 +824,17 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
             const QString text = formatValue(c, v);
             if (text.isEmpty()) continue;
             const auto col = static_cast<lxw_col_t>(i);
-            // A number stays a number in the workbook, shown with the grid's decimals.
+            // A number stays a number in the workbook: the stored value, shown
+            // with the column's decimals, so the sheet looks as the grid does
+            // and keeps every digit (10.1234 shown as 10.12).
             if (GridDecimal::isNumber(v)) {
-                bool ok = false;
-                const double d = text.toDouble(&ok);
-                if (ok) {
-                    const int dot = text.indexOf('.');
-                    const int decimals = dot < 0 ? 0 : static_cast<int>(text.size() - dot - 1);
+                bool shownAsNumber = false;
+                text.toDouble(&shownAsNumber);
+                const double d = v.toDouble();
+                if (shownAsNumber && std::isfinite(d)) {
+                    const auto decimals = decimals_.constFind(fieldName(c));
                     check(worksheet_write_number(ws, row, col, d,
-                                                 decimals_.contains(fieldName(c)) ? numberFormat(decimals)
+                                                 decimals != decimals_.constEnd() ? numberFormat(*decimals)
                                                                                   : nullptr));
                     continue;
                 }

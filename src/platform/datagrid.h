@@ -127,7 +127,9 @@ public:
     bool forEachRow(const std::function<bool(const QVariantList& values)>& visit) const;
 
     // Export to an .xlsx workbook: the visible columns with their titles,
-    // every listed row, the values as shown. False with `error` set on failure.
+    // every listed row, the texts as shown and the numbers as stored, with
+    // the column's decimals as their format (10.1234 written as 10.1234,
+    // shown 10.12). False with `error` set on failure.
     bool exportToFile(const QString& file, QString* error = nullptr) const;
     // The chosen name with ".xlsx" appended unless it ends so already.
     static QString exportFileName(const QString& chosen);

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "messages.h"
+#include "numberentry.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -36,6 +37,11 @@ QLineEdit* numberEditor(QWidget* parent) {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(kNumberPattern), edit));
     return edit;
+}
+
+NumberEntry::Reading readQuantity(const QString& text) {
+    // Negatives are read: whether a line takes one is its document's rule.
+    return NumberEntry::read(text, NumberEntry::Rules{NumberEntry::Kind::Quantity, true});
 }
 
 bool isPlainNumber(const QString& text) {
@@ -75,7 +81,12 @@ QWidget* createMoneyEditor(QWidget* parent) {
 }
 
 QWidget* createQuantityEditor(QWidget* parent) {
-    return numberEditor(parent);
+    // Every key is taken: a text that is no quantity is refused with a
+    // message when the edit ends, never swallowed while typing.
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
 }
 
 QWidget* createTextEditor(QWidget* parent) {
@@ -277,11 +288,9 @@ public:
         }
         case LineGrid::FieldKind::Quantity: {
             if (raw.typeId() == QMetaType::QString) {
-                const QString text = raw.toString().trimmed();
-                if (!isPlainNumber(text)) return std::nullopt;
-                bool ok = false;
-                const double q = QLocale::c().toDouble(text, &ok);
-                return ok ? std::optional<QVariant>(q) : std::nullopt;
+                const NumberEntry::Reading r = readQuantity(raw.toString());
+                return r.ok() && !raw.toString().trimmed().isEmpty() ? std::optional<QVariant>(r.quantity)
+                                                                      : std::nullopt;
             }
             bool ok = false;
             const double q = raw.toDouble(&ok);
@@ -593,7 +602,17 @@ void LineGrid::commitData(QWidget* editor) {
     if (!isFieldEditable(field)) return;
     const FieldKind kind = fieldKind(field);
     const std::optional<QVariant> typed = delegate_->valueOf(editor, kind);
-    if (!typed) return;
+    if (!typed) {
+        // Typed text that is no quantity is refused with the reason ("数量不是
+        // 有效的数字，请重新输入！"); an empty cell just keeps its value.
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (kind == FieldKind::Quantity && line && !line->text().trimmed().isEmpty()) {
+            const NumberEntry::Problem problem = readQuantity(line->text()).problem;
+            const QString title = model_->headerData(editing_.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+            pending_ = PendingEdit{keyAt(editing_.row()), field, {}, NumberEntry::refusal(title, problem)};
+        }
+        return;
+    }
     const QVariant old = editing_.data(Qt::EditRole);
     bool same = false;
     switch (kind) {
@@ -656,6 +675,10 @@ void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void LineGrid::applyEdit(const PendingEdit& edit) {
+    if (edit.refusal) {
+        messages().information(Messages::SystemInfo(), *edit.refusal);
+        return;
+    }
     if (!handler_) return; // nothing writes the value: the cell keeps what it had
     std::optional<QString> refusal;
     QString failure;

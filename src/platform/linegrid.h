@@ -22,7 +22,8 @@ class Messages;
 namespace LineGridEditors {
 // Exact money: up to four decimals, never rounded while typing.
 QWidget* createMoneyEditor(QWidget* parent);
-// A quantity: up to four decimals, kept as typed.
+// A quantity: kept as typed; a text that is no quantity is refused when the
+// edit ends, with the reason (NumberEntry's rules).
 QWidget* createQuantityEditor(QWidget* parent);
 // Free text (a line remark).
 QWidget* createTextEditor(QWidget* parent);
@@ -125,6 +126,7 @@ private:
         QVariant key;
         QString field;
         QVariant value;
+        std::optional<QString> refusal; // the typed text was no value: shown, nothing written
     };
     bool isColumnEditable(int column) const;
     bool hasButtonAt(int column) const;

@@ -4,6 +4,7 @@
 #include "formkit.h"
 #include "guarded.h"
 #include "linegrid.h"
+#include "linequantity.h"
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
@@ -230,6 +231,12 @@ Pickers::PartRequest TF_P_Purchase::partRequest() {
         r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + ')';
     }
     return r;
+}
+
+Check TF_P_Purchase::checkLineQuantity(double qty) {
+    if (kind_ != Purchase::Kind::Purchase) return DocumentForm::checkLineQuantity(qty);
+    if (auto text = LineQuantity::checkMoved(qty)) return Refusal{*text, DBGridEh1->objectName()};
+    return std::nullopt;
 }
 
 void TF_P_Purchase::linesChanged() {

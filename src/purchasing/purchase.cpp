@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "docnumbers.h"
 #include "drafts.h"
+#include "linequantity.h"
 #include "messages.h"
 #include "reopen.h"
 #include "rightstable.h"
@@ -231,6 +232,11 @@ std::optional<Refusal> checkHeader(const PurchaseDocument& doc) {
     if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
     if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
     if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
+    // A purchase line brings a quantity above 0 (a return keeps its own rule).
+    if (h.kind == Kind::Purchase)
+        for (const ScratchLine& l : doc.lines)
+            if (auto text = LineQuantity::checkMoved(l.qty))
+                return Refusal{LineQuantity::lineRefusal(l.partId, *text), Field::Grid};
     if (doc.debt().isNegative())
         return Refusal{QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Paid};
     if (h.number.isEmpty()) return Refusal{DocNumbers::DayFullText, Field::Date};

@@ -170,7 +170,8 @@ bool warehouseEditable(Kind kind, bool hasLines);
 // ---- Save ----
 
 // The header checks in their order: lines, supplier, warehouse, handler,
-// settlement method, a debt not below 0, and a number for the day.
+// settlement method, a purchase's line quantities above 0
+// ("配件编码：…  数量必须大于0！"), a debt not below 0, and a number for the day.
 std::optional<Refusal> checkHeader(const PurchaseDocument& doc);
 
 // What the save does before the save-mode prompt: the header checks, then the

@@ -10,6 +10,7 @@
 #include "guarded.h"
 #include "inifile.h"
 #include "linegrid.h"
+#include "linequantity.h"
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
@@ -680,6 +681,10 @@ void TF_wx_wxd::PartPanelOk() {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;
     }
+    if (auto text = LineQuantity::checkWholePart(double(AdvEdit16->value()))) {
+        showRefusal(messages_, this, Refusal{*text, AdvEdit16->objectName()});
+        return;
+    }
     guarded(messages_, Messages::SaveFailed(), [&] {
         Repair::setPartPrice(dm_.db(), panelKey_, AdvEdit15->value());
         Repair::setPartQuantity(dm_.db(), panelKey_, double(AdvEdit16->value()));
@@ -733,14 +738,8 @@ std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString&
             Repair::setPartPrice(dm_.db(), id, price);
         } else if (field == QLatin1String("sl")) {
             const double qty = value.toDouble();
-            if (qty < 0) {
-                refusal = QStringLiteral("数量不能为负数，请重新输入！");
-                return;
-            }
-            if (Repair::wholeQuantity(qty) != qty) {
-                refusal = QStringLiteral("数量只能是整数，请重新输入！");
-                return;
-            }
+            refusal = LineQuantity::checkWholePart(qty);
+            if (refusal) return;
             Repair::setPartQuantity(dm_.db(), id, qty);
         } else if (field == QLatin1String("Replace_ZT")) {
             Estimates::setReplace(dm_.db(), id, value.toBool());

@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "docnumbers.h"
 #include "dxrmb.h"
+#include "linequantity.h"
 #include "messages.h"
 #include "operatorcontext.h"
 #include "sql.h"
@@ -219,6 +220,9 @@ Check checkHeader(const RepairOrder& order) {
     if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
     if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
     if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
+    for (const PartLine& l : order.parts)
+        if (auto text = LineQuantity::checkWholePart(l.qty))
+            return Refusal{LineQuantity::lineRefusal(l.partId, *text), Field::PartsGrid};
     if (h.received.isNegative())
         return Refusal{QStringLiteral("实收金额不能为负数，请调整后再保存！"), Field::Received};
     if (h.discount.isNegative())

@@ -165,7 +165,9 @@ Currency balanceShown(Currency balance);
 // ---- Save ----
 
 // The save command's checks, in their order: lines, customer, warehouse,
-// handler, settlement method, amounts not negative, debt not negative.
+// handler, settlement method, part quantities whole and above 0
+// ("配件编码：…  " + the line's refusal), amounts not negative, debt not
+// negative.
 Check checkHeader(const RepairOrder& order);
 // The checks, then the customer's current name into the header (a customer
 // no longer there is refused as none chosen). Throws DbError.

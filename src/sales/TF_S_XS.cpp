@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "inifile.h"
 #include "linegrid.h"
+#include "linequantity.h"
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
@@ -400,6 +401,12 @@ DocumentForm::Renumbered TF_S_XS::renumber(const QString& number, const QDate& n
 
 Check TF_S_XS::checkAddParts() {
     return Sales::addPartsRefusal(kind_, AdvComboBox1->currentText());
+}
+
+Check TF_S_XS::checkLineQuantity(double qty) {
+    if (kind_ != Sales::Kind::Sale) return DocumentForm::checkLineQuantity(qty);
+    if (auto text = LineQuantity::checkMoved(qty)) return Refusal{*text, DBGridEh1->objectName()};
+    return std::nullopt;
 }
 
 Pickers::PartRequest TF_S_XS::partRequest() {

@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "docnumbers.h"
 #include "drafts.h"
+#include "linequantity.h"
 #include "operatorcontext.h"
 #include "sql.h"
 
@@ -128,6 +129,11 @@ std::optional<Refusal> checkHeader(const SalesDocument& doc) {
     if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
     if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
     if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
+    // A sold line takes a quantity above 0 (a return keeps its own rule).
+    if (doc.kind == Kind::Sale)
+        for (const ScratchLine& l : doc.lines)
+            if (auto text = LineQuantity::checkMoved(l.qty))
+                return Refusal{LineQuantity::lineRefusal(l.partId, *text), Field::Grid};
     if (doc.debt().isNegative())
         return Refusal{QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Paid};
     if (h.number.isEmpty()) return Refusal{DocNumbers::DayFullText, Field::Date};

@@ -150,7 +150,8 @@ std::optional<Refusal> addPartsRefusal(Kind kind, const QString& warehouse);
 // ---- Save ----
 
 // The header checks in their order: lines, customer, warehouse, handler,
-// settlement method, a debt not below 0, and a number for the day.
+// settlement method, a sale's line quantities above 0
+// ("配件编码：…  数量必须大于0！"), a debt not below 0, and a number for the day.
 std::optional<Refusal> checkHeader(const SalesDocument& doc);
 
 // What the save does before the save-mode prompt: the header checks, then the

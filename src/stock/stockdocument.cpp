@@ -94,7 +94,7 @@ bool sameWarehouse(const QString& a, const QString& b) {
 }
 
 QString quantityRefusalText(const ScratchLine& line) {
-    return QStringLiteral("配件编码：") + line.partId + QStringLiteral("  ") + QuantityText;
+    return LineQuantity::lineRefusal(line.partId, QuantityText);
 }
 
 ReportDataSet linesDataSet(const QSqlDatabase& db, const QString& number) {
@@ -159,7 +159,7 @@ std::optional<Refusal> checkAddParts(const Header& header) {
 }
 
 std::optional<Refusal> checkQuantity(double qty) {
-    if (!(qty > 0)) return Refusal{QuantityText, Field::Grid};
+    if (auto text = LineQuantity::checkMoved(qty)) return Refusal{*text, Field::Grid};
     return std::nullopt;
 }
 

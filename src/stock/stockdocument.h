@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "linequantity.h"
 #include "refusal.h"
 #include "printjob.h"
 #include "scratchlines.h"
@@ -65,7 +66,7 @@ inline const QString NoLinesText = QStringLiteral("请选择配件信息！");
 inline const QString MissingReceivingText = QStringLiteral("请选择收货仓库！");
 inline const QString SameWarehouseText = QStringLiteral("发货仓库与收货仓库不能相同！");
 inline const QString MissingHandlerText = QStringLiteral("请选择经办人！");
-inline const QString QuantityText = QStringLiteral("数量必须大于0！");
+inline const QString QuantityText = LineQuantity::NotPositiveText;
 inline const QString DeleteLineQuestion = QStringLiteral("是否要删除该配件信息?"); // "系统提示", default No
 inline const QString ReceivingLabel = QStringLiteral("收货仓库：");
 inline const QString ReceivingVariable = QStringLiteral("收货仓库");

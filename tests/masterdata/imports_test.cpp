@@ -76,7 +76,7 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
     const Workbook sheet = book({
         partHeaders,
         row(1001, S("刹车片"), S("捷达"), S("是"), 12.5, 10, 3.25),
-        row(S("1002"), S("机油"), S("桑塔纳"), S("否"), S("十元"), S("很多"), S("x")),
+        row(S("1002"), S("机油"), S("桑塔纳"), S("否"), S("1,234.5"), {}, {}),
         row(S("old1"), S("重复旧码"), {}, {}, {}, {}, {}),
         row(S("1001"), S("表内重复"), {}, {}, {}, {}, {}),
         row(S("1003"), S("零库存"), {}, 1, S(" 7 "), 0, {}),
@@ -91,7 +91,8 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
     EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
                                       "导入商品：重复旧码失败，失败原因：该配件编码已经存在",
                                       "导入商品：表内重复失败，失败原因：该配件编码已经存在",
-                                      "导入商品：零库存成功", "导入商品：小数成功"}));
+                                      "导入商品：零库存成功", "导入商品：小数成功",
+                                      "导入结束：成功 4 行，失败 2 行。"}));
     EXPECT_EQ(out.succeeded, 4);
     EXPECT_EQ(out.failed, 2);
     EXPECT_EQ(value("select count(*) from PartBasic").toInt(), 5);
@@ -99,16 +100,16 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
     EXPECT_EQ(value("select P_NameShort||'|'||P_Unit||'|'||P_Specifications||'|'||P_Import||'|'||P_RetailPrice "
                     "from PartBasic where P_ID='1001'").toString(),
               pinyinShortCode("刹车片") + "|个|00000007|1|12.5");
-    // Unknown model: the top node; a price that is not a number: 0.
+    // Unknown model: the top node; thousands separated by commas are read.
     EXPECT_EQ(value("select P_Specifications||'|'||P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1002'")
                   .toString(),
-              "00000001|0|0.0");
+              "00000001|0|1234.5");
     EXPECT_EQ(value("select P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1003'").toString(), "0|7.0");
     EXPECT_EQ(value("select P_Import from PartBasic where P_ID='1004'").toInt(), 0);
     EXPECT_EQ(value("select P_Name from PartBasic where P_ID='OLD1'").toString(), "旧配件");
     EXPECT_FALSE(value("select 1 from PartBasic where P_ID='1005'").isValid());
 
-    // Stock: a text quantity books nothing; 0 and decimals are booked.
+    // Stock: an empty quantity books nothing; 0 and decimals are booked.
     QSqlQuery q = Sql::exec(db(), "select P_ID,Part_SL,Part_CB,Begin_SL,W_Name from Stock order by P_ID");
     QStringList stock;
     while (Sql::next(q))
@@ -120,6 +121,44 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
                     "from StockChange where P_ID='1001'").toString(),
               "20240506070809|1|期初建账|3.25|10.0|3.25|2024-05-06 07:08:09|admin|10.0");
     EXPECT_EQ(value("select count(*) from StockChange").toInt(), 3);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Numbers are read with or without thousands separators; a number cell that
+// cannot be read refuses its row, naming the column and the text, and the
+// row leaves nothing behind; the import stops at a blank row and its last
+// line counts the rows imported and refused.
+TEST_F(ImportTest, APartRowWhoseNumberCannotBeReadIsRefusedNamingItsColumn) {
+    const Workbook sheet = book({
+        {S("配件编码"), S("配件名称"), S("计划进价1"), S("零售价格"), S("库存数量"), S("成本均价")},
+        {S("A1"), S("千位"), S("1,234.5"), S(" 2,000 "), S("1,200"), S("3.5")},
+        {S("A2"), S("字母价"), S("abc"), 5, 1, 1},
+        {S("A3"), S("汉字数量"), 1, 2, S("十"), 1},
+        {S("A4"), S("错位逗号"), 1, S("1,23"), 1, 1},
+        {S("A5"), S("成本"), 1, 2, 3, S("三元")},
+        {S("A6"), S("指数"), S("2.5e-3"), {}, {}, {}},
+        {{}, {}, {}, {}, {}, {}},
+        {S("A7"), S("空行之后"), 1, 1, 1, 1},
+    });
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
+    EXPECT_EQ(out.lines, QStringList({"导入商品：千位成功",
+                                      "导入商品：字母价失败，失败原因：计划进价1不是数字：abc",
+                                      "导入商品：汉字数量失败，失败原因：库存数量不是数字：十",
+                                      "导入商品：错位逗号失败，失败原因：零售价格不是数字：1,23",
+                                      "导入商品：成本失败，失败原因：成本均价不是数字：三元",
+                                      "导入商品：指数成功", "导入结束：成功 2 行，失败 4 行。"}));
+    EXPECT_EQ(out.succeeded, 2);
+    EXPECT_EQ(out.failed, 4);
+    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(),
+              "A1,A6");
+    EXPECT_EQ(value("select P_PurchasePrice1||'|'||P_RetailPrice from PartBasic where P_ID='A1'").toString(),
+              "1234.5|2000.0");
+    EXPECT_EQ(value("select Part_SL||'|'||Part_CB from Stock where P_ID='A1'").toString(), "1200.0|3.5");
+    EXPECT_EQ(value("select P_PurchasePrice1||'|'||P_RetailPrice from PartBasic where P_ID='A6'").toString(),
+              "0.0025|0.0");
+    EXPECT_EQ(value("select count(*) from Stock").toInt(), 1) << "an empty quantity books no stock";
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
@@ -136,7 +175,8 @@ TEST_F(ImportTest, ACancelledPartImportKeepsTheRowsBeforeIt) {
     });
     EXPECT_EQ(seen, std::vector<int>({2, 3, 4}));
     EXPECT_TRUE(out.cancelled);
-    EXPECT_EQ(out.lines, QStringList({"导入商品：配件1成功", "导入商品：配件2成功", "导入已取消"}));
+    EXPECT_EQ(out.lines, QStringList({"导入商品：配件1成功", "导入商品：配件2成功", "导入已取消",
+                                      "导入结束：成功 2 行，失败 0 行。"}));
     EXPECT_EQ(value("select group_concat(P_ID) from PartBasic").toString(), "1,2");
 }
 
@@ -188,11 +228,12 @@ TEST_F(ImportTest, ARowTheDatabaseRefusesIsUndoneAloneWithTheEnginesText) {
     SheetImport::Mapping m = PartImport::newMapping();
     m.setHeaders(sheet.headers(50));
     const auto out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
-    ASSERT_EQ(out.lines.size(), 3);
+    ASSERT_EQ(out.lines.size(), 4);
     EXPECT_EQ(out.lines[0], "导入商品：甲成功");
     EXPECT_TRUE(out.lines[1].startsWith("导入商品：坏失败，失败原因：")) << out.lines[1].toStdString();
     EXPECT_TRUE(out.lines[1].contains("不收此件"));
     EXPECT_EQ(out.lines[2], "导入商品：丙成功");
+    EXPECT_EQ(out.lines[3], "导入结束：成功 2 行，失败 1 行。");
     // The refused row leaves neither its part nor its stock row behind.
     EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(), "A,C");
     EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from Stock order by P_ID)").toString(), "A,C");
@@ -204,7 +245,7 @@ TEST_F(ImportTest, PartsFromAnXlsWorkbook) {
     SheetImport::Mapping m = PartImport::newMapping();
     m.setHeaders(sheet.headers(50));
     const auto out = PartImport::run(set.dm(), sheet, m, {}, {}, moment);
-    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功"}));
+    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功", "导入结束：成功 2 行，失败 0 行。"}));
     EXPECT_EQ(value("select group_concat(P_ID||'='||P_RetailPrice, ';') from (select * from PartBasic order by P_ID)")
                   .toString(),
               "1001=12.5;A-02=-0.25");

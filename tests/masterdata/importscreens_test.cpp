@@ -63,7 +63,8 @@ TEST_F(ImportScreens, PartImportMapsTheHeadersAsksForAWarehouseAndListsEachRow) 
     form.AdvComboBox2->setCurrentText("二号库");
     form.SpeedButton2->click();
     EXPECT_EQ(form.PageControl1->currentIndex(), 1);
-    EXPECT_EQ(form.resultText(), "开始导入数据\n导入商品：刹车片成功\n导入商品：重复失败，失败原因：该配件编码已经存在");
+    EXPECT_EQ(form.resultText(), "开始导入数据\n导入商品：刹车片成功\n导入商品：重复失败，失败原因：该配件编码已经存在\n"
+                                 "导入结束：成功 1 行，失败 1 行。");
     EXPECT_EQ(value("select Part_SL||'|'||W_Name from Stock where P_ID='A1'").toString(), "3.0|二号库");
 
     // Stock no longer mapped: the warehouse list goes.

@@ -5,6 +5,8 @@
 #include "gridfilterrow.h"
 #include "inifile.h"
 #include "messages.h"
+#include "modals.h"
+#include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
 #include "testsupport.h"
@@ -720,16 +722,12 @@ TEST_F(PartList, EveryGuardedCommandTestsItsRight) {
     f->SpeedButton7Click();
     f->SpeedButton8Click();
     f->SpeedButton9Click();
+    f->SpeedButton10Click();
     f->SpeedButton11Click();
     f->SpeedButton12Click();
-    EXPECT_EQ(texts("noPermission").size(), 6u);
-    EXPECT_EQ(messages.log.size(), 6u) << "nothing but the refusals";
+    EXPECT_EQ(texts("noPermission").size(), 7u);
+    EXPECT_EQ(messages.log.size(), 7u) << "nothing but the refusals";
     EXPECT_EQ(count("select count(*) from PartBasic"), 4);
-    // Export needs no right: with nothing listed it does nothing at all.
-    f->AdvEdit1->setText("没有这样的配件");
-    f->search();
-    f->SpeedButton10Click();
-    EXPECT_EQ(messages.log.size(), 6u);
 
     // Only the refused position stops its command.
     ctx().OperatorRights[0] = "11101";
@@ -739,6 +737,35 @@ TEST_F(PartList, EveryGuardedCommandTestsItsRight) {
     messages.log.clear();
     f->SpeedButton8Click();
     EXPECT_EQ(texts("noPermission").size(), 1u);
+}
+
+// "导出配件" is guarded by "导出、打印配件信息" whichever way it is asked for:
+// the tool button, the list's menu (its context menu). With the right the
+// save dialog opens.
+TEST_F(PartList, ExportingThePartsNeedsItsRightByEveryPath) {
+    auto f = open();
+    f->show();
+    auto* button = f->findChild<QToolButton*>("SpeedButton10");
+    auto* menuItem = f->PopupMenu1->findChild<QAction*>("N14");
+    ASSERT_TRUE(button && menuItem);
+    EXPECT_EQ(menuItem->text(), "导出配件");
+    ctx().OperatorName = "clerk";
+    ctx().OperatorRights[0] = QString(21, '1');
+    ctx().OperatorRights[0][serExportParts - 1] = '0';
+    messages.log.clear();
+    button->click();
+    menuItem->trigger();
+    EXPECT_EQ(texts("noPermission").size(), 2u);
+    EXPECT_EQ(messages.log.size(), 2u) << "no save dialog, nothing written";
+
+    ctx().OperatorRights[0][serExportParts - 1] = '1';
+    messages.log.clear();
+    ModalScript script;
+    script.thenDone(QDialog::Rejected).thenDone(QDialog::Rejected);
+    button->click();
+    menuItem->trigger();
+    EXPECT_EQ(script.titles(), (QStringList{"导出", "导出"}));
+    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(PartList, DeletingRefusesPartsWithBusinessAndAsksFirst) {

@@ -178,6 +178,107 @@ TEST_F(SelectSP, AnEntryThatIsNotANumberIsRefusedAndNothingIsStaged) {
     EXPECT_EQ(stagedValues(), "00003 -12.0001 2 admin") << "a negative price is the document's to judge";
 }
 
+// The entry box stages only what the calling document takes: a quantity
+// above 0 for purchases, sales and stock notes, a whole number above 0 for
+// repair orders and estimates (with the order's own texts); returns and
+// counts stage what is entered. The box stays open on a refusal.
+TEST_F(SelectSP, TheEntryBoxRefusesAQuantityTheDocumentWillNotTake) {
+    auto counting = [](Pickers::PartRequest r) {
+        r.countMode = true;
+        r.quantityLabel = QStringLiteral("盘点数量：");
+        return r;
+    };
+    struct Case {
+        const char* what;
+        Pickers::PartRequest request;
+        const char* typed;
+        const char* refusal; // empty: staged
+    };
+    const Case cases[] = {
+        {"purchase 0", request(Mode::Purchase), "0", "数量必须大于0！"},
+        {"purchase -5", request(Mode::Purchase), "-5", "数量必须大于0！"},
+        {"sale 0", request(Mode::Sales, "主仓库"), "0", "数量必须大于0！"},
+        {"transfer -5", request(Mode::Stock, "主仓库"), "-5", "数量必须大于0！"},
+        {"repair order 2.5", request(Mode::RepairOrder, "主仓库"), "2.5", "数量只能是整数，请重新输入！"},
+        {"repair order 0", request(Mode::RepairOrder, "主仓库"), "0", "数量必须大于0！"},
+        {"estimate -5", request(Mode::Estimate), "-5", "数量不能为负数，请重新输入！"},
+        {"estimate 0.5", request(Mode::Estimate), "0.5", "数量只能是整数，请重新输入！"},
+        {"repair order 2", request(Mode::RepairOrder, "主仓库"), "2", ""},
+        {"purchase 0.5", request(Mode::Purchase), "0.5", ""},
+        {"purchase return 0", request(Mode::PurchaseReturn, "主仓库"), "0", ""},
+        {"count 0", counting(request(Mode::Stock, "主仓库")), "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(db(), "delete from T_Table1");
+        messages.log.clear();
+        auto p = open(c.request);
+        type("hhs");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(p->entryShown());
+        p->AdvEdit3->setFocus();
+        type(QString::fromLatin1(c.typed));
+        p->stageEntry();
+        if (*c.refusal) {
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(lastText(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(lastCaption(), "系统信息");
+            EXPECT_TRUE(p->entryShown());
+            EXPECT_EQ(focus(), p->AdvEdit3);
+            EXPECT_EQ(count("select count(*) from T_Table1"), 0);
+        } else {
+            EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+            EXPECT_FALSE(p->entryShown());
+            EXPECT_EQ(staged("sl as v"), QStringList{QString::fromLatin1(c.typed)});
+        }
+        p->DBGridEh3->reload();
+        Sql::exec(db(), "delete from T_Table1");
+    }
+}
+
+// A staged line's quantity typed in the grid follows the same rule, and
+// text that is no number is refused with a message.
+TEST_F(SelectSP, AStagedQuantityIsCheckedWhereItIsTyped) {
+    struct Case {
+        Pickers::PartRequest request;
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {request(Mode::Purchase), "0", "数量必须大于0！"},
+        {request(Mode::Purchase), "abc", "数量不是有效的数字，请重新输入！"},
+        {request(Mode::RepairOrder, "主仓库"), "1.5", "数量只能是整数，请重新输入！"},
+        {request(Mode::SalesReturn), "-2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.log.clear();
+        auto p = open(c.request);
+        PartPicker& logic = p->picker();
+        const qint64 id = logic.stage(logic.offer("00003", PartPicker::List::AllParts), money("8"), 3);
+        p->DBGridEh3->reload();
+        ASSERT_TRUE(p->DBGridEh3->setCurrentCell(id, "sl"));
+        p->DBGridEh3->setFocus();
+        QTest::keyClick(p->DBGridEh3, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(focus());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed)) << "every key is taken";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        if (*c.refusal) {
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(lastText(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(staged("sl as v"), QStringList{"3"});
+        } else {
+            EXPECT_TRUE(messages.log.empty());
+            EXPECT_EQ(staged("sl as v"), QStringList{QString::fromLatin1(c.typed)});
+        }
+        Sql::exec(db(), "delete from T_Table1");
+    }
+}
+
 TEST_F(SelectSP, EachModeKeepsItsColumnLayoutsUnderItsOwnName) {
     {
         auto p = open(request(Mode::Stock, "主仓库"));

@@ -5,6 +5,7 @@
 #include "gridfilterrow.h"
 #include "inifile.h"
 #include "messages.h"
+#include "workbook.h"
 #include "xlsxcells.h"
 
 #include <QApplication>
@@ -209,7 +210,7 @@ TEST(GridDecimal, ConversionAndRounding) {
     EXPECT_EQ(Currency::fromRaw(-123456).format(4), "-12.3456");
 }
 
-TEST(DataGrid, ExportWritesTheVisibleColumnsAsShown) {
+TEST(DataGrid, ExportWritesTheVisibleColumnsAsShownKeepingTheStoredNumbers) {
     QTemporaryDir dir;
     GridFixture f;
     f.grid.setColumnDecimals("DJ", 2);
@@ -233,14 +234,63 @@ TEST(DataGrid, ExportWritesTheVisibleColumnsAsShown) {
                 continue;
             }
             ASSERT_TRUE(it != cells.end()) << cellRef(r + 1, i).toStdString();
-            if (columns[i] >= 2) // numbers stay numbers with the value shown
-                EXPECT_DOUBLE_EQ(it->second.toDouble(), shown.toDouble()) << shown.toStdString();
+            if (columns[i] >= 2) // numbers stay numbers with the value stored
+                EXPECT_DOUBLE_EQ(it->second.toDouble(),
+                                 f.model->index(r, columns[i]).data(Qt::DisplayRole).toDouble())
+                    << shown.toStdString();
             else
                 EXPECT_EQ(it->second, shown);
         }
     }
-    EXPECT_EQ(cells.at("D4"), "12.35"); // the price as shown with two decimals, not 12.345
+    EXPECT_EQ(cells.at("D4"), "12.345"); // shown 12.35 through its format, the price kept whole
     EXPECT_EQ(cells.count("E1"), 0u);
+    const auto formats = readNumberFormats(file);
+    EXPECT_EQ(formats.at("D4"), "0.00");
+    EXPECT_EQ(formats.count("C4"), 0u) << "a column without fixed decimals keeps the general format";
+}
+
+// A stored value with more decimals than the column shows goes into the
+// workbook whole, under the column's format, so the file looks like the grid
+// and keeps the data: read back, 10.1234 is 10.1234, formatted "0.00".
+TEST(DataGrid, ExportedNumbersReadBackAsStoredWithTheColumnsFormat) {
+    QTemporaryDir dir;
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({"编码", "单价", "数量"});
+    const struct {
+        const char* code;
+        double price;
+        double qty;
+    } rows[] = {{"P1", 10.1234, 2.5}, {"P2", 0.005, 3}, {"P3", -7.125, 0.3333}, {"P4", 1e9 + 0.0001, 1}};
+    for (const auto& r : rows) {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : {QVariant(QString::fromLatin1(r.code)), QVariant(r.price), QVariant(r.qty)}) {
+            auto* it = new QStandardItem;
+            it->setData(v, Qt::DisplayRole);
+            items << it;
+        }
+        model.appendRow(items);
+    }
+    DataGrid grid;
+    grid.setFieldNames({"P_ID", "DJ", "SL"});
+    grid.setModel(&model);
+    grid.setColumnDecimals("DJ", 2);
+    grid.setColumnDecimals("SL", 3);
+    EXPECT_EQ(grid.displayText(0, 1), "10.12");
+    const QString file = dir.filePath("prices.xlsx");
+    QString error;
+    ASSERT_TRUE(grid.exportToFile(file, &error)) << error.toStdString();
+
+    const Workbook book = Workbook::open(file);
+    const auto formats = readNumberFormats(file);
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        SCOPED_TRACE(rows[r].code);
+        EXPECT_EQ(book.cell(r + 2, 1), QString::fromLatin1(rows[r].code));
+        EXPECT_EQ(book.cell(r + 2, 2).toDouble(), rows[r].price);
+        EXPECT_EQ(book.cell(r + 2, 3).toDouble(), rows[r].qty);
+        EXPECT_EQ(formats.at(cellRef(r + 1, 1)), "0.00");
+        EXPECT_EQ(formats.at(cellRef(r + 1, 2)), "0.000");
+    }
+    EXPECT_EQ(book.cell(2, 2), "10.1234");
 }
 
 TEST(DataGrid, ExportNameGetsTheExtensionOnlyWhenItLacksIt) {

@@ -240,6 +240,52 @@ TEST(LineGrid, AnUnchangedOrEmptyValueWritesNothing) {
     }
 }
 
+// Letters typed into a quantity cell stay in the editor, and ending the
+// edit refuses them with the reason under the column's title; nothing is
+// handed on and the cell keeps its value. An empty cell is no edit at all.
+TEST(LineGrid, TextThatIsNoQuantityIsRefusedWithAMessage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "数量不是有效的数字，请重新输入！"},
+        {"十", "数量不是有效的数字，请重新输入！"},
+        {"2x", "数量不是有效的数字，请重新输入！"},
+        {"1,5", "数量不能含逗号，请重新输入！"},
+        {"-", "数量不是有效的数字，请重新输入！"},
+    };
+    for (const auto& [typed, message] : cases) {
+        SCOPED_TRACE(typed);
+        LineGridFixture f;
+        f.grid->setFieldTitles({{"sl", QStringLiteral("数量")}});
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+        const QString text = QString::fromUtf8(typed);
+        QTest::keyClick(f.grid.get(), Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(f.editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        // Chinese comes from an input method, not from keys.
+        if (text.at(0).unicode() < 128)
+            QTest::keyClicks(e, text);
+        else
+            e->insert(text);
+        EXPECT_EQ(e->text(), text);
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_TRUE(f.calls.empty());
+        ASSERT_EQ(f.messages.log.size(), 1u);
+        EXPECT_EQ(f.messages.log[0].caption, "系统信息");
+        EXPECT_EQ(f.messages.log[0].text, QString::fromUtf8(message));
+        EXPECT_EQ(f.stored(f.keys[0], "sl"), 2.0);
+        EXPECT_EQ(f.shown(f.keys[0], "sl"), "2");
+    }
+    LineGridFixture f;
+    ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+    QTest::keyClick(f.grid.get(), Qt::Key_F2);
+    auto* e = qobject_cast<QLineEdit*>(f.editor());
+    ASSERT_NE(e, nullptr);
+    e->clear();
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(f.messages.log.empty());
+    EXPECT_EQ(f.stored(f.keys[0], "sl"), 2.0);
+}
+
 TEST(LineGrid, ARefusalShowsItsTextAndTheCellKeepsItsValue) {
     LineGridFixture f;
     f.refusal = QStringLiteral("数量必须大于零！");

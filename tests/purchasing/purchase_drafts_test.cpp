@@ -121,11 +121,29 @@ TEST_P(PurchaseDraftTest, PostingsReduceTheDraftUntilNothingIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Cases, PurchaseDraftTest,
                          ::testing::Values(DraftCase{"6then4then12", 10, {6, 4, 12}, {4, 0, 0}},
                                            DraftCase{"6then12", 10, {6, 12}, {4, 0}},
-                                           DraftCase{"fractions", 0.3, {0.1, 0.2}, {0.2, 0}},
-                                           DraftCase{"zeroLine", 10, {0}, {10}}),
+                                           DraftCase{"fractions", 0.3, {0.1, 0.2}, {0.2, 0}}),
                          [](const ::testing::TestParamInfo<DraftCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A line of 0 from a draft is refused before anything is written: the draft
+// keeps its quantity and stays open.
+TEST_F(PurchaseTest, AZeroLineFromADraftIsRefusedAndTheDraftStaysAsItWas) {
+    PurchaseHeader first = header();
+    line(first, QStringLiteral("00001"), 10, "5");
+    PurchaseDocument draft = document(first);
+    ASSERT_TRUE(SaveTempRK(db(), draft, at(9, 0, 0)).saved);
+    PurchaseHeader h = header();
+    h.draftId = draft.header.draftId;
+    line(h, QStringLiteral("00001"), 0, "5");
+    PurchaseDocument doc = document(h);
+    const PostResult r = post(doc);
+    ASSERT_EQ(r.status, PostResult::Status::Refused);
+    EXPECT_EQ(r.refusal->text, "配件编码：00001  数量必须大于0！");
+    EXPECT_EQ(Quantity::fromVariant(scalar("select sl from TempSheet where id=:v0", {h.draftId})), 10);
+    EXPECT_EQ(scalar("select Savezt from TempSheet where id=:v0", {h.draftId}).toInt(), dsOpen);
+    EXPECT_EQ(count("select count(*) from StockChange"), 0);
+}
 
 TEST_F(PurchaseTest, DraftReductionTakesEachPartsPostedSumAcrossItsRows) {
     // A draft of 4 + 6 of one part and 5 of another.

@@ -175,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AverageCase{false, 0, "0", 4, "12.5", 4, "12.5"}, // first purchase into the warehouse
                       AverageCase{true, 10, "5", 5, "8", 15, "6"},      // (10 × 5 + 40) / 15
                       AverageCase{true, 2.5, "4", 1, "10", 3.5, "5.7143"},
-                      AverageCase{true, -3, "10", 5, "12", 2, "11.25"}, // (3 × 10 + 60) / 8
-                      AverageCase{true, 0, "7", 0, "9", 0, "0"})); // a zero-quantity line on an empty row
+                      AverageCase{true, -3, "10", 5, "12", 2, "11.25"})); // (3 × 10 + 60) / 8
 
 TEST_F(PurchaseTest, LinesOfOnePartFollowEachOther) {
     holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "5");

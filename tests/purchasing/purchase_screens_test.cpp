@@ -387,7 +387,7 @@ TEST_F(PurchaseScreens, NegativeAmountsAreRefusedWhereverTheyAreTyped) {
     EXPECT_EQ(lastText(), "单价不能为负数，请重新输入！");
     ASSERT_TRUE(f->DBGridEh1->setCurrentCell(line, "sl"));
     typeInto(f->DBGridEh1, "-1");
-    EXPECT_EQ(lastText(), "数量不能为负数，请重新输入！");
+    EXPECT_EQ(lastText(), "数量必须大于0！");
     EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {line}).toString(), "12.5");
     EXPECT_EQ(scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(), 2);
 
@@ -416,6 +416,63 @@ TEST_F(PurchaseScreens, NegativeAmountsAreRefusedWhereverTheyAreTyped) {
     EXPECT_EQ(lastText(), f->AdvEdit9->refusal());
     EXPECT_EQ(focusedName(), "AdvEdit9");
     EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
+}
+
+// A purchase line takes a quantity above 0 wherever it is typed, and text
+// that is no number gets a message; the return keeps its own rule (0 is
+// taken, a negative is refused).
+TEST_F(PurchaseScreens, QuantitiesAreCheckedWhereTheyAreTyped) {
+    struct Case {
+        Kind kind;
+        const char* typed;
+        const char* message; // empty: taken
+    };
+    const Case cases[] = {
+        {Kind::Purchase, "0", "数量必须大于0！"},
+        {Kind::Purchase, "-5", "数量必须大于0！"},
+        {Kind::Purchase, "abc", "数量不是有效的数字，请重新输入！"},
+        {Kind::Purchase, "1,5", "数量不能含逗号，请重新输入！"},
+        {Kind::Purchase, "0.5", ""},
+        {Kind::Return, "-5", "数量不能为负数，请重新输入！"},
+        {Kind::Return, "abc", "数量不是有效的数字，请重新输入！"},
+        {Kind::Return, "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind == Kind::Purchase ? "purchase " : "return ") + c.typed);
+        auto f = form(c.kind);
+        activate(f.get());
+        addLine(*f, "00001", 2, "12.5");
+        const qint64 line = f->DBGridEh1->keyAt(0).toLongLong();
+        messages.log.clear();
+        ASSERT_TRUE(f->DBGridEh1->setCurrentCell(line, "sl"));
+        typeInto(f->DBGridEh1, QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        const double stored = scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble();
+        if (*c.message) {
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(messages.log[0].caption, "系统信息");
+            EXPECT_EQ(lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(stored, 2);
+        } else {
+            EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+            EXPECT_EQ(stored, QString::fromLatin1(c.typed).toDouble());
+        }
+
+        // The line panel, under the same rule.
+        bool number = false;
+        const double value = QString::fromLatin1(c.typed).toDouble(&number);
+        if (!number || !*c.message) continue;
+        messages.log.clear();
+        f->EditLine();
+        ASSERT_TRUE(f->Panel3->isVisible());
+        f->AdvEdit14->setValue(value);
+        f->PanelOk();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(lastText(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(f->Panel3->isVisible());
+        EXPECT_EQ(scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(), 2);
+        f->PanelCancel();
+    }
 }
 
 TEST_F(PurchaseScreens, RightsLockThePriceTheDateAndPosting) {

@@ -2,6 +2,7 @@
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
 #include "TF_SetItemsAdd.h"
+#include "TF_wx_Quotations.h"
 #include "TF_wx_wxd.h"
 #include "formkit.h"
 #include "linegrid.h"
@@ -15,6 +16,7 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -381,3 +383,63 @@ TEST_F(RepairFormTest, ThePickerListsTheCustomersEarlierLabourNewestFirst) {
 }
 
 } // namespace
+// A part line's quantity is a whole number above 0 on the order and on the
+// estimate, in the grid and in the part panel, with the order's own texts;
+// the line keeps what it had.
+TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) {
+    struct Case {
+        const char* typed;
+        const char* refusal; // empty: taken
+    };
+    const Case cases[] = {
+        {"0", "数量必须大于0！"},
+        {"-5", "数量不能为负数，请重新输入！"},
+        {"2.5", "数量只能是整数，请重新输入！"},
+        {"abc", "数量不是有效的数字，请重新输入！"},
+        {"3", ""},
+    };
+    for (const bool estimate : {false, true}) {
+        std::unique_ptr<TF_wx_wxd> form = estimate ? std::make_unique<TF_wx_Quotations>(dm(), messages)
+                                                   : std::make_unique<TF_wx_wxd>(dm(), messages);
+        form->show();
+        const qint64 line = ScratchLines::add(db(), form->number(), "admin", "00001", 2, C("45"));
+        form->OpenPJ();
+        auto stored = [&] { return scalar("select SL from T_Table where Auto_ID=:v0", {line}).toDouble(); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(estimate ? "estimate " : "order ") + c.typed);
+            exec("update T_Table set SL=2 where Auto_ID=:v0", {line});
+            form->OpenPJ();
+            messages.log.clear();
+            ASSERT_TRUE(form->DBGridEh1->setCurrentCell(line, "sl"));
+            const QString typed = QString::fromLatin1(c.typed);
+            QTest::keyClicks(form->DBGridEh1, typed.left(1));
+            QWidget* editor = form->DBGridEh1->indexWidget(form->DBGridEh1->currentIndex());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, typed.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (!*c.refusal) {
+                EXPECT_TRUE(messages.log.empty());
+                EXPECT_EQ(stored(), 3);
+                continue;
+            }
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(stored(), 2);
+        }
+        // The part panel takes whole numbers only; 0 is refused there too.
+        messages.log.clear();
+        form->DBGridEh1->setCurrentCell(line, "sl");
+        form->EditPart();
+        ASSERT_TRUE(form->Panel3->isVisible());
+        form->AdvEdit16->setValue(0);
+        form->PartPanelOk();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].text, "数量必须大于0！");
+        EXPECT_TRUE(form->Panel3->isVisible());
+        EXPECT_EQ(stored(), 3);
+        form->AdvEdit16->setValue(4);
+        form->PartPanelOk();
+        EXPECT_EQ(stored(), 4);
+    }
+}

@@ -113,14 +113,23 @@ TEST_F(RepairTest, LabourOnlyAndReceiptCases) {
     }
 }
 
-// Whole quantities: a half goes to the even neighbour; a part without a
-// Stock row gets one at the line price, which is its cost.
-TEST_F(RepairTest, QuantitiesRoundAndMissingStockRowTakesLinePrice) {
+// Part quantities are whole numbers above 0: a fraction is refused, not
+// rounded, so the stock and the bill keep to the same quantity; a part
+// without a Stock row gets one at the line price, which is its cost.
+TEST_F(RepairTest, QuantitiesAreWholeAndMissingStockRowTakesLinePrice) {
     ctx().AllowNegativeStock = true;
     holdStock("00001", 10, "12.5");
     Repair::RepairHeader h = header();
     part(h, "00001", 2.5, "45");
-    part(h, "00001", 3.5, "45");
+    Repair::RepairOrder fraction = order(h);
+    const Repair::PostResult refused = post(fraction);
+    ASSERT_EQ(refused.status, Status::Refused);
+    EXPECT_EQ(refused.refusal->text, "配件编码：00001  数量只能是整数，请重新输入！");
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {h.number}), 0);
+    exec("delete from T_Table where id=:v0", {h.number});
+
+    part(h, "00001", 2, "45");
+    part(h, "00001", 4, "45");
     part(h, "00002", 1, "60");
     Repair::RepairOrder o = order(h);
     const Repair::PostResult r = post(o);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -512,3 +513,58 @@ TEST_F(SalesFormTest, TheOpenDialogsDetailFollowsTheCurrentSale) {
 }
 
 } // namespace
+// A sale's line takes a quantity above 0 where it is typed, in the grid and
+// in the line panel; a sales return keeps its own rule (0 taken, a negative
+// refused).
+TEST_F(SalesFormTest, QuantitiesAreCheckedWhereTheyAreTyped) {
+    struct Case {
+        Sales::Kind kind;
+        double qty;
+        const char* message; // empty: taken
+    };
+    const Case cases[] = {
+        {Sales::Kind::Sale, 0, "数量必须大于0！"},
+        {Sales::Kind::Sale, -5, "数量必须大于0！"},
+        {Sales::Kind::Sale, 0.5, ""},
+        {Sales::Kind::Return, -5, "数量不能为负数，请重新输入！"},
+        {Sales::Kind::Return, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const QString typed = Quantity::toText(c.qty);
+        SCOPED_TRACE(((c.kind == Sales::Kind::Sale ? QStringLiteral("sale ") : QStringLiteral("return ")) + typed)
+                         .toStdString());
+        auto form = open(c.kind);
+        form->show();
+        addLine(*form, QStringLiteral("00001"), 2, "10");
+        const qint64 line = form->DBGridEh1->keyAt(0).toLongLong();
+        auto storedQty = [&] { return scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(); };
+
+        messages.log.clear();
+        ASSERT_TRUE(form->DBGridEh1->setCurrentCell(line, "sl"));
+        QTest::keyClicks(form->DBGridEh1, typed.left(1));
+        QWidget* editor = form->DBGridEh1->indexWidget(form->DBGridEh1->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        if (*c.message) {
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(storedQty(), 2);
+        } else {
+            EXPECT_TRUE(messages.log.empty());
+            EXPECT_EQ(storedQty(), c.qty);
+            continue;
+        }
+
+        messages.log.clear();
+        form->EditLine();
+        ASSERT_TRUE(form->Panel3->isVisible());
+        form->AdvEdit14->setValue(c.qty);
+        form->PanelOk();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(storedQty(), 2);
+        form->PanelCancel();
+    }
+}

@@ -101,20 +101,58 @@ TEST_F(CountImportTest, RowsBecomeLinesWithTheirCountedQuantity) {
     EXPECT_EQ(s.number, "PD20240503093000");
     const auto outcome = import({{S(" 00001 "), S("刹车片"), 9.75},
                                  {S("00002"), S("机油滤清器"), {}}, // empty quantity: counted 0
-                                 {S("00001"), {}, S("2.5")}},       // repeated: one more line
+                                 {S("00001"), {}, S("2.5")}},       // repeated: added to its line
                                 s);
-    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00001成功", "导入配件：00002成功", "导入配件：00001成功",
+    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00001成功", "导入配件：00002成功",
+                                          "00001 已在盘点单中，盘点数量已累加",
                                           "导入配件完成；导入成功3个，导入失败0个"}));
     const auto l = lines(s);
-    ASSERT_EQ(l.size(), 3u);
+    ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].part, "00001");
     EXPECT_DOUBLE_EQ(l[0].book, 10);
     EXPECT_EQ(l[0].cost, C("5"));
-    EXPECT_DOUBLE_EQ(l[0].counted, 9.75);
+    EXPECT_DOUBLE_EQ(l[0].counted, 12.25);
     EXPECT_EQ(l[1].part, "00002");
     EXPECT_EQ(l[1].cost, C("2.5"));
     EXPECT_DOUBLE_EQ(l[1].counted, 0);
-    EXPECT_DOUBLE_EQ(l[2].counted, 2.5);
+}
+
+// A part stands once on a count sheet: counted 7 and 1.5 on two rows with 8
+// in the books make one line of 8.5, a gain of 0.5 on the sheet, and the
+// correction books exactly that gain. A part already on the open sheet is
+// added to as well.
+TEST_F(CountImportTest, ARepeatedCodeAddsToItsLineAndTheCorrectionAgreesWithTheSheet) {
+    holdStock(QStringLiteral("00003"), Main, 8, "2");
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    const auto outcome = import({{S("00003"), {}, 7}, {S("00002"), {}, 4}, {S("00003"), {}, 1.5}}, s);
+    EXPECT_EQ(outcome.succeeded, 3);
+    EXPECT_EQ(outcome.lines[2], "00003 已在盘点单中，盘点数量已累加");
+    auto l = lines(s);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_DOUBLE_EQ(l[0].book, 8);
+    EXPECT_DOUBLE_EQ(l[0].counted, 8.5);
+    // The sheet's own figures: 盘点数量 − 库存数量 per line.
+    EXPECT_DOUBLE_EQ(scalar("select sum(PD_SL-Part_SL) from StockPD where pd_id=:v0", {s.number}).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(scalar("select sum(Part_SL) from StockPD where pd_id=:v0", {s.number}).toDouble(), 12);
+
+    const auto again = import({{S("00002"), {}, 1}}, s);
+    EXPECT_EQ(again.lines.first(), "00002 已在盘点单中，盘点数量已累加");
+    l = lines(s);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_DOUBLE_EQ(l[1].counted, 5);
+
+    s.handler = QStringLiteral("张三");
+    ScriptedMessages messages;
+    messages.answer(true);
+    const StockCount::CorrectionResult r = StockCount::correct(dm(), s, messages, Now);
+    ASSERT_EQ(r.status, StockCount::CorrectionResult::Status::Corrected) << r.error.toStdString();
+    EXPECT_EQ(r.lossRows, 0);
+    EXPECT_EQ(r.gainRows, 2);
+    EXPECT_DOUBLE_EQ(stockQty(QStringLiteral("00003"), Main), 8.5);
+    EXPECT_DOUBLE_EQ(stockQty(QStringLiteral("00002"), Main), 5);
+    EXPECT_DOUBLE_EQ(scalar("select Sl from StockChange where id=:v0 and P_ID='00003'", {r.gainNumber}).toDouble(),
+                     0.5);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing) {

@@ -57,7 +57,8 @@ protected:
 };
 
 // No sheet open: the import starts one in the chosen warehouse; a second
-// import adds to it, its warehouse fixed.
+// import adds to it, its warehouse fixed, and a part already on the sheet
+// has its count added to its line.
 TEST_F(CountImportFormTest, AnImportStartsASheetAndLaterOnesAddToIt) {
     bool free = false;
     const QString log = importInto(QStringLiteral("总库"), &free);
@@ -73,9 +74,11 @@ TEST_F(CountImportFormTest, AnImportStartsASheetAndLaterOnesAddToIt) {
     EXPECT_EQ(form->DBGridEh1->value(0, QStringLiteral("PD_SL")).toDouble(), 8.5);
 
     const QString number = form->Label6->text();
-    importInto(QStringLiteral("分库"), &free);
+    const QString again = importInto(QStringLiteral("分库"), &free);
     EXPECT_FALSE(free);
+    EXPECT_TRUE(again.contains(QStringLiteral("00001 已在盘点单中，盘点数量已累加"))) << again.toStdString();
     EXPECT_EQ(form->Label6->text(), number);
-    EXPECT_EQ(form->DBGridEh1->rowCount(), 2);
-    EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0 and W_Name='总库'", {number}), 2);
+    ASSERT_EQ(form->DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(form->DBGridEh1->value(0, QStringLiteral("PD_SL")).toDouble(), 17);
+    EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0 and W_Name='总库'", {number}), 1);
 }
