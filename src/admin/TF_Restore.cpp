@@ -6,6 +6,7 @@
 #include "longtask.h"
 #include "messages.h"
 #include "modal.h"
+#include "registry.h"
 #include "restore.h"
 #include "tdm.h"
 
@@ -18,6 +19,16 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+TF_Restore::TF_Restore(TDM& dm, Messages& messages, const QString& path, const QString& name, QWidget* parent)
+    : TF_Restore(dm, messages, nullptr, parent) {
+    unopenedPath_ = path;
+    unopenedName_ = name;
+    if (auto* warning = findChild<QLabel*>(QStringLiteral("Label1")))
+        warning->setText(QStringLiteral("注意：恢复数据将用备份文件中的数据替换账套“%"
+                                        "1”的全部数据！\n原来的账套文件将另存在它的旁边。")
+                             .arg(name));
+}
 
 TF_Restore::TF_Restore(TDM& dm, Messages& messages, FormHost* host, QWidget* parent)
     : QDialog(parent), dm_(dm), messages_(messages), host_(host) {
@@ -65,24 +76,34 @@ void TF_Restore::chooseFile() {
     AdvEdit1->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
+QString TF_Restore::setFile() const {
+    if (unopenedPath_.isEmpty()) return dm_.db().databaseName();
+    return AccountSetRegistry::resolvePath(unopenedPath_);
+}
+
 void TF_Restore::Button1Click() {
     const QString typed = AdvEdit1->text();
     const QString file = QDir::fromNativeSeparators(typed.trimmed());
-    if (showRefusal(messages_, this, Restore::checkChoice(file, dm_.db().databaseName()))) return;
+    if (showRefusal(messages_, this, Restore::checkChoice(file, setFile()))) return;
     // The open forms go first: they read the set that is about to change.
     if (auto* tabs = dynamic_cast<TabHost*>(host_); tabs && !tabs->closeAll()) return;
+    const bool unopened = !unopenedPath_.isEmpty();
     Restore::Result result;
     try {
-        result = Restore::restoreOpenSet(dm_, typed, LongTask::runner(this, windowTitle()));
+        const Backup::Runner runner = LongTask::runner(this, windowTitle());
+        result = unopened ? Restore::restoreUnopenedSet(dm_, unopenedPath_, unopenedName_, typed, runner)
+                          : Restore::restoreOpenSet(dm_, typed, runner);
     } catch (...) {
         messages_.information(Messages::SystemInfo(),
                               QStringLiteral("恢复数据库失败：") + currentExceptionText());
         reject();
         return;
     }
-    messages_.information(
-        Messages::SystemInfo(),
-        QStringLiteral("恢复完成，请重新启动软件，以免造成数据丢失！\n恢复前的数据已另存为：") +
-            QDir::toNativeSeparators(result.safetyCopy));
+    // Nothing was open on a set that could not be opened: the program goes on.
+    messages_.information(Messages::SystemInfo(),
+                          (unopened ? QStringLiteral("恢复完成！")
+                                    : QStringLiteral("恢复完成，请重新启动软件，以免造成数据丢失！")) +
+                              QStringLiteral("\n恢复前的数据已另存为：") +
+                              QDir::toNativeSeparators(result.safetyCopy));
     accept();
 }

@@ -15,6 +15,11 @@ class TF_Restore : public QDialog {
 public:
     // `host`: the docked forms, closed before the set is replaced (nullptr: none).
     TF_Restore(TDM& dm, Messages& messages, FormHost* host, QWidget* parent = nullptr);
+    // For the set of the registry's `path`, named `name`, that could not be
+    // opened (Restore::restoreUnopenedSet): accepted once it is restored and
+    // `dm` is connected to it.
+    TF_Restore(TDM& dm, Messages& messages, const QString& path, const QString& name,
+               QWidget* parent = nullptr);
 
     QLineEdit* AdvEdit1 = nullptr; // "请选择恢复的文件："
     QToolButton* SpeedButton1 = nullptr;
@@ -26,7 +31,13 @@ public:
 private:
     void chooseFile();
 
+    // The file of the set to restore.
+    QString setFile() const;
+
     TDM& dm_;
     Messages& messages_;
-    FormHost* host_;
+    FormHost* host_ = nullptr;
+    // The set that could not be opened (empty path: the open set).
+    QString unopenedPath_;
+    QString unopenedName_;
 };

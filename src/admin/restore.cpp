@@ -1,14 +1,16 @@
 #include "restore.h"
 
+#include "partialfile.h"
+#include "registry.h"
 #include "sql.h"
 #include "sqlitefile.h"
+#include "storageerror.h"
 #include "tdm.h"
 #include "upgrade.h"
 #include "zipx.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUuid>
 
 namespace Restore {
@@ -21,6 +23,72 @@ QString shown(const QString& file) {
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Replaces the content of `setFile`, which no connection of this program
+// holds, with the backup `chosen` (checked by checkChoice), and brings it to
+// this program's schema. Returns the safety copy.
+QString restoreFile(const QString& setFile, const QString& chosen, Progress& progress, const QDateTime& now) {
+    const std::lock_guard lock(Backup::fileWork());
+    // Expanded beside the set, where the room for the set is, into a partial
+    // file of its own: removed when done, swept when the restore was killed.
+    PartialFile expanded(setFile);
+    QString candidate = chosen;
+    if (chosen.endsWith(QStringLiteral(".zipx"), Qt::CaseInsensitive)) {
+        if (!expanded.create())
+            throw DbError(QStringLiteral("无法创建临时文件：") + shown(QFileInfo(setFile).absolutePath()));
+        Zipx::expand(chosen, expanded.path(), &progress);
+        candidate = expanded.path();
+    }
+    const QString problem =
+        SqliteFile::check(candidate, {QStringLiteral("Sys_Setup"), QStringLiteral("Data_ver")});
+    if (!problem.isEmpty())
+        throw DbError(QStringLiteral("“%1”不是有效的账套备份文件：%2").arg(shown(chosen), problem));
+
+    const QString safety = Backup::safetyCopyFile(setFile, QStringLiteral("恢复前"), now);
+    bool unreadable = false;
+    try {
+        SqliteFile::copy(setFile, safety, &progress);
+    } catch (const DbError& e) {
+        // A file whose first page SQLite cannot read: no program can be
+        // working in it, and SQLite can neither copy nor write it.
+        if (storageFault(e.message()) != StorageFault::Damaged) throw;
+        unreadable = true;
+    }
+    if (unreadable) {
+        SqliteFile::copy(candidate, setFile, &progress, safety);
+    } else {
+        // Written through SQLite, in one transaction: another program that
+        // has the set open sees the restored data.
+        SqliteFile::replace(candidate, setFile, &progress);
+    }
+
+    progress.report(QStringLiteral("正在升级数据库…"), 0, 0);
+    const QString connection = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        const QSqlDatabase db = Sql::openFile(connection, setFile);
+        upgradeAtLogin(db);
+    } catch (...) {
+        Sql::closeConnection(connection);
+        throw;
+    }
+    Sql::closeConnection(connection);
+    return safety;
+}
+
+// Restores the set of the registry's `path` from `typed` and connects `dm`
+// to it, with the log row.
+Result restoreAndConnect(TDM& dm, const QString& path, const QString& name, const QString& typed,
+                         const Backup::Runner& run, const QDateTime& now) {
+    const QString chosen = typed.trimmed();
+    const QString setFile = QFileInfo(AccountSetRegistry::resolvePath(path)).absoluteFilePath();
+    if (const Check refusal = checkChoice(chosen, setFile)) throw DbError(refusal->text);
+    Result result;
+    dm.disconnect();
+    run([&](Progress& progress) { result.safetyCopy = restoreFile(setFile, chosen, progress, now); });
+    dm.connectTo(path, name);
+    dm.WriteLog(QStringLiteral("恢复数据库。") + typed);
+    return result;
 }
 } // namespace
 
@@ -36,60 +104,25 @@ Check checkChoice(const QString& typed, const QString& openSetFile) {
 }
 
 Result restoreOpenSet(TDM& dm, const QString& typed, const Backup::Runner& run, const QDateTime& now) {
-    const QString chosen = typed.trimmed();
     const QString setFile = QFileInfo(dm.db().databaseName()).absoluteFilePath();
-    if (const Check refusal = checkChoice(chosen, setFile)) throw DbError(refusal->text);
+    if (const Check refusal = checkChoice(typed.trimmed(), setFile)) throw DbError(refusal->text);
     const QString path = dm.context().CurrentDBPath;
     const QString name = dm.context().CurrentDBName;
-
-    Result result;
-    dm.disconnect();
     try {
-        run([&](Progress& progress) {
-            const std::lock_guard lock(Backup::fileWork());
-            // Expanded beside the set, where the room for the set is.
-            QTemporaryFile expanded(QFileInfo(setFile).absolutePath() +
-                                    QStringLiteral("/.restore-XXXXXX.Dat"));
-            QString candidate = chosen;
-            if (chosen.endsWith(QStringLiteral(".zipx"), Qt::CaseInsensitive)) {
-                if (!expanded.open())
-                    throw DbError(QStringLiteral("无法创建临时文件：") + shown(expanded.fileTemplate()));
-                expanded.close();
-                Zipx::expand(chosen, expanded.fileName(), &progress);
-                candidate = expanded.fileName();
-            }
-            const QString problem =
-                SqliteFile::check(candidate, {QStringLiteral("Sys_Setup"), QStringLiteral("Data_ver")});
-            if (!problem.isEmpty())
-                throw DbError(QStringLiteral("“%1”不是有效的账套备份文件：%2").arg(shown(chosen), problem));
-
-            result.safetyCopy = Backup::safetyCopyFile(setFile, QStringLiteral("恢复前"), now);
-            SqliteFile::copy(setFile, result.safetyCopy, &progress);
-            SqliteFile::replace(candidate, setFile, &progress);
-
-            progress.report(QStringLiteral("正在升级数据库…"), 0, 0);
-            const QString connection =
-                QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
-            try {
-                const QSqlDatabase db = Sql::openFile(connection, setFile);
-                upgradeAtLogin(db);
-            } catch (...) {
-                Sql::closeConnection(connection);
-                throw;
-            }
-            Sql::closeConnection(connection);
-        });
+        return restoreAndConnect(dm, path, name, typed, run, now);
     } catch (...) {
         // The set is as it was (or restored but not yet upgraded): open it again.
         try {
-            dm.connectTo(path, name);
+            if (!dm.isConnected()) dm.connectTo(path, name);
         } catch (const DbError&) {
         }
         throw;
     }
-    dm.connectTo(path, name);
-    dm.WriteLog(QStringLiteral("恢复数据库。") + typed);
-    return result;
+}
+
+Result restoreUnopenedSet(TDM& dm, const QString& path, const QString& name, const QString& typed,
+                          const Backup::Runner& run, const QDateTime& now) {
+    return restoreAndConnect(dm, path, name, typed, run, now);
 }
 
 } // namespace Restore

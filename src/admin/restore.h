@@ -36,4 +36,15 @@ struct Result {
 Result restoreOpenSet(TDM& dm, const QString& typed, const Backup::Runner& run,
                       const QDateTime& now = QDateTime::currentDateTime());
 
+// Restores the account set that could not be opened (a damaged file), which
+// no connection of `dm` holds: the registry's `path`, named `name`. The same
+// checks and steps as restoreOpenSet, and nothing touches the set before
+// them. A set whose file SQLite cannot read at all (its first page lost)
+// cannot be copied or written by it: that file is kept as it is, renamed to
+// the safety copy's name, and a copy of the backup takes its place. Then
+// `dm` connects to the restored set and writes the log row. On failure the
+// set is as it was and `dm` stays without a set. Throws DbError, Zipx::Error.
+Result restoreUnopenedSet(TDM& dm, const QString& path, const QString& name, const QString& typed,
+                          const Backup::Runner& run, const QDateTime& now = QDateTime::currentDateTime());
+
 } // namespace Restore

@@ -7,6 +7,7 @@
 #include "openers.h"
 #include "partshopapplication.h"
 #include "programlocale.h"
+#include "setrecovery.h"
 #include "shellcommands.h"
 #include "shellskin.h"
 #include "singleinstance.h"
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     TDM::setInstance(&dm);
     const bool connected = dm.DataModuleCreate(
         [&messages](AccountSetRegistry& registry) { return TF_Account::chooseAtStartup(registry, messages); },
-        messages);
+        messages,
+        [&dm, &messages](const QString& path, const QString& name, const QString& error) {
+            return SetRecovery::afterOpenFailure(dm, messages, path, name, error);
+        });
     if (!connected) return 0;
 
     CommandRegistry& registry = CommandRegistry::instance();

@@ -1,13 +1,12 @@
 #include "sqlitefile.h"
 
-#include "privatefiles.h"
+#include "partialfile.h"
 #include "sql.h"
 #include "storageerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +15,6 @@
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
-#ifdef __linux__
-#include <linux/magic.h>
-#include <sys/vfs.h>
-#endif
 
 namespace SqliteFile {
 
@@ -251,31 +246,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Whether `file` lies on a disk of this computer. The copy reads its source
-// through a memory map, which saves a copy of every page; but a read that
-// fails on a mapped file (a network share that went away) ends the program
-// instead of failing the copy, so files on shares are read as usual.
-bool onLocalDisk(const QString& file) {
-#ifdef __linux__
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(file).constData(), &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-    case FUSE_SUPER_MAGIC: // sshfs and others
-    case V9FS_MAGIC:
-        return false;
-    default:
-        return true;
-    }
-#else
-    Q_UNUSED(file);
-    return false;
-#endif
-}
-
 // Starts writing the pages written so far of `fd`'s file to the disk without
 // waiting for it, so that the sync at the end has little left to wait for.
 void startWriteback(int fd) {
@@ -344,15 +314,23 @@ bool flushToDisk(const QString& file) {
     return ok;
 }
 
-QString tempNameBeside(const QString& target) {
-    const QFileInfo fi(target);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-           QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+// Renames `file` to `keptAs`, and the journal SQLite may have left beside
+// it to the same name with its suffix: the journal belongs to that file, and
+// left beside a new file under its name it would be played into that one.
+void keepAside(const QString& file, const QString& keptAs) {
+    const auto move = [](const QString& from, const QString& to) {
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            throw DbError(QStringLiteral("无法移动文件：") + QDir::toNativeSeparators(from));
+    };
+    for (const QLatin1String suffix :
+         {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")})
+        if (QFileInfo::exists(file + suffix)) move(file + suffix, keptAs + suffix);
+    move(file, keptAs);
 }
 
 } // namespace
 
-void copy(const QString& source, const QString& target, Progress* progress) {
+void copy(const QString& source, const QString& target, Progress* progress, const QString& keepOldAs) {
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
     if (!QFileInfo(folder).isDir())
@@ -366,42 +344,46 @@ void copy(const QString& source, const QString& target, Progress* progress) {
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
         throw DbError(QStringLiteral("备份文件不能是账套文件本身：") + QDir::toNativeSeparators(target));
 
-    QString temp;
-    for (int attempt = 0; temp.isEmpty(); ++attempt) {
-        const QString candidate = tempNameBeside(target);
-        if (PrivateFiles::createEmpty(candidate))
-            temp = candidate;
-        else if (attempt >= 3 || !QFileInfo(folder).isWritable())
-            throw DbError(QStringLiteral("不能在该文件夹中写入文件：") + QDir::toNativeSeparators(folder));
-    }
-    try {
-        {
-            // Read-write, so that a save another program left unfinished is
-            // undone before anything is read.
-            const Connection from(source, true);
-            if (onLocalDisk(source)) from.exec("pragma mmap_size=2147418112");
-            const Connection to(temp, true, gatheredVfs());
-            // A file nobody else sees until it is complete needs no journal;
-            // it goes to disk once, at the end.
-            to.exec("pragma journal_mode=off");
-            to.exec("pragma synchronous=off");
-            // Each page passes through once: a small cache stays in the processor's.
-            to.exec("pragma cache_size=64");
-            const int writeback = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
-            try {
-                runBackup(from, to, from, progress, QStringLiteral("正在复制数据…"), writeback);
-            } catch (...) {
-                if (writeback >= 0) ::close(writeback);
-                throw;
-            }
+    if (!keepOldAs.isEmpty() && QFileInfo::exists(keepOldAs))
+        throw DbError(QStringLiteral("文件已存在：") + QDir::toNativeSeparators(keepOldAs));
+
+    // What copies into this folder left unfinished goes first.
+    sweepPartials(folder);
+    PartialFile part(target);
+    if (!part.create())
+        throw DbError(QStringLiteral("不能在该文件夹中写入文件：") + QDir::toNativeSeparators(folder));
+    const QString temp = part.path();
+    {
+        // Read-write, so that a save another program left unfinished is
+        // undone before anything is read.
+        const Connection from(source, true);
+        // Read through a memory map, which saves a copy of every page; but a
+        // read that fails on a mapped file (a network share that went away)
+        // ends the program instead of failing the copy, so files on shares
+        // are read as usual.
+        if (onLocalDisk(source)) from.exec("pragma mmap_size=2147418112");
+        const Connection to(temp, true, gatheredVfs());
+        // A file nobody else sees until it is complete needs no journal;
+        // it goes to disk once, at the end.
+        to.exec("pragma journal_mode=off");
+        to.exec("pragma synchronous=off");
+        // Each page passes through once: a small cache stays in the processor's.
+        to.exec("pragma cache_size=64");
+        const int writeback = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+        try {
+            runBackup(from, to, from, progress, QStringLiteral("正在复制数据…"), writeback);
+        } catch (...) {
             if (writeback >= 0) ::close(writeback);
-            to.syncToDisk();
+            throw;
         }
-        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            throw DbError(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
+        if (writeback >= 0) ::close(writeback);
+        to.syncToDisk();
+    }
+    const bool keep = !keepOldAs.isEmpty() && QFileInfo::exists(target);
+    if (keep) keepAside(target, keepOldAs);
+    if (!part.renameToTarget()) {
+        if (keep) ::rename(QFile::encodeName(keepOldAs).constData(), QFile::encodeName(target).constData());
+        throw DbError(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
     }
     // The new name is on disk too.
     flushToDisk(folder);

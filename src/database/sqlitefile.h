@@ -18,9 +18,14 @@ namespace SqliteFile {
 // when it finished; a transaction still open elsewhere adds nothing to it. It
 // is written to a new owner-only file beside `target` and renamed over
 // `target` once complete and on disk, so an existing `target` is replaced
-// whole or not at all. Throws DbError (the folder missing or not writable,
-// the disk full, `source` missing or not a database …).
-void copy(const QString& source, const QString& target, Progress* progress = nullptr);
+// whole or not at all. Partial files that earlier copies into the folder
+// left behind (killed part-way) are removed first (sweepPartials). With
+// `keepOldAs`, an existing `target` is not replaced but renamed to
+// `keepOldAs` (a new name), as it is, just before the copy takes its name.
+// Throws DbError (the folder missing or not writable, the disk full,
+// `source` missing or not a database …).
+void copy(const QString& source, const QString& target, Progress* progress = nullptr,
+          const QString& keepOldAs = {});
 
 // Replaces the content of the existing database `target` with that of
 // `source`, in one transaction of `target`: an interruption leaves `target`

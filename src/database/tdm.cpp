@@ -1,9 +1,11 @@
 #include "tdm.h"
 
 #include "messages.h"
+#include "partialfile.h"
 #include "sql.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <atomic>
@@ -28,7 +30,7 @@ TDM::~TDM() {
 TDM* TDM::instance() { return g_instance; }
 void TDM::setInstance(TDM* dm) { g_instance = dm; }
 
-bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages) {
+bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed) {
     QString path;
     QString name;
     try {
@@ -56,7 +58,19 @@ bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages) {
         messages.information(Messages::SystemInfo(), QStringLiteral("打开系统错误：") + e.message());
         return false;
     }
-    return connectOrReport(path, name, messages);
+    bool connected = false;
+    if (!openFailed) {
+        connected = connectOrReport(path, name, messages);
+    } else {
+        try {
+            connectTo(path, name);
+            connected = true;
+        } catch (const DbError& e) {
+            connected = openFailed(path, name, e.message());
+        }
+    }
+    if (connected) sweepPartials(QFileInfo(db().databaseName()).absolutePath());
+    return connected;
 }
 
 void TDM::connectTo(const QString& path, const QString& name) {

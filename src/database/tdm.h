@@ -32,12 +32,20 @@ public:
     // it): the chosen row, or nullopt when the operator cancelled.
     using Chooser = std::function<std::optional<RegistryRow>(AccountSetRegistry& registry)>;
 
+    // What to do when the set chosen at start cannot be opened (the
+    // registry's path and name, and the error's message): true once it has
+    // connected the module to a set, false when the program must end.
+    using OpenFailed = std::function<bool(const QString& path, const QString& name, const QString& error)>;
+
     // Start-up: reads the registry, decides which account set to open and
     // connects to it. When no row is marked default the chooser is shown (an
     // empty registry first gets the row for "data/test.mdb"); the chosen row
-    // becomes the default. Returns false when the program must end: the
-    // chooser was cancelled, or "打开系统错误：…" / "打开数据库错误：…" was shown.
-    bool DataModuleCreate(const Chooser& chooser, Messages& messages);
+    // becomes the default. A set that cannot be opened goes to `openFailed`,
+    // or without one "打开数据库错误：…" is shown. Once connected, the partial
+    // copies that killed copies left beside the set are removed. Returns
+    // false when the program must end: the chooser was cancelled, "打开系统
+    // 错误：…" was shown, or the set could not be opened.
+    bool DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed = {});
 
     // Connects to an account-set file (the open connection, if any, is closed
     // first). Throws DbError; on failure the module has no open set.

@@ -27,6 +27,11 @@ public:
     virtual void error(const QString& caption, const QString& text) = 0;
     // The shared no-permission dialog ("提示" / "您没有权限操作该功能！").
     virtual void noPermission() = 0;
+    // Information icon and one button for each of `buttons`, left to right:
+    // the index of the button pressed. `escape` is the answer of Esc and of
+    // closing the box; a Messages that offers no choices shows the text as
+    // information and answers `escape`.
+    virtual int choose(const QString& caption, const QString& text, const QStringList& buttons, int escape);
 };
 
 // Modal Qt message boxes with Chinese button texts.
@@ -37,26 +42,33 @@ public:
     bool question(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     void noPermission() override;
+    int choose(const QString& caption, const QString& text, const QStringList& buttons, int escape) override;
 
 private:
     QWidget* parent_;
 };
 
-// Records every message and answers questions from a queue (No when empty).
+// Records every message and answers questions from a queue (No when empty)
+// and choices from another (the escape answer when empty).
 class ScriptedMessages : public Messages {
 public:
     struct Entry {
-        QString kind; // "information", "question", "error", "noPermission"
+        QString kind; // "information", "question", "error", "noPermission", "choice"
         QString caption;
         QString text;
+        QStringList buttons; // of a choice
     };
     void information(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     void noPermission() override;
+    int choose(const QString& caption, const QString& text, const QStringList& buttons, int escape) override;
 
     void answer(bool yes) { answers.push_back(yes); }
+    // The next choice presses the button of that text.
+    void choice(const QString& button) { choices.push_back(button); }
 
     std::deque<bool> answers;
+    std::deque<QString> choices;
     std::vector<Entry> log;
 };

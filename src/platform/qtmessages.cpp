@@ -33,3 +33,15 @@ void QtMessages::error(const QString& caption, const QString& text) {
 void QtMessages::noPermission() {
     showBox(parent_, QMessageBox::Information, Prompt(), QStringLiteral("您没有权限操作该功能！"));
 }
+
+int QtMessages::choose(const QString& caption, const QString& text, const QStringList& buttons, int escape) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent_);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i)
+        added << box.addButton(buttons[i], i == escape ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+    if (escape >= 0 && escape < added.size()) box.setEscapeButton(added[escape]);
+    if (!added.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(added.constFirst()));
+    runModal(box);
+    const int pressed = static_cast<int>(added.indexOf(box.clickedButton()));
+    return pressed >= 0 ? pressed : escape;
+}

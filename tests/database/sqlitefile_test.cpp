@@ -1,5 +1,6 @@
 #include "sqlitefile.h"
 
+#include "partialfile.h"
 #include "privatefiles.h"
 #include "sql.h"
 #include "testsupport.h"
@@ -8,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -177,4 +182,116 @@ TEST(SqliteFileCheck, TellsWhatIsWrongWithAFile) {
     EXPECT_EQ(SqliteFile::check(out.filePath(QStringLiteral("none.Dat"))), "文件不存在");
     EXPECT_EQ(SqliteFile::check(empty), "文件是空的");
     EXPECT_EQ(SqliteFile::check(text), "file is not a database");
+}
+
+namespace {
+
+// Ends the process at once, as a kill does, when the copy reports its first
+// pages.
+class KilledOnFirstReport : public Progress {
+public:
+    void report(const QString&, qint64, qint64) override { ::kill(::getpid(), SIGKILL); }
+};
+
+QStringList partialsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+}
+
+constexpr const char* kKilledCopy = "PARTSHOP_TEST_KILLED_COPY";
+
+} // namespace
+
+// A backup killed part-way leaves its partial file; the next copy into the
+// folder removes it, and nothing else: not another program's file, nor the
+// partial file of a copy still at work.
+TEST(SqliteFileCopy, TheNextCopyRemovesWhatAKilledCopyLeftAndNothingElse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The killed copy runs in a process of its own that runs this test again
+    // up to the copy: the files come from the first run.
+    std::optional<TestAccountSet> set;
+    std::optional<QTemporaryDir> out;
+    QString source;
+    QString folder;
+    if (qEnvironmentVariableIsSet(kKilledCopy)) {
+        const QStringList files = qEnvironmentVariable(kKilledCopy).split(QLatin1Char('\n'));
+        source = files.value(0);
+        folder = files.value(1);
+    } else {
+        set.emplace();
+        Transaction t(set->db());
+        addParts(set->db(), 1, 3000);
+        t.commit();
+        out.emplace();
+        source = set->db().databaseName();
+        folder = out->path();
+        qputenv(kKilledCopy, (source + QLatin1Char('\n') + folder).toLocal8Bit());
+    }
+    EXPECT_EXIT(
+        {
+            KilledOnFirstReport killed;
+            SqliteFile::copy(source, folder + QStringLiteral("/2024_3_5_9_7.Dat"), &killed);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    qunsetenv(kKilledCopy);
+
+    const QStringList left = partialsIn(folder);
+    ASSERT_EQ(left.size(), 1) << filesIn(folder).join(' ').toStdString();
+    EXPECT_TRUE(left[0].startsWith(QStringLiteral(".2024_3_5_9_7.Dat."))) << left[0].toStdString();
+    EXPECT_GT(QFileInfo(folder + QLatin1Char('/') + left[0]).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/2024_3_5_9_7.Dat")));
+
+    // Files of other shapes, and a copy at work into the same folder.
+    const QStringList others = {QStringLiteral(".x.part"), QStringLiteral(".2024_3_5_9_7.Dat.ABC.part"),
+                                QStringLiteral("2024_3_5_9_7.Dat.part")};
+    for (const QString& name : others) {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the program's");
+    }
+    PartialFile atWork(folder + QStringLiteral("/2024_3_5_9_9.Dat"));
+    ASSERT_TRUE(atWork.create());
+
+    SqliteFile::copy(source, folder + QStringLiteral("/2024_3_5_9_8.Dat"));
+
+    QStringList expected = others;
+    expected << QStringLiteral("2024_3_5_9_8.Dat") << QFileInfo(atWork.path()).fileName();
+    expected.sort();
+    QStringList found = filesIn(folder);
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(openCopy(folder + QStringLiteral("/2024_3_5_9_8.Dat")).parts, 3000);
+}
+
+// A file kept aside is renamed as it is, with the journal beside it, and
+// the copy takes its place.
+TEST(SqliteFileCopy, AnOldFileKeptAsideIsRenamedWithItsJournal) {
+    TestAccountSet set;
+    addParts(set.db(), 1, 10);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("target.mdb"));
+    const QString kept = out.filePath(QStringLiteral("kept.Dat"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, '\x07'));
+    old.close();
+    QFile journal(target + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("journal of the old file");
+    journal.close();
+
+    SqliteFile::copy(set.db().databaseName(), target, nullptr, kept);
+
+    EXPECT_EQ(openCopy(target).parts, 10);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-journal")));
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), QByteArray(5000, '\x07'));
+    QFile keptJournal(kept + QStringLiteral("-journal"));
+    ASSERT_TRUE(keptJournal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptJournal.readAll(), QByteArray("journal of the old file"));
+
+    // A name that is taken is never replaced.
+    EXPECT_THROW(SqliteFile::copy(set.db().databaseName(), target, nullptr, kept), DbError);
+    EXPECT_EQ(openCopy(target).parts, 10);
 }

@@ -171,6 +171,64 @@ TEST(StartupChoice, BadFilesGiveAClearMessageAndChangeNothing) {
     }
 }
 
+TEST(StartupChoice, ASetThatCannotBeOpenedGoesToTheWayOutOfferedForIt) {
+    struct Case {
+        const char* what;
+        bool wayOutConnects;
+    } cases[] = {{"another set opened", true}, {"the program ends", false}};
+    for (const Case& c : cases) {
+        TestFolder folder;
+        copySet(folder, "b.mdb");
+        setRegistryRows({{1, "默认账套", "2020-01-01", "data/test.mdb", 1}, {2, "乙", "2020-01-02", "data/b.mdb", 0}});
+        {
+            QFile file(folder.file("data/test.mdb"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, '\x07'));
+        }
+        TDM dm;
+        ScriptedMessages msgs;
+        ChooserSpy chooser;
+        QStringList failed;
+        const bool connected = dm.DataModuleCreate(chooser.fn(), msgs,
+                                                   [&](const QString& path, const QString& name, const QString& error) {
+                                                       failed << path << name << error;
+                                                       if (!c.wayOutConnects) return false;
+                                                       dm.connectTo("data/b.mdb", "乙");
+                                                       return true;
+                                                   });
+        EXPECT_EQ(connected, c.wayOutConnects) << c.what;
+        EXPECT_EQ(dm.isConnected(), c.wayOutConnects) << c.what;
+        ASSERT_EQ(failed.size(), 3) << c.what;
+        EXPECT_EQ(failed[0], "data/test.mdb");
+        EXPECT_EQ(failed[1], "默认账套");
+        EXPECT_TRUE(failed[2].startsWith("不是有效的数据库文件：")) << failed[2].toStdString();
+        EXPECT_TRUE(msgs.log.empty()) << c.what; // the way out speaks for itself
+        EXPECT_EQ(chooser.calls, 0);
+    }
+}
+
+// A start removes the partial copies that killed copies left beside the set
+// it opens (their writers are gone), and nothing else.
+TEST(StartupChoice, TheStartRemovesPartialCopiesLeftBesideTheSet) {
+    TestFolder folder;
+    const QStringList leftBehind = {".test_恢复前_2024_3_5_9_7.Dat.0a1b2c3d.part",
+                                    ".test_初始化前_2024_3_5_9_7.Dat.12345678.part"};
+    const QStringList others = {".x.part", ".test.mdb.ABC.part", "test.mdb.part"};
+    for (const QString& name : leftBehind + others) {
+        QFile f(folder.file("data/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1000, 'p'));
+    }
+    TDM dm;
+    ScriptedMessages msgs;
+    ChooserSpy chooser;
+    ASSERT_TRUE(dm.DataModuleCreate(chooser.fn(), msgs));
+    for (const QString& name : leftBehind)
+        EXPECT_FALSE(QFileInfo::exists(folder.file("data/" + name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFileInfo::exists(folder.file("data/" + name))) << name.toStdString();
+}
+
 TEST(DataModule, WriteLogJoinsTheCallersTransaction) {
     TestAccountSet set;
     const int before = Sql::scalar(set.db(), "select count(*) from UseLog").toInt();
