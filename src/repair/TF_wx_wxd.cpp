@@ -1,5 +1,6 @@
 #include "TF_wx_wxd.h"
 
+#include "TF_DocumentForm.h"
 #include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
@@ -23,6 +24,7 @@
 #include "tdm.h"
 #include "waitcursor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -306,6 +308,20 @@ void TF_wx_wxd::buildUi() {
     connect(AddLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::AddLabour);
     connect(EditLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::EditLabour);
     connect(DeleteLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::DeleteLabour);
+    // The same six commands in the grids' context menus, before 设置显示列.
+    const auto action = [this](const QString& text, void (TF_wx_wxd::*slot)()) {
+        auto* a = new QAction(text, this);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    AddPartAction = action(QStringLiteral("添加配件"), &TF_wx_wxd::AddParts);
+    EditPartAction = action(QStringLiteral("修改配件"), &TF_wx_wxd::EditPart);
+    DeletePartAction = action(QStringLiteral("删除配件"), &TF_wx_wxd::DeletePart);
+    AddLabourAction = action(QStringLiteral("添加维修"), &TF_wx_wxd::AddLabour);
+    EditLabourAction = action(QStringLiteral("修改维修"), &TF_wx_wxd::EditLabour);
+    DeleteLabourAction = action(QStringLiteral("删除维修"), &TF_wx_wxd::DeleteLabour);
+    DBGridEh1->setRowActions({AddPartAction, EditPartAction, DeletePartAction});
+    DBGridEh2->setRowActions({AddLabourAction, EditLabourAction, DeleteLabourAction});
 
     // The money.
     const bool order = kind_ == Kind::Order;
@@ -321,6 +337,10 @@ void TF_wx_wxd::buildUi() {
     AdvEdit11 = moneyBox("AdvEdit11", false, moneyBoxGroup);
     AdvEdit14 = moneyBox("AdvEdit14", true, moneyBoxGroup);
     AdvComboBox4 = new RememberedCombo(formName(), "AdvComboBox4", moneyBoxGroup);
+    // A fresh set has no settlement method yet: one is added on the spot.
+    SpeedButton4 = DocumentForm::addNameButton(this, dm_, messages_, "SpeedButton4",
+                                               QStringLiteral("添加付款方式"), AdvComboBox4,
+                                               &DocumentForm::addSettlementMethod);
     CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", moneyBoxGroup);
     CheckBox3->setText(QStringLiteral("还款日期"));
     DateTimePicker2 = dateBox("DateTimePicker2", moneyBoxGroup);
@@ -334,13 +354,13 @@ void TF_wx_wxd::buildUi() {
         FormKit::addRow(m, 1, 0, QStringLiteral("实收金额："), AdvEdit10);
         FormKit::addRow(m, 1, 1, QStringLiteral("优惠金额："), AdvEdit11);
         FormKit::addRow(m, 1, 2, QStringLiteral("欠款金额："), AdvEdit14);
-        FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4);
+        FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4, SpeedButton4);
         m->addWidget(CheckBox3, 2, 6);
         m->addWidget(DateTimePicker2, 2, 7);
     } else {
         // An estimate receives no money.
         for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit10, AdvEdit11, AdvEdit14, AdvComboBox4,
-                                                          CheckBox3, DateTimePicker2})
+                                                          SpeedButton4, CheckBox3, DateTimePicker2})
             w->hide();
     }
     connect(AdvEdit12, &QLineEdit::textChanged, this, &TF_wx_wxd::updateTotals);
@@ -636,6 +656,7 @@ void TF_wx_wxd::AddParts() {
             Pickers::PartRequest r;
             r.mode = Pickers::PartRequest::Mode::Estimate;
             r.docNo = number_;
+            r.partnerId = customerId_;
             r.partnerName = AdvEdit1->text();
             if (!Pickers::pickParts(this, dm_, r)) return;
             Repair::wholePartQuantities(dm_.db(), number_);
@@ -651,6 +672,7 @@ void TF_wx_wxd::AddParts() {
         Pickers::PartRequest r;
         r.mode = Pickers::PartRequest::Mode::RepairOrder;
         r.docNo = number_;
+        r.partnerId = customerId_;
         r.partnerName = AdvEdit1->text();
         r.warehouse = AdvComboBox3->currentText();
         r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + QStringLiteral(")");
