@@ -2,6 +2,7 @@
 #include "waitcursor.h"
 
 #include "TF_SeTtitle.h"
+#include "bandedheader.h"
 #include "currency.h"
 #include "griddecimal.h"
 #include "inifile.h"
@@ -222,6 +223,9 @@ private:
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    auto* titles = new BandedHeader(Qt::Horizontal, this);
+    titles->setSectionsClickable(true);
+    setHorizontalHeader(titles);
     setVerticalHeader(new RowNumberHeader(this));
     setItemDelegate(new DataGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -465,6 +469,9 @@ void DataGrid::setFrozenColumns(int count) {
     if (!frozen_) {
         frozen_ = new QTableView(this);
         frozen_->setObjectName(QStringLiteral("FrozenColumns"));
+        auto* frozenTitles = new BandedHeader(Qt::Horizontal, frozen_);
+        frozenTitles->setSectionsClickable(true);
+        frozen_->setHorizontalHeader(frozenTitles);
         frozen_->setItemDelegate(itemDelegate());
         frozen_->setFocusPolicy(Qt::NoFocus);
         frozen_->verticalHeader()->hide();
