@@ -897,7 +897,7 @@ void DataGrid::printPreview(const QString& title, QPageLayout::Orientation orien
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, &title](QPrinter* p) { paintPages(p, title); });
-    dialog.resize(1000, 720);
+    dialog.resize(1000, 680); // within a 1366×768 screen less its task bar
     runModal(dialog);
 }
 

@@ -196,17 +196,18 @@ void TF_wx_wxd::buildUi() {
     auto* partsBox =
         new QGroupBox(kind_ == Kind::Order ? QStringLiteral("使用配件") : QStringLiteral("待换配件"), this);
     partsBox->setObjectName(QStringLiteral("GroupBox2"));
-    auto* pl = new QVBoxLayout(partsBox);
+    // The grid with its three commands in a column at its right, so that the
+    // form keeps its height for the lines.
+    auto* pl = new QHBoxLayout(partsBox);
     AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
     EditPartButton =
         toolButton(QStringLiteral("修改配件"), "EditPartButton", QStyle::SP_FileDialogDetailedView, partsBox);
     DeletePartButton =
         toolButton(QStringLiteral("删除配件"), "DeletePartButton", QStyle::SP_TrashIcon, partsBox);
-    auto* pt = new QHBoxLayout;
+    auto* pt = new QVBoxLayout;
     for (QToolButton* b : {AddPartButton, EditPartButton, DeletePartButton})
         pt->addWidget(b);
     pt->addStretch();
-    pl->addLayout(pt);
     DBGridEh1 = new LineGrid(partsBox);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMessages(&messages_);
@@ -241,24 +242,25 @@ void TF_wx_wxd::buildUi() {
     DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onPartEdit(key, field, value);
     });
-    DBGridEh1->setMinimumHeight(130);
-    pl->addWidget(DBGridEh1);
+    // Room for three lines between the titles and the footer.
+    DBGridEh1->setMinimumHeight(145);
+    pl->addWidget(DBGridEh1, 1);
+    pl->addLayout(pt);
 
     // The labour.
     auto* labourBox = new QGroupBox(QStringLiteral("维修项目"), this);
     labourBox->setObjectName(QStringLiteral("GroupBox3"));
-    auto* ll = new QVBoxLayout(labourBox);
+    auto* ll = new QHBoxLayout(labourBox);
     AddLabourButton =
         toolButton(QStringLiteral("添加维修"), "AddLabourButton", QStyle::SP_FileIcon, labourBox);
     EditLabourButton = toolButton(QStringLiteral("修改维修"), "EditLabourButton",
                                   QStyle::SP_FileDialogDetailedView, labourBox);
     DeleteLabourButton =
         toolButton(QStringLiteral("删除维修"), "DeleteLabourButton", QStyle::SP_TrashIcon, labourBox);
-    auto* lt = new QHBoxLayout;
+    auto* lt = new QVBoxLayout;
     for (QToolButton* b : {AddLabourButton, EditLabourButton, DeleteLabourButton})
         lt->addWidget(b);
     lt->addStretch();
-    ll->addLayout(lt);
     DBGridEh2 = new LineGrid(labourBox);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setMessages(&messages_);
@@ -289,8 +291,9 @@ void TF_wx_wxd::buildUi() {
     DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onLabourEdit(key, field, value);
     });
-    DBGridEh2->setMinimumHeight(100);
-    ll->addWidget(DBGridEh2);
+    DBGridEh2->setMinimumHeight(145);
+    ll->addWidget(DBGridEh2, 1);
+    ll->addLayout(lt);
 
     for (LineGrid* g : {DBGridEh1, DBGridEh2})
         g->setListTools(&messages_, windowTitle());
@@ -363,16 +366,15 @@ void TF_wx_wxd::buildUi() {
                                                           SpeedButton4, CheckBox3, DateTimePicker2})
             w->hide();
     }
+    // The remark in the last row of the money, beside the due date.
+    Memo1 = FormKit::named<QLineEdit>("Memo1", moneyBoxGroup);
+    Memo1->setMaxLength(FieldLengths::Text);
+    const int memoRow = order ? 2 : 1;
+    m->addWidget(FormKit::fieldLabel(QStringLiteral("备注说明："), moneyBoxGroup), memoRow, 0);
+    m->addWidget(Memo1, memoRow, 1, 1, order ? 5 : 7);
     connect(AdvEdit12, &QLineEdit::textChanged, this, &TF_wx_wxd::updateTotals);
     connect(AdvEdit10, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
     connect(AdvEdit11, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
-
-    auto* memoBox = new QGroupBox(QStringLiteral("备注说明"), this);
-    memoBox->setObjectName(QStringLiteral("GroupBox5"));
-    auto* ml = new QHBoxLayout(memoBox);
-    Memo1 = FormKit::named<QLineEdit>("Memo1", memoBox);
-    Memo1->setMaxLength(FieldLengths::Text);
-    ml->addWidget(Memo1);
 
     // The floating panels.
     Panel3 = FormKit::named<QFrame>("Panel3", this);
@@ -485,9 +487,9 @@ void TF_wx_wxd::buildUi() {
     layout->addWidget(partsBox, 3);
     layout->addWidget(labourBox, 2);
     layout->addWidget(moneyBoxGroup);
-    layout->addWidget(memoBox);
     layout->addLayout(buttons);
-    resize(1000, 720);
+    // Within a 1366×768 screen less its task bar.
+    resize(1000, 680);
 }
 
 void TF_wx_wxd::fillLists() {

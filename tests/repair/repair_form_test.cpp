@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
@@ -457,6 +458,29 @@ TEST_F(RepairFormTest, TheGridsContextMenusOfferTheirCommands) {
         EXPECT_EQ(messages.log[1].text, "是否要删除该维修项目?");
         EXPECT_EQ(form->DBGridEh1->rowCount(), 0);
         EXPECT_EQ(form->DBGridEh2->rowCount(), 0);
+        form->hide();
+    }
+}
+
+// The order and the estimate fit a 1366×768 screen less its task bar and
+// title bar, and even at their smallest each grid shows three lines.
+TEST_F(RepairFormTest, TheFormsFitTheScreenAndShowThreeLinesPerGrid) {
+    for (const bool estimate : {false, true}) {
+        SCOPED_TRACE(estimate ? "estimate" : "order");
+        std::unique_ptr<TF_wx_wxd> form;
+        if (estimate)
+            form = std::make_unique<TF_wx_Quotations>(dm(), messages);
+        else
+            form = std::make_unique<TF_wx_wxd>(dm(), messages);
+        EXPECT_LE(form->height(), 768 - 40 - 30);
+        EXPECT_LE(form->width(), 1366);
+        form->show();
+        form->resize(form->minimumSizeHint());
+        QApplication::processEvents();
+        EXPECT_LE(form->height(), 768 - 40 - 30);
+        for (LineGrid* grid : {form->DBGridEh1, form->DBGridEh2})
+            EXPECT_GE(grid->viewport()->height(), 3 * grid->verticalHeader()->defaultSectionSize())
+                << grid->objectName().toStdString();
         form->hide();
     }
 }

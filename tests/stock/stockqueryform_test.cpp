@@ -9,6 +9,8 @@
 #include "stockfixture.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -132,6 +134,37 @@ TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
     detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText(QStringLiteral("总库")));
     EXPECT_EQ(detail.QuantityLabel->text(), QStringLiteral("4"));
     EXPECT_EQ(detail.List->rowCount(), 1);
+}
+
+// The detail window shows its controls side by side, none over another, and
+// the frozen number and moment columns whole.
+TEST_F(StockQueryFormTest, TheDetailWindowsControlsAndFrozenColumnsAreNotCut) {
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('XS2024121548-0001',4,'00001',9,1,5,:v0,'总库')",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.show();
+    detail.runQuery();
+    QApplication::processEvents();
+    QList<QWidget*> controls;
+    for (QWidget* w : detail.findChildren<QWidget*>())
+        if (w->isVisible() && w->parentWidget() == &detail &&
+            (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+             qobject_cast<QAbstractSpinBox*>(w)))
+            controls << w;
+    ASSERT_GE(controls.size(), 10);
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->metaObject()->className() << " " << controls[i]->property("text").toString().toStdString()
+                << " / " << controls[j]->metaObject()->className() << " "
+                << controls[j]->property("text").toString().toStdString();
+    DataGrid* g = detail.List->grid();
+    ASSERT_EQ(detail.List->rowCount(), 1);
+    for (const char* field : {"id", "Date_Time"}) {
+        const int c = g->columnOfField(QString::fromLatin1(field));
+        EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(g->displayText(0, c)) + 8) << field;
+    }
 }
 
 } // namespace
