@@ -672,14 +672,19 @@ void DocumentForm::refuse(const Check& refusal) {
 
 QToolButton* DocumentForm::plusButton(const char* name, const QString& hint, QComboBox* combo,
                                       const AddName* adder) {
+    return addNameButton(this, dm_, messages_, name, hint, combo, adder);
+}
+
+QToolButton* DocumentForm::addNameButton(QWidget* owner, TDM& dm, Messages& messages, const char* name,
+                                         const QString& hint, QComboBox* combo, const AddName* adder) {
     auto* b = FormKit::named<QToolButton>(name, combo->parentWidget());
     b->setText(QStringLiteral("+"));
     b->setToolTip(hint);
     b->setEnabled(adder && *adder);
-    connect(b, &QToolButton::clicked, this, [this, combo, adder] {
+    connect(b, &QToolButton::clicked, owner, [owner, &dm, &messages, combo, adder] {
         if (!adder || !*adder) return;
-        guarded(messages_, Messages::SaveFailed(), [&] {
-            const std::optional<QString> added = (*adder)(this, dm_);
+        guarded(messages, Messages::SaveFailed(), [&] {
+            const std::optional<QString> added = (*adder)(owner, dm);
             if (!added || added->isEmpty()) return;
             combo->addItem(*added);
             combo->setCurrentIndex(combo->count() - 1);

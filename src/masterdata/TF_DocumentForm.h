@@ -154,6 +154,11 @@ public:
     using AddName = std::function<std::optional<QString>(QWidget* parent, TDM& dm)>;
     static AddName addEmployee;
     static AddName addSettlementMethod;
+    // Such a "+" beside a drop-down of any form (`owner`): runs `adder` and
+    // appends and selects the new name (not remembered in "SysSetup.ini").
+    // A failed save is shown through `messages`.
+    static QToolButton* addNameButton(QWidget* owner, TDM& dm, Messages& messages, const char* name,
+                                      const QString& hint, QComboBox* combo, const AddName* adder);
 
     // The printed lines of the document as the grid shows them (the data set
     // RMDBDataSet1). Throws DbError.

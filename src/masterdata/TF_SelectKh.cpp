@@ -130,7 +130,8 @@ void TF_SelectKh::setTree(const CategoryTree& tree) {
 void TF_SelectKh::setRepairMode(bool repair) {
     repairMode_ = repair;
     CustomerList->model()->setFields(gridFields(repair));
-    if (repair) DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("CarNO")), 105);
+    // Wide enough for two plates.
+    if (repair) DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("CarNO")), 150);
 }
 
 // ------------------------------------------------------------------- list

@@ -17,12 +17,21 @@ const QString kExists = QStringLiteral("该客户编号已经存在，请重新�
 const QString kDefaultTaken = QStringLiteral("默认客户已经存在，请重新输入！");
 const QString kInUse = QStringLiteral("该客户已经有往来账务，不能删除！");
 
+// The customer's cars as the car editor keeps them (C_CarBasic), their
+// plates joined; a customer without one keeps the plate stored on the
+// customer row. One index search per customer listed.
+const QString kCarPlates = QStringLiteral(
+    "coalesce((select group_concat(C_CarNO,'、') from C_CarBasic where C_CarBasic.C_ID=CustomerBasic.C_ID "
+    "and coalesce(C_CarNO,'')<>''),CustomerBasic.CarNO) as CarNO");
+
 // Every column of the list, qualified, so that the join stays unambiguous.
+// The pickers (category required) show the plates of the customer's cars.
 QString selectFrom(bool categoryRequired) {
     QStringList columns;
     for (const QString& c : listColumns())
-        columns << (c == QLatin1String("NoteName") ? QStringLiteral("Customer_Type.NoteName")
-                                                   : QStringLiteral("CustomerBasic.") + c);
+        columns << (c == QLatin1String("NoteName")                   ? QStringLiteral("Customer_Type.NoteName")
+                    : categoryRequired && c == QLatin1String("CarNO") ? kCarPlates
+                                                                      : QStringLiteral("CustomerBasic.") + c);
     return QStringLiteral("select %1 from CustomerBasic %2 join Customer_Type on "
                           "CustomerBasic.C_Type=Customer_Type.Child_Num")
         .arg(columns.join(QLatin1Char(',')),
@@ -204,6 +213,10 @@ Statement pickerStatement(const QString& text, bool repairMode) {
         for (const char* column : {"C_ID", "C_Name", "C_NameShort", "CarNO", "C_Tel"})
             any << QStringLiteral("CustomerBasic.%1 like %2")
                        .arg(QString::fromLatin1(column), bind(params, pattern));
+        // A plate finds the customer of the car.
+        any << QStringLiteral("exists (select 1 from C_CarBasic where C_CarBasic.C_ID=CustomerBasic.C_ID and "
+                              "C_CarBasic.C_CarNO like %1)")
+                   .arg(bind(params, pattern));
         conditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     if (repairMode)

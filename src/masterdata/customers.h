@@ -113,8 +113,10 @@ Statement listStatement(const QString& text, bool showDisabled);
 Statement listClassStatement(const CategoryNode& node, bool showDisabled);
 
 // The customer picker, search: enabled customers whose category exists and
-// whose code, name, short code, licence plate or telephone is like %text%
-// (the text as typed; blanks list all); in repair mode only repair customers.
+// whose code, name, short code, licence plate (stored, or of one of the
+// customer's cars) or telephone is like %text% (the text as typed; blanks
+// list all); in repair mode only repair customers. Column CarNO shows the
+// plates of the customer's cars.
 Statement pickerStatement(const QString& text, bool repairMode);
 // The customer picker, a category chosen: enabled customers of the node and
 // its descendants (every enabled customer with an existing category for the

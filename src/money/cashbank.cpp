@@ -223,8 +223,11 @@ Statement summaryStatement(const Period::Range& range, const QString& account) {
           account, settlement, bySettlement);
     b.add(QStringLiteral("select Settlement,sum(je) from Fy_Sr_jl where zt=1"), QStringLiteral("rq"), range,
           account, settlement, bySettlement);
+    // A row without account that moved nothing (a partner's opening balance
+    // keeps its settlement empty) is no account.
     return {QStringLiteral("select Settlement,round(sum(je),4) as je from (") + b.s.sql +
-                QStringLiteral(") group by Settlement"),
+                QStringLiteral(") group by Settlement having trim(coalesce(Settlement,''))<>'' or "
+                               "round(sum(je),4)<>0"),
             b.s.params};
 }
 
@@ -255,7 +258,10 @@ Statement ledgerStatement(const Period::Range& range, const QString& account) {
     b.add(QStringLiteral("select Settlement,rq,coalesce(je,0),Personnel_Name,'其它收入',bz,'' from Fy_Sr_jl "
                          "where zt=1"),
           QStringLiteral("rq"), range, account, settlement);
-    return b.s;
+    // Rows without account that move nothing are left out, as in the summary.
+    return {QStringLiteral("select * from (") + b.s.sql +
+                QStringLiteral(") where trim(coalesce(Settlement,''))<>'' or zje<>0"),
+            b.s.params};
 }
 
 } // namespace CashBank

@@ -99,12 +99,13 @@ struct AccountTotal {
     QString account;
     Currency amount;
 };
-// The summary: per account (every distinct stored name, also an empty one)
-// the opening balance plus the money moved in the range; one account only
-// when `account` is not empty. Columns Settlement, je.
+// The summary: per account (every distinct stored name; an empty one only
+// when money moved under it) the opening balance plus the money moved in the
+// range; one account only when `account` is not empty. Columns Settlement, je.
 Statement summaryStatement(const Period::Range& range, const QString& account);
 std::vector<AccountTotal> summary(const QSqlDatabase& db, const Period::Range& range, const QString& account);
-// The ledger: Settlement, rq, zje, Personnel_Name, sm, bz, T_ID.
+// The ledger: Settlement, rq, zje, Personnel_Name, sm, bz, T_ID; a row
+// without account and amount (a partner's opening balance) is left out.
 Statement ledgerStatement(const Period::Range& range, const QString& account);
 
 } // namespace CashBank

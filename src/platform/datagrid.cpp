@@ -2,6 +2,7 @@
 #include "waitcursor.h"
 
 #include "TF_SeTtitle.h"
+#include "bandedheader.h"
 #include "currency.h"
 #include "griddecimal.h"
 #include "inifile.h"
@@ -223,6 +224,9 @@ private:
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    auto* titles = new BandedHeader(Qt::Horizontal, this);
+    titles->setSectionsClickable(true);
+    setHorizontalHeader(titles);
     setVerticalHeader(new RowNumberHeader(this));
     setItemDelegate(new DataGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -466,6 +470,9 @@ void DataGrid::setFrozenColumns(int count) {
     if (!frozen_) {
         frozen_ = new QTableView(this);
         frozen_->setObjectName(QStringLiteral("FrozenColumns"));
+        auto* frozenTitles = new BandedHeader(Qt::Horizontal, frozen_);
+        frozenTitles->setSectionsClickable(true);
+        frozen_->setHorizontalHeader(frozenTitles);
         frozen_->setItemDelegate(itemDelegate());
         frozen_->setFocusPolicy(Qt::NoFocus);
         frozen_->verticalHeader()->hide();
@@ -893,7 +900,7 @@ void DataGrid::printPreview(const QString& title, QPageLayout::Orientation orien
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, &title](QPrinter* p) { paintPages(p, title); });
-    dialog.resize(1000, 720);
+    dialog.resize(1000, 680); // within a 1366×768 screen less its task bar
     runModal(dialog);
 }
 

@@ -20,7 +20,18 @@ HostedForm* formOfTab(QWidget* tab) {
     return qobject_cast<HostedForm*>(tab->property(kFormProperty).value<QObject*>());
 }
 
+const char* const kOwnSizeProperty = "ownSize";
+
+// The form at its own size, made smaller where the tab is (a small screen),
+// never below what its controls need; centred in the tab.
 void centre(QWidget* tab, QWidget* form) {
+    QSize own = form->property(kOwnSizeProperty).toSize();
+    if (!own.isValid()) {
+        own = form->size();
+        form->setProperty(kOwnSizeProperty, own);
+    }
+    const QSize size = own.boundedTo(tab->size()).expandedTo(form->minimumSizeHint());
+    if (form->size() != size) form->resize(size);
     const int x = std::max(0, (tab->width() - form->width()) / 2);
     const int y = std::max(0, (tab->height() - form->height()) / 2);
     form->move(x, y);

@@ -75,7 +75,8 @@ public:
 
     // Open or activate: when a form of that name is open its tab becomes the
     // active one; otherwise the form is made and placed in a new tab (centred
-    // at its own size when `centred`, else filling the tab). Returns the form.
+    // at its own size when `centred`, smaller where the tab is, else filling
+    // the tab). Returns the form.
     virtual HostedForm* OpenDockedForm(const QString& formName, const Factory& create,
                                        bool centred = false) = 0;
     // True when a hosted form of exactly that name exists.

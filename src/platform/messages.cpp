@@ -7,7 +7,15 @@ void ScriptedMessages::information(const QString& caption, const QString& text) 
 bool ScriptedMessages::question(const QString& caption, const QString& text) {
     log.push_back({QStringLiteral("question"), caption, text});
     if (answers.empty()) return false;
-    bool a = answers.front();
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a == Answer::Yes;
+}
+
+Messages::Answer ScriptedMessages::questionWithCancel(const QString& caption, const QString& text) {
+    log.push_back({QStringLiteral("questionWithCancel"), caption, text});
+    if (answers.empty()) return Answer::No;
+    const Answer a = answers.front();
     answers.pop_front();
     return a;
 }

@@ -23,6 +23,12 @@ public:
     virtual void information(const QString& caption, const QString& text) = 0;
     // Yes/No question whose default answer is No. Returns true for Yes.
     virtual bool question(const QString& caption, const QString& text) = 0;
+    // Yes/No/Cancel question whose default answer is No; Esc cancels. Where
+    // no Cancel can be offered, the Yes/No question answers.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer questionWithCancel(const QString& caption, const QString& text) {
+        return question(caption, text) ? Answer::Yes : Answer::No;
+    }
     // Error icon, one OK button.
     virtual void error(const QString& caption, const QString& text) = 0;
     // The shared no-permission dialog ("提示" / "您没有权限操作该功能！").
@@ -40,6 +46,7 @@ public:
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void information(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
+    Answer questionWithCancel(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     void noPermission() override;
     int choose(const QString& caption, const QString& text, const QStringList& buttons, int escape) override;
@@ -48,27 +55,30 @@ private:
     QWidget* parent_;
 };
 
-// Records every message and answers questions from a queue (No when empty)
-// and choices from another (the escape answer when empty).
+// Records every message and answers questions from a queue (No when empty;
+// a Cancel answers a Yes/No question No) and choices from another (the
+// escape answer when empty).
 class ScriptedMessages : public Messages {
 public:
     struct Entry {
-        QString kind; // "information", "question", "error", "noPermission", "choice"
+        QString kind; // "information", "question", "questionWithCancel", "error", "noPermission", "choice"
         QString caption;
         QString text;
         QStringList buttons; // of a choice
     };
     void information(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
+    Answer questionWithCancel(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     void noPermission() override;
     int choose(const QString& caption, const QString& text, const QStringList& buttons, int escape) override;
 
-    void answer(bool yes) { answers.push_back(yes); }
+    void answer(bool yes) { answers.push_back(yes ? Answer::Yes : Answer::No); }
+    void answer(Answer a) { answers.push_back(a); }
     // The next choice presses the button of that text.
     void choice(const QString& button) { choices.push_back(button); }
 
-    std::deque<bool> answers;
+    std::deque<Answer> answers;
     std::deque<QString> choices;
     std::vector<Entry> log;
 };

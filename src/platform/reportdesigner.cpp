@@ -421,7 +421,7 @@ ReportDesigner::ReportDesigner(const QString& filePath, const ReportTemplate& t,
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("报表设计 - ") + QFileInfo(filePath).fileName());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1180, 780);
+    resize(1180, 680); // within a 1366×768 screen less its task bar
     for (const QString& ds : template_.dataSets())
         if (!dataSets_.contains(ds)) dataSets_ << ds;
 

@@ -489,6 +489,6 @@ void showReportPreview(const Report& report, QWidget* parent) {
             if (!report.exportPdf(path, &error)) QtMessages(&dialog).error(Messages::SystemInfo(), error);
         });
     }
-    dialog.resize(1000, 760);
+    dialog.resize(1000, 680); // within a 1366×768 screen less its task bar
     runModal(dialog);
 }

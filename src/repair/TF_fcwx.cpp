@@ -110,6 +110,8 @@ Groups buildGroups(QWidget* parent, QLineEdit*& customer, QToolButton** customer
     date = dateBox("DateTimePicker1", p);
     days = FormKit::named<WholeNumberEdit>("AdvEdit5", p);
     days->setAllowNegative(false);
+    // The field sits in a row with its unit, so it is named here for its messages.
+    days->setFieldName(FormKit::fieldName(QStringLiteral("维修时间：")));
     auto* daysRow = new QWidget(p);
     auto* dr = new QHBoxLayout(daysRow);
     dr->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "TF_wx_wxd.h"
 
+#include "TF_DocumentForm.h"
 #include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
@@ -24,6 +25,7 @@
 #include "tdm.h"
 #include "waitcursor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -195,17 +197,18 @@ void TF_wx_wxd::buildUi() {
     auto* partsBox =
         new QGroupBox(kind_ == Kind::Order ? QStringLiteral("使用配件") : QStringLiteral("待换配件"), this);
     partsBox->setObjectName(QStringLiteral("GroupBox2"));
-    auto* pl = new QVBoxLayout(partsBox);
+    // The grid with its three commands in a column at its right, so that the
+    // form keeps its height for the lines.
+    auto* pl = new QHBoxLayout(partsBox);
     AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
     EditPartButton =
         toolButton(QStringLiteral("修改配件"), "EditPartButton", QStyle::SP_FileDialogDetailedView, partsBox);
     DeletePartButton =
         toolButton(QStringLiteral("删除配件"), "DeletePartButton", QStyle::SP_TrashIcon, partsBox);
-    auto* pt = new QHBoxLayout;
+    auto* pt = new QVBoxLayout;
     for (QToolButton* b : {AddPartButton, EditPartButton, DeletePartButton})
         pt->addWidget(b);
     pt->addStretch();
-    pl->addLayout(pt);
     DBGridEh1 = new LineGrid(partsBox);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMessages(&messages_);
@@ -240,24 +243,25 @@ void TF_wx_wxd::buildUi() {
     DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onPartEdit(key, field, value);
     });
-    DBGridEh1->setMinimumHeight(130);
-    pl->addWidget(DBGridEh1);
+    // Room for three lines between the titles and the footer.
+    DBGridEh1->setMinimumHeight(145);
+    pl->addWidget(DBGridEh1, 1);
+    pl->addLayout(pt);
 
     // The labour.
     auto* labourBox = new QGroupBox(QStringLiteral("维修项目"), this);
     labourBox->setObjectName(QStringLiteral("GroupBox3"));
-    auto* ll = new QVBoxLayout(labourBox);
+    auto* ll = new QHBoxLayout(labourBox);
     AddLabourButton =
         toolButton(QStringLiteral("添加维修"), "AddLabourButton", QStyle::SP_FileIcon, labourBox);
     EditLabourButton = toolButton(QStringLiteral("修改维修"), "EditLabourButton",
                                   QStyle::SP_FileDialogDetailedView, labourBox);
     DeleteLabourButton =
         toolButton(QStringLiteral("删除维修"), "DeleteLabourButton", QStyle::SP_TrashIcon, labourBox);
-    auto* lt = new QHBoxLayout;
+    auto* lt = new QVBoxLayout;
     for (QToolButton* b : {AddLabourButton, EditLabourButton, DeleteLabourButton})
         lt->addWidget(b);
     lt->addStretch();
-    ll->addLayout(lt);
     DBGridEh2 = new LineGrid(labourBox);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setMessages(&messages_);
@@ -288,8 +292,9 @@ void TF_wx_wxd::buildUi() {
     DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onLabourEdit(key, field, value);
     });
-    DBGridEh2->setMinimumHeight(100);
-    ll->addWidget(DBGridEh2);
+    DBGridEh2->setMinimumHeight(145);
+    ll->addWidget(DBGridEh2, 1);
+    ll->addLayout(lt);
 
     for (LineGrid* g : {DBGridEh1, DBGridEh2})
         g->setListTools(&messages_, windowTitle());
@@ -307,6 +312,20 @@ void TF_wx_wxd::buildUi() {
     connect(AddLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::AddLabour);
     connect(EditLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::EditLabour);
     connect(DeleteLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::DeleteLabour);
+    // The same six commands in the grids' context menus, before 设置显示列.
+    const auto action = [this](const QString& text, void (TF_wx_wxd::*slot)()) {
+        auto* a = new QAction(text, this);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    AddPartAction = action(QStringLiteral("添加配件"), &TF_wx_wxd::AddParts);
+    EditPartAction = action(QStringLiteral("修改配件"), &TF_wx_wxd::EditPart);
+    DeletePartAction = action(QStringLiteral("删除配件"), &TF_wx_wxd::DeletePart);
+    AddLabourAction = action(QStringLiteral("添加维修"), &TF_wx_wxd::AddLabour);
+    EditLabourAction = action(QStringLiteral("修改维修"), &TF_wx_wxd::EditLabour);
+    DeleteLabourAction = action(QStringLiteral("删除维修"), &TF_wx_wxd::DeleteLabour);
+    DBGridEh1->setRowActions({AddPartAction, EditPartAction, DeletePartAction});
+    DBGridEh2->setRowActions({AddLabourAction, EditLabourAction, DeleteLabourAction});
 
     // The money.
     const bool order = kind_ == Kind::Order;
@@ -322,6 +341,10 @@ void TF_wx_wxd::buildUi() {
     AdvEdit11 = moneyBox("AdvEdit11", false, moneyBoxGroup);
     AdvEdit14 = moneyBox("AdvEdit14", true, moneyBoxGroup);
     AdvComboBox4 = new RememberedCombo(formName(), "AdvComboBox4", moneyBoxGroup);
+    // A fresh set has no settlement method yet: one is added on the spot.
+    SpeedButton4 = DocumentForm::addNameButton(this, dm_, messages_, "SpeedButton4",
+                                               QStringLiteral("添加付款方式"), AdvComboBox4,
+                                               &DocumentForm::addSettlementMethod);
     CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", moneyBoxGroup);
     CheckBox3->setText(QStringLiteral("还款日期"));
     DateTimePicker2 = dateBox("DateTimePicker2", moneyBoxGroup);
@@ -335,25 +358,24 @@ void TF_wx_wxd::buildUi() {
         FormKit::addRow(m, 1, 0, QStringLiteral("实收金额："), AdvEdit10);
         FormKit::addRow(m, 1, 1, QStringLiteral("优惠金额："), AdvEdit11);
         FormKit::addRow(m, 1, 2, QStringLiteral("欠款金额："), AdvEdit14);
-        FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4);
+        FormKit::addRow(m, 1, 3, QStringLiteral("付款方式："), AdvComboBox4, SpeedButton4);
         m->addWidget(CheckBox3, 2, 6);
         m->addWidget(DateTimePicker2, 2, 7);
     } else {
         // An estimate receives no money.
         for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit10, AdvEdit11, AdvEdit14, AdvComboBox4,
-                                                          CheckBox3, DateTimePicker2})
+                                                          SpeedButton4, CheckBox3, DateTimePicker2})
             w->hide();
     }
+    // The remark in the last row of the money, beside the due date.
+    Memo1 = FormKit::named<QLineEdit>("Memo1", moneyBoxGroup);
+    Memo1->setMaxLength(FieldLengths::Text);
+    const int memoRow = order ? 2 : 1;
+    m->addWidget(FormKit::fieldLabel(QStringLiteral("备注说明："), moneyBoxGroup), memoRow, 0);
+    m->addWidget(Memo1, memoRow, 1, 1, order ? 5 : 7);
     connect(AdvEdit12, &QLineEdit::textChanged, this, &TF_wx_wxd::updateTotals);
     connect(AdvEdit10, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
     connect(AdvEdit11, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
-
-    auto* memoBox = new QGroupBox(QStringLiteral("备注说明"), this);
-    memoBox->setObjectName(QStringLiteral("GroupBox5"));
-    auto* ml = new QHBoxLayout(memoBox);
-    Memo1 = FormKit::named<QLineEdit>("Memo1", memoBox);
-    Memo1->setMaxLength(FieldLengths::Text);
-    ml->addWidget(Memo1);
 
     // The floating panels.
     Panel3 = FormKit::named<QFrame>("Panel3", this);
@@ -466,9 +488,9 @@ void TF_wx_wxd::buildUi() {
     layout->addWidget(partsBox, 3);
     layout->addWidget(labourBox, 2);
     layout->addWidget(moneyBoxGroup);
-    layout->addWidget(memoBox);
     layout->addLayout(buttons);
-    resize(1000, 720);
+    // Within a 1366×768 screen less its task bar.
+    resize(1000, 680);
 }
 
 void TF_wx_wxd::fillLists() {
@@ -637,6 +659,7 @@ void TF_wx_wxd::AddParts() {
             Pickers::PartRequest r;
             r.mode = Pickers::PartRequest::Mode::Estimate;
             r.docNo = number_;
+            r.partnerId = customerId_;
             r.partnerName = AdvEdit1->text();
             if (!Pickers::pickParts(this, dm_, r)) return;
             Repair::wholePartQuantities(dm_.db(), number_);
@@ -652,6 +675,7 @@ void TF_wx_wxd::AddParts() {
         Pickers::PartRequest r;
         r.mode = Pickers::PartRequest::Mode::RepairOrder;
         r.docNo = number_;
+        r.partnerId = customerId_;
         r.partnerName = AdvEdit1->text();
         r.warehouse = AdvComboBox3->currentText();
         r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + QStringLiteral(")");

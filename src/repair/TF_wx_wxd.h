@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class DialogKeys;
+class QAction;
 class LineGrid;
 class Messages;
 class MoneyEdit;
@@ -93,6 +94,13 @@ public:
     QToolButton* AddLabourButton = nullptr;
     QToolButton* EditLabourButton = nullptr;
     QToolButton* DeleteLabourButton = nullptr;
+    // The grids' context menus: 添加/修改/删除配件 and 添加/修改/删除维修.
+    QAction* AddPartAction = nullptr;
+    QAction* EditPartAction = nullptr;
+    QAction* DeletePartAction = nullptr;
+    QAction* AddLabourAction = nullptr;
+    QAction* EditLabourAction = nullptr;
+    QAction* DeleteLabourAction = nullptr;
     MoneyEdit* AdvEdit8 = nullptr;           // 配件费用
     MoneyEdit* AdvEdit9 = nullptr;           // 工时费用
     MoneyEdit* AdvEdit12 = nullptr;          // 其它费用
@@ -101,6 +109,7 @@ public:
     MoneyEdit* AdvEdit11 = nullptr;          // 优惠金额
     MoneyEdit* AdvEdit14 = nullptr;          // 欠款金额
     RememberedCombo* AdvComboBox4 = nullptr; // 付款方式
+    QToolButton* SpeedButton4 = nullptr;     // "+": add a settlement method
     QCheckBox* CheckBox3 = nullptr;          // 还款日期
     QDateEdit* DateTimePicker2 = nullptr;    // due date
     QLineEdit* Memo1 = nullptr;              // 备注说明

@@ -41,12 +41,13 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     auto* run = new QPushButton(QStringLiteral("查询"), this);
     auto* grid = new QGridLayout;
     FormKit::addRow(grid, 0, 0, QStringLiteral("配件名称："), new QLabel(name, this));
-    FormKit::addRow(grid, 0, 2, QStringLiteral("库存数量："), QuantityLabel);
+    FormKit::addRow(grid, 0, 1, QStringLiteral("库存数量："), QuantityLabel);
     FormKit::addRow(grid, 1, 0, QStringLiteral("仓库名称："), ComboBox1);
-    FormKit::addRow(grid, 1, 2, QStringLiteral("单据类型："), ComboBox2);
+    FormKit::addRow(grid, 1, 1, QStringLiteral("单据类型："), ComboBox2);
     FormKit::addRow(grid, 2, 0, QStringLiteral("查询日期："), DateTimePicker1);
-    FormKit::addRow(grid, 2, 2, QStringLiteral("至"), DateTimePicker2);
+    FormKit::addRow(grid, 2, 1, QStringLiteral("至"), DateTimePicker2);
     grid->addWidget(run, 2, 4);
+    grid->setColumnStretch(5, 1);
 
     List = new SqlList(messages_, this);
     List->setObjectName(QStringLiteral("DBGridEh1"));
@@ -72,6 +73,9 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     for (const char* f : {"rsl", "csl", "zje"})
         g->setFooter(QString::fromLatin1(f), DataGrid::FooterKind::Sum);
     g->setFrozenColumns(2);
+    // The number and the moment are read whole.
+    g->setColumnWidth(int(fields.indexOf(QStringLiteral("id"))), 150);
+    g->setColumnWidth(int(fields.indexOf(QStringLiteral("Date_Time"))), 145);
     g->setListTools(&messages_, QStringLiteral("库存明细查询"));
     for (const char* f : {"P_ID", "U_Name", "Personnel_Name", "bz"})
         g->setColumnHidden(int(fields.indexOf(QString::fromLatin1(f))), true);

@@ -103,10 +103,13 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
     cost << "cbzj";
     list->model()->setFields(fields);
     for (int i = 4; i < fields.size(); ++i) {
-        g->setFooter(fields[i], DataGrid::FooterKind::Sum, {},
-                     fields[i].endsWith(QLatin1String("_sl")) ? -1 : 2);
-        g->setColumnDecimals(
-            fields[i], fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl") ? -1 : 2);
+        // Quantities and totals add up; a unit price does not.
+        const bool price = fields[i].endsWith(QLatin1String("_cb")) || fields[i].endsWith(QLatin1String("_xsj"));
+        const bool quantity = fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl");
+        g->setFooter(fields[i], price ? DataGrid::FooterKind::None : DataGrid::FooterKind::Sum, {},
+                     quantity ? -1 : 2);
+        // A quantity shows as stored (7.5 stays 7.5); money with two decimals.
+        if (!quantity) g->setColumnDecimals(fields[i], 2);
     }
     list->run(d.rows);
     for (int i = 0; i < fields.size(); ++i)

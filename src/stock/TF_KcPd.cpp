@@ -427,7 +427,15 @@ void TF_KcPd::FormKeyDown(QKeyEvent* event) {
 
 bool TF_KcPd::FormCloseQuery() {
     if (lineCount() == 0) return true;
-    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("有配件正在盘点是否保存数据?"))) return true;
+    // 取消 keeps the form; 否 closes it, the rows staying as they are.
+    switch (messages_.questionWithCancel(Messages::SystemPrompt(), QStringLiteral("有配件正在盘点是否保存数据?"))) {
+    case Messages::Answer::Cancel:
+        return false;
+    case Messages::Answer::No:
+        return true;
+    case Messages::Answer::Yes:
+        break;
+    }
     const StockCount::Sheet s = sheet();
     bool saved = false;
     guarded(messages_, Messages::SaveFailed(), [&] {

@@ -31,6 +31,10 @@ public:
         Arrow a;
         return inner_.question(caption, text);
     }
+    Answer questionWithCancel(const QString& caption, const QString& text) override {
+        Arrow a;
+        return inner_.questionWithCancel(caption, text);
+    }
     void error(const QString& caption, const QString& text) override {
         Arrow a;
         inner_.error(caption, text);

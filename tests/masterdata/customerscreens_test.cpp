@@ -3,6 +3,7 @@
 #include "TF_Set_Customer.h"
 #include "TF_Set_CustomerAdd.h"
 #include "commandregistry.h"
+#include "customercars.h"
 #include "datagrid.h"
 #include "hostedform.h"
 #include "masterdataopeners.h"
@@ -603,6 +604,48 @@ TEST_F(CustomerScreens, ThePickerChoosesByKeysAndItsTreeIgnoresRepairMode) {
     QTest::keyClick(empty.DBGridEh1, Qt::Key_Escape);
     EXPECT_FALSE(empty.isVisible());
     EXPECT_EQ(empty.result(), QDialog::Rejected);
+}
+
+// The picker's 车牌号码 shows the cars the car editor keeps for the
+// customer (their plates joined), the plate stored on the customer where he
+// has none; a car's plate finds its customer.
+TEST_F(CustomerScreens, ThePickerShowsTheCustomersCars) {
+    add({"00001", "王师傅", "00000002", false, true});
+    add({"00002", "王小二", "00000002", false, true});
+    add({"00003", "王老五", "00000002", false, true, "冀C33333"});
+    for (const auto& [customer, plate] : {std::pair{"00001", "冀A11111"}, std::pair{"00001", "冀A22222"},
+                                          std::pair{"00003", "冀C44444"}}) {
+        CustomerCars::CarRecord car;
+        car.customerId = QString::fromLatin1(customer);
+        car.plate = QString::fromUtf8(plate);
+        ASSERT_FALSE(CustomerCars::save(db(), car));
+    }
+    struct Case {
+        const char* search;
+        QStringList shown; // code and plates, by code
+    };
+    const Case cases[] = {
+        {"", {"00001 冀A11111、冀A22222", "00002 ", "00003 冀C44444"}},
+        {"A2222", {"00001 冀A11111、冀A22222"}},
+        {"C4444", {"00003 冀C44444"}},
+    };
+    for (const Case& c : cases) {
+        TF_SelectKh picker(set.dm(), messages);
+        picker.setTree(trees.customerType);
+        picker.setRepairMode(true);
+        picker.AdvEdit1->setText(QString::fromUtf8(c.search));
+        picker.BitBtn1Click();
+        const int plateColumn = picker.DBGridEh1->columnOfField("CarNO");
+        ASSERT_GE(plateColumn, 0);
+        EXPECT_FALSE(picker.DBGridEh1->isColumnHidden(plateColumn));
+        EXPECT_EQ(picker.DBGridEh1->model()->headerData(plateColumn, Qt::Horizontal).toString(), "车牌号码");
+        QStringList shown;
+        for (int r = 0; r < picker.rowCount(); ++r)
+            shown << picker.DBGridEh1->displayText(r, picker.DBGridEh1->columnOfField("C_ID")) + ' ' +
+                         picker.DBGridEh1->displayText(r, plateColumn);
+        shown.sort();
+        EXPECT_EQ(shown, c.shown) << c.search;
+    }
 }
 
 TEST_F(CustomerScreens, ThePickerAddsAndEditsOnTheSpot) {

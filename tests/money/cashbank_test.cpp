@@ -1,5 +1,6 @@
 #include "cashbank.h"
 #include "expenses.h"
+#include "partners.h"
 #include "cashbankfixture.h"
 #include "purchase.h"
 #include "salesdocument.h"
@@ -132,6 +133,29 @@ TEST_F(CashBankTest, ASaleUnderADeletedAccountFormsItsOwnRow) {
     exec("delete from Settlement where Settlement='现金'");
     EXPECT_EQ(summary(Period::day(kDay)),
               (QStringList{QStringLiteral("现金|100"), QStringLiteral("银行|5000")}));
+}
+
+// A partner's opening balance is stored without settlement and moves no
+// money: no nameless account in the summary, no row in the ledger. Money
+// booked without an account still shows under an empty name.
+TEST_F(CashBankTest, OpeningBalancesMakeNoNamelessAccount) {
+    Partners::insertOpeningRow(db(), Partners::Side::Customer, QStringLiteral("00002"),
+                               QStringLiteral("鸿运车行"), C("300"), QDateTime(kDay, QTime(8, 0, 0)));
+    Partners::insertOpeningRow(db(), Partners::Side::Supplier, QStringLiteral("00001"),
+                               QStringLiteral("华通汽配"), C("-80"), QDateTime(kDay, QTime(8, 0, 1)));
+    EXPECT_EQ(count("select count(*) from PJ_CK where coalesce(Settlement,'')=''"), 1);
+    const Period::Range day = Period::day(kDay);
+    EXPECT_EQ(summary(day), (QStringList{QStringLiteral("现金|1000"), QStringLiteral("银行|5000")}));
+    const Statement ledger = CashBank::ledgerStatement(day, {});
+    const QByteArray nameless =
+        ("select count(*) from (" + ledger.sql + ") where coalesce(Settlement,'')=''").toUtf8();
+    EXPECT_EQ(count(nameless.constData(), ledger.params), 0);
+
+    exec("insert into PJ_CK(id,Date_Time,C_ID,C_Name,YS_je,SS_je,YH_je,dj_zt,Settlement,SS,sm,bz) "
+         "values('SK1','2024-03-05 09:00:00','00002','鸿运车行',0,20,0,3,'',20,'收款','')");
+    EXPECT_EQ(summary(day), (QStringList{QStringLiteral("|20"), QStringLiteral("现金|1000"),
+                                         QStringLiteral("银行|5000")}));
+    EXPECT_EQ(count(nameless.constData(), ledger.params), 1);
 }
 
 TEST_F(CashBankTest, AmountsOfZeroOrLessAndMissingFieldsAreRefusedBeforeAnythingIsWritten) {

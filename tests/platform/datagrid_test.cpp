@@ -1,4 +1,5 @@
 #include "TF_SeTtitle.h"
+#include "bandedheader.h"
 #include "currency.h"
 #include "datagrid.h"
 #include "griddecimal.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -443,8 +445,12 @@ public:
                      const QWidget* widget) const override {
         if (element == CE_Header)
             if (auto* h = qstyleoption_cast<const QStyleOptionHeader*>(option)) headers << h->text;
+        if (element == CE_HeaderLabel)
+            if (auto* h = qstyleoption_cast<const QStyleOptionHeader*>(option))
+                labels.push_back({h->text, h->rect});
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+    mutable std::vector<std::pair<QString, QRect>> labels;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element == PE_IndicatorItemViewItemCheck)
@@ -485,6 +491,84 @@ TEST(DataGrid, SumFootersAreFormattedAsTheirColumns) {
         grid.setFooter("SL", DataGrid::FooterKind::Sum, {}, c.footerDecimals);
         EXPECT_EQ(grid.footerText(0), c.footer) << c.values.front();
     }
+}
+
+// Titles "group|title" draw their group as one band over the neighbouring
+// shown columns of the group, the title under it; a title without group
+// fills the whole height. Hiding or moving a column rejoins the bands.
+TEST(DataGrid, GroupTitlesAreDrawnAsBandsOverTheirColumns) {
+    QStandardItemModel model(1, 5);
+    model.setHorizontalHeaderLabels({"配件信息|配件编码", "配件信息|配件名称", "备注", "总库|数量", "总库|成本价"});
+    DataGrid grid;
+    RecordingStyle style;
+    grid.horizontalHeader()->setStyle(&style);
+    grid.setModel(&model);
+    for (int c = 0; c < 5; ++c)
+        grid.setColumnWidth(c, 80 + 10 * c);
+    grid.resize(700, 200);
+    grid.show();
+    QApplication::processEvents();
+    auto* header = qobject_cast<BandedHeader*>(grid.horizontalHeader());
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->hasBands());
+    EXPECT_GE(header->height(), 2 * grid.fontMetrics().height()) << "two rows of text";
+    using Span = std::pair<int, int>;
+    EXPECT_EQ(header->bandSpan(1), Span(0, 1));
+    EXPECT_EQ(header->bandSpan(2), Span(-1, -1));
+    EXPECT_EQ(header->bandSpan(4), Span(3, 4));
+
+    // What is drawn: each title alone, each band over its columns' width.
+    QImage picture;
+    const auto drawn = [&] {
+        style.labels.clear();
+        picture = header->grab().toImage();
+        std::map<QString, QRect> out;
+        for (const auto& [text, rect] : style.labels)
+            out[text] = rect;
+        return out;
+    };
+    std::map<QString, QRect> labels = drawn();
+    for (const auto& [text, rect] : labels)
+        EXPECT_FALSE(text.contains('|')) << text.toStdString();
+    for (const char* title : {"配件编码", "配件名称", "数量", "成本价", "配件信息", "总库", "备注"})
+        EXPECT_TRUE(labels.count(QString::fromUtf8(title))) << title;
+    const int half = header->height() / 2;
+    EXPECT_EQ(labels["配件信息"].left(), 0);
+    EXPECT_EQ(labels["配件信息"].width(), 80 + 90);
+    EXPECT_LE(labels["配件信息"].bottom(), half);
+    EXPECT_GE(labels["配件编码"].top(), half);
+    EXPECT_EQ(labels["总库"].left(), header->sectionPosition(3));
+    EXPECT_EQ(labels["总库"].width(), 110 + 120);
+    EXPECT_LT(labels["备注"].top(), half) << "a title without group fills the height";
+    EXPECT_GT(labels["备注"].bottom(), half);
+    // The band's name is painted, not only asked for.
+    const auto inked = [&](const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(picture.pixel(picture.devicePixelRatio() * x, picture.devicePixelRatio() * y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(labels["配件信息"]));
+    EXPECT_TRUE(inked(labels["总库"]));
+
+    // The band joins across a hidden column and splits where a column moves in.
+    grid.setColumnHidden(2, true);
+    EXPECT_EQ(header->bandSpan(0), Span(0, 1));
+    header->moveSection(3, 1); // 总库|数量 between 配件编码 and 配件名称
+    EXPECT_EQ(header->bandSpan(0), Span(0, 0));
+    EXPECT_EQ(header->bandSpan(3), Span(1, 1));
+    EXPECT_EQ(header->bandSpan(1), Span(2, 2));
+
+    // Without groups it is a plain title row.
+    QStandardItemModel plain(1, 2);
+    plain.setHorizontalHeaderLabels({"配件编码", "配件名称"});
+    DataGrid flat;
+    flat.setModel(&plain);
+    flat.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<BandedHeader*>(flat.horizontalHeader())->hasBands());
+    EXPECT_LT(flat.horizontalHeader()->height(), header->height());
 }
 
 TEST(DataGrid, RowNumbersCountTheRowsAsShown) {

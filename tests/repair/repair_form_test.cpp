@@ -1,7 +1,10 @@
+#include "TF_DocumentForm.h"
 #include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
+#include "TF_SelectSP.h"
 #include "TF_SetItemsAdd.h"
+#include "TF_Set_Settlement.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_wxd.h"
 #include "formkit.h"
@@ -16,10 +19,16 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -441,5 +450,168 @@ TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) 
         form->AdvEdit16->setValue(4);
         form->PartPanelOk();
         EXPECT_EQ(stored(), 4);
+// A fresh set has no settlement method: the "+" beside 付款方式 adds one on
+// the spot, which the order then takes, and the order can be kept as a draft.
+TEST_F(RepairFormTest, TheFirstOrderOfAFreshSetAddsItsSettlementMethod) {
+    exec("delete from Settlement");
+    const DocumentForm::AddName before = DocumentForm::addSettlementMethod;
+    DocumentForm::addSettlementMethod = [this](QWidget* parent, TDM& dm) {
+        return TF_Set_SettlementAdd::addMethod(dm, messages, parent);
+    };
+    {
+        TF_wx_wxd form(dm(), messages);
+        form.show();
+        fillHeader(form);
+        EXPECT_EQ(form.AdvComboBox4->count(), 0);
+        ASSERT_TRUE(form.SpeedButton4->isVisible());
+        ASSERT_TRUE(form.SpeedButton4->isEnabled());
+        EXPECT_EQ(form.SpeedButton4->text(), "+");
+        {
+            ModalScript script;
+            script.then<TF_Set_SettlementAdd>([](TF_Set_SettlementAdd& d) {
+                d.AdvEdit1->setText("现金");
+                d.Button1->click();
+            });
+            form.SpeedButton4->click();
+        }
+        EXPECT_EQ(form.AdvComboBox4->currentText(), "现金");
+        EXPECT_EQ(count("select count(*) from Settlement where Settlement='现金'"), 1);
+
+        const QString number = form.number();
+        ScratchLines::add(db(), number, "admin", "00001", 1, C("45"));
+        form.OpenPJ();
+        {
+            ModalScript script;
+            script.then<TF_Hint>([](TF_Hint& hint) {
+                hint.RadioButton1->setChecked(true); // draft
+                hint.Button1->click();
+            });
+            form.Save();
+        }
+        EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+        EXPECT_EQ(count("select count(*) from TempSheet where id=:v0", {number}), 1) << "kept as a draft";
+    }
+    DocumentForm::addSettlementMethod = before;
+
+    // The estimate receives no money: no settlement box, no "+".
+    TF_wx_Quotations estimate(dm(), messages);
+    estimate.show();
+    EXPECT_FALSE(estimate.SpeedButton4->isVisible());
+}
+
+// The part picker of the order and of the estimate proposes the customer's
+// last price of the part, as the sale's does; without a customer, none.
+TEST_F(RepairFormTest, ThePartPickerProposesTheCustomersLastPrice) {
+    holdStock("00001", 10, "12.5");
+    // The warehouse's list shows parts of a known vehicle model.
+    exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','A01','轿车',0)");
+    exec("update PartBasic set P_Specifications='A01'");
+    exec("insert into khxsje(C_id,P_id,je,dzl) values('00002','00001',42.5,1)");
+    struct Case {
+        bool estimate;
+        bool customer;
+        const char* proposed;
+    };
+    for (const Case& c : {Case{false, true, "42.5"}, Case{false, false, "0"}, Case{true, true, "42.5"},
+                          Case{true, false, "0"}}) {
+        SCOPED_TRACE(std::string(c.estimate ? "estimate" : "order") + (c.customer ? " with" : " without"));
+        std::unique_ptr<TF_wx_wxd> form;
+        if (c.estimate)
+            form = std::make_unique<TF_wx_Quotations>(dm(), messages);
+        else
+            form = std::make_unique<TF_wx_wxd>(dm(), messages);
+        if (c.customer) form->ShowCustomer("00002");
+        form->AdvComboBox3->setCurrentIndex(form->AdvComboBox3->findText("总库"));
+        QString proposed;
+        ModalScript script;
+        script.then<TF_SelectSP>([&](TF_SelectSP& d) {
+            d.AdvEdit1->setText("00001");
+            d.search();
+            d.Select_Spxx();
+            EXPECT_TRUE(d.entryShown());
+            proposed = d.AdvEdit2->value().toText();
+            d.stageEntry();
+            d.saveLines();
+        });
+        form->AddParts();
+        EXPECT_EQ(proposed, c.proposed);
+        ASSERT_EQ(form->DBGridEh1->rowCount(), 1);
+        EXPECT_EQ(Currency::fromVariant(form->DBGridEh1->value(0, "dj")).toText(), c.proposed);
+        exec("delete from T_Table");
+    }
+}
+
+// Each grid's context menu offers its add, edit and delete commands before
+// "设置显示列"; they do what the buttons do.
+TEST_F(RepairFormTest, TheGridsContextMenusOfferTheirCommands) {
+    for (const bool estimate : {false, true}) {
+        SCOPED_TRACE(estimate ? "estimate" : "order");
+        std::unique_ptr<TF_wx_wxd> form;
+        if (estimate)
+            form = std::make_unique<TF_wx_Quotations>(dm(), messages);
+        else
+            form = std::make_unique<TF_wx_wxd>(dm(), messages);
+        form->show();
+        QApplication::processEvents();
+        const auto menuOf = [](LineGrid* grid) {
+            QStringList texts;
+            QTimer::singleShot(0, [&texts] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator()) texts << a->text();
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                    grid->viewport()->mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(grid->viewport(), &event);
+            return texts;
+        };
+        EXPECT_EQ(menuOf(form->DBGridEh1).mid(0, 4),
+                  (QStringList{"添加配件", "修改配件", "删除配件", "设置显示列"}));
+        EXPECT_EQ(menuOf(form->DBGridEh2).mid(0, 4),
+                  (QStringList{"添加维修", "修改维修", "删除维修", "设置显示列"}));
+
+        ScratchLines::add(db(), form->number(), "admin", "00001", 1, C("45"));
+        Repair::RepairHeader h;
+        h.number = form->number();
+        labour(h, "R01", 2, "35");
+        form->OpenPJ();
+        ASSERT_TRUE(form->DBGridEh1->setCurrentCell(form->DBGridEh1->keyAt(0), "sl"));
+        ASSERT_TRUE(form->DBGridEh2->setCurrentCell(form->DBGridEh2->keyAt(0), "sl"));
+        messages.log.clear();
+        messages.answer(true);
+        form->DeletePartAction->trigger();
+        messages.answer(true);
+        form->DeleteLabourAction->trigger();
+        ASSERT_EQ(messages.log.size(), 2u);
+        EXPECT_EQ(messages.log[0].text, "是否要删除该配件信息?");
+        EXPECT_EQ(messages.log[1].text, "是否要删除该维修项目?");
+        EXPECT_EQ(form->DBGridEh1->rowCount(), 0);
+        EXPECT_EQ(form->DBGridEh2->rowCount(), 0);
+        form->hide();
+    }
+}
+
+// The order and the estimate fit a 1366×768 screen less its task bar and
+// title bar, and even at their smallest each grid shows three lines.
+TEST_F(RepairFormTest, TheFormsFitTheScreenAndShowThreeLinesPerGrid) {
+    for (const bool estimate : {false, true}) {
+        SCOPED_TRACE(estimate ? "estimate" : "order");
+        std::unique_ptr<TF_wx_wxd> form;
+        if (estimate)
+            form = std::make_unique<TF_wx_Quotations>(dm(), messages);
+        else
+            form = std::make_unique<TF_wx_wxd>(dm(), messages);
+        EXPECT_LE(form->height(), 768 - 40 - 30);
+        EXPECT_LE(form->width(), 1366);
+        form->show();
+        form->resize(form->minimumSizeHint());
+        QApplication::processEvents();
+        EXPECT_LE(form->height(), 768 - 40 - 30);
+        for (LineGrid* grid : {form->DBGridEh1, form->DBGridEh2})
+            EXPECT_GE(grid->viewport()->height(), 3 * grid->verticalHeader()->defaultSectionSize())
+                << grid->objectName().toStdString();
+        form->hide();
     }
 }

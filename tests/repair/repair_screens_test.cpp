@@ -257,6 +257,11 @@ TEST_F(RepairScreensTest, FactoryRepairRegistersListsAndCompletes) {
     form.Save();
     EXPECT_EQ(messages.log.back().text, "配件编号不存在，请重新选择配件！");
     form.AdvEdit4->setText(QStringLiteral("00002"));
+    // A number of days that is none names its field.
+    form.AdvEdit5->setText(QStringLiteral("1.5"));
+    form.Save();
+    EXPECT_TRUE(messages.log.back().text.startsWith("维修时间")) << messages.log.back().text.toStdString();
+    EXPECT_EQ(count("select count(*) from FcWx"), 0);
     form.AdvEdit5->setText(QStringLiteral("0"));
     form.Memo1->setPlainText(QStringLiteral("漏油，'急'"));
     form.Save();

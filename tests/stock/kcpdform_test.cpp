@@ -231,3 +231,39 @@ TEST_F(KcPdFormTest, ClosingWithLinesAsksToSaveThem) {
     EXPECT_TRUE(f.FormCloseQuery());
     EXPECT_EQ(count("select count(*) from StockPD where PD_BZ='月底'"), 2);
 }
+
+// The close question offers 是, 否 and 取消 (default 否): 取消 keeps the
+// form open with nothing written, 否 closes leaving the rows as they are,
+// 是 saves the header and closes.
+TEST_F(KcPdFormTest, TheCloseQuestionsCancelKeepsTheFormOpen) {
+    using Answer = Messages::Answer;
+    struct Case {
+        Answer answer;
+        bool closed;
+        int remarked; // rows carrying the typed remark afterwards
+    };
+    for (const Case& c : {Case{Answer::Cancel, false, 0}, Case{Answer::No, true, 0}, Case{Answer::Yes, true, 2}}) {
+        SCOPED_TRACE(int(c.answer));
+        TF_KcPd& f = open();
+        newSheetOfPositiveStock();
+        choose(f.AdvComboBox1, QStringLiteral("张三"));
+        f.AdvEdit2->setText(QStringLiteral("盘点%1").arg(int(c.answer)));
+        messages.log.clear();
+        messages.answer(c.answer);
+        EXPECT_EQ(f.close(), c.closed);
+        QApplication::processEvents();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].kind, QStringLiteral("questionWithCancel"));
+        EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统提示"));
+        EXPECT_EQ(messages.log[0].text, QStringLiteral("有配件正在盘点是否保存数据?"));
+        EXPECT_EQ(f.isVisible(), !c.closed);
+        EXPECT_EQ(count("select count(*) from StockPD where PD_BZ=:v0", {f.AdvEdit2->text()}), c.remarked);
+        EXPECT_EQ(count("select count(*) from StockPD where PDZT=0"), 2) << "the sheet's rows stay";
+        if (!c.closed) {
+            // Asked again, 是 closes it.
+            messages.answer(Answer::Yes);
+            EXPECT_TRUE(f.close());
+        }
+        exec("delete from StockPD");
+    }
+}

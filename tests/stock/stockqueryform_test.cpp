@@ -1,11 +1,16 @@
 #include "TF_ChangeCB.h"
 #include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
+#include "bandedheader.h"
+#include "datagrid.h"
 #include "modals.h"
 #include "numberedit.h"
 #include "sqllist.h"
 #include "stockfixture.h"
 
+#include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -64,6 +69,54 @@ TEST_F(StockQueryFormTest, DistributionRebuildsWhileItsListIsShown) {
     }
 }
 
+// The distribution and period grids draw their group titles as bands
+// ("配件信息" over 配件编码 …, each warehouse over its five columns); the
+// distribution's footer sums quantities and totals, never unit prices.
+TEST_F(StockQueryFormTest, DistributionAndPeriodGridsShowBandedTitlesAndSumNoPrices) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',2,6,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.resize(1200, 600);
+    form.show();
+    form.setActiveView(TF_KC_Stock::DistributionView);
+    form.query();
+    QApplication::processEvents();
+    ASSERT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+    DataGrid* g = form.Distribution->grid();
+    auto* header = qobject_cast<BandedHeader*>(g->horizontalHeader());
+    ASSERT_TRUE(header);
+    using Span = std::pair<int, int>;
+    const auto bandOf = [&](const char* field) {
+        const int c = g->columnOfField(QString::fromLatin1(field));
+        return std::make_pair(header->groupOfSection(c), header->bandSpan(c));
+    };
+    EXPECT_EQ(bandOf("P_Name"), std::make_pair(QStringLiteral("配件信息"), Span(0, 3)));
+    EXPECT_EQ(bandOf("F_080000_cb").first, QStringLiteral("总库"));
+    EXPECT_EQ(bandOf("F_080000_cb").second.second - bandOf("F_080000_cb").second.first, 4);
+    EXPECT_EQ(bandOf("F_080001_sl").first, QStringLiteral("分库"));
+    EXPECT_EQ(bandOf("cbzj"), std::make_pair(QStringLiteral("合计"), Span(14, 16)));
+    // The frozen part columns carry their band too.
+    ASSERT_TRUE(g->frozenView());
+    auto* frozenHeader = qobject_cast<BandedHeader*>(g->frozenView()->horizontalHeader());
+    ASSERT_TRUE(frozenHeader);
+    EXPECT_EQ(frozenHeader->bandSpan(0), Span(0, 3));
+
+    const auto footer = [&](const char* field) { return g->footerText(g->columnOfField(QString::fromLatin1(field))); };
+    EXPECT_EQ(footer("F_080000_sl"), QStringLiteral("4"));
+    EXPECT_EQ(footer("F_080001_cbzj"), QStringLiteral("12.00"));
+    EXPECT_EQ(footer("sl"), QStringLiteral("6"));
+    for (const char* price : {"F_080000_cb", "F_080000_xsj", "F_080001_cb", "F_080001_xsj"})
+        EXPECT_EQ(footer(price), QString()) << price;
+
+    form.setActiveView(TF_KC_Stock::PeriodView);
+    form.query();
+    DataGrid* p = form.Period->grid();
+    auto* periodHeader = qobject_cast<BandedHeader*>(p->horizontalHeader());
+    ASSERT_TRUE(periodHeader);
+    EXPECT_EQ(periodHeader->bandSpan(p->columnOfField("qcje")), Span(4, 5));
+    EXPECT_EQ(periodHeader->groupOfSection(p->columnOfField("rksl")), QStringLiteral("本期入库"));
+    EXPECT_GE(periodHeader->height(), 2 * p->fontMetrics().height());
+}
+
 TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
     exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,wx_zt) "
          "values('W1',6,'00001',80,2,0,:v0,'总库',1)",
@@ -81,6 +134,37 @@ TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
     detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText(QStringLiteral("总库")));
     EXPECT_EQ(detail.QuantityLabel->text(), QStringLiteral("4"));
     EXPECT_EQ(detail.List->rowCount(), 1);
+}
+
+// The detail window shows its controls side by side, none over another, and
+// the frozen number and moment columns whole.
+TEST_F(StockQueryFormTest, TheDetailWindowsControlsAndFrozenColumnsAreNotCut) {
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('XS2024121548-0001',4,'00001',9,1,5,:v0,'总库')",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.show();
+    detail.runQuery();
+    QApplication::processEvents();
+    QList<QWidget*> controls;
+    for (QWidget* w : detail.findChildren<QWidget*>())
+        if (w->isVisible() && w->parentWidget() == &detail &&
+            (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+             qobject_cast<QAbstractSpinBox*>(w)))
+            controls << w;
+    ASSERT_GE(controls.size(), 10);
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->metaObject()->className() << " " << controls[i]->property("text").toString().toStdString()
+                << " / " << controls[j]->metaObject()->className() << " "
+                << controls[j]->property("text").toString().toStdString();
+    DataGrid* g = detail.List->grid();
+    ASSERT_EQ(detail.List->rowCount(), 1);
+    for (const char* field : {"id", "Date_Time"}) {
+        const int c = g->columnOfField(QString::fromLatin1(field));
+        EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(g->displayText(0, c)) + 8) << field;
+    }
 }
 
 } // namespace
