@@ -1,10 +1,16 @@
-#include "TF_DocumentForm.h"
 #include "TF_Hint.h"
+#include "TF_Set_Settlement.h"
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include "TF_DocumentForm.h"
+#include "TF_SelectSP.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
-#include "TF_SelectSP.h"
 #include "TF_SetItemsAdd.h"
-#include "TF_Set_Settlement.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_wxd.h"
 #include "formkit.h"
@@ -19,16 +25,10 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QCoreApplication>
-#include <QMenu>
-#include <QTimer>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -320,136 +320,6 @@ TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
     EXPECT_EQ(form.AdvEdit9->value(), C("122.5"));
 }
 
-namespace {
-
-// "该客户维修记录": the order's customer's earlier labour lines, newest
-// first, read when the page is shown; other customers' lines are not there.
-TEST_F(RepairFormTest, ThePickerListsTheCustomersEarlierLabourNewestFirst) {
-    exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,C_ZT) "
-         "values('00003','别家车行',0,0,'维修客户')");
-    struct Earlier {
-        QDate date;
-        const char* customer;
-        const char* item;
-        double hours;
-        const char* charge;
-        const char* mechanic;
-    };
-    const Earlier earlier[] = {
-        {QDate(2024, 1, 10), "00002", "R01", 2, "35", "李师傅"},
-        {QDate(2024, 2, 20), "00002", "R02", 1.5, "50", "张三"},
-        {QDate(2024, 2, 25), "00003", "R01", 1, "35", "李师傅"},
-    };
-    QStringList numbers;
-    for (const Earlier& e : earlier) {
-        Repair::RepairHeader h = header(e.date);
-        h.customerId = e.customer;
-        h.customerName = e.customer == QStringLiteral("00002") ? "鸿运车行" : "别家车行";
-        labour(h, e.item, e.hours, e.charge, e.mechanic);
-        Repair::RepairOrder o = order(h);
-        ASSERT_EQ(post(o).status, Repair::PostResult::Status::Posted);
-        numbers << o.header.number;
-    }
-
-    TF_wx_wxd form(dm(), messages);
-    fillHeader(form);
-    ModalScript script;
-    script.then<TF_SelectItems>([&](TF_SelectItems& picker) {
-        EXPECT_EQ(picker.PageControl1->currentIndex(), 0);
-        EXPECT_EQ(picker.PageControl1->tabText(1), "该客户维修记录");
-        EXPECT_EQ(picker.History->rowCount(), 0) << "read only when its page is shown";
-        picker.PageControl1->setCurrentIndex(1);
-        ASSERT_EQ(picker.History->rowCount(), 2);
-        QStringList titles;
-        QAbstractItemModel* m = picker.History->grid()->model();
-        for (int c = 0; c < m->columnCount(); ++c)
-            titles << m->headerData(c, Qt::Horizontal).toString();
-        EXPECT_EQ(titles, (QStringList{"维修日期", "单据号", "维修项目编号", "维修项目名称", "标准工时",
-                                       "每工时收费", "工时费", "主修人", "备注"}));
-        QList<QStringList> shown;
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList row;
-            for (const char* f : {"id", "P_ID", "R_Name", "sl", "ze", "Personnel_Name_wx"})
-                row << m->index(r, picker.History->model()->fields().indexOf(f))
-                           .data(Qt::EditRole)
-                           .toString();
-            shown << row;
-        }
-        EXPECT_EQ(shown, (QList<QStringList>{{numbers[1], "R02", "保养", "1.5", "75", "张三"},
-                                             {numbers[0], "R01", "换刹车片", "2", "70", "李师傅"}}));
-        EXPECT_TRUE(m->index(0, 0).data(Qt::EditRole).toString().startsWith("2024-02-20"));
-        EXPECT_EQ(picker.History->grid()->footerText(6), "145.00");
-        picker.reject();
-    });
-    form.AddLabour();
-    EXPECT_TRUE(messages.log.empty());
-
-    // A customer without repairs: an empty page.
-    TF_SelectItems none(dm(), messages, form.number());
-    none.setCustomer("00001");
-    none.PageControl1->setCurrentIndex(1);
-    EXPECT_EQ(none.History->rowCount(), 0);
-}
-
-} // namespace
-// A part line's quantity is a whole number above 0 on the order and on the
-// estimate, in the grid and in the part panel, with the order's own texts;
-// the line keeps what it had.
-TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) {
-    struct Case {
-        const char* typed;
-        const char* refusal; // empty: taken
-    };
-    const Case cases[] = {
-        {"0", "数量必须大于0！"},
-        {"-5", "数量不能为负数，请重新输入！"},
-        {"2.5", "数量只能是整数，请重新输入！"},
-        {"abc", "数量不是有效的数字，请重新输入！"},
-        {"3", ""},
-    };
-    for (const bool estimate : {false, true}) {
-        std::unique_ptr<TF_wx_wxd> form = estimate ? std::make_unique<TF_wx_Quotations>(dm(), messages)
-                                                   : std::make_unique<TF_wx_wxd>(dm(), messages);
-        form->show();
-        const qint64 line = ScratchLines::add(db(), form->number(), "admin", "00001", 2, C("45"));
-        form->OpenPJ();
-        auto stored = [&] { return scalar("select SL from T_Table where Auto_ID=:v0", {line}).toDouble(); };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(estimate ? "estimate " : "order ") + c.typed);
-            exec("update T_Table set SL=2 where Auto_ID=:v0", {line});
-            form->OpenPJ();
-            messages.log.clear();
-            ASSERT_TRUE(form->DBGridEh1->setCurrentCell(line, "sl"));
-            const QString typed = QString::fromLatin1(c.typed);
-            QTest::keyClicks(form->DBGridEh1, typed.left(1));
-            QWidget* editor = form->DBGridEh1->indexWidget(form->DBGridEh1->currentIndex());
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, typed.mid(1));
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();
-            if (!*c.refusal) {
-                EXPECT_TRUE(messages.log.empty());
-                EXPECT_EQ(stored(), 3);
-                continue;
-            }
-            ASSERT_EQ(messages.log.size(), 1u);
-            EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.refusal));
-            EXPECT_EQ(stored(), 2);
-        }
-        // The part panel takes whole numbers only; 0 is refused there too.
-        messages.log.clear();
-        form->DBGridEh1->setCurrentCell(line, "sl");
-        form->EditPart();
-        ASSERT_TRUE(form->Panel3->isVisible());
-        form->AdvEdit16->setValue(0);
-        form->PartPanelOk();
-        ASSERT_EQ(messages.log.size(), 1u);
-        EXPECT_EQ(messages.log[0].text, "数量必须大于0！");
-        EXPECT_TRUE(form->Panel3->isVisible());
-        EXPECT_EQ(stored(), 3);
-        form->AdvEdit16->setValue(4);
-        form->PartPanelOk();
-        EXPECT_EQ(stored(), 4);
 // A fresh set has no settlement method: the "+" beside 付款方式 adds one on
 // the spot, which the order then takes, and the order can be kept as a draft.
 TEST_F(RepairFormTest, TheFirstOrderOfAFreshSetAddsItsSettlementMethod) {
@@ -613,5 +483,138 @@ TEST_F(RepairFormTest, TheFormsFitTheScreenAndShowThreeLinesPerGrid) {
             EXPECT_GE(grid->viewport()->height(), 3 * grid->verticalHeader()->defaultSectionSize())
                 << grid->objectName().toStdString();
         form->hide();
+    }
+}
+
+namespace {
+
+// "该客户维修记录": the order's customer's earlier labour lines, newest
+// first, read when the page is shown; other customers' lines are not there.
+TEST_F(RepairFormTest, ThePickerListsTheCustomersEarlierLabourNewestFirst) {
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,C_ZT) "
+         "values('00003','别家车行',0,0,'维修客户')");
+    struct Earlier {
+        QDate date;
+        const char* customer;
+        const char* item;
+        double hours;
+        const char* charge;
+        const char* mechanic;
+    };
+    const Earlier earlier[] = {
+        {QDate(2024, 1, 10), "00002", "R01", 2, "35", "李师傅"},
+        {QDate(2024, 2, 20), "00002", "R02", 1.5, "50", "张三"},
+        {QDate(2024, 2, 25), "00003", "R01", 1, "35", "李师傅"},
+    };
+    QStringList numbers;
+    for (const Earlier& e : earlier) {
+        Repair::RepairHeader h = header(e.date);
+        h.customerId = e.customer;
+        h.customerName = e.customer == QStringLiteral("00002") ? "鸿运车行" : "别家车行";
+        labour(h, e.item, e.hours, e.charge, e.mechanic);
+        Repair::RepairOrder o = order(h);
+        ASSERT_EQ(post(o).status, Repair::PostResult::Status::Posted);
+        numbers << o.header.number;
+    }
+
+    TF_wx_wxd form(dm(), messages);
+    fillHeader(form);
+    ModalScript script;
+    script.then<TF_SelectItems>([&](TF_SelectItems& picker) {
+        EXPECT_EQ(picker.PageControl1->currentIndex(), 0);
+        EXPECT_EQ(picker.PageControl1->tabText(1), "该客户维修记录");
+        EXPECT_EQ(picker.History->rowCount(), 0) << "read only when its page is shown";
+        picker.PageControl1->setCurrentIndex(1);
+        ASSERT_EQ(picker.History->rowCount(), 2);
+        QStringList titles;
+        QAbstractItemModel* m = picker.History->grid()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, (QStringList{"维修日期", "单据号", "维修项目编号", "维修项目名称", "标准工时",
+                                       "每工时收费", "工时费", "主修人", "备注"}));
+        QList<QStringList> shown;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (const char* f : {"id", "P_ID", "R_Name", "sl", "ze", "Personnel_Name_wx"})
+                row << m->index(r, picker.History->model()->fields().indexOf(f))
+                           .data(Qt::EditRole)
+                           .toString();
+            shown << row;
+        }
+        EXPECT_EQ(shown, (QList<QStringList>{{numbers[1], "R02", "保养", "1.5", "75", "张三"},
+                                             {numbers[0], "R01", "换刹车片", "2", "70", "李师傅"}}));
+        EXPECT_TRUE(m->index(0, 0).data(Qt::EditRole).toString().startsWith("2024-02-20"));
+        EXPECT_EQ(picker.History->grid()->footerText(6), "145.00");
+        picker.reject();
+    });
+    form.AddLabour();
+    EXPECT_TRUE(messages.log.empty());
+
+    // A customer without repairs: an empty page.
+    TF_SelectItems none(dm(), messages, form.number());
+    none.setCustomer("00001");
+    none.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(none.History->rowCount(), 0);
+}
+
+} // namespace
+// A part line's quantity is a whole number above 0 on the order and on the
+// estimate, in the grid and in the part panel, with the order's own texts;
+// the line keeps what it had.
+TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) {
+    struct Case {
+        const char* typed;
+        const char* refusal; // empty: taken
+    };
+    const Case cases[] = {
+        {"0", "数量必须大于0！"},
+        {"-5", "数量不能为负数，请重新输入！"},
+        {"2.5", "数量只能是整数，请重新输入！"},
+        {"abc", "数量不是有效的数字，请重新输入！"},
+        {"3", ""},
+    };
+    for (const bool estimate : {false, true}) {
+        std::unique_ptr<TF_wx_wxd> form = estimate ? std::make_unique<TF_wx_Quotations>(dm(), messages)
+                                                   : std::make_unique<TF_wx_wxd>(dm(), messages);
+        form->show();
+        const qint64 line = ScratchLines::add(db(), form->number(), "admin", "00001", 2, C("45"));
+        form->OpenPJ();
+        auto stored = [&] { return scalar("select SL from T_Table where Auto_ID=:v0", {line}).toDouble(); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(estimate ? "estimate " : "order ") + c.typed);
+            exec("update T_Table set SL=2 where Auto_ID=:v0", {line});
+            form->OpenPJ();
+            messages.log.clear();
+            ASSERT_TRUE(form->DBGridEh1->setCurrentCell(line, "sl"));
+            const QString typed = QString::fromLatin1(c.typed);
+            QTest::keyClicks(form->DBGridEh1, typed.left(1));
+            QWidget* editor = form->DBGridEh1->indexWidget(form->DBGridEh1->currentIndex());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, typed.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (!*c.refusal) {
+                EXPECT_TRUE(messages.log.empty());
+                EXPECT_EQ(stored(), 3);
+                continue;
+            }
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(stored(), 2);
+        }
+        // The part panel takes whole numbers only; 0 is refused there too.
+        messages.log.clear();
+        form->DBGridEh1->setCurrentCell(line, "sl");
+        form->EditPart();
+        ASSERT_TRUE(form->Panel3->isVisible());
+        form->AdvEdit16->setValue(0);
+        form->PartPanelOk();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].text, "数量必须大于0！");
+        EXPECT_TRUE(form->Panel3->isVisible());
+        EXPECT_EQ(stored(), 3);
+        form->AdvEdit16->setValue(4);
+        form->PartPanelOk();
+        EXPECT_EQ(stored(), 4);
     }
 }
