@@ -56,7 +56,7 @@ QSize BandedHeader::sectionSizeFromContents(int logicalIndex) const {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     if (orientation() != Qt::Horizontal || !model()) return size;
     const QString full = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    if (!full.contains(kSeparator)) return size;
+    if (groupOf(full).isEmpty()) return size;
     // The title alone is as wide as the column needs; the band adds a row.
     const QFontMetrics fm = fontMetrics();
     size.setWidth(size.width() - fm.horizontalAdvance(full) + fm.horizontalAdvance(titleOf(full)));
@@ -70,11 +70,11 @@ void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logica
         return;
     }
     const QString full = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    if (!full.contains(kSeparator)) {
+    const QString group = groupOf(full);
+    if (group.isEmpty()) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
-    const QString group = groupOf(full);
     const int bandHeight = rect.height() / 2;
 
     // The title, with the sort marker, in the lower half.
@@ -84,8 +84,8 @@ void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     title.text = titleOf(full);
     style()->drawControl(QStyle::CE_Header, &title, painter, this);
 
-    // This column's piece of the band: the band is drawn over the whole
-    // group and cut to the column, so the pieces join into one.
+    // This column's share of the band: the band is drawn over the whole
+    // group and cut to the column, so the shares join into one.
     const auto [first, last] = bandSpan(logicalIndex);
     const int here = sectionViewportPosition(logicalIndex);
     const int left = rect.left() + sectionViewportPosition(this->logicalIndex(first)) - here;

@@ -14,7 +14,7 @@ public:
     explicit BandedHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     // "配件信息|配件编码" gives "配件信息" and "配件编码"; a title without
-    // "|" has no group.
+    // "|" (or with nothing before it) has no group.
     static QString groupOf(const QString& title);
     static QString titleOf(const QString& title);
 
