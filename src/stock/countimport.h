@@ -56,8 +56,9 @@ StockCount::Sheet newSheet(const QSqlDatabase& db, const QString& warehouse, con
 // ("盘点数量不是数字") or negative ("盘点数量不能小于0！"). A code repeated
 // or already on the sheet adds one more line. Lines: "导入配件：" + code +
 // "成功" / "失败，失败原因：…", then "导入配件完成；导入成功" + n + "个，导入失败"
-// + m + "个".
+// + m + "个". The first line written to a sheet not stored yet confirms its
+// number (StockCount::confirmNumber): `sheet` holds the number stored under.
 SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const SheetImport::Mapping& mapping,
-                         const StockCount::Sheet& sheet, const SheetImport::Progress& progress = {});
+                         StockCount::Sheet& sheet, const SheetImport::Progress& progress = {});
 
 } // namespace CountImport

@@ -46,6 +46,7 @@ protected:
         Purchase::PurchaseHeader h;
         h.kind = kind;
         h.number = *Purchase::nextNumber(db(), kind, QDate(2024, 3, 5), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 5);
         h.supplierId = QStringLiteral("00001");
         h.supplierName = QStringLiteral("华通汽配");
@@ -53,7 +54,7 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         Purchase::PurchaseDocument doc = Purchase::load(db(), h);
         doc.header.paid = C(paid);
         doc.header.discount = C(discount);
@@ -68,6 +69,7 @@ protected:
                      const char* price, const char* received, const char* discount = "0") {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, QDate(2024, 3, 6), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 6);
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -76,7 +78,7 @@ protected:
         h.settlement = QStringLiteral("现金");
         h.dueDate = h.date.addMonths(1);
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         Sales::SalesDocument doc = Sales::load(db(), kind, h);
         doc.header.received = C(received);
         doc.header.discount = C(discount);
@@ -92,12 +94,13 @@ protected:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db(), kind, QDate(2024, 3, 7), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 7);
         h.warehouse = ware;
         if (kind == StockDocument::Kind::Transfer) h.receiving = QStringLiteral("分库");
         h.handler = QStringLiteral("张三");
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         StockDocument::Document doc = StockDocument::load(db(), h);
         ScriptedMessages messages;
         messages.answer(true);
