@@ -300,6 +300,7 @@ void postSale20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit
         if (!commit) outer.emplace(dm.db()); // the posting joins it, and it rolls back
         Sales::SalesHeader h;
         h.number = Sales::nextNumber(dm.db(), Sales::Kind::Sale, date, ctx).value_or(QString());
+        h.linesKey = dm.newLinesKey();
         h.date = date;
         h.customerId = g_shop.customers[next % g_shop.customers.size()];
         h.customerName = QStringLiteral("客户");
@@ -307,8 +308,8 @@ void postSale20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (int line = 0; line < 20; ++line)
-            ScratchLines::add(dm.db(), h.number, ctx.OperatorName, g_shop.parts[next++ % g_shop.parts.size()],
-                              1, Currency::fromUnits(10));
+            ScratchLines::add(dm.db(), h.linesKey, ctx.OperatorName,
+                              g_shop.parts[next++ % g_shop.parts.size()], 1, Currency::fromUnits(10));
         Sales::SalesDocument doc = Sales::load(dm.db(), Sales::Kind::Sale, h);
         doc.header.received = doc.due() - Currency::fromUnits(50);
         state.ResumeTiming();
@@ -341,6 +342,7 @@ void postPurchase20(benchmark::State& state, TDM& dm, std::size_t& next, bool co
         if (!commit) outer.emplace(dm.db()); // the posting joins it, and it rolls back
         Purchase::PurchaseHeader h;
         h.number = Purchase::nextNumber(dm.db(), Purchase::Kind::Purchase, date, ctx).value_or(QString());
+        h.linesKey = dm.newLinesKey();
         h.date = date;
         h.supplierId = supplier;
         h.supplierName = QStringLiteral("供货商");
@@ -348,8 +350,8 @@ void postPurchase20(benchmark::State& state, TDM& dm, std::size_t& next, bool co
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (int line = 0; line < 20; ++line)
-            ScratchLines::add(dm.db(), h.number, ctx.OperatorName, g_shop.parts[next++ % g_shop.parts.size()],
-                              2, Currency::fromUnits(9));
+            ScratchLines::add(dm.db(), h.linesKey, ctx.OperatorName,
+                              g_shop.parts[next++ % g_shop.parts.size()], 2, Currency::fromUnits(9));
         Purchase::PurchaseDocument doc = Purchase::load(dm.db(), h);
         doc.header.paid = doc.payable() - Currency::fromUnits(50);
         state.ResumeTiming();
@@ -382,6 +384,7 @@ void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
                                  "values('R-BENCH','基准工时',1,50,5)"));
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(dm.db(), date, QTime(18, 0, 0));
+        h.linesKey = dm.newLinesKey();
         h.date = date;
         h.pickupDate = date;
         h.customerId = g_shop.customers[next % g_shop.customers.size()];
@@ -390,13 +393,13 @@ void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (int line = 0; line < 20; ++line)
-            ScratchLines::add(dm.db(), h.number, ctx.OperatorName, g_shop.parts[next++ % g_shop.parts.size()],
-                              1, Currency::fromUnits(10));
+            ScratchLines::add(dm.db(), h.linesKey, ctx.OperatorName,
+                              g_shop.parts[next++ % g_shop.parts.size()], 1, Currency::fromUnits(10));
         for (int line = 0; line < 5; ++line)
             Sql::exec(dm.db(),
                       QStringLiteral("insert into T_Table(id,U_Name,P_ID,SL,DJ,ze,wx_zt,Personnel_Name) "
                                      "values(:v0,'admin','R-BENCH',1,50,50,1,'李师傅')"),
-                      {h.number});
+                      {h.linesKey});
         Repair::RepairOrder order = Repair::load(dm.db(), h);
         order.header.received = order.total() - Currency::fromUnits(50);
         state.ResumeTiming();
@@ -580,12 +583,13 @@ void registerCounts() {
             StockCount::Sheet sheet =
                 StockCount::createEmpty(dm.db(), warehouse, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0))).sheet;
             sheet.handler = QStringLiteral("张三");
+            const QString linesKey = dm.newLinesKey();
             for (int line = 0; line < 20; ++line)
                 Sql::exec(dm.db(),
                           QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) "
                                          "values(:v0,:v1,:v2,8,'admin',0)"),
-                          {sheet.number, g_shop.parts[next++ % g_shop.parts.size()], line % 3});
-            StockCount::addPickedLines(dm.db(), sheet);
+                          {linesKey, g_shop.parts[next++ % g_shop.parts.size()], line % 3});
+            StockCount::addPickedLines(dm.db(), sheet, linesKey);
             ScriptedMessages messages;
             messages.answer(true);
             state.ResumeTiming();

@@ -5,6 +5,7 @@
 #include "often.h"
 #include "operators.h"
 #include "password.h"
+#include "scratchlines.h"
 #include "sql.h"
 #include "tdm.h"
 #include "upgrade.h"
@@ -60,8 +61,11 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
             ctx.OperatorRights[static_cast<std::size_t>(g)] = q.value(g + 1).toString();
     }
 
-    Sql::exec(db, QStringLiteral("delete from T_Table where U_Name=:v0 collate binary"), {ctx.OperatorName});
-    Sql::exec(db, QStringLiteral("delete from T_Table1 where U_Name=:v0 collate binary"), {ctx.OperatorName});
+    // The operator's entry lines left by copies of the program that ended;
+    // those of the copies still running (the operator may work at two
+    // counters) stay with their forms.
+    ScratchLines::sweep(db, ctx.OperatorName, [&dm](const QString& token) { return dm.copyRunning(token); });
+    dm.sweepCopyMarks();
     Sql::exec(db,
               QStringLiteral("delete from StockPD where (Personnel_Name=:v0 or Personnel_Name is null) "
                              "and U_Name=:v1 collate binary"),

@@ -13,6 +13,10 @@ QString dailyNumber(const QString& prefix, const QDate& date, const QString& ope
 }
 } // namespace
 
+QString movedText(const QString& storedNumber) {
+    return QStringLiteral("单据号已被占用，本单已保存为：%1").arg(storedNumber);
+}
+
 std::optional<QString> nextDaily(const QSqlDatabase& db, const QString& prefix, int kind, const QDate& date,
                                  const QString& operatorName, const QString& operatorId) {
     // The document date leads the stored stamp, so the day is a range on it.

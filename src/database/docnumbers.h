@@ -19,6 +19,10 @@ namespace DocNumbers {
 inline const QString DayFullText =
     QStringLiteral("本操作员当天的单据号已经用完（每天最多9999张），请更改单据日期！");
 
+// Shown when a posting or a save found the number on the form taken by
+// another document meanwhile and stored the document under the next free one.
+QString movedText(const QString& storedNumber);
+
 // The next number of a daily series: one more than the greatest serial (the
 // last four characters) of the operator's posted movements of `kind` whose
 // document date is `date`, moved on past any number already in use by a

@@ -25,7 +25,7 @@ QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time) {
     });
 }
 
-void save(const QSqlDatabase& db, const DraftHeader& header, const QString& docNo, QString& draftId,
+void save(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey, QString& draftId,
           const QTime& time) {
     Transaction tx(db);
     if (draftId.isEmpty()) draftId = newId(db, header.date, time);
@@ -39,15 +39,15 @@ void save(const QSqlDatabase& db, const DraftHeader& header, const QString& docN
                        "from T_Table where id=:v10 order by Auto_ID"),
         {draftId, header.warehouse, header.partnerId, header.kind, header.partnerName,
          header.date.toString(QStringLiteral("yyyy-MM-dd")), header.invoiceNo, int(dsOpen), header.handler,
-         header.remark, docNo});
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {docNo});
+         header.remark, linesKey});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
     tx.commit();
 }
 
-bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& docNo) {
+bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& linesKey) {
     // What the document posts of each part, added in exact decimals.
     QHash<QString, double> posted;
-    QSqlQuery lines = Sql::exec(db, QStringLiteral("select P_ID,SL from T_Table where id=:v0"), {docNo});
+    QSqlQuery lines = Sql::exec(db, QStringLiteral("select P_ID,SL from T_Table where id=:v0"), {linesKey});
     while (Sql::next(lines)) {
         double& sum = posted[partKey(lines.value(0).toString())];
         sum = Quantity::add(sum, Quantity::fromVariant(lines.value(1)));

@@ -27,21 +27,21 @@ struct DraftHeader {
 // Throws DbError.
 QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time);
 
-// Stores the lines of document `docNo` (T_Table) as draft `draftId` in one
+// Stores the entry form's lines (T_Table under `linesKey`) as draft `draftId` in one
 // transaction: a new id is made first when `draftId` is empty (and kept in
 // it even when the save then fails, so the next attempt writes the same
 // draft), the draft's earlier rows (its id under its kind; rows of another
 // kind are never touched) are replaced, and the lines leave T_Table.
 // `time` is the wall-clock time of the save. Throws DbError (nothing written).
-void save(const QSqlDatabase& db, const DraftHeader& header, const QString& docNo, QString& draftId,
+void save(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey, QString& draftId,
           const QTime& time = QTime::currentTime());
 
-// Subtracts the lines of document `docNo` (T_Table) from draft `draftId`:
+// Subtracts the entry form's lines (T_Table under `linesKey`) from draft `draftId`:
 // per part, the sum of the document's quantities of that part is taken from
 // the draft's rows of the part in their order, none going below 0. When the
 // remaining quantities then add up to exactly 0 the draft is marked posted.
 // Runs in the caller's transaction. Returns true when the draft is now
 // posted. Throws DbError.
-bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& docNo);
+bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& linesKey);
 
 } // namespace Drafts

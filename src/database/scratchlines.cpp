@@ -1,23 +1,52 @@
 #include "scratchlines.h"
 
+#include "copylock.h"
 #include "sql.h"
+
+#include <QSet>
 
 namespace ScratchLines {
 
-Statement gridStatement(const QString& docNo) {
+namespace {
+
+const QLatin1Char kKeyMark('~');
+constexpr int kTokenLength = 16;
+
+// Every key of a token lies in ["~token-", "~token."): a range the index on
+// id serves.
+QVariantList keyRange(const QString& token) {
+    const QString stem = kKeyMark + token;
+    return {stem + QLatin1Char('-'), stem + QLatin1Char('.')};
+}
+
+} // namespace
+
+QString key(const QString& copyToken, quint64 serial) {
+    return kKeyMark + copyToken + QLatin1Char('-') + QString::number(serial);
+}
+
+QString tokenOf(const QString& id) {
+    if (!id.startsWith(kKeyMark) || id.size() < kTokenLength + 3 ||
+        id.at(kTokenLength + 1) != QLatin1Char('-'))
+        return {};
+    const QString token = id.mid(1, kTokenLength);
+    return CopyLock::isToken(token) ? token : QString();
+}
+
+Statement gridStatement(const QString& linesKey) {
     return {
         QStringLiteral("select Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,P_Address,"
                        "P_Import,dj,sl,dj*sl as zje,bz from T_Table,PartBasic "
                        "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by Auto_ID"),
-        {docNo}};
+        {linesKey}};
 }
 
-qint64 add(const QSqlDatabase& db, const QString& docNo, const QString& operatorName, const QString& partId,
-           double qty, Currency price, const QString& remark) {
+qint64 add(const QSqlDatabase& db, const QString& linesKey, const QString& operatorName,
+           const QString& partId, double qty, Currency price, const QString& remark) {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("insert into T_Table(id,U_Name,P_ID,SL,DJ,bz) "
                                            "values(:v0,:v1,:v2,:v3,:v4,:v5)"),
-                            {docNo, operatorName, partId, qty, price.toVariant(), remark});
+                            {linesKey, operatorName, partId, qty, price.toVariant(), remark});
     return q.lastInsertId().toLongLong();
 }
 
@@ -42,16 +71,12 @@ void remove(const QSqlDatabase& db, qint64 autoId) {
     Sql::exec(db, QStringLiteral("delete from T_Table where Auto_ID=:v0"), {autoId});
 }
 
-void renumber(const QSqlDatabase& db, const QString& from, const QString& to) {
-    Sql::exec(db, QStringLiteral("update T_Table set id=:v0 where id=:v1"), {to, from});
+void clear(const QSqlDatabase& db, const QString& linesKey) {
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
 }
 
-void clear(const QSqlDatabase& db, const QString& docNo) {
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {docNo});
-}
-
-std::vector<ScratchLine> read(const QSqlDatabase& db, const QString& docNo) {
-    const Statement st = gridStatement(docNo);
+std::vector<ScratchLine> read(const QSqlDatabase& db, const QString& linesKey) {
+    const Statement st = gridStatement(linesKey);
     QSqlQuery q = Sql::exec(db, st.sql, st.params);
     std::vector<ScratchLine> lines;
     while (Sql::next(q)) {
@@ -65,6 +90,52 @@ std::vector<ScratchLine> read(const QSqlDatabase& db, const QString& docNo) {
         lines.push_back(l);
     }
     return lines;
+}
+
+int sweep(const QSqlDatabase& db, const QString& operatorName,
+          const std::function<bool(const QString& token)>& running) {
+    Transaction tx(db);
+    int deleted = 0;
+    for (const char* table : {"T_Table", "T_Table1"}) {
+        const QString name = QString::fromLatin1(table);
+        // Names are compared exactly, as the login compares them.
+        QSet<QString> ended;
+        QStringList unkeyed;
+        bool nullId = false;
+        QSqlQuery ids = Sql::exec(
+            db, QStringLiteral("select distinct id from %1 where U_Name=:v0 collate binary").arg(name),
+            {operatorName});
+        while (Sql::next(ids)) {
+            const QVariant id = ids.value(0);
+            const QString token = tokenOf(id.toString());
+            if (id.isNull())
+                nullId = true;
+            else if (token.isEmpty())
+                unkeyed << id.toString(); // kept under no form's key: no running form reads it
+            else if (!ended.contains(token) && !running(token))
+                ended.insert(token);
+        }
+        ids.finish();
+        for (const QString& token : ended) {
+            QVariantList params = keyRange(token);
+            params << operatorName;
+            deleted += Sql::execCount(
+                db,
+                QStringLiteral("delete from %1 where id>=:v0 and id<:v1 and U_Name=:v2 collate binary")
+                    .arg(name),
+                params);
+        }
+        for (const QString& id : unkeyed)
+            deleted += Sql::execCount(
+                db, QStringLiteral("delete from %1 where id=:v0 and U_Name=:v1 collate binary").arg(name),
+                {id, operatorName});
+        if (nullId)
+            deleted += Sql::execCount(
+                db, QStringLiteral("delete from %1 where id is null and U_Name=:v0 collate binary").arg(name),
+                {operatorName});
+    }
+    tx.commit();
+    return deleted;
 }
 
 } // namespace ScratchLines

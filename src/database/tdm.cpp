@@ -1,7 +1,10 @@
 #include "tdm.h"
 
+#include "copylock.h"
 #include "messages.h"
 #include "partialfile.h"
+#include "networkfs.h"
+#include "scratchlines.h"
 #include "sql.h"
 
 #include <QDate>
@@ -20,10 +23,11 @@ QString nextConnectionName() {
 }
 } // namespace
 
-TDM::TDM() : connection_(nextConnectionName()) {}
+TDM::TDM() : connection_(nextConnectionName()), token_(CopyLock::newToken()) {}
 
 TDM::~TDM() {
     disconnect();
+    mark_.reset();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -84,11 +88,21 @@ void TDM::connectTo(const QString& path, const QString& name) {
     }
     ctx_.CurrentDBPath = path;
     ctx_.CurrentDBName = name;
+    // The mark stays while the module reconnects to the same file: the open
+    // forms keep their lines.
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    if (!mark_ || setFile_ != absolute) {
+        mark_.reset();
+        setFile_ = absolute;
+        mark_ = std::make_unique<CopyLock>(setFile_, token_);
+    }
 }
 
 bool TDM::connectOrReport(const QString& path, const QString& name, Messages& messages) {
     try {
         connectTo(path, name);
+        // Shared over a network the set is at risk; it opens all the same.
+        if (NetworkFs::isOnNetwork(setFile_)) messages.information(Messages::SystemInfo(), NetworkSetText);
         return true;
     } catch (const DbError& e) {
         messages.information(Messages::SystemInfo(), QStringLiteral("打开数据库错误：") + e.message());
@@ -103,6 +117,20 @@ bool TDM::isConnected() const {
 void TDM::disconnect() { Sql::closeConnection(connection_); }
 
 QSqlDatabase TDM::db() const { return QSqlDatabase::database(connection_, false); }
+
+QString TDM::newLinesKey() {
+    return ScratchLines::key(token_, ++linesSerial_);
+}
+
+bool TDM::copyRunning(const QString& token) const {
+    if (token == token_) return true;
+    if (setFile_.isEmpty()) return false;
+    return CopyLock::isHeld(setFile_, token);
+}
+
+void TDM::sweepCopyMarks() const {
+    if (!setFile_.isEmpty()) CopyLock::sweep(setFile_);
+}
 
 void TDM::WriteLog(const QString& content) {
     Sql::exec(db(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) values(:v0,:v1,:v2)"),

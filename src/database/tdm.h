@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class CopyLock;
 class Messages;
 
 // The data module: the one connection to the open account set and the small
@@ -48,16 +50,33 @@ public:
     bool DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed = {});
 
     // Connects to an account-set file (the open connection, if any, is closed
-    // first). Throws DbError; on failure the module has no open set.
+    // first). Throws DbError; on failure the module has no open set. While
+    // the module uses a set file it holds the mark of this copy of the
+    // program beside it (CopyLock), so that the other copies using the set
+    // can tell its entry lines from those of a copy that ended.
     void connectTo(const QString& path, const QString& name);
     // Connect step of the start-up and the account-set switches: shows
-    // "打开数据库错误：" + the message and returns false on failure.
+    // "打开数据库错误：" + the message and returns false on failure. A set on a
+    // network file system is opened with NetworkSetText shown first.
     bool connectOrReport(const QString& path, const QString& name, Messages& messages);
+    static inline const QString NetworkSetText = QStringLiteral(
+        "账套文件位于网络文件系统上，其文件锁不可靠，多台电脑同时使用可能损坏数据。请把账套放在本机磁盘上。");
     bool isConnected() const;
     void disconnect();
 
     // The connection to the open account set.
     QSqlDatabase db() const;
+
+    // The key of a new entry form's lines (ScratchLines): this copy's token
+    // and a serial, so that no other form, in this copy or another, shares it.
+    QString newLinesKey();
+    // This copy's token, the same for the life of the module.
+    QString copyToken() const { return token_; }
+    // True when the copy of the program that `token` names still uses the
+    // open set (its mark beside the set file is held).
+    bool copyRunning(const QString& token) const;
+    // Removes the marks beside the open set of copies that ended.
+    void sweepCopyMarks() const;
     OperatorContext& context() { return ctx_; }
     const OperatorContext& context() const { return ctx_; }
 
@@ -88,5 +107,9 @@ public:
 private:
     QString connection_;
     OperatorContext ctx_;
+    QString token_;
+    quint64 linesSerial_ = 0;
+    QString setFile_; // the file of the open set (also while reconnecting to it)
+    std::unique_ptr<CopyLock> mark_;
 };
 

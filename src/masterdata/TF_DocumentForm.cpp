@@ -62,7 +62,7 @@ DocumentForm::AddName DocumentForm::addEmployee;
 DocumentForm::AddName DocumentForm::addSettlementMethod;
 
 DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig& config, QWidget* parent)
-    : HostedForm(parent), dm_(dm), messages_(messages), config_(config) {
+    : HostedForm(parent), dm_(dm), messages_(messages), config_(config), linesKey_(dm.newLinesKey()) {
     setObjectName(config_.formName);
     setWindowTitle(config_.caption);
     buildUi();
@@ -300,7 +300,7 @@ void DocumentForm::init() {
         number_ = next.value_or(QString());
     });
     AdvEdit6->setText(number_);
-    if (!DBGridEh1->setSource(dm_.db(), ScratchLines::gridStatement(number_), QStringLiteral("Auto_ID")))
+    if (!DBGridEh1->setSource(dm_.db(), ScratchLines::gridStatement(linesKey_), QStringLiteral("Auto_ID")))
         messages_.error(Messages::SystemInfo(), DBGridEh1->lastError());
     // Columns the lines carry for printing, not shown.
     for (const char* hidden : {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address"})
@@ -344,7 +344,7 @@ Currency DocumentForm::debt() const {
 void DocumentForm::setNumber(const QString& number) {
     number_ = number;
     AdvEdit6->setText(number_);
-    DBGridEh1->setSource(dm_.db(), ScratchLines::gridStatement(number_), QStringLiteral("Auto_ID"));
+    DBGridEh1->setSource(dm_.db(), ScratchLines::gridStatement(linesKey_), QStringLiteral("Auto_ID"));
     if (!DBGridEh1->lastError().isEmpty()) throw DbError(DBGridEh1->lastError());
     updateTotals();
     linesChanged();
@@ -383,6 +383,9 @@ void DocumentForm::onDateChanged(const QDate& newDate) {
 }
 
 void DocumentForm::NextSheet() {
+    // A new document gets a key of its own: nothing a picker kept staged for
+    // the last one comes with it.
+    linesKey_ = dm_.newLinesKey();
     setDateQuietly(QDate::currentDate());
     const std::optional<QString> next = nextNumber(date());
     if (config_.amounts) AdvEdit10->setValue(Currency());
@@ -604,7 +607,7 @@ void DocumentForm::DeleteLine() {
 // --------------------------------------------------------------- printing
 
 ReportDataSet DocumentForm::linesDataSet() const {
-    QSqlQuery q = Sql::exec(dm_.db(), ScratchLines::gridStatement(number_));
+    QSqlQuery q = Sql::exec(dm_.db(), ScratchLines::gridStatement(linesKey_));
     return ReportKit::dataSetFromQuery(q);
 }
 
@@ -666,6 +669,11 @@ void DocumentForm::showSaveFailure(const QString& error) {
     messages_.information(Messages::SaveFailed(), error);
 }
 
+void DocumentForm::tellStoredNumber(const QString& shownNumber, const QString& storedNumber) {
+    if (storedNumber != shownNumber)
+        messages_.information(Messages::SystemInfo(), DocNumbers::movedText(storedNumber));
+}
+
 void DocumentForm::refuse(const Check& refusal) {
     showRefusal(messages_, this, refusal);
 }
@@ -702,8 +710,7 @@ bool DocumentForm::FormCloseQuery() {
 
 void DocumentForm::FormClose() {
     Panel3->hide();
-    if (number_.isEmpty()) return;
-    guarded(messages_, Messages::SaveFailed(), [&] { ScratchLines::clear(dm_.db(), number_); });
+    guarded(messages_, Messages::SaveFailed(), [&] { ScratchLines::clear(dm_.db(), linesKey_); });
 }
 
 void DocumentForm::FormKeyDown(QKeyEvent*) {

@@ -52,8 +52,10 @@ struct DocumentFormConfig {
 };
 
 // The entry form of a document whose lines are kept in T_Table under the
-// number the form shows (purchase, purchase return, sale, sales return,
-// transfer, loss and gain). A document's form derives from it, fills the
+// form's own key of lines (TDM::newLinesKey), made when the form is: the
+// number the form shows may be shown by another form too (of the same
+// operator in another copy of the program), the key never (purchase,
+// purchase return, sale, sales return, transfer, loss and gain). A document's form derives from it, fills the
 // header area with its own fields and says through the hooks below how its
 // document is numbered, which part picker adds lines, what is printed and
 // how it is saved.
@@ -61,7 +63,8 @@ struct DocumentFormConfig {
 // The form owns:
 // - "单号：" (AdvEdit6, read-only) and the date box; a new date renumbers the
 //   document through renumber(); a refusal puts the old date back and is shown.
-// - the grid DBGridEh1 over ScratchLines::gridStatement(number) with its
+//   The posting confirms the number and tells a new one (tellStoredNumber).
+// - the grid DBGridEh1 over ScratchLines::gridStatement(linesKey) with its
 //   footer ("记录数：", count, sums of 数量 and 总金额); 单价 (unless a fixed
 //   cost), 数量 and 备注 are typed in place; the "…" of 单价 picks a price.
 // - the line commands: "添加配件" (F8, through Pickers::pickParts),
@@ -73,7 +76,7 @@ struct DocumentFormConfig {
 // - "保存后打印单据" (CheckBox2, remembered under the form's name), the buttons
 //   "打开(F4)", "保存(F5)", "退出(Esc)", and the Esc/F4/F5/F8/F9/F10 keys.
 // - closing: with lines, the form's close question (No keeps it open); the
-//   lines of the number are removed from T_Table when it closes.
+//   form's lines are removed from T_Table when it closes.
 class DocumentForm : public HostedForm {
     Q_OBJECT
 public:
@@ -88,6 +91,8 @@ public:
 
     // ---- The document ----
     QString number() const { return number_; }
+    // The key of the form's lines in T_Table and of what its pickers stage.
+    QString linesKey() const { return linesKey_; }
     QDate date() const;
     int lineCount() const;
     bool printAfterSave() const;
@@ -203,8 +208,8 @@ protected:
     virtual void openDocument() {}
     // Every time the lines were read again, after the totals followed them.
     virtual void linesChanged() {}
-    // The next document after a save: today, a new number, 优惠 0, the lines
-    // read again. A derived form clears its own fields and calls this.
+    // The next document after a save: a new key of lines, today, a new
+    // number, 优惠 0, the lines read again. A derived form clears its own fields and calls this.
     virtual void NextSheet();
 
     // ---- Helpers for the derived forms ----
@@ -228,6 +233,10 @@ protected:
     void showPrintFailure(const std::optional<QString>& failure);
     // A failed save ("保存失败").
     void showSaveFailure(const QString& error);
+    // After a posting: when the document was stored under another number
+    // than the one shown at the save (another posting had taken it), says
+    // so with the stored number (DocNumbers::movedText).
+    void tellStoredNumber(const QString& shownNumber, const QString& storedNumber);
     // A refusal, focusing its control.
     void refuse(const Check& refusal);
     // A "+" beside a drop-down: runs `adder` (addEmployee, addSettlementMethod)
@@ -253,6 +262,7 @@ private:
     TDM& dm_;
     Messages& messages_;
     DocumentFormConfig config_;
+    QString linesKey_;
     QString number_;
     QDate shownDate_;
     bool priceEditable_ = true;

@@ -30,7 +30,7 @@ struct CategoryTree;
 // kind of document; the request's mode sets which lists it shows, what it
 // offers and what it stages (PartPickerSettings). The operator finds parts
 // in the upper lists (every part, or the partner's), stages lines through
-// the entry box into T_Table1 under the document number, edits or removes
+// the entry box into T_Table1 under the calling form's key of lines, edits or removes
 // them, and "保存" moves them into the document's lines in one transaction
 // and closes with OK. "退出" asks before it drops staged lines; closing any
 // other way keeps them for the next time the picker opens on the document.

@@ -261,7 +261,7 @@ Statement PartPicker::stagedLines() const {
                        "T_Table1.dj as dj,T_Table1.sl as sl,T_Table1.dj*T_Table1.sl as zje,T_Table1.bz as bz "
                        "from T_Table1 join PartBasic on T_Table1.P_ID=PartBasic.P_ID "
                        "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
-        {request_.docNo}};
+        {request_.linesKey}};
 }
 
 // ------------------------------------------------------------------ entry
@@ -321,17 +321,17 @@ qint64 PartPicker::stage(const Offer& offer, Currency price, double quantity) {
                   db,
                   QStringLiteral("insert into T_Table1(id,P_ID,dj,sl,U_Name,bz,Part_SL) "
                                  "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
-                  {request_.docNo, offer.partId, price.toVariant(), quantity, who, QString(), offer.stock})
+                  {request_.linesKey, offer.partId, price.toVariant(), quantity, who, QString(), offer.stock})
             : Sql::exec(db,
                         QStringLiteral("insert into T_Table1(id,P_ID,dj,sl,U_Name,bz) "
                                        "values(:v0,:v1,:v2,:v3,:v4,:v5)"),
-                        {request_.docNo, offer.partId, price.toVariant(), quantity, who, QString()});
+                        {request_.linesKey, offer.partId, price.toVariant(), quantity, who, QString()});
     return q.lastInsertId().toLongLong();
 }
 
 void PartPicker::setPrice(qint64 autoId, Currency price) {
     Sql::exec(dm_.db(), QStringLiteral("update T_Table1 set dj=:v0 where Auto_ID=:v1 and id=:v2"),
-              {price.toVariant(), autoId, request_.docNo});
+              {price.toVariant(), autoId, request_.linesKey});
 }
 
 std::optional<QString> PartPicker::quantityRefusal(double quantity) const {
@@ -353,28 +353,28 @@ std::optional<QString> PartPicker::quantityRefusal(double quantity) const {
 
 void PartPicker::setQuantity(qint64 autoId, double quantity) {
     Sql::exec(dm_.db(), QStringLiteral("update T_Table1 set sl=:v0 where Auto_ID=:v1 and id=:v2"),
-              {quantity, autoId, request_.docNo});
+              {quantity, autoId, request_.linesKey});
 }
 
 void PartPicker::setRemark(qint64 autoId, const QString& remark) {
     Sql::exec(dm_.db(), QStringLiteral("update T_Table1 set bz=:v0 where Auto_ID=:v1 and id=:v2"),
-              {remark, autoId, request_.docNo});
+              {remark, autoId, request_.linesKey});
 }
 
 void PartPicker::remove(qint64 autoId) {
     Sql::exec(dm_.db(), QStringLiteral("delete from T_Table1 where Auto_ID=:v0 and id=:v1"),
-              {autoId, request_.docNo});
+              {autoId, request_.linesKey});
 }
 
 QString PartPicker::partOfLine(qint64 autoId) const {
     return Sql::scalar(dm_.db(), QStringLiteral("select P_ID from T_Table1 where Auto_ID=:v0 and id=:v1"),
-                       {autoId, request_.docNo})
+                       {autoId, request_.linesKey})
         .toString();
 }
 
 int PartPicker::stagedCount() const {
     return Sql::scalar(dm_.db(), QStringLiteral("select count(*) from T_Table1 where id=:v0"),
-                       {request_.docNo})
+                       {request_.linesKey})
         .toInt();
 }
 
@@ -388,14 +388,14 @@ Check PartPicker::save() {
             db,
             QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz) "
                            "select id,P_ID,sl,dj,U_Name,bz from T_Table1 where id=:v0 order by Auto_ID"),
-            {request_.docNo});
+            {request_.linesKey});
         break;
     case Family::Stock:
         Sql::exec(db,
                   QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,Part_SL) "
                                  "select id,P_ID,sl,dj,U_Name,bz,Part_SL from T_Table1 where id=:v0 "
                                  "order by Auto_ID"),
-                  {request_.docNo});
+                  {request_.linesKey});
         break;
     case Family::Sales:
         // Every line chosen here is a confirmed replacement.
@@ -403,14 +403,14 @@ Check PartPicker::save() {
                   QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,Replace_ZT) "
                                  "select id,P_ID,sl,dj,U_Name,bz,:v0 from T_Table1 where id=:v1 "
                                  "order by Auto_ID"),
-                  {1, request_.docNo});
+                  {1, request_.linesKey});
         break;
     }
-    Sql::exec(db, QStringLiteral("delete from T_Table1 where id=:v0"), {request_.docNo});
+    Sql::exec(db, QStringLiteral("delete from T_Table1 where id=:v0"), {request_.linesKey});
     t.commit();
     return std::nullopt;
 }
 
 int PartPicker::discard() {
-    return Sql::execCount(dm_.db(), QStringLiteral("delete from T_Table1 where id=:v0"), {request_.docNo});
+    return Sql::execCount(dm_.db(), QStringLiteral("delete from T_Table1 where id=:v0"), {request_.linesKey});
 }

@@ -47,7 +47,7 @@ struct PartPickerSettings {
 
 // The part picker's work, free of widgets: the statements of its lists and
 // panes, the price and quantity it offers for a part, the lines it stages in
-// T_Table1 under the document number and the operator, their edits, and the
+// T_Table1 under the calling form's key of lines and the operator, their edits, and the
 // move of the staged lines into the document's T_Table lines in one
 // transaction. Statements and writes throw DbError.
 class PartPicker {
@@ -99,7 +99,7 @@ public:
     // The prices "选择其它价格" offers for the part.
     std::vector<PriceOption> otherPrices(const QString& partId) const;
 
-    // Stages a line (document number, part, price, quantity, the operator,
+    // Stages a line (the form's key of lines, part, price, quantity, the operator,
     // an empty remark, and the stock in the modes that carry it); returns
     // its Auto_ID. Nothing is judged: zero and negative values are staged.
     qint64 stage(const Offer& offer, Currency price, double quantity);

@@ -13,8 +13,8 @@ struct CategoryTrees;
 
 // The pickers the document forms open. Each runs modally and hands its choice
 // back to the caller: a partner picker returns the chosen record, the part
-// picker moves the lines it staged into T_Table under the caller's document
-// number in one transaction.
+// picker moves the lines it staged into T_Table under the calling form's
+// key of lines in one transaction.
 namespace Pickers {
 
 // Every enabled supplier, searched in the picker; the chosen one, or nothing
@@ -41,7 +41,7 @@ struct PartRequest {
         Estimate,       // repair estimate: every part
     };
     Mode mode = Mode::Purchase;
-    QString docNo;       // the document being entered (key of T_Table1 and T_Table)
+    QString linesKey;    // the calling form's key of lines (of what is staged in T_Table1, moved to T_Table)
     QString partnerId;   // supplier or customer code of the document
     QString partnerName; // its name as the form shows it
     QString warehouse;   // the document's warehouse (empty for purchases)

@@ -189,6 +189,7 @@ Purchase::PurchaseHeader TF_P_Purchase::header() const {
     Purchase::PurchaseHeader h;
     h.kind = kind_;
     h.number = number();
+    h.linesKey = linesKey();
     h.date = date();
     h.supplierId = ghsId_;
     h.supplierName = AdvEdit1->text();
@@ -218,7 +219,7 @@ Check TF_P_Purchase::checkAddParts() {
 
 Pickers::PartRequest TF_P_Purchase::partRequest() {
     Pickers::PartRequest r;
-    r.docNo = number();
+    r.linesKey = linesKey();
     r.partnerId = ghsId_;
     r.partnerName = AdvEdit1->text();
     if (kind_ == Purchase::Kind::Purchase) {
@@ -319,6 +320,7 @@ void TF_P_Purchase::saveDocument() {
 
     // The lines are printed after the posting has removed them.
     PrintJob print = job(doc, doc.header.number, false);
+    const QString shownNumber = doc.header.number;
     WaitCursor wait;
     const Purchase::PostResult r = Purchase::post(dm(), doc, messages());
     wait.restore();
@@ -327,6 +329,7 @@ void TF_P_Purchase::saveDocument() {
         print.set(QStringLiteral("单号"), r.number);
         const std::optional<QString> printFailure = printPosted(print);
         NextSheet();
+        tellStoredNumber(shownNumber, r.number);
         showPrintFailure(printFailure);
         break;
     }

@@ -161,7 +161,7 @@ double PurchaseDocument::totalQuantity() const {
 }
 
 PurchaseDocument load(const QSqlDatabase& db, const PurchaseHeader& header) {
-    return {header, ScratchLines::read(db, header.number)};
+    return {header, ScratchLines::read(db, header.linesKey)};
 }
 
 QString SupplierInfo::balanceCaption() const {
@@ -208,7 +208,6 @@ DateChange changeDate(const QSqlDatabase& db, const QString& number, const QDate
     try {
         const std::optional<QString> next = nextNumber(db, kind, newDate, ctx);
         if (!next) return {number, Refusal{DocNumbers::DayFullText, Field::Date}};
-        ScratchLines::renumber(db, number, *next);
         return {*next, std::nullopt};
     } catch (const DbError& e) {
         return {number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
@@ -296,7 +295,6 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
         if (DocNumbers::isTaken(db, number)) {
             const std::optional<QString> next = nextNumber(db, h.kind, h.date, ctx);
             if (!next) throw DbError(DocNumbers::DayFullText);
-            ScratchLines::renumber(db, number, *next);
             number = *next;
         }
 
@@ -356,8 +354,8 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
         }
 
         bool draftPosted = false;
-        if (!h.draftId.isEmpty()) draftPosted = Drafts::reduce(db, h.draftId, number);
-        ScratchLines::clear(db, number);
+        if (!h.draftId.isEmpty()) draftPosted = Drafts::reduce(db, h.draftId, h.linesKey);
+        ScratchLines::clear(db, h.linesKey);
         dm.WriteLog(logText(ctx.OperatorName, number, doc));
         tx.commit();
 
@@ -401,7 +399,7 @@ DraftResult saveDraft(const QSqlDatabase& db, PurchaseDocument& doc, const QTime
     draft.handler = h.handler;
     draft.remark = h.remark;
     try {
-        Drafts::save(db, draft, h.number, doc.header.draftId, now);
+        Drafts::save(db, draft, h.linesKey, doc.header.draftId, now);
         return {true, {}};
     } catch (const std::exception& e) {
         return {false, failureText(e)};
@@ -438,8 +436,7 @@ OpenResult openDraft(const QSqlDatabase& db, const PurchaseHeader& current, cons
     OpenResult r;
     r.header = current;
     try {
-        const Reopen::CopyResult copy =
-            Reopen::replaceLines(db, current.number, current.number, draftId, ctx.OperatorName);
+        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.linesKey, draftId, ctx.OperatorName);
         if (!copy.copied) {
             r.error = copy.error;
             return r;
@@ -473,7 +470,7 @@ OpenResult openPurchase(const QSqlDatabase& db, const PurchaseHeader& current, c
             r.error = DocNumbers::DayFullText;
             return r;
         }
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.number, *number, purchaseId,
+        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.linesKey, purchaseId,
                                                              ctx.OperatorName, purchaseId + QLatin1Char(';'));
         if (!copy.copied) {
             r.error = copy.error;

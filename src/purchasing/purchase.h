@@ -21,7 +21,7 @@ struct OperatorContext;
 // back out of one warehouse with the money refunded. Both are one document
 // with one entry form, checks and posting; the kind of the document (its
 // KindSettings) says what differs. The entry form keeps the lines in T_Table
-// under the document number; saving either stores a draft or posts.
+// under its key of lines; saving either stores a draft or posts.
 namespace Purchase {
 
 enum class Kind {
@@ -84,6 +84,7 @@ inline const QString SaveFailedCaption = QStringLiteral("保存失败");
 struct PurchaseHeader {
     Kind kind = Kind::Purchase;
     QString number;       // "RK" or "CT" number (AdvEdit6)
+    QString linesKey;     // the entry form's key of its lines in T_Table (ScratchLines)
     QDate date;           // document date (DateTimePicker2)
     QString supplierId;   // GhsID; empty when no supplier is chosen
     QString supplierName; // AdvEdit1
@@ -110,7 +111,7 @@ struct PurchaseDocument {
 };
 
 // The document with its lines as the grid shows them (T_Table under the
-// header's number). Throws DbError.
+// header's key of lines). Throws DbError.
 PurchaseDocument load(const QSqlDatabase& db, const PurchaseHeader& header);
 
 // ---- Supplier ----
@@ -146,14 +147,14 @@ std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate
 std::optional<QString> GetJhid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx);
 std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx);
 
-// A new document date renumbers the document and moves its lines along.
+// A new document date renumbers the document; its lines stay the form's.
 struct DateChange {
     QString number;                 // the number now on the form
     std::optional<Refusal> refusal; // why the number stayed as it was
 };
-// When the day's serials are used up or the lines cannot be moved, the
-// number and lines stay where they were and the refusal says why (the form
-// then puts the old date back).
+// When the day's serials are used up or the number cannot be drawn, the
+// number stays as it was and the refusal says why (the form then puts the
+// old date back).
 DateChange changeDate(const QSqlDatabase& db, const QString& number, const QDate& newDate,
                       const OperatorContext& ctx, Kind kind = Kind::Purchase);
 
@@ -217,9 +218,10 @@ struct PostResult {
 // removal of the lines and the log row. A return stores its amounts, its
 // refund and its quantities negated, takes the parts out at the average cost
 // the warehouse holds and lowers the supplier's balance by its debt. The stamp
-// is the document date with the time `now`. A number that another posting
-// took meanwhile is replaced by the next free one. Shows nothing else: a
-// refusal or failure is returned for the form to show.
+// is the document date with the time `now`. The number is confirmed inside
+// the transaction: one that another posting took meanwhile is replaced by
+// the next free one (PostResult::number; the form says so). Shows nothing
+// else: a refusal or failure is returned for the form to show.
 PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now = QTime::currentTime());
 
 // The purchase form's and the return form's postings: post() for a document
@@ -259,7 +261,7 @@ struct OpenResult {
 };
 
 // OK on a draft (the tab "临时保存单据"): in one transaction the form's lines
-// are replaced by the ticked lines of the draft under the form's number.
+// are replaced by the ticked lines of the draft (under the form's key).
 // Then the draft becomes the form's draft (TempID), and its supplier, invoice
 // and remark, and its warehouse and handler when it has them, come into the
 // header; the date, number, settlement method, paid amount and discount stay.
@@ -270,7 +272,7 @@ OpenResult openDraft(const QSqlDatabase& db, const PurchaseHeader& current, cons
 // The return form's OK on a posted purchase (the tab "进货单"): in one
 // transaction the form's lines are deleted and the ticked lines of the
 // purchase, with their quantities as ticked and the purchase price, are
-// copied under a fresh "CT" number of `today`, each stored line remark
+// copied as the form's lines, under a fresh "CT" number of `today`, each stored line remark
 // followed by the purchase number and ";". The date becomes `today`, the
 // remark "采购单：" + the purchase number, the link to a draft is dropped and
 // the purchase's supplier is reloaded; the warehouse, handler, invoice,

@@ -350,9 +350,9 @@ DeleteOutcome deleteDocument(const QSqlDatabase& db, Tab tab, const std::optiona
 }
 
 int copyTaken(const QSqlDatabase& db, const QString& sourceId, const QString& operatorName,
-              const QString& number, const QString& remarkSuffix) {
+              const QString& linesKey, const QString& remarkSuffix) {
     // "||" leaves a remark that is not there (NULL) as it is.
-    QVariantList params{number, operatorName};
+    QVariantList params{linesKey, operatorName};
     QString remark = QStringLiteral("bz");
     if (!remarkSuffix.isEmpty()) {
         remark = QStringLiteral("bz||:v2");
@@ -369,12 +369,12 @@ int copyTaken(const QSqlDatabase& db, const QString& sourceId, const QString& op
     return Sql::execCount(db, sql, params);
 }
 
-CopyResult replaceLines(const QSqlDatabase& db, const QString& currentNumber, const QString& targetNumber,
-                        const QString& sourceId, const QString& operatorName, const QString& remarkSuffix) {
+CopyResult replaceLines(const QSqlDatabase& db, const QString& linesKey, const QString& sourceId,
+                        const QString& operatorName, const QString& remarkSuffix) {
     try {
         Transaction tx(db);
-        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
-        copyTaken(db, sourceId, operatorName, targetNumber, remarkSuffix);
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
+        copyTaken(db, sourceId, operatorName, linesKey, remarkSuffix);
         tx.commit();
         return {true, {}};
     } catch (const DbError& e) {

@@ -188,24 +188,24 @@ DeleteOutcome deleteDocument(const QSqlDatabase& db, Tab tab, const std::optiona
 
 // ---- The entry form's copy ----
 
-// Copies the operator's taken lines of `sourceId` as T_Table lines of
-// `number` (P_ID, SL = the quantity to take, DJ, U_Name = the operator, bz),
+// Copies the operator's taken lines of `sourceId` as T_Table lines of the
+// entry form's key `linesKey` (P_ID, SL = the quantity to take, DJ, U_Name =
+// the operator, bz),
 // in their order. A non-empty `remarkSuffix` is appended to each line's
 // remark; a line without a stored remark then stays without one. Runs in the
 // caller's transaction; returns the number of lines. Throws DbError.
 int copyTaken(const QSqlDatabase& db, const QString& sourceId, const QString& operatorName,
-              const QString& number, const QString& remarkSuffix = {});
+              const QString& linesKey, const QString& remarkSuffix = {});
 
 struct CopyResult {
     bool copied = false;
     QString error; // shown under OpenFailedCaption; the form's lines are as they were
 };
-// The entry form's copy after the dialog's OK, in one transaction: the lines
-// of `currentNumber` are deleted, then the taken lines are copied under
-// `targetNumber` (the form's number, or a new one when the form renumbers).
-CopyResult replaceLines(const QSqlDatabase& db, const QString& currentNumber, const QString& targetNumber,
-                        const QString& sourceId, const QString& operatorName,
-                        const QString& remarkSuffix = {});
+// The entry form's copy after the dialog's OK, in one transaction: the
+// form's lines (under `linesKey`) are deleted, then the taken lines are
+// copied under the same key.
+CopyResult replaceLines(const QSqlDatabase& db, const QString& linesKey, const QString& sourceId,
+                        const QString& operatorName, const QString& remarkSuffix = {});
 
 // The header a draft repeats on its lines (kind, warehouse, partner, date,
 // invoice, handler, remark); nullopt when the draft is gone. Throws DbError.

@@ -35,8 +35,8 @@ const QString kFormName = QStringLiteral("F_SelectItems");
 constexpr int kNewItemRight = 8;
 } // namespace
 
-TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages), docNo_(docNo) {
+TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& linesKey, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), linesKey_(linesKey) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("选择维修项目"));
     auto* keys = new DialogKeys(this);
@@ -206,7 +206,8 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo
     DBGridEh2->restoreLayout(kFormName);
     History->grid()->restoreLayout(kFormName);
     guarded(messages_, Messages::SystemInfo(), [&] {
-        if (!DBGridEh2->setSource(dm_.db(), RepairItems::stagedStatement(docNo_), QStringLiteral("Auto_ID")))
+        if (!DBGridEh2->setSource(dm_.db(), RepairItems::stagedStatement(linesKey_),
+                                  QStringLiteral("Auto_ID")))
             throw DbError(DBGridEh2->lastError());
     });
     for (const char* f : {"Auto_ID", "dj"})
@@ -242,10 +243,10 @@ void TF_SelectItems::showHistory() {
     History->runInOwnOrder(RepairItems::customerHistoryStatement(customerId_));
 }
 
-bool TF_SelectItems::pick(TDM& dm, Messages& messages, const QString& docNo, const QString& customerId,
+bool TF_SelectItems::pick(TDM& dm, Messages& messages, const QString& linesKey, const QString& customerId,
                           bool chargeEditable, QWidget* parent) {
     WaitCursor wait;
-    TF_SelectItems picker(dm, messages, docNo, parent);
+    TF_SelectItems picker(dm, messages, linesKey, parent);
     picker.setChargeEditable(chargeEditable);
     picker.setCustomer(customerId);
     picker.Search();
@@ -282,7 +283,7 @@ void TF_SelectItems::PanelOk() {
         return;
     }
     guarded(messages_, Messages::SystemInfo(), [&] {
-        RepairItems::stage(dm_.db(), docNo_, dm_.context().OperatorName, panelItem_, Edit2->value(),
+        RepairItems::stage(dm_.db(), linesKey_, dm_.context().OperatorName, panelItem_, Edit2->value(),
                            Edit3->value());
         reloadStaged();
     });
@@ -345,7 +346,7 @@ void TF_SelectItems::SaveLines() {
     Check refusal;
     bool done = false;
     guarded(messages_, Messages::SaveFailed(), [&] {
-        refusal = RepairItems::saveStaged(dm_.db(), docNo_);
+        refusal = RepairItems::saveStaged(dm_.db(), linesKey_);
         done = true;
     });
     if (!done) return;

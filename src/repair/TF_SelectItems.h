@@ -16,14 +16,14 @@ class TDM;
 
 // "选择维修项目": the repair-item picker of the repair order. The operator
 // searches the catalogue, chooses items with their hours and hourly charge
-// into a staging list (T_Table1 under the document number, kept when the
+// into a staging list (T_Table1 under the form's key of lines, kept when the
 // picker is cancelled), and "保存" makes them labour lines of the document.
 // The page "该客户维修记录" lists the document customer's earlier labour
 // lines, read when the page is first shown.
 class TF_SelectItems : public QDialog {
     Q_OBJECT
 public:
-    TF_SelectItems(TDM& dm, Messages& messages, const QString& docNo, QWidget* parent = nullptr);
+    TF_SelectItems(TDM& dm, Messages& messages, const QString& linesKey, QWidget* parent = nullptr);
     ~TF_SelectItems() override;
 
     // Without the labour-price right the hourly charge cannot be typed and
@@ -36,7 +36,7 @@ public:
 
     // The picker as the repair order opens it: searched once, shown
     // modally. True when labour lines were added.
-    static bool pick(TDM& dm, Messages& messages, const QString& docNo, const QString& customerId,
+    static bool pick(TDM& dm, Messages& messages, const QString& linesKey, const QString& customerId,
                      bool chargeEditable, QWidget* parent = nullptr);
 
     void Search();       // "查询"
@@ -76,7 +76,7 @@ private:
 
     TDM& dm_;
     Messages& messages_;
-    QString docNo_;
+    QString linesKey_;
     QString panelItem_;
     QString customerId_;
     bool historyRead_ = false;

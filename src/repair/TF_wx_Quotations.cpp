@@ -1,5 +1,6 @@
 #include "TF_wx_Quotations.h"
 
+#include "docnumbers.h"
 #include "documentprinter.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -35,6 +36,7 @@ QString TF_wx_Quotations::closeQuestion() const {
 Estimates::EstimateHeader TF_wx_Quotations::estimateHeader() const {
     Estimates::EstimateHeader h;
     h.number = number_;
+    h.linesKey = linesKey_;
     h.date = DateTimePicker1->date();
     h.customerId = customerId_;
     h.customerName = AdvEdit1->text();
@@ -85,8 +87,10 @@ bool TF_wx_Quotations::SaveGJ(bool fromConversion) {
         return false;
     }
     if (r.number != number_) {
+        // Another estimate took the number meanwhile.
         number_ = r.number;
         AdvEdit6->setText(number_);
+        messages_.information(Messages::SystemInfo(), DocNumbers::movedText(r.number));
     }
     if (fromConversion) return true;
     if (CheckBox2->isChecked()) DocumentPrinter(dm_, messages_).PrintGJD(r.number);
@@ -108,7 +112,7 @@ void TF_wx_Quotations::Convert() {
         openedOrderForm = &order;
         order.TakeEstimate(h);
         // The lines go over as they are: labour without mechanic.
-        Estimates::moveLines(dm_.db(), h.number, order.number());
+        Estimates::moveLines(dm_.db(), linesKey_, order.linesKey());
         order.OpenPJ();
         runModal(order);
         openedOrderForm = nullptr;

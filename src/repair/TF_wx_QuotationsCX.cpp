@@ -131,7 +131,7 @@ void TF_wx_QuotationsCX::Convert() {
     if (!estimate) return;
     TF_wx_wxd order(dm_, messages_, this);
     order.TakeEstimate(*estimate);
-    Estimates::copyToOrder(dm_.db(), id, order.number(), dm_.context().OperatorName);
+    Estimates::copyToOrder(dm_.db(), id, order.linesKey(), dm_.context().OperatorName);
     order.OpenPJ();
     runModal(order);
     query();

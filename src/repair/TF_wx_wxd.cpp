@@ -5,6 +5,7 @@
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
 #include "TF_SelectPrice.h"
+#include "docnumbers.h"
 #include "employees.h"
 #include "fieldlengths.h"
 #include "formkit.h"
@@ -520,6 +521,8 @@ void TF_wx_wxd::applyRights() {
 Repair::RepairHeader TF_wx_wxd::header() const {
     Repair::RepairHeader h;
     h.number = number_;
+    h.linesKey = linesKey_;
+    h.draftId = draftId_;
     h.date = DateTimePicker1->date();
     h.customerId = customerId_;
     h.customerName = AdvEdit1->text();
@@ -547,6 +550,9 @@ Repair::RepairOrder TF_wx_wxd::order() const {
 
 void TF_wx_wxd::NextSheet() {
     const QDate today = QDate::currentDate();
+    // A new order gets a key of lines of its own.
+    linesKey_ = dm_.newLinesKey();
+    draftId_.clear();
     DateTimePicker1->setDate(today);
     number_ =
         kind_ == Kind::Order ? Repair::nextNumber(dm_.db(), today) : Estimates::nextNumber(dm_.db(), today);
@@ -569,10 +575,10 @@ void TF_wx_wxd::NextSheet() {
 
 void TF_wx_wxd::OpenPJ() {
     const Statement parts =
-        kind_ == Kind::Order ? Repair::partsStatement(number_) : Estimates::partsStatement(number_);
+        kind_ == Kind::Order ? Repair::partsStatement(linesKey_) : Estimates::partsStatement(linesKey_);
     if (!DBGridEh1->setSource(dm_.db(), parts, QStringLiteral("Auto_ID")))
         throw DbError(DBGridEh1->lastError());
-    if (!DBGridEh2->setSource(dm_.db(), Repair::labourStatement(number_), QStringLiteral("Auto_ID")))
+    if (!DBGridEh2->setSource(dm_.db(), Repair::labourStatement(linesKey_), QStringLiteral("Auto_ID")))
         throw DbError(DBGridEh2->lastError());
     updateTotals();
 }
@@ -655,15 +661,15 @@ void TF_wx_wxd::AddParts() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         if (kind_ == Kind::Estimate) {
             // Every part, no warehouse; the lines come with "确认更换" ticked.
-            const qint64 before = Estimates::lastAutoId(dm_.db(), number_);
+            const qint64 before = Estimates::lastAutoId(dm_.db(), linesKey_);
             Pickers::PartRequest r;
             r.mode = Pickers::PartRequest::Mode::Estimate;
-            r.docNo = number_;
+            r.linesKey = linesKey_;
             r.partnerId = customerId_;
             r.partnerName = AdvEdit1->text();
             if (!Pickers::pickParts(this, dm_, r)) return;
-            Repair::wholePartQuantities(dm_.db(), number_);
-            Estimates::tickNewPartLines(dm_.db(), number_, before);
+            Repair::wholePartQuantities(dm_.db(), linesKey_);
+            Estimates::tickNewPartLines(dm_.db(), linesKey_, before);
             OpenPJ();
             AdvEdit12->setFocus();
             return;
@@ -674,14 +680,14 @@ void TF_wx_wxd::AddParts() {
         }
         Pickers::PartRequest r;
         r.mode = Pickers::PartRequest::Mode::RepairOrder;
-        r.docNo = number_;
+        r.linesKey = linesKey_;
         r.partnerId = customerId_;
         r.partnerName = AdvEdit1->text();
         r.warehouse = AdvComboBox3->currentText();
         r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + QStringLiteral(")");
         r.priceEditable = partPriceEditable_;
         if (!Pickers::pickParts(this, dm_, r)) return;
-        Repair::wholePartQuantities(dm_.db(), number_);
+        Repair::wholePartQuantities(dm_.db(), linesKey_);
         OpenPJ();
         AdvEdit12->setFocus();
     });
@@ -782,7 +788,7 @@ std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString&
 
 void TF_wx_wxd::AddLabour() {
     guarded(messages_, Messages::SystemInfo(), [&] {
-        if (!TF_SelectItems::pick(dm_, messages_, number_, customerId_, labourPriceEditable_, this)) return;
+        if (!TF_SelectItems::pick(dm_, messages_, linesKey_, customerId_, labourPriceEditable_, this)) return;
         OpenPJ();
     });
 }
@@ -896,12 +902,14 @@ void TF_wx_wxd::Save() {
         bool saved = false;
         if (*mode == TDocumentSaveMode::dsmDraft) {
             WaitCursor wait;
-            const QString error = Repair::saveDraft(dm_.db(), o);
+            const Repair::DraftResult r = Repair::saveDraft(dm_.db(), o);
             wait.restore();
-            if (!error.isEmpty()) {
-                messages_.error(Repair::SaveFailedCaption, error);
+            if (!r.error.isEmpty()) {
+                messages_.error(Repair::SaveFailedCaption, r.error);
                 return;
             }
+            if (r.number != o.header.number)
+                messages_.information(Messages::SystemInfo(), DocNumbers::movedText(r.number));
             saved = true;
         } else {
             saved = postOrder(o);
@@ -923,6 +931,8 @@ bool TF_wx_wxd::postOrder(Repair::RepairOrder& o) {
     wait.restore();
     switch (r.status) {
     case Status::Posted:
+        if (r.number != number_)
+            messages_.information(Messages::SystemInfo(), DocNumbers::movedText(r.number));
         if (CheckBox2->isChecked()) {
             // The order stands whatever becomes of its print.
             try {
@@ -968,17 +978,19 @@ void TF_wx_wxd::Open() {
         if (chooser.chosenTab() == Reopen::Tab::Estimates) {
             const QDate today = QDate::currentDate();
             const QString next = Repair::nextNumber(db, today);
-            customer = Repair::openEstimate(db, number_, next, chosen, operatorName);
+            customer = Repair::openEstimate(db, linesKey_, chosen, operatorName);
             DateTimePicker1->setDate(today);
             number_ = next;
+            draftId_.clear();
         } else {
             const std::optional<Repair::DraftInfo> draft =
-                Repair::openDraft(db, number_, chosen, operatorName);
+                Repair::openDraft(db, linesKey_, chosen, operatorName);
             if (!draft) return;
             customer = draft->customerId;
             plate = draft->plate;
             DateTimePicker1->setDate(draft->date);
             number_ = draft->number;
+            draftId_ = draft->number;
             selectEntry(AdvComboBox3, draft->warehouse);
             selectEntry(AdvComboBox2, draft->handler);
             AdvEdit7->setText(draft->invoiceNo);

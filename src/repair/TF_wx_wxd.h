@@ -26,8 +26,9 @@ class WholeNumberEdit;
 // "维修单" (F_wx_wxd): one repair job on one customer's car. The customer
 // and the car, the parts fitted (DBGridEh1, part lines out of one warehouse)
 // and the work done (DBGridEh2, labour lines each with its mechanic), other
-// charges and the money received. The lines live in T_Table under the number
-// on the form until the order is posted or kept as a draft.
+// charges and the money received. The lines live in T_Table under the form's
+// key of lines (a new one for each new order) until the order is posted or
+// kept as a draft.
 //
 // The form has two grids and totals of its own (parts + labour + other
 // charges), and it is a dialog: so it is built from the screen kit directly
@@ -49,6 +50,8 @@ public:
     void TakeEstimate(const Estimates::EstimateHeader& estimate);
 
     QString number() const { return number_; }
+    // The key of the form's lines in T_Table and of what its pickers stage.
+    QString linesKey() const { return linesKey_; }
     QString customerId() const { return customerId_; }
     Repair::RepairHeader header() const;
     Repair::RepairOrder order() const; // throws DbError
@@ -161,6 +164,8 @@ protected:
     Messages& messages_;
     const Kind kind_;
     QString number_;
+    QString linesKey_;
+    QString draftId_; // the draft the order came from (its number), empty for a new one
     QString customerId_;
     bool partPriceEditable_ = true;
     bool labourPriceEditable_ = true;

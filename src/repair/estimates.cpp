@@ -58,13 +58,10 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
     try {
         Transaction tx(db);
         QString number = h.number;
-        if (number.isEmpty() || stored(db, number)) {
-            const QString next = nextNumber(db, h.date, now);
-            Sql::exec(db, QStringLiteral("update T_Table set id=:v0 where id=:v1"), {next, number});
-            number = next;
-        }
+        if (number.isEmpty() || stored(db, number)) number = nextNumber(db, h.date, now);
         Repair::RepairHeader lines;
         lines.number = number;
+        lines.linesKey = h.linesKey;
         const Repair::RepairOrder order = Repair::load(db, lines);
         const Currency parts = order.partsTotal();
         const Currency labour = order.labourTotal();
@@ -79,7 +76,7 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
             h.remark, h.handler};
         // Part lines as the parts grid lists them, carrying the totals.
         QVariantList partParams = header;
-        partParams << int(rlkPart) << parts.toVariant() << labour.toVariant() << number;
+        partParams << int(rlkPart) << parts.toVariant() << labour.toVariant() << h.linesKey;
         Sql::exec(db,
                   columns + QStringLiteral(
                                 "select :v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,t.P_ID,p.P_Name,"
@@ -89,7 +86,7 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
                   partParams);
         // Labour lines: always "replace", without the totals (left empty).
         QVariantList labourParams = header;
-        labourParams << int(rlkLabour) << number;
+        labourParams << int(rlkLabour) << h.linesKey;
         Sql::exec(db,
                   columns + QStringLiteral(
                                 "select :v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,t.P_ID,r.R_Name,'',"
@@ -168,23 +165,23 @@ int removeAll(const QSqlDatabase& db) {
     return Sql::execCount(db, QStringLiteral("delete from Quotations"));
 }
 
-Statement partsStatement(const QString& docNo) {
+Statement partsStatement(const QString& linesKey) {
     return {QStringLiteral(
                 "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
                 "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
                 "T_Table.Replace_ZT,T_Table.bz from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
                 "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
-            {docNo}};
+            {linesKey}};
 }
 
-void tickNewPartLines(const QSqlDatabase& db, const QString& number, qint64 lastAutoId) {
+void tickNewPartLines(const QSqlDatabase& db, const QString& linesKey, qint64 lastAutoId) {
     Sql::exec(db, QStringLiteral("update T_Table set Replace_ZT=1 where id=:v0 and wx_zt=0 and Auto_ID>:v1"),
-              {number, lastAutoId});
+              {linesKey, lastAutoId});
 }
 
-qint64 lastAutoId(const QSqlDatabase& db, const QString& number) {
+qint64 lastAutoId(const QSqlDatabase& db, const QString& linesKey) {
     return Sql::scalar(db, QStringLiteral("select coalesce(max(Auto_ID),0) from T_Table where id=:v0"),
-                       {number})
+                       {linesKey})
         .toLongLong();
 }
 
@@ -193,13 +190,13 @@ void setReplace(const QSqlDatabase& db, qint64 autoId, bool replace) {
               {replace ? 1 : 0, autoId});
 }
 
-void moveLines(const QSqlDatabase& db, const QString& fromNumber, const QString& toNumber) {
-    Sql::exec(db, QStringLiteral("update T_Table set id=:v0 where id=:v1"), {toNumber, fromNumber});
+void moveLines(const QSqlDatabase& db, const QString& fromLinesKey, const QString& toLinesKey) {
+    Sql::exec(db, QStringLiteral("update T_Table set id=:v0 where id=:v1"), {toLinesKey, fromLinesKey});
 }
 
-void copyToOrder(const QSqlDatabase& db, const QString& estimateId, const QString& orderNumber,
+void copyToOrder(const QSqlDatabase& db, const QString& estimateId, const QString& orderLinesKey,
                  const QString& operatorName) {
-    Repair::openEstimate(db, orderNumber, orderNumber, estimateId, operatorName);
+    Repair::openEstimate(db, orderLinesKey, estimateId, operatorName);
 }
 
 } // namespace Estimates

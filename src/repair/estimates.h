@@ -13,7 +13,7 @@
 
 // The repair estimate (估价单): a quote for a repair before it is done, with
 // the same part and labour lines as a repair order (T_Table under the
-// estimate's number while it is entered), stored in Quotations one row per
+// form's key of lines while it is entered), stored in Quotations one row per
 // line with the header repeated on every row, without any stock or money
 // effect. A stored estimate can be printed, deleted and turned into a repair
 // order any number of times.
@@ -32,6 +32,7 @@ inline const QString Handler = QStringLiteral("AdvComboBox2");
 
 struct EstimateHeader {
     QString number;        // "GJ" number (单号：)
+    QString linesKey;      // the entry form's key of its lines in T_Table (ScratchLines)
     QDate date;            // 日期：
     QString customerId;    // empty when none is chosen
     QString customerName;  // 客户名称：
@@ -66,12 +67,12 @@ struct SaveResult {
 };
 
 // SaveGJ: in one transaction one Quotations row per part line (in line
-// order), then one per labour line, from the lines under the header's number
-// whose part or repair item exists; the part rows carry the parts and labour
-// totals, the labour rows leave them empty. The stamp is the document date
-// with the time of `now`. A number stored meanwhile by someone else is
-// replaced by the next free one (the lines move with it). The lines stay in
-// T_Table.
+// order), then one per labour line, from the form's lines whose part or
+// repair item exists; the part rows carry the parts and labour totals, the
+// labour rows leave them empty. The stamp is the document date with the time
+// of `now`. The number is confirmed inside the transaction: one stored
+// meanwhile by someone else is replaced by the next free one
+// (SaveResult::number; the form says so). The lines stay in T_Table.
 SaveResult save(const QSqlDatabase& db, const EstimateHeader& header,
                 const QTime& now = QTime::currentTime());
 
@@ -106,19 +107,20 @@ int removeAll(const QSqlDatabase& db);
 
 // The parts grid of the estimate form: the repair order's part lines with
 // the tick "确认更换" (Replace_ZT) before the remark.
-Statement partsStatement(const QString& docNo);
+Statement partsStatement(const QString& linesKey);
 
 // The part picker ticks "确认更换" on the lines it brings: every part line
-// under `number` after `lastAutoId`.
-void tickNewPartLines(const QSqlDatabase& db, const QString& number, qint64 lastAutoId);
-// The greatest Auto_ID of the lines under `number` (0 without any).
-qint64 lastAutoId(const QSqlDatabase& db, const QString& number);
+// of the form after `lastAutoId`.
+void tickNewPartLines(const QSqlDatabase& db, const QString& linesKey, qint64 lastAutoId);
+// The greatest Auto_ID of the form's lines (0 without any).
+qint64 lastAutoId(const QSqlDatabase& db, const QString& linesKey);
 void setReplace(const QSqlDatabase& db, qint64 autoId, bool replace);
-// The conversion on the form: the estimate's lines become the order's.
-void moveLines(const QSqlDatabase& db, const QString& fromNumber, const QString& toNumber);
+// The conversion on the form: the estimate form's lines become the order
+// form's.
+void moveLines(const QSqlDatabase& db, const QString& fromLinesKey, const QString& toLinesKey);
 // The conversion from the query: the stored estimate's lines (its prices, no
-// mechanic) go into T_Table under the order's number, in one transaction.
-void copyToOrder(const QSqlDatabase& db, const QString& estimateId, const QString& orderNumber,
+// mechanic) become the order form's lines, in one transaction.
+void copyToOrder(const QSqlDatabase& db, const QString& estimateId, const QString& orderLinesKey,
                  const QString& operatorName);
 
 } // namespace Estimates

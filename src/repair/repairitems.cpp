@@ -50,25 +50,25 @@ Statement customerHistoryStatement(const QString& customerId) {
             {customerId, int(smkRepair), int(rlkLabour)}};
 }
 
-Statement stagedStatement(const QString& docNo) {
+Statement stagedStatement(const QString& linesKey) {
     return {QStringLiteral(
                 "select T_Table1.Auto_ID,T_Table1.P_ID,R_Name,T_Table1.dj,T_Table1.sl,T_Table1.ZE as ze,"
                 "T_Table1.bz from T_Table1 join RepairBasic on T_Table1.P_ID=RepairBasic.R_ID "
                 "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
-            {docNo}};
+            {linesKey}};
 }
 
 Currency labourAmount(double hours, Currency charge) {
     return (charge * hours).roundedTo(2);
 }
 
-qint64 stage(const QSqlDatabase& db, const QString& docNo, const QString& operatorName, const QString& itemId,
-             double hours, Currency charge) {
+qint64 stage(const QSqlDatabase& db, const QString& linesKey, const QString& operatorName,
+             const QString& itemId, double hours, Currency charge) {
     QSqlQuery q = Sql::exec(
         db,
         QStringLiteral("insert into T_Table1(id,P_ID,dj,sl,U_Name,bz,ZE) "
                        "values(:v0,:v1,:v2,:v3,:v4,'',:v5)"),
-        {docNo, itemId, charge.toVariant(), hours, operatorName, labourAmount(hours, charge).toVariant()});
+        {linesKey, itemId, charge.toVariant(), hours, operatorName, labourAmount(hours, charge).toVariant()});
     return q.lastInsertId().toLongLong();
 }
 
@@ -92,24 +92,24 @@ void removeStaged(const QSqlDatabase& db, qint64 autoId) {
     Sql::exec(db, QStringLiteral("delete from T_Table1 where Auto_ID=:v0"), {autoId});
 }
 
-int stagedCount(const QSqlDatabase& db, const QString& docNo) {
+int stagedCount(const QSqlDatabase& db, const QString& linesKey) {
     return Sql::scalar(db,
                        QStringLiteral(
                            "select count(*) from T_Table1 join RepairBasic on T_Table1.P_ID=RepairBasic.R_ID "
                            "where T_Table1.id=:v0"),
-                       {docNo})
+                       {linesKey})
         .toInt();
 }
 
-Check saveStaged(const QSqlDatabase& db, const QString& docNo) {
-    if (stagedCount(db, docNo) == 0) return Refusal{NothingStagedText, Field::Search};
+Check saveStaged(const QSqlDatabase& db, const QString& linesKey) {
+    if (stagedCount(db, linesKey) == 0) return Refusal{NothingStagedText, Field::Search};
     Transaction tx(db);
     Sql::exec(
         db,
         QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt) "
                        "select id,P_ID,sl,dj,U_Name,bz,ZE,1 from T_Table1 where id=:v0 order by Auto_ID"),
-        {docNo});
-    Sql::exec(db, QStringLiteral("delete from T_Table1 where id=:v0"), {docNo});
+        {linesKey});
+    Sql::exec(db, QStringLiteral("delete from T_Table1 where id=:v0"), {linesKey});
     tx.commit();
     return std::nullopt;
 }

@@ -51,10 +51,10 @@ Statement searchStatement(const QString& text);
 // partner-and-date index. An empty code lists nothing.
 Statement customerHistoryStatement(const QString& customerId);
 
-// ---- Staging (T_Table1 under the document number) ----
+// ---- Staging (T_Table1 under the calling form's key of lines) ----
 
 // The staged lines: Auto_ID, P_ID, R_Name, dj, sl, ze, bz.
-Statement stagedStatement(const QString& docNo);
+Statement stagedStatement(const QString& linesKey);
 
 // The amount a line of `hours` at `charge` per hour comes to, with two
 // decimals as the picker shows it.
@@ -62,20 +62,20 @@ Currency labourAmount(double hours, Currency charge);
 
 // Stages one item with its hours and hourly charge (amount = hours × charge,
 // two decimals). Returns the row's Auto_ID. Throws DbError.
-qint64 stage(const QSqlDatabase& db, const QString& docNo, const QString& operatorName, const QString& itemId,
-             double hours, Currency charge);
+qint64 stage(const QSqlDatabase& db, const QString& linesKey, const QString& operatorName,
+             const QString& itemId, double hours, Currency charge);
 // New hours: the amount follows from the staged hourly charge.
 void setStagedHours(const QSqlDatabase& db, qint64 autoId, double hours);
 void setStagedAmount(const QSqlDatabase& db, qint64 autoId, Currency amount);
 void setStagedRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark);
 void removeStaged(const QSqlDatabase& db, qint64 autoId);
-int stagedCount(const QSqlDatabase& db, const QString& docNo);
+int stagedCount(const QSqlDatabase& db, const QString& linesKey);
 
 inline const QString NothingStagedText = QStringLiteral("还没有选择维修项目，请先选择维修项目再保存！");
 
 // "保存": the staged lines of the document become its labour lines (wx_zt 1)
 // in one transaction. Refused when nothing is staged; throws DbError when
 // the copy fails (the staged rows then stay).
-Check saveStaged(const QSqlDatabase& db, const QString& docNo);
+Check saveStaged(const QSqlDatabase& db, const QString& linesKey);
 
 } // namespace RepairItems

@@ -24,6 +24,16 @@ QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// A number the form may not store under: none, one a document carries, or
+// one a draft other than the form's own carries (saved meanwhile by another
+// form showing the same number).
+bool numberHeld(const QSqlDatabase& db, const QString& number, const QString& ownDraft) {
+    if (number.isEmpty() || DocNumbers::isTaken(db, number)) return true;
+    if (!ownDraft.isEmpty() && number == ownDraft) return false;
+    return Sql::scalar(db, QStringLiteral("select exists(select 1 from TempSheet where id=:v0)"), {number})
+        .toBool();
+}
+
 } // namespace
 
 Currency RepairOrder::partsTotal() const {
@@ -48,27 +58,27 @@ Currency RepairOrder::debt() const {
     return total() - header.received - header.discount;
 }
 
-Statement partsStatement(const QString& docNo) {
+Statement partsStatement(const QString& linesKey) {
     return {QStringLiteral(
                 "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
                 "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
                 "T_Table.bz,T_Table.Replace_ZT from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
                 "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
-            {docNo}};
+            {linesKey}};
 }
 
-Statement labourStatement(const QString& docNo) {
+Statement labourStatement(const QString& linesKey) {
     return {QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,R_Name,T_Table.dj,T_Table.sl,T_Table.ze,"
                            "T_Table.Personnel_Name,T_Table.bz,R_FetchMoney from T_Table join RepairBasic "
                            "on T_Table.P_ID=RepairBasic.R_ID where T_Table.id=:v0 and T_Table.wx_zt=1 "
                            "order by T_Table.Auto_ID"),
-            {docNo}};
+            {linesKey}};
 }
 
 RepairOrder load(const QSqlDatabase& db, const RepairHeader& header) {
     RepairOrder order;
     order.header = header;
-    QSqlQuery p = Sql::exec(db, partsStatement(header.number));
+    QSqlQuery p = Sql::exec(db, partsStatement(header.linesKey));
     while (Sql::next(p)) {
         PartLine l;
         l.autoId = p.value(0).toLongLong();
@@ -79,7 +89,7 @@ RepairOrder load(const QSqlDatabase& db, const RepairHeader& header) {
         l.remark = p.value(12).toString();
         order.parts.push_back(l);
     }
-    QSqlQuery w = Sql::exec(db, labourStatement(header.number));
+    QSqlQuery w = Sql::exec(db, labourStatement(header.linesKey));
     while (Sql::next(w)) {
         LabourLine l;
         l.autoId = w.value(0).toLongLong();
@@ -167,9 +177,9 @@ void removeLine(const QSqlDatabase& db, qint64 autoId) {
     Sql::exec(db, QStringLiteral("delete from T_Table where Auto_ID=:v0"), {autoId});
 }
 
-void wholePartQuantities(const QSqlDatabase& db, const QString& docNo) {
+void wholePartQuantities(const QSqlDatabase& db, const QString& linesKey) {
     QSqlQuery q =
-        Sql::exec(db, QStringLiteral("select Auto_ID,SL from T_Table where id=:v0 and wx_zt=0"), {docNo});
+        Sql::exec(db, QStringLiteral("select Auto_ID,SL from T_Table where id=:v0 and wx_zt=0"), {linesKey});
     std::vector<std::pair<qint64, double>> changes;
     while (Sql::next(q)) {
         const double qty = Quantity::fromVariant(q.value(1));
@@ -314,13 +324,10 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         const QString stamp =
             h.date.toString(DateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
 
-        // Another order may have taken the number since the form made it.
+        // Another order or another form's draft may have taken the number
+        // since the form made it.
         QString number = h.number;
-        if (number.isEmpty() || DocNumbers::isTaken(db, number)) {
-            const QString next = nextNumber(db, h.date, now);
-            Sql::exec(db, QStringLiteral("update T_Table set id=:v0 where id=:v1"), {next, number});
-            number = next;
-        }
+        if (numberHeld(db, number, h.draftId)) number = nextNumber(db, h.date, now);
 
         const Currency partsTotal = order.partsTotal();
         const Currency labourTotal = order.labourTotal();
@@ -417,9 +424,10 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         }
 
         PrintJob print = printJob(db, order, number);
-        Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1"),
-                  {int(dsPosted), number});
-        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {number});
+        if (!h.draftId.isEmpty())
+            Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1 and Zt=:v2"),
+                      {int(dsPosted), h.draftId, int(smkRepair)});
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.linesKey});
         ChangeHub::announce(db, Change::Stock | Change::PartnerBalances);
         tx.commit();
 
@@ -436,24 +444,26 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
     return result;
 }
 
-QString saveDraft(const QSqlDatabase& db, const RepairOrder& order) {
+DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QTime& now) {
     const RepairHeader& h = order.header;
     try {
         Transaction tx(db);
-        Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {h.number});
+        QString number = h.number;
+        if (numberHeld(db, number, h.draftId)) number = nextNumber(db, h.date, now);
+        Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {number});
         Sql::exec(db,
                   QStringLiteral(
                       "insert into TempSheet(id,P_ID,sl,dj,bz,ze,wx_zt,W_Name,Provide_id,Provide_Name,Zt,"
                       "Date_Time,InvoiceNO,Savezt,Personnel_Name,CarNO,Personnel_Name_wx) "
-                      "select id,P_ID,SL,DJ,bz,ze,wx_zt,:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,"
-                      "Personnel_Name from T_Table where id=:v9 order by Auto_ID"),
-                  {h.warehouse, h.customerId, h.customerName, int(smkRepair), h.date.toString(DateFormat),
-                   h.invoiceNo, int(dsOpen), h.handler, h.plate, h.number});
-        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.number});
+                      "select :v0,P_ID,SL,DJ,bz,ze,wx_zt,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,"
+                      "Personnel_Name from T_Table where id=:v10 order by Auto_ID"),
+                  {number, h.warehouse, h.customerId, h.customerName, int(smkRepair),
+                   h.date.toString(DateFormat), h.invoiceNo, int(dsOpen), h.handler, h.plate, h.linesKey});
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.linesKey});
         tx.commit();
-        return {};
+        return {number, {}};
     } catch (const std::exception& e) {
-        return failureText(e);
+        return {{}, failureText(e)};
     }
 }
 
@@ -466,8 +476,8 @@ Statement draftsStatement(bool includePosted) {
             {int(smkRepair), includePosted ? 1 : 0}};
 }
 
-std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber,
-                                   const QString& draftId, const QString& operatorName) {
+std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& linesKey, const QString& draftId,
+                                   const QString& operatorName) {
     QSqlQuery q =
         Sql::exec(db,
                   QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,Personnel_Name,"
@@ -479,30 +489,29 @@ std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& curren
                    q.value(4).toString(), q.value(5).toString(),
                    q.value(6).toString(), q.value(7).toString()};
     Transaction tx(db);
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {draftId});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
     Sql::exec(db,
               QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt,Personnel_Name) "
-                             "select id,P_ID,sl,dj,:v0,bz,ze,wx_zt,Personnel_Name_wx from TempSheet "
-                             "where id=:v1 and Zt=:v2 order by rowid"),
-              {operatorName, draftId, int(smkRepair)});
+                             "select :v0,P_ID,sl,dj,:v1,bz,ze,wx_zt,Personnel_Name_wx from TempSheet "
+                             "where id=:v2 and Zt=:v3 order by rowid"),
+              {linesKey, operatorName, draftId, int(smkRepair)});
     tx.commit();
     return info;
 }
 
-QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
-                     const QString& estimateId, const QString& operatorName) {
+QString openEstimate(const QSqlDatabase& db, const QString& linesKey, const QString& estimateId,
+                     const QString& operatorName) {
     const QString customerId =
         Sql::scalar(db, QStringLiteral("select C_ID from Quotations where id=:v0 limit 1"), {estimateId})
             .toString();
     Transaction tx(db);
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {currentNumber});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
     Sql::exec(
         db,
         QStringLiteral("insert into T_Table(id,P_ID,SL,DJ,U_Name,bz,ze,wx_zt) "
                        "select :v0,P_ID,sl,dj,:v1,P_bz,zje,coalesce(WX_ZT,0) from Quotations where id=:v2 "
                        "order by Auto_ID"),
-        {newNumber, operatorName, estimateId});
+        {linesKey, operatorName, estimateId});
     tx.commit();
     return customerId;
 }
@@ -512,11 +521,11 @@ PrintJob printJob(const QSqlDatabase& db, const RepairOrder& order, const QStrin
     PrintJob job;
     job.templateFile = TemplateFile;
     {
-        QSqlQuery q = Sql::exec(db, partsStatement(number));
+        QSqlQuery q = Sql::exec(db, partsStatement(h.linesKey));
         job.lines = ReportKit::dataSetFromQuery(q);
     }
     {
-        QSqlQuery q = Sql::exec(db, labourStatement(number));
+        QSqlQuery q = Sql::exec(db, labourStatement(h.linesKey));
         job.labour = ReportKit::dataSetFromQuery(q);
     }
     job.set(QStringLiteral("客户"), h.customerName);

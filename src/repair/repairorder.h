@@ -19,7 +19,7 @@ class TDM;
 // The repair order (维修单): one repair job on one customer's car, with the
 // parts fitted (part lines, out of one warehouse), the work done (labour
 // lines with their mechanic), other charges and the money received. The
-// entry form keeps the lines in T_Table under the order's number: part lines
+// entry form keeps the lines in T_Table under its key of lines: part lines
 // with wx_zt 0, labour lines with wx_zt 1.
 namespace Repair {
 
@@ -53,6 +53,8 @@ inline const QString Discount = QStringLiteral("AdvEdit11");
 
 struct RepairHeader {
     QString number;             // "WX" number (单号：)
+    QString linesKey;           // the entry form's key of its lines in T_Table (ScratchLines)
+    QString draftId;            // the draft the form opened (its number), empty for a new order
     QDate date;                 // 日期：
     QString customerId;         // empty when none is chosen
     QString customerName;       // 客户名称：
@@ -107,13 +109,13 @@ struct RepairOrder {
 };
 
 // The order with its lines as the two grids show them (T_Table under the
-// header's number; a line whose part or item is gone is left out).
+// header's key of lines; a line whose part or item is gone is left out).
 // Throws DbError.
 RepairOrder load(const QSqlDatabase& db, const RepairHeader& header);
 
-// The grids' statements.
-Statement partsStatement(const QString& docNo);
-Statement labourStatement(const QString& docNo);
+// The grids' statements over the form's lines.
+Statement partsStatement(const QString& linesKey);
+Statement labourStatement(const QString& linesKey);
 
 // ---- Number ----
 
@@ -121,6 +123,10 @@ Statement labourStatement(const QString& docNo);
 // `now` ("ss") + "-" + serial, the serial one more than the greatest of the
 // day's repair orders and repair drafts, moved on past a number in use.
 // Throws DbError.
+//
+// The number is the form's until it is stored: the posting and the draft
+// save confirm it in their transaction, taking the next free one when a
+// document or another form's draft holds it meanwhile.
 QString nextNumber(const QSqlDatabase& db, const QDate& date, const QTime& now = QTime::currentTime());
 inline QString GetWxid(const QSqlDatabase& db, const QDate& date) {
     return nextNumber(db, date);
@@ -141,7 +147,7 @@ void setMechanic(const QSqlDatabase& db, qint64 autoId, const QString& mechanic)
 void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark);
 void removeLine(const QSqlDatabase& db, qint64 autoId);
 // Part quantities brought in by the part picker become whole numbers.
-void wholePartQuantities(const QSqlDatabase& db, const QString& docNo);
+void wholePartQuantities(const QSqlDatabase& db, const QString& linesKey);
 
 // ---- Customers and cars ----
 
@@ -199,15 +205,22 @@ struct PostResult {
 // transaction: the PJ_CK header with its repair columns, the customer's
 // balance, the receipt row (KhFk) when money was received, each part line
 // through the stock ledger (whole quantities), the cost of goods, each labour
-// line with its mechanic and commission, the draft of the same number marked
-// posted and the lines removed. A number that is taken meanwhile is replaced
-// by the next free one.
+// line with its mechanic and commission, the draft the form opened marked
+// posted and the lines removed. A number taken meanwhile by a document or by
+// a draft other than the form's own is replaced by the next free one
+// (PostResult::number; the form says so).
 PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now = QTime::currentTime());
 
-// SaveTempWX: the lines go to TempSheet under the order's own number (an
-// earlier draft of it replaced), each labour line with its mechanic, and
-// leave T_Table. Returns the error text, empty on success.
-QString saveDraft(const QSqlDatabase& db, const RepairOrder& order);
+// SaveTempWX: the lines go to TempSheet under the order's own number (the
+// earlier rows of the form's draft replaced), each labour line with its
+// mechanic, and leave T_Table. A number taken meanwhile by a document or by
+// another form's draft is replaced by the next free one, as the posting does.
+struct DraftResult {
+    QString number; // the draft's number (its id)
+    QString error;  // the error text; empty on success
+};
+DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order,
+                      const QTime& now = QTime::currentTime());
 
 // What a draft brings back onto the form.
 struct DraftInfo {
@@ -223,21 +236,23 @@ struct DraftInfo {
 // The open repair drafts (TempSheet kind 6), one row each: id, Date_Time,
 // Provide_Name, W_Name, Personnel_Name, InvoiceNO, CarNO.
 Statement draftsStatement(bool includePosted = false);
-// Reopens draft `draftId` onto the form whose number is `currentNumber`: in
+// Reopens draft `draftId` onto the form whose key of lines is `linesKey`: in
 // one transaction the form's lines are dropped and the draft's lines (with
-// their mechanics) come into T_Table under the draft's number. Throws
-// DbError (nothing changed); nullopt when there is no such draft.
-std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& currentNumber,
-                                   const QString& draftId, const QString& operatorName);
+// their mechanics) come in as the form's. The form then shows the draft's
+// number. Throws DbError (nothing changed); nullopt when there is no such
+// draft.
+std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& linesKey, const QString& draftId,
+                                   const QString& operatorName);
 
-// An estimate's lines start a new order: the form's lines are dropped and
-// the estimate's lines (its prices, no mechanic) come in under `newNumber`,
-// in one transaction. Returns the estimate's customer code. Throws DbError.
-QString openEstimate(const QSqlDatabase& db, const QString& currentNumber, const QString& newNumber,
-                     const QString& estimateId, const QString& operatorName);
+// An estimate's lines start a new order: the form's lines (under `linesKey`)
+// are dropped and the estimate's lines (its prices, no mechanic) come in as
+// the form's, in one transaction. Returns the estimate's customer code.
+// Throws DbError.
+QString openEstimate(const QSqlDatabase& db, const QString& linesKey, const QString& estimateId,
+                     const QString& operatorName);
 
-// "保存后打印单据": the order as the template prints it, from the lines
-// still in T_Table under `number`. Throws DbError.
+// "保存后打印单据": the order as the template prints it under `number`, from
+// the form's lines still in T_Table. Throws DbError.
 PrintJob printJob(const QSqlDatabase& db, const RepairOrder& order, const QString& number);
 
 } // namespace Repair

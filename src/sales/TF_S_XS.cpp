@@ -367,6 +367,7 @@ void TF_S_XS::CustomerAccounts() {
 Sales::SalesHeader TF_S_XS::header() const {
     Sales::SalesHeader h;
     h.number = number();
+    h.linesKey = linesKey();
     h.date = date();
     h.customerId = customer_.id;
     h.customerName = customer_.name;
@@ -413,7 +414,7 @@ Pickers::PartRequest TF_S_XS::partRequest() {
     const bool sale = kind_ == Sales::Kind::Sale;
     Pickers::PartRequest r;
     r.mode = sale ? Pickers::PartRequest::Mode::Sales : Pickers::PartRequest::Mode::SalesReturn;
-    r.docNo = number();
+    r.linesKey = linesKey();
     r.partnerId = customer_.id;
     r.partnerName = AdvEdit1->text();
     // A return takes back any part: no warehouse filters the picker.
@@ -497,11 +498,13 @@ void TF_S_XS::saveDraft(Sales::SalesDocument& doc) {
 
 void TF_S_XS::postDocument(Sales::SalesDocument& doc) {
     using Status = Sales::PostResult::Status;
+    const QString shownNumber = doc.header.number;
     const Sales::PostResult r = Sales::post(dm(), doc, messages());
     switch (r.status) {
     case Status::Posted: {
         const std::optional<QString> printFailure = printPosted(r.print);
         nextSheetAfterSave();
+        tellStoredNumber(shownNumber, r.number);
         showPrintFailure(printFailure);
         return;
     }
@@ -540,7 +543,7 @@ void TF_S_XS::openDocument() {
             refuse(Refusal{DocNumbers::DayFullText, config().dateControl});
             return;
         }
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, number(), *next, chosen, operatorName);
+        const Reopen::CopyResult copy = Reopen::replaceLines(db, linesKey(), chosen, operatorName);
         if (!copy.copied) {
             messages().information(Reopen::OpenFailedCaption, copy.error);
             return;
@@ -550,7 +553,7 @@ void TF_S_XS::openDocument() {
         draftId_.clear();
         setNumber(*next);
     } else {
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, number(), number(), chosen, operatorName);
+        const Reopen::CopyResult copy = Reopen::replaceLines(db, linesKey(), chosen, operatorName);
         if (!copy.copied) {
             messages().information(Reopen::OpenFailedCaption, copy.error);
             return;

@@ -88,7 +88,7 @@ double SalesDocument::totalQuantity() const {
 }
 
 SalesDocument load(const QSqlDatabase& db, Kind kind, const SalesHeader& header) {
-    return {kind, header, ScratchLines::read(db, header.number)};
+    return {kind, header, ScratchLines::read(db, header.linesKey)};
 }
 
 std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate& date,
@@ -109,7 +109,6 @@ DateChange changeDate(const QSqlDatabase& db, Kind kind, const QString& number, 
     try {
         const std::optional<QString> next = nextNumber(db, kind, newDate, ctx);
         if (!next) return {number, Refusal{DocNumbers::DayFullText, Field::Date}};
-        ScratchLines::renumber(db, number, *next);
         return {*next, std::nullopt};
     } catch (const DbError& e) {
         return {number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
@@ -174,7 +173,7 @@ DraftResult saveDraft(const QSqlDatabase& db, SalesDocument& doc, const QTime& n
     draft.handler = h.handler;
     draft.remark = h.remark;
     try {
-        Drafts::save(db, draft, h.number, doc.header.draftId, now);
+        Drafts::save(db, draft, h.linesKey, doc.header.draftId, now);
         return {true, {}};
     } catch (const std::exception& e) {
         return {false, failureText(e)};
@@ -205,8 +204,8 @@ QString logText(const QString& operatorName, const QString& number, const SalesD
 
 namespace {
 
-// The lines of T_Table under `number` with the fields the templates print.
-ReportDataSet printLines(const QSqlDatabase& db, const QString& number) {
+// The form's lines (T_Table under its key) with the fields the templates print.
+ReportDataSet printLines(const QSqlDatabase& db, const QString& linesKey) {
     const QStringList fields{"P_ID",     "P_Name", "P_Brand", "P_type", "P_Unit",
                              "P_Import", "sl",     "dj",      "zje",    "bz"};
     ReportDataSet ds(fields);
@@ -215,7 +214,7 @@ ReportDataSet printLines(const QSqlDatabase& db, const QString& number) {
                   QStringLiteral("select T_Table.P_ID,P_Name,P_Brand,P_Type,P_Unit,P_Import,sl,dj,bz "
                                  "from T_Table,PartBasic where T_Table.P_ID=PartBasic.P_ID "
                                  "and T_Table.id=:v0 order by Auto_ID"),
-                  {number});
+                  {linesKey});
     while (q.next()) {
         const double sl = Quantity::fromVariant(q.value(6));
         const Currency dj = Currency::fromVariant(q.value(7));
@@ -238,7 +237,7 @@ PrintJob makeJob(const QSqlDatabase& db, const SalesDocument& doc, const QString
     const bool sale = doc.kind == Kind::Sale;
     PrintJob job;
     job.templateFile = cfg.templateFile;
-    job.lines = printLines(db, number);
+    job.lines = printLines(db, h.linesKey);
     job.set(QStringLiteral("客户"), h.customerName);
     job.set(QStringLiteral("联系人"), h.linkman);
     job.set(QStringLiteral("联系电话"), h.tel);

@@ -20,7 +20,7 @@ struct OperatorContext;
 // posting, configured for each of the two. A sale takes parts out of a
 // warehouse to a customer, with the money received for them; a return takes
 // them back, with the money refunded. The entry form keeps the lines in
-// T_Table under the document number; saving either stores a draft or posts.
+// T_Table under its key of lines; saving either stores a draft or posts.
 namespace Sales {
 
 enum class Kind {
@@ -83,6 +83,7 @@ inline const QString Date = QStringLiteral("DateTimePicker2");
 // shows them (positive for a return too).
 struct SalesHeader {
     QString number;             // "CK" / "XT" number (单号：)
+    QString linesKey;           // the entry form's key of its lines in T_Table (ScratchLines)
     QDate date;                 // document date (日期：)
     QString customerId;         // empty when no customer is chosen
     QString customerName;       // 客户名称：
@@ -116,7 +117,7 @@ struct SalesDocument {
 };
 
 // The document with its lines as the grid shows them (T_Table under the
-// header's number). Throws DbError.
+// header's key of lines). Throws DbError.
 SalesDocument load(const QSqlDatabase& db, Kind kind, const SalesHeader& header);
 
 // ---- Number ----
@@ -130,12 +131,12 @@ std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate
 std::optional<QString> GetXsid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx);
 std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx);
 
-// A new document date renumbers the document and moves its lines along.
+// A new document date renumbers the document; its lines stay the form's.
 struct DateChange {
     QString number;                 // the number now on the form
     std::optional<Refusal> refusal; // why the number stayed as it was
 };
-// When the day's serials are used up or the lines cannot be moved, nothing
+// When the day's serials are used up or the number cannot be drawn, nothing
 // is renumbered and the refusal says why (the form then puts the old date
 // back and shows it under "系统信息").
 DateChange changeDate(const QSqlDatabase& db, Kind kind, const QString& number, const QDate& newDate,
@@ -199,8 +200,9 @@ struct PostResult {
 // receipt or refund row (KhFk), per line the stock (StockLedger) and the
 // customer's last price, the cost of goods, the draft's reduction, the
 // removal of the lines and the log row. The stamp is the document date with
-// the time `now`. A number that another posting took meanwhile is replaced by
-// the next free one. Shows nothing else: a refusal or failure is returned for
+// the time `now`. The number is confirmed inside the transaction: one that
+// another posting took meanwhile is replaced by the next free one
+// (PostResult::number; the form says so). Shows nothing else: a refusal or failure is returned for
 // the form to show.
 // The form's SaveXS (sale) and SaveXSTH (return): the document's kind decides.
 PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& now = QTime::currentTime());

@@ -10,8 +10,8 @@ namespace Sales {
 // The text to show for a failure: a DbError's message, else what().
 QString failureText(const std::exception& e);
 
-// The posted document as "保存后打印单据" prints it, made from the lines of
-// T_Table under `number` before the posting removes them. Throws DbError.
+// The posted document as "保存后打印单据" prints it under `number`, made from
+// the form's lines before the posting removes them. Throws DbError.
 PrintJob postedJob(const QSqlDatabase& db, const SalesDocument& doc, const QString& number);
 
 } // namespace Sales

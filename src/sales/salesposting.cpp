@@ -88,7 +88,6 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         if (DocNumbers::isTaken(db, number)) {
             const std::optional<QString> next = nextNumber(db, doc.kind, h.date, ctx);
             if (!next) throw DbError(DocNumbers::DayFullText);
-            ScratchLines::renumber(db, number, *next);
             number = *next;
         }
 
@@ -152,9 +151,9 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         Sql::exec(db, QStringLiteral("update PJ_CK set XS_CB=:v0 where id=:v1"), {cost.toVariant(), number});
 
         bool draftPosted = false;
-        if (!h.draftId.isEmpty()) draftPosted = Drafts::reduce(db, h.draftId, number);
+        if (!h.draftId.isEmpty()) draftPosted = Drafts::reduce(db, h.draftId, h.linesKey);
         PrintJob print = postedJob(db, doc, number);
-        ScratchLines::clear(db, number);
+        ScratchLines::clear(db, h.linesKey);
         dm.WriteLog(logText(ctx.OperatorName, number, doc));
         // Lists of stock, balances and last prices follow once it is committed.
         ChangeHub::announce(db, Change::Stock | Change::PartnerBalances | Change::Prices);

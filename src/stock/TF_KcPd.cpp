@@ -5,6 +5,7 @@
 #include "TF_PdNew.h"
 #include "TF_kcpd_kpdd.h"
 #include "datagrid.h"
+#include "docnumbers.h"
 #include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -39,7 +40,7 @@ const QString HistoryTitle = QStringLiteral("历史盘点查询");
 } // namespace
 
 TF_KcPd::TF_KcPd(TDM& dm, Messages& messages, QWidget* parent)
-    : HostedForm(parent), dm_(dm), messages_(messages) {
+    : HostedForm(parent), dm_(dm), messages_(messages), linesKey_(dm.newLinesKey()) {
     setObjectName(QStringLiteral("F_KcPd"));
     setWindowTitle(QStringLiteral("库存盘点"));
     PageControl1 = FormKit::named<QTabWidget>("PageControl1", this);
@@ -275,6 +276,8 @@ StockCount::Sheet TF_KcPd::sheet() const {
 }
 
 void TF_KcPd::setSheet(const StockCount::Sheet& sheet) {
+    // Another sheet: what the picker staged for the one before stays behind.
+    if (sheet.number != sheet_.number) linesKey_ = dm_.newLinesKey();
     sheet_ = sheet;
     Label4->setText(sheet.warehouse);
     Label5->setText(sheet.date.toString(QStringLiteral("yyyy-MM-dd")));
@@ -322,10 +325,17 @@ void TF_KcPd::ImportClick() {
         TF_KcPd_in dialog(dm_, messages_, current, this);
         runModal(dialog);
         if (!dialog.imported()) return;
-        if (current.isOpen())
+        const StockCount::Sheet imported = dialog.sheet();
+        if (current.isOpen() && imported.number == current.number) {
+            sheet_.stored = imported.stored;
             reloadLines();
-        else
-            setSheet(dialog.sheet());
+            return;
+        }
+        // A new sheet, or the sheet on the form under the number its first
+        // lines were stored under.
+        setSheet(imported);
+        if (current.isOpen())
+            messages_.information(Messages::SystemInfo(), DocNumbers::movedText(imported.number));
     });
 }
 
@@ -347,7 +357,7 @@ void TF_KcPd::AddPartsClick() {
     if (showRefusal(messages_, this, StockCount::checkOpen(sheet_))) return;
     Pickers::PartRequest r;
     r.mode = Pickers::PartRequest::Mode::Stock;
-    r.docNo = sheet_.number;
+    r.linesKey = linesKey_;
     r.warehouse = sheet_.warehouse;
     r.caption = QStringLiteral("选择配件 当前仓库(") + sheet_.warehouse + QLatin1Char(')');
     r.quantityLabel = QStringLiteral("盘点数量：");
@@ -355,8 +365,12 @@ void TF_KcPd::AddPartsClick() {
     r.priceEditable = false;
     if (!Pickers::pickParts(this, dm_, r)) return;
     guarded(messages_, Messages::SaveFailed(), [&] {
-        StockCount::addPickedLines(dm_.db(), sheet_);
+        const QString shown = sheet_.number;
+        StockCount::addPickedLines(dm_.db(), sheet_, linesKey_);
+        Label6->setText(sheet_.number);
         reloadLines();
+        if (sheet_.number != shown)
+            messages_.information(Messages::SystemInfo(), DocNumbers::movedText(sheet_.number));
     });
 }
 

@@ -76,4 +76,5 @@ private:
     TDM& dm_;
     Messages& messages_;
     StockCount::Sheet sheet_; // number, warehouse and date of the open sheet
+    QString linesKey_;        // of the picker's lines for the sheet on the form (ScratchLines)
 };

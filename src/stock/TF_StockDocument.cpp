@@ -145,6 +145,7 @@ StockDocument::Header TF_StockDocument::header() const {
     StockDocument::Header h;
     h.kind = kind_;
     h.number = number();
+    h.linesKey = linesKey();
     h.date = date();
     h.warehouse = AdvComboBox1->currentText();
     if (AdvComboBox3) h.receiving = AdvComboBox3->currentText();
@@ -173,7 +174,7 @@ Check TF_StockDocument::checkAddParts() {
 Pickers::PartRequest TF_StockDocument::partRequest() {
     Pickers::PartRequest r;
     r.mode = Pickers::PartRequest::Mode::Stock;
-    r.docNo = number();
+    r.linesKey = linesKey();
     r.warehouse = AdvComboBox1->currentText();
     r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + QLatin1Char(')');
     r.quantityLabel = stockConfig().pickerQuantityLabel;
@@ -222,6 +223,7 @@ void TF_StockDocument::saveDocument() {
     if (DateTimePicker2->hasFocus()) DateTimePicker2->interpretText();
 
     StockDocument::Document doc = StockDocument::load(dm().db(), header());
+    const QString shownNumber = doc.header.number;
     StockDocument::PostResult r;
     {
         WaitCursor wait;
@@ -233,6 +235,7 @@ void TF_StockDocument::saveDocument() {
     case Status::Posted: {
         const std::optional<QString> printFailure = printPosted(r.printJob);
         NextSheet();
+        tellStoredNumber(shownNumber, r.number);
         showPrintFailure(printFailure);
         break;
     }

@@ -33,7 +33,7 @@ StockCount::Sheet newSheet(const QSqlDatabase& db, const QString& warehouse, con
 }
 
 SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const SheetImport::Mapping& mapping,
-                         const StockCount::Sheet& sheet, const SheetImport::Progress& progress) {
+                         StockCount::Sheet& sheet, const SheetImport::Progress& progress) {
     const int codeColumn = mapping.column(Code);
     const int quantityColumn = mapping.column(Quantity);
     auto codeOf = [&](int row) { return book.cell(row, codeColumn).trimmed(); };
@@ -73,6 +73,7 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
             if (q.value(0).toLongLong() == 0) return UnknownPartText;
             if (q.value(1).toLongLong() == 0) return NotStockedText;
         }
+        StockCount::confirmNumber(db, sheet, QDateTime::currentDateTime());
         {
             QSqlQuery& q = onSheet.run({sheet.number, sheet.warehouse, code, int(cssOpen)});
             if (Sql::next(q)) {
@@ -85,6 +86,7 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
             }
         }
         insert.run({sheet.number, counted, int(cssOpen), date, sheet.warehouse, code});
+        sheet.stored = true;
         return std::nullopt;
     };
     SheetImport::Outcome outcome =

@@ -60,8 +60,9 @@ StockCount::Sheet newSheet(const QSqlDatabase& db, const QString& warehouse, con
 // the part's line, and its row's line is code + AddedText
 // ("P001 已在盘点单中，盘点数量已累加"). Lines: "导入配件：" + code + "成功" /
 // "失败，失败原因：…", then "导入配件完成；导入成功" + n + "个，导入失败" + m +
-// "个".
+// "个". The first line written to a sheet not stored yet confirms its
+// number (StockCount::confirmNumber): `sheet` holds the number stored under.
 SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const SheetImport::Mapping& mapping,
-                         const StockCount::Sheet& sheet, const SheetImport::Progress& progress = {});
+                         StockCount::Sheet& sheet, const SheetImport::Progress& progress = {});
 
 } // namespace CountImport

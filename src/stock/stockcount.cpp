@@ -127,6 +127,7 @@ Created createFromStock(const QSqlDatabase& db, const FromStock& request, const 
     sql += QStringLiteral(" order by Stock.id");
     c.lines = Sql::execCount(db, sql, params);
     tx.commit();
+    s.stored = c.lines > 0;
     return c;
 }
 
@@ -149,19 +150,32 @@ std::optional<Refusal> checkOpen(const Sheet& sheet) {
     return std::nullopt;
 }
 
-int addPickedLines(const QSqlDatabase& db, const Sheet& sheet) {
+bool confirmNumber(const QSqlDatabase& db, Sheet& sheet, const QDateTime& now) {
+    if (sheet.stored || !sheetNumberTaken(db, sheet.number)) return false;
+    sheet.number = newNumber(db, now);
+    return true;
+}
+
+int addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey, const QDateTime& now) {
     Transaction tx(db);
+    Sheet confirmed = sheet;
+    confirmNumber(db, confirmed, now);
     const int added = Sql::execCount(
         db,
-        QStringLiteral("insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
-                       "Date_Time,Personnel_Name) "
-                       "select :n,:w,T_Table.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
-                       "T_Table.Part_SL,T_Table.DJ,T_Table.SL,:open,:d,'' "
-                       "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID where T_Table.id=:n "
-                       "order by T_Table.Auto_ID"),
-        {sheet.number, sheet.warehouse, int(cssOpen), dateText(sheet.date)});
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:n"), {sheet.number});
+        QStringLiteral(
+            "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
+            "Date_Time,Personnel_Name) "
+            "select :n,:w,T_Table.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
+            "T_Table.Part_SL,T_Table.DJ,T_Table.SL,:open,:d,'' "
+            "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID where T_Table.id=:k "
+            "order by T_Table.Auto_ID"),
+        {confirmed.number, sheet.warehouse, int(cssOpen), dateText(sheet.date), linesKey});
+    Sql::exec(db, QStringLiteral("delete from T_Table where id=:k"), {linesKey});
     tx.commit();
+    if (added > 0) {
+        sheet.number = confirmed.number;
+        sheet.stored = true;
+    }
     return added;
 }
 
@@ -243,6 +257,7 @@ std::optional<Sheet> openSheet(const QSqlDatabase& db, const QString& number) {
     if (!Sql::next(q)) return std::nullopt;
     Sheet s;
     s.number = number;
+    s.stored = true;
     s.warehouse = q.value(0).toString();
     s.date = QDate::fromString(q.value(1).toString().left(10), QStringLiteral("yyyy-MM-dd"));
     s.handler = q.value(2).toString();

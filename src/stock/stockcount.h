@@ -61,6 +61,9 @@ struct Condition {
 // The sheet on the count form. No sheet is open while the number is empty.
 struct Sheet {
     QString number;    // "PD" + "yyyymmddhhmmss"
+    // The sheet has rows in StockPD. A new empty sheet has none until its
+    // first lines are written, and its number is only confirmed then.
+    bool stored = false;
     QString warehouse; // 盘点仓库
     QDate date;        // 盘点日期
     QString scope;     // 盘点范围
@@ -110,17 +113,26 @@ struct Created {
 Created createFromStock(const QSqlDatabase& db, const FromStock& request, const QDateTime& now);
 
 // A new empty sheet of the warehouse ("所有类型"); nothing is written until
-// lines are added. Throws DbError.
+// lines are added, so another sheet may take the number meanwhile
+// (confirmNumber). Throws DbError.
 Created createEmpty(const QSqlDatabase& db, const QString& warehouse, const QDateTime& now);
 
 // The refusal of a command that needs an open sheet.
 std::optional<Refusal> checkOpen(const Sheet& sheet);
 
-// The lines the part picker moved to T_Table under the sheet number become
-// lines of the sheet (book quantity and cost at picking, the quantity entered
-// as counted), and leave T_Table, in one transaction. Returns the number of
-// lines added. Throws DbError.
-int addPickedLines(const QSqlDatabase& db, const Sheet& sheet);
+// For a sheet not stored yet, inside the transaction that writes its first
+// rows: a number that another sheet took meanwhile (the same moment in
+// another copy of the program) is replaced by a free one of `now`. True when
+// the number changed. Throws DbError.
+bool confirmNumber(const QSqlDatabase& db, Sheet& sheet, const QDateTime& now);
+
+// The lines the part picker moved to T_Table under the count form's key of
+// lines become lines of the sheet (book quantity and cost at picking, the
+// quantity entered as counted), and leave T_Table, in one transaction, the
+// sheet's number confirmed first (confirmNumber; the form shows a new one).
+// Returns the number of lines added. Throws DbError.
+int addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey,
+                   const QDateTime& now = QDateTime::currentDateTime());
 
 // The sheet's lines as the grid shows them (id, P_ID, P_Name, P_Unit, P_Type,
 // Part_SL, Part_CB, Part_ZJE, PD_SL, YK_sl, YK_je, PDZT, Date_Time, U_Name).

@@ -97,8 +97,8 @@ QString quantityRefusalText(const ScratchLine& line) {
     return LineQuantity::lineRefusal(line.partId, QuantityText);
 }
 
-ReportDataSet linesDataSet(const QSqlDatabase& db, const QString& number) {
-    const Statement st = ScratchLines::gridStatement(number);
+ReportDataSet linesDataSet(const QSqlDatabase& db, const QString& linesKey) {
+    const Statement st = ScratchLines::gridStatement(linesKey);
     QSqlQuery q = Sql::exec(db, st.sql, st.params);
     return ReportKit::dataSetFromQuery(q);
 }
@@ -132,7 +132,7 @@ Currency Document::totalAmount() const {
 }
 
 Document load(const QSqlDatabase& db, const Header& header) {
-    return {header, ScratchLines::read(db, header.number)};
+    return {header, ScratchLines::read(db, header.linesKey)};
 }
 
 std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate& date,
@@ -146,7 +146,6 @@ DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate&
     try {
         const std::optional<QString> next = nextNumber(db, header.kind, newDate, ctx);
         if (!next) return {header.number, Refusal{DocNumbers::DayFullText, Field::Date}};
-        ScratchLines::renumber(db, header.number, *next);
         return {*next, std::nullopt};
     } catch (const DbError& e) {
         return {header.number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
@@ -229,7 +228,6 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
         if (DocNumbers::isTaken(db, number)) {
             const std::optional<QString> next = nextNumber(db, h.kind, h.date, ctx);
             if (!next) throw DbError(DocNumbers::DayFullText);
-            ScratchLines::renumber(db, number, *next);
             number = *next;
         }
 
@@ -239,7 +237,7 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
         PrintJob job;
         job.templateFile = c.templateFile;
         job.variables = reportVariables(printed);
-        job.lines = linesDataSet(db, number);
+        job.lines = linesDataSet(db, h.linesKey);
 
         // The document's rows carry empty text, not NULL, where it has no
         // partner and no settlement.
@@ -270,7 +268,7 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
             }
         }
 
-        ScratchLines::clear(db, number);
+        ScratchLines::clear(db, h.linesKey);
         ChangeHub::announce(db, Change::Stock);
         tx.commit();
 
@@ -302,7 +300,7 @@ PrintJob printJob(const QSqlDatabase& db, const Header& header) {
     PrintJob job;
     job.templateFile = config(header.kind).templateFile;
     job.variables = reportVariables(header);
-    job.lines = linesDataSet(db, header.number);
+    job.lines = linesDataSet(db, header.linesKey);
     return job;
 }
 

@@ -24,7 +24,7 @@ struct OperatorContext;
 // the loss note (报损单) writes parts off one warehouse and the gain note
 // (报溢单) writes surplus parts up into one. None has a partner or money;
 // each exists only as StockChange rows under its number. The entry forms keep
-// the lines in T_Table under the number on screen until the posting.
+// the lines in T_Table under their keys of lines until the posting.
 namespace StockDocument {
 
 enum class Kind {
@@ -99,6 +99,7 @@ struct Header {
     QString receiving; // the receiving warehouse of a transfer; unused by the notes
     QString handler;   // 经办人
     QString remark;    // 备注 of the form: printed, not stored
+    QString linesKey;  // the entry form's key of its lines in T_Table (ScratchLines)
 };
 
 struct Document {
@@ -111,7 +112,7 @@ struct Document {
 };
 
 // The document with its lines as the grid shows them (T_Table under the
-// header's number, ScratchLines::gridStatement). Throws DbError.
+// header's key of lines, ScratchLines::gridStatement). Throws DbError.
 Document load(const QSqlDatabase& db, const Header& header);
 
 // ---- Number ----
@@ -130,9 +131,9 @@ struct DateChange {
     QString number;                 // the number now on the form
     std::optional<Refusal> refusal; // why the number stayed as it was
 };
-// A new document date renumbers the document and moves its lines along; when
-// the day's serials are used up or the lines cannot be moved, number and
-// lines stay where they were and the refusal says why.
+// A new document date renumbers the document (its lines stay the form's);
+// when the day's serials are used up or the number cannot be drawn, the
+// number stays as it was and the refusal says why.
 DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate& newDate,
                       const OperatorContext& ctx);
 
@@ -184,8 +185,9 @@ struct PostResult {
 // warehouse's cost while the row books the line price); a loss (kind 9,
 // minus) or a gain (kind 10, plus) keeps the warehouse's cost and books it.
 // Every row carries the document date with the time `now`; the lines are
-// then removed from T_Table. A number that another posting took meanwhile is
-// replaced by the next free one. Writes no operation-log row.
+// then removed from T_Table. The number is confirmed inside the transaction:
+// one that another posting took meanwhile is replaced by the next free one
+// (PostResult::number; the form says so). Writes no operation-log row.
 PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now = QTime::currentTime());
 
 // ---- Printing ----

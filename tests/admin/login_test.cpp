@@ -1,12 +1,16 @@
+#include "copylock.h"
 #include "login.h"
 #include "password.h"
 #include "rights.h"
 #include "rightstable.h"
+#include "scratchlines.h"
 #include "sql.h"
 #include "testsupport.h"
 #include "upgrade.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -158,6 +162,59 @@ TEST_F(LoginTest, DeletesOnlyThisOperatorsScratchRows) {
     EXPECT_EQ(count(db, "select count(*) from T_Table1"), 2);
     EXPECT_EQ(count(db, "select count(*) from StockPD where pd_id in ('PD2','PD3')"), 2);
     EXPECT_EQ(count(db, "select count(*) from StockPD"), 2);
+}
+
+// One operator at two counters: logging in at the second keeps what the
+// first is entering; only the lines of copies that ended go.
+TEST_F(LoginTest, ASecondLoginOfTheOperatorKeepsTheRunningCopysLinesAndSweepsEndedOnes) {
+    const QString file = QFileInfo(db.databaseName()).absoluteFilePath();
+    TDM& first = set.dm();
+    const auto stage = [&](const QString& key) {
+        Sql::exec(db, "insert into T_Table(id,U_Name,P_ID,SL,DJ) values(:v0,'admin','00001',1,10)", {key});
+        Sql::exec(db, "insert into T_Table1(id,U_Name,P_ID,sl,dj) values(:v0,'admin','00002',1,20)", {key});
+    };
+    const QString firstKey = first.newLinesKey();
+    stage(firstKey);
+
+    // A copy that ended as it should, and one that was killed: its mark
+    // stays behind, unlocked.
+    QString closedKey;
+    {
+        std::unique_ptr<TDM> closed = set.anotherCopy();
+        closedKey = closed->newLinesKey();
+    }
+    stage(closedKey);
+    const QString killedToken = CopyLock::newToken();
+    const QString killedMark = CopyLock::markPath(file, killedToken);
+    {
+        QFile mark(killedMark);
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    }
+    stage(ScratchLines::key(killedToken, 1));
+
+    std::unique_ptr<TDM> second = set.anotherCopy(QString(), QString());
+    ASSERT_TRUE(Login::login(*second, candidate(db, "admin"), "", {}));
+    EXPECT_EQ(second->context().OperatorName, "admin");
+
+    EXPECT_EQ(count(db, "select count(*) from T_Table where id=:v0", {firstKey}), 1);
+    EXPECT_EQ(count(db, "select count(*) from T_Table1 where id=:v0", {firstKey}), 1);
+    EXPECT_EQ(count(db, "select count(*) from T_Table"), 1);
+    EXPECT_EQ(count(db, "select count(*) from T_Table1"), 1);
+    EXPECT_FALSE(QFileInfo::exists(killedMark));
+    EXPECT_TRUE(CopyLock::isHeld(file, first.copyToken()));
+    EXPECT_TRUE(CopyLock::isHeld(file, second->copyToken()));
+
+    // The second copy's own lines stay at a login of the first, and go once
+    // it has ended.
+    const QString secondKey = second->newLinesKey();
+    stage(secondKey);
+    ASSERT_TRUE(Login::login(first, candidate(db, "admin"), "", {}));
+    EXPECT_EQ(count(db, "select count(*) from T_Table where id in (:v0,:v1)", {firstKey, secondKey}), 2);
+    second.reset();
+    ASSERT_TRUE(Login::login(first, candidate(db, "admin"), "", {}));
+    EXPECT_EQ(count(db, "select count(*) from T_Table where id=:v0", {secondKey}), 0);
+    EXPECT_EQ(count(db, "select count(*) from T_Table1 where id=:v0", {secondKey}), 0);
+    EXPECT_EQ(count(db, "select count(*) from T_Table where id=:v0", {firstKey}), 1);
 }
 
 TEST_F(LoginTest, KeepsTheTwentyNewestRecentOperationsAndAllShortcuts) {

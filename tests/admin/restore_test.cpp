@@ -104,9 +104,12 @@ TEST(Restore, ACompressedBackupIsExpandedToAFileOfItsOwn) {
     QFile again(backup);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("not to be touched"));
-    // Nothing of the expansion is left beside the set.
-    const QDir data(QFileInfo(set.db().databaseName()).absolutePath());
-    EXPECT_TRUE(data.entryList({".*"}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // Nothing of the expansion is left beside the set (the running copy's own
+    // mark aside).
+    QStringList left = QDir(QFileInfo(set.db().databaseName()).absolutePath())
+                           .entryList({".*"}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".run")); });
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 TEST(Restore, AnOlderBackupIsUpgradedToThisProgramsSchema) {
@@ -248,10 +251,13 @@ QString damage(TestAccountSet& set, Damage how) {
     return file;
 }
 
+// Hidden files beside a set, less the marks of the running copy itself.
 QStringList hiddenIn(const QString& folder) {
-    return QDir(folder)
-        .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        .filter(QRegularExpression("^\\."));
+    QStringList found = QDir(folder)
+                            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            .filter(QRegularExpression("^\\."));
+    found.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".run")); });
+    return found;
 }
 
 } // namespace

@@ -139,10 +139,10 @@ TEST(EveryScreen, FitsA1366By768Screen) {
                                                QStringLiteral("4")));
     Pickers::PartRequest request;
     request.mode = Pickers::PartRequest::Mode::RepairOrder;
-    request.docNo = QStringLiteral("WX2024030530-0001");
+    request.linesKey = set.dm().newLinesKey();
     inner.push_back(std::make_unique<TF_SelectSP>(set.dm(), messages, request));
     inner.push_back(std::make_unique<TF_SelectKh>(set.dm(), messages));
-    inner.push_back(std::make_unique<TF_SelectItems>(set.dm(), messages, request.docNo));
+    inner.push_back(std::make_unique<TF_SelectItems>(set.dm(), messages, request.linesKey));
     for (const auto& w : inner)
         check(w->windowTitle(), shownSize(*w));
     EXPECT_TRUE(tooLarge.isEmpty()) << tooLarge.join('\n').toStdString();

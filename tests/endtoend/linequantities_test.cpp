@@ -46,19 +46,21 @@ protected:
     std::optional<Refusal> save(Doc d, const std::vector<ScriptLine>& lines) {
         std::optional<Refusal> refusal;
         QString number;
+        const QString linesKey = dm().newLinesKey();
         ScriptedMessages messages;
         messages.answer(true); // a shortage question would be answered Yes
         switch (d) {
         case Doc::Purchase: {
             Purchase::PurchaseHeader h;
             h.number = number = *Purchase::nextNumber(db(), Purchase::Kind::Purchase, Day, ctx());
+            h.linesKey = linesKey;
             h.date = Day;
             h.supplierId = QStringLiteral("00001");
             h.supplierName = supplierName(h.supplierId);
             h.warehouse = Main;
             h.handler = QStringLiteral("张三");
             h.settlement = Cash;
-            addLines(number, lines);
+            addLines(linesKey, lines);
             Purchase::PurchaseDocument doc = Purchase::load(db(), h);
             doc.header.paid = doc.payable();
             refusal = Purchase::post(dm(), doc, messages).refusal;
@@ -67,6 +69,7 @@ protected:
         case Doc::Sale: {
             Sales::SalesHeader h;
             h.number = number = *Sales::nextNumber(db(), Sales::Kind::Sale, Day, ctx());
+            h.linesKey = linesKey;
             h.date = Day;
             h.customerId = QStringLiteral("00001");
             h.customerName = customerName(h.customerId);
@@ -74,7 +77,7 @@ protected:
             h.handler = QStringLiteral("张三");
             h.settlement = Cash;
             h.dueDate = Day.addMonths(1);
-            addLines(number, lines);
+            addLines(linesKey, lines);
             Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
             doc.header.received = doc.due();
             refusal = Sales::post(dm(), doc, messages).refusal;
@@ -88,11 +91,12 @@ protected:
                      : d == Doc::Loss   ? StockDocument::Kind::Loss
                                         : StockDocument::Kind::Overflow;
             h.number = number = *StockDocument::nextNumber(db(), h.kind, Day, ctx());
+            h.linesKey = linesKey;
             h.date = Day;
             h.warehouse = Main;
             if (d == Doc::Transfer) h.receiving = Branch;
             h.handler = QStringLiteral("张三");
-            addLines(number, lines);
+            addLines(linesKey, lines);
             StockDocument::Document doc = StockDocument::load(db(), h);
             refusal = StockDocument::post(dm(), doc, messages).refusal;
             break;
@@ -100,6 +104,7 @@ protected:
         case Doc::RepairOrder: {
             Repair::RepairHeader h;
             h.number = number = Repair::nextNumber(db(), Day, QTime(9, 0, 0));
+            h.linesKey = linesKey;
             h.date = Day;
             h.customerId = QStringLiteral("00002");
             h.customerName = customerName(h.customerId);
@@ -107,14 +112,14 @@ protected:
             h.warehouse = Main;
             h.handler = QStringLiteral("张三");
             h.settlement = Cash;
-            addLines(number, lines);
+            addLines(linesKey, lines);
             Repair::RepairOrder o = Repair::load(db(), h);
             o.header.received = o.total();
             refusal = Repair::post(dm(), o, messages).refusal;
             break;
         }
         }
-        ScratchLines::clear(db(), number);
+        ScratchLines::clear(db(), linesKey);
         return refusal;
     }
 

@@ -118,6 +118,7 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         ScriptedMessages m;
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), Sales::Kind::Sale, QDate(2024, 3, 1), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 1);
         h.customerId = QStringLiteral("00002");
         h.customerName = customerName(h.customerId);
@@ -125,7 +126,7 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (int i = 0; i < 60; ++i)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("90"),
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QStringLiteral("00001"), 1, C("90"),
                               longRemark);
         Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
         doc.header.received = C("100");
@@ -147,9 +148,9 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
     Repair::RepairHeader rh;
     StockCount::Created counted;
     const QString hugeRemark(6000, QChar(0x5907)); // 备…: a row that needs pages of its own
-    const auto manyLines = [&](const QString& number) {
+    const auto manyLines = [&](const QString& linesKey) {
         for (int i = 0; i < 60; ++i)
-            ScratchLines::add(db(), number, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"),
+            ScratchLines::add(db(), linesKey, ctx().OperatorName, QStringLiteral("00002"), 1, C("7.5"),
                               longRemark);
     };
     const Case cases[] = {
@@ -157,13 +158,14 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
          [&] {
              ph.kind = Purchase::Kind::Purchase;
              ph.number = *Purchase::nextNumber(db(), ph.kind, QDate(2024, 3, 2), ctx());
+             ph.linesKey = dm().newLinesKey();
              ph.date = QDate(2024, 3, 2);
              ph.supplierId = QStringLiteral("00001");
              ph.supplierName = supplierName(ph.supplierId);
              ph.warehouse = QStringLiteral("总库");
              ph.handler = QStringLiteral("张三");
              ph.settlement = QStringLiteral("现金");
-             manyLines(ph.number);
+             manyLines(ph.linesKey);
          },
          [&] {
              Purchase::PurchaseDocument doc = Purchase::load(db(), ph);
@@ -174,13 +176,14 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         {"sale",
          [&] {
              sh.number = *Sales::nextNumber(db(), Sales::Kind::Sale, QDate(2024, 3, 2), ctx());
+             sh.linesKey = dm().newLinesKey();
              sh.date = QDate(2024, 3, 2);
              sh.customerId = QStringLiteral("00002");
              sh.customerName = customerName(sh.customerId);
              sh.warehouse = QStringLiteral("总库");
              sh.handler = QStringLiteral("张三");
              sh.settlement = QStringLiteral("现金");
-             manyLines(sh.number);
+             manyLines(sh.linesKey);
          },
          [&] {
              Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, sh);
@@ -192,11 +195,12 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
          [&] {
              th.kind = StockDocument::Kind::Transfer;
              th.number = *StockDocument::nextNumber(db(), th.kind, QDate(2024, 3, 2), ctx());
+             th.linesKey = dm().newLinesKey();
              th.date = QDate(2024, 3, 2);
              th.warehouse = QStringLiteral("总库");
              th.receiving = QStringLiteral("分库");
              th.handler = QStringLiteral("张三");
-             manyLines(th.number);
+             manyLines(th.linesKey);
          },
          [&] {
              StockDocument::Document doc = StockDocument::load(db(), th);
@@ -212,6 +216,7 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         {"repair order",
          [&] {
              rh.number = Repair::nextNumber(db(), QDate(2024, 3, 2), QTime(9, 0, 30));
+             rh.linesKey = dm().newLinesKey();
              rh.date = QDate(2024, 3, 2);
              rh.customerId = QStringLiteral("00002");
              rh.customerName = customerName(rh.customerId);
@@ -220,9 +225,9 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
              rh.settlement = QStringLiteral("现金");
              rh.pickupDate = rh.date;
              rh.remark = hugeRemark;
-             manyLines(rh.number);
-             RepairItems::stage(db(), rh.number, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
-             EXPECT_FALSE(RepairItems::saveStaged(db(), rh.number));
+             manyLines(rh.linesKey);
+             RepairItems::stage(db(), rh.linesKey, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
+             EXPECT_FALSE(RepairItems::saveStaged(db(), rh.linesKey));
          },
          [&] {
              Repair::RepairOrder o = Repair::load(db(), rh);

@@ -143,11 +143,11 @@ protected:
     QDate today() { return QDate(2024, 1, 1).addDays((step_ / 3) % 366); } // within 2024
     QTime now() { return QTime(8, 0, 0).addSecs(step_ * 7); }
 
-    std::vector<ScratchLine> lines(const QString& number, bool whole = false) {
+    std::vector<ScratchLine> lines(const QString& linesKey, bool whole = false) {
         const int n = 1 + pick(3);
         for (int i = 0; i < n; ++i)
-            ScratchLines::add(db(), number, ctx().OperatorName, part(), quantity(whole), price(), {});
-        return ScratchLines::read(db(), number);
+            ScratchLines::add(db(), linesKey, ctx().OperatorName, part(), quantity(whole), price(), {});
+        return ScratchLines::read(db(), linesKey);
     }
 
     // ---- The postings, each with its effect on the model ----
@@ -156,19 +156,20 @@ protected:
         Purchase::PurchaseHeader h;
         h.kind = isReturn ? Purchase::Kind::Return : Purchase::Kind::Purchase;
         h.number = *Purchase::nextNumber(db(), h.kind, today(), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = today();
         h.supplierId = partner();
         h.supplierName = nameOf(false, h.supplierId);
         h.warehouse = ware();
         h.handler = QStringLiteral("张三");
         h.settlement = account();
-        lines(h.number);
+        lines(h.linesKey);
         Purchase::PurchaseDocument doc = Purchase::load(db(), h);
         std::tie(doc.header.paid, doc.header.discount) = paidAndDiscount(doc.payable());
         ScriptedMessages m;
         const Purchase::PostResult r = Purchase::post(dm(), doc, m, now());
         if (refusedForShortage(r.status == Purchase::PostResult::Status::ShortageRefused, m,
-                               Purchase::ShortageRefusalText, h.number))
+                               Purchase::ShortageRefusalText, h.linesKey))
             return;
         ASSERT_EQ(r.status, Purchase::PostResult::Status::Posted) << r.error.toStdString();
         const int sign = isReturn ? -1 : 1;
@@ -188,6 +189,7 @@ protected:
         const Sales::Kind kind = isReturn ? Sales::Kind::Return : Sales::Kind::Sale;
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, today(), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = today();
         h.customerId = partner();
         h.customerName = nameOf(true, h.customerId);
@@ -195,13 +197,13 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = account();
         h.dueDate = today().addMonths(1);
-        lines(h.number);
+        lines(h.linesKey);
         Sales::SalesDocument doc = Sales::load(db(), kind, h);
         std::tie(doc.header.received, doc.header.discount) = paidAndDiscount(doc.due());
         ScriptedMessages m;
         const Sales::PostResult r = Sales::post(dm(), doc, m, now());
         if (refusedForShortage(r.status == Sales::PostResult::Status::Short, m, Sales::ShortageRefusalText,
-                               h.number))
+                               h.linesKey))
             return;
         ASSERT_EQ(r.status, Sales::PostResult::Status::Posted) << r.error.toStdString();
         const int sign = isReturn ? -1 : 1;
@@ -220,6 +222,7 @@ protected:
     void repair() {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db(), today(), now());
+        h.linesKey = dm().newLinesKey();
         h.date = today();
         h.customerId = QStringLiteral("00002");
         h.customerName = customerName(h.customerId);
@@ -233,10 +236,11 @@ protected:
         const bool fromEstimate = pick(2) == 0;
         Estimates::EstimateHeader estimate;
         estimate.number = fromEstimate ? Estimates::nextNumber(db(), today(), now()) : h.number;
-        lines(estimate.number, true);
-        RepairItems::stage(db(), estimate.number, ctx().OperatorName, QStringLiteral("R01"), 0.5 * (1 + pick(4)),
-                           price());
-        ASSERT_FALSE(RepairItems::saveStaged(db(), estimate.number));
+        estimate.linesKey = fromEstimate ? dm().newLinesKey() : h.linesKey;
+        lines(estimate.linesKey, true);
+        RepairItems::stage(db(), estimate.linesKey, ctx().OperatorName, QStringLiteral("R01"),
+                           0.5 * (1 + pick(4)), price());
+        ASSERT_FALSE(RepairItems::saveStaged(db(), estimate.linesKey));
         if (fromEstimate) {
             estimate.date = today();
             estimate.customerId = h.customerId;
@@ -244,15 +248,15 @@ protected:
             estimate.handler = h.handler;
             const Estimates::SaveResult saved = Estimates::save(db(), estimate, now());
             ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
-            exec("delete from T_Table where id=:v0", {saved.number});
-            Estimates::copyToOrder(db(), saved.number, h.number, ctx().OperatorName);
+            exec("delete from T_Table where id=:v0", {estimate.linesKey});
+            Estimates::copyToOrder(db(), saved.number, h.linesKey, ctx().OperatorName);
         }
         Repair::RepairOrder o = Repair::load(db(), h);
         std::tie(o.header.received, o.header.discount) = paidAndDiscount(o.total());
         ScriptedMessages m;
         const Repair::PostResult r = Repair::post(dm(), o, m, now());
         if (refusedForShortage(r.status == Repair::PostResult::Status::Short, m, Repair::ShortageRefusalText,
-                               h.number))
+                               h.linesKey))
             return;
         ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
         Effect e{Effect::Kind::Repair, h.warehouse,      {}, "C" + h.customerId, o.debt(),
@@ -266,18 +270,19 @@ protected:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db(), kind, today(), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = today();
         h.warehouse = ware();
         if (kind == StockDocument::Kind::Transfer)
             h.receiving =
                 h.warehouse == QStringLiteral("总库") ? QStringLiteral("分库") : QStringLiteral("总库");
         h.handler = QStringLiteral("张三");
-        const std::vector<ScratchLine> ls = lines(h.number);
+        const std::vector<ScratchLine> ls = lines(h.linesKey);
         StockDocument::Document doc = StockDocument::load(db(), h);
         ScriptedMessages m;
         const StockDocument::PostResult r = StockDocument::post(dm(), doc, m, now());
         if (refusedForShortage(r.status == StockDocument::PostResult::Status::ShortageRefused, m,
-                               StockDocument::config(kind).shortageRefusal, h.number))
+                               StockDocument::config(kind).shortageRefusal, h.linesKey))
             return;
         ASSERT_EQ(r.status, StockDocument::PostResult::Status::Posted) << r.error.toStdString();
         Effect e{kind == StockDocument::Kind::Transfer ? Effect::Kind::Transfer
@@ -476,12 +481,12 @@ protected:
     // A posting refused because negative stock is not allowed in this step:
     // the refusal was shown and nothing was written; the form's lines go.
     bool refusedForShortage(bool refused, const ScriptedMessages& m, const QString& text,
-                            const QString& number) {
+                            const QString& linesKey) {
         if (!refused) return false;
         EXPECT_FALSE(ctx().AllowNegativeStock);
         EXPECT_EQ(m.log.size(), 1u);
         if (!m.log.empty()) EXPECT_TRUE(m.log[0].text.startsWith(text)) << m.log[0].text.toStdString();
-        ScratchLines::clear(db(), number);
+        ScratchLines::clear(db(), linesKey);
         ++refusals_;
         return true;
     }

@@ -77,10 +77,10 @@ protected:
         return id == QStringLiteral("00001") ? QStringLiteral("零售客户") : QStringLiteral("鸿运车行");
     }
 
-    void addLines(const QString& number, const std::vector<ScriptLine>& lines) {
+    void addLines(const QString& linesKey, const std::vector<ScriptLine>& lines) {
         for (const ScriptLine& l : lines)
-            ScratchLines::add(db(), number, ctx().OperatorName, QString::fromUtf8(l.part), l.qty, C(l.price),
-                              {});
+            ScratchLines::add(db(), linesKey, ctx().OperatorName, QString::fromUtf8(l.part), l.qty,
+                              C(l.price), {});
     }
 
     // ---- The postings, each through the program's own routine ----
@@ -91,13 +91,14 @@ protected:
         Purchase::PurchaseHeader h;
         h.kind = kind;
         h.number = *Purchase::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.supplierId = supplier;
         h.supplierName = supplierName(supplier);
         h.warehouse = ware;
         h.handler = QStringLiteral("张三");
         h.settlement = settlement;
-        addLines(h.number, lines);
+        addLines(h.linesKey, lines);
         Purchase::PurchaseDocument doc = Purchase::load(db(), h);
         doc.header.paid = C(paid);
         doc.header.discount = C(discount);
@@ -113,6 +114,7 @@ protected:
                            const QTime& time = QTime(11, 0, 0)) {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.customerId = customer;
         h.customerName = customerName(customer);
@@ -120,7 +122,7 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = settlement;
         h.dueDate = date.addMonths(1);
-        addLines(h.number, lines);
+        addLines(h.linesKey, lines);
         Sales::SalesDocument doc = Sales::load(db(), kind, h);
         doc.header.received = C(received);
         doc.header.discount = C(discount);
@@ -142,11 +144,12 @@ protected:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.warehouse = ware;
         h.receiving = receiving;
         h.handler = QStringLiteral("张三");
-        addLines(h.number, lines);
+        addLines(h.linesKey, lines);
         StockDocument::Document doc = StockDocument::load(db(), h);
         ScriptedMessages messages;
         const StockDocument::PostResult r = StockDocument::post(dm(), doc, messages, QTime(12, 0, 0));

@@ -114,6 +114,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         Purchase::PurchaseHeader form;
         form.kind = Kind::Return;
         form.number = *Purchase::nextNumber(db(), Kind::Return, day(2, 3), ctx());
+        form.linesKey = dm().newLinesKey();
         form.date = day(2, 3);
         form.warehouse = Main;
         form.handler = QStringLiteral("张三");
@@ -161,14 +162,14 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         Reopen::setTakeQuantity(db(), stagedId(xs1, P1), 1);
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), SKind::Return, day(2, 20), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = day(2, 20);
         h.customerId = C2;
         h.customerName = customerName(C2);
         h.warehouse = Main;
         h.handler = QStringLiteral("张三");
         h.settlement = Cash;
-        const Reopen::CopyResult copied =
-            Reopen::replaceLines(db(), h.number, h.number, xs1, ctx().OperatorName);
+        const Reopen::CopyResult copied = Reopen::replaceLines(db(), h.linesKey, xs1, ctx().OperatorName);
         ASSERT_TRUE(copied.copied) << copied.error.toStdString();
         Sales::SalesDocument doc = Sales::load(db(), SKind::Return, h);
         ASSERT_EQ(doc.due(), C("90"));
@@ -266,6 +267,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     step("repair order with labour", [&] {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db(), day(5, 20), QTime(9, 0, 30));
+        h.linesKey = dm().newLinesKey();
         h.date = day(5, 20);
         h.customerId = C2;
         h.customerName = customerName(C2);
@@ -276,10 +278,10 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         h.handler = QStringLiteral("张三");
         h.settlement = Cash;
         h.otherCharges = C("10");
-        addLines(h.number, {{"00001", 2, "95"}});
-        RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
-        ASSERT_FALSE(RepairItems::saveStaged(db(), h.number));
-        exec("update T_Table set Personnel_Name='李师傅' where id=:v0 and wx_zt=1", {h.number});
+        addLines(h.linesKey, {{"00001", 2, "95"}});
+        RepairItems::stage(db(), h.linesKey, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
+        ASSERT_FALSE(RepairItems::saveStaged(db(), h.linesKey));
+        exec("update T_Table set Personnel_Name='李师傅' where id=:v0 and wx_zt=1", {h.linesKey});
         Repair::RepairOrder o = Repair::load(db(), h);
         ASSERT_EQ(o.total(), C("270"));
         o.header.received = C("100");

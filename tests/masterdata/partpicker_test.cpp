@@ -224,7 +224,7 @@ TEST_F(PartPickerShop, StagingTheSamePartTwiceGivesTwoLinesAndNothingIsJudged) {
 TEST_F(PartPickerShop, EditsAndRemovalTouchOnlyTheLinesOfThisDocument) {
     PartPicker mine(dm(), request(Mode::Purchase));
     Pickers::PartRequest otherRequest = request(Mode::Purchase);
-    otherRequest.docNo = kOtherDoc;
+    otherRequest.linesKey = kOtherDoc;
     PartPicker other(dm(), otherRequest);
     const qint64 a = mine.stage(mine.offer("00001", List::AllParts), money("1"), 1);
     const qint64 b = other.stage(other.offer("00001", List::AllParts), money("1"), 1);
@@ -270,7 +270,7 @@ TEST_F(PartPickerShop, SaveMovesEveryStagedLineIntoTheDocumentAsTheFamilySays) {
         // A line already on the document stays; another document's staged line is not moved.
         Sql::exec(db(), "insert into T_Table(id,P_ID,SL,DJ,U_Name) values(:v0,'00003',1,1,'admin')", {kDoc});
         Pickers::PartRequest otherRequest = request(c.mode, c.warehouse);
-        otherRequest.docNo = kOtherDoc;
+        otherRequest.linesKey = kOtherDoc;
         PartPicker(dm(), otherRequest).stage({"00006"}, money("1"), 1);
 
         PartPicker picker(dm(), request(c.mode, c.warehouse));

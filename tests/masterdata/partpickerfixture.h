@@ -13,8 +13,9 @@
 // supplier's purchases and returns, a customer's sales and last prices.
 class PartPickerShop : public ::testing::Test {
 protected:
-    static constexpr const char* kDoc = "RK2024060101-0001";
-    static constexpr const char* kOtherDoc = "RK2024060101-0002";
+    // The keys of the lines of the calling form and of another form.
+    static constexpr const char* kDoc = "~0123456789abcdef-1";
+    static constexpr const char* kOtherDoc = "~0123456789abcdef-2";
 
     void SetUp() override {
         Sql::exec(db(), "delete from Part_Class");
@@ -90,7 +91,7 @@ protected:
                                         const char* partnerId = "", const char* partnerName = "") {
         Pickers::PartRequest r;
         r.mode = mode;
-        r.docNo = QString::fromLatin1(kDoc);
+        r.linesKey = QString::fromLatin1(kDoc);
         r.warehouse = S(warehouse);
         r.partnerId = S(partnerId);
         r.partnerName = S(partnerName);

@@ -47,13 +47,14 @@ protected:
     void postRepair() {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db(), QDate(2024, 3, 8), QTime(9, 0, 30));
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 8);
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
         h.warehouse = QStringLiteral("总库");
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
-        ScratchLines::add(db(), h.number, ctx().OperatorName, P2, 1, C("20"), {});
+        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, P2, 1, C("20"), {});
         Repair::RepairOrder o = Repair::load(db(), h);
         o.header.received = o.total();
         ScriptedMessages messages;

@@ -35,6 +35,7 @@ protected:
     void postSale() {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), Sales::Kind::Sale, kDay, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = kDay;
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -42,7 +43,7 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         h.dueDate = kDay.addMonths(1);
-        ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 2, C("50"), {});
+        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QStringLiteral("00001"), 2, C("50"), {});
         Sales::SalesDocument doc = Sales::load(db(), Sales::Kind::Sale, h);
         doc.header.received = doc.due();
         ScriptedMessages messages;
@@ -53,13 +54,14 @@ protected:
     void postPurchase() {
         Purchase::PurchaseHeader h;
         h.number = *Purchase::nextNumber(db(), Purchase::Kind::Purchase, kDay, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = kDay;
         h.supplierId = QStringLiteral("00001");
         h.supplierName = QStringLiteral("华通汽配");
         h.warehouse = QStringLiteral("总库");
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("银行");
-        ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00002"), 5, C("8"), {});
+        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QStringLiteral("00002"), 5, C("8"), {});
         Purchase::PurchaseDocument doc = Purchase::load(db(), h);
         doc.header.paid = doc.payable();
         ScriptedMessages messages;

@@ -20,10 +20,12 @@ protected:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.warehouse = QStringLiteral("总库");
         h.handler = QStringLiteral("张三");
-        ScratchLines::add(db(), h.number, ctx().OperatorName, QStringLiteral("00001"), 0.5, C(HalfPrice), {});
+        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QStringLiteral("00001"), 0.5, C(HalfPrice),
+                          {});
         StockDocument::Document doc = StockDocument::load(db(), h);
         EXPECT_EQ(doc.totalAmount(), C("6.1728"));
         ScriptedMessages m;
@@ -76,12 +78,13 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     StockDocument::Header h;
     h.kind = StockDocument::Kind::Transfer;
     h.number = *StockDocument::nextNumber(db(), h.kind, QDate(2024, 3, 1), ctx());
+    h.linesKey = dm().newLinesKey();
     h.date = QDate(2024, 3, 1);
     h.warehouse = QStringLiteral("总库");
     h.receiving = QStringLiteral("分库");
     h.handler = QStringLiteral("张三");
     for (const char* part : {"00001", "00002"})
-        ScratchLines::add(db(), h.number, ctx().OperatorName, QString::fromLatin1(part), 0.5, C(HalfPrice),
+        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QString::fromLatin1(part), 0.5, C(HalfPrice),
                           {});
     StockDocument::Document doc = StockDocument::load(db(), h);
     ASSERT_EQ(doc.totalAmount(), C("12.3456"));

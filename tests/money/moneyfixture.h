@@ -51,6 +51,7 @@ protected:
         Purchase::PurchaseHeader h;
         h.kind = kind;
         h.number = *Purchase::nextNumber(db(), kind, QDate(2024, 3, 5), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 5);
         h.supplierId = QStringLiteral("00001");
         h.supplierName = QStringLiteral("华通汽配");
@@ -58,7 +59,7 @@ protected:
         h.handler = QStringLiteral("张三");
         h.settlement = QStringLiteral("现金");
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         Purchase::PurchaseDocument doc = Purchase::load(db(), h);
         doc.header.paid = C(paid);
         doc.header.discount = C(discount);
@@ -73,6 +74,7 @@ protected:
                      const char* price, const char* received, const char* discount = "0") {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, QDate(2024, 3, 6), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 6);
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -81,7 +83,7 @@ protected:
         h.settlement = QStringLiteral("现金");
         h.dueDate = h.date.addMonths(1);
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         Sales::SalesDocument doc = Sales::load(db(), kind, h);
         doc.header.received = C(received);
         doc.header.discount = C(discount);
@@ -98,6 +100,7 @@ protected:
                        const char* charge, const char* received) {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db(), QDate(2024, 3, 8), QTime(9, 0, 30));
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 8);
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -106,10 +109,10 @@ protected:
         h.settlement = QStringLiteral("现金");
         h.dueDate = h.date.addMonths(1);
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         if (hours != 0) {
-            RepairItems::stage(db(), h.number, ctx().OperatorName, QStringLiteral("R01"), hours, C(charge));
-            EXPECT_EQ(RepairItems::saveStaged(db(), h.number), std::nullopt);
+            RepairItems::stage(db(), h.linesKey, ctx().OperatorName, QStringLiteral("R01"), hours, C(charge));
+            EXPECT_EQ(RepairItems::saveStaged(db(), h.linesKey), std::nullopt);
         }
         Repair::RepairOrder o = Repair::load(db(), h);
         o.header.received = C(received);
@@ -125,12 +128,13 @@ protected:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db(), kind, QDate(2024, 3, 7), ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = QDate(2024, 3, 7);
         h.warehouse = ware;
         if (kind == StockDocument::Kind::Transfer) h.receiving = QStringLiteral("分库");
         h.handler = QStringLiteral("张三");
         for (const auto& [part, qty] : lines)
-            ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), {});
+            ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), {});
         StockDocument::Document doc = StockDocument::load(db(), h);
         ScriptedMessages messages;
         messages.answer(true);

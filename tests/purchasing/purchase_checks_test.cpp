@@ -46,14 +46,14 @@ TEST_F(PurchaseTest, ADayWhoseSerialsAreUsedUpGivesNoNumber) {
     const DateChange change = changeDate(db(), h.number, QDate(2024, 3, 5), ctx());
     EXPECT_EQ(change.number, h.number);
     EXPECT_EQ(change.refusal, (Refusal{DocNumbers::DayFullText, Field::Date}));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 1);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 1);
 
     PurchaseDocument doc = document(h);
     doc.header.number.clear();
     EXPECT_EQ(checkHeader(doc), (Refusal{DocNumbers::DayFullText, Field::Date}));
 }
 
-TEST_F(PurchaseTest, DateChangeRenumbersTheDocumentAndMovesItsLines) {
+TEST_F(PurchaseTest, DateChangeRenumbersTheDocumentAndKeepsItsLines) {
     for (int serial = 1; serial <= 3; ++serial) {
         PurchaseHeader posted = header(QDate(2024, 3, 6));
         line(posted, QStringLiteral("00001"), 1, "5");
@@ -68,19 +68,20 @@ TEST_F(PurchaseTest, DateChangeRenumbersTheDocumentAndMovesItsLines) {
     const DateChange change = changeDate(db(), h.number, QDate(2024, 3, 6), ctx());
     EXPECT_EQ(change.number, QStringLiteral("RK2024030601-0004"));
     EXPECT_FALSE(change.refusal);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 0);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 2);
+    // The lines are the form's, whatever its number.
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 0);
 }
 
-TEST_F(PurchaseTest, ADateChangeThatCannotMoveTheLinesIsReported) {
+TEST_F(PurchaseTest, ADateChangeWritesNothing) {
     PurchaseHeader h = header();
     line(h, QStringLiteral("00001"), 1, "5");
-    exec("create trigger no_move before update of id on T_Table begin select raise(abort,'磁盘已满'); end");
+    exec("create trigger no_move before update on T_Table begin select raise(abort,'磁盘已满'); end");
 
     const DateChange change = changeDate(db(), h.number, QDate(2024, 3, 6), ctx());
-    EXPECT_EQ(change.number, h.number);
-    EXPECT_EQ(change.refusal, (Refusal{QStringLiteral("更改单据日期失败：磁盘已满"), Field::Date}));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 1);
+    EXPECT_EQ(change.number, QStringLiteral("RK2024030601-0001"));
+    EXPECT_FALSE(change.refusal);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 1);
 }
 
 // ------------------------------------------------------------------ checks
@@ -189,21 +190,20 @@ TEST_F(PurchaseTest, ScratchLinesAreEditedByTheirKey) {
     const qint64 a = line(h, QStringLiteral("00001"), 2, "12.5");
     const qint64 b = line(h, QStringLiteral("00002"), 1, "3");
     line(h, QStringLiteral("00009"), 1, "3"); // a part no longer in the catalogue
-    ScratchLines::add(db(), QStringLiteral("RK2024030502-0001"), QStringLiteral("lisi"),
-                      QStringLiteral("00001"), 1,
-                      C("1")); // another operator's document
+    ScratchLines::add(db(), dm().newLinesKey(), QStringLiteral("lisi"), QStringLiteral("00001"), 1,
+                      C("1")); // another form's line
 
     ScratchLines::setPrice(db(), a, C("13"));
     ScratchLines::setQuantity(db(), b, 2.5);
     ScratchLines::setRemark(db(), b, QStringLiteral("加急"));
-    std::vector<ScratchLine> lines = ScratchLines::read(db(), h.number);
+    std::vector<ScratchLine> lines = ScratchLines::read(db(), h.linesKey);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].partName, QStringLiteral("刹车片"));
     EXPECT_EQ(lines[0].amount(), C("26"));
     EXPECT_EQ(lines[1].qty, 2.5);
     EXPECT_EQ(lines[1].remark, QStringLiteral("加急"));
 
-    const Statement grid = ScratchLines::gridStatement(h.number);
+    const Statement grid = ScratchLines::gridStatement(h.linesKey);
     QSqlQuery q = Sql::exec(db(), grid.sql, grid.params);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(QStringLiteral("P_Unit")).toString(), QStringLiteral("套"));
@@ -211,11 +211,11 @@ TEST_F(PurchaseTest, ScratchLinesAreEditedByTheirKey) {
 
     ScratchLines::setPriceAndQuantity(db(), a, C("0.5"), 3);
     ScratchLines::remove(db(), b);
-    lines = ScratchLines::read(db(), h.number);
+    lines = ScratchLines::read(db(), h.linesKey);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].amount(), C("1.5"));
 
-    ScratchLines::clear(db(), h.number);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 0);
+    ScratchLines::clear(db(), h.linesKey);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 0);
     EXPECT_EQ(count("select count(*) from T_Table"), 1);
 }

@@ -235,7 +235,7 @@ TEST_F(PurchaseTest, PriceQuestionListsLinesAboveTheLatestPricePlusTheGap) {
                                                  "配件名称：刹车片  最近进价：20元  本次进价：25.01元\n"));
         // No writes nothing and keeps the lines.
         EXPECT_EQ(count("select count(*) from PJ_RK"), headers);
-        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 2);
+        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
 
         ScriptedMessages yes;
         yes.answer(true);
@@ -275,7 +275,7 @@ TEST_F(PurchaseTest, ADatabaseErrorOnTheThirdLineLeavesNothingWritten) {
     EXPECT_EQ(r.error, QStringLiteral("第三行写入失败"));
     for (const QString& t : tables)
         EXPECT_EQ(dump(db(), t), before[t]) << t.toStdString();
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 3);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
 
     // The operator saves again once the fault is gone.
     exec("drop trigger third_line");

@@ -147,7 +147,7 @@ TEST_P(PurchaseReturnShortageTest, ShortageRuleDecidesBeforeAnythingIsWritten) {
         EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
         EXPECT_EQ(count("select count(*) from StockChange where Zt=3"), 0);
         EXPECT_EQ(stockQty(QStringLiteral("00001")), 3);
-        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 3);
+        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
     }
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }

@@ -81,9 +81,9 @@ protected:
         f->CheckBox2->setChecked(false); // no printer here
         return f;
     }
-    // Lines as the part picker leaves them: T_Table rows under the form's number.
+    // Lines as the part picker leaves them: T_Table rows under the form's key.
     void addLine(TF_P_Purchase& f, const char* part, double qty, const char* price) {
-        ScratchLines::add(db(), f.number(), ctx().OperatorName, QString::fromUtf8(part), qty, C(price));
+        ScratchLines::add(db(), f.linesKey(), ctx().OperatorName, QString::fromUtf8(part), qty, C(price));
         f.OpenPJ();
     }
     void completeHeader(TF_P_Purchase& f) {
@@ -91,8 +91,8 @@ protected:
         choose(f.AdvComboBox2, QStringLiteral("张三"));
         choose(f.AdvComboBox3, QStringLiteral("现金"));
     }
-    int scratchLines(const QString& number) {
-        return count("select count(*) from T_Table where id=:v0", {number});
+    int scratchLines(const QString& linesKey) {
+        return count("select count(*) from T_Table where id=:v0", {linesKey});
     }
     QString lastText() const { return messages.log.empty() ? QString() : messages.log.back().text; }
     QString lastCaption() const { return messages.log.empty() ? QString() : messages.log.back().caption; }
@@ -154,7 +154,7 @@ TEST_F(PurchaseScreens, HeaderChecksRefuseInOrderAndFocusTheirControl) {
         const char* focus;
     };
     const std::vector<Case> cases{
-        {"no lines", [](TF_P_Purchase& f) { ScratchLines::clear(f.dm().db(), f.number()), f.OpenPJ(); },
+        {"no lines", [](TF_P_Purchase& f) { ScratchLines::clear(f.dm().db(), f.linesKey()), f.OpenPJ(); },
          "请选择配件信息！", "DBGridEh1"},
         {"no supplier", [](TF_P_Purchase& f) { f.SelectGhs("99999"); }, "请选择供货商！", "AdvEdit1"},
         {"no warehouse", [](TF_P_Purchase& f) { f.AdvComboBox1->setCurrentIndex(-1); }, "请选择出货仓库！",
@@ -194,6 +194,7 @@ TEST_F(PurchaseScreens, PurchasePostedThroughTheFormMovesStockAndBalanceAndStart
     EXPECT_EQ(f->AdvEdit1->text(), "华通汽配") << "the default supplier";
     EXPECT_TRUE(f->number().endsWith("01-0001"));
     const QString first = f->number();
+    const QString firstLines = f->linesKey();
     addLine(*f, "00001", 2, "12.5");
     addLine(*f, "00002", 3, "4.3333");
     completeHeader(*f);
@@ -227,7 +228,7 @@ TEST_F(PurchaseScreens, PurchasePostedThroughTheFormMovesStockAndBalanceAndStart
     // warehouse, handler and settlement method stay.
     EXPECT_TRUE(f->number().endsWith("01-0002"));
     EXPECT_EQ(f->lineCount(), 0);
-    EXPECT_EQ(scratchLines(first), 0);
+    EXPECT_EQ(scratchLines(firstLines), 0);
     EXPECT_EQ(f->discount(), Currency());
     EXPECT_EQ(f->AdvComboBox1->currentText(), "总库");
     EXPECT_EQ(f->Label4->text(), "我方欠款：");
@@ -348,18 +349,18 @@ TEST_F(PurchaseScreens, CloseQuestionKeepsTheFormOnNoAndDropsTheLinesOnYes) {
     auto f = form();
     activate(f.get());
     addLine(*f, "00001", 1, "3");
-    const QString number = f->number();
+    const QString lines = f->linesKey();
     messages.answer(false);
     EXPECT_FALSE(f->close());
     ASSERT_EQ(messages.log.size(), 1u);
     EXPECT_EQ(lastCaption(), "系统提示");
     EXPECT_EQ(lastText(), "有配件正在入库是否确认要退出?");
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(scratchLines(number), 1);
+    EXPECT_EQ(scratchLines(lines), 1);
 
     messages.answer(true);
     EXPECT_TRUE(f->close());
-    EXPECT_EQ(scratchLines(number), 0);
+    EXPECT_EQ(scratchLines(lines), 0);
 }
 
 TEST_F(PurchaseScreens, ReturnFormAsksItsOwnCloseQuestion) {
@@ -503,7 +504,7 @@ TEST_F(PurchaseScreens, RightsLockThePriceTheDateAndPosting) {
     EXPECT_EQ(count("select count(*) from TempSheet"), 1);
 }
 
-TEST_F(PurchaseScreens, DateChangeRenumbersAndMovesTheLines) {
+TEST_F(PurchaseScreens, DateChangeRenumbersAndKeepsTheLines) {
     // One purchase of the operator is posted on 2024-03-05.
     PurchaseHeader h = header();
     line(h, "00001", 1, "2");
@@ -514,7 +515,7 @@ TEST_F(PurchaseScreens, DateChangeRenumbersAndMovesTheLines) {
     addLine(*f, "00002", 2, "3");
     f->DateTimePicker2->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(f->number(), "RK2024030501-0002");
-    EXPECT_EQ(scratchLines("RK2024030501-0002"), 1);
+    EXPECT_EQ(scratchLines(f->linesKey()), 1);
     EXPECT_EQ(f->lineCount(), 1);
     EXPECT_TRUE(messages.log.empty());
 }
@@ -555,7 +556,7 @@ TEST_F(PurchaseScreens, ReturnFormNeedsItsWarehouseLocksItWithLinesAndAppliesThe
     EXPECT_EQ(stockQty("00001"), 1);
     EXPECT_EQ(count("select count(*) from PJ_RK"), 0);
 
-    ScratchLines::clear(db(), f->number());
+    ScratchLines::clear(db(), f->linesKey());
     f->OpenPJ();
     EXPECT_TRUE(f->AdvComboBox1->isEnabled());
 }

@@ -37,6 +37,7 @@ protected:
         Purchase::PurchaseHeader h;
         h.kind = kind;
         h.number = *Purchase::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.supplierId = QStringLiteral("00001");
         h.supplierName = QStringLiteral("华通汽配");
@@ -51,7 +52,7 @@ protected:
     }
     qint64 line(const Purchase::PurchaseHeader& h, const QString& part, double qty, const char* price,
                 const QString& remark = {}) {
-        return ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), remark);
+        return ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), remark);
     }
     // The document as the form hands it over: lines from T_Table; paid set to
     // the payable unless given, as the form does when lines change.

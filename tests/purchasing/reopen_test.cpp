@@ -49,11 +49,11 @@ protected:
                       {docId, QString::fromUtf8(part), ctx().OperatorName})
             .toLongLong();
     }
-    QStringList scratch(const QString& number) {
+    QStringList scratch(const QString& linesKey) {
         return rows(db(),
                     {QStringLiteral("select P_ID,SL,DJ,U_Name,coalesce(bz,'<null>') as bz from T_Table "
                                     "where id=:v0 order by Auto_ID"),
-                     {number}},
+                     {linesKey}},
                     {"P_ID", "SL", "DJ", "U_Name", "bz"});
     }
     Reopen::ChooseOutcome choose(Kind kind, Reopen::Tab tab, const QString& id, ScriptedMessages& messages,
@@ -81,7 +81,7 @@ TEST_F(ReopenTest, AReopenedDraftPostsItsRemainderUntilNothingIsLeft) {
     line(form, QStringLiteral("00003"), 1, "1"); // a line already on the form is replaced
     OpenResult opened = openDraft(db(), form, id, ctx());
     ASSERT_TRUE(opened.opened) << opened.error.toStdString();
-    EXPECT_EQ(scratch(form.number), (QStringList{"00001|6|5|admin|<null>"}));
+    EXPECT_EQ(scratch(form.linesKey), (QStringList{"00001|6|5|admin|<null>"}));
     // The draft's header comes in; the date and number stay.
     EXPECT_EQ(opened.header.draftId, id);
     EXPECT_EQ(opened.header.supplierId, QStringLiteral("00001"));
@@ -224,8 +224,8 @@ TEST_F(ReopenTest, ReturnCopiesTheTickedLinesOfAPostedPurchase) {
     EXPECT_EQ(opened.header.supplierName, QStringLiteral("远大配件"));
     EXPECT_EQ(opened.header.settlement, QStringLiteral("现金"));
     EXPECT_EQ(opened.header.paid, C("5"));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {form.number}), 0);
-    EXPECT_EQ(scratch(number),
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0 and P_ID='00003'", {form.linesKey}), 0);
+    EXPECT_EQ(scratch(form.linesKey),
               (QStringList{"00001|3|6|admin|左前" + bought.number + ";", "00009|2|15|admin|<null>"}));
 
     // Posted, the return takes the 3 out at the average the purchase left.
@@ -283,7 +283,7 @@ TEST_F(ReopenTest, AFailedOpeningRollsBackAndLeavesTheFormAsItWas) {
     PurchaseHeader form = header(QDate(2024, 3, 8));
     form.remark = QStringLiteral("原备注");
     line(form, QStringLiteral("00003"), 2, "4");
-    const QStringList before = scratch(form.number);
+    const QStringList before = scratch(form.linesKey);
     // The second copied line cannot be written.
     exec("create trigger no_second before insert on T_Table when new.P_ID='00002' "
          "begin select raise(abort,'磁盘已满'); end");
@@ -292,7 +292,7 @@ TEST_F(ReopenTest, AFailedOpeningRollsBackAndLeavesTheFormAsItWas) {
     EXPECT_FALSE(opened.opened);
     EXPECT_EQ(opened.error, QStringLiteral("磁盘已满"));
     EXPECT_EQ(Reopen::OpenFailedCaption, QStringLiteral("打开单据失败"));
-    EXPECT_EQ(scratch(form.number), before);
+    EXPECT_EQ(scratch(form.linesKey), before);
     EXPECT_EQ(opened.header.remark, QStringLiteral("原备注"));
     EXPECT_TRUE(opened.header.draftId.isEmpty());
     // The staged rows stay for another try.
@@ -309,8 +309,8 @@ TEST_F(ReopenTest, AFailedOpeningRollsBackAndLeavesTheFormAsItWas) {
     EXPECT_FALSE(failed.opened);
     EXPECT_EQ(failed.error, QStringLiteral("磁盘已满"));
     EXPECT_EQ(failed.header.number, ret.number);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {ret.number}), 1);
-    EXPECT_EQ(count("select count(*) from T_Table where id like 'CT20240320%'"), 0);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {ret.linesKey}), 1);
+    EXPECT_EQ(count("select count(*) from T_Table"), 2);
 }
 
 TEST_F(ReopenTest, ChoosingADraftNeedsTheCallersRight) {

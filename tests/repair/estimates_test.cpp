@@ -4,12 +4,14 @@
 namespace {
 
 // Estimates of the repair customer 鸿运车行: lines entered as the estimate
-// form enters them (T_Table under the "GJ" number), stored by Estimates::save.
+// form enters them (T_Table under the form's key of lines), stored by
+// Estimates::save.
 class EstimateTest : public RepairTest {
 protected:
     Estimates::EstimateHeader estimate(const QDate& date = QDate(2024, 3, 5)) {
         Estimates::EstimateHeader e;
         e.number = Estimates::nextNumber(db(), date, QTime(9, 0, 30));
+        e.linesKey = dm().newLinesKey();
         e.date = date;
         e.customerId = QStringLiteral("00002");
         e.customerName = QStringLiteral("鸿运车行");
@@ -23,10 +25,11 @@ protected:
         e.otherCharges = C("12.5");
         return e;
     }
-    // The lines of an estimate's number, entered through the order's helpers.
+    // The lines of an estimate form, entered through the order's helpers.
     Repair::RepairHeader lines(const Estimates::EstimateHeader& e) {
         Repair::RepairHeader h;
         h.number = e.number;
+        h.linesKey = e.linesKey;
         return h;
     }
     QString saved(const Estimates::EstimateHeader& e, const QTime& at = QTime(10, 20, 30)) {
@@ -54,7 +57,7 @@ TEST_F(EstimateTest, StoresOneRowPerLineWithTheHeaderOnEveryRowAndTotalsOnPartRo
     const Repair::RepairHeader h = lines(e);
     part(h, "00001", 3, "12.345", "前轮");
     const qint64 second = part(h, "00002", 1, "-2.5");
-    exec("update T_Table set Replace_ZT=1 where id=:v0", {e.number});
+    exec("update T_Table set Replace_ZT=1 where id=:v0", {e.linesKey});
     Estimates::setReplace(db(), second, false);
     labour(h, "R01", 1.5, "35");
 
@@ -76,25 +79,25 @@ TEST_F(EstimateTest, StoresOneRowPerLineWithTheHeaderOnEveryRowAndTotalsOnPartRo
                               head + QStringList{"R01", "换刹车片", "", "35", "1.5", "52.5", "1", "", "1",
                                                  "empty", "empty"},
                           }));
-    // The lines stay on the form's number (a conversion takes them from there).
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {e.number}), 3);
+    // The lines stay the form's (a conversion takes them from there).
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {e.linesKey}), 3);
     EXPECT_EQ(Estimates::nextNumber(db(), e.date, QTime(9, 0, 7)), "GJ2024030507-0002");
 }
 
-// A number stored meanwhile is not stored twice: the lines move to the next.
+// A number stored meanwhile is not stored twice: the second form's estimate,
+// with its own lines only, takes the next.
 TEST_F(EstimateTest, ANumberStoredMeanwhileTakesTheNextOne) {
     Estimates::EstimateHeader first = estimate();
     Estimates::EstimateHeader second = estimate();
     ASSERT_EQ(first.number, second.number);
     part(lines(first), "00001", 1, "30");
-    saved(first);
-    exec("update T_Table set id='other' where id=:v0", {first.number});
     part(lines(second), "00002", 2, "8");
+    saved(first);
     const QString number = saved(second);
     EXPECT_EQ(number, "GJ2024030530-0002");
     EXPECT_EQ(rows("select id,P_ID from Quotations order by Auto_ID"),
               (QList<QStringList>{{first.number, "00001"}, {number, "00002"}}));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {number}), 1);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {second.linesKey}), 1);
 }
 
 TEST_F(EstimateTest, SaveRefusesInTheOrderOfItsChecks) {
@@ -221,10 +224,11 @@ TEST_F(EstimateTest, ConvertsIntoRepairOrdersThatPost) {
     for (const QTime& at : {QTime(11, 0, 1), QTime(11, 0, 2)}) {
         Repair::RepairHeader h = header();
         h.number = Repair::nextNumber(db(), h.date, at);
-        Estimates::copyToOrder(db(), id, h.number, ctx().OperatorName);
+        h.linesKey = dm().newLinesKey();
+        Estimates::copyToOrder(db(), id, h.linesKey, ctx().OperatorName);
         EXPECT_EQ(rows("select P_ID,SL,DJ,bz,ze,wx_zt,coalesce(Personnel_Name,'') from T_Table where id=:v0 "
                        "order by Auto_ID",
-                       {h.number}),
+                       {h.linesKey}),
                   (QList<QStringList>{{"00001", "2", "45.5", "前轮", "91", "0", ""},
                                       {"R01", "1.5", "35", "", "52.5", "1", ""}}));
         Repair::RepairOrder o = order(h);
@@ -244,7 +248,8 @@ TEST_F(EstimateTest, MovingTheLinesGivesThemToTheOrder) {
     Estimates::EstimateHeader e = estimate();
     part(lines(e), "00001", 1, "30");
     labour(lines(e), "R02", 1, "50");
-    Estimates::moveLines(db(), e.number, QStringLiteral("WX2024030501-0001"));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {e.number}), 0);
-    EXPECT_EQ(count("select count(*) from T_Table where id='WX2024030501-0001'"), 2);
+    const QString orderKey = dm().newLinesKey();
+    Estimates::moveLines(db(), e.linesKey, orderKey);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {e.linesKey}), 0);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {orderKey}), 2);
 }

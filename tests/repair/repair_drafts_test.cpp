@@ -11,11 +11,16 @@ TEST_F(RepairTest, DraftRoundTripKeepsMechanics) {
     labour(h, "R01", 2, "35", "李师傅");
     labour(h, "R02", 1, "50", "张三");
     Repair::RepairOrder o = order(h);
-    ASSERT_EQ(Repair::saveDraft(db(), o), "");
+    Repair::DraftResult saved = Repair::saveDraft(db(), o);
+    ASSERT_EQ(saved.error, "");
+    EXPECT_EQ(saved.number, h.number);
     EXPECT_EQ(count("select count(*) from T_Table"), 0);
-    // Saved again after reopening: still one set of rows.
-    ASSERT_TRUE(Repair::openDraft(db(), h.number, h.number, "admin"));
-    ASSERT_EQ(Repair::saveDraft(db(), order(h)), "");
+    // Saved again after reopening: still one set of rows, under its number.
+    ASSERT_TRUE(Repair::openDraft(db(), h.linesKey, h.number, "admin"));
+    h.draftId = h.number;
+    saved = Repair::saveDraft(db(), order(h));
+    ASSERT_EQ(saved.error, "");
+    EXPECT_EQ(saved.number, h.number);
     EXPECT_EQ(
         rows("select id,Zt,P_ID,sl,dj,ze,wx_zt,W_Name,Provide_id,Provide_Name,Date_Time,InvoiceNO,Savezt,"
              "Personnel_Name,CarNO,coalesce(Personnel_Name_wx,'') from TempSheet order by rowid"),
@@ -31,7 +36,7 @@ TEST_F(RepairTest, DraftRoundTripKeepsMechanics) {
     // Reopened on a form that had a new number and a line of its own.
     Repair::RepairHeader other = header();
     part(other, "00002", 1, "60");
-    const auto info = Repair::openDraft(db(), other.number, h.number, "admin");
+    const auto info = Repair::openDraft(db(), other.linesKey, h.number, "admin");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->number, h.number);
     EXPECT_EQ(info->date, QDate(2024, 3, 4));
@@ -39,8 +44,13 @@ TEST_F(RepairTest, DraftRoundTripKeepsMechanics) {
     EXPECT_EQ(info->warehouse, "总库");
     EXPECT_EQ(info->handler, "张三");
     EXPECT_EQ(info->plate, "浙A12345");
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {other.number}), 0);
-    Repair::RepairOrder back = order(h);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0 and P_ID='00002'", {other.linesKey}), 0);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {other.linesKey}), 3);
+    // The form takes the draft's number and date.
+    other.number = info->number;
+    other.date = info->date;
+    other.draftId = info->number;
+    Repair::RepairOrder back = order(other);
     ASSERT_EQ(back.parts.size(), 1u);
     ASSERT_EQ(back.labour.size(), 2u);
     EXPECT_EQ(back.labour[0].mechanic, "李师傅");
@@ -55,6 +65,40 @@ TEST_F(RepairTest, DraftRoundTripKeepsMechanics) {
               (QList<QStringList>{{"李师傅", "8"}, {"张三", "5"}}));
     QSqlQuery q = Sql::exec(db(), Repair::draftsStatement());
     EXPECT_FALSE(q.next());
+}
+
+// Two forms showed one number (two counters): one kept its order as a draft.
+// The other's posting, or its own draft, takes the next free number and
+// leaves that draft open and as it was.
+TEST_F(RepairTest, ANumberAnotherFormKeptAsADraftIsLeftToThatDraft) {
+    holdStock("00001", 10, "12.5");
+    for (const bool post : {true, false}) {
+        SCOPED_TRACE(post ? "posting" : "draft");
+        exec("delete from TempSheet");
+        Repair::RepairHeader kept = header();
+        part(kept, "00001", 1, "45");
+        ASSERT_EQ(Repair::saveDraft(db(), order(kept)).number, kept.number);
+
+        Repair::RepairHeader h = header();
+        h.number = kept.number; // drawn before the draft was kept
+        part(h, "00002", 2, "30");
+        Repair::RepairOrder o = order(h);
+        QString stored;
+        if (post) {
+            const Repair::PostResult r = this->post(o);
+            ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
+            stored = r.number;
+            EXPECT_EQ(count("select count(*) from StockChange where id=:v0 and P_ID='00002'", {stored}), 1);
+        } else {
+            const Repair::DraftResult r = Repair::saveDraft(db(), o);
+            ASSERT_EQ(r.error, "");
+            stored = r.number;
+        }
+        EXPECT_NE(stored, kept.number);
+        EXPECT_EQ(rows("select P_ID,sl,Savezt from TempSheet where id=:v0", {kept.number}),
+                  (QList<QStringList>{{"00001", "1", "0"}}));
+        EXPECT_EQ(count("select count(*) from TempSheet where id=:v0", {stored}), post ? 0 : 1);
+    }
 }
 
 // A set opened before drafts kept mechanics gets the column when opened.

@@ -95,7 +95,7 @@ TEST_F(RepairFormTest, PriceLocksFollowTheRights) {
         EXPECT_EQ(form.AdvEdit19->isEnabled(), c.labourPrice) << c.refused;
         EXPECT_TRUE(form.DBGridEh2->isFieldEditable("sl"));
 
-        TF_SelectItems picker(dm(), messages, form.number());
+        TF_SelectItems picker(dm(), messages, form.linesKey());
         picker.setChargeEditable(c.labourPrice);
         EXPECT_EQ(picker.Edit3->isEnabled(), c.labourPrice);
         EXPECT_EQ(picker.DBGridEh2->isFieldEditable("ze"), c.labourPrice);
@@ -141,9 +141,9 @@ TEST_F(RepairFormTest, TotalsFollowTheLinesAndTheOrderPosts) {
     EXPECT_EQ(form.AdvComboBox1->currentText(), "浙A12345"); // the one car is chosen
     EXPECT_EQ(form.AdvEdit2->text(), "王经理");
     const QString number = form.number();
-    ScratchLines::add(db(), number, "admin", "00001", 2, C("45"));
-    RepairItems::stage(db(), number, "admin", "R01", 2, C("35"));
-    RepairItems::saveStaged(db(), number);
+    ScratchLines::add(db(), form.linesKey(), "admin", "00001", 2, C("45"));
+    RepairItems::stage(db(), form.linesKey(), "admin", "R01", 2, C("35"));
+    RepairItems::saveStaged(db(), form.linesKey());
     form.OpenPJ();
     EXPECT_EQ(form.AdvEdit8->value(), C("90"));
     EXPECT_EQ(form.AdvEdit9->value(), C("70"));
@@ -207,7 +207,7 @@ TEST_F(RepairFormTest, DraftSavedAndReopenedThroughTheForm) {
     fillHeader(form);
     form.AdvEdit7->setText("FP-9");
     const QString number = form.number();
-    ScratchLines::add(db(), number, "admin", "00001", 1, C("45"));
+    ScratchLines::add(db(), form.linesKey(), "admin", "00001", 1, C("45"));
     labour(form.header(), "R01", 2, "35", "李师傅");
     form.OpenPJ();
     form.CheckBox1->setChecked(true);
@@ -280,15 +280,15 @@ TEST_F(RepairFormTest, NewItemNeedsTheCustomerSettingsRight) {
 TEST_F(RepairFormTest, ClosingWithPartLinesAsks) {
     TF_wx_wxd form(dm(), messages);
     form.show();
-    RepairItems::stage(db(), form.number(), "admin", "R01", 2, C("35"));
-    RepairItems::saveStaged(db(), form.number());
+    RepairItems::stage(db(), form.linesKey(), "admin", "R01", 2, C("35"));
+    RepairItems::saveStaged(db(), form.linesKey());
     form.OpenPJ();
     form.reject();
     EXPECT_TRUE(messages.log.empty());
 
     TF_wx_wxd second(dm(), messages);
     second.show();
-    ScratchLines::add(db(), second.number(), "admin", "00001", 1, C("45"));
+    ScratchLines::add(db(), second.linesKey(), "admin", "00001", 1, C("45"));
     second.OpenPJ();
     messages.answer(false);
     second.reject();
@@ -315,7 +315,7 @@ TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
     QTest::keyClicks(form.AdvEdit18, "3.5");
     EXPECT_EQ(form.AdvEdit19->value(), C("122.5"));
     form.LabourPanelOk();
-    EXPECT_EQ(rows("select SL,ze from T_Table where id=:v0", {form.number()}),
+    EXPECT_EQ(rows("select SL,ze from T_Table where id=:v0", {form.linesKey()}),
               (QList<QStringList>{{"3.5", "122.5"}}));
     EXPECT_EQ(form.AdvEdit9->value(), C("122.5"));
 }
@@ -348,7 +348,7 @@ TEST_F(RepairFormTest, TheFirstOrderOfAFreshSetAddsItsSettlementMethod) {
         EXPECT_EQ(count("select count(*) from Settlement where Settlement='现金'"), 1);
 
         const QString number = form.number();
-        ScratchLines::add(db(), number, "admin", "00001", 1, C("45"));
+        ScratchLines::add(db(), form.linesKey(), "admin", "00001", 1, C("45"));
         form.OpenPJ();
         {
             ModalScript script;
@@ -442,9 +442,10 @@ TEST_F(RepairFormTest, TheGridsContextMenusOfferTheirCommands) {
         EXPECT_EQ(menuOf(form->DBGridEh2).mid(0, 4),
                   (QStringList{"添加维修", "修改维修", "删除维修", "设置显示列"}));
 
-        ScratchLines::add(db(), form->number(), "admin", "00001", 1, C("45"));
+        ScratchLines::add(db(), form->linesKey(), "admin", "00001", 1, C("45"));
         Repair::RepairHeader h;
         h.number = form->number();
+        h.linesKey = form->linesKey();
         labour(h, "R01", 2, "35");
         form->OpenPJ();
         ASSERT_TRUE(form->DBGridEh1->setCurrentCell(form->DBGridEh1->keyAt(0), "sl"));
@@ -551,7 +552,7 @@ TEST_F(RepairFormTest, ThePickerListsTheCustomersEarlierLabourNewestFirst) {
     EXPECT_TRUE(messages.log.empty());
 
     // A customer without repairs: an empty page.
-    TF_SelectItems none(dm(), messages, form.number());
+    TF_SelectItems none(dm(), messages, form.linesKey());
     none.setCustomer("00001");
     none.PageControl1->setCurrentIndex(1);
     EXPECT_EQ(none.History->rowCount(), 0);
@@ -577,7 +578,7 @@ TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) 
         std::unique_ptr<TF_wx_wxd> form = estimate ? std::make_unique<TF_wx_Quotations>(dm(), messages)
                                                    : std::make_unique<TF_wx_wxd>(dm(), messages);
         form->show();
-        const qint64 line = ScratchLines::add(db(), form->number(), "admin", "00001", 2, C("45"));
+        const qint64 line = ScratchLines::add(db(), form->linesKey(), "admin", "00001", 2, C("45"));
         form->OpenPJ();
         auto stored = [&] { return scalar("select SL from T_Table where Auto_ID=:v0", {line}).toDouble(); };
         for (const Case& c : cases) {
@@ -617,4 +618,51 @@ TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) 
         form->PartPanelOk();
         EXPECT_EQ(stored(), 4);
     }
+}
+
+// Another copy of the program stored a document or a draft under the number
+// on the form meanwhile: the order (posted or kept) takes the next free
+// number, with the form's own lines only, and the form says which.
+TEST_F(RepairFormTest, ANumberTakenMeanwhileIsToldWithTheNumberStoredUnder) {
+    holdStock("00001", 10, "12.5");
+    for (const bool post : {true, false}) {
+        SCOPED_TRACE(post ? "posted" : "kept as a draft");
+        messages.log.clear();
+        TF_wx_wxd form(dm(), messages);
+        fillHeader(form);
+        const QString number = form.number();
+        ScratchLines::add(db(), form.linesKey(), "admin", "00001", 1, C("45"));
+        form.OpenPJ();
+        // The other copy's draft of the same number, with its own line.
+        Repair::RepairHeader other = header();
+        other.number = number;
+        part(other, "00002", 3, "20");
+        ASSERT_EQ(Repair::saveDraft(db(), order(other)).number, number);
+
+        form.CheckBox1->setChecked(true);
+        form.CheckBox2->setChecked(false);
+        ModalScript script;
+        script.then([post](QDialog& d) {
+            auto& hint = dynamic_cast<TF_Hint&>(d);
+            (post ? hint.RadioButton2 : hint.RadioButton1)->setChecked(true);
+            hint.Button1->click();
+        });
+        form.Save();
+
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
+        ASSERT_TRUE(messages.log[0].text.startsWith(QStringLiteral("单据号已被占用，本单已保存为：")));
+        const QString stored =
+            messages.log[0].text.mid(messages.log[0].text.indexOf(QStringLiteral("：")) + 1);
+        EXPECT_NE(stored, number);
+        EXPECT_TRUE(stored.startsWith("WX"));
+        const char* rowsOf = post ? "select P_ID,Sl from StockChange where id=:v0 and coalesce(wx_zt,0)=0"
+                                  : "select P_ID,sl from TempSheet where id=:v0";
+        EXPECT_EQ(rows(rowsOf, {stored}), (QList<QStringList>{{"00001", "1"}}));
+        // The other draft is as it was, still open.
+        EXPECT_EQ(rows("select P_ID,sl,Savezt from TempSheet where id=:v0", {number}),
+                  (QList<QStringList>{{"00002", "3", "0"}}));
+        exec("delete from TempSheet");
+    }
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }

@@ -78,7 +78,7 @@ TEST_F(RepairTest, PostsHeaderBalanceReceiptStockPartsLabourAndCost) {
     EXPECT_EQ(count("select count(*) from StockChange where id=:v0 and Date_Time<>'2024-03-05 14:07:09'",
                     {h.number}),
               0);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 0);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 0);
     EXPECT_EQ(r.print.variable(QStringLiteral("费用小写")), "235.00");
     EXPECT_EQ(r.print.lines->rowCount(), 2);
     EXPECT_EQ(r.print.labour->rowCount(), 1);
@@ -126,7 +126,7 @@ TEST_F(RepairTest, QuantitiesAreWholeAndMissingStockRowTakesLinePrice) {
     ASSERT_EQ(refused.status, Status::Refused);
     EXPECT_EQ(refused.refusal->text, "配件编码：00001  数量只能是整数，请重新输入！");
     EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {h.number}), 0);
-    exec("delete from T_Table where id=:v0", {h.number});
+    exec("delete from T_Table where id=:v0", {h.linesKey});
 
     part(h, "00001", 2, "45");
     part(h, "00001", 4, "45");
@@ -204,7 +204,7 @@ TEST_F(RepairTest, RefusalsAndDeclinesWriteNothing) {
     EXPECT_EQ(count("select count(*) from StockChange where Zt=6"), 0);
     EXPECT_EQ(stockQty("00001"), 1);
     EXPECT_EQ(customerBalance(), Currency());
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 3);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
 }
 
 // A failure inside the transaction rolls back every row; the lines stay.
@@ -224,7 +224,7 @@ TEST_F(RepairTest, FailureRollsBackEverything) {
     EXPECT_EQ(count("select count(*) from KhFk"), 0);
     EXPECT_EQ(stockQty("00001"), 10);
     EXPECT_EQ(customerBalance(), Currency());
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
 }
 
 // Numbers: the serial continues from the day's greatest (orders and drafts),

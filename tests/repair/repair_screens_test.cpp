@@ -48,9 +48,10 @@ protected:
     void fill(TF_wx_Quotations& form) {
         form.ShowCustomer(QStringLiteral("00002"));
         form.AdvComboBox2->setCurrentIndex(form.AdvComboBox2->findText(QStringLiteral("张三")));
-        ScratchLines::add(db(), form.number(), ctx().OperatorName, QStringLiteral("00001"), 2, C("45.5"), {});
-        RepairItems::stage(db(), form.number(), ctx().OperatorName, QStringLiteral("R01"), 1.5, C("35"));
-        EXPECT_EQ(RepairItems::saveStaged(db(), form.number()), std::nullopt);
+        ScratchLines::add(db(), form.linesKey(), ctx().OperatorName, QStringLiteral("00001"), 2, C("45.5"),
+                          {});
+        RepairItems::stage(db(), form.linesKey(), ctx().OperatorName, QStringLiteral("R01"), 1.5, C("35"));
+        EXPECT_EQ(RepairItems::saveStaged(db(), form.linesKey()), std::nullopt);
         form.OpenPJ();
         form.AdvEdit20->setText(QStringLiteral("刹车\"异响\"，'左前'"));
         form.AdvEdit12->setText(QStringLiteral("12.35"));
@@ -58,6 +59,7 @@ protected:
     QString storedEstimate(const QDate& date, const char* plate) {
         Estimates::EstimateHeader e;
         e.number = Estimates::nextNumber(db(), date);
+        e.linesKey = dm().newLinesKey();
         e.date = date;
         e.customerId = QStringLiteral("00002");
         e.customerName = QStringLiteral("鸿运车行");
@@ -65,7 +67,7 @@ protected:
         e.carType = QStringLiteral("大众帕萨特");
         e.handler = QStringLiteral("张三");
         e.remark = QStringLiteral("备注");
-        ScratchLines::add(db(), e.number, ctx().OperatorName, QStringLiteral("00001"), 1, C("30"), {});
+        ScratchLines::add(db(), e.linesKey, ctx().OperatorName, QStringLiteral("00001"), 1, C("30"), {});
         const Estimates::SaveResult r = Estimates::save(db(), e);
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         exec("delete from T_Table");
@@ -120,6 +122,29 @@ TEST_F(RepairScreensTest, EstimateFormSavesPreviewsAndCloses) {
                             {"R01", "35", "1.5", "52.5", "1", "刹车\"异响\"，'左前'", "12.35", ""}}));
 }
 
+// Another copy of the program stored an estimate under the number on the
+// form meanwhile: this one is stored under the next free number, which the
+// form shows and names.
+TEST_F(RepairScreensTest, AnEstimateNumberTakenMeanwhileIsToldWithTheNumberStoredUnder) {
+    TF_wx_Quotations form(dm(), messages);
+    fill(form);
+    const QString number = form.number();
+    exec("insert into Quotations(id,Date_Time,C_ID,P_ID,sl,dj,zje,WX_ZT) "
+         "values(:v0,'2024-03-05 09:00:00','00002','00002',1,5,5,0)",
+         {number});
+    form.CheckBox1->setChecked(false); // the form closes on the estimate it stored
+    form.CheckBox2->setChecked(false);
+    form.Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
+    const QString stored = form.number();
+    EXPECT_NE(stored, number);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("单据号已被占用，本单已保存为：") + stored);
+    EXPECT_EQ(rows("select P_ID from Quotations where id=:v0 order by Auto_ID", {stored}),
+              (QList<QStringList>{{"00001"}, {"R01"}}));
+    EXPECT_EQ(rows("select P_ID from Quotations where id=:v0", {number}), (QList<QStringList>{{"00002"}}));
+}
+
 // "生成维修单" stores the estimate and opens a repair order with its
 // customer, car and lines; the estimate stays stored.
 TEST_F(RepairScreensTest, EstimateFormConvertsIntoARepairOrder) {
@@ -127,11 +152,12 @@ TEST_F(RepairScreensTest, EstimateFormConvertsIntoARepairOrder) {
     TF_wx_Quotations form(dm(), messages);
     fill(form);
     const QString estimate = form.number();
-    QString order;
+    const QString estimateLines = form.linesKey();
+    QString orderLines;
     ModalScript script;
     script.then<TF_wx_wxd>([&](TF_wx_wxd& d) {
-        order = d.number();
-        EXPECT_TRUE(order.startsWith("WX"));
+        orderLines = d.linesKey();
+        EXPECT_TRUE(d.number().startsWith("WX"));
         EXPECT_EQ(d.customerId(), "00002");
         EXPECT_EQ(d.Label8->text(), "客户预付：");
         EXPECT_EQ(d.AdvEdit4->value(), C("30"));
@@ -148,8 +174,8 @@ TEST_F(RepairScreensTest, EstimateFormConvertsIntoARepairOrder) {
     EXPECT_EQ(messages.log[0].text, "确认要生成维修单吗?");
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(count("select count(*) from Quotations where id=:v0", {estimate}), 2);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {order}), 2);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {estimate}), 0);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {orderLines}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {estimateLines}), 0);
 }
 
 // The estimate query: the period's estimates, its three deletions with
@@ -175,7 +201,7 @@ TEST_F(RepairScreensTest, EstimateQueryDeletesAndConverts) {
     });
     messages.answer(true);
     form.Convert();
-    EXPECT_EQ(count("select count(*) from T_Table where id like 'WX%'"), 1);
+    EXPECT_EQ(count("select count(*) from T_Table"), 1);
 
     messages.answer(false);
     form.DeleteListed();

@@ -47,6 +47,7 @@ protected:
     Repair::RepairHeader header(const QDate& date = QDate(2024, 3, 5)) {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db(), date, QTime(9, 0, 30));
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -64,16 +65,16 @@ protected:
     }
     qint64 part(const Repair::RepairHeader& h, const QString& id, double qty, const char* price,
                 const QString& remark = {}) {
-        return ScratchLines::add(db(), h.number, ctx().OperatorName, id, qty, C(price), remark);
+        return ScratchLines::add(db(), h.linesKey, ctx().OperatorName, id, qty, C(price), remark);
     }
     // A labour line through the item picker: staged, then saved into T_Table.
     void labour(const Repair::RepairHeader& h, const QString& item, double hours, const char* charge,
                 const QString& mechanic = {}) {
-        RepairItems::stage(db(), h.number, ctx().OperatorName, item, hours, C(charge));
-        EXPECT_EQ(RepairItems::saveStaged(db(), h.number), std::nullopt);
+        RepairItems::stage(db(), h.linesKey, ctx().OperatorName, item, hours, C(charge));
+        EXPECT_EQ(RepairItems::saveStaged(db(), h.linesKey), std::nullopt);
         if (!mechanic.isEmpty())
             exec("update T_Table set Personnel_Name=:v0 where id=:v1 and wx_zt=1 and P_ID=:v2",
-                 {mechanic, h.number, item});
+                 {mechanic, h.linesKey, item});
     }
     Repair::RepairOrder order(const Repair::RepairHeader& h, std::optional<Currency> received = {},
                               Currency discount = {}) {

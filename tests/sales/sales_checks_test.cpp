@@ -79,31 +79,26 @@ TEST_F(SalesTest, ADayWhoseSerialsAreUsedUpRenumbersNothingAndSaysWhy) {
     const DateChange change = changeDate(db(), Kind::Sale, h.number, QDate(2024, 3, 5), ctx());
     EXPECT_EQ(change.number, h.number);
     EXPECT_EQ(change.refusal, (Refusal{DocNumbers::DayFullText, Field::Date}));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 1);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 1);
 
     SalesDocument doc = document(Kind::Sale, h);
     doc.header.number.clear();
     EXPECT_EQ(checkHeader(doc), (Refusal{DocNumbers::DayFullText, Field::Date}));
 }
 
-TEST_F(SalesTest, DateChangeRenumbersTheDocumentAndMovesItsLines) {
+TEST_F(SalesTest, DateChangeRenumbersTheDocumentAndKeepsItsLines) {
     SalesHeader h = header(Kind::Return, QDate(2024, 5, 6));
     line(h, QStringLiteral("00001"), 1, "25");
     line(h, QStringLiteral("00002"), 2, "6");
     exec("insert into PJ_CK(id,C_id,dj_zt) values('XT2024050701-0003','00001',2)");
+    // A date change writes nothing: the lines are the form's, whatever its number.
+    exec("create trigger no_move before update on T_Table begin select raise(abort,'磁盘已满'); end");
 
     const DateChange change = changeDate(db(), Kind::Return, h.number, QDate(2024, 5, 7), ctx());
     EXPECT_EQ(change.number, QStringLiteral("XT2024050701-0004"));
     EXPECT_FALSE(change.refusal);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 0);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 2);
-
-    // Lines that cannot be moved stay where they were, and the form is told why.
-    exec("create trigger no_move before update of id on T_Table begin select raise(abort,'磁盘已满'); end");
-    const DateChange failed = changeDate(db(), Kind::Return, change.number, QDate(2024, 5, 8), ctx());
-    EXPECT_EQ(failed.number, change.number);
-    EXPECT_EQ(failed.refusal, (Refusal{QStringLiteral("更改单据日期失败：磁盘已满"), Field::Date}));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 0);
 }
 
 // ------------------------------------------------------------------ checks
@@ -257,7 +252,7 @@ TEST_P(SalesShortageTest, TheShortageRuleRefusesAsksOrLetsThrough) {
         EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
         EXPECT_EQ(count("select count(*) from StockChange where Zt=4"), 0);
         EXPECT_EQ(stockQty(QStringLiteral("00001")), 1);
-        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 4);
+        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 4);
     }
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
@@ -314,7 +309,7 @@ TEST_F(SalesTest, TheMinimumPriceQuestionListsLinesBelowThePartsMinimum) {
         EXPECT_EQ(no.log[0].text, QStringLiteral("下列配件销售价低于最低售价，请确认是否继续过账？\n"
                                                  "配件名称：刹车片  最低售价：20元  本次售价：19.99元\n"));
         EXPECT_EQ(count("select count(*) from PJ_CK"), headers);
-        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 2);
+        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
 
         ScriptedMessages yes;
         yes.answer(true);

@@ -77,7 +77,7 @@ TEST_F(SalesTest, AFailedDraftSaveKeepsTheLinesAndTheId) {
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.error, QStringLiteral("无法写入"));
     EXPECT_EQ(doc.header.draftId, QStringLiteral("T-20240305140709"));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 1);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 1);
 
     exec("drop trigger no_draft");
     r = saveDraft(db(), doc, at(14, 8, 0));

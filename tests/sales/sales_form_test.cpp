@@ -72,11 +72,11 @@ protected:
     }
     // A line as the part picker leaves it in T_Table, then the grid reads it.
     void addLine(TF_S_XS& form, const QString& part, double qty, const char* price) {
-        ScratchLines::add(db(), form.number(), ctx().OperatorName, part, qty, C(price), {});
+        ScratchLines::add(db(), form.linesKey(), ctx().OperatorName, part, qty, C(price), {});
         form.OpenPJ();
     }
-    int linesOf(const QString& number) {
-        return count("select count(*) from T_Table where id=:v0", {number});
+    int linesOf(const QString& linesKey) {
+        return count("select count(*) from T_Table where id=:v0", {linesKey});
     }
 
     // "保存单据提示" answered with a choice.
@@ -151,7 +151,7 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
     EXPECT_EQ(printer.prints[0].variable("单号"), number);
     EXPECT_NE(form->number(), number);
     EXPECT_EQ(form->lineCount(), 0);
-    EXPECT_EQ(linesOf(number), 0);
+    EXPECT_EQ(count("select count(*) from T_Table"), 0);
     EXPECT_EQ(form->AdvEdit1->text(), QStringLiteral("零售客户"));
     EXPECT_TRUE(form->AdvComboBox1->isEnabled());
     EXPECT_FALSE(form->CheckBox1->isChecked());
@@ -211,19 +211,19 @@ TEST_F(SalesFormTest, EachFormIsConfiguredForItsDocument) {
         // Lines without a warehouse (a draft of one the operator does not hold) may still get one.
         form->AdvComboBox1->setCurrentIndex(-1);
         EXPECT_TRUE(form->AdvComboBox1->isEnabled());
-        const QString number = form->number();
+        const QString lines = form->linesKey();
         // Closing with lines asks; No keeps the form and its lines.
         form->close();
         ASSERT_EQ(messages.log.size(), 1u);
         EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统提示"));
         EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.closing));
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(linesOf(number), 1);
+        EXPECT_EQ(linesOf(lines), 1);
         // Yes closes it and drops them.
         messages.answer(true);
         form->close();
         EXPECT_FALSE(form->isVisible());
-        EXPECT_EQ(linesOf(number), 0);
+        EXPECT_EQ(linesOf(lines), 0);
     }
 }
 
@@ -304,7 +304,7 @@ TEST_F(SalesFormTest, QuestionsAnsweredNoBeforeThePostingWriteNothing) {
         // The document stays on the form as it was.
         EXPECT_EQ(form->number(), number);
         EXPECT_EQ(form->lineCount(), 1);
-        EXPECT_EQ(linesOf(number), 1);
+        EXPECT_EQ(linesOf(form->linesKey()), 1);
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         form.reset();
     }
@@ -473,6 +473,49 @@ TEST_F(SalesFormTest, AReturnStartedFromAPostedSaleTakesItsCustomerAndLines) {
     EXPECT_EQ(form->DBGridEh1->value(0, "sl").toDouble(), 2.0);
     EXPECT_EQ(Currency::fromVariant(form->DBGridEh1->value(0, "dj")), C("40"));
     EXPECT_EQ(form->draftId(), QString());
+}
+
+// One operator at two counters (two copies of the program on one set): both
+// forms show the same number; each posts exactly its own line, and the second
+// is told the number its sale was stored under.
+TEST_F(SalesFormTest, TwoCountersOfOneOperatorPostTheirOwnLinesAndTheSecondIsToldItsNumber) {
+    holdStock("00001", "总库", 10, "12");
+    holdStock("00003", "总库", 10, "3");
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    ScriptedMessages otherMessages;
+    auto first = open(Sales::Kind::Sale);
+    TF_S_XS second(*other, otherMessages);
+    fillHeader(*first);
+    fillHeader(second);
+    const QString number = first->number();
+    ASSERT_EQ(second.number(), number);
+    addLine(*first, "00001", 1, "50");
+    ScratchLines::add(other->db(), second.linesKey(), "admin", "00003", 2, C("10"));
+    second.OpenPJ();
+    EXPECT_EQ(first->lineCount(), 1);
+    EXPECT_EQ(second.lineCount(), 1);
+    EXPECT_EQ(first->AdvEdit8->value(), C("50"));
+    EXPECT_EQ(second.AdvEdit8->value(), C("20"));
+
+    ModalScript script;
+    script.then(choose(false)).then(choose(false));
+    first->Save();
+    second.Save();
+
+    const QString moved = number.chopped(4) + "0002";
+    EXPECT_TRUE(messages.log.empty());
+    ASSERT_EQ(otherMessages.log.size(), 1u);
+    EXPECT_EQ(otherMessages.log[0].caption, QStringLiteral("系统信息"));
+    EXPECT_EQ(otherMessages.log[0].text, QStringLiteral("单据号已被占用，本单已保存为：") + moved);
+    EXPECT_EQ(rows("select id,YS_je,SS_je from PJ_CK order by id"),
+              (QList<QStringList>{{number, "50", "50"}, {moved, "20", "20"}}));
+    EXPECT_EQ(rows("select id,P_ID,Sl from StockChange where Zt=4 order by id"),
+              (QList<QStringList>{{number, "00001", "1"}, {moved, "00003", "2"}}));
+    EXPECT_EQ(stockQty("00001"), 9);
+    EXPECT_EQ(stockQty("00003"), 8);
+    EXPECT_EQ(customerBalance(), C("0"));
+    EXPECT_EQ(count("select count(*) from T_Table"), 0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 } // namespace

@@ -268,7 +268,7 @@ TEST_F(SalesTest, ADatabaseErrorOnTheThirdLineLeavesNothingWritten) {
     EXPECT_EQ(r.error, QStringLiteral("第三行写入失败"));
     for (const QString& t : tables)
         EXPECT_EQ(dump(db(), t), before[t]) << t.toStdString();
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 3);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
 
     // The operator saves again once the fault is gone.
     exec("drop trigger third_line");

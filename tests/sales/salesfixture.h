@@ -38,6 +38,7 @@ protected:
     Sales::SalesHeader header(Sales::Kind kind = Sales::Kind::Sale, const QDate& date = QDate(2024, 3, 5)) {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -52,7 +53,7 @@ protected:
     }
     qint64 line(const Sales::SalesHeader& h, const QString& part, double qty, const char* price,
                 const QString& remark = {}) {
-        return ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), remark);
+        return ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), remark);
     }
     // The document as the form hands it over: lines from T_Table; received
     // set to the amount due unless given, as the form does when lines change.

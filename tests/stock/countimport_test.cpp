@@ -26,7 +26,7 @@ protected:
         return Workbook::open(path);
     }
     // 编码 in column 1, 数量 in column 3.
-    SheetImport::Outcome import(const std::vector<Row>& dataRows, const StockCount::Sheet& sheet) {
+    SheetImport::Outcome import(const std::vector<Row>& dataRows, StockCount::Sheet& sheet) {
         std::vector<Row> rows{{S("编码"), S("名称"), S("数量")}};
         rows.insert(rows.end(), dataRows.begin(), dataRows.end());
         const Workbook b = book(rows);
@@ -96,7 +96,7 @@ TEST_F(CountImportTest, MappingOffersTheHeadersAndChecksWarehouseCodeAndQuantity
 }
 
 TEST_F(CountImportTest, RowsBecomeLinesWithTheirCountedQuantity) {
-    const StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
     EXPECT_EQ(s.scope, "所有车型");
     EXPECT_EQ(s.number, "PD20240503093000");
     const auto outcome = import({{S(" 00001 "), S("刹车片"), 9.75},
@@ -156,7 +156,7 @@ TEST_F(CountImportTest, ARepeatedCodeAddsToItsLineAndTheCorrectionAgreesWithTheS
 }
 
 TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing) {
-    const StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
     const auto outcome = import({{S("00001"), {}, 3},
                                  {S("99999"), {}, 1},       // no such part
                                  {S("00003"), {}, 1},       // held only in 分库
@@ -175,7 +175,7 @@ TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing)
 }
 
 TEST_F(CountImportTest, TheFirstEmptyCodeEndsTheImportAndAnOpenSheetIsAddedTo) {
-    const StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
     import({{S("00001"), {}, 1}}, s);
     const auto outcome = import({{S("00002"), {}, 2}, {S("  "), {}, 3}, {S("00001"), {}, 4}}, s);
     EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00002成功", "导入配件完成；导入成功1个，导入失败0个"}));
@@ -184,4 +184,29 @@ TEST_F(CountImportTest, TheFirstEmptyCodeEndsTheImportAndAnOpenSheetIsAddedTo) {
     EXPECT_EQ(l[0].part, "00001");
     EXPECT_EQ(l[1].part, "00002");
     EXPECT_DOUBLE_EQ(l[1].counted, 2);
+}
+
+// Another copy of the program started a sheet in the same second and stored
+// it first: the import's first line takes the next free number, and the
+// other sheet keeps its own lines only.
+TEST_F(CountImportTest, ASheetWhoseNumberWasTakenBeforeItsFirstLineMovesOn) {
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    StockCount::FromStock other;
+    other.warehouse = Main;
+    const StockCount::Created taken = StockCount::createFromStock(db(), other, Now);
+    ASSERT_EQ(taken.sheet.number, s.number);
+    ASSERT_EQ(taken.lines, 2);
+
+    import({{ S("00002"), {}, 3 }}, s);
+    const QString moved = s.number;
+    EXPECT_NE(moved, taken.sheet.number);
+    EXPECT_TRUE(moved.startsWith("PD"));
+    EXPECT_TRUE(s.stored);
+    ASSERT_EQ(lines(s).size(), 1u);
+    EXPECT_EQ(lines(s)[0].part, "00002");
+    EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0", {taken.sheet.number}), 2);
+    // Further rows go to the sheet as it is now stored.
+    import({{ S("00001"), {}, 1 }}, s);
+    EXPECT_EQ(s.number, moved);
+    EXPECT_EQ(lines(s).size(), 2u);
 }

@@ -1,6 +1,7 @@
 #include "TF_KcPd.h"
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
+#include "TF_SelectSP.h"
 #include "TF_kcpd_kpdd.h"
 #include "codes.h"
 #include "linegrid.h"
@@ -266,4 +267,43 @@ TEST_F(KcPdFormTest, TheCloseQuestionsCancelKeepsTheFormOpen) {
         }
         exec("delete from StockPD");
     }
+}
+
+// Another copy of the program stored a sheet under the number of the empty
+// sheet on the form (both made in the same second): the picked lines go to
+// a sheet of the next free number, which the form shows and names.
+TEST_F(KcPdFormTest, AnEmptySheetsNumberTakenMeanwhileMovesOnWithItsFirstLines) {
+    TF_KcPd& f = open();
+    {
+        ModalScript script;
+        script.then<TF_kcpd_kpdd>([](TF_kcpd_kpdd& d) {
+            choose(d.AdvComboBox1, QStringLiteral("总库"));
+            d.BitBtn1Click();
+        });
+        f.NewEmptyClick();
+    }
+    const QString number = f.Label6->text();
+    ASSERT_TRUE(number.startsWith("PD"));
+    exec("insert into StockPD(pd_id,W_Name,P_ID,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,Personnel_Name) "
+         "values(:v0,'总库','00003',6,1.5,5,0,'2024-05-03','')",
+         {number});
+
+    ModalScript script;
+    script.then([](QDialog& d) {
+        auto& picker = dynamic_cast<TF_SelectSP&>(d);
+        PartPicker& p = picker.picker();
+        p.stage(p.offer(QStringLiteral("00001"), PartPicker::List::AllParts), C("4"), 9);
+        picker.saveLines();
+    });
+    f.AddPartsClick();
+
+    const QString stored = f.Label6->text();
+    EXPECT_NE(stored, number);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("单据号已被占用，本单已保存为：") + stored);
+    EXPECT_EQ(f.DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0 and P_ID='00001' and PD_SL=9", {stored}),
+              1);
+    EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0", {number}), 1);
+    EXPECT_EQ(count("select count(*) from T_Table"), 0);
 }

@@ -87,7 +87,7 @@ TEST_F(StockDocTest, AStockCountCorrectionOfTheDayMovesTheNoteSerials) {
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
-TEST_F(StockDocTest, DateChangeRenumbersTheDocumentAndMovesItsLines) {
+TEST_F(StockDocTest, DateChangeRenumbersTheDocumentAndKeepsItsLines) {
     exec("insert into StockChange(id,Zt,P_ID,Sl,Date_Time,U_Name,W_Name) "
          "values('DB2024050101-0002',7,'00001',0,'2024-05-01 08:00:00','admin','总库')");
     Header h = header(Kind::Transfer);
@@ -98,17 +98,18 @@ TEST_F(StockDocTest, DateChangeRenumbersTheDocumentAndMovesItsLines) {
     const DateChange change = changeDate(db(), h, QDate(2024, 5, 1), ctx());
     EXPECT_EQ(change.number, QStringLiteral("DB2024050101-0003"));
     EXPECT_FALSE(change.refusal);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 0);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 2);
+    // The lines are the form's, whatever its number.
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {change.number}), 0);
 
-    // A day whose serials are used up keeps number and lines where they were.
+    // A day whose serials are used up keeps the number as it was.
     exec("insert into StockChange(id,Zt,P_ID,Sl,Date_Time,U_Name,W_Name) "
          "values('DB2024050201-9999',7,'00001',0,'2024-05-02 08:00:00','admin','总库')");
     h.number = change.number;
     const DateChange full = changeDate(db(), h, QDate(2024, 5, 2), ctx());
     EXPECT_EQ(full.number, h.number);
     EXPECT_EQ(full.refusal, (Refusal{DocNumbers::DayFullText, Field::Date}));
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
 }
 
 // ------------------------------------------------------------------ entry

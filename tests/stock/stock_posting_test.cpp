@@ -350,7 +350,7 @@ TEST_F(StockDocTest, ADatabaseErrorInTheTransactionLeavesNothingWritten) {
     EXPECT_EQ(r.error, QStringLiteral("第四行写入失败"));
     for (const QString& t : postedTables)
         EXPECT_EQ(dump(db(), t), before[t]) << t.toStdString();
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.number}), 2);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
 
     // Saved again once the fault is gone, under the same number.
     exec("drop trigger fourth_row");

@@ -163,8 +163,9 @@ TEST_F(StockCountTest, APartOnTwoLinesIsCountedOnceWithItsLinesAddedUp) {
     holdStock(P1, Main, 10, "4");
     Sheet s = sheetFromStock();
     // A second line of the same part (a second shelf) through the picker.
-    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',0.2,4,'admin',10)", {s.number});
-    ASSERT_EQ(addPickedLines(db(), s), 1);
+    const QString key = dm().newLinesKey();
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',0.2,4,'admin',10)", {key});
+    ASSERT_EQ(addPickedLines(db(), s, key), 1);
     setCount(P1, 4.1, s);
     ASSERT_EQ(correctYes(s).status, CStatus::Corrected);
     EXPECT_EQ(stockQty(P1), 4.3);
@@ -180,8 +181,9 @@ TEST_F(StockCountTest, APartTheWarehouseDoesNotHoldGetsItsRow) {
     ASSERT_FALSE(c.refusal);
     Sheet s = c.sheet;
     s.handler = QStringLiteral("张三");
-    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',3,4,'admin',0)", {s.number});
-    ASSERT_EQ(addPickedLines(db(), s), 1);
+    const QString key = dm().newLinesKey();
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',3,4,'admin',0)", {key});
+    ASSERT_EQ(addPickedLines(db(), s, key), 1);
     ASSERT_EQ(correctYes(s).status, CStatus::Corrected);
     ASSERT_TRUE(hasStockRow(P1, Branch));
     EXPECT_EQ(stockQty(P1, Branch), 3);
@@ -363,10 +365,13 @@ TEST_F(StockCountTest, PickedLinesJoinTheSheetAndLeaveTheScratchTable) {
     Created c = createEmpty(db(), Main, Made);
     EXPECT_EQ(c.sheet.scope, EmptyScope);
     EXPECT_EQ(lineCount(db(), c.sheet), 0);
-    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',9,4,'admin',10)", {c.sheet.number});
-    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values('other','00002',1,1,'admin',0)");
-    ASSERT_EQ(addPickedLines(db(), c.sheet), 1);
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {c.sheet.number}), 0);
+    const QString key = dm().newLinesKey();
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',9,4,'admin',10)", {key});
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00002',1,1,'admin',0)",
+         {dm().newLinesKey()}); // another form's
+    ASSERT_EQ(addPickedLines(db(), c.sheet, key), 1);
+    EXPECT_TRUE(c.sheet.stored);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {key}), 0);
     EXPECT_EQ(count("select count(*) from T_Table"), 1);
     QSqlQuery q = Sql::exec(db(), linesStatement(c.sheet));
     ASSERT_TRUE(q.next());

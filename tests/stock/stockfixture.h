@@ -41,6 +41,7 @@ protected:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db(), kind, date, ctx());
+        h.linesKey = dm().newLinesKey();
         h.date = date;
         h.warehouse = QStringLiteral("总库");
         if (kind == Kind::Transfer) h.receiving = QStringLiteral("分库");
@@ -49,7 +50,7 @@ protected:
     }
     qint64 line(const StockDocument::Header& h, const QString& part, double qty, const char* price,
                 const QString& remark = {}) {
-        return ScratchLines::add(db(), h.number, ctx().OperatorName, part, qty, C(price), remark);
+        return ScratchLines::add(db(), h.linesKey, ctx().OperatorName, part, qty, C(price), remark);
     }
     StockDocument::Document document(const StockDocument::Header& h) { return StockDocument::load(db(), h); }
 

@@ -91,7 +91,7 @@ protected:
     }
     // A line as the part picker stages it: the warehouse's cost as price.
     qint64 addLine(const QString& part, double qty, const char* price) {
-        const qint64 id = ScratchLines::add(db(), form->number(), ctx().OperatorName, part, qty, C(price));
+        const qint64 id = ScratchLines::add(db(), form->linesKey(), ctx().OperatorName, part, qty, C(price));
         form->OpenPJ();
         return id;
     }
@@ -278,7 +278,7 @@ TEST_F(StockFormTest, SaveRefusalsFocusTheirControlAndWriteNothing) {
         EXPECT_EQ(dumpPosted(db()), before) << c.name;
         EXPECT_EQ(f.number(), number) << c.name;
         EXPECT_EQ(f.lineCount(), c.lines ? 1 : 0) << c.name;
-        ScratchLines::clear(db(), number);
+        ScratchLines::clear(db(), f.linesKey());
     }
 }
 
@@ -406,7 +406,7 @@ TEST_F(StockFormTest, AQuantityNotAbove0IsRefusedAtEntry) {
         EXPECT_FALSE(f.Panel3->isVisible()) << what;
         EXPECT_EQ(storedQty(id), 4) << what;
         EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {id}).toDouble(), 5) << what;
-        ScratchLines::clear(db(), f.number());
+        ScratchLines::clear(db(), f.linesKey());
         f.OpenPJ();
     }
 }
@@ -423,7 +423,7 @@ TEST_F(StockFormTest, ClosingWithLinesAsksTheDocumentsQuestion) {
         TF_StockDocument& f = open(kind);
         fillHeader();
         addLine("00001", 2, "5");
-        const QString number = f.number();
+        const QString lines = f.linesKey();
         messages.log.clear();
         messages.answer(false);
         QTest::keyClick(&f, Qt::Key_Escape);
@@ -432,12 +432,12 @@ TEST_F(StockFormTest, ClosingWithLinesAsksTheDocumentsQuestion) {
         EXPECT_EQ(messages.log[0].caption, "系统提示");
         EXPECT_EQ(messages.log[0].text, QString::fromUtf8(question));
         EXPECT_TRUE(f.isVisible()) << question;
-        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {number}), 1) << question;
+        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {lines}), 1) << question;
 
         messages.answer(true);
         f.Button2->click();
         EXPECT_FALSE(f.isVisible()) << question;
-        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {number}), 0) << question;
+        EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {lines}), 0) << question;
     }
     TF_StockDocument& empty = open(Kind::Loss);
     messages.log.clear();
@@ -461,7 +461,7 @@ TEST_F(StockFormTest, TheLastWarehouseAndHandlerAreChosenAgain) {
     EXPECT_EQ(open(Kind::Loss).AdvComboBox1->currentIndex(), -1);
 }
 
-// A new date renumbers the document and moves its lines along.
+// A new date renumbers the document; its lines stay on the form.
 TEST_F(StockFormTest, ANewDateRenumbersTheDocumentWithItsLines) {
     TF_StockDocument& f = open(Kind::Loss);
     fillHeader();
@@ -470,7 +470,7 @@ TEST_F(StockFormTest, ANewDateRenumbersTheDocumentWithItsLines) {
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(f.number(), "BS2024050101-0001");
     EXPECT_EQ(f.lineCount(), 1);
-    EXPECT_EQ(count("select count(*) from T_Table where id='BS2024050101-0001'"), 1);
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {f.linesKey()}), 1);
 }
 
 // A posting that fails inside its transaction is shown under "保存失败" and

@@ -26,6 +26,15 @@ TestAccountSet::TestAccountSet(bool upgrade) : dm_(std::make_unique<TDM>()) {
     if (upgrade) upgradeAtLogin(dm_->db());
 }
 
+std::unique_ptr<TDM> TestAccountSet::anotherCopy(const QString& operatorName, const QString& operatorId) {
+    auto other = std::make_unique<TDM>();
+    other->connectTo(QStringLiteral("data/test.mdb"), QStringLiteral("默认账套"));
+    other->context() = dm_->context();
+    other->context().OperatorName = operatorName;
+    other->context().OperatorID = operatorId;
+    return other;
+}
+
 int runAllTests(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

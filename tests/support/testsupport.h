@@ -28,6 +28,11 @@ public:
     TDM& dm() { return *dm_; }
     QSqlDatabase db() { return dm_->db(); }
     TestFolder& folder() { return folder_; }
+    // Another copy of the program on the same set: a data module of its own
+    // connected to data/test.mdb, with this one's context (rights,
+    // warehouses, parameters) under the operator named.
+    std::unique_ptr<TDM> anotherCopy(const QString& operatorName = QStringLiteral("admin"),
+                                     const QString& operatorId = QStringLiteral("01"));
 
 private:
     TestFolder folder_;

@@ -46,14 +46,15 @@ public:
         Purchase::PurchaseHeader h;
         h.kind = kind;
         h.number = *Purchase::nextNumber(db_, kind, date_, dm_.context());
+        h.linesKey = dm_.newLinesKey();
         h.date = date_;
         h.supplierId = QStringLiteral("00001");
         h.supplierName = QStringLiteral("华通汽配");
         h.warehouse = Main;
         h.handler = Handler;
         h.settlement = Cash;
-        line(h.number, "00001", 3, "60");
-        line(h.number, "00002", 5, "7.5");
+        line(h.linesKey, "00001", 3, "60");
+        line(h.linesKey, "00002", 5, "7.5");
         Purchase::PurchaseDocument doc = Purchase::load(db_, h);
         doc.header.paid = money("50");
         doc.header.discount = money("1.25");
@@ -66,6 +67,7 @@ public:
     void sale(Sales::Kind kind) {
         Sales::SalesHeader h;
         h.number = *Sales::nextNumber(db_, kind, date_, dm_.context());
+        h.linesKey = dm_.newLinesKey();
         h.date = date_;
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -73,8 +75,8 @@ public:
         h.handler = Handler;
         h.settlement = Cash;
         h.dueDate = date_.addMonths(1);
-        line(h.number, "00001", 2, "90");
-        line(h.number, "00003", 4, "18");
+        line(h.linesKey, "00001", 2, "90");
+        line(h.linesKey, "00003", 4, "18");
         Sales::SalesDocument doc = Sales::load(db_, kind, h);
         doc.header.received = money("100");
         doc.header.discount = money("2");
@@ -87,12 +89,13 @@ public:
         StockDocument::Header h;
         h.kind = kind;
         h.number = *StockDocument::nextNumber(db_, kind, date_, dm_.context());
+        h.linesKey = dm_.newLinesKey();
         h.date = date_;
         h.warehouse = Main;
         if (kind == StockDocument::Kind::Transfer) h.receiving = Branch;
         h.handler = Handler;
-        line(h.number, "00002", 1, "7.5");
-        line(h.number, "00003", 2, "10");
+        line(h.linesKey, "00002", 1, "7.5");
+        line(h.linesKey, "00003", 2, "10");
         StockDocument::Document doc = StockDocument::load(db_, h);
         ScriptedMessages m;
         const StockDocument::PostResult r = StockDocument::post(dm_, doc, m, now());
@@ -123,6 +126,7 @@ public:
     void repair() {
         Repair::RepairHeader h;
         h.number = Repair::nextNumber(db_, date_, now());
+        h.linesKey = dm_.newLinesKey();
         h.date = date_;
         h.customerId = QStringLiteral("00002");
         h.customerName = QStringLiteral("鸿运车行");
@@ -130,9 +134,10 @@ public:
         h.handler = Handler;
         h.settlement = Cash;
         h.pickupDate = date_;
-        line(h.number, "00001", 1, "95");
-        RepairItems::stage(db_, h.number, dm_.context().OperatorName, QStringLiteral("R01"), 2, money("35"));
-        RepairItems::saveStaged(db_, h.number);
+        line(h.linesKey, "00001", 1, "95");
+        RepairItems::stage(db_, h.linesKey, dm_.context().OperatorName, QStringLiteral("R01"), 2,
+                           money("35"));
+        RepairItems::saveStaged(db_, h.linesKey);
         Repair::RepairOrder o = Repair::load(db_, h);
         o.header.received = money("30");
         ScriptedMessages m;
@@ -248,8 +253,8 @@ private:
         std::fprintf(stderr, "posting failed: %s %s\n", what, error.toUtf8().constData());
         std::fflush(stderr);
     }
-    void line(const QString& number, const char* part, double qty, const char* price) {
-        ScratchLines::add(db_, number, dm_.context().OperatorName, QString::fromLatin1(part), qty,
+    void line(const QString& linesKey, const char* part, double qty, const char* price) {
+        ScratchLines::add(db_, linesKey, dm_.context().OperatorName, QString::fromLatin1(part), qty,
                           money(price), {});
     }
     // A time of day that moves on with every posting.
@@ -278,9 +283,9 @@ int main(int argc, char** argv) {
         for (QString& rights : dm.context().OperatorRights)
             rights = QString(30, QLatin1Char('1'));
         dm.context().AllowNegativeStock = true;
-        // Lines a killed run left on the operator's entry forms are not posted.
-        Sql::exec(dm.db(), QStringLiteral("delete from T_Table where U_Name=:v0"),
-                  {dm.context().OperatorName});
+        // Lines a killed run left on the operator's entry forms go, as at a login.
+        ScratchLines::sweep(dm.db(), dm.context().OperatorName,
+                            [&dm](const QString& token) { return dm.copyRunning(token); });
         Worker w(dm, QDate(2020, 1, 1).addDays(run));
         std::puts("ready");
         std::fflush(stdout);
