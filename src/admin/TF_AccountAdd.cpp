@@ -112,7 +112,7 @@ TF_AccountAdd::TF_AccountAdd(AccountSetRegistry& registry, Messages& messages, Q
     AdvEdit4->setMaxLength(FieldLengths::ShortText);
     CheckBox2 = named<QCheckBox>("CheckBox2", page2);
     CheckBox2->setText(QStringLiteral("进货时本次进价与最近进价相差"));
-    AdvEdit5 = named<MoneyEdit>("AdvEdit5", page2);
+    AdvEdit5 = named<PriceEdit>("AdvEdit5", page2);
     AdvEdit5->setAllowNegative(false);
     AdvEdit5->setFieldName(QStringLiteral("进价相差金额"));
     AdvEdit5->setFixedWidth(90);

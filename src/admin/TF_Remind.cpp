@@ -144,7 +144,7 @@ TF_Remind::TF_Remind(TDM& dm, Messages& messages, QWidget* parent, std::function
     AdvEdit7->setEnabled(false);
     CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", page2);
     CheckBox3->setText(QStringLiteral("显示消费总额少于"));
-    AdvEdit8 = FormKit::named<MoneyEdit>("AdvEdit8", page2);
+    AdvEdit8 = FormKit::named<AmountEdit>("AdvEdit8", page2);
     AdvEdit8->setAllowNegative(false);
     AdvEdit8->setFieldName(QStringLiteral("消费总额"));
     AdvEdit8->setMaximumWidth(100);

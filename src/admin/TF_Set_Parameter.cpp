@@ -24,7 +24,7 @@ TF_Set_Parameter::TF_Set_Parameter(TDM& dm, Messages& messages, QWidget* parent)
     box->setObjectName(QStringLiteral("GroupBox1"));
     CheckBox1 = named<QCheckBox>("CheckBox1", box);
     CheckBox1->setText(QStringLiteral("进货时本次进价与最近进价相差"));
-    AdvEdit2 = named<MoneyEdit>("AdvEdit2", box);
+    AdvEdit2 = named<PriceEdit>("AdvEdit2", box);
     AdvEdit2->setAllowNegative(false);
     AdvEdit2->setFieldName(QStringLiteral("进价相差金额"));
     AdvEdit2->setFixedWidth(90);

@@ -32,7 +32,7 @@ enum class Qty { AsStored, Negated, Absolute };
 
 // Reads line rows into a data source with the given fields. Prices and
 // amounts stay exact: "zje", when the query does not give it, is the line's
-// price times its printed quantity.
+// price times its printed quantity in whole cents, as its document has it.
 ReportDataSet readLines(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
                         const QStringList& fields, Qty qty) {
     QSqlQuery q = Sql::exec(db, sql, params);
@@ -52,7 +52,7 @@ ReportDataSet readLines(const QSqlDatabase& db, const QString& sql, const QVaria
             else if (f == QLatin1String("dj"))
                 row << dj.toText();
             else if (f == QLatin1String("zje") && !inQuery)
-                row << (dj * sl).toText();
+                row << Currency::lineAmount(dj, sl).toText();
             else if (f == QLatin1String("zje") || f == QLatin1String("ze"))
                 row << Currency::fromVariant(q.value(f)).toText();
             else if (f == QLatin1String("P_Import") || f == QLatin1String("Replace_ZT"))

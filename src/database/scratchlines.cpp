@@ -1,6 +1,7 @@
 #include "scratchlines.h"
 
 #include "copylock.h"
+#include "moneysql.h"
 #include "sql.h"
 
 #include <QSet>
@@ -36,8 +37,10 @@ QString tokenOf(const QString& id) {
 Statement gridStatement(const QString& linesKey) {
     return {
         QStringLiteral("select Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,P_Address,"
-                       "P_Import,dj,sl,dj*sl as zje,bz from T_Table,PartBasic "
-                       "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by Auto_ID"),
+                       "P_Import,dj,sl,") +
+            MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) +
+            QStringLiteral(" as zje,bz from T_Table,PartBasic "
+                           "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by Auto_ID"),
         {linesKey}};
 }
 

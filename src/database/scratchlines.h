@@ -23,8 +23,8 @@ struct ScratchLine {
     double qty = 0.0; // SL
     Currency price;   // DJ
     QString remark;   // bz
-    // Price × quantity, rounded to four decimals.
-    Currency amount() const { return price * qty; }
+    // Price × quantity in whole cents (Currency::lineAmount).
+    Currency amount() const { return Currency::lineAmount(price, qty); }
 };
 
 namespace ScratchLines {
@@ -36,7 +36,8 @@ QString key(const QString& copyToken, quint64 serial);
 QString tokenOf(const QString& id);
 
 // The entry grid's lines: Auto_ID, P_ID, P_Name, P_Unit, P_Type,
-// P_Specifications, P_Brand, P_Address, P_Import, dj, sl, zje (dj × sl), bz,
+// P_Specifications, P_Brand, P_Address, P_Import, dj, sl, zje (dj × sl in
+// whole cents, as ScratchLine::amount), bz,
 // in the order they were added. A line whose part is no longer in PartBasic
 // is not shown.
 Statement gridStatement(const QString& linesKey);

@@ -48,8 +48,9 @@ QToolButton* toolButton(const QString& text, const QString& hint, const char* na
     return b;
 }
 
-MoneyEdit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
-    auto* e = FormKit::named<MoneyEdit>(name, parent);
+// A price box (PriceEdit) or an amount box (AmountEdit).
+template <class Edit> Edit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
+    auto* e = FormKit::named<Edit>(name, parent);
     e->setReadOnly(readOnly);
     e->setAllowNegative(readOnly); // a typed amount is never negative; 欠款 may show one
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -191,10 +192,10 @@ void DocumentForm::buildUi() {
     Panel3->setFrameShape(QFrame::Panel);
     Panel3->setFrameShadow(QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    AdvEdit13 = moneyBox("AdvEdit13", false, Panel3);
+    AdvEdit13 = moneyBox<PriceEdit>("AdvEdit13", false, Panel3);
     AdvEdit14 = FormKit::named<QuantityEdit>("AdvEdit14", Panel3);
     AdvEdit14->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AdvEdit15 = moneyBox("AdvEdit15", true, Panel3);
+    AdvEdit15 = moneyBox<AmountEdit>("AdvEdit15", true, Panel3);
     SpeedButton10 = toolButton(QString(), QStringLiteral("选择其它价格"), "SpeedButton10",
                                QStyle::SP_FileDialogListView, Panel3);
     SpeedButton10->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -240,10 +241,10 @@ void DocumentForm::buildUi() {
     footerGrid_->setContentsMargins(0, 0, 0, 0);
     footerGrid_->setHorizontalSpacing(6);
     footerGrid_->setVerticalSpacing(4);
-    AdvEdit8 = moneyBox("AdvEdit8", true, footer);
-    AdvEdit9 = moneyBox("AdvEdit9", false, footer);
-    AdvEdit10 = moneyBox("AdvEdit10", false, footer);
-    AdvEdit11 = moneyBox("AdvEdit11", true, footer);
+    AdvEdit8 = moneyBox<AmountEdit>("AdvEdit8", true, footer);
+    AdvEdit9 = moneyBox<AmountEdit>("AdvEdit9", false, footer);
+    AdvEdit10 = moneyBox<AmountEdit>("AdvEdit10", false, footer);
+    AdvEdit11 = moneyBox<AmountEdit>("AdvEdit11", true, footer);
     if (config_.amounts) {
         FormKit::addRow(footerGrid_, 0, 0, config_.dueCaption, AdvEdit8);
         FormKit::addRow(footerGrid_, 0, 1, config_.paidCaption, AdvEdit9);
@@ -409,8 +410,8 @@ void DocumentForm::reloadLines() {
 void DocumentForm::updateTotals() {
     Currency sum;
     for (int row = 0; row < DBGridEh1->rowCount(); ++row)
-        sum += Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))) *
-               Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl")));
+        sum += Currency::lineAmount(Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))),
+                                    Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))));
     if (!config_.amounts) {
         due_ = sum;
         return;
@@ -459,10 +460,16 @@ std::optional<QString> DocumentForm::onLineEdit(const QVariant& key, const QStri
     std::optional<QString> refusal;
     const bool done = guarded(messages_, Messages::SaveFailed(), [&] {
         const qint64 id = key.toLongLong();
+        const int row = DBGridEh1->rowOfKey(key);
         if (field == QLatin1String("dj")) {
             const Currency price = value.value<Currency>();
             if (const Check c = checkLinePrice(price)) {
                 refusal = c->text;
+                return;
+            }
+            if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"), price,
+                                       Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))) {
+                refusal = Currency::rangeText();
                 return;
             }
             ScratchLines::setPrice(dm_.db(), id, price);
@@ -470,6 +477,12 @@ std::optional<QString> DocumentForm::onLineEdit(const QVariant& key, const QStri
             const double qty = value.toDouble();
             if (const Check c = checkLineQuantity(qty)) {
                 refusal = c->text;
+                return;
+            }
+            if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"),
+                                       Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))),
+                                       qty)) {
+                refusal = Currency::rangeText();
                 return;
             }
             ScratchLines::setQuantity(dm_.db(), id, qty);
@@ -507,6 +520,11 @@ void DocumentForm::onGridButton(const QVariant& key, const QString& field) {
             refuse(c);
             return;
         }
+        if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"), *price,
+                                   Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))) {
+            refuse(Refusal{Currency::rangeText(), DBGridEh1->objectName()});
+            return;
+        }
         ScratchLines::setPrice(dm_.db(), key.toLongLong(), *price);
         reloadLines();
         DBGridEh1->setCurrentCell(key, QStringLiteral("dj"));
@@ -532,7 +550,10 @@ void DocumentForm::EditLine() {
 }
 
 void DocumentForm::updatePanelTotal() {
-    AdvEdit15->setValue(AdvEdit13->value() * AdvEdit14->value());
+    // A total beyond the money range is not shown; the panel's OK refuses it.
+    Currency total;
+    if (moneyInRange([&] { total = Currency::lineAmount(AdvEdit13->value(), AdvEdit14->value()); }))
+        AdvEdit15->setValue(total);
 }
 
 bool DocumentForm::inPanel(QWidget* w) const {
@@ -572,6 +593,8 @@ void DocumentForm::PanelOk() {
         c = checkLineQuantity(qty);
         focus = AdvEdit14;
     }
+    if (!c && !DBGridEh1->amountsFit(panelKey_, QStringLiteral("dj"), QStringLiteral("sl"), price, qty))
+        c = Refusal{Currency::rangeText(), {}};
     if (c) {
         messages_.information(Messages::SystemInfo(), c->text);
         Panel3->show();

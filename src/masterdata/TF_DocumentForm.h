@@ -71,8 +71,10 @@ struct DocumentFormConfig {
 //   "修改配件" (F9, the line panel Panel3), "删除配件" (F10, asks
 //   "是否要删除该配件信息?"), "打印单据" (preview), the menu with "设置显示列",
 //   "单据设置", "导出Excel", "打    开" and "保    存".
-// - the amount boxes (when configured): 应付 = the lines' price × quantity
-//   added up; a change of it sets 实付 to it; 欠款 = 应付 − 实付 − 优惠.
+// - the amount boxes (when configured): 应付 = the lines' price × quantity,
+//   each in whole cents, added up; a change of it sets 实付 to it; 欠款 =
+//   应付 − 实付 − 优惠. A price or quantity that takes a line's amount or the
+//   total beyond the money range is refused ("金额超出范围！").
 // - "保存后打印单据" (CheckBox2, remembered under the form's name), the buttons
 //   "打开(F4)", "保存(F5)", "退出(Esc)", and the Esc/F4/F5/F8/F9/F10 keys.
 // - closing: with lines, the form's close question (No keeps it open); the

@@ -17,7 +17,7 @@ const QString kSection = QStringLiteral("F_Hint");
 const QString kKey = QStringLiteral("RadioButton1");
 
 MoneyEdit* amountBox(const char* name, Currency value, QWidget* parent) {
-    auto* e = FormKit::named<MoneyEdit>(name, parent);
+    auto* e = FormKit::named<AmountEdit>(name, parent);
     e->setValue(value);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);

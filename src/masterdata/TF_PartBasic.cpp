@@ -125,14 +125,14 @@ void TF_PartBasic::buildUi() {
     // 价格信息
     RzGroupBox2 = named<QGroupBox>("RzGroupBox2", this);
     RzGroupBox2->setTitle(QStringLiteral("价格信息"));
-    AdvEdit4 = makeNumber<MoneyEdit>("AdvEdit4", RzGroupBox2);
-    AdvEdit5 = makeNumber<MoneyEdit>("AdvEdit5", RzGroupBox2);
-    AdvEdit6 = makeNumber<MoneyEdit>("AdvEdit6", RzGroupBox2);
-    AdvEdit7 = makeNumber<MoneyEdit>("AdvEdit7", RzGroupBox2);
-    AdvEdit8 = makeNumber<MoneyEdit>("AdvEdit8", RzGroupBox2);
-    AdvEdit9 = makeNumber<MoneyEdit>("AdvEdit9", RzGroupBox2);
-    AdvEdit10 = makeNumber<MoneyEdit>("AdvEdit10", RzGroupBox2);
-    AdvEdit11 = makeNumber<MoneyEdit>("AdvEdit11", RzGroupBox2);
+    AdvEdit4 = makeNumber<PriceEdit>("AdvEdit4", RzGroupBox2);
+    AdvEdit5 = makeNumber<PriceEdit>("AdvEdit5", RzGroupBox2);
+    AdvEdit6 = makeNumber<PriceEdit>("AdvEdit6", RzGroupBox2);
+    AdvEdit7 = makeNumber<PriceEdit>("AdvEdit7", RzGroupBox2);
+    AdvEdit8 = makeNumber<PriceEdit>("AdvEdit8", RzGroupBox2);
+    AdvEdit9 = makeNumber<PriceEdit>("AdvEdit9", RzGroupBox2);
+    AdvEdit10 = makeNumber<PriceEdit>("AdvEdit10", RzGroupBox2);
+    AdvEdit11 = makeNumber<PriceEdit>("AdvEdit11", RzGroupBox2);
     QGridLayout* g2 = groupGrid(RzGroupBox2);
     addRow(g2, 0, 0, QStringLiteral("计划进价1："), AdvEdit4);
     addRow(g2, 0, 1, QStringLiteral("计划进价2："), AdvEdit5);
@@ -177,7 +177,7 @@ void TF_PartBasic::buildUi() {
     RzGroupBox4 = named<QGroupBox>("RzGroupBox4", this);
     RzGroupBox4->setTitle(QStringLiteral("库存信息"));
     AdvEdit19 = makeNumber<QuantityEdit>("AdvEdit19", RzGroupBox4);
-    AdvEdit20 = makeNumber<MoneyEdit>("AdvEdit20", RzGroupBox4);
+    AdvEdit20 = makeNumber<PriceEdit>("AdvEdit20", RzGroupBox4);
     AdvComboBox2 = makeCombo("AdvComboBox2", false, RzGroupBox4);
     QGridLayout* g4 = groupGrid(RzGroupBox4);
     addRow(g4, 0, 0, QStringLiteral("期初库存："), AdvEdit19);

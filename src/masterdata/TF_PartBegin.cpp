@@ -122,8 +122,8 @@ TF_PartBeginAdd::TF_PartBeginAdd(TDM& dm, Messages& messages, QString code, QStr
     setWindowTitle(QStringLiteral("期初库存录入"));
     auto* grid = new QGridLayout(this);
     AdvEdit1 = FormKit::named<WholeNumberEdit>("AdvEdit1", this);
-    AdvEdit2 = FormKit::named<MoneyEdit>("AdvEdit2", this);
-    AdvEdit3 = FormKit::named<MoneyEdit>("AdvEdit3", this);
+    AdvEdit2 = FormKit::named<PriceEdit>("AdvEdit2", this);
+    AdvEdit3 = FormKit::named<PriceEdit>("AdvEdit3", this);
     FormKit::addRow(grid, 0, 0, QStringLiteral("期初数量："), AdvEdit1);
     FormKit::addRow(grid, 1, 0, QStringLiteral("成本价格："), AdvEdit2);
     FormKit::addRow(grid, 2, 0, QStringLiteral("库存总值："), AdvEdit3);

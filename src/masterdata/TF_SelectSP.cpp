@@ -351,6 +351,16 @@ void TF_SelectSP::buildPanes() {
     DBGridEh3->setEditHandler(
         [this](const QVariant& key, const QString& field, const QVariant& value) -> std::optional<QString> {
             const qint64 id = key.toLongLong();
+            // A line whose amount, or the lines' total, leaves the money range is refused.
+            const int row = DBGridEh3->rowOfKey(key);
+            const Currency price = field == QLatin1String("dj")
+                                       ? value.value<Currency>()
+                                       : Currency::fromVariant(DBGridEh3->value(row, QStringLiteral("dj")));
+            const double qty = field == QLatin1String("sl")
+                                   ? value.toDouble()
+                                   : Quantity::fromVariant(DBGridEh3->value(row, QStringLiteral("sl")));
+            if (!DBGridEh3->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"), price, qty))
+                return Currency::rangeText();
             if (field == QLatin1String("dj"))
                 picker_.setPrice(id, value.value<Currency>());
             else if (field == QLatin1String("sl")) {
@@ -453,9 +463,9 @@ void TF_SelectSP::buildPanels() {
     Panel2->setFrameShadow(QFrame::Raised);
     Panel2->setLineWidth(2);
     Panel2->setAutoFillBackground(true);
-    AdvEdit2 = FormKit::named<MoneyEdit>("AdvEdit2", Panel2);
+    AdvEdit2 = FormKit::named<PriceEdit>("AdvEdit2", Panel2);
     AdvEdit3 = FormKit::named<QuantityEdit>("AdvEdit3", Panel2);
-    AdvEdit4 = FormKit::named<MoneyEdit>("AdvEdit4", Panel2);
+    AdvEdit4 = FormKit::named<AmountEdit>("AdvEdit4", Panel2);
     AdvEdit4->setReadOnly(true);
     AdvEdit4->setFocusPolicy(Qt::NoFocus);
     SpeedButton1 = FormKit::named<QToolButton>("SpeedButton1", Panel2);
@@ -621,7 +631,7 @@ void TF_SelectSP::Select_Spxx() {
 
 void TF_SelectSP::updateTotal() {
     try {
-        AdvEdit4->setValue(AdvEdit2->value() * AdvEdit3->value());
+        AdvEdit4->setValue(Currency::lineAmount(AdvEdit2->value(), AdvEdit3->value()));
     } catch (const std::exception&) {
         AdvEdit4->setValue(Currency());
     }
@@ -643,6 +653,12 @@ void TF_SelectSP::stageEntry() {
     if (auto refusal = picker_.quantityRefusal(AdvEdit3->value())) {
         ++holdEntry_;
         showRefusal(messages_, this, Refusal{*refusal, AdvEdit3->objectName()});
+        --holdEntry_;
+        return;
+    }
+    if (!moneyInRange([&] { (void)Currency::lineAmount(AdvEdit2->value(), AdvEdit3->value()); })) {
+        ++holdEntry_;
+        showRefusal(messages_, this, Refusal{Currency::rangeText(), AdvEdit2->objectName()});
         --holdEntry_;
         return;
     }

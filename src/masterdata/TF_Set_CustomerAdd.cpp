@@ -63,7 +63,7 @@ void TF_Set_CustomerAdd::buildUi() {
     C_Linkman = named<QLineEdit>("C_Linkman", RzGroupBox1);
     C_Tel = named<QLineEdit>("C_Tel", RzGroupBox1);
     C_Address = named<QLineEdit>("C_Address", RzGroupBox1);
-    Customer_Qcje = named<MoneyEdit>("Customer_Qcje", RzGroupBox1);
+    Customer_Qcje = named<AmountEdit>("Customer_Qcje", RzGroupBox1);
     Customer_Qcje->setAlignment(Qt::AlignRight);
     C_BZ = named<QLineEdit>("C_BZ", RzGroupBox1);
     // The type is chosen in the panel: a typed name would not be the code

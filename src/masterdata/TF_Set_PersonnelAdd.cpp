@@ -46,7 +46,7 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     AdvComboBox1 = named<QComboBox>("AdvComboBox1", this);
     for (int mode = cmNone; mode <= cmSalesTierAmount; ++mode)
         AdvComboBox1->addItem(commissionModeText(mode), mode);
-    AdvEdit6 = named<MoneyEdit>("AdvEdit6", this);
+    AdvEdit6 = named<PriceEdit>("AdvEdit6", this);
     AdvEdit6->setAllowNegative(false);
     AdvEdit6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CheckBox1 = named<QCheckBox>("CheckBox1", this);

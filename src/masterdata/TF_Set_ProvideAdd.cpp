@@ -39,7 +39,7 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
     AdvEdit4->setMaxLength(FieldLengths::ShortText);
     AdvEdit5 = named<QLineEdit>("AdvEdit5", this);
     AdvEdit5->setMaxLength(FieldLengths::Name);
-    AdvEdit6 = named<MoneyEdit>("AdvEdit6", this);
+    AdvEdit6 = named<AmountEdit>("AdvEdit6", this);
     AdvEdit6->setAlignment(Qt::AlignRight);
     AdvEdit7 = named<QLineEdit>("AdvEdit7", this);
     AdvEdit7->setMaxLength(FieldLengths::Remark);

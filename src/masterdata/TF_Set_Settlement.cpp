@@ -37,7 +37,7 @@ bool isEnter(QEvent* event) {
 }
 
 MoneyEdit* amountEdit(QWidget* parent) {
-    auto* e = FormKit::named<MoneyEdit>("AdvEdit2", parent);
+    auto* e = FormKit::named<AmountEdit>("AdvEdit2", parent);
     e->setFieldName(QStringLiteral("期初金额"));
     e->setAlignment(Qt::AlignRight);
     return e;

@@ -66,7 +66,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
             opening = Currency::parse(cellOf(row, Opening));
         } catch (const std::exception&) {
         }
-        const Currency amount = opening.value_or(Currency{});
+        const Currency amount = opening.value_or(Currency{}).toCents(); // an opening balance is whole cents
 
         Sql::exec(db,
                   QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"

@@ -102,6 +102,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, const CustomerRecord& c, cons
     if (auto refusal = checkFields(c)) return refusal;
     const QString code = c.C_ID.trimmed();
     const QString name = c.C_Name.trimmed();
+    const Currency opening = c.Customer_Qcje.toCents(); // an opening balance is whole cents
     Transaction t(db);
     if (Partners::codeExists(db, kSide, code)) return Refusal{kExists, QStringLiteral("C_ID")};
     if (c.mr && Partners::otherDefault(db, kSide)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
@@ -110,10 +111,10 @@ std::optional<Refusal> add(const QSqlDatabase& db, const CustomerRecord& c, cons
         QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,C_Money,"
                        "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,Customer_Qcje,C_Personnel_Name,mr) "
                        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15)"),
-        {code, name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.Customer_Qcje.toVariant(),
-         c.C_BZ, c.C_Stop ? 1 : 0, c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO,
-         c.Customer_Qcje.toVariant(), c.C_Personnel_Name, c.mr ? 1 : 0});
-    if (!c.Customer_Qcje.isZero()) Partners::insertOpeningRow(db, kSide, code, name, c.Customer_Qcje, moment);
+        {code, name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, opening.toVariant(), c.C_BZ,
+         c.C_Stop ? 1 : 0, c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO, opening.toVariant(),
+         c.C_Personnel_Name, c.mr ? 1 : 0});
+    if (!opening.isZero()) Partners::insertOpeningRow(db, kSide, code, name, opening, moment);
     t.commit();
     return std::nullopt;
 }
@@ -122,6 +123,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const CustomerRecord& c, c
     if (auto refusal = checkFields(c)) return refusal;
     const QString code = c.C_ID.trimmed();
     const QString name = c.C_Name.trimmed();
+    const Currency opening = c.Customer_Qcje.toCents(); // an opening balance is whole cents
     Transaction t(db);
     if (c.mr && Partners::otherDefault(db, kSide, code)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
     const QVariant stored = Sql::scalar(
@@ -135,7 +137,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const CustomerRecord& c, c
                        "where C_ID=:v11"),
         {name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
          c.C_Type.trimmed(), c.C_ZT, c.C_Personnel_Name, c.mr ? 1 : 0, code});
-    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, c.Customer_Qcje, moment);
+    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, opening, moment);
     if (name != stored.toString()) Partners::renameCopies(db, kSide, code, name);
     t.commit();
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "linequantity.h"
+#include "moneysql.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -231,8 +232,9 @@ Statement PartPicker::stockOfPart(const QString& partId) {
 }
 
 Statement PartPicker::partHistory(const QString& partId) const {
-    const QString select = QStringLiteral(
-        "select P_ID,Date_Time,W_Name,Dj as dj,Sl as sl,Dj*Sl as zje from StockChange where P_ID=:v0");
+    const QString select = QStringLiteral("select P_ID,Date_Time,W_Name,Dj as dj,Sl as sl,") +
+                           MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")) +
+                           QStringLiteral(" as zje from StockChange where P_ID=:v0");
     if (settings_.family == Family::Sales)
         return {select + QStringLiteral(" and (Zt=:v1 or Zt=:v2) order by Date_Time desc"),
                 {partId, int(smkSale), int(smkSaleReturn)}};
@@ -240,10 +242,12 @@ Statement PartPicker::partHistory(const QString& partId) const {
 }
 
 Statement PartPicker::partnerHistory() const {
-    const QString select = QStringLiteral(
-        "select StockChange.P_ID as P_ID,PartBasic.P_Name as P_Name,StockChange.Date_Time as Date_Time,"
-        "StockChange.Dj as dj,StockChange.Sl as sl,StockChange.Dj*StockChange.Sl as zje,StockChange.bz as bz "
-        "from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.DW_Name=:v0");
+    const QString select =
+        QStringLiteral("select StockChange.P_ID as P_ID,PartBasic.P_Name as P_Name,StockChange.Date_Time as "
+                       "Date_Time,StockChange.Dj as dj,StockChange.Sl as sl,") +
+        MoneySql::product(QStringLiteral("StockChange.Dj"), QStringLiteral("StockChange.Sl")) +
+        QStringLiteral(" as zje,StockChange.bz as bz from StockChange join PartBasic on "
+                       "StockChange.P_ID=PartBasic.P_ID where StockChange.DW_Name=:v0");
     if (settings_.family == Family::Sales)
         return {select + QStringLiteral(" and (StockChange.Zt=:v1 or StockChange.Zt=:v2) "
                                         "order by StockChange.Date_Time desc"),
@@ -258,9 +262,11 @@ Statement PartPicker::stagedLines() const {
                        "PartBasic.P_Unit as P_Unit,PartBasic.P_Type as P_Type,"
                        "PartBasic.P_Specifications as P_Specifications,PartBasic.P_Brand as P_Brand,"
                        "PartBasic.P_Address as P_Address,PartBasic.P_Import as P_Import,"
-                       "T_Table1.dj as dj,T_Table1.sl as sl,T_Table1.dj*T_Table1.sl as zje,T_Table1.bz as bz "
-                       "from T_Table1 join PartBasic on T_Table1.P_ID=PartBasic.P_ID "
-                       "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
+                       "T_Table1.dj as dj,T_Table1.sl as sl,") +
+            MoneySql::product(QStringLiteral("T_Table1.dj"), QStringLiteral("T_Table1.sl")) +
+            QStringLiteral(" as zje,T_Table1.bz as bz "
+                           "from T_Table1 join PartBasic on T_Table1.P_ID=PartBasic.P_ID "
+                           "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
         {request_.linesKey}};
 }
 

@@ -1,5 +1,6 @@
 #include "queryframe.h"
 
+#include "moneysql.h"
 #include "period.h"
 #include "sql.h"
 
@@ -202,11 +203,12 @@ Statement classTotals(const Conditions& c, int firstKind, int secondKind, const 
     const QString other = QString::number(secondKind);
     return c.statement(
         QStringLiteral("select pc.NoteName as splx,"
-                       "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as %3,sum(iif(sc.Zt=%1,abs(sc.Sl)*sc.Dj,0)) as %4,"
-                       "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=%2,abs(sc.Sl)*sc.Dj,0)) as thje,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as %3,sum(iif(sc.Zt=%1,%5,0)) as %4,"
+                       "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=%2,%5,0)) as thje,"
                        "sum(iif(sc.Zt=%1,abs(sc.Sl),-abs(sc.Sl))) as zsl,"
-                       "sum(iif(sc.Zt=%1,abs(sc.Sl)*sc.Dj,-abs(sc.Sl)*sc.Dj)) as zje")
-                .arg(one, other, firstQty, firstAmount) +
+                       "sum(iif(sc.Zt=%1,%5,-%5)) as zje")
+                .arg(one, other, firstQty, firstAmount,
+                     MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"))) +
             classedMovementLines(),
         QStringLiteral(" group by pc.NoteName collate binary"));
 }

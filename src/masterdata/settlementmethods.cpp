@@ -39,7 +39,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& metho
             .toInt() > 0)
         return Refusal{kExists, QStringLiteral("Settlement")};
     Sql::exec(db, QStringLiteral("insert into Settlement(Settlement,S_Money) values(:v0,:v1)"),
-              {name, method.S_Money.toVariant()});
+              {name, method.S_Money.toCents().toVariant()});
     t.commit();
     return std::nullopt;
 }
@@ -65,7 +65,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
                   db,
                   QStringLiteral(
                       "update Settlement set Settlement=:v0,S_Money=:v1 where Settlement=:v2 collate binary"),
-                  {name, method.S_Money.toVariant(), oldName});
+                  {name, method.S_Money.toCents().toVariant(), oldName});
     if (changed == 0) throw DbError(QStringLiteral("该付款方式已经不存在！"));
     if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
     t.commit();

@@ -18,7 +18,7 @@ namespace SettlementMethods {
 
 struct SettlementRecord {
     QString Settlement; // the name, which is the key
-    Currency S_Money;   // the account's opening balance
+    Currency S_Money;   // the account's opening balance, stored in whole cents
 };
 
 // True when a stock movement names the method: it cannot be deleted and its

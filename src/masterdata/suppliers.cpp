@@ -68,6 +68,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SupplierRecord& s, cons
     if (auto refusal = checkFields(s)) return refusal;
     const QString code = s.Provide_id.trimmed();
     const QString name = s.Provide_Name.trimmed();
+    const Currency opening = s.Provide_Qcje.toCents(); // an opening balance is whole cents
     Transaction t(db);
     if (Partners::codeExists(db, kSide, code)) return Refusal{kExists, QStringLiteral("Provide_id")};
     if (s.mr && Partners::otherDefault(db, kSide)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
@@ -77,9 +78,8 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SupplierRecord& s, cons
                        "Provide_Tel,Provide_Address,Provide_Money,Provide_BZ,Provide_Stop,Provide_Qcje,mr) "
                        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"),
         {code, name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address,
-         s.Provide_Qcje.toVariant(), s.Provide_BZ, s.Provide_Stop ? 1 : 0, s.Provide_Qcje.toVariant(),
-         s.mr ? 1 : 0});
-    if (!s.Provide_Qcje.isZero()) Partners::insertOpeningRow(db, kSide, code, name, s.Provide_Qcje, moment);
+         opening.toVariant(), s.Provide_BZ, s.Provide_Stop ? 1 : 0, opening.toVariant(), s.mr ? 1 : 0});
+    if (!opening.isZero()) Partners::insertOpeningRow(db, kSide, code, name, opening, moment);
     t.commit();
     return std::nullopt;
 }
@@ -88,6 +88,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const SupplierRecord& s, c
     if (auto refusal = checkFields(s)) return refusal;
     const QString code = s.Provide_id.trimmed();
     const QString name = s.Provide_Name.trimmed();
+    const Currency opening = s.Provide_Qcje.toCents(); // an opening balance is whole cents
     Transaction t(db);
     if (s.mr && Partners::otherDefault(db, kSide, code)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
     const QVariant stored = Sql::scalar(
@@ -103,7 +104,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const SupplierRecord& s, c
                        "where Provide_id=:v8"),
         {name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address, s.Provide_BZ,
          s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0, code});
-    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, s.Provide_Qcje, moment);
+    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, opening, moment);
     if (name != stored.toString()) Partners::renameCopies(db, kSide, code, name);
     t.commit();
     return std::nullopt;

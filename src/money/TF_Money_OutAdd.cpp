@@ -30,7 +30,7 @@ TF_Money_OutAdd::TF_Money_OutAdd(TDM& dm, Messages& messages, MoneyRecords::Kind
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker1->setDate(QDate::currentDate());
-    AdvEdit1 = FormKit::named<MoneyEdit>("AdvEdit1", this);
+    AdvEdit1 = FormKit::named<AmountEdit>("AdvEdit1", this);
     AdvEdit1->setAlignment(Qt::AlignRight);
     AdvComboBox1 = new RememberedCombo(t.addForm, "AdvComboBox1", this);
     AdvComboBox1->setEditable(true);

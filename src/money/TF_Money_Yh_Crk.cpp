@@ -33,7 +33,7 @@ QDateEdit* datePicker(QWidget* parent) {
 }
 
 MoneyEdit* amountEdit(const QString& caption, QWidget* parent) {
-    auto* e = FormKit::named<MoneyEdit>("AdvEdit1", parent);
+    auto* e = FormKit::named<AmountEdit>("AdvEdit1", parent);
     e->setAlignment(Qt::AlignRight);
     e->setFieldName(FormKit::fieldName(caption));
     return e;

@@ -80,7 +80,7 @@ RightId deleteRight() {
 std::optional<Refusal> check(const Movement& m) {
     if (m.account.isEmpty()) return Refusal{QStringLiteral("账户名称不能为空，请选择！"), Field::Account};
     if (m.handler.isEmpty()) return Refusal{kNoHandler, Field::Handler};
-    if (m.amount <= Currency())
+    if (m.amount.toCents() <= Currency())
         return Refusal{m.kind == MoveKind::Withdrawal ? QStringLiteral("出款金额必须大于零，请重新输入！")
                                                       : QStringLiteral("入款金额必须大于零，请重新输入！"),
                        Field::Amount};
@@ -93,7 +93,7 @@ std::optional<Refusal> check(const Transfer& t) {
     if (t.fromAccount == t.toAccount)
         return Refusal{QStringLiteral("出款账户与入款账户不能相同，请选择！"), Field::Account};
     if (t.handler.isEmpty()) return Refusal{kNoHandler, Field::Handler};
-    if (t.amount <= Currency())
+    if (t.amount.toCents() <= Currency())
         return Refusal{QStringLiteral("出款金额必须大于零，请重新输入！"), Field::Amount};
     return std::nullopt;
 }
@@ -102,7 +102,8 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
     if (m.kind == MoveKind::Transfer) throw std::invalid_argument("a transfer is saved as a Transfer");
     if (auto r = check(m)) return r;
     const QSqlDatabase db = dm.db();
-    const Currency signedAmount = m.kind == MoveKind::Withdrawal ? -m.amount : m.amount;
+    const Currency amount = m.amount.toCents(); // money that changes hands is whole cents
+    const Currency signedAmount = m.kind == MoveKind::Withdrawal ? -amount : amount;
     const QString rq = TDM::dateTimeText(m.moment);
     Transaction t(db);
     if (group.isEmpty()) {
@@ -128,6 +129,7 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
 
 std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const QDateTime& now) {
     if (auto r = check(tr)) return r;
+    const Currency amount = tr.amount.toCents(); // money that changes hands is whole cents
     const QSqlDatabase db = dm.db();
     const QString rq = tr.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                        now.time().toString(QStringLiteral("HH:mm:ss"));
@@ -139,10 +141,10 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
     const QString insert = QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
                                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)");
     Sql::exec(db, insert,
-              {tr.fromAccount, (-tr.amount).toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
+              {tr.fromAccount, (-amount).toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
                TCashMoveKind::TransferOutSummary, id});
     Sql::exec(db, insert,
-              {tr.toAccount, tr.amount.toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
+              {tr.toAccount, amount.toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
                TCashMoveKind::TransferInSummary, id});
     t.commit();
     group = id;

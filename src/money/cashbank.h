@@ -42,7 +42,7 @@ inline const QString DeleteQuestion = QStringLiteral("是否要删除该出入�
 struct Movement {
     MoveKind kind = MoveKind::Deposit; // Deposit or Withdrawal
     QString account;
-    Currency amount;  // without sign: the kind gives it
+    Currency amount;  // without sign: the kind gives it; stored in whole cents
     QDateTime moment; // rq
     QString handler;
     QString remark;
@@ -52,7 +52,7 @@ struct Movement {
 struct Transfer {
     QString fromAccount;
     QString toAccount;
-    Currency amount; // without sign
+    Currency amount; // without sign; stored in whole cents
     QDate date;      // the day of rq; the time is that of saving
     QString handler;
     QString remark;

@@ -92,6 +92,7 @@ std::optional<Refusal> check(Kind kind, const MoneyRecord& record) {
 
 std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime& now) {
     if (auto r = check(kind, record)) return r;
+    record.amount = record.amount.toCents(); // money that changes hands is whole cents
     const QSqlDatabase db = dm.db();
     const QString rq = rqText(record.date, now);
     Transaction t(db);

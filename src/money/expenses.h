@@ -60,7 +60,7 @@ inline const QString Amount = QStringLiteral("AdvEdit1");
 struct MoneyRecord {
     qint64 id = 0;   // 0: a new record
     QString item;    // mc
-    Currency amount; // je, as entered
+    Currency amount; // je: stored in whole cents
     QDate date;      // the day of rq
     QString handler; // Personnel_Name
     QString account; // Settlement

@@ -37,6 +37,14 @@ const LineInfo kLines[LineCount] = {
 // orders; customer receipts (dj_zt 3) move no goods.
 const QString kBusinessHeaders = QStringLiteral("(dj_zt is null or dj_zt<>3)");
 
+// A purchase return line's margin: the money refunded for it (whole cents, as
+// its document has it) less the cost it left the stock at (four decimals).
+QString returnMargin() {
+    return QStringLiteral("(%1-%2)").arg(
+        MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)")),
+        MoneySql::costProduct(QStringLiteral("coalesce(Cb,0)"), QStringLiteral("abs(Sl)")));
+}
+
 // Runs "select <sums> from <table> where <condition>" limited to the period on
 // `dateColumn` and reads each sum as money (a sum over no rows is 0).
 QList<Currency> sums(const QSqlDatabase& db, const QString& select, const QString& condition,
@@ -88,8 +96,7 @@ Amounts amounts(const QSqlDatabase& db, const std::optional<Period::Range>& peri
         sums(db,
              QStringLiteral("select sum(case when Zt=10 then %1 end), sum(case when Zt=3 then %2 end), "
                             "sum(case when Zt=9 then %3 end) from StockChange")
-                 .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")),
-                      MoneySql::product(QStringLiteral("Dj-coalesce(Cb,0)"), QStringLiteral("abs(Sl)")),
+                 .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")), returnMargin(),
                       MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))),
              QStringLiteral("Zt in (3,9,10)"), QStringLiteral("Date_Time"), period);
     a[GainIncome] = moves.value(0);
@@ -100,8 +107,8 @@ Amounts amounts(const QSqlDatabase& db, const std::optional<Period::Range>& peri
         sums(db,
              QStringLiteral("select sum(case when Y_CB>H_CB then %1 end), "
                             "sum(case when Y_CB<H_CB then %2 end) from CB_Change")
-                 .arg(MoneySql::product(QStringLiteral("Y_CB-H_CB"), QStringLiteral("SL")),
-                      MoneySql::product(QStringLiteral("H_CB-Y_CB"), QStringLiteral("SL"))),
+                 .arg(MoneySql::costProduct(QStringLiteral("Y_CB-H_CB"), QStringLiteral("SL")),
+                      MoneySql::costProduct(QStringLiteral("H_CB-Y_CB"), QStringLiteral("SL"))),
              QStringLiteral("Y_CB<>H_CB"), QStringLiteral("Date_Time"), period);
     a[CostDownIncome] = costs.value(0);
     a[CostUpExpenditure] = costs.value(1);
@@ -166,10 +173,9 @@ Statement member(Member m, const Period::Range& period) {
     case B:
     case D:
     case G: {
-        const QString amount =
-            m == B   ? MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))
-            : m == D ? MoneySql::product(QStringLiteral("Dj-coalesce(Cb,0)"), QStringLiteral("abs(Sl)"))
-                     : MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"));
+        const QString amount = m == B   ? MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))
+                               : m == D ? returnMargin()
+                                        : MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"));
         select = QStringLiteral("id, Date_Time, :%1sm as Sm, Personnel_Name, sum(%2) as je, '' as bz")
                      .arg(tag, amount);
         table = QStringLiteral("StockChange");
@@ -182,9 +188,10 @@ Statement member(Member m, const Period::Range& period) {
     }
     case C:
     case H:
-        select = QStringLiteral("'' as id, Date_Time, :%1sm as Sm, '' as Personnel_Name, %2 as je, '' as bz")
-                     .arg(tag, m == C ? MoneySql::product(QStringLiteral("Y_CB-H_CB"), QStringLiteral("SL"))
-                                      : MoneySql::product(QStringLiteral("H_CB-Y_CB"), QStringLiteral("SL")));
+        select =
+            QStringLiteral("'' as id, Date_Time, :%1sm as Sm, '' as Personnel_Name, %2 as je, '' as bz")
+                .arg(tag, m == C ? MoneySql::costProduct(QStringLiteral("Y_CB-H_CB"), QStringLiteral("SL"))
+                                 : MoneySql::costProduct(QStringLiteral("H_CB-Y_CB"), QStringLiteral("SL")));
         table = QStringLiteral("CB_Change");
         condition = m == C ? QStringLiteral("Y_CB>H_CB") : QStringLiteral("Y_CB<H_CB");
         caption = m == C ? QStringLiteral("成本调价收入") : QStringLiteral("成本调价支出");

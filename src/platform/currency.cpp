@@ -11,6 +11,10 @@ __extension__ using i128 = __int128;
 
 constexpr std::int64_t kMaxRaw = 9'000'000'000'000'000'000LL; // ±900 trillion units
 
+[[noreturn]] void outOfRange() {
+    throw std::overflow_error(Currency::RangeText);
+}
+
 i128 pow10(int n) {
     i128 r = 1;
     for (int i = 0; i < n; ++i) r *= 10;
@@ -119,12 +123,12 @@ std::optional<Decimal> parseDecimal(std::string_view s) {
 }
 
 Decimal decimalOfDouble(double v) {
-    if (!std::isfinite(v)) throw std::overflow_error("not a finite number");
+    if (!std::isfinite(v)) outOfRange();
     char buf[512];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    if (r.ec != std::errc()) throw std::overflow_error("number out of range");
+    if (r.ec != std::errc()) outOfRange();
     auto d = parseDecimal(std::string_view(buf, r.ptr - buf));
-    if (!d) throw std::overflow_error("number out of range");
+    if (!d) outOfRange();
     return *d;
 }
 
@@ -136,8 +140,24 @@ i128 rescale(const Decimal& d, int scale) {
 }
 
 Currency checked(i128 raw) {
-    if (raw > kMaxRaw || raw < -kMaxRaw) throw std::overflow_error("money amount out of range");
+    if (raw > kMaxRaw || raw < -kMaxRaw) outOfRange();
     return Currency::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+// raw × a quantity's mantissa, refused beyond what 128 bits hold.
+i128 timesMantissa(std::int64_t raw, i128 mantissa) {
+    static const i128 limit = pow10(38);
+    const i128 a = raw < 0 ? -i128(raw) : i128(raw);
+    const i128 b = mantissa < 0 ? -mantissa : mantissa;
+    if (a != 0 && b > limit / a) outOfRange();
+    return i128(raw) * mantissa;
+}
+
+// A quantity as an exact decimal of at most 18 decimals.
+Decimal quantityDecimal(double quantity) {
+    Decimal q = decimalOfDouble(quantity);
+    if (q.scale > 18) q = Decimal{rescale(q, 18), 18};
+    return q;
 }
 
 std::string digitsOf(i128 v) {
@@ -175,6 +195,8 @@ QString trimZeros(QString s) {
 
 } // namespace
 
+const char* const Currency::RangeText = "金额超出范围！";
+
 Currency Currency::fromDouble(double value) { return checked(rescale(decimalOfDouble(value), 4)); }
 
 std::optional<Currency> Currency::parse(const QString& text) {
@@ -203,7 +225,7 @@ Currency Currency::fromVariant(const QVariant& value) {
         QString s = value.toString().trimmed();
         if (s.isEmpty()) return {};
         auto c = parse(s);
-        if (!c) throw std::invalid_argument("not a money value: " + s.toStdString());
+        if (!c) throw std::invalid_argument("不是有效的金额：" + s.toStdString());
         return *c;
     }
     }
@@ -229,16 +251,21 @@ Currency Currency::operator+(Currency o) const { return checked(i128(raw_) + o.r
 Currency Currency::operator-(Currency o) const { return checked(i128(raw_) - o.raw_); }
 
 Currency Currency::operator*(double quantity) const {
-    Decimal q = decimalOfDouble(quantity);
-    if (q.scale > 18) q = Decimal{rescale(q, 18), 18};
-    return checked(divRoundHalfEven(i128(raw_) * q.mantissa, pow10(q.scale)));
+    const Decimal q = quantityDecimal(quantity);
+    return checked(divRoundHalfEven(timesMantissa(raw_, q.mantissa), pow10(q.scale)));
+}
+
+Currency Currency::lineAmount(Currency price, double quantity) {
+    const Decimal q = quantityDecimal(quantity);
+    const i128 cents =
+        divRoundHalfEven(timesMantissa(price.raw_, q.mantissa), pow10(q.scale + 4 - CentDecimals));
+    return checked(cents * pow10(4 - CentDecimals));
 }
 
 Currency Currency::operator/(double quantity) const {
-    Decimal q = decimalOfDouble(quantity);
-    if (q.scale > 18) q = Decimal{rescale(q, 18), 18};
-    if (q.mantissa == 0) throw std::domain_error("division by zero");
-    return checked(divRoundHalfEven(i128(raw_) * pow10(q.scale), q.mantissa));
+    const Decimal q = quantityDecimal(quantity);
+    if (q.mantissa == 0) throw std::domain_error("除数不能为零！");
+    return checked(divRoundHalfEven(timesMantissa(raw_, pow10(q.scale)), q.mantissa));
 }
 
 Currency Currency::times(Currency other) const {

@@ -5,14 +5,29 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 // Exact money: a count of ten-thousandths in a 64-bit integer, the same
 // precision the account-set files store. Every price, cost, amount and balance
 // the program computes goes through this type; arithmetic that leaves four
 // decimals rounds to the nearest ten-thousandth, a tie going to the even digit.
+//
+// Prices and costs keep four decimals. Money that changes hands (a line's
+// amount, a document's total, what is paid or received, a discount, an
+// opening balance, a cash or bank movement, an expense) is whole cents:
+// lineAmount() and toCents() give it.
+//
+// A value outside the range (about ±900 trillion) throws std::overflow_error
+// whose what() is RangeText, in UTF-8, so that any screen showing the
+// exception's text shows it in Chinese.
 class Currency {
 public:
     static constexpr std::int64_t Scale = 10000;
+    // Decimals of money that changes hands.
+    static constexpr int CentDecimals = 2;
+    // "金额超出范围！": the text of every range error.
+    static const char* const RangeText;
+    static QString rangeText() { return QString::fromUtf8(RangeText); }
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t tenThousandths) {
@@ -49,6 +64,12 @@ public:
 
     // Rounds to the given number of decimals, a tie going to the even digit.
     Currency roundedTo(int decimals) const;
+    // Whole cents, a tie going to the even cent: money that changes hands.
+    Currency toCents() const { return roundedTo(CentDecimals); }
+    // A line's amount: price × quantity rounded once, from the exact product,
+    // to whole cents (a tie to the even cent), so 10.1234 × 3 is 30.37 and
+    // 0.0101 × 0.5 (0.00505) is 0.01.
+    static Currency lineAmount(Currency price, double quantity);
 
     Currency operator-() const { return fromRaw(-raw_); }
     Currency operator+(Currency o) const;
@@ -70,6 +91,17 @@ private:
 };
 
 inline Currency operator*(double quantity, Currency c) { return c * quantity; }
+
+// True when `compute` (arithmetic on Currency) stays within the money range;
+// false when it left it (Currency::RangeText is then what to show).
+template <class F> bool moneyInRange(F&& compute) {
+    try {
+        compute();
+        return true;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
 
 // Exact decimal helpers for quantities, which the files store as doubles.
 namespace Quantity {

@@ -27,15 +27,14 @@
 namespace {
 
 // A plain decimal number: optional minus, up to twelve integer digits and up
-// to four decimals. Typing a fifth decimal is refused, so nothing typed is
-// ever rounded away.
-const QString kNumberPattern = QStringLiteral(R"(-?\d{0,12}(\.\d{0,4})?)");
-
-QLineEdit* numberEditor(QWidget* parent) {
+// to `decimals` decimals. Typing one more decimal is refused, so nothing typed
+// is ever rounded away.
+QLineEdit* numberEditor(QWidget* parent, int decimals) {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(kNumberPattern), edit));
+    const QString pattern = QStringLiteral(R"(-?\d{0,12}(\.\d{0,%1})?)").arg(decimals);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     return edit;
 }
 
@@ -77,7 +76,11 @@ void registerCurrencyConversions() {
 
 namespace LineGridEditors {
 QWidget* createMoneyEditor(QWidget* parent) {
-    return numberEditor(parent);
+    return numberEditor(parent, 4);
+}
+
+QWidget* createAmountEditor(QWidget* parent) {
+    return numberEditor(parent, Currency::CentDecimals);
 }
 
 QWidget* createQuantityEditor(QWidget* parent) {
@@ -191,6 +194,8 @@ public:
         switch (kindOf(index)) {
         case LineGrid::FieldKind::Money:
             return LineGridEditors::createMoneyEditor(parent);
+        case LineGrid::FieldKind::Amount:
+            return LineGridEditors::createAmountEditor(parent);
         case LineGrid::FieldKind::Quantity:
             return LineGridEditors::createQuantityEditor(parent);
         case LineGrid::FieldKind::Text:
@@ -205,7 +210,8 @@ public:
         QString text;
         QVariant typed;
         switch (kind) {
-        case LineGrid::FieldKind::Money: {
+        case LineGrid::FieldKind::Money:
+        case LineGrid::FieldKind::Amount: {
             Currency c;
             try {
                 c = Currency::fromVariant(v);
@@ -273,7 +279,8 @@ public:
             raw = user.read(editor);
         }
         switch (kind) {
-        case LineGrid::FieldKind::Money: {
+        case LineGrid::FieldKind::Money:
+        case LineGrid::FieldKind::Amount: {
             if (raw.metaType() == QMetaType::fromType<Currency>()) return raw;
             if (raw.typeId() == QMetaType::QString) {
                 if (!isPlainNumber(raw.toString())) return std::nullopt;
@@ -449,7 +456,7 @@ bool LineGrid::isFieldEditable(const QString& field) const {
 
 void LineGrid::setFieldKind(const QString& field, FieldKind kind) {
     kinds_.insert(field, kind);
-    if (kind == FieldKind::Money) setColumnDecimals(field, 2);
+    if (kind == FieldKind::Money || kind == FieldKind::Amount) setColumnDecimals(field, 2);
 }
 
 void LineGrid::setCheckFields(const QStringList& fields) {
@@ -493,6 +500,17 @@ Messages& LineGrid::messages() {
 
 int LineGrid::rowCount() const {
     return model_->rowCount();
+}
+
+bool LineGrid::amountsFit(const QVariant& key, const QString& priceField, const QString& qtyField,
+                          Currency price, double qty) const {
+    return moneyInRange([&] {
+        Currency total = Currency::lineAmount(price, qty);
+        for (int row = 0; row < rowCount(); ++row)
+            if (keyAt(row) != key)
+                total += Currency::lineAmount(Currency::fromVariant(value(row, priceField)),
+                                              Quantity::fromVariant(value(row, qtyField)));
+    });
 }
 
 QVariant LineGrid::keyAt(int row) const {
@@ -617,6 +635,7 @@ void LineGrid::commitData(QWidget* editor) {
     bool same = false;
     switch (kind) {
     case FieldKind::Money:
+    case FieldKind::Amount:
         try {
             same = Currency::fromVariant(old) == typed->value<Currency>();
         } catch (const std::exception&) {

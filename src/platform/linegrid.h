@@ -1,5 +1,6 @@
 #pragma once
 
+#include "currency.h"
 #include "datagrid.h"
 #include "statement.h"
 
@@ -20,8 +21,10 @@ class Messages;
 // line edit (or any widget whose user property holds the value) parented to
 // `parent`; the grid fills it and reads it back.
 namespace LineGridEditors {
-// Exact money: up to four decimals, never rounded while typing.
+// A price or cost: up to four decimals, never rounded while typing.
 QWidget* createMoneyEditor(QWidget* parent);
+// An amount of money: up to two decimals; a third cannot be typed.
+QWidget* createAmountEditor(QWidget* parent);
 // A quantity: kept as typed; a text that is no quantity is refused when the
 // edit ends, with the reason (NumberEntry's rules).
 QWidget* createQuantityEditor(QWidget* parent);
@@ -44,10 +47,12 @@ QWidget* createTextEditor(QWidget* parent);
 class LineGrid : public DataGrid {
     Q_OBJECT
 public:
-    enum class FieldKind { Text, Money, Quantity };
+    // Money is a price or cost (four decimals), Amount money that changes
+    // hands (two decimals).
+    enum class FieldKind { Text, Money, Amount, Quantity };
 
-    // The value a handler receives: Currency for a money field (exact, four
-    // decimals), double for a quantity, QString for text. Returns the text
+    // The value a handler receives: Currency for a money or amount field
+    // (exact), double for a quantity, QString for text. Returns the text
     // of a refusal (shown with the caption "系统信息"; an empty text refuses
     // without a message), or nullopt once the value is written. A refused
     // value is not kept: the cell shows what it had.
@@ -94,6 +99,11 @@ public:
     void setMessages(Messages* messages);
 
     int rowCount() const;
+    // Whether the line `key`, taken at `price` × `qty`, and the total of every
+    // line's `priceField` × `qtyField` (each a Currency::lineAmount) stay
+    // within the money range.
+    bool amountsFit(const QVariant& key, const QString& priceField, const QString& qtyField, Currency price,
+                    double qty) const;
     QVariant keyAt(int row) const;
     int rowOfKey(const QVariant& key) const; // -1 when none
     QVariant value(int row, const QString& field) const;

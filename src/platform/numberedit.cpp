@@ -14,10 +14,12 @@ NumberEdit::NumberEdit(const NumberEntry::Rules& rules, QWidget* parent) : QLine
 void NumberEdit::setAllowNegative(bool allow) {
     rules_.allowNegative = allow;
     // The value is read again from its exact text: the text shown at rest may
-    // be rounded (a price of 1.0209 shows 1.02).
+    // be rounded (a price of 1.0209 shows 1.02). A value the program set is
+    // marked only when it is negative, as showValue() does: an amount of four
+    // decimals read from an older set stays as it is until it is typed again.
     const NumberEntry::Reading reading = NumberEntry::read(valueText(), rules_);
     if (reading.ok()) take(reading);
-    setProblem(reading.problem);
+    setProblem(typed_ || reading.problem == Problem::Negative ? reading.problem : Problem::None);
     updateTip();
 }
 
@@ -95,9 +97,13 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
 
 // ------------------------------------------------------------------ kinds
 
-MoneyEdit::MoneyEdit(QWidget* parent) : NumberEdit({Kind::Money, true}, parent) {
+MoneyEdit::MoneyEdit(Kind kind, QWidget* parent) : NumberEdit({kind, true}, parent) {
     showValue();
 }
+
+PriceEdit::PriceEdit(QWidget* parent) : MoneyEdit(Kind::Money, parent) {}
+
+AmountEdit::AmountEdit(QWidget* parent) : MoneyEdit(Kind::Amount, parent) {}
 
 void MoneyEdit::setValue(Currency value) {
     value_ = value;

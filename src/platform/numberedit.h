@@ -10,7 +10,8 @@
 // status line), and the value stays that of the last text the field could
 // take ("2." on the way to a refused "2.5"). So a form must refuse to save
 // while one of its fields has a problem (firstProblem(), refusal()): its
-// value is then not what the operator meant. Use the three kinds below.
+// value is then not what the operator meant. Use the kinds below: a price
+// (or cost), an amount of money, a quantity or a whole number.
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -75,16 +76,17 @@ private:
 
 // Money: holds an exact Currency value. Shows two decimals outside editing and
 // every stored decimal while it is edited, so a price of 1.0209 is shown as
-// 1.02 and kept as 1.0209 unless it is typed again.
+// 1.02 and kept as 1.0209 unless it is typed again. A box is a PriceEdit or
+// an AmountEdit.
 class MoneyEdit : public NumberEdit {
     Q_OBJECT
 public:
-    explicit MoneyEdit(QWidget* parent = nullptr);
     Currency value() const { return value_; }
     void setValue(Currency value);
     QString valueText() const override;
 
 protected:
+    MoneyEdit(NumberEntry::Kind kind, QWidget* parent);
     void take(const NumberEntry::Reading& reading) override { value_ = reading.money; }
     QString restingText() const override { return NumberEntry::moneyShown(value_); }
     QString editingText() const override { return NumberEntry::moneyEdited(value_); }
@@ -92,6 +94,23 @@ protected:
 
 private:
     Currency value_;
+};
+
+// A unit price or a cost: up to four decimals (Kind::Money). Every box where
+// a price or a cost is typed is one.
+class PriceEdit : public MoneyEdit {
+    Q_OBJECT
+public:
+    explicit PriceEdit(QWidget* parent = nullptr);
+};
+
+// Money that changes hands (a total, paid, received, a discount, a balance, a
+// cash or bank movement, an expense): at most two decimals (Kind::Amount); a
+// third is refused as too many decimals, never rounded away.
+class AmountEdit : public MoneyEdit {
+    Q_OBJECT
+public:
+    explicit AmountEdit(QWidget* parent = nullptr);
 };
 
 // A quantity (stock, weight), kept exactly as its decimal digits were typed.

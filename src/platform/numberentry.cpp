@@ -5,6 +5,7 @@ namespace NumberEntry {
 namespace {
 
 constexpr int kMoneyWholeDigits = 13;
+constexpr int kAmountDecimals = Currency::CentDecimals;
 constexpr int kQuantityWholeDigits = 9;
 constexpr int kQuantityDecimals = 6;
 constexpr int kWholeDigits = 9;
@@ -44,6 +45,11 @@ QString hint(const Rules& rules) {
     switch (rules.kind) {
     case Kind::Money:
         text = QStringLiteral("请输入金额，如 12.50，最多%1位整数、4位小数").arg(kMoneyWholeDigits);
+        break;
+    case Kind::Amount:
+        text = QStringLiteral("请输入金额，如 12.50，最多%1位整数、%2位小数")
+                   .arg(kMoneyWholeDigits)
+                   .arg(kAmountDecimals);
         break;
     case Kind::Quantity:
         text = QStringLiteral("请输入数量，如 2.5，最多%1位整数、%2位小数")
@@ -109,9 +115,14 @@ Reading read(const QString& text, const Rules& rules) {
     bool isNegative = false;
 
     switch (rules.kind) {
-    case Kind::Money: {
+    case Kind::Money:
+    case Kind::Amount: {
         if (whole.size() > kMoneyWholeDigits) {
             r.problem = Problem::TooManyDigits;
+            return r;
+        }
+        if (rules.kind == Kind::Amount && fraction.size() > kAmountDecimals) {
+            r.problem = Problem::TooManyDecimals;
             return r;
         }
         r.money = *Currency::parse(exact); // rounds beyond four decimals, a tie to even

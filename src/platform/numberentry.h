@@ -11,7 +11,8 @@
 namespace NumberEntry {
 
 enum class Kind {
-    Money,    // a Currency value: up to 13 whole digits; more than four decimals round (tie to even)
+    Money,    // a price or cost (Currency): up to 13 whole digits; beyond four decimals rounds (tie to even)
+    Amount,   // money that changes hands (Currency): up to 13 whole digits and two decimals
     Quantity, // a stock quantity (stored as a double): up to 9 whole digits and 6 decimals, kept exactly
     Whole,    // a whole number: up to 9 digits
 };
@@ -27,7 +28,7 @@ enum class Problem {
     NotANumber,      // "abc", "1.2.3", "12x"
     Grouping,        // "1,234.50": digits grouped with commas
     TooManyDigits,   // more whole digits than the field holds
-    TooManyDecimals, // a quantity with more than six decimals
+    TooManyDecimals, // an amount with more than two decimals, a quantity with more than six
     Fraction,        // "2.5" where only whole numbers go
     Negative,        // "-5" where negatives are refused
 };
@@ -45,7 +46,7 @@ QString refusal(const QString& fieldName, Problem problem);
 // when there is no problem.
 struct Reading {
     Problem problem = Problem::None;
-    Currency money;      // Kind::Money
+    Currency money;      // Kind::Money and Kind::Amount
     double quantity = 0; // Kind::Quantity: the double nearest the typed decimal; Kind::Whole too
     qint64 whole = 0;    // Kind::Whole
     bool ok() const { return problem == Problem::None; }

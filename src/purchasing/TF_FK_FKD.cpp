@@ -34,7 +34,7 @@ using namespace PartnerSettlement;
 namespace {
 
 MoneyEdit* readOnlyMoney(const char* name, QWidget* parent) {
-    auto* e = FormKit::named<MoneyEdit>(name, parent);
+    auto* e = FormKit::named<AmountEdit>(name, parent);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -170,8 +170,8 @@ void TF_FK_FKD::build() {
     auto* contentBox = FormKit::named<QGroupBox>("GroupBox2", this);
     contentBox->setTitle(c.contentGroup);
     auto* cg = new QGridLayout(contentBox);
-    AdvEdit8 = FormKit::named<MoneyEdit>("AdvEdit8", contentBox);
-    AdvEdit9 = FormKit::named<MoneyEdit>("AdvEdit9", contentBox);
+    AdvEdit8 = FormKit::named<AmountEdit>("AdvEdit8", contentBox);
+    AdvEdit9 = FormKit::named<AmountEdit>("AdvEdit9", contentBox);
     AdvComboBox3 = new RememberedCombo(c.formName, "AdvComboBox3", contentBox);
     AdvComboBox2 = new RememberedCombo(c.formName, "AdvComboBox2", contentBox);
     DateTimePicker1 = FormKit::named<QDateEdit>("DateTimePicker1", contentBox);

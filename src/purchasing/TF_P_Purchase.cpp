@@ -79,7 +79,7 @@ void TF_P_Purchase::buildHeader() {
     AdvEdit2 = FormKit::named<QLineEdit>("AdvEdit2", h);
     AdvEdit2->setReadOnly(true);
     AdvEdit16 = FormKit::named<QLineEdit>("AdvEdit16", h);
-    AdvEdit4 = FormKit::named<MoneyEdit>("AdvEdit4", h);
+    AdvEdit4 = FormKit::named<AmountEdit>("AdvEdit4", h);
     AdvEdit4->setReadOnly(true);
     AdvEdit4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label4 = FormKit::fieldLabel(QStringLiteral("我方欠款："), h);

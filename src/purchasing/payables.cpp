@@ -1,6 +1,7 @@
 #include "payables.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "purchasequery.h"
 #include "sql.h"
 
@@ -69,12 +70,14 @@ Statement reconciliation(const Filters& f) {
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
     c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
     return c.statement(
-        QStringLiteral(
-            "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
-            "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
-            "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
-            "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
-            "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
+                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje") +
+            QStringLiteral(
+                ","
+                "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+                "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
+                "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID"),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 

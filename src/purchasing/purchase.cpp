@@ -272,6 +272,14 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
     const OperatorContext& ctx = dm.context();
     const PurchaseHeader& h = doc.header;
     const KindSettings& k = settings(h.kind);
+    // What changes hands is whole cents, whatever the caller passed.
+    doc.header.paid = doc.header.paid.toCents();
+    doc.header.discount = doc.header.discount.toCents();
+    if (!moneyInRange([&] { (void)doc.debt(); })) {
+        result.status = Status::Refused;
+        result.refusal = Refusal{Currency::rangeText(), Field::Grid};
+        return result;
+    }
 
     if (auto refusal = checkHeader(doc)) {
         result.status = Status::Refused;

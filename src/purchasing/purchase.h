@@ -102,7 +102,7 @@ struct PurchaseDocument {
     PurchaseHeader header;
     std::vector<ScratchLine> lines;
 
-    // 应付 (应收 of a return): the sum of the lines' price × quantity.
+    // 应付 (应收 of a return): the sum of the lines' amounts (price × quantity in whole cents).
     Currency payable() const;
     // 欠款 = 应付 − 实付 − 优惠.
     Currency debt() const;

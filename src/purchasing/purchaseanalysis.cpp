@@ -1,6 +1,7 @@
 #include "purchaseanalysis.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "payables.h"
 #include "period.h"
 #include "sql.h"
@@ -25,13 +26,15 @@ QString n(int code) {
 QString purchaseSums() {
     const QString p = n(smkPurchase);
     const QString r = n(smkPurchaseReturn);
+    // Each line's amount in whole cents, as its document has it.
+    const QString amount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"));
     return QStringLiteral("sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as jhsl,"
-                          "sum(iif(sc.Zt=%1,sc.Dj*abs(sc.Sl),0)) as jhje,"
+                          "sum(iif(sc.Zt=%1,%3,0)) as jhje,"
                           "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as thsl,"
-                          "sum(iif(sc.Zt=%2,sc.Dj*abs(sc.Sl),0)) as thje,"
+                          "sum(iif(sc.Zt=%2,%3,0)) as thje,"
                           "sum(iif(sc.Zt=%2,-abs(sc.Sl),abs(sc.Sl))) as zsl,"
-                          "sum(iif(sc.Zt=%2,-1,1)*sc.Dj*abs(sc.Sl)) as zje")
-        .arg(p, r);
+                          "sum(iif(sc.Zt=%2,-1,1)*%3) as zje")
+        .arg(p, r, amount);
 }
 
 // The lines of parts that the search text and the class filter let through,
@@ -78,10 +81,12 @@ QStringList partSearchColumns() {
             QStringLiteral("pb.p_tm")};
 }
 
-const QString kLineFields = QStringLiteral(
-    "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
-    "sc.W_Name as W_Name,sc.DW_Name as DW_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
-    "sc.Dj as dj,sc.Sl as sl,sc.Dj*sc.Sl as zje");
+const QString kLineFields =
+    QStringLiteral(
+        "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
+        "sc.W_Name as W_Name,sc.DW_Name as DW_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+        "sc.Dj as dj,sc.Sl as sl,") +
+    MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje");
 
 } // namespace
 
@@ -167,17 +172,20 @@ Statement supplierSales(const SupplierSalesFilters& f) {
                        "coalesce(s.xszje,0)-coalesce(s.xscb,0) as xslr,"
                        "coalesce(k.kcsl,0) as kcsl,coalesce(k.kczje,0) as kczje "
                        "from (select sc.DW_ID as ghsid,max(sc.DW_Name) as ghsmc,sc.P_ID as spid,"
-                       "sum(sc.Sl) as jhsl,sum(sc.Sl*sc.Dj) as jhzje from StockChange sc"),
+                       "sum(sc.Sl) as jhsl,sum(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral(") as jhzje from StockChange sc"),
         QStringLiteral(" group by sc.DW_ID,sc.P_ID) as p"
                        " join PartBasic pb on pb.P_ID=p.spid"
-                       " left join (select P_ID,sum(Sl) as xssl,sum(Sl*Dj) as xszje,sum(Sl*Cb) as xscb"
+                       " left join (select P_ID,sum(Sl) as xssl,sum(%3) as xszje,sum(Sl*Cb) as xscb"
                        " from StockChange where (Zt=%1 or Zt=%2)"
                        " and Date_Time>=:sales_from and Date_Time<:sales_until group by P_ID) as s"
                        " on s.P_ID=p.spid"
                        " left join (select P_ID,sum(Part_SL) as kcsl,sum(Part_SL*Part_CB) as kczje"
                        " from Stock group by P_ID) as k on k.P_ID=p.spid"
                        " order by p.ghsid,p.spid")
-            .arg(n(smkSale), n(smkSaleReturn)));
+            .arg(n(smkSale), n(smkSaleReturn),
+                 MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))));
     s.params << sales.from << sales.until;
     return s;
 }
@@ -286,12 +294,13 @@ Statement monthly(const MonthFilters& f) {
     // (the next year's for December).
     QStringList months;
     QVariantList bounds;
+    const QString amount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
     for (int m = 1; m <= 12; ++m) {
         const Period::Range range = Period::month(f.year, m);
         bounds << range.from << range.until;
         const QString in = QStringLiteral("sc.Date_Time>=:m%1from and sc.Date_Time<:m%1until").arg(m);
         months << QStringLiteral("sum(case when %1 then sc.Sl else 0 end) as sl%2").arg(in).arg(m)
-               << QStringLiteral("sum(case when %1 then sc.Sl*sc.Dj else 0 end) as je%2").arg(in).arg(m);
+               << QStringLiteral("sum(case when %1 then %3 else 0 end) as je%2").arg(in).arg(m).arg(amount);
     }
 
     Conditions c;
@@ -302,8 +311,9 @@ Statement monthly(const MonthFilters& f) {
     partFilter(c, f.search, f.classes);
     Statement s = c.statement(QStringLiteral("select g.*,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg "
                                              "from (select sc.P_ID as spid,sum(sc.Sl) as zsl,"
-                                             "sum(sc.Sl*sc.Dj) as zje,") +
-                                  months.join(QLatin1Char(',')) + QStringLiteral(" from StockChange sc"),
+                                             "sum(") +
+                                  amount + QStringLiteral(") as zje,") + months.join(QLatin1Char(',')) +
+                                  QStringLiteral(" from StockChange sc"),
                               QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
                                              " order by g.spid"));
     // The month bounds stand before the conditions in the statement.

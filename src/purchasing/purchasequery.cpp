@@ -1,6 +1,7 @@
 #include "purchasequery.h"
 
 #include "codes.h"
+#include "moneysql.h"
 
 using QueryFrame::Conditions;
 
@@ -47,7 +48,9 @@ Statement documentLines(const QString& id) {
     c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkPurchase, smkPurchaseReturn});
     return c.statement(
         QStringLiteral("select sc.Auto_ID,sc.id,sc.Zt,sc.Ztsm,sc.P_ID,pb.P_Name,pb.P_Unit,sc.Dj,"
-                       "abs(sc.Sl) as sl,sc.Dj*abs(sc.Sl) as zje,sc.Date_Time,sc.U_Name,"
+                       "abs(sc.Sl) as sl,") +
+        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) + QStringLiteral(" as zje") +
+        QStringLiteral(",sc.Date_Time,sc.U_Name,"
                        "sc.W_Name,sc.DW_Name,sc.Personnel_Name,sc.Compare_ZW,sc.bz") +
         kLines);
 }
@@ -58,9 +61,9 @@ Statement summary(const Filters& f) {
     return c.statement(
         QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,"
                        "pc.NoteName as NoteName,pb.P_Unit as P_Unit,sum(sc.Sl) as rksl,"
-                       "iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl))) as rkje,"
-                       "sum(sc.Dj*sc.Sl) as zje") +
-            kClassLines,
+                       "iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl))) as rkje,") +
+            QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral(") as zje") + kClassLines,
         QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
 }
 
@@ -68,10 +71,12 @@ Statement movements(const Filters& f) {
     const Conditions c = lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
                                             QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
     return c.statement(QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
-                                      "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,"
-                                      "sc.Dj*sc.Sl as zje,sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
-                                      "sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
-                                      "sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID") +
+                                      "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral(" as zje") +
+                           QStringLiteral(",sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
+                                          "sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+                                          "sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID") +
                            kLines,
                        QStringLiteral(" order by sc.Date_Time desc"));
 }

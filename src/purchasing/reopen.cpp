@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "messages.h"
+#include "moneysql.h"
 #include "period.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -57,8 +58,10 @@ Statement draftsStatement(int docZt, const Filter& f) {
     if (!f.showPosted) c.add(QStringLiteral("SaveZT=:v%1"), {int(dsOpen)});
     const Statement w = c.where();
     return {
-        QStringLiteral("select id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,SaveZT,"
-                       "round(sum(dj*sl),4) as zje,sum(sl) as zsl,CarNO,dj_bz from TempSheet") +
+        QStringLiteral(
+            "select id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,SaveZT,") +
+            QStringLiteral("round(sum(") + MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) +
+            QStringLiteral("),4) as zje") + QStringLiteral(",sum(sl) as zsl,CarNO,dj_bz from TempSheet") +
             w.sql +
             QStringLiteral(" group by id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,"
                            "SaveZT,CarNO,dj_bz order by Date_Time desc"),
@@ -189,17 +192,21 @@ Statement listStatement(Tab tab, int docZt, const Filter& filter) {
 std::optional<Statement> detailStatement(Tab tab, const QString& docId) {
     switch (tab) {
     case Tab::Drafts:
-        return Statement{
-            QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
-                           "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id "
-                           "and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
-            {docId}};
+        return Statement{QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,") +
+                             MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) +
+                             QStringLiteral(" as zje") +
+                             QStringLiteral(",P_Brand "
+                                            "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id "
+                                            "and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
+                         {docId}};
     case Tab::Purchases:
     case Tab::Sales:
         return Statement{
-            QStringLiteral("select StockChange.p_id,p_name,p_type,P_Unit,sl,dj,sl*dj as zje,P_Brand "
-                           "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id "
-                           "and StockChange.id=:v0 order by StockChange.Auto_ID"),
+            QStringLiteral("select StockChange.p_id,p_name,p_type,P_Unit,sl,dj,") +
+                MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) + QStringLiteral(" as zje") +
+                QStringLiteral(",P_Brand "
+                               "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id "
+                               "and StockChange.id=:v0 order by StockChange.Auto_ID"),
             {docId}};
     case Tab::Estimates:
         return std::nullopt;
@@ -296,9 +303,11 @@ void stagePosted(const QSqlDatabase& db, const QString& docId, const QString& op
 
 Statement linesStatement(const QString& docId, const QString& operatorName) {
     return {QStringLiteral("select Auto_ID,T_OpenTempSP.id,T_OpenTempSP.P_ID,P_Name,P_Unit,SL,DJ,Select_zt,"
-                           "T_OpenTempSP.U_Name,t_sl,dj*t_sl as zje,P_type from T_OpenTempSP,PartBasic "
-                           "where T_OpenTempSP.P_ID=PartBasic.P_ID and T_OpenTempSP.id=:v0 "
-                           "and T_OpenTempSP.U_Name=:v1 order by Auto_ID"),
+                           "T_OpenTempSP.U_Name,t_sl,") +
+                MoneySql::product(QStringLiteral("dj"), QStringLiteral("t_sl")) + QStringLiteral(" as zje") +
+                QStringLiteral(",P_type from T_OpenTempSP,PartBasic "
+                               "where T_OpenTempSP.P_ID=PartBasic.P_ID and T_OpenTempSP.id=:v0 "
+                               "and T_OpenTempSP.U_Name=:v1 order by Auto_ID"),
             {docId, operatorName}};
 }
 

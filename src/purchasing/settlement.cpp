@@ -261,6 +261,7 @@ void Allocation::tickAll(bool on) {
 }
 
 void Allocation::setCash(Currency amount) {
+    amount = amount.toCents(); // money that changes hands is whole cents
     cash_ = amount;
     restCash_ = amount;
     for (OpenDocument& d : docs_)
@@ -270,6 +271,7 @@ void Allocation::setCash(Currency amount) {
 }
 
 void Allocation::setDiscount(Currency amount) {
+    amount = amount.toCents();
     discount_ = amount;
     restDiscount_ = amount;
     for (OpenDocument& d : docs_)

@@ -183,10 +183,11 @@ public:
     void tick(std::size_t index, bool on);
     // Every document in list order ("选择全部欠款单据").
     void tickAll(bool on);
-    // A new cash amount: the cash of every document is given back and the
-    // ticked documents take it again in list order (their discounts stay).
+    // A new cash amount (taken in whole cents): the cash of every document is
+    // given back and the ticked documents take it again in list order (their
+    // discounts stay).
     void setCash(Currency amount);
-    // A new discount: likewise, the cash already allocated staying.
+    // A new discount (whole cents): likewise, the cash already allocated staying.
     void setDiscount(Currency amount);
 
     int tickedCount() const;

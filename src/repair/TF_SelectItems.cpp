@@ -97,7 +97,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
                                {"ze", "工时费"},
                                {"bz", "备注"}});
     DBGridEh2->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
-    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Money);
+    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
     DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
     DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("bz")});
     DBGridEh2->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
@@ -162,9 +162,9 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
     Panel1->setAutoFillBackground(true);
     Edit2 = FormKit::named<QuantityEdit>("Edit2", Panel1);
     Edit2->setAllowNegative(false);
-    Edit3 = FormKit::named<MoneyEdit>("Edit3", Panel1);
+    Edit3 = FormKit::named<PriceEdit>("Edit3", Panel1);
     Edit3->setAllowNegative(false);
-    Edit4 = FormKit::named<MoneyEdit>("Edit4", Panel1);
+    Edit4 = FormKit::named<AmountEdit>("Edit4", Panel1);
     Edit4->setReadOnly(true);
     PanelOkButton = FormKit::button(QStringLiteral("确定"), "PanelOkButton", Panel1);
     PanelCancelButton = FormKit::button(QStringLiteral("取消"), "PanelCancelButton", Panel1);
@@ -274,12 +274,19 @@ void TF_SelectItems::Choose() {
 }
 
 void TF_SelectItems::updatePanelAmount() {
-    Edit4->setValue(RepairItems::labourAmount(Edit2->value(), Edit3->value()));
+    // An amount beyond the money range is not shown; OK refuses it.
+    Currency amount;
+    if (moneyInRange([&] { amount = RepairItems::labourAmount(Edit2->value(), Edit3->value()); }))
+        Edit4->setValue(amount);
 }
 
 void TF_SelectItems::PanelOk() {
     if (NumberEdit* bad = NumberEdit::firstProblem({Edit2, Edit3})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
+        return;
+    }
+    if (!moneyInRange([&] { (void)RepairItems::labourAmount(Edit2->value(), Edit3->value()); })) {
+        showRefusal(messages_, this, Refusal{Currency::rangeText(), Edit3->objectName()});
         return;
     }
     guarded(messages_, Messages::SystemInfo(), [&] {

@@ -34,13 +34,13 @@ TF_SetItemsAdd::TF_SetItemsAdd(TDM& dm, Messages& messages, QWidget* parent)
     Edit3 = FormKit::named<WholeNumberEdit>("Edit3", this);
     Edit3->setAllowNegative(false);
     Edit3->setValue(1);
-    Edit4 = FormKit::named<MoneyEdit>("Edit4", this);
+    Edit4 = FormKit::named<PriceEdit>("Edit4", this);
     Edit4->setAllowNegative(false);
-    Edit5 = FormKit::named<MoneyEdit>("Edit5", this);
+    Edit5 = FormKit::named<PriceEdit>("Edit5", this);
     Edit5->setAllowNegative(false);
     Edit6 = FormKit::named<QLineEdit>("Edit6", this);
     Edit6->setMaxLength(FieldLengths::Text);
-    Edit7 = FormKit::named<MoneyEdit>("Edit7", this);
+    Edit7 = FormKit::named<AmountEdit>("Edit7", this);
     Edit7->setReadOnly(true);
 
     auto* grid = new QGridLayout;
@@ -78,7 +78,9 @@ TF_SetItemsAdd::TF_SetItemsAdd(TDM& dm, Messages& messages, QWidget* parent)
 }
 
 void TF_SetItemsAdd::updateTotal() {
-    Edit7->setValue(RepairItems::totalCharge(int(Edit3->value()), Edit4->value()));
+    Currency total; // a total beyond the money range is not shown
+    if (moneyInRange([&] { total = RepairItems::totalCharge(int(Edit3->value()), Edit4->value()); }))
+        Edit7->setValue(total);
 }
 
 void TF_SetItemsAdd::Save() {

@@ -56,8 +56,9 @@ QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardP
     return b;
 }
 
-MoneyEdit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
-    auto* e = FormKit::named<MoneyEdit>(name, parent);
+// An amount box (AmountEdit) or, for the part price, a PriceEdit.
+template <class Edit = AmountEdit> Edit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
+    auto* e = FormKit::named<Edit>(name, parent);
     e->setReadOnly(readOnly);
     e->setAllowNegative(readOnly);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -276,7 +277,7 @@ void TF_wx_wxd::buildUi() {
                                {"Personnel_Name", "主修人"},
                                {"R_FetchMoney", "提成金额"}});
     DBGridEh2->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
-    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Money);
+    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
     DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
     DBGridEh2->setColumnDecimals(QStringLiteral("R_FetchMoney"), 2);
     if (kind_ == Kind::Order) {
@@ -383,7 +384,7 @@ void TF_wx_wxd::buildUi() {
     Panel3->setFrameShape(QFrame::Panel);
     Panel3->setFrameShadow(QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    AdvEdit15 = moneyBox("AdvEdit15", false, Panel3);
+    AdvEdit15 = moneyBox<PriceEdit>("AdvEdit15", false, Panel3);
     AdvEdit16 = FormKit::named<WholeNumberEdit>("AdvEdit16", Panel3);
     AdvEdit16->setAllowNegative(false);
     AdvEdit17 = moneyBox("AdvEdit17", true, Panel3);
@@ -403,7 +404,13 @@ void TF_wx_wxd::buildUi() {
     p3->addLayout(p3b, 3, 0, 1, 3);
     Panel3->resize(300, 150);
     Panel3->hide();
-    const auto panelTotal = [this] { AdvEdit17->setValue(AdvEdit15->value() * double(AdvEdit16->value())); };
+    // A total beyond the money range is not shown; the panel's OK refuses it.
+    const auto panelTotal = [this] {
+        Currency total;
+        if (moneyInRange(
+                [&] { total = Currency::lineAmount(AdvEdit15->value(), double(AdvEdit16->value())); }))
+            AdvEdit17->setValue(total);
+    };
     connect(AdvEdit15, &QLineEdit::textChanged, this, panelTotal);
     connect(AdvEdit16, &QLineEdit::textChanged, this, panelTotal);
     connect(p3ok, &QPushButton::clicked, this, &TF_wx_wxd::PartPanelOk);
@@ -434,7 +441,12 @@ void TF_wx_wxd::buildUi() {
     connect(AdvEdit18, &QLineEdit::textChanged, this, [this] {
         if (fillingPanel_) return;
         const QVariant charge = DBGridEh2->value(DBGridEh2->rowOfKey(panelKey_), QStringLiteral("dj"));
-        AdvEdit19->setValue(Currency::fromVariant(charge) * AdvEdit18->value());
+        Currency amount;
+        // Hours whose amount leaves the money range keep the amount shown;
+        // the panel's OK refuses them.
+        if (moneyInRange(
+                [&] { amount = Currency::lineAmount(Currency::fromVariant(charge), AdvEdit18->value()); }))
+            AdvEdit19->setValue(amount);
     });
     connect(p4ok, &QPushButton::clicked, this, &TF_wx_wxd::LabourPanelOk);
     connect(p4cancel, &QPushButton::clicked, Panel4, &QWidget::hide);
@@ -588,7 +600,7 @@ void TF_wx_wxd::updateTotals() {
     for (int r = 0; r < DBGridEh1->rowCount(); ++r)
         parts += Currency::fromVariant(DBGridEh1->value(r, QStringLiteral("zje")));
     for (int r = 0; r < DBGridEh2->rowCount(); ++r)
-        labour += Currency::fromVariant(DBGridEh2->value(r, QStringLiteral("ze")));
+        labour += Currency::fromVariant(DBGridEh2->value(r, QStringLiteral("ze"))).toCents();
     AdvEdit8->setValue(parts);
     AdvEdit9->setValue(labour);
     const Currency total = parts + labour + AdvEdit12->value();
@@ -715,6 +727,11 @@ void TF_wx_wxd::PartPanelOk() {
         showRefusal(messages_, this, Refusal{*text, AdvEdit16->objectName()});
         return;
     }
+    if (!DBGridEh1->amountsFit(panelKey_, QStringLiteral("dj"), QStringLiteral("sl"), AdvEdit15->value(),
+                               double(AdvEdit16->value()))) {
+        showRefusal(messages_, this, Refusal{Currency::rangeText(), AdvEdit15->objectName()});
+        return;
+    }
     guarded(messages_, Messages::SaveFailed(), [&] {
         Repair::setPartPrice(dm_.db(), panelKey_, AdvEdit15->value());
         Repair::setPartQuantity(dm_.db(), panelKey_, double(AdvEdit16->value()));
@@ -765,11 +782,24 @@ std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString&
                 refusal = QStringLiteral("单价不能为负数，请重新输入！");
                 return;
             }
+            const int row = DBGridEh1->rowOfKey(key);
+            if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"), price,
+                                       Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))) {
+                refusal = Currency::rangeText();
+                return;
+            }
             Repair::setPartPrice(dm_.db(), id, price);
         } else if (field == QLatin1String("sl")) {
             const double qty = value.toDouble();
             refusal = LineQuantity::checkWholePart(qty);
             if (refusal) return;
+            const int row = DBGridEh1->rowOfKey(key);
+            if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"),
+                                       Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))),
+                                       qty)) {
+                refusal = Currency::rangeText();
+                return;
+            }
             Repair::setPartQuantity(dm_.db(), id, qty);
         } else if (field == QLatin1String("Replace_ZT")) {
             Estimates::setReplace(dm_.db(), id, value.toBool());
@@ -812,6 +842,12 @@ void TF_wx_wxd::LabourPanelOk() {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;
     }
+    const Currency charge =
+        Currency::fromVariant(DBGridEh2->value(DBGridEh2->rowOfKey(panelKey_), QStringLiteral("dj")));
+    if (!moneyInRange([&] { (void)Currency::lineAmount(charge, AdvEdit18->value()); })) {
+        showRefusal(messages_, this, Refusal{Currency::rangeText(), AdvEdit18->objectName()});
+        return;
+    }
     guarded(messages_, Messages::SaveFailed(), [&] {
         Repair::setLabourHoursAndAmount(dm_.db(), panelKey_, AdvEdit18->value(), AdvEdit19->value());
         OpenPJ();
@@ -850,6 +886,12 @@ std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QStrin
         if (field == QLatin1String("sl")) {
             if (value.toDouble() < 0) {
                 refusal = QStringLiteral("标准工时不能为负数，请重新输入！");
+                return;
+            }
+            const Currency charge =
+                Currency::fromVariant(DBGridEh2->value(DBGridEh2->rowOfKey(key), QStringLiteral("dj")));
+            if (!moneyInRange([&] { (void)Currency::lineAmount(charge, value.toDouble()); })) {
+                refusal = Currency::rangeText();
                 return;
             }
             Repair::setLabourHours(dm_.db(), id, value.toDouble());

@@ -1,6 +1,7 @@
 #include "estimates.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "queryframe.h"
 #include "repairorder.h"
 #include "sql.h"
@@ -72,28 +73,34 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
             "Personnel_Name,P_ID,P_Name,P_Unit,dj,sl,zje,Replace_ZT,P_bz,WX_ZT,PJ_je,WX_je) ");
         const QVariantList header{
             number,   stamp,    h.customerId, h.customerName, h.linkman,
-            h.tel,    h.plate,  h.carType,    h.fault,        h.otherCharges.toVariant(),
+            h.tel,    h.plate,  h.carType,    h.fault,        h.otherCharges.toCents().toVariant(),
             h.remark, h.handler};
         // Part lines as the parts grid lists them, carrying the totals.
         QVariantList partParams = header;
         partParams << int(rlkPart) << parts.toVariant() << labour.toVariant() << h.linesKey;
-        Sql::exec(db,
-                  columns + QStringLiteral(
-                                "select :v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,t.P_ID,p.P_Name,"
-                                "p.P_Unit,t.DJ,t.SL,round(t.DJ*t.SL,4),t.Replace_ZT,t.bz,:v12,:v13,:v14 "
-                                "from T_Table t join PartBasic p on p.P_ID=t.P_ID "
-                                "where t.id=:v15 and t.wx_zt=0 order by t.Auto_ID"),
-                  partParams);
+        Sql::exec(
+            db,
+            columns +
+                QStringLiteral("select :v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,t.P_ID,p.P_Name,"
+                               "p.P_Unit,t.DJ,t.SL,") +
+                MoneySql::product(QStringLiteral("t.DJ"), QStringLiteral("t.SL")) +
+                QStringLiteral(",t.Replace_ZT,t.bz,:v12,:v13,:v14 "
+                               "from T_Table t join PartBasic p on p.P_ID=t.P_ID "
+                               "where t.id=:v15 and t.wx_zt=0 order by t.Auto_ID"),
+            partParams);
         // Labour lines: always "replace", without the totals (left empty).
         QVariantList labourParams = header;
         labourParams << int(rlkLabour) << h.linesKey;
-        Sql::exec(db,
-                  columns + QStringLiteral(
-                                "select :v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,t.P_ID,r.R_Name,'',"
-                                "t.DJ,t.SL,t.ze,1,t.bz,:v12,null,null "
-                                "from T_Table t join RepairBasic r on r.R_ID=t.P_ID "
-                                "where t.id=:v13 and t.wx_zt=1 order by t.Auto_ID"),
-                  labourParams);
+        Sql::exec(
+            db,
+            columns +
+                QStringLiteral("select :v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,t.P_ID,r.R_Name,'',"
+                               "t.DJ,t.SL,") +
+                MoneySql::product(QStringLiteral("t.ze"), QStringLiteral("1")) +
+                QStringLiteral(",1,t.bz,:v12,null,null "
+                               "from T_Table t join RepairBasic r on r.R_ID=t.P_ID "
+                               "where t.id=:v13 and t.wx_zt=1 order by t.Auto_ID"),
+            labourParams);
         tx.commit();
         result.number = number;
         result.partsTotal = parts;
@@ -166,12 +173,15 @@ int removeAll(const QSqlDatabase& db) {
 }
 
 Statement partsStatement(const QString& linesKey) {
-    return {QStringLiteral(
-                "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
-                "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
+    return {
+        QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
+                       "P_Address,P_Import,T_Table.dj,T_Table.sl,") +
+            MoneySql::product(QStringLiteral("T_Table.dj"), QStringLiteral("T_Table.sl")) +
+            QStringLiteral(
+                " as zje,"
                 "T_Table.Replace_ZT,T_Table.bz from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
                 "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
-            {linesKey}};
+        {linesKey}};
 }
 
 void tickNewPartLines(const QSqlDatabase& db, const QString& linesKey, qint64 lastAutoId) {

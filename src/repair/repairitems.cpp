@@ -7,7 +7,7 @@
 namespace RepairItems {
 
 Currency totalCharge(int hours, Currency expense) {
-    return expense * double(hours);
+    return Currency::lineAmount(expense, double(hours));
 }
 
 Check add(const QSqlDatabase& db, const RepairItem& item) {
@@ -59,7 +59,7 @@ Statement stagedStatement(const QString& linesKey) {
 }
 
 Currency labourAmount(double hours, Currency charge) {
-    return (charge * hours).roundedTo(2);
+    return Currency::lineAmount(charge, hours);
 }
 
 qint64 stage(const QSqlDatabase& db, const QString& linesKey, const QString& operatorName,
@@ -76,12 +76,12 @@ void setStagedHours(const QSqlDatabase& db, qint64 autoId, double hours) {
     const Currency charge = Currency::fromVariant(
         Sql::scalar(db, QStringLiteral("select dj from T_Table1 where Auto_ID=:v0"), {autoId}));
     Sql::exec(db, QStringLiteral("update T_Table1 set sl=:v0,ZE=:v1 where Auto_ID=:v2"),
-              {hours, (charge * hours).toVariant(), autoId});
+              {hours, labourAmount(hours, charge).toVariant(), autoId});
 }
 
 void setStagedAmount(const QSqlDatabase& db, qint64 autoId, Currency amount) {
     Sql::exec(db, QStringLiteral("update T_Table1 set ZE=:v0 where Auto_ID=:v1"),
-              {amount.toVariant(), autoId});
+              {amount.toCents().toVariant(), autoId});
 }
 
 void setStagedRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark) {

@@ -32,7 +32,7 @@ struct RepairItem {
     QString remark;      // R_BZ
 };
 
-// "维修总费用：" of the editor: standard hours × charge per hour.
+// "维修总费用：" of the editor: standard hours × charge per hour, in whole cents.
 Currency totalCharge(int hours, Currency expense);
 
 // The editor's save: empty code or name, then a code or name already in use
@@ -56,8 +56,8 @@ Statement customerHistoryStatement(const QString& customerId);
 // The staged lines: Auto_ID, P_ID, R_Name, dj, sl, ze, bz.
 Statement stagedStatement(const QString& linesKey);
 
-// The amount a line of `hours` at `charge` per hour comes to, with two
-// decimals as the picker shows it.
+// The amount a line of `hours` at `charge` per hour comes to, in whole cents
+// (Currency::lineAmount). A staged amount, typed or computed, is always cents.
 Currency labourAmount(double hours, Currency charge);
 
 // Stages one item with its hours and hourly charge (amount = hours × charge,

@@ -6,6 +6,7 @@
 #include "dxrmb.h"
 #include "linequantity.h"
 #include "messages.h"
+#include "moneysql.h"
 #include "operatorcontext.h"
 #include "sql.h"
 #include "stockrules.h"
@@ -59,12 +60,15 @@ Currency RepairOrder::debt() const {
 }
 
 Statement partsStatement(const QString& linesKey) {
-    return {QStringLiteral(
-                "select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
-                "P_Address,P_Import,T_Table.dj,T_Table.sl,round(T_Table.dj*T_Table.sl,4) as zje,"
+    return {
+        QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
+                       "P_Address,P_Import,T_Table.dj,T_Table.sl,") +
+            MoneySql::product(QStringLiteral("T_Table.dj"), QStringLiteral("T_Table.sl")) +
+            QStringLiteral(
+                " as zje,"
                 "T_Table.bz,T_Table.Replace_ZT from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
                 "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
-            {linesKey}};
+        {linesKey}};
 }
 
 Statement labourStatement(const QString& linesKey) {
@@ -97,7 +101,7 @@ RepairOrder load(const QSqlDatabase& db, const RepairHeader& header) {
         l.itemName = w.value(2).toString();
         l.charge = Currency::fromVariant(w.value(3));
         l.hours = Quantity::fromVariant(w.value(4));
-        l.amount = Currency::fromVariant(w.value(5));
+        l.amount = Currency::fromVariant(w.value(5)).toCents();
         l.mechanic = w.value(6).toString();
         l.remark = w.value(7).toString();
         l.commission = Currency::fromVariant(w.value(8));
@@ -151,17 +155,17 @@ void setPartQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
 void setLabourHours(const QSqlDatabase& db, qint64 autoId, double hours) {
     const Currency charge = Currency::fromVariant(
         Sql::scalar(db, QStringLiteral("select DJ from T_Table where Auto_ID=:v0"), {autoId}));
-    setLabourHoursAndAmount(db, autoId, hours, charge * hours);
+    setLabourHoursAndAmount(db, autoId, hours, Currency::lineAmount(charge, hours));
 }
 
 void setLabourHoursAndAmount(const QSqlDatabase& db, qint64 autoId, double hours, Currency amount) {
     Sql::exec(db, QStringLiteral("update T_Table set SL=:v0,ze=:v1 where Auto_ID=:v2"),
-              {hours, amount.toVariant(), autoId});
+              {hours, amount.toCents().toVariant(), autoId});
 }
 
 void setLabourAmount(const QSqlDatabase& db, qint64 autoId, Currency amount) {
     Sql::exec(db, QStringLiteral("update T_Table set ze=:v0 where Auto_ID=:v1"),
-              {amount.toVariant(), autoId});
+              {amount.toCents().toVariant(), autoId});
 }
 
 void setMechanic(const QSqlDatabase& db, qint64 autoId, const QString& mechanic) {
@@ -306,6 +310,15 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const RepairHeader& h = order.header;
+    // What changes hands is whole cents, whatever the caller passed.
+    order.header.otherCharges = order.header.otherCharges.toCents();
+    order.header.received = order.header.received.toCents();
+    order.header.discount = order.header.discount.toCents();
+    if (!moneyInRange([&] { (void)order.debt(); })) {
+        result.status = Status::Refused;
+        result.refusal = Refusal{Currency::rangeText(), Field::PartsGrid};
+        return result;
+    }
 
     if (auto refusal = checkHeader(order)) {
         result.status = Status::Refused;

@@ -82,7 +82,7 @@ struct PartLine {
     double qty = 0.0; // SL
     Currency price;   // DJ
     QString remark;
-    Currency amount() const { return price * qty; }
+    Currency amount() const { return Currency::lineAmount(price, qty); } // whole cents
 };
 
 struct LabourLine {
@@ -91,7 +91,7 @@ struct LabourLine {
     QString itemName;   // R_Name
     double hours = 0.0; // SL
     Currency charge;    // DJ, per hour
-    Currency amount;    // ze
+    Currency amount;    // ze, whole cents
     QString remark;
     QString mechanic;    // Personnel_Name (主修人)
     Currency commission; // R_FetchMoney of the item
@@ -140,6 +140,8 @@ double wholeQuantity(double qty);
 // Line edits by Auto_ID. Throw DbError.
 void setPartPrice(const QSqlDatabase& db, qint64 autoId, Currency price);
 void setPartQuantity(const QSqlDatabase& db, qint64 autoId, double qty);
+// A labour line's amount (ze) is whole cents: dj × hours as a line amount, or
+// the amount given rounded to cents.
 void setLabourHours(const QSqlDatabase& db, qint64 autoId, double hours); // ze := dj × hours
 void setLabourHoursAndAmount(const QSqlDatabase& db, qint64 autoId, double hours, Currency amount);
 void setLabourAmount(const QSqlDatabase& db, qint64 autoId, Currency amount);

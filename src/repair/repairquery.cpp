@@ -1,6 +1,7 @@
 #include "repairquery.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "queryframe.h"
 #include "sql.h"
 
@@ -78,11 +79,15 @@ Statement parts(const PartsFilter& f) {
     optionalEquals(c, QStringLiteral("h.CType"), f.carType);
     return c.statement(
         QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,p.P_Name as P_Name,"
-                       "p.P_Unit as P_Unit,h.CarNO as CarNO,h.CType as CType,sc.Dj as dj,sc.Sl as sl,"
-                       "round(sc.Dj*sc.Sl,4) as zje,round((sc.Dj-sc.Cb)*sc.Sl,4) as lr,"
-                       "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
-                       "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name "
-                       "from StockChange sc join PJ_CK h on h.id=sc.id join PartBasic p on p.P_ID=sc.P_ID"),
+                       "p.P_Unit as P_Unit,h.CarNO as CarNO,h.CType as CType,sc.Dj as dj,sc.Sl as sl,") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje,") +
+            QStringLiteral("(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral("-sc.Cb*sc.Sl)") +
+            QStringLiteral(
+                " as lr,"
+                "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
+                "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name "
+                "from StockChange sc join PJ_CK h on h.id=sc.id join PartBasic p on p.P_ID=sc.P_ID"),
         QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }
 

@@ -156,7 +156,7 @@ void TF_S_XS::buildHeader() {
     AdvEdit2 = readOnlyBox("AdvEdit2", customerRows);
     AdvEdit3 = readOnlyBox("AdvEdit3", customerRows);
     AdvEdit5 = readOnlyBox("AdvEdit5", customerRows);
-    AdvEdit4 = FormKit::named<MoneyEdit>("AdvEdit4", customerRows);
+    AdvEdit4 = FormKit::named<AmountEdit>("AdvEdit4", customerRows);
     AdvEdit4->setReadOnly(true);
     AdvEdit4->setAllowNegative(true);
     AdvEdit4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

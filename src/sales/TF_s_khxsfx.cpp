@@ -60,7 +60,7 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
 
     ComboBox2 = FormKit::named<QComboBox>("ComboBox2", this);
     ComboBox2->addItems(SalesAnalysis::compareChoices());
-    Edit2 = FormKit::named<MoneyEdit>("Edit2", this);
+    Edit2 = FormKit::named<AmountEdit>("Edit2", this);
     Edit2->setMaximumWidth(120);
     Pages->addWidget(row(this, {new QLabel(QStringLiteral("累计消费金额"), this), ComboBox2, Edit2}));
 
@@ -68,7 +68,7 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
     RadioButton3->setText(QStringLiteral("累计欠款金额"));
     ComboBox3 = FormKit::named<QComboBox>("ComboBox3", this);
     ComboBox3->addItems(SalesAnalysis::compareChoices());
-    Edit3 = FormKit::named<MoneyEdit>("Edit3", this);
+    Edit3 = FormKit::named<AmountEdit>("Edit3", this);
     Edit3->setMaximumWidth(120);
     RadioButton4 = FormKit::named<QRadioButton>("RadioButton4", this);
     RadioButton4->setText(QStringLiteral("无欠款的客户"));

@@ -1,6 +1,7 @@
 #include "receivables.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "sql.h"
 
 using QueryFrame::Conditions;
@@ -71,9 +72,10 @@ Statement ledgerLines(const QString& id, int djZt) {
     if (djZt == sdkReceipt) c.raw(QStringLiteral("0"));
     return c.statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
                                       "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
-                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,"
-                                      "sc.Dj*abs(sc.Sl) as zje from StockChange sc "
-                                      "join PartBasic pb on pb.P_ID=sc.P_ID"),
+                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
+                           QStringLiteral(" as zje from StockChange sc "
+                                          "join PartBasic pb on pb.P_ID=sc.P_ID"),
                        QStringLiteral(" order by sc.Auto_ID"));
 }
 
@@ -96,13 +98,14 @@ Statement reconciliation(const Filters& f) {
     c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
     c.inList(QStringLiteral("cb.C_Type"), f.customerTypes);
     return c.statement(
-        QStringLiteral(
-            "select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
-            "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
-            "sc.Date_Time as Date_Time,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
-            "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
-            "sc.DW_ID as DW_ID from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID "
-            "join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
+                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral(" as zje,"
+                           "sc.Date_Time as Date_Time,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+                           "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
+                           "sc.DW_ID as DW_ID from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID "
+                           "join PartBasic pb on pb.P_ID=sc.P_ID"),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 

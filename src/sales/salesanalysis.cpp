@@ -1,6 +1,7 @@
 #include "salesanalysis.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "queryframe.h"
 
 #include <cmath>
@@ -14,13 +15,21 @@ namespace {
 // The merged sums of sales and returns over the lines `sc` (see the header).
 // "0-sum" keeps a zero a plain zero.
 const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
-                                       "round(sum(iif(sc.Zt=4,sc.Sl*sc.Dj,0)),4) as xsje,"
+                                       "round(sum(iif(sc.Zt=4,") +
+                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                        QStringLiteral(",0)),4) as xsje,"
                                        "0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
-                                       "round(0-sum(iif(sc.Zt=5,sc.Sl*sc.Dj,0)),4) as thje,"
+                                       "round(0-sum(iif(sc.Zt=5,") +
+                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                        QStringLiteral(",0)),4) as thje,"
                                        "sum(sc.Sl) as zsl,"
-                                       "round(sum(sc.Sl*sc.Dj),4) as zje,"
+                                       "round(sum(") +
+                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                        QStringLiteral("),4) as zje,"
                                        "round(sum(sc.Cb*sc.Sl),4) as cb,"
-                                       "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr");
+                                       "round(sum(") +
+                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                        QStringLiteral(")-sum(sc.Cb*sc.Sl),4) as lr");
 
 const QString kLines = QueryFrame::movementLines();
 const QString kClassLines = QueryFrame::classedMovementLines();
@@ -52,10 +61,12 @@ Statement partSummary(const Filters& f) {
             "select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
             "pc.NoteName as splx,sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
             "sum(sc.Sl) as zsl,") +
-            dj +
-            QStringLiteral(",round(sum(sc.Sl*sc.Dj),4) as zje,round(sum(sc.Cb*sc.Sl),4) as cb,"
-                           "round(sum(sc.Sl*sc.Dj)-sum(sc.Cb*sc.Sl),4) as lr") +
-            kClassLines,
+            dj + QStringLiteral(",round(sum(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral("),4) as zje,round(sum(sc.Cb*sc.Sl),4) as cb,"
+                           "round(sum(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral(")-sum(sc.Cb*sc.Sl),4) as lr") + kClassLines,
         QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit") + kByAmount);
 }
 
@@ -118,7 +129,8 @@ Statement summaryLines(SummaryTab tab, const QString& key, const Filters& f) {
         QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
                        "sc.U_Name as U_Name,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
                        "sc.Personnel_Name as Personnel_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
-                       "pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,round(sc.Dj*sc.Sl,4) as zje") +
+                       "pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,") +
+        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje") +
         kLines);
 }
 
@@ -223,11 +235,14 @@ Statement typeRanking(const RankingFilters& f) {
 
 Statement rankingLines(const RankingFilters& f) {
     return rankingConditions(f).statement(
-        QStringLiteral(
-            "select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
-            "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
-            "sc.Dj as Dj,sc.Sl as sl,round(sc.Dj*sc.Sl,4) as zje,round((sc.Dj-sc.Cb)*sc.Sl,4) as lr,"
-            "sc.bz as bz") +
+        QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
+                       "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+                       "sc.Dj as Dj,sc.Sl as sl,") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje,") +
+            QStringLiteral("(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral("-sc.Cb*sc.Sl)") +
+            QStringLiteral(" as lr,"
+                           "sc.bz as bz") +
             kCustomerLines + QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
         QStringLiteral(" order by sc.Date_Time desc"));
 }

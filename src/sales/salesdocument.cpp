@@ -224,7 +224,8 @@ ReportDataSet printLines(const QSqlDatabase& db, const QString& linesKey) {
                    imported.isNull()       ? QString()
                    : imported.toInt() != 0 ? QStringLiteral("是")
                                            : QStringLiteral("否"),
-                   Quantity::toText(sl), dj.toText(), (dj * sl).toText(), q.value(8).toString()});
+                   Quantity::toText(sl), dj.toText(), Currency::lineAmount(dj, sl).toText(),
+                   q.value(8).toString()});
     }
     return ds;
 }

@@ -108,7 +108,7 @@ struct SalesDocument {
     std::vector<ScratchLine> lines;
 
     const Config& config() const { return Sales::config(kind); }
-    // 应收 / 应付: the sum of the lines' price × quantity.
+    // 应收 / 应付: the sum of the lines' amounts (price × quantity in whole cents).
     Currency due() const;
     // 欠款 = due − received − discount.
     Currency debt() const;

@@ -64,6 +64,14 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
     const OperatorContext& ctx = dm.context();
     const Config& cfg = doc.config();
     const SalesHeader& h = doc.header;
+    // What changes hands is whole cents, whatever the caller passed.
+    doc.header.received = doc.header.received.toCents();
+    doc.header.discount = doc.header.discount.toCents();
+    if (!moneyInRange([&] { (void)doc.debt(); })) {
+        result.status = Status::Refused;
+        result.refusal = Refusal{Currency::rangeText(), Field::Grid};
+        return result;
+    }
 
     if (auto refusal = checkHeader(doc)) {
         result.status = Status::Refused;

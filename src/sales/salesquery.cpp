@@ -1,6 +1,7 @@
 #include "salesquery.h"
 
 #include "codes.h"
+#include "moneysql.h"
 
 using QueryFrame::Conditions;
 
@@ -52,9 +53,9 @@ Statement documentLines(const QString& id) {
     c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
     return c.statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
                                       "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
-                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,"
-                                      "sc.Dj*abs(sc.Sl) as zje,sc.bz as bz") +
-                           kLines,
+                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
+                           QStringLiteral(" as zje,sc.bz as bz") + kLines,
                        QStringLiteral(" order by sc.Auto_ID"));
 }
 
@@ -63,9 +64,11 @@ Statement summary(const Filters& f) {
                                             QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
     return c.statement(
         QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                       "pc.NoteName as NoteName,sum(sc.Sl) as xssl,sum(sc.Sl*sc.Cb) as xscb,"
-                       "sum(sc.Dj*sc.Sl) as xsje,sum((sc.Dj-sc.Cb)*sc.Sl) as lr") +
-            kClassLines,
+                       "pc.NoteName as NoteName,sum(sc.Sl) as xssl,sum(sc.Sl*sc.Cb) as xscb,") +
+            QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral(")") + QStringLiteral(" as xsje,") + QStringLiteral("sum(") + QStringLiteral("(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(")") + QStringLiteral(" as lr") + kClassLines,
         QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
 }
 
@@ -75,8 +78,13 @@ Statement movements(const Filters& f) {
     return c.statement(QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,"
                                       "sc.DW_ID as dw_id,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
                                       "sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,"
-                                      "sc.Sl as Sl,sc.Dj*sc.Sl as zje,(sc.Dj-sc.Cb)*sc.Sl as lr,"
-                                      "sc.Auto_ID as Auto_ID") +
+                                      "sc.Sl as Sl,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral(" as zje") + QStringLiteral(",") + QStringLiteral("(") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(" as lr") +
+                           QStringLiteral(","
+                                          "sc.Auto_ID as Auto_ID") +
                            kLines,
                        QStringLiteral(" order by sc.Date_Time desc"));
 }

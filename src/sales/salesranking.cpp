@@ -1,6 +1,7 @@
 #include "salesranking.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "queryframe.h"
 #include "sql.h"
 
@@ -12,8 +13,11 @@ namespace SalesRanking {
 
 namespace {
 
-const QString kSums = QStringLiteral(
-    "sum(sc.Sl) as xssl,sum(sc.Dj*sc.Sl) as xsje,sum(sc.Sl*sc.Cb) as xscb,sum((sc.Dj-sc.Cb)*sc.Sl) as lr");
+// A line's amount in whole cents, as its document has it.
+const QString kAmount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
+const QString kSums =
+    QStringLiteral("sum(sc.Sl) as xssl,sum(%1) as xsje,sum(sc.Sl*sc.Cb) as xscb,sum(%1-sc.Sl*sc.Cb) as lr")
+        .arg(kAmount);
 const QString kLines = QueryFrame::movementLines();
 
 Conditions conditions(const Filters& f) {
@@ -30,8 +34,8 @@ Statement parts(const Filters& f) {
         QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
                        "pc.NoteName as NoteName,") +
             kSums +
-            QStringLiteral(",iif(round(sum(sc.Dj*sc.Sl),4)=0,0,"
-                           "sum((sc.Dj-sc.Cb)*sc.Sl)*100.0/sum(sc.Dj*sc.Sl)) as ll") +
+            QStringLiteral(",iif(round(sum(%1),4)=0,0,sum(%1-sc.Sl*sc.Cb)*100.0/sum(%1)) as ll")
+                .arg(kAmount) +
             QueryFrame::classedMovementLines(),
         QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
 }

@@ -4,6 +4,7 @@
 #include "salesanalysis.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "period.h"
 #include "sql.h"
 
@@ -79,9 +80,11 @@ Statement staffLines(const StaffFilters& f) {
     return staffConditions(f).statement(
         QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
                        "sc.Personnel_Name as Personnel_Name,sc.W_Name as W_Name,sc.P_ID as P_ID,"
-                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,sc.Dj*sc.Sl as zje,"
-                       "(sc.Dj-sc.Cb)*sc.Sl as lr,sc.bz as bz") +
-            kLines,
+                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as Sl,") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje") +
+            QStringLiteral(",") + QStringLiteral("(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(" as lr,sc.bz as bz") + kLines,
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 
@@ -137,8 +140,12 @@ Statement commissionLines(const QDate& first, const QDate& last, const QString& 
     c.period(QStringLiteral("sc.Date_Time"), first, last);
     c.equalsValue(QStringLiteral("sc.Personnel_Name"), employee);
     return c.statement(QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
-                                      "sc.Dj as Dj,sum(sc.Sl) as sl,sum(sc.Dj*sc.Sl) as zje,"
-                                      "sum(coalesce(sc.tcje,0)) as tcje") +
+                                      "sc.Dj as Dj,sum(sc.Sl) as sl,") +
+                           QStringLiteral("sum(") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral(")") +
+                           QStringLiteral(" as zje,"
+                                          "sum(coalesce(sc.tcje,0)) as tcje") +
                            kLines,
                        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,sc.Dj"));
 }
@@ -227,7 +234,7 @@ Statement salesReport(Span span, const QDate& first, const QDate& last, const QS
     const QString sql =
         QStringLiteral(
             "with recursive d(rq) as (select :firstrq union all select %1 from d where rq<:lastrq),"
-            "m as (select substr(Date_Time,1,%2) as rq,sum(Sl) as xssl,sum(Dj*Sl) as xsje,sum(Cb*Sl) as xscb "
+            "m as (select substr(Date_Time,1,%2) as rq,sum(Sl) as xssl,sum(%5) as xsje,sum(Cb*Sl) as xscb "
             "from StockChange where %3 group by 1),"
             "h as (select substr(Date_Time,1,%2) as rq,sum(YS_je) as ysje,sum(SS_je) as ssje,sum(YH_je) as "
             "yhje,"
@@ -240,7 +247,8 @@ Statement salesReport(Span span, const QDate& first, const QDate& last, const QS
             "from d left join m on m.rq=d.rq left join h on h.rq=d.rq order by d.rq")
             .arg(next)
             .arg(width)
-            .arg(n.add(moves, QStringLiteral("m")), n.add(heads, QStringLiteral("h")));
+            .arg(n.add(moves, QStringLiteral("m")), n.add(heads, QStringLiteral("h")))
+            .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")));
     return n.statement(sql);
 }
 
@@ -259,7 +267,10 @@ Statement reportLines(Span span, const QString& rq, const QString& operatorName)
     c.equals(QStringLiteral("sc.U_Name"), operatorName);
     return c.statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
                                       "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
-                                      "pb.P_Unit as P_Unit,sc.Dj as dj,sc.Sl as sl,sc.Dj*sc.Sl as zje,"
+                                      "pb.P_Unit as P_Unit,sc.Dj as dj,sc.Sl as sl,") +
+                       MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                       QStringLiteral(" as zje") +
+                       QStringLiteral(","
                                       "sc.bz as bz") +
                        kLines);
 }
@@ -300,21 +311,24 @@ Statement monthlyPartSales(const MonthlyFilters& f) {
     // Each month is a range of its own within the year's: :mb1 … :mb13 are
     // the first days of January … December and of the next January.
     QString months;
+    const QString amount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
     for (int m = 1; m <= 12; ++m) {
         const Period::Range r = Period::month(f.year, m);
         n.set(QStringLiteral(":mb%1").arg(m), r.from);
         if (m == 12) n.set(QStringLiteral(":mb13"), r.until);
         const QString in = QStringLiteral("sc.Date_Time>=:mb%1 and sc.Date_Time<:mb%2").arg(m).arg(m + 1);
         months += QStringLiteral(",sum(case when %1 then sc.Sl else 0 end) as sl%2"
-                                 ",sum(case when %1 then sc.Dj*sc.Sl else 0 end) as je%2")
+                                 ",sum(case when %1 then %3 else 0 end) as je%2")
                       .arg(in)
-                      .arg(m);
+                      .arg(m)
+                      .arg(amount);
     }
     const QString sql =
         QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-                       "sum(sc.Sl) as zsl,sum(sc.Dj*sc.Sl) as zje") +
-        months + kLines + QStringLiteral(" where ") + n.add(c, QStringLiteral("c")) +
-        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
+                       "sum(sc.Sl) as zsl,") +
+        QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+        QStringLiteral(")") + QStringLiteral(" as zje") + months + kLines + QStringLiteral(" where ") +
+        n.add(c, QStringLiteral("c")) + QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
     return n.statement(sql);
 }
 

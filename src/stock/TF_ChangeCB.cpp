@@ -20,7 +20,7 @@ TF_ChangeCB::TF_ChangeCB(const QString& part, const QString& name, const QString
     FormKit::addRow(grid, 2, 0, QStringLiteral("所在仓库："), new QLabel(warehouse, this));
     CostLabel = new QLabel(StockQuery::costText(cost), this);
     FormKit::addRow(grid, 3, 0, QStringLiteral("成本均价："), CostLabel);
-    Edit1 = FormKit::named<MoneyEdit>("Edit1", this);
+    Edit1 = FormKit::named<PriceEdit>("Edit1", this);
     Edit1->setValue(cost);
     FormKit::addRow(grid, 4, 0, QStringLiteral("输入新的成本均价："), Edit1);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);

@@ -32,11 +32,11 @@ TF_PdNew::TF_PdNew(TDM& dm, Messages& messages, QWidget* parent)
     CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
     CheckBox1->setText(QStringLiteral("库存数量"));
     ComboBox1 = FormKit::named<QComboBox>("ComboBox1", this);
-    AdvEdit2 = FormKit::named<MoneyEdit>("AdvEdit2", this);
+    AdvEdit2 = FormKit::named<PriceEdit>("AdvEdit2", this);
     CheckBox2 = FormKit::named<QCheckBox>("CheckBox2", this);
     CheckBox2->setText(QStringLiteral("库存金额"));
     ComboBox2 = FormKit::named<QComboBox>("ComboBox2", this);
-    AdvEdit3 = FormKit::named<MoneyEdit>("AdvEdit3", this);
+    AdvEdit3 = FormKit::named<PriceEdit>("AdvEdit3", this);
     for (QComboBox* op : {ComboBox1, ComboBox2})
         op->addItems(StockCount::compareTexts());
     AdvEdit2->setFieldName(QStringLiteral("库存数量"));

@@ -1,6 +1,7 @@
 #include "stockdocqueries.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -19,7 +20,9 @@ Conditions common(const Filters& f) {
     return c;
 }
 
-const QString kSums = QStringLiteral("sum(abs(Sl)) as zsl,sum(abs(Sl)*Dj) as zje from StockChange");
+const QString kSums = QStringLiteral("sum(abs(Sl)) as zsl,") + QStringLiteral("sum(") +
+                      MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)")) +
+                      QStringLiteral(") as zje") + QStringLiteral(" from StockChange");
 
 } // namespace
 

@@ -191,6 +191,11 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
     const OperatorContext& ctx = dm.context();
     const Header& h = doc.header;
     const Config& c = config(h.kind);
+    if (!moneyInRange([&] { (void)doc.totalAmount(); })) {
+        result.status = Status::Refused;
+        result.refusal = Refusal{Currency::rangeText(), Field::Grid};
+        return result;
+    }
 
     if (auto refusal = checkSave(doc)) {
         result.status = Status::Refused;

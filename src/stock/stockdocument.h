@@ -107,7 +107,7 @@ struct Document {
     std::vector<ScratchLine> lines;
 
     double totalQuantity() const;
-    // The lines' price × quantity added up (the grid's "总金额" footer).
+    // The lines' amounts (price × quantity in whole cents) added up (the grid's "总金额" footer).
     Currency totalAmount() const;
 };
 

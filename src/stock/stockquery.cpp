@@ -1,6 +1,7 @@
 #include "stockquery.h"
 
 #include "codes.h"
+#include "moneysql.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -92,23 +93,31 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
     const QString sale = QStringLiteral("4,6");
     QString moves =
         QStringLiteral("select P_ID,") + signedSum(QStringLiteral("2"), QStringLiteral("Sl")) +
-        QStringLiteral(" as cg_sl,") + signedSum(QStringLiteral("2"), QStringLiteral("Dj*Sl")) +
+        QStringLiteral(" as cg_sl,") +
+        signedSum(QStringLiteral("2"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
         QStringLiteral(" as cg_je,") + signedSum(QStringLiteral("3"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as ct_sl,") + signedSum(QStringLiteral("3"), QStringLiteral("Dj*abs(Sl)")) +
+        QStringLiteral(" as ct_sl,") +
+        signedSum(QStringLiteral("3"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
         QStringLiteral(" as ct_je,") + signedSum(sale, QStringLiteral("Sl")) + QStringLiteral(" as xs_sl,") +
-        signedSum(sale, QStringLiteral("Dj*Sl")) + QStringLiteral(" as xs_je,") +
-        signedSum(QStringLiteral("5"), QStringLiteral("abs(Sl)")) + QStringLiteral(" as xt_sl,") +
-        signedSum(QStringLiteral("5"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as xt_je,") +
-        signedSum(QStringLiteral("7"), QStringLiteral("abs(Sl)")) + QStringLiteral(" as dc_sl,") +
-        signedSum(QStringLiteral("7"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as dc_je,") +
-        signedSum(QStringLiteral("8"), QStringLiteral("Sl")) + QStringLiteral(" as dr_sl,") +
-        signedSum(QStringLiteral("8"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as dr_je,") +
-        signedSum(QStringLiteral("9"), QStringLiteral("abs(Sl)")) + QStringLiteral(" as bs_sl,") +
-        signedSum(QStringLiteral("9"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as bs_je,") +
-        signedSum(QStringLiteral("10"), QStringLiteral("Sl")) + QStringLiteral(" as by_sl,") +
-        signedSum(QStringLiteral("10"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as by_je,") +
-        signedSum(sale, QStringLiteral("Cb*Sl")) + QStringLiteral(" as xs_cb,") +
-        signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) + QStringLiteral(" as xt_cb") +
+        signedSum(sale, MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as xs_je,") + signedSum(QStringLiteral("5"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as xt_sl,") +
+        signedSum(QStringLiteral("5"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as xt_je,") + signedSum(QStringLiteral("7"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as dc_sl,") +
+        signedSum(QStringLiteral("7"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as dc_je,") + signedSum(QStringLiteral("8"), QStringLiteral("Sl")) +
+        QStringLiteral(" as dr_sl,") +
+        signedSum(QStringLiteral("8"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as dr_je,") + signedSum(QStringLiteral("9"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as bs_sl,") +
+        signedSum(QStringLiteral("9"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as bs_je,") + signedSum(QStringLiteral("10"), QStringLiteral("Sl")) +
+        QStringLiteral(" as by_sl,") +
+        signedSum(QStringLiteral("10"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as by_je,") + signedSum(sale, QStringLiteral("Cb*Sl")) +
+        QStringLiteral(" as xs_cb,") + signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as xt_cb") +
         QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
         QStringLiteral(" group by P_ID");
     params << in.from << in.until;
@@ -293,14 +302,17 @@ const QStringList& detailKinds() {
 Statement movementDetail(const QString& part, const QDate& first, const QDate& last, const QString& warehouse,
                          int kindPosition) {
     const Period::Range r = Period::days(first, last);
-    QString sql = QStringLiteral(
-        "select sc.id as id,sc.Zt as zt,sc.Ztsm as ztsm,sc.P_ID as P_ID,pb.P_Name as p_name,sc.Dj as Dj,"
-        "sc.KC_sl as KC_sl,sc.Cb as Cb,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
-        "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,sc.bz as bz,"
-        "sc.Dj*abs(sc.Sl) as zje,iif(sc.Zt in (1,2,5,8,10),abs(sc.Sl),0) as rsl,"
-        "iif(sc.Zt in (3,4,6,7,9),abs(sc.Sl),0) as csl "
-        "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID "
-        "where sc.P_ID=? and coalesce(sc.wx_zt,0)<>1 and sc.Date_Time>=? and sc.Date_Time<?");
+    QString sql =
+        QStringLiteral(
+            "select sc.id as id,sc.Zt as zt,sc.Ztsm as ztsm,sc.P_ID as P_ID,pb.P_Name as p_name,sc.Dj as Dj,"
+            "sc.KC_sl as KC_sl,sc.Cb as Cb,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
+            "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,sc.bz as "
+            "bz,") +
+        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
+        QStringLiteral(" as zje,iif(sc.Zt in (1,2,5,8,10),abs(sc.Sl),0) as rsl,"
+                       "iif(sc.Zt in (3,4,6,7,9),abs(sc.Sl),0) as csl "
+                       "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID "
+                       "where sc.P_ID=? and coalesce(sc.wx_zt,0)<>1 and sc.Date_Time>=? and sc.Date_Time<?");
     QVariantList params{part, r.from, r.until};
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(" and sc.W_Name=?");
@@ -347,8 +359,9 @@ SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Per
         const Currency cb = Currency::fromVariant(q.value(1));
         const double sl = q.value(2).toDouble();
         f.quantity = Quantity::add(f.quantity, sl);
-        f.amount += dj * sl;
-        f.profit += (dj - cb) * sl;
+        const Currency amount = Currency::lineAmount(dj, sl); // as its document has it
+        f.amount += amount;
+        f.profit += amount - cb * sl;
     }
     return f;
 }

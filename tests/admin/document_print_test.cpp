@@ -165,7 +165,7 @@ TEST_F(DocumentPrint, PurchaseReturnPrintsPositiveAmounts) {
     EXPECT_EQ(j.lines->value(0, "sl"), "2");
     EXPECT_EQ(j.lines->value(0, "zje"), "100");
     EXPECT_EQ(j.lines->value(1, "sl"), "3");
-    EXPECT_EQ(j.lines->value(1, "zje"), "129.9999");
+    EXPECT_EQ(j.lines->value(1, "zje"), "130") << "the line's amount in whole cents";
 
     const QString text = pdfText(reprint(StoredDocument::TH, "CT2024030501-0001"));
     for (const char* s : {"230.00", "100.00", "120.00", "130.00", "机油滤清器", "利民汽配"})

@@ -11,37 +11,48 @@ Currency M(const char* text) {
 }
 } // namespace
 
-// A statement's line amount is the one Currency gives: four decimals, a tie
-// to the even digit, for either sign.
-TEST(MoneySql, ProductRoundsAsCurrencyDoes) {
+// A statement's line amount is the one the documents have: whole cents of
+// the exact product, a tie to the even cent, for either sign; a cost times a
+// quantity keeps four decimals as Currency rounds it.
+TEST(MoneySql, ProductRoundsAsTheDocumentsDo) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("moneysql"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     ASSERT_TRUE(db.open());
     struct Case {
         const char* price;
         double qty;
-        const char* amount;
+        const char* amount; // whole cents
+        const char* cost;   // four decimals
     };
     const Case cases[] = {
-        {"12.3457", 0.5, "6.1728"}, // 6.17285: the tie goes down to the even 8
-        {"12.3455", 0.5, "6.1728"}, // 6.17275: up to the even 8
-        {"-12.3457", 0.5, "-6.1728"},
-        {"12.3457", -0.5, "-6.1728"},
-        {"0.0001", 0.5, "0"},      // 0.00005
-        {"0.0003", 0.5, "0.0002"}, // 0.00015
-        {"3.3333", 3, "9.9999"},
-        {"7.2857", 1.25, "9.1071"},                // 9.107125
-        {"10.0001", 0.25, "2.5"},                  // 2.500025: not a tie
-        {"123456.7891", 1234.5, "152407406.1440"}, // 152407406.143... rounds up
-        {"98765.4321", 12.5, "1234567.9012"},      // 1234567.90125
-        {"55", -1, "-55"},
+        {"12.3457", 0.5, "6.17", "6.1728"}, // 6.17285
+        {"12.3455", 0.5, "6.17", "6.1728"}, // 6.17275
+        {"-12.3457", 0.5, "-6.17", "-6.1728"},
+        {"12.3457", -0.5, "-6.17", "-6.1728"},
+        {"10.125", 1, "10.12", "10.125"}, // a tie at the cent: to the even 2
+        {"10.135", 1, "10.14", "10.135"},
+        {"-10.125", 1, "-10.12", "-10.125"},
+        {"0.0101", 0.5, "0.01", "0.005"}, // 0.00505 rounds once: up
+        {"0.0001", 0.5, "0", "0"},        // 0.00005
+        {"0.0003", 0.5, "0", "0.0002"},   // 0.00015
+        {"3.3333", 3, "10", "9.9999"},
+        {"10.1234", 3, "30.37", "30.3702"},
+        {"7.2857", 1.25, "9.11", "9.1071"}, // 9.107125
+        {"10.0001", 0.25, "2.5", "2.5"},    // 2.500025
+        {"123456.7891", 1234.5, "152407406.14", "152407406.1440"},
+        {"98765.4321", 12.5, "1234567.9", "1234567.9012"}, // 1234567.90125
+        {"55", -1, "-55", "-55"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.price) + " x " + std::to_string(c.qty));
-        EXPECT_EQ(M(c.price) * c.qty, M(c.amount)); // the rule the documents follow
+        EXPECT_EQ(Currency::lineAmount(M(c.price), c.qty), M(c.amount)); // the rule the documents follow
+        EXPECT_EQ(M(c.price) * c.qty, M(c.cost));
         const QVariant v = Sql::scalar(db, QStringLiteral("select ") + MoneySql::product(":v0", ":v1"),
                                        {M(c.price).toVariant(), c.qty});
         EXPECT_EQ(Currency::fromVariant(v), M(c.amount));
+        const QVariant cost = Sql::scalar(db, QStringLiteral("select ") + MoneySql::costProduct(":v0", ":v1"),
+                                          {M(c.price).toVariant(), c.qty});
+        EXPECT_EQ(Currency::fromVariant(cost), M(c.cost));
     }
     EXPECT_TRUE(
         Sql::scalar(db, QStringLiteral("select ") + MoneySql::product(":v0", ":v1"), {QVariant(), 2.0})

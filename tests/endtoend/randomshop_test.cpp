@@ -2,10 +2,13 @@
 // quantities (fractions too), prices to four decimals, part payments,
 // discounts, settlements over random documents and reversals of random
 // documents, in random order, negative stock allowed in three steps of four
-// (a posting refused for want of stock writes nothing). After every step the
-// books hold, and the stock, the partners' balances and the cash and bank
-// accounts equal a model the test keeps of its own: each posted document's
-// effect, taken away again when it is reversed. The number of steps is
+// (a posting refused for want of stock writes nothing). Discounts, opening
+// balances, expenses and transfers are handed to the logic with four
+// decimals at times; what changes hands is stored in whole cents. After
+// every step the books hold, every balance and every amount that changed
+// hands is whole cents, and the stock, the partners' balances and the cash
+// and bank accounts equal a model the test keeps of its own: each posted
+// document's effect, taken away again when it is reversed. The number of steps is
 // PARTSHOP_RANDOM_STEPS (250 unless set); the business is the same at every
 // run unless PARTSHOP_RANDOM_SEED names another seed, or is "random" for a
 // new one.
@@ -101,17 +104,19 @@ protected:
     // the balance is still the opening balance, ignored once it moved.
     void opening() {
         const bool customer = pick(2);
-        const Currency balance = Currency::fromRaw((pick(100001) - 50000) * 100);
+        // Four decimals at times: the balance is kept in whole cents.
+        const Currency typed = Currency::fromRaw((pick(100001) - 50000) * 100 + pick(2) * pick(100));
+        const Currency balance = typed.toCents();
         const QString key = customer ? QStringLiteral("C00003") : QStringLiteral("S00003");
         if (customer) {
             Customers::CustomerRecord c = *Customers::load(db(), QStringLiteral("00003"));
             EXPECT_EQ(c.openingLocked, balance_[key] != opening_[key]);
-            c.Customer_Qcje = balance;
+            c.Customer_Qcje = typed;
             ASSERT_FALSE(Customers::modify(db(), c, QDateTime(today(), now())));
         } else {
             Suppliers::SupplierRecord s = *Suppliers::load(db(), QStringLiteral("00003"));
             EXPECT_EQ(s.openingLocked, balance_[key] != opening_[key]);
-            s.Provide_Qcje = balance;
+            s.Provide_Qcje = typed;
             ASSERT_FALSE(Suppliers::modify(db(), s, QDateTime(today(), now())));
         }
         if (balance_[key] == opening_[key]) balance_[key] = opening_[key] = balance;
@@ -133,7 +138,10 @@ protected:
         return pick(3) == 0 ? Currency::fromRaw(1 + pick(2000000))
                             : Currency::fromRaw((1 + pick(20000)) * 100);
     }
-    // A part of `due` (two decimals), and a discount that leaves no debt below 0.
+    // An amount of at least 0.01 with four decimals at times (whole cents once stored).
+    Currency amount4() { return Currency::fromRaw((1 + pick(10000)) * 100 + pick(2) * pick(100)); }
+    // A part of `due` (two decimals), and a discount (four decimals, whole
+    // cents once posted) that leaves no debt below 0.
     std::pair<Currency, Currency> paidAndDiscount(Currency due) {
         Currency paid = Currency::fromRaw(due.raw() * pick(5) / 4 / 100 * 100);
         Currency discount = Currency::fromRaw(pick(3) == 0 ? pick(50000) : 0);
@@ -313,7 +321,7 @@ protected:
         in.date = today();
         Allocation a(openDocuments(db(), side, in.partnerId));
         Currency cash = Currency::fromRaw(pick(30000) * 100);
-        const Currency discount = Currency::fromRaw(pick(2) * pick(100000));
+        const Currency discount = Currency::fromRaw(pick(2) * pick(100000)); // taken in whole cents
         if (cash.isZero() && discount.isZero()) cash = Currency::fromUnits(1);
         a.setCash(cash);
         a.setDiscount(discount);
@@ -324,7 +332,7 @@ protected:
         const PostResult r = post(dm(), in, a, yes, QDateTime(today(), now()));
         ASSERT_EQ(r.status, PostResult::Status::Posted) << r.error.toStdString();
         const QString partner = (side == Side::Customer ? "C" : "S") + in.partnerId;
-        balance_[partner] -= cash + discount;
+        balance_[partner] -= cash + discount.toCents();
         cash_[in.settlement] += side == Side::Customer ? cash : -cash;
     }
 
@@ -375,7 +383,7 @@ protected:
             }
             std::optional<MoneyRecords::MoneyRecord> r = MoneyRecords::load(db(), it->first);
             ASSERT_TRUE(r);
-            r->amount = Currency::fromRaw((1 + pick(10000)) * 100);
+            r->amount = amount4();
             r->account = account == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
             ASSERT_FALSE(MoneyRecords::save(dm(), kind, *r, now()));
             cash_[r->account] += expense ? -r->amount : r->amount;
@@ -400,11 +408,11 @@ protected:
             EXPECT_EQ(t.fromAccount, from);
             EXPECT_EQ(t.amount, amount);
             std::swap(t.fromAccount, t.toAccount);
-            t.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+            t.amount = amount4();
             ASSERT_FALSE(CashBank::save(dm(), t, group, QDateTime(today(), now())));
-            cash_[t.fromAccount] -= t.amount;
-            cash_[t.toAccount] += t.amount;
-            transfers_[group] = {t.fromAccount, t.amount};
+            cash_[t.fromAccount] -= t.amount.toCents();
+            cash_[t.toAccount] += t.amount.toCents();
+            transfers_[group] = {t.fromAccount, t.amount.toCents()};
         }
     }
 
@@ -412,7 +420,7 @@ protected:
         const bool expense = pick(2);
         MoneyRecords::MoneyRecord r;
         r.item = expense ? QStringLiteral("房租") : QStringLiteral("废品回收");
-        r.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+        r.amount = amount4();
         r.date = today();
         r.handler = QStringLiteral("张三");
         r.account = account();
@@ -425,14 +433,14 @@ protected:
         t.fromAccount = account();
         t.toAccount =
             t.fromAccount == QStringLiteral("现金") ? QStringLiteral("银行") : QStringLiteral("现金");
-        t.amount = Currency::fromRaw((1 + pick(10000)) * 100);
+        t.amount = amount4();
         t.date = today();
         t.handler = QStringLiteral("张三");
         QString group;
         ASSERT_FALSE(CashBank::save(dm(), t, group, QDateTime(today(), now())));
-        cash_[t.fromAccount] -= t.amount;
-        cash_[t.toAccount] += t.amount;
-        transfers_[group] = {t.fromAccount, t.amount};
+        cash_[t.fromAccount] -= t.amount.toCents();
+        cash_[t.toAccount] += t.amount.toCents();
+        transfers_[group] = {t.fromAccount, t.amount.toCents()};
     }
 
     void reverseAny() {
@@ -525,6 +533,28 @@ protected:
             if (t.amount != cash_.value(t.account))
                 problems << "account " + t.account + ": " + t.amount.toText() + ", model " +
                                 cash_.value(t.account).toText();
+        // What changed hands and every balance is whole cents.
+        const auto cents = [&problems](const QString& what, Currency c) {
+            if (c.raw() % 100 != 0) problems << what + ": " + c.toText() + " is not whole cents";
+        };
+        QSqlQuery b = Sql::exec(
+            db(), QStringLiteral("select 'customer '||C_ID,C_Money from CustomerBasic union all "
+                                 "select 'supplier '||Provide_id,Provide_Money from ProvideBasic "
+                                 "union all select 'opening '||Settlement,S_Money from Settlement"));
+        while (b.next())
+            cents(b.value(0).toString(), Currency::fromVariant(b.value(1)));
+        for (const CashBank::AccountTotal& t :
+             CashBank::summary(db(), Period::days(QDate(2000, 1, 1), QDate(2099, 12, 31)), {}))
+            cents("account " + t.account, t.amount);
+        QSqlQuery d = Sql::exec(
+            db(), QStringLiteral(
+                      "select id,YF_je,SF_je,YH_je from PJ_RK union all "
+                      "select id,YS_je,SS_je,YH_je from PJ_CK union all "
+                      "select Fk_ID,Fk_je,Yh_je,0 from GhsFk union all select Fk_ID,Fk_je,Yh_je,0 from KhFk "
+                      "union all select mc,je,0,0 from Fy_Sr_jl union all select mc,je,0,0 from Xj_Yh_jl"));
+        while (d.next())
+            for (int i = 1; i <= 3; ++i)
+                cents(d.value(0).toString(), Currency::fromVariant(d.value(i)));
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
 

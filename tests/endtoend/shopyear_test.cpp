@@ -354,15 +354,15 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         SCOPED_TRACE("before the reversals");
         expectProfit(
             ProfitStatement::amounts(db()),
-            {{PS::SalesIncome, "1020"},   // 480 + 360 − 90 + 270: the receipt's discount lowers the sale
-             {PS::GainIncome, "69.5714"}, // 55 + 2 × 7.2857
+            {{PS::SalesIncome, "1020"}, // 480 + 360 − 90 + 270: the receipt's discount lowers the sale
+             {PS::GainIncome, "69.57"}, // 55 + 2 × 7.2857 (14.57)
              {PS::PurchaseReturnMargin, "5"},
              {PS::OtherIncome, "80"},
-             {PS::Income, "1174.5714"},
-             {PS::SalesCost, "547.857"},       // 292.857 + 200 − 55 + 110
-             {PS::LossExpenditure, "69.5714"}, // 2 × 7.2857 + 55
+             {PS::Income, "1174.57"},
+             {PS::SalesCost, "547.857"},     // 292.857 + 200 − 55 + 110
+             {PS::LossExpenditure, "69.57"}, // 2 × 7.2857 (14.57) + 55
              {PS::Expenses, "1500.50"},
-             {PS::Expenditure, "2117.9284"},
+             {PS::Expenditure, "2117.927"},
              {PS::Profit, "-943.357"}});
         // The two sales of 10 February: issued 360 + 150 + 360, 30 off
         // (10 on the sale, 20 with the receipt), nothing open.
@@ -453,23 +453,23 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     EXPECT_EQ(count("select count(*) from Stock"), 5);
 
     // Left: the sales return, the repair order and the July sale; the return
-    // to the supplier; the count's loss of 1 × 55 and gain of 2 × 7.2857.
+    // to the supplier; the count's loss of 1 × 55 and gain of 2 × 7.2857 (14.57).
     expectProfit(ProfitStatement::amounts(db()), {{PS::SalesIncome, "380"}, // −90 + 270 + 200
-                                                  {PS::GainIncome, "14.5714"},
+                                                  {PS::GainIncome, "14.57"},
                                                   {PS::CostDownIncome, "0"},
                                                   {PS::PurchaseReturnMargin, "5"},
-                                                  {PS::GoodsIncome, "19.5714"},
+                                                  {PS::GoodsIncome, "19.57"},
                                                   {PS::OtherIncome, "80"},
-                                                  {PS::Income, "479.5714"},
+                                                  {PS::Income, "479.57"},
                                                   {PS::SalesCost, "175"}, // −55 + 110 + 120
                                                   {PS::LossExpenditure, "55"},
                                                   {PS::CostUpExpenditure, "0"},
                                                   {PS::GoodsExpenditure, "55"},
                                                   {PS::Expenses, "1500.50"},
                                                   {PS::Expenditure, "1730.50"},
-                                                  {PS::Profit, "-1250.9286"}});
+                                                  {PS::Profit, "-1250.93"}});
     expectProfit(ProfitStatement::amounts(db(), Period::month(2024, 5)),
-                 {{PS::SalesIncome, "270"}, {PS::SalesCost, "110"}, {PS::Profit, "119.5714"}});
+                 {{PS::SalesIncome, "270"}, {PS::SalesCost, "110"}, {PS::Profit, "119.57"}});
     expectProfit(ProfitStatement::amounts(db(), Period::month(2024, 2)),
                  {{PS::SalesIncome, "-90"}, {PS::SalesCost, "-55"}, {PS::Profit, "-30"}});
 
@@ -481,8 +481,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     expectBusinessDay(rows[2], "2024-02-03", {"-55", "0", "0", "0", "0", "0", "0", "0", "0"});
     expectBusinessDay(rows[3], "2024-02-20", {"0", "-90", "-90", "-55", "0", "-90", "-35", "0", "0"});
     expectBusinessDay(rows[4], "2024-04-02", {"60", "60", "0", "0", "0", "0", "0", "0", "0"});
-    expectBusinessDay(rows[5], "2024-05-06",
-                      {"14.5714", "55", "0", "0", "0", "0", "-40.4286", "-55", "14.5714"});
+    expectBusinessDay(rows[5], "2024-05-06", {"14.57", "55", "0", "0", "0", "0", "-40.43", "-55", "14.57"});
     expectBusinessDay(rows[6], "2024-05-20", {"0", "0", "270", "110", "0", "100", "160", "0", "0"});
     expectBusinessDay(rows[7], "2024-07-01", {"0", "200", "200", "120", "0", "200", "80", "0", "0"});
 

@@ -149,7 +149,7 @@ TEST_F(CustomerScreens, ACustomerAddedInTheEditorShowsUnderItsTypeAndInThePicker
         EXPECT_EQ(d.C_Type->text(), "出租车");
         EXPECT_FALSE(d.Panel1->isVisible());
         d.C_Personnel_Name->setCurrentText("张三");
-        d.Customer_Qcje->setText("1234.5678");
+        d.Customer_Qcje->setText("1234.56");
         d.Button1->click();
     });
     list.SpeedButton5->click();
@@ -161,9 +161,9 @@ TEST_F(CustomerScreens, ACustomerAddedInTheEditorShowsUnderItsTypeAndInThePicker
     EXPECT_EQ(Sql::scalar(db(), "select C_Type from CustomerBasic where C_ID='00001'").toString(),
               "00000003");
     EXPECT_EQ(Sql::scalar(db(), "select C_Personnel_Name from CustomerBasic").toString(), "张三");
-    EXPECT_EQ(money("select Customer_Qcje from CustomerBasic"), Currency::fromRaw(12345678));
-    EXPECT_EQ(money("select C_Money from CustomerBasic"), Currency::fromRaw(12345678));
-    EXPECT_EQ(money("select YS_je from PJ_CK where C_id='00001'"), Currency::fromRaw(12345678));
+    EXPECT_EQ(money("select Customer_Qcje from CustomerBasic"), Currency::fromRaw(12345600));
+    EXPECT_EQ(money("select C_Money from CustomerBasic"), Currency::fromRaw(12345600));
+    EXPECT_EQ(money("select YS_je from PJ_CK where C_id='00001'"), Currency::fromRaw(12345600));
 
     // The picker finds it by part of its name and hands it back.
     script.then([&](QDialog& dialog) {
@@ -176,7 +176,7 @@ TEST_F(CustomerScreens, ACustomerAddedInTheEditorShowsUnderItsTypeAndInThePicker
     EXPECT_EQ(chosen->C_ID, "00001");
     EXPECT_EQ(chosen->C_Name, name);
     EXPECT_EQ(chosen->NoteName, "出租车");
-    EXPECT_EQ(chosen->C_Money, Currency::fromRaw(12345678));
+    EXPECT_EQ(chosen->C_Money, Currency::fromRaw(12345600));
 }
 
 TEST_F(CustomerScreens, ATypeListsItsOwnAndItsDescendantsCustomers) {
@@ -276,8 +276,11 @@ TEST_F(CustomerScreens, TypesInUseWithChildrenOrAtTheTopAreNotDeleted) {
 }
 
 TEST_F(CustomerScreens, TheOpeningBalanceBoxIsLockedOnceTheBalanceMoved) {
-    add({"00001", "刘一", "00000002", false, false, "", Currency::fromRaw(1001234)});
+    add({"00001", "刘一", "00000002", false, false, "", Currency::fromUnits(100)});
     add({"00002", "陈二", "00000002", false, false, "", Currency::fromUnits(50)});
+    // 刘一's opening balance has four decimals, as an older set may hold it.
+    Sql::exec(db(), "update CustomerBasic set Customer_Qcje=100.1234,C_Money=100.1234 where C_ID='00001'");
+    Sql::exec(db(), "update PJ_CK set YS_je=100.1234 where C_id='00001'");
     // A sale of 30 on account moved 陈二's balance.
     Sql::exec(db(), "update CustomerBasic set C_Money=80 where C_ID='00002'");
     struct Case {
@@ -288,10 +291,10 @@ TEST_F(CustomerScreens, TheOpeningBalanceBoxIsLockedOnceTheBalanceMoved) {
         Currency expectedDue;
         Currency expectedPaid;
     };
-    // 刘一 is changed to a prepayment of 20.5055; 陈二 keeps what he had.
+    // 刘一 is changed to a prepayment of 20.51; 陈二 keeps what he had.
     const std::vector<Case> cases{
-        {"00001", false, Currency::fromRaw(-205055), Currency::fromRaw(-205055), Currency(),
-         Currency::fromRaw(205055)},
+        {"00001", false, Currency::fromRaw(-205100), Currency::fromRaw(-205100), Currency(),
+         Currency::fromRaw(205100)},
         {"00002", true, Currency::fromUnits(50), Currency::fromUnits(80), Currency::fromUnits(50),
          Currency()},
     };
@@ -312,7 +315,7 @@ TEST_F(CustomerScreens, TheOpeningBalanceBoxIsLockedOnceTheBalanceMoved) {
                 QApplication::setActiveWindow(&d);
                 d.Customer_Qcje->setFocus();
                 EXPECT_EQ(d.Customer_Qcje->text(), "100.1234") << "every stored decimal while editing";
-                d.Customer_Qcje->setText("-20.5055");
+                d.Customer_Qcje->setText("-20.51");
             }
             d.C_Name->setText(d.C_Name->text() + QString::fromUtf8("（改）"));
             d.Button1->click();

@@ -322,25 +322,24 @@ TEST(DefaultPartners, TheDefaultSupplierAndCustomerAreFoundWhileTheCodeIsShared)
 TEST_P(PartnerTest, OpeningBalanceRowsFollowTheSignRule) {
     struct Case {
         const char* code;
-        const char* opening;
+        const char* opening; // as handed to the logic
+        const char* stored;  // the balance, in whole cents
         const char* due;
         const char* paid;
         int rows;
     };
     const QDateTime moment(QDate(2024, 3, 5), QTime(6, 7, 8));
     const std::vector<Case> cases{
-        {"00001", "120", "120", "0", 1},
-        {"00002", "-50", "0", "50", 1},
-        {"00003", "0", "0", "0", 0},
-        {"00004", "12.3456", "12.3456", "0", 1},
-        {"00005", "-0.0001", "0", "0.0001", 1},
+        {"00001", "120", "120", "120", "0", 1}, {"00002", "-50", "-50", "0", "50", 1},
+        {"00003", "0", "0", "0", "0", 0},       {"00004", "12.3456", "12.35", "12.35", "0", 1},
+        {"00005", "-0.0001", "0", "0", "0", 0}, {"00006", "-3.335", "-3.34", "0", "3.34", 1},
     };
     for (const Case& c : cases) {
         const QString code = QString::fromLatin1(c.code);
         ASSERT_FALSE(add({QStringLiteral(" %1 ").arg(code), QStringLiteral(" 汽配商行 "), money(c.opening)},
                          moment.addSecs(60 * QString(c.code).toInt())));
-        EXPECT_EQ(balance(code), money(c.opening)) << c.code;
-        EXPECT_EQ(openingBalance(code), money(c.opening)) << c.code;
+        EXPECT_EQ(balance(code), money(c.stored)) << c.code;
+        EXPECT_EQ(openingBalance(code), money(c.stored)) << c.code;
         ASSERT_EQ(openingRows(code), c.rows) << c.code;
         if (c.rows == 0) continue;
         const std::optional<Partners::OpeningRow> row = Partners::openingRow(db(), side().side, code);
@@ -351,7 +350,7 @@ TEST_P(PartnerTest, OpeningBalanceRowsFollowTheSignRule) {
         EXPECT_EQ(row->name, "汽配商行");
         EXPECT_EQ(row->due, money(c.due)) << c.code;
         EXPECT_EQ(row->paid, money(c.paid)) << c.code;
-        EXPECT_EQ(openOfHeaders(code), money(c.opening)) << c.code;
+        EXPECT_EQ(openOfHeaders(code), money(c.stored)) << c.code;
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where id=:v0 and bz='期初建账' and dj_zt=3")
                             .arg(col(side().header)),
                         {row->id}),

@@ -103,7 +103,7 @@ TEST_F(SelectSP, EnterWithOneHitOpensTheEntryBoxThenEnterMovesFromPriceToQuantit
     EXPECT_EQ(focus(), p->AdvEdit3);
     type("1.5");
     EXPECT_EQ(p->AdvEdit4->text(), "13.69");
-    EXPECT_EQ(p->AdvEdit4->value().toText(), "13.6851");
+    EXPECT_EQ(p->AdvEdit4->value().toText(), "13.69") << "the line's amount in whole cents";
     key(Qt::Key_Return);
 
     EXPECT_FALSE(p->entryShown());

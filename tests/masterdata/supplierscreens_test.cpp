@@ -133,7 +133,7 @@ TEST_F(SupplierScreens, SupplierAddedInTheEditorShowsInTheListAndThePicker) {
             d.AdvEdit2->setText("  浙江万向钱潮汽车零部件股份有限公司  ");
             d.AdvEdit3->setText("王经理");
             d.AdvEdit4->setText("0571-82832999");
-            d.AdvEdit6->setText("1234.5678");
+            d.AdvEdit6->setText("1234.56");
             d.Button1->click();
         });
         pressKey(f, Qt::Key_F2);
@@ -142,8 +142,8 @@ TEST_F(SupplierScreens, SupplierAddedInTheEditorShowsInTheListAndThePicker) {
     EXPECT_EQ(f.currentCode(), "00001");
     EXPECT_EQ(Sql::scalar(db(), "select Provide_Name from ProvideBasic").toString(),
               "浙江万向钱潮汽车零部件股份有限公司");
-    EXPECT_EQ(stored("Provide_Qcje", "00001"), money("1234.5678"));
-    EXPECT_EQ(stored("Provide_Money", "00001"), money("1234.5678"));
+    EXPECT_EQ(stored("Provide_Qcje", "00001"), money("1234.56"));
+    EXPECT_EQ(stored("Provide_Money", "00001"), money("1234.56"));
 
     // The picker lists it; Enter in the grid hands the whole record back.
     ModalScript script;
@@ -158,7 +158,7 @@ TEST_F(SupplierScreens, SupplierAddedInTheEditorShowsInTheListAndThePicker) {
     EXPECT_EQ(chosen->Provide_Name, "浙江万向钱潮汽车零部件股份有限公司");
     EXPECT_EQ(chosen->Provide_Linkman, "王经理");
     EXPECT_EQ(chosen->Provide_Tel, "0571-82832999");
-    EXPECT_EQ(chosen->Provide_Qcje, money("1234.5678"));
+    EXPECT_EQ(chosen->Provide_Qcje, money("1234.56"));
 }
 
 TEST_F(SupplierScreens, GoingOnAddingKeepsTheEditorOpenAndTheListFollowsEachSave) {
@@ -217,7 +217,7 @@ TEST_F(SupplierScreens, ModifyFormLocksTheOpeningBalanceWhenTheLogicSays) {
     });
     script.then<TF_Set_ProvideAdd>([](TF_Set_ProvideAdd& d) {
         EXPECT_TRUE(d.AdvEdit6->isEnabled());
-        d.AdvEdit6->setText("-300.1234");
+        d.AdvEdit6->setText("-300.12");
         d.Button1->click();
     });
     f.resize(1000, 600);
@@ -234,11 +234,11 @@ TEST_F(SupplierScreens, ModifyFormLocksTheOpeningBalanceWhenTheLogicSays) {
     ASSERT_TRUE(f.ProvideList->locate("Provide_id", "00002"));
     pressKey(f, Qt::Key_F3);
     EXPECT_EQ(f.currentCode(), "00002");
-    EXPECT_EQ(stored("Provide_Qcje", "00002"), money("-300.1234"));
-    EXPECT_EQ(stored("Provide_Money", "00002"), money("-300.1234"));
+    EXPECT_EQ(stored("Provide_Qcje", "00002"), money("-300.12"));
+    EXPECT_EQ(stored("Provide_Money", "00002"), money("-300.12"));
     EXPECT_EQ(Currency::fromVariant(
                   Sql::scalar(db(), "select SF_je from PJ_RK where Provide_id='00002' and Sm='期初建账'")),
-              money("300.1234"));
+              money("300.12"));
 }
 
 TEST_F(SupplierScreens, EachRefusalOfTheEditorFocusesItsControlAndWritesNothing) {

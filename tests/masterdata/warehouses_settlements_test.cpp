@@ -218,9 +218,9 @@ TEST_F(SmallMasterTest, SettlementOpeningBalanceAndDeletionWhileInUse) {
     EXPECT_TRUE(inUse(db(), "现金"));
     EXPECT_FALSE(inUse(db(), "银行"));
 
-    // An unchanged name (blanks aside) changes only the balance.
+    // An unchanged name (blanks aside) changes only the balance, taken in whole cents.
     ASSERT_FALSE(modify(db(), "银行", {" 银行 ", money("20.1234")}));
-    EXPECT_EQ(load(db(), "银行")->S_Money, money("20.1234"));
+    EXPECT_EQ(load(db(), "银行")->S_Money, money("20.12"));
     ASSERT_FALSE(modify(db(), "现金", {"现金", money("77")}));
     EXPECT_EQ(load(db(), "现金")->S_Money, money("10"));
 

@@ -169,18 +169,18 @@ TEST_F(RecordDialogs, SettlementListAddsChangesAndKeepsTheBalanceOfAMethodInUse)
     EXPECT_EQ(d.listedNames(), (QStringList{"工商银行", "库存现金"})) << "in the order of the names";
     EXPECT_EQ(Sql::scalar(db(), "select Settlement from StockChange where id='XS1'").toString(), "库存现金");
 
-    // Otherwise Enter goes on to the amount, typed to four decimals.
+    // Otherwise Enter goes on to the amount, typed to two decimals.
     ASSERT_TRUE(d.SettlementList->locate("Settlement", "工商银行"));
     d.SpeedButton2Click();
     ASSERT_TRUE(d.AdvEdit2->isEnabled());
     QTest::keyClick(d.AdvEdit1, Qt::Key_Return);
     EXPECT_EQ(focusName(), "AdvEdit2");
     EXPECT_EQ(d.AdvEdit2->selectedText(), d.AdvEdit2->text()) << "typing replaces the amount shown";
-    d.AdvEdit2->setText("25000.1234");
+    d.AdvEdit2->setText("25000.12");
     QTest::keyClick(d.AdvEdit2, Qt::Key_Return);
     EXPECT_EQ(Currency::fromVariant(
                   Sql::scalar(db(), "select S_Money from Settlement where Settlement='工商银行'")),
-              money("25000.1234"));
+              money("25000.12"));
     EXPECT_EQ(g->footerText(g->columnOfField("S_Money")), "25100.12");
 
     // Adding: the name is refused empty or taken, focused each time.
@@ -225,13 +225,13 @@ TEST_F(RecordDialogs, TheSettlementPlusAddsOneMethodAndHandsBackItsName) {
         d.AdvEdit1->setText(" 支付宝 ");
         QTest::keyClick(d.AdvEdit1, Qt::Key_Return);
         EXPECT_EQ(focusName(), "AdvEdit2");
-        d.AdvEdit2->setText("88.8888");
+        d.AdvEdit2->setText("88.88");
         QTest::keyClick(d.AdvEdit2, Qt::Key_Return);
     });
     EXPECT_EQ(TF_Set_SettlementAdd::addMethod(set.dm(), messages), "支付宝");
     EXPECT_EQ(
         Currency::fromVariant(Sql::scalar(db(), "select S_Money from Settlement where Settlement='支付宝'")),
-        money("88.8888"));
+        money("88.88"));
 }
 
 // ----------------------------------------------------------------- openers

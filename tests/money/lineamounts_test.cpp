@@ -1,5 +1,5 @@
-// The reports add each line's amount as its document has it, rounded to four
-// decimals, so a month is the sum of its days whatever the lines' fractions.
+// The reports add each line's amount as its document has it, in whole cents,
+// so a month is the sum of its days whatever the lines' fractions.
 
 #include "businessreport.h"
 #include "journal.h"
@@ -9,7 +9,7 @@
 namespace {
 
 // Half a unit at a price with an odd last decimal: 6.17285 per line, which
-// the document rounds to 6.1728; two such lines are 12.3456, not 12.3457.
+// the document rounds to 6.17; two such lines are 12.34, not 12.35.
 const char* const HalfPrice = "12.3457";
 
 } // namespace
@@ -27,7 +27,7 @@ protected:
         ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QStringLiteral("00001"), 0.5, C(HalfPrice),
                           {});
         StockDocument::Document doc = StockDocument::load(db(), h);
-        EXPECT_EQ(doc.totalAmount(), C("6.1728"));
+        EXPECT_EQ(doc.totalAmount(), C("6.17"));
         ScriptedMessages m;
         ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status,
                   StockDocument::PostResult::Status::Posted);
@@ -44,31 +44,31 @@ TEST_F(LineAmountsTest, AMonthIsTheSumOfItsDaysLineByLine) {
 
     for (const auto& period : {std::optional<Period::Range>{}, std::optional(Period::month(2024, 3))}) {
         const ProfitStatement::Amounts a = ProfitStatement::amounts(db(), period);
-        EXPECT_EQ(a[ProfitStatement::LossExpenditure], C("12.3456"));
-        EXPECT_EQ(a[ProfitStatement::GainIncome], C("12.3456"));
+        EXPECT_EQ(a[ProfitStatement::LossExpenditure], C("12.34"));
+        EXPECT_EQ(a[ProfitStatement::GainIncome], C("12.34"));
     }
     Currency detail;
     QSqlQuery q = Sql::exec(
         db(), *ProfitStatement::detailStatement(ProfitStatement::LossExpenditure, Period::month(2024, 3)));
     while (q.next())
         detail += Currency::fromVariant(q.value(QStringLiteral("je")));
-    EXPECT_EQ(detail, C("12.3456"));
+    EXPECT_EQ(detail, C("12.34"));
 
     const Period::Range march =
         BusinessReport::range(BusinessReport::Span::Month, QDate(2024, 3, 1), QDate(2024, 3, 1));
     const auto days = BusinessReport::rows(db(), BusinessReport::Span::Day, march, {});
     ASSERT_EQ(days.size(), 2u);
     for (const BusinessReport::Row& r : days) {
-        EXPECT_EQ(r.loss, C("-6.1728")) << r.rq.toStdString();
-        EXPECT_EQ(r.gain, C("6.1728")) << r.rq.toStdString();
-        EXPECT_EQ(r.issued, C("6.1728")) << r.rq.toStdString();
+        EXPECT_EQ(r.loss, C("-6.17")) << r.rq.toStdString();
+        EXPECT_EQ(r.gain, C("6.17")) << r.rq.toStdString();
+        EXPECT_EQ(r.issued, C("6.17")) << r.rq.toStdString();
     }
     const auto month = BusinessReport::rows(db(), BusinessReport::Span::Month, march, {});
     ASSERT_EQ(month.size(), 1u);
-    EXPECT_EQ(month[0].loss, C("-12.3456"));
-    EXPECT_EQ(month[0].gain, C("12.3456"));
-    EXPECT_EQ(month[0].issued, C("12.3456"));
-    EXPECT_EQ(month[0].received, C("12.3456"));
+    EXPECT_EQ(month[0].loss, C("-12.34"));
+    EXPECT_EQ(month[0].gain, C("12.34"));
+    EXPECT_EQ(month[0].issued, C("12.34"));
+    EXPECT_EQ(month[0].received, C("12.34"));
 }
 
 // The journal's amount of a stock document is the document's own total, in
@@ -87,7 +87,7 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
         ScratchLines::add(db(), h.linesKey, ctx().OperatorName, QString::fromLatin1(part), 0.5, C(HalfPrice),
                           {});
     StockDocument::Document doc = StockDocument::load(db(), h);
-    ASSERT_EQ(doc.totalAmount(), C("12.3456"));
+    ASSERT_EQ(doc.totalAmount(), C("12.34"));
     ScriptedMessages m;
     ASSERT_EQ(StockDocument::post(dm(), doc, m, QTime(9, 0, 0)).status,
               StockDocument::PostResult::Status::Posted);
@@ -98,7 +98,7 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     int rows = 0;
     while (q.next()) {
         ++rows;
-        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("je"))), C("12.3456"))
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("je"))), C("12.34"))
             << q.value(1).toString().toStdString();
         EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("ys"))), C("0"));
     }
@@ -109,7 +109,7 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     rows = 0;
     while (q.next()) {
         ++rows;
-        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("je"))), C("12.3456"));
+        EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("je"))), C("12.34"));
     }
     EXPECT_EQ(rows, 2);
 }

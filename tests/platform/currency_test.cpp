@@ -78,6 +78,63 @@ TEST(Currency, ArithmeticRoundsToFourDecimalsTiesToEven) {
     EXPECT_EQ(C("1.225").roundedTo(2), C("1.22"));
 }
 
+// Money that changes hands is whole cents: a line's amount is rounded once,
+// from the exact product, to the cent (a tie to the even cent).
+TEST(Currency, LineAmountsAreWholeCentsOfTheExactProduct) {
+    struct Case {
+        const char* price;
+        double qty;
+        const char* amount;
+    } cases[] = {
+        {"10.1234", 3, "30.37"},  // 30.3702
+        {"10.12345", 3, "30.37"}, // the price keeps four decimals: 10.1234
+        {"12.3457", 0.5, "6.17"}, // 6.17285
+        {"0.0101", 0.5, "0.01"},  // 0.00505: once from the product, not 0.0050 then 0.00
+        {"10.125", 1, "10.12"},   // a tie to the even cent
+        {"10.135", 1, "10.14"},
+        {"-10.125", 1, "-10.12"},
+        {"10.125", -1, "-10.12"},
+        {"3.3333", 3, "10"}, // 9.9999
+        {"0.0049", 1, "0"},
+        {"199.9999", 1.25, "250"}, // 249.999875
+        {"123456.7891", 1234.5, "152407406.14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " x " + std::to_string(c.qty));
+        EXPECT_EQ(Currency::lineAmount(C(c.price), c.qty), C(c.amount));
+        EXPECT_EQ(Currency::lineAmount(C(c.price), c.qty).raw() % 100, 0);
+    }
+    EXPECT_EQ(C("500.12345").toCents(), C("500.12"));
+    EXPECT_EQ(C("12.34567").toCents(), C("12.35"));
+    EXPECT_EQ(C("1000.12345").toCents(), C("1000.12"));
+    EXPECT_EQ(C("0.005").toCents(), C("0"));
+    EXPECT_EQ(C("0.015").toCents(), C("0.02"));
+    EXPECT_EQ(C("-0.015").toCents(), C("-0.02"));
+}
+
+// Every error of the money type is in Chinese: a screen may show its text.
+TEST(Currency, RangeErrorsSayWhatTheyAreInChinese) {
+    const auto text = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(Currency::rangeText(), QStringLiteral("金额超出范围！"));
+    const Currency big = C("9999999");
+    EXPECT_EQ(text([&] { (void)Currency::lineAmount(big, 99999999); }), QStringLiteral("金额超出范围！"));
+    EXPECT_EQ(text([&] { (void)(big * 99999999.0); }), QStringLiteral("金额超出范围！"));
+    EXPECT_EQ(text([&] { (void)(big * 1e30); }), QStringLiteral("金额超出范围！"));
+    EXPECT_EQ(text([&] { (void)Currency::fromDouble(1e300); }), QStringLiteral("金额超出范围！"));
+    EXPECT_EQ(text([&] { (void)(C("1") / 0.0); }), QStringLiteral("除数不能为零！"));
+    EXPECT_EQ(text([&] { (void)Currency::fromVariant(QStringLiteral("abc")); }),
+              QStringLiteral("不是有效的金额：abc"));
+    EXPECT_FALSE(moneyInRange([&] { (void)Currency::lineAmount(big, 99999999); }));
+    EXPECT_TRUE(moneyInRange([&] { (void)Currency::lineAmount(big, 9999999); }));
+}
+
 TEST(Currency, ComparesExactly) {
     EXPECT_EQ(C("0.1") + C("0.2"), C("0.3"));
     EXPECT_LT(C("-0.0001"), C("0"));

@@ -26,7 +26,7 @@ class Form : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* grid = new QGridLayout;
-        price = FormKit::named<MoneyEdit>("AdvEdit1", &dialog);
+        price = FormKit::named<PriceEdit>("AdvEdit1", &dialog);
         quantity = FormKit::named<QuantityEdit>("AdvEdit2", &dialog);
         count = FormKit::named<WholeNumberEdit>("AdvEdit3", &dialog);
         check = FormKit::named<QCheckBox>("CheckBox1", &dialog);
@@ -59,7 +59,7 @@ protected:
     static QWidget* focus() { return QApplication::focusWidget(); }
 
     QDialog dialog;
-    MoneyEdit* price = nullptr;
+    PriceEdit* price = nullptr;
     QuantityEdit* quantity = nullptr;
     WholeNumberEdit* count = nullptr;
     QCheckBox* check = nullptr;
@@ -138,7 +138,7 @@ TEST_F(Form, AKeystrokeAFieldCannotTakeStaysVisibleAndChangesNoValue) {
 }
 
 TEST_F(Form, ChangingTheRulesKeepsTheExactValue) {
-    MoneyEdit edit;
+    PriceEdit edit;
     edit.setValue(*Currency::parse("1.0209"));
     edit.setAllowNegative(false);
     EXPECT_EQ(edit.value(), *Currency::parse("1.0209"));
@@ -153,6 +153,23 @@ TEST_F(Form, ChangingTheRulesKeepsTheExactValue) {
     edit.setAllowNegative(false);
     EXPECT_EQ(edit.problem(), NumberEntry::Problem::Negative);
     EXPECT_TRUE(edit.toolTip().startsWith("不能为负数。"));
+}
+
+// An amount box takes at most two decimals: a third is refused with its
+// reason, and the value stays the last one the box could take.
+TEST_F(Form, AnAmountBoxTakesAtMostTwoDecimals) {
+    auto* paid = FormKit::named<AmountEdit>("AdvEdit9", &dialog);
+    paid->setFieldName(QStringLiteral("实付金额"));
+    paid->show();
+    type(paid, "12.34");
+    EXPECT_EQ(paid->value(), *Currency::parse("12.34"));
+    type(paid, "12.345");
+    EXPECT_EQ(paid->problem(), NumberEntry::Problem::TooManyDecimals);
+    EXPECT_EQ(paid->refusal(), "实付金额小数位数太多，请重新输入！");
+    EXPECT_EQ(paid->value(), *Currency::parse("12.34"));
+    type(price, "12.345");
+    EXPECT_FALSE(price->hasProblem()) << "a price takes four decimals";
+    EXPECT_EQ(price->value(), *Currency::parse("12.345"));
 }
 
 TEST_F(Form, QuantitiesKeepTheirDecimals) {

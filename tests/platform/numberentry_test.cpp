@@ -13,6 +13,7 @@ std::string outcome(const QString& text, Kind kind, bool allowNegative = false) 
     if (!r.ok()) return "refused: " + NumberEntry::problemText(r.problem).toStdString();
     switch (kind) {
     case Kind::Money:
+    case Kind::Amount:
         return r.money.toText().toStdString();
     case Kind::Quantity:
         return NumberEntry::quantityText(r.quantity).toStdString();
@@ -72,6 +73,36 @@ TEST(NumberEntry, EachKindKeepsWhatWasMeantOrRefusesWithItsReason) {
         EXPECT_EQ(outcome(typed, Kind::Quantity), c.quantity) << "quantity " << c.typed;
         EXPECT_EQ(outcome(typed, Kind::Whole), c.whole) << "whole " << c.typed;
     }
+}
+
+// An amount of money takes at most two decimals: more are refused, never
+// rounded away, and a price (Kind::Money) keeps four.
+TEST(NumberEntry, AmountsTakeAtMostTwoDecimals) {
+    const std::string decimals = "refused: 小数位数太多";
+    struct Case {
+        const char* typed;
+        std::string amount, price;
+    } cases[] = {
+        {"99.99999", decimals, "100"},
+        {"12.345", decimals, "12.345"},
+        {"12.34", "12.34", "12.34"},
+        {"12.3", "12.3", "12.3"},
+        {"12.340", "12.34", "12.34"}, // trailing zeros are no decimals
+        {"0.001", decimals, "0.001"},
+        {"1.0209", decimals, "1.0209"},
+        {"abc", "refused: 不是有效的数字", "refused: 不是有效的数字"},
+        {"12.5x", "refused: 不是有效的数字", "refused: 不是有效的数字"},
+        {"1234567890123.45", "1234567890123.45", "1234567890123.45"},
+        {"12345678901234", "refused: 整数位数太多", "refused: 整数位数太多"},
+        {"-5", "refused: 不能为负数", "refused: 不能为负数"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(outcome(typed, Kind::Amount), c.amount) << "amount " << c.typed;
+        EXPECT_EQ(outcome(typed, Kind::Money), c.price) << "price " << c.typed;
+    }
+    EXPECT_EQ(NumberEntry::hint({Kind::Amount, true}), "请输入金额，如 12.50，最多13位整数、2位小数");
+    EXPECT_EQ(NumberEntry::refusal("实付", Problem::TooManyDecimals), "实付小数位数太多，请重新输入！");
 }
 
 TEST(NumberEntry, NegativesPassWhereAllowed) {

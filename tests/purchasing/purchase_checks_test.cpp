@@ -97,10 +97,10 @@ TEST_F(PurchaseTest, AmountsFollowTheLines) {
     doc.header.discount = C("3");
     EXPECT_EQ(doc.debt(), C("2"));
 
-    line(h, QStringLiteral("00002"), 0.333, "3.33"); // 1.10889 rounds to 1.1089
+    line(h, QStringLiteral("00002"), 0.333, "3.33"); // 1.10889: the line owes 1.11
     doc = document(h, C("20"), C("3"));
-    EXPECT_EQ(doc.payable(), C("26.1089"));
-    EXPECT_EQ(doc.debt(), C("3.1089"));
+    EXPECT_EQ(doc.payable(), C("26.11"));
+    EXPECT_EQ(doc.debt(), C("3.11"));
     EXPECT_EQ(doc.totalQuantity(), 2.333);
 }
 

@@ -198,31 +198,31 @@ TEST_F(PurchaseScreens, PurchasePostedThroughTheFormMovesStockAndBalanceAndStart
     addLine(*f, "00001", 2, "12.5");
     addLine(*f, "00002", 3, "4.3333");
     completeHeader(*f);
-    // 应付 follows the lines to the ten-thousandth; 实付 follows 应付.
-    EXPECT_EQ(f->due(), C("37.9999"));
-    EXPECT_EQ(f->paid(), C("37.9999"));
+    // 应付 adds the lines' amounts, each in whole cents (12.9999 is 13.00); 实付 follows 应付.
+    EXPECT_EQ(f->due(), C("38"));
+    EXPECT_EQ(f->paid(), C("38"));
     EXPECT_EQ(f->AdvEdit8->text(), "38.00");
     f->AdvEdit9->setValue(C("30"));
     f->AdvEdit10->setValue(C("2"));
-    EXPECT_EQ(f->debt(), C("5.9999"));
+    EXPECT_EQ(f->debt(), C("6"));
 
     ModalScript script;
     script.then([](QDialog& d) {
         auto& hint = dynamic_cast<TF_Hint&>(d);
-        EXPECT_EQ(hint.AdvEdit1->value(), C("37.9999"));
+        EXPECT_EQ(hint.AdvEdit1->value(), C("38"));
         EXPECT_EQ(hint.AdvEdit2->value(), C("30"));
         EXPECT_EQ(hint.AdvEdit3->value(), C("2"));
-        EXPECT_EQ(hint.AdvEdit4->value(), C("5.9999"));
+        EXPECT_EQ(hint.AdvEdit4->value(), C("6"));
         hint.RadioButton2->setChecked(true);
         hint.Button1->click();
     });
     f->Save();
     EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
 
-    EXPECT_EQ(scalar("select YF_je from PJ_RK where id=:v0", {first}).toString(), "37.9999");
+    EXPECT_EQ(scalar("select YF_je from PJ_RK where id=:v0", {first}).toString(), "38");
     EXPECT_EQ(stockQty("00001"), 2);
     EXPECT_EQ(stockCost("00002"), C("4.3333"));
-    EXPECT_EQ(supplierBalance(), C("5.9999"));
+    EXPECT_EQ(supplierBalance(), C("6"));
     EXPECT_TRUE(LedgerInvariants::hold(db()));
     // The next sheet: a fresh number, no lines, the default supplier, 优惠 0;
     // warehouse, handler and settlement method stay.
@@ -232,7 +232,7 @@ TEST_F(PurchaseScreens, PurchasePostedThroughTheFormMovesStockAndBalanceAndStart
     EXPECT_EQ(f->discount(), Currency());
     EXPECT_EQ(f->AdvComboBox1->currentText(), "总库");
     EXPECT_EQ(f->Label4->text(), "我方欠款：");
-    EXPECT_EQ(f->AdvEdit4->value(), C("5.9999"));
+    EXPECT_EQ(f->AdvEdit4->value(), C("6"));
 }
 
 TEST_F(PurchaseScreens, PostingFailureKeepsTheFormAsItWas) {
@@ -402,11 +402,11 @@ TEST_F(PurchaseScreens, NegativeAmountsAreRefusedWhereverTheyAreTyped) {
     EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {line}).toString(), "12.5");
     f->AdvEdit13->setText("12.3456");
     f->AdvEdit14->setText("3");
-    EXPECT_EQ(f->AdvEdit15->value(), C("37.0368"));
+    EXPECT_EQ(f->AdvEdit15->value(), C("37.04")) << "a line's amount is whole cents";
     f->PanelOk();
     EXPECT_FALSE(f->Panel3->isVisible());
     EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {line}).toString(), "12.3456");
-    EXPECT_EQ(f->due(), C("37.0368"));
+    EXPECT_EQ(f->due(), C("37.04"));
 
     // The paid amount: the save stops before the prompt.
     messages.log.clear();
@@ -474,6 +474,37 @@ TEST_F(PurchaseScreens, QuantitiesAreCheckedWhereTheyAreTyped) {
         EXPECT_EQ(scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(), 2);
         f->PanelCancel();
     }
+}
+
+// A price or quantity that takes a line beyond the money range (9,999,999 ×
+// 99,999,999) is refused where it is typed, in Chinese, and the line stays.
+TEST_F(PurchaseScreens, AnAmountBeyondTheMoneyRangeIsRefusedWhereItIsTyped) {
+    auto f = form();
+    activate(f.get());
+    addLine(*f, "00001", 1, "9999999");
+    const qint64 line = f->DBGridEh1->keyAt(0).toLongLong();
+    ASSERT_TRUE(f->DBGridEh1->setCurrentCell(line, "sl"));
+    typeInto(f->DBGridEh1, "99999999");
+    EXPECT_EQ(lastText(), "金额超出范围！");
+    EXPECT_EQ(scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(), 1);
+
+    addLine(*f, "00002", 99999999, "1");
+    const qint64 second = f->DBGridEh1->keyAt(1).toLongLong();
+    ASSERT_TRUE(f->DBGridEh1->setCurrentCell(second, "dj"));
+    typeInto(f->DBGridEh1, "9999999");
+    EXPECT_EQ(lastText(), "金额超出范围！");
+    EXPECT_EQ(scalar("select dj from T_Table where Auto_ID=:v0", {second}).toDouble(), 1);
+
+    ASSERT_TRUE(f->DBGridEh1->setCurrentCell(line, "dj"));
+    f->EditLine();
+    ASSERT_TRUE(f->Panel3->isVisible());
+    f->AdvEdit14->setText("99999999");
+    f->PanelOk();
+    EXPECT_EQ(lastText(), "金额超出范围！");
+    EXPECT_EQ(scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(), 1);
+    EXPECT_EQ(f->due(), C("109999998")) << "the totals stand as they were";
+    for (const auto& entry : messages.log)
+        EXPECT_FALSE(entry.text.contains("range")) << entry.text.toStdString();
 }
 
 TEST_F(PurchaseScreens, RightsLockThePriceTheDateAndPosting) {

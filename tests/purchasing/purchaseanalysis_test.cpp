@@ -134,7 +134,7 @@ TEST_F(PurchaseAnalysisTest, SummariesPerPartClassAndSupplierNetReturns) {
     EXPECT_EQ(text(parts[1], "spid"), "00002");
     EXPECT_EQ(qty(parts[1], "zsl"), 4);
     EXPECT_EQ(money(parts[1], "dj"), C("3.3333"));
-    EXPECT_EQ(money(parts[1], "zje"), C("13.3332"));
+    EXPECT_EQ(money(parts[1], "zje"), C("13.33"));
 
     const auto classes = rows(PA::byClass(f));
     ASSERT_EQ(classes.size(), 2u); // 丰田 holds no part of its own
@@ -147,18 +147,18 @@ TEST_F(PurchaseAnalysisTest, SummariesPerPartClassAndSupplierNetReturns) {
     EXPECT_EQ(qty(classes[0], "zsl"), 10);
     EXPECT_EQ(money(classes[0], "zje"), C("126"));
     EXPECT_EQ(text(classes[1], "splx"), "本田");
-    EXPECT_EQ(money(classes[1], "zje"), C("13.3332"));
+    EXPECT_EQ(money(classes[1], "zje"), C("13.33"));
 
     const auto suppliers = rows(PA::bySupplier(f));
     ASSERT_EQ(suppliers.size(), 2u);
     EXPECT_EQ(text(suppliers[0], "ghsid"), "00001");
     EXPECT_EQ(text(suppliers[0], "ghsmc"), "华通汽配");
     EXPECT_EQ(qty(suppliers[0], "jhsl"), 14);
-    EXPECT_EQ(money(suppliers[0], "jhje"), C("138.3332"));
+    EXPECT_EQ(money(suppliers[0], "jhje"), C("138.33"));
     EXPECT_EQ(qty(suppliers[0], "thsl"), 2);
     EXPECT_EQ(money(suppliers[0], "thje"), C("25"));
     EXPECT_EQ(qty(suppliers[0], "zsl"), 12);
-    EXPECT_EQ(money(suppliers[0], "zje"), C("113.3332"));
+    EXPECT_EQ(money(suppliers[0], "zje"), C("113.33"));
     EXPECT_EQ(text(suppliers[1], "ghsmc"), "远大配件");
     EXPECT_EQ(qty(suppliers[1], "zsl"), 7);
     EXPECT_EQ(money(suppliers[1], "zje"), C("37"));
@@ -222,7 +222,7 @@ TEST_F(PurchaseAnalysisTest, EachFilterNarrowsTheSummaries) {
     EXPECT_EQ(qty(returned[0], "thsl"), 1);
     EXPECT_EQ(qty(returned[0], "zsl"), -1);
     EXPECT_EQ(money(returned[0], "dj"), C("3.3333"));
-    EXPECT_EQ(money(returned[0], "zje"), C("-3.3333"));
+    EXPECT_EQ(money(returned[0], "zje"), C("-3.33"));
 }
 
 // The lines behind a summary row: signed, under the row's key and the
@@ -402,7 +402,7 @@ TEST_F(MonthlyPurchaseTest, MonthPivotOfAYear) {
     }
     EXPECT_EQ(qty(brake, "zsl"), 8);
     EXPECT_EQ(money(brake, "zje"), C("86"));
-    EXPECT_EQ(money(rs[1], "je2"), C("16.6665"));
+    EXPECT_EQ(money(rs[1], "je2"), C("16.67")); // 16.6665 in whole cents
 
     // With a supplier the opening stock drops out.
     f.supplier = QStringLiteral("华通汽配");
@@ -432,7 +432,7 @@ TEST_F(PurchaseAnalysisTest, ChartPointsFollowTheSummaryOrder) {
                                                  QStringLiteral("zje"), PA::kChartBars);
     EXPECT_EQ(bars.labels, (QStringList{"华通汽配", "远大配件"}));
     ASSERT_EQ(bars.values.size(), 2);
-    EXPECT_NEAR(bars.values[0], 113.3332, 1e-9);
+    EXPECT_NEAR(bars.values[0], 113.33, 1e-9);
     EXPECT_NEAR(bars.values[1], 37, 1e-9);
     EXPECT_EQ(PA::chartPoints(db(), PA::bySupplier(march()), QStringLiteral("ghsmc"), QStringLiteral("zje"), 1)
                   .values.size(),

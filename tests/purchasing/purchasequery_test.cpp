@@ -163,15 +163,15 @@ TEST_F(PurchaseQueryTest, TotalsAgreeWithThePostedDocuments) {
     // Newest first; the return's amounts are negative.
     EXPECT_EQ(docs[0].at("id").toString(), purchase2);
     EXPECT_EQ(docs[1].at("id").toString(), return1);
-    EXPECT_EQ(sum(docs, "YF_je"), C("138.3332") - C("25") + C("37"));
-    EXPECT_EQ(sum(docs, "SF_je"), C("138.3332") - C("25") + C("20"));
+    EXPECT_EQ(sum(docs, "YF_je"), C("138.33") - C("25") + C("37"));
+    EXPECT_EQ(sum(docs, "SF_je"), C("138.33") - C("25") + C("20"));
     EXPECT_EQ(sum(docs, "qk"), C("17"));
     const Currency stored =
         Currency::fromVariant(scalar("select sum(YF_je) from PJ_RK where dj_zt in (1,2)"));
     EXPECT_EQ(sum(docs, "YF_je"), stored);
 
     const auto lines = rows(PurchaseQuery::movements(march()));
-    EXPECT_EQ(sum(lines, "zje"), C("150.3332"));
+    EXPECT_EQ(sum(lines, "zje"), C("150.33"));
 
     // A return lowers the part's quantity and amount, but its price weighs
     // with its magnitude in the average price.
@@ -202,7 +202,7 @@ TEST_F(PurchaseQueryTest, ModelsThatShareANameMakeOneRow) {
     ASSERT_EQ(models.size(), 2u);
     const Row* honda = find(models, "splx", "本田");
     ASSERT_NE(honda, nullptr);
-    EXPECT_EQ(Currency::fromVariant(honda->at("zje")), C("13.3332") + C("11"));
+    EXPECT_EQ(Currency::fromVariant(honda->at("zje")), C("13.33") + C("11"));
 }
 
 TEST_F(PurchaseQueryTest, DocumentLinesShowMagnitudes) {
@@ -253,7 +253,7 @@ TEST_F(PurchaseQueryTest, PayablesTotalsPerSupplierFollowThePeriodUnlessAllAccou
     f.first = f.last = QDate(2024, 3, 5);
     auto totals = rows(Payables::supplierTotals(f));
     ASSERT_EQ(totals.size(), 1u);
-    EXPECT_EQ(Currency::fromVariant(totals[0].at("YF")), C("138.3332"));
+    EXPECT_EQ(Currency::fromVariant(totals[0].at("YF")), C("138.33"));
     EXPECT_EQ(Currency::fromVariant(totals[0].at("qk")), C("0"));
 
     f.allAccounts = true;

@@ -55,8 +55,8 @@ protected:
         exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Tel,Provide_Money) "
              "values('00001','杭州市西湖区华通汽车配件有限责任公司第二经营部','0571-1234',500.25)");
         exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt) values"
-             "('RK2024030101-0001','2024-03-01 09:00:00','00001','x',200.1234,0,0,0,1),"
-             "('RK2024030201-0001','2024-03-02 09:00:00','00001','x',300.1266,0,0,0,1)");
+             "('RK2024030101-0001','2024-03-01 09:00:00','00001','x',200.12,0,0,0,1),"
+             "('RK2024030201-0001','2024-03-02 09:00:00','00001','x',300.13,0,0,0,1)");
         exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
              "values('00001','张三',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',0)");
@@ -81,18 +81,18 @@ TEST_F(SettlementScreenTest, TicksTypedAmountsAndSaves) {
     ASSERT_EQ(form.DBGridEh1->model()->rowCount(), 2);
 
     typeAmount(form.AdvEdit8, "250.5");
-    typeAmount(form.AdvEdit9, "10.0001");
+    typeAmount(form.AdvEdit9, "10.01");
     clickTick(form.DBGridEh1, 0);
     EXPECT_EQ(form.Label1->text(), "共选择了1个单据");
     EXPECT_EQ(form.Label2->text(), "200.12元");
-    EXPECT_EQ(form.allocation().documents()[0].cashAllocated(), M("190.1233"));
+    EXPECT_EQ(form.allocation().documents()[0].cashAllocated(), M("190.11"));
     clickTick(form.DBGridEh1, 1);
-    EXPECT_EQ(form.allocation().documents()[1].cashAllocated(), M("60.3767"));
+    EXPECT_EQ(form.allocation().documents()[1].cashAllocated(), M("60.39"));
     // A new amount is spread again over the ticked documents.
     typeAmount(form.AdvEdit8, "100");
     EXPECT_EQ(form.allocation().documents()[0].cashAllocated(), M("100"));
     EXPECT_TRUE(form.allocation().documents()[1].cashAllocated().isZero());
-    EXPECT_EQ(form.DBGridEh1->displayText(0, 7), "90.12");
+    EXPECT_EQ(form.DBGridEh1->displayText(0, 7), "90.11");
 
     // Refused without a method, then saved.
     messages.log.clear();
@@ -106,8 +106,8 @@ TEST_F(SettlementScreenTest, TicksTypedAmountsAndSaves) {
     form.Button2Click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(money("select SF_je from PJ_RK where id='RK2024030101-0001'"), M("100"));
-    EXPECT_EQ(money("select YH_je from PJ_RK where id='RK2024030101-0001'"), M("10.0001"));
-    EXPECT_EQ(money("select Provide_Money from ProvideBasic"), M("390.2499"));
+    EXPECT_EQ(money("select YH_je from PJ_RK where id='RK2024030101-0001'"), M("10.01"));
+    EXPECT_EQ(money("select Provide_Money from ProvideBasic"), M("390.24"));
     EXPECT_EQ(Sql::scalar(set.db(), "select Provide_Name from PJ_RK where dj_zt=3").toString(),
               "杭州市西湖区华通汽车配件有限责任公司第二经营部");
     EXPECT_TRUE(LedgerInvariants::hold(set.db()));

@@ -67,10 +67,10 @@ protected:
              {M(due).toVariant()});
     }
 
-    // Three open purchases, oldest first: 100.1234, 200, 300.5.
+    // Three open purchases, oldest first: 100.12, 200, 300.5.
     void threePurchases() {
         supplier();
-        purchase("RK2024030101-0001", "2024-03-01 09:00:00", "100.1234");
+        purchase("RK2024030101-0001", "2024-03-01 09:00:00", "100.12");
         purchase("RK2024030201-0001", "2024-03-02 09:00:00", "250", "50");
         purchase("RK2024030301-0001", "2024-03-03 09:00:00", "300.5");
         // Neither a return nor a supplier's opening row is ever offered.
@@ -128,9 +128,9 @@ TEST_F(SettlementTest, PaymentWithDiscountOverThreePurchases) {
         const char* restDiscount;
     };
     const Case cases[] = {
-        {"partial", "150.5", "30", {"30", "0", "0"}, {"70.1234", "80.3766", "0"}, 2, "0", "0"},
-        {"exact", "580.6234", "20", {"20", "0", "0"}, {"80.1234", "200", "300.5"}, 3, "0", "0"},
-        {"surplus", "600", "20.0001", {"20.0001", "0", "0"}, {"80.1233", "200", "300.5"}, 4, "19.3767", "0"},
+        {"partial", "150.5", "30", {"30", "0", "0"}, {"70.12", "80.38", "0"}, 2, "0", "0"},
+        {"exact", "580.62", "20", {"20", "0", "0"}, {"80.12", "200", "300.5"}, 3, "0", "0"},
+        {"surplus", "600", "20.01", {"20.01", "0", "0"}, {"80.11", "200", "300.5"}, 4, "19.39", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,14 +194,14 @@ TEST_F(SettlementTest, DiscountLargerThanTheOpenAmountGoesOnToTheNextAndLeavesTh
     threePurchases();
     Allocation a = allocation(Side::Supplier, "0", "150");
     a.tick(0, true);
-    EXPECT_EQ(a.documents()[0].discountAllocated(), M("100.1234"));
+    EXPECT_EQ(a.documents()[0].discountAllocated(), M("100.12"));
     EXPECT_EQ(a.documents()[0].cashAllocated(), Currency());
-    EXPECT_EQ(a.restDiscount(), M("49.8766"));
+    EXPECT_EQ(a.restDiscount(), M("49.88"));
 
     const PostResult r = post(input(Side::Supplier), a);
     ASSERT_EQ(r.status, PostResult::Status::Posted) << r.error.toStdString();
-    EXPECT_EQ(money("select YH_je from PJ_RK where id=:v0", {r.number}), M("49.8766"));
-    EXPECT_EQ(money("select Yh_je from GhsFk where FkTo_ID=:v0", {r.number}), M("49.8766"));
+    EXPECT_EQ(money("select YH_je from PJ_RK where id=:v0", {r.number}), M("49.88"));
+    EXPECT_EQ(money("select Yh_je from GhsFk where FkTo_ID=:v0", {r.number}), M("49.88"));
     EXPECT_EQ(money("select Fk_je from GhsFk where FkTo_ID=:v0", {r.number}), Currency());
     EXPECT_TRUE(openDocuments(db(), Side::Supplier, "00001")[0].id == "RK2024030201-0001");
     EXPECT_TRUE(LedgerInvariants::hold(db()));
@@ -219,20 +219,20 @@ TEST_F(SettlementTest, DiscountLargerThanTheOpenAmountGoesOnToTheNextAndLeavesTh
 TEST_F(SettlementTest, UnallocatedRestIsAPrepaymentShownAsNegativeOpenAmount) {
     supplier();
     purchase("RK2024030101-0001", "2024-03-01 09:00:00", "100");
-    Allocation a = allocation(Side::Supplier, "300.2525", "0");
+    Allocation a = allocation(Side::Supplier, "300.25", "0");
     const PostResult r = post(input(Side::Supplier), a);
     ASSERT_EQ(r.status, PostResult::Status::Posted);
-    EXPECT_EQ(money("select YF_je-SF_je-YH_je-YFK_JE from PJ_RK where id=:v0", {r.number}), -M("300.2525"));
+    EXPECT_EQ(money("select YF_je-SF_je-YH_je-YFK_JE from PJ_RK where id=:v0", {r.number}), -M("300.25"));
     EXPECT_EQ(scalar("select Sm from PJ_RK where id=:v0", {r.number}).toString(),
               "付款:[现金]付款给[华通汽配]300.25元.分配给：");
     EXPECT_EQ(count("select count(*) from GhsFk where Fk_ID=:v0 and FkTo_ID=:v0", {r.number}), 1);
-    EXPECT_EQ(money("select Provide_Money from ProvideBasic"), -M("200.2525"));
+    EXPECT_EQ(money("select Provide_Money from ProvideBasic"), -M("200.25"));
     // The purchase stays open; the summary shows the advance.
     EXPECT_EQ(openDocuments(db(), Side::Supplier, "00001").size(), 1u);
     const PartnerSummary s = loadPartner(db(), Side::Supplier, "00001");
     EXPECT_EQ(s.name, "华通汽配");
     EXPECT_EQ(s.balanceCaption(Side::Supplier), "我方预付：");
-    EXPECT_EQ(s.balanceShown(), M("200.2525"));
+    EXPECT_EQ(s.balanceShown(), M("200.25"));
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
@@ -284,19 +284,19 @@ TEST_F(SettlementTest, CustomerReceiptOverTwoSalesInTickOrder) {
 
 TEST_F(SettlementTest, UntickAndNewAmountsGiveBackExactly) {
     threePurchases();
-    Allocation a = allocation(Side::Supplier, "250", "30.0001");
+    Allocation a = allocation(Side::Supplier, "250", "30.01");
     a.tickAll(true);
-    EXPECT_EQ(a.documents()[0].cashAllocated(), M("70.1233"));
-    EXPECT_EQ(a.documents()[1].cashAllocated(), M("179.8767"));
+    EXPECT_EQ(a.documents()[0].cashAllocated(), M("70.11"));
+    EXPECT_EQ(a.documents()[1].cashAllocated(), M("179.89"));
     EXPECT_FALSE(a.documents()[2].receivesSomething());
 
     a.tick(0, false); // gives back exactly what it took
-    EXPECT_EQ(a.restCash(), M("70.1233"));
-    EXPECT_EQ(a.restDiscount(), M("30.0001"));
+    EXPECT_EQ(a.restCash(), M("70.11"));
+    EXPECT_EQ(a.restDiscount(), M("30.01"));
     EXPECT_EQ(a.countText(), "共选择了2个单据");
 
     a.setCash(M("100")); // the cash again over the ticked documents; the discount left follows
-    EXPECT_EQ(a.documents()[1].discountAllocated(), M("30.0001"));
+    EXPECT_EQ(a.documents()[1].discountAllocated(), M("30.01"));
     EXPECT_EQ(a.documents()[1].cashAllocated(), M("100"));
     EXPECT_FALSE(a.documents()[2].receivesSomething());
     a.tick(0, true); // nothing left: counted, nothing given
@@ -307,7 +307,7 @@ TEST_F(SettlementTest, UntickAndNewAmountsGiveBackExactly) {
     EXPECT_EQ(a.countText(), "共选择了0个单据");
     EXPECT_EQ(a.debtText(), "0.00元");
     EXPECT_EQ(a.restCash(), M("100"));
-    EXPECT_EQ(a.restDiscount(), M("30.0001"));
+    EXPECT_EQ(a.restDiscount(), M("30.01"));
 
     // A negative cash amount raises what the first ticked document owes.
     a.setCash(M("-20"));

@@ -50,7 +50,7 @@ protected:
 } // namespace
 
 // Every row carries the header; the part rows carry the totals, the labour
-// rows leave them empty; prices, quantities and amounts are stored as entered.
+// rows leave them empty; prices and quantities are stored as entered, amounts in whole cents.
 TEST_F(EstimateTest, StoresOneRowPerLineWithTheHeaderOnEveryRowAndTotalsOnPartRows) {
     Estimates::EstimateHeader e = estimate();
     EXPECT_EQ(e.number, "GJ2024030530-0001");
@@ -63,7 +63,7 @@ TEST_F(EstimateTest, StoresOneRowPerLineWithTheHeaderOnEveryRowAndTotalsOnPartRo
 
     const Estimates::SaveResult r = Estimates::save(db(), e, QTime(10, 20, 30));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_EQ(r.partsTotal, C("34.535"));
+    EXPECT_EQ(r.partsTotal, C("34.54")); // 37.035 is 37.04, a tie to the even cent
     EXPECT_EQ(r.labourTotal, C("52.5"));
     const QStringList head{e.number,   "2024-03-05 10:20:30", "00002", "鸿运车行", "王经理", "0571-5566",
                            "浙A12345", "大众帕萨特",          e.fault, "12.5",     "先报价", "张三"};
@@ -72,10 +72,10 @@ TEST_F(EstimateTest, StoresOneRowPerLineWithTheHeaderOnEveryRowAndTotalsOnPartRo
              "P_ID,P_Name,P_Unit,dj,sl,zje,Replace_ZT,coalesce(P_bz,''),WX_ZT,coalesce(PJ_je,'empty'),"
              "coalesce(WX_je,'empty') from Quotations order by Auto_ID");
     EXPECT_EQ(rowsStored, (QList<QStringList>{
-                              head + QStringList{"00001", "刹车片", "套", "12.345", "3", "37.035", "1",
-                                                 "前轮", "0", "34.535", "52.5"},
+                              head + QStringList{"00001", "刹车片", "套", "12.345", "3", "37.04", "1", "前轮",
+                                                 "0", "34.54", "52.5"},
                               head + QStringList{"00002", "机油滤清器", "个", "-2.5", "1", "-2.5", "0", "",
-                                                 "0", "34.535", "52.5"},
+                                                 "0", "34.54", "52.5"},
                               head + QStringList{"R01", "换刹车片", "", "35", "1.5", "52.5", "1", "", "1",
                                                  "empty", "empty"},
                           }));

@@ -106,10 +106,10 @@ TEST_F(SalesTest, DateChangeRenumbersTheDocumentAndKeepsItsLines) {
 TEST_F(SalesTest, AmountsFollowTheLines) {
     SalesHeader h = header();
     line(h, QStringLiteral("00001"), 2, "12.50");
-    line(h, QStringLiteral("00002"), 0.333, "3.33"); // 1.10889 rounds to 1.1089
+    line(h, QStringLiteral("00002"), 0.333, "3.33"); // 1.10889: the line owes 1.11
     SalesDocument doc = document(Kind::Sale, h, C("20"), C("3"));
-    EXPECT_EQ(doc.due(), C("26.1089"));
-    EXPECT_EQ(doc.debt(), C("3.1089"));
+    EXPECT_EQ(doc.due(), C("26.11"));
+    EXPECT_EQ(doc.debt(), C("3.11"));
     EXPECT_EQ(doc.totalQuantity(), 2.333);
 }
 
@@ -136,7 +136,7 @@ TEST_F(SalesTest, HeaderChecksComeInTheirOrderWithTheirMessages) {
              {QStringLiteral("请选择付款方式！"), Field::Settlement}},
             {[](SalesDocument& d) { d.header.received = d.due() + C("0.01"); },
              {QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Paid}},
-            {[](SalesDocument& d) { d.header.discount = C("0.0001"); },
+            {[](SalesDocument& d) { d.header.discount = C("0.01"); },
              {QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Paid}},
         };
         // Each check in turn: breaking it and every later one gives its refusal.

@@ -115,10 +115,10 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
     const QString number = form->number();
     addLine(*form, "00001", 2, "50.1234");
     addLine(*form, "00003", 1.5, "10");
-    EXPECT_EQ(form->AdvEdit8->value(), C("115.2468"));
+    EXPECT_EQ(form->AdvEdit8->value(), C("115.25"));
     EXPECT_FALSE(form->AdvComboBox1->isEnabled()); // the warehouse is fixed once lines exist
     form->AdvEdit9->setValue(C("100"));
-    EXPECT_EQ(form->AdvEdit11->value(), C("15.2468"));
+    EXPECT_EQ(form->AdvEdit11->value(), C("15.25"));
     form->CheckBox1->setChecked(true);
     form->DateTimePicker1->setDate(QDate(2031, 1, 31));
 
@@ -127,8 +127,8 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
         auto& hint = dynamic_cast<TF_Hint&>(d);
         // The prompt shows the form's amounts under the sale's captions.
         EXPECT_EQ(hint.Label3->text(), QStringLiteral("本单应收金额："));
-        EXPECT_EQ(hint.AdvEdit1->value(), C("115.2468"));
-        EXPECT_EQ(hint.AdvEdit4->value(), C("15.2468"));
+        EXPECT_EQ(hint.AdvEdit1->value(), C("115.25"));
+        EXPECT_EQ(hint.AdvEdit4->value(), C("15.25"));
         hint.RadioButton2->setChecked(true);
         hint.Button1->click();
     });
@@ -138,10 +138,10 @@ TEST_F(SalesFormTest, ASalePostedThroughTheFormTakesStockRaisesTheBalanceAndPrin
     EXPECT_EQ(rows("select YS_je,SS_je,dj_zt,C_id,W_Name,Personnel_Name,Settlement,HK_Date_Time from PJ_CK "
                    "where id=:v0",
                    {number}),
-              (QList<QStringList>{{"115.2468", "100", "1", "00002", "总库", "张三", "现金", "2031-01-31"}}));
+              (QList<QStringList>{{"115.25", "100", "1", "00002", "总库", "张三", "现金", "2031-01-31"}}));
     EXPECT_EQ(stockQty("00001"), 8.0);
     EXPECT_EQ(stockQty("00003"), 3.5);
-    EXPECT_EQ(customerBalance(), C("15.2468"));
+    EXPECT_EQ(customerBalance(), C("15.25"));
     EXPECT_EQ(rows("select Fk_je,zt,C_id from KhFk where Fk_ID=:v0", {number}),
               (QList<QStringList>{{"100", "1", "00002"}}));
     EXPECT_TRUE(LedgerInvariants::hold(db()));
