@@ -8,7 +8,12 @@
 // every step the books hold, every balance and every amount that changed
 // hands is whole cents, and the stock, the partners' balances and the cash
 // and bank accounts equal a model the test keeps of its own: each posted
-// document's effect, taken away again when it is reversed. The number of steps is
+// document's effect, taken away again when it is reversed. The model also
+// keeps every Stock row's moving-average cost, each sale's, return's and
+// repair order's cost of goods, the profit statement's lines, and each
+// document's received (paid) amount and discount as the receipts and
+// payments share their cash and discount out over the documents ticked,
+// the discount first. The number of steps is
 // PARTSHOP_RANDOM_STEPS (250 unless set); the business is the same at every
 // run unless PARTSHOP_RANDOM_SEED names another seed, or is "random" for a
 // new one.
@@ -26,6 +31,8 @@
 #include "receivables.h"
 #include "suppliers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -59,6 +66,29 @@ struct Effect {
     Currency debt;                                  // added to the partner's balance
     QString account;
     Currency cash; // added to the account
+    // Its share of the profit statement, taken away again with it.
+    Currency salesCost; // its cost of goods: Σ booked cost × Sl (XS_CB)
+    Currency gain;      // overflow lines at their price
+    Currency loss;      // loss lines at their price
+    Currency margin;    // purchase return lines: refund less the cost they left at
+};
+
+// A document header as the model holds it: what is due, what was received
+// (paid) and the discount, signed as stored; a receipt's (payment's) header
+// holds the cash and discount it did not allocate.
+struct ModelDocument {
+    bool customer = false;
+    QString partner;
+    QString stamp; // Date_Time: the list of open documents runs by it, then by number
+    int kind = 0;  // dj_zt
+    Currency due, paid, discount;
+    Currency open() const { return due - paid - discount; }
+};
+
+// What one receipt (payment) gave one document.
+struct Allotment {
+    QString receipt;
+    Currency cash, discount;
 };
 
 } // namespace
@@ -86,6 +116,22 @@ protected:
         EXPECT_FALSE(Customers::add(db(), c, QDateTime(QDate(2023, 12, 31), QTime(9, 0, 0))));
         balance_["S00003"] = opening_["S00003"] = C("1000");
         balance_["C00003"] = opening_["C00003"] = C("-200");
+        openingRow(false, C("1000"));
+        openingRow(true, C("-200"));
+    }
+
+    // The partner's opening row: a balance owed is its amount due, a balance
+    // in advance its amount paid.
+    void openingRow(bool customer, Currency balance) {
+        const QString id = customer ? QStringLiteral("SK20231231090000") : QStringLiteral("FK20231231090000");
+        const bool owes = balance > Currency();
+        document(id, {customer,
+                      QStringLiteral("00003"),
+                      QStringLiteral("2023-12-31 09:00:00"),
+                      3,
+                      owes ? balance : Currency(),
+                      owes ? Currency() : -balance,
+                      {}});
     }
 
     QString partner() { return any<QString>({"00001", "00002", "00003"}); }
@@ -119,7 +165,10 @@ protected:
             s.Provide_Qcje = typed;
             ASSERT_FALSE(Suppliers::modify(db(), s, QDateTime(today(), now())));
         }
-        if (balance_[key] == opening_[key]) balance_[key] = opening_[key] = balance;
+        if (balance_[key] == opening_[key]) {
+            balance_[key] = opening_[key] = balance;
+            openingRow(customer, balance);
+        }
     }
 
     std::mt19937 random{1};
@@ -158,6 +207,52 @@ protected:
         return ScratchLines::read(db(), linesKey);
     }
 
+    // ---- The model's average costs ----
+
+    // The stock on hand of a part in a warehouse while a document's lines are
+    // booked: the model's stock and what the document's earlier lines moved.
+    using Moved = QMap<StockKey, double>;
+    double onHand(const Moved& moved, const StockKey& key) const {
+        return Quantity::add(stock_.value(key), moved.value(key));
+    }
+
+    // One line through the model's stock rows; returns the cost it books. A
+    // purchase or a transfer's receiving line (`receipt`) takes the moving
+    // average (|q| × c + |price × n|) / (|q| + |n|) into a row that exists; a
+    // part without a row gets one at the line price (a transfer's receiving
+    // row at `newRowCost`, the sending warehouse's cost), which the line also
+    // books; every other line books the row's cost and leaves it.
+    Currency move(Moved& moved, const StockKey& key, bool receipt, Currency price, double change,
+                  std::optional<Currency> newRowCost = std::nullopt) {
+        Currency booked = price;
+        const auto row = cost_.find(key);
+        if (row == cost_.end()) {
+            cost_[key] = newRowCost.value_or(price);
+        } else if (receipt) {
+            const double q = std::fabs(onHand(moved, key));
+            const double n = std::fabs(change);
+            const Currency amount = (price * n).abs(); // price × quantity, four decimals
+            booked =
+                Quantity::sumIsZero(q, n) ? Currency() : (row.value() * q + amount) / Quantity::add(q, n);
+            row.value() = booked;
+        } else {
+            booked = row.value();
+        }
+        moved[key] = Quantity::add(moved.value(key), change);
+        return booked;
+    }
+
+    QString stamp() {
+        return today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               now().toString(QStringLiteral("HH:mm:ss"));
+    }
+    static Currency dueOf(const std::vector<ScratchLine>& ls) {
+        Currency due;
+        for (const ScratchLine& l : ls)
+            due += Currency::lineAmount(l.price, l.qty);
+        return due;
+    }
+
     // ---- The postings, each with its effect on the model ----
 
     void purchase(bool isReturn) {
@@ -174,6 +269,7 @@ protected:
         lines(h.linesKey);
         Purchase::PurchaseDocument doc = Purchase::load(db(), h);
         std::tie(doc.header.paid, doc.header.discount) = paidAndDiscount(doc.payable());
+        const Currency paid = doc.header.paid.toCents(), discount = doc.header.discount.toCents();
         ScriptedMessages m;
         const Purchase::PostResult r = Purchase::post(dm(), doc, m, now());
         if (refusedForShortage(r.status == Purchase::PostResult::Status::ShortageRefused, m,
@@ -188,8 +284,15 @@ protected:
                  (doc.payable() - doc.header.paid - doc.header.discount) * double(sign),
                  h.settlement,
                  doc.header.paid * double(-sign)};
-        for (const ScratchLine& l : doc.lines)
-            e.stock.push_back({{l.partId, h.warehouse}, l.qty * sign});
+        Moved moved;
+        for (const ScratchLine& l : doc.lines) {
+            const StockKey key{l.partId, h.warehouse};
+            e.stock.push_back({key, l.qty * sign});
+            const Currency booked = move(moved, key, !isReturn, l.price, l.qty * sign);
+            if (isReturn) e.margin += Currency::lineAmount(l.price, l.qty) - booked * l.qty;
+        }
+        document(r.number, {false, h.supplierId, stamp(), isReturn ? 2 : 1, dueOf(doc.lines) * double(sign),
+                            paid * double(sign), discount * double(sign)});
         book(r.number, e);
     }
 
@@ -208,6 +311,7 @@ protected:
         lines(h.linesKey);
         Sales::SalesDocument doc = Sales::load(db(), kind, h);
         std::tie(doc.header.received, doc.header.discount) = paidAndDiscount(doc.due());
+        const Currency received = doc.header.received.toCents(), discount = doc.header.discount.toCents();
         ScriptedMessages m;
         const Sales::PostResult r = Sales::post(dm(), doc, m, now());
         if (refusedForShortage(r.status == Sales::PostResult::Status::Short, m, Sales::ShortageRefusalText,
@@ -222,8 +326,15 @@ protected:
                  doc.debt() * double(sign),
                  h.settlement,
                  doc.header.received * double(sign)};
-        for (const ScratchLine& l : doc.lines)
-            e.stock.push_back({{l.partId, h.warehouse}, -l.qty * sign});
+        Moved moved;
+        for (const ScratchLine& l : doc.lines) {
+            const StockKey key{l.partId, h.warehouse};
+            e.stock.push_back({key, -l.qty * sign});
+            e.salesCost += move(moved, key, false, l.price, -l.qty * sign) * (l.qty * sign);
+        }
+        const Currency due = dueOf(doc.lines);
+        document(r.number, {true, h.customerId, stamp(), isReturn ? 2 : 1, due * double(sign),
+                            received * double(sign), discount * double(sign)});
         book(r.number, e);
     }
 
@@ -246,8 +357,9 @@ protected:
         estimate.number = fromEstimate ? Estimates::nextNumber(db(), today(), now()) : h.number;
         estimate.linesKey = fromEstimate ? dm().newLinesKey() : h.linesKey;
         lines(estimate.linesKey, true);
-        RepairItems::stage(db(), estimate.linesKey, ctx().OperatorName, QStringLiteral("R01"),
-                           0.5 * (1 + pick(4)), price());
+        const double hours = 0.5 * (1 + pick(4));
+        const Currency charge = price();
+        RepairItems::stage(db(), estimate.linesKey, ctx().OperatorName, QStringLiteral("R01"), hours, charge);
         ASSERT_FALSE(RepairItems::saveStaged(db(), estimate.linesKey));
         if (fromEstimate) {
             estimate.date = today();
@@ -261,6 +373,7 @@ protected:
         }
         Repair::RepairOrder o = Repair::load(db(), h);
         std::tie(o.header.received, o.header.discount) = paidAndDiscount(o.total());
+        const Currency received = o.header.received.toCents(), discount = o.header.discount.toCents();
         ScriptedMessages m;
         const Repair::PostResult r = Repair::post(dm(), o, m, now());
         if (refusedForShortage(r.status == Repair::PostResult::Status::Short, m, Repair::ShortageRefusalText,
@@ -269,8 +382,15 @@ protected:
         ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
         Effect e{Effect::Kind::Repair, h.warehouse,      {}, "C" + h.customerId, o.debt(),
                  h.settlement,         o.header.received};
-        for (const Repair::PartLine& l : o.parts)
-            e.stock.push_back({{l.partId, h.warehouse}, -l.qty});
+        Moved moved;
+        Currency total = Currency::lineAmount(charge, hours) + h.otherCharges.toCents();
+        for (const Repair::PartLine& l : o.parts) {
+            const StockKey key{l.partId, h.warehouse};
+            e.stock.push_back({key, -l.qty});
+            e.salesCost += move(moved, key, false, l.price, -l.qty) * l.qty;
+            total += Currency::lineAmount(l.price, l.qty);
+        }
+        document(r.number, {true, h.customerId, stamp(), 4, total, received, discount});
         book(r.number, e);
     }
 
@@ -302,10 +422,17 @@ protected:
                  {},
                  {},
                  {}};
+        Moved moved;
         for (const ScratchLine& l : ls) {
             const double out = kind == StockDocument::Kind::Overflow ? l.qty : -l.qty;
             e.stock.push_back({{l.partId, h.warehouse}, out});
-            if (kind == StockDocument::Kind::Transfer) e.stock.push_back({{l.partId, h.receiving}, l.qty});
+            const Currency sent = move(moved, {l.partId, h.warehouse}, false, l.price, out);
+            if (kind == StockDocument::Kind::Transfer) {
+                e.stock.push_back({{l.partId, h.receiving}, l.qty});
+                move(moved, {l.partId, h.receiving}, true, l.price, l.qty, sent);
+            }
+            if (kind == StockDocument::Kind::Loss) e.loss += Currency::lineAmount(l.price, l.qty);
+            if (kind == StockDocument::Kind::Overflow) e.gain += Currency::lineAmount(l.price, l.qty);
         }
         book(r.number, e);
     }
@@ -320,13 +447,32 @@ protected:
         in.handler = QStringLiteral("张三");
         in.date = today();
         Allocation a(openDocuments(db(), side, in.partnerId));
+        // The model's open documents of the partner, oldest first: sales and
+        // repair orders, or purchases, that still owe something.
+        std::vector<QString> open;
+        for (const auto& [id, d] : docs_)
+            if (d.customer == (side == Side::Customer) && d.partner == in.partnerId &&
+                (d.kind == 1 || (d.customer && d.kind == 4)) && d.open() > Currency())
+                open.push_back(id);
+        std::sort(open.begin(), open.end(), [this](const QString& x, const QString& y) {
+            return std::pair(docs_[x].stamp, x) < std::pair(docs_[y].stamp, y);
+        });
+        std::vector<QString> offered;
+        for (const OpenDocument& d : a.documents())
+            offered.push_back(d.id);
+        ASSERT_EQ(offered, open);
+
         Currency cash = Currency::fromRaw(pick(30000) * 100);
         const Currency discount = Currency::fromRaw(pick(2) * pick(100000)); // taken in whole cents
         if (cash.isZero() && discount.isZero()) cash = Currency::fromUnits(1);
         a.setCash(cash);
         a.setDiscount(discount);
+        std::vector<QString> ticked;
         for (std::size_t i = 0; i < a.documents().size(); ++i)
-            if (pick(2)) a.tick(i, true);
+            if (pick(2)) {
+                a.tick(i, true);
+                ticked.push_back(open[i]);
+            }
         ScriptedMessages yes;
         yes.answer(true);
         const PostResult r = post(dm(), in, a, yes, QDateTime(today(), now()));
@@ -334,6 +480,25 @@ protected:
         const QString partner = (side == Side::Customer ? "C" : "S") + in.partnerId;
         balance_[partner] -= cash + discount.toCents();
         cash_[in.settlement] += side == Side::Customer ? cash : -cash;
+
+        // Each ticked document in list order takes what is left: the
+        // discount first, up to what it owes, then cash into the room the
+        // discount left. The rest stays on the receipt (payment).
+        Currency restCash = cash;
+        Currency restDiscount = discount.toCents();
+        for (const QString& id : ticked) {
+            ModelDocument& d = docs_[id];
+            const Currency owes = d.open();
+            const Currency byDiscount = std::min(owes, restDiscount);
+            const Currency byCash = std::min(owes - byDiscount, restCash);
+            if (byDiscount.isZero() && byCash.isZero()) continue;
+            d.discount += byDiscount;
+            d.paid += byCash;
+            restDiscount -= byDiscount;
+            restCash -= byCash;
+            allotments_[id].push_back({r.number, byCash, byDiscount});
+        }
+        document(r.number, {side == Side::Customer, in.partnerId, r.stamp, 3, {}, restCash, restDiscount});
     }
 
     void count() {
@@ -361,6 +526,9 @@ protected:
             const double change = Quantity::add(n, -stock_.value(key));
             if (Quantity::sumIsZero(change, 0)) continue;
             (change < 0 ? loss : gain).stock.push_back({key, change});
+            // The difference is booked at the row's cost, which it keeps.
+            const Currency amount = Currency::lineAmount(cost_.value(key), std::fabs(change));
+            (change < 0 ? loss.loss : gain.gain) += amount;
         }
         EXPECT_EQ(r.lossRows, int(loss.stock.size()));
         EXPECT_EQ(r.gainRows, int(gain.stock.size()));
@@ -483,6 +651,14 @@ protected:
             stock_[key] = Quantity::add(stock_.value(key), -change);
         if (!e.partner.isEmpty()) balance_[e.partner] -= e.debt;
         if (!e.account.isEmpty()) cash_[e.account] -= e.cash;
+        // What later receipts (payments) gave the document goes back to them
+        // as money not yet allocated; average costs stay as they are.
+        for (const Allotment& g : allotments_[number]) {
+            docs_[g.receipt].paid += g.cash;
+            docs_[g.receipt].discount += g.discount;
+        }
+        allotments_.erase(number);
+        docs_.erase(number);
         live_.erase(it);
     }
 
@@ -498,6 +674,8 @@ protected:
         ++refusals_;
         return true;
     }
+
+    void document(const QString& number, const ModelDocument& d) { docs_[number] = d; }
 
     void book(const QString& number, const Effect& e) {
         for (const auto& [key, change] : e.stock)
@@ -533,6 +711,78 @@ protected:
             if (t.amount != cash_.value(t.account))
                 problems << "account " + t.account + ": " + t.amount.toText() + ", model " +
                                 cash_.value(t.account).toText();
+        // Every Stock row at the model's average cost.
+        QSqlQuery c = Sql::exec(db(), QStringLiteral("select P_ID,W_Name,Part_CB from Stock"));
+        int stockRows = 0;
+        while (c.next()) {
+            ++stockRows;
+            const StockKey key{c.value(0).toString(), c.value(1).toString()};
+            const Currency cost = Currency::fromVariant(c.value(2));
+            if (!cost_.contains(key))
+                problems << "stock row " + key.first + " " + key.second + " is not in the model";
+            else if (cost != cost_.value(key))
+                problems << "cost " + key.first + " " + key.second + ": " + cost.toText() + ", model " +
+                                cost_.value(key).toText();
+        }
+        if (stockRows != cost_.size())
+            problems << QStringLiteral("stock rows: %1, model %2").arg(stockRows).arg(cost_.size());
+        // Every document header: due, received (paid) and discount, and the
+        // cost of goods of sales, returns and repair orders.
+        QSqlQuery hd = Sql::exec(
+            db(), QStringLiteral("select id,YS_je,SS_je,YH_je,XS_CB,dj_zt,C_id,1 from PJ_CK union all "
+                                 "select id,YF_je,SF_je,YH_je,0,dj_zt,Provide_id,0 from PJ_RK"));
+        std::size_t headers = 0;
+        while (hd.next()) {
+            ++headers;
+            const QString id = hd.value(0).toString();
+            const auto d = docs_.find(id);
+            if (d == docs_.end()) {
+                problems << "document " + id + " is not in the model";
+                continue;
+            }
+            const ModelDocument& m = d->second;
+            const Currency due = Currency::fromVariant(hd.value(1));
+            const Currency paid = Currency::fromVariant(hd.value(2));
+            const Currency discount = Currency::fromVariant(hd.value(3));
+            if (due != m.due || paid != m.paid || discount != m.discount || hd.value(5).toInt() != m.kind ||
+                hd.value(6).toString() != m.partner || hd.value(7).toBool() != m.customer)
+                problems << "document " + id + ": " + due.toText() + " " + paid.toText() + " " +
+                                discount.toText() + ", model " + m.due.toText() + " " + m.paid.toText() +
+                                " " + m.discount.toText();
+            if (m.customer && m.kind != 3) {
+                const Currency cost = Currency::fromVariant(hd.value(4));
+                const Currency model = live_.at(id).salesCost;
+                if (cost != model)
+                    problems << "cost of goods " + id + ": " + cost.toText() + ", model " + model.toText();
+            }
+        }
+        if (headers != docs_.size())
+            problems << QStringLiteral("documents: %1, model %2").arg(headers).arg(docs_.size());
+        // The profit statement over all time.
+        using namespace ProfitStatement;
+        Amounts model{};
+        // Sales income: what sales, returns and repair orders are due less
+        // their discounts, those given later by receipts too.
+        for (const auto& [id, d] : docs_)
+            if (d.customer && d.kind != 3) model[SalesIncome] += d.due - d.discount;
+        for (const auto& [number, e] : live_) {
+            model[SalesCost] += e.salesCost;
+            model[GainIncome] += e.gain;
+            model[LossExpenditure] += e.loss;
+            model[PurchaseReturnMargin] += e.margin;
+        }
+        for (const auto& [id, r] : records_)
+            model[std::get<0>(r) ? Expenses : OtherIncome] += std::get<2>(r);
+        model[GoodsIncome] = model[GainIncome] + model[PurchaseReturnMargin];
+        model[Income] = model[SalesIncome] + model[GoodsIncome] + model[OtherIncome];
+        model[GoodsExpenditure] = model[LossExpenditure];
+        model[Expenditure] = model[SalesCost] + model[GoodsExpenditure] + model[Expenses];
+        model[Profit] = model[Income] - model[Expenditure];
+        const Amounts statement = amounts(db());
+        for (int line = 0; line < LineCount; ++line)
+            if (statement[line] != model[line])
+                problems << lineName(line) + ": " + statement[line].toText() + ", model " +
+                                model[line].toText();
         // What changed hands and every balance is whole cents.
         const auto cents = [&problems](const QString& what, Currency c) {
             if (c.raw() % 100 != 0) problems << what + ": " + c.toText() + " is not whole cents";
@@ -567,6 +817,9 @@ protected:
     std::map<qint64, std::tuple<bool, QString, Currency>> records_; // expense?, account, amount
     std::map<QString, std::pair<QString, Currency>> transfers_;     // paying account, amount
     QMap<QString, Currency> cash_;
+    QMap<StockKey, Currency> cost_;                        // Part_CB of every Stock row
+    std::map<QString, ModelDocument> docs_;                // every PJ_CK and PJ_RK header
+    std::map<QString, std::vector<Allotment>> allotments_; // per document
 };
 
 TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {

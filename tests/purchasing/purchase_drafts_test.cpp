@@ -121,7 +121,9 @@ TEST_P(PurchaseDraftTest, PostingsReduceTheDraftUntilNothingIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Cases, PurchaseDraftTest,
                          ::testing::Values(DraftCase{"6then4then12", 10, {6, 4, 12}, {4, 0, 0}},
                                            DraftCase{"6then12", 10, {6, 12}, {4, 0}},
-                                           DraftCase{"fractions", 0.3, {0.1, 0.2}, {0.2, 0}}),
+                                           DraftCase{"fractions", 0.3, {0.1, 0.2}, {0.2, 0}},
+                                           // The smallest quantity left keeps the draft open.
+                                           DraftCase{"smallestLeft", 10.0001, {10, 0.0001}, {0.0001, 0}}),
                          [](const ::testing::TestParamInfo<DraftCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -282,6 +282,49 @@ TEST_F(SettlementTest, CustomerReceiptOverTwoSalesInTickOrder) {
     }
 }
 
+// A receipt over a sale of 200 and a repair order of 400, both ticked: each
+// takes the discount left first, up to what it owes, then cash into the
+// room the discount left; what is left stays on the receipt.
+TEST_F(SettlementTest, CustomerReceiptGivesTheDiscountBeforeTheCash) {
+    struct Case {
+        const char* name;
+        const char* cash;
+        const char* discount;
+        const char* yh[2];
+        const char* ss[2];
+        const char* restCash;
+    };
+    const Case cases[] = {
+        {"discountCoversTheFirst", "100", "200", {"200", "0"}, {"0", "100"}, "0"},
+        {"discountBeyondTheFirst", "50", "250", {"200", "50"}, {"0", "50"}, "0"},
+        {"discountShortByACent", "300", "199.99", {"199.99", "0"}, {"0.01", "299.99"}, "0"},
+        {"discountOnly", "0", "150", {"150", "0"}, {"0", "0"}, "0"},
+        {"cashLeftOver", "700", "10", {"10", "0"}, {"190", "400"}, "110"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshSet();
+        customer();
+        sale("CK2024030101-0001", "2024-03-01 10:00:00", "200");
+        sale("WX20240302100000", "2024-03-02 10:00:00", "400", 4);
+
+        Allocation a = allocation(Side::Customer, c.cash, c.discount);
+        ASSERT_EQ(a.documents().size(), 2u);
+        a.tickAll(true);
+        const PostResult r = post(input(Side::Customer), a);
+        ASSERT_EQ(r.status, PostResult::Status::Posted) << r.error.toStdString();
+        const char* ids[] = {"CK2024030101-0001", "WX20240302100000"};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(money("select YH_je from PJ_CK where id=:v0", {ids[i]}), M(c.yh[i])) << i;
+            EXPECT_EQ(money("select SS_je from PJ_CK where id=:v0", {ids[i]}), M(c.ss[i])) << i;
+        }
+        EXPECT_EQ(money("select SS_je from PJ_CK where id=:v0", {r.number}), M(c.restCash));
+        EXPECT_EQ(money("select YH_je from PJ_CK where id=:v0", {r.number}), Currency());
+        EXPECT_EQ(money("select C_Money from CustomerBasic"), M("600") - M(c.cash) - M(c.discount));
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+    }
+}
+
 TEST_F(SettlementTest, UntickAndNewAmountsGiveBackExactly) {
     threePurchases();
     Allocation a = allocation(Side::Supplier, "250", "30.01");

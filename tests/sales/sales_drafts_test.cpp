@@ -115,14 +115,18 @@ TEST_P(SalesDraftTest, PostingsReduceTheDraftUntilNothingIsLeft) {
         const PostResult r = post(doc);
         ASSERT_EQ(r.status, Status::Posted) << r.error.toStdString();
 
-        QList<QStringList> expected;
+        QStringList expected;
         double left = 0;
         for (double q : c.remaining[i]) {
-            expected << QStringList{Quantity::toText(q)};
+            expected << Quantity::toText(q);
             left = Quantity::add(left, q);
         }
-        EXPECT_EQ(rows("select sl from TempSheet where id=:v0 order by rowid", {id}), expected)
-            << c.name << " posting " << i;
+        QStringList stored;
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select sl from TempSheet where id=:v0 order by rowid"), {id});
+        while (q.next())
+            stored << Quantity::toText(Quantity::fromVariant(q.value(0)));
+        EXPECT_EQ(stored, expected) << c.name << " posting " << i;
         const int state = left == 0 ? dsPosted : dsOpen;
         EXPECT_EQ(count("select count(*) from TempSheet where id=:v0 and Savezt=:v1", {id, state}),
                   int(c.remaining[i].size()))
@@ -138,5 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The document's lines of a part are added up and taken from the draft's rows in order.
                       SalesDraftCase{"rowsOfOnePart", Kind::Sale, {4, 6}, {{2, 3}, {5}}, {{0, 5}, {0, 0}}},
                       // Not rounded: 0.4 left keeps the draft open.
-                      SalesDraftCase{"fractionLeft", Kind::Return, {1}, {{0.6}, {0.4}}, {{0.4}, {0}}}),
+                      SalesDraftCase{"fractionLeft", Kind::Return, {1}, {{0.6}, {0.4}}, {{0.4}, {0}}},
+                      // Nor is the smallest quantity: 0.0001 left on one row keeps it open.
+                      SalesDraftCase{
+                          "smallestLeft", Kind::Sale, {2, 3.0001}, {{5}, {0.0001}}, {{0, 0.0001}, {0, 0}}}),
     [](const ::testing::TestParamInfo<SalesDraftCase>& info) { return std::string(info.param.name); });

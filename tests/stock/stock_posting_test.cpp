@@ -89,9 +89,10 @@ struct AverageCase {
     double qty;       // … this many
     const char* cost; // … at this cost
     double lineQty;
-    const char* price; // the line price, also the sending warehouse's cost
+    const char* price; // the line price
     double onHand;     // receiving Part_SL and KC_sl after the line
     const char* newCost;
+    const char* sendingCost = nullptr; // the sending warehouse's cost; none: the line price
 };
 
 class TransferAverageTest : public StockDocTest, public ::testing::WithParamInterface<AverageCase> {};
@@ -99,7 +100,8 @@ class TransferAverageTest : public StockDocTest, public ::testing::WithParamInte
 TEST_P(TransferAverageTest, ReceivingWarehouseTakesTheMovingAverageAndTheSendingOneKeepsItsCost) {
     const AverageCase& c = GetParam();
     const QString part = QStringLiteral("00001");
-    holdStock(part, QStringLiteral("总库"), 100, c.price);
+    const char* sendingCost = c.sendingCost ? c.sendingCost : c.price;
+    holdStock(part, QStringLiteral("总库"), 100, sendingCost);
     if (c.held) holdStock(part, QStringLiteral("分库"), c.qty, c.cost);
     Header h = header(Kind::Transfer);
     line(h, part, c.lineQty, c.price);
@@ -112,8 +114,8 @@ TEST_P(TransferAverageTest, ReceivingWarehouseTakesTheMovingAverageAndTheSending
     EXPECT_EQ(Quantity::fromVariant(scalar("select KC_sl from StockChange where Zt=8")), c.onHand);
 
     EXPECT_EQ(stockQty(part), Quantity::add(100, -c.lineQty));
-    EXPECT_EQ(stockCost(part), C(c.price));
-    EXPECT_EQ(bookedCost(smkTransferOut), C(c.price));
+    EXPECT_EQ(stockCost(part), C(sendingCost));
+    EXPECT_EQ(bookedCost(smkTransferOut), C(sendingCost));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         AverageCase{"exactQuantity", true, 2.5, "4", 1, "10", 3.5, "5.7143"}, // (10 + 10) / 3.5
         AverageCase{"tieDown", true, 28, "1", 4, "0.0004", 32, "0.875"},      // 28.0016 / 32 = 0.87505
         AverageCase{"tieUp", true, 28, "1", 4, "0.0012", 32, "0.8752"},       // 28.0048 / 32 = 0.87515
-        AverageCase{"notHeld", false, 0, "0", 4, "6", 4, "6"}),
+        AverageCase{"notHeld", false, 0, "0", 4, "6", 4, "6"},
+        // The receiving row averages with the line price, whatever the sending one's cost.
+        AverageCase{"sendingCostsMore", true, 10, "5", 4, "6", 14, "5.2857", "9"},   // (50 + 24) / 14
+        AverageCase{"sendingCostsLess", true, 3, "8", 1, "2.5", 4, "6.625", "1.2"}), // (24 + 2.5) / 4
     [](const ::testing::TestParamInfo<AverageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StockDocTest, TransferCarriesTheSendingCostIntoAWarehouseWithoutARow) {

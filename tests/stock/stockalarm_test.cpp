@@ -90,6 +90,31 @@ TEST_F(StockAlarmTest, ListsTotalsOverAllWarehousesAgainstNonZeroLimits) {
     EXPECT_EQ(listed({}), QStringList{"00001 超出下限 12"});
 }
 
+// A part whose total stands exactly on a limit is within it; the smallest
+// quantity beyond the limit raises the alarm.
+TEST_F(StockAlarmTest, APartExactlyOnALimitIsNotListed) {
+    struct Case {
+        const char* name;
+        int up, down;
+        double main, branch; // stock in 总库 and 分库
+        QStringList rows;
+    };
+    const std::vector<Case> cases{
+        {"onLower", 0, 5, 3.5, 1.5, {}},
+        {"onUpper", 10, 0, 7.25, 2.75, {}},
+        {"onBoth", 5, 5, 4, 1, {}},
+        {"justBelowLower", 0, 5, 4.9999, 0, {"00001 超出下限 4.9999"}},
+        {"justAboveUpper", 10, 0, 10.0001, 0, {"00001 超出上限 10.0001"}},
+    };
+    for (const Case& c : cases) {
+        exec("delete from Stock");
+        limits("00001", c.up, c.down);
+        stock("00001", "总库", c.main);
+        stock("00001", "分库", c.branch);
+        EXPECT_EQ(listed({}), c.rows) << c.name;
+    }
+}
+
 TEST_F(StockAlarmTest, GenerateWritesOneDraftLinePerRowAndNamesTheDrafts) {
     limits("00001", 10, 0, "6.5");
     stock("00001", "总库", 12.25);
