@@ -30,6 +30,19 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_PartBasic_P_Specifications", "PartBasic", "P_Specifications", "P_Specifications"},
         // The parts list sorted by name reads this index instead of sorting every part.
         {"ix_PartBasic_P_Name", "PartBasic", "P_Name", "P_Name"},
+        // The parts list's title click on the name orders by short code, name
+        // and code: walked in either direction, without sorting every part.
+        {"ix_PartBasic_P_NameShort_P_Name_P_ID", "PartBasic", "P_NameShort, P_Name, P_ID",
+         "P_NameShort P_Name P_ID"},
+        // The parts list's count (the parts in use, of a model or of all, with
+        // their model's name) read from this small index instead of every
+        // part's row: opening the list reads its first page of rows only.
+        {"ix_PartBasic_P_Specifications_P_StopUse", "PartBasic", "P_Specifications, P_StopUse",
+         "P_Specifications P_StopUse"},
+        // The stock list's count and sums take each stock row's part (its model
+        // and retail price) from this index instead of the part's whole row.
+        {"ix_PartBasic_P_ID_P_Specifications_P_RetailPrice", "PartBasic", "P_ID, P_Specifications, P_RetailPrice",
+         "P_ID P_Specifications P_RetailPrice"},
         {"ix_Part_Class_Child_Num", "Part_Class", "Child_Num", "Child_Num"},
         {"ix_Customer_Type_Child_Num", "Customer_Type", "Child_Num", "Child_Num"},
         {"ix_CustomerBasic_C_ID", "CustomerBasic", "C_ID", "C_ID"},

@@ -299,6 +299,9 @@ Statement withConditions(QStringList conditions, QVariantList params, bool showD
 } // namespace
 
 Statement searchStatement(const QString& text, bool showDisabled) {
+    // No text finds every part (each has a code): no test, so that the count
+    // is read from an index instead of every part's row.
+    if (text.isEmpty()) return withConditions({}, {}, showDisabled);
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     // The three tests are grouped, so that the disabled filter holds for all.
     return withConditions({QStringLiteral("(PartBasic.P_ID like :v0 or PartBasic.P_Name like :v1 or "

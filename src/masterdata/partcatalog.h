@@ -106,7 +106,8 @@ Check remove(const QSqlDatabase& db, const QString& code);
 // The list's columns, in order (the last, cx, is the vehicle model's name).
 const QStringList& listColumns();
 // Parts whose code, name or short code is like %text% (the text as typed, so
-// % and _ are wildcards); disabled ones only when showDisabled.
+// % and _ are wildcards), every part for an empty text; disabled ones only
+// when showDisabled.
 Statement searchStatement(const QString& text, bool showDisabled);
 // Parts of a vehicle-model node and its descendants; every part for the top
 // node "00000001".

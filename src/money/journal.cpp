@@ -35,12 +35,13 @@ const char* kindCondition(int kind) {
 
 // The conditions every member applies to its movement rows (alias s); each
 // member names its values with a tag of its own.
-Statement conditions(const Filter& f, const QString& tag) {
-    Statement c = Period::condition(QStringLiteral("s.Date_Time"), Period::days(f.from, f.to), tag);
+Statement conditions(const Filter& f, const QString& tag, const QString& alias = QStringLiteral("s")) {
+    Statement c = Period::condition(alias + QStringLiteral(".Date_Time"), Period::days(f.from, f.to), tag);
     // Each value is bound once per placeholder: the list runs the statement
     // again inside its own (counts, sums, filters), binding by position.
     const auto add = [&](const QString& sql, const QStringList& names, const QString& value) {
         QString text = sql;
+        text.replace(QStringLiteral("s."), alias + QLatin1Char('.'));
         for (const QString& name : names) {
             text.replace(QLatin1Char('@') + name, QLatin1Char(':') + tag + name);
             c.params << value;
@@ -59,7 +60,8 @@ Statement conditions(const Filter& f, const QString& tag) {
         add(QStringLiteral(" and s.Personnel_Name=@handler"), {QStringLiteral("handler")}, f.handler);
     if (!f.settlement.isEmpty())
         add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
-    if (const char* kind = kindCondition(f.kind)) c.sql += QStringLiteral(" and ") + QLatin1String(kind);
+    if (const char* kind = kindCondition(f.kind))
+        c.sql += QStringLiteral(" and ") + QString::fromLatin1(kind).replace(QStringLiteral("s."), alias + QLatin1Char('.'));
     return c;
 }
 
@@ -112,6 +114,61 @@ QString stockMember(const QString& moves, const QString& where) {
            where + QStringLiteral(" group by ") + GroupColumns + QStringLiteral(",s.bz");
 }
 
+// The posted documents' rows, one for the first movement row of each group
+// (the same groups as the members above), read in the order of the movement
+// rows' date index: the list's first page comes from the first rows of the
+// period without grouping or sorting the whole period. A group's figures come
+// from its other rows through the index of document numbers.
+Statement postedRows(const Filter& f) {
+    const Statement own = conditions(f, QStringLiteral("s_"));
+    const Statement earlier = conditions(f, QStringLiteral("e_"), QStringLiteral("x"));
+    const Statement lowest = conditions(f, QStringLiteral("w_"), QStringLiteral("x"));
+    const Statement amount = conditions(f, QStringLiteral("j_"), QStringLiteral("x"));
+    const QString stockKinds = QStringLiteral("7,8,9,10");
+    // Another row x of the same group as s (the document's number is matched
+    // by the caller, through its index).
+    const QString sameGroup =
+        QStringLiteral("x.Zt=s.Zt and x.Ztsm is s.Ztsm and +x.Date_Time is s.Date_Time and x.U_Name is s.U_Name "
+                       "and x.W_Name is s.W_Name and x.DW_Name is s.DW_Name and x.Personnel_Name is "
+                       "s.Personnel_Name and x.Settlement is s.Settlement and (s.Zt not in (%1) or x.bz is s.bz)")
+            .arg(stockKinds);
+    // As headerMember: the money stands on the part lines' row, or on the
+    // labour row of an order without part lines.
+    const QString moneyRow =
+        QStringLiteral("(select min(coalesce(x.wx_zt,0)) from StockChange x where x.id=s.id and %1 and %2)<>%3 "
+                       "or not exists(select 1 from StockChange y where y.id=s.id and y.Zt=%4 and "
+                       "coalesce(y.wx_zt,0)<>%3)")
+            .arg(sameGroup, lowest.sql)
+            .arg(int(rlkLabour))
+            .arg(int(smkRepair));
+    const QString inner =
+        QStringLiteral("select ") + rowColumns() +
+        QStringLiteral("iif(s.Zt in (%1),s.bz,'') as bz,"
+                       "case when s.Zt in (%1) then 0 when %2 then 1 else 0 end as m,"
+                       "iif(s.Zt in (2,3),hr.YF_je,hc.YS_je) as due,iif(s.Zt in (2,3),hr.SF_je,hc.SS_je) as paid,"
+                       "iif(s.Zt in (2,3),hr.YH_je,hc.YH_je) as off,"
+                       "coalesce(iif(s.Zt in (2,3),hr.YFK_JE,hc.YFK_JE),0) as yfk,"
+                       "iif(s.Zt in (%1),(select round(sum(%3),4) from StockChange x where x.id=s.id and %4 and "
+                       "%5),null) as je "
+                       "from StockChange s left join PJ_CK hc on hc.id=s.id and s.Zt in (4,5,6) "
+                       "left join PJ_RK hr on hr.id=s.id and s.Zt in (2,3) where ")
+            .arg(stockKinds, moneyRow,
+                 MoneySql::product(QStringLiteral("x.Dj"), QStringLiteral("abs(x.Sl)")), sameGroup, amount.sql) +
+        own.sql +
+        QStringLiteral(" and (s.Zt in (%1) or (s.Zt in (4,5,6) and hc.id is not null) or "
+                       "(s.Zt in (2,3) and hr.id is not null)) "
+                       "and not exists(select 1 from StockChange x where x.id=s.id and x.rowid<s.rowid and %2 and %3)")
+            .arg(stockKinds, sameGroup, earlier.sql);
+    const QString sql = QStringLiteral(
+                            "select id,zt,ztsm,Date_Time,U_Name,W_Name,DW_Name,Personnel_Name,Settlement,bz,"
+                            "iif(m,due,0) as ys,iif(m,paid,0) as ss,iif(m,off,0) as yh_je,iif(m,yfk,0) as yfk_je,"
+                            "iif(m,round(coalesce(due,0)-coalesce(paid,0)-coalesce(off,0)-yfk,4),0) as qkje,"
+                            "je from (") +
+                        inner + QStringLiteral(") as journal");
+    // The placeholders in the order they stand in the text.
+    return {sql, lowest.params + amount.params + own.params + earlier.params};
+}
+
 } // namespace
 
 QStringList kindItems() {
@@ -121,6 +178,10 @@ QStringList kindItems() {
 }
 
 Statement postedStatement(const Filter& filter) {
+    return postedRows(filter);
+}
+
+Statement postedTotals(const Filter& filter) {
     const Statement a = conditions(filter, QStringLiteral("a_"));
     const Statement b = conditions(filter, QStringLiteral("b_"));
     const Statement c = conditions(filter, QStringLiteral("c_"));

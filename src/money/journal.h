@@ -14,7 +14,7 @@
 // documents from their copies. Statements only; the screen lists them.
 namespace Journal {
 
-// Rows of both lists (the names of the statements' columns):
+// Rows of the lists (the names of the statements' columns):
 // id, zt, ztsm, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,
 // Settlement, bz, ys, ss, yh_je, yfk_je, qkje, je (the amount of a stock
 // document's lines; empty for the documents with a header).
@@ -37,8 +37,12 @@ struct Filter {
 // with PJ_RK (the header's amounts, on one row of each document), and the
 // stock documents, whose money columns are 0 and whose amount at their line
 // prices is `je`. The sums of the money columns are the documents' money.
-// Throws DbError for a period that cannot be built.
+// The rows come in the order of their date, read from the movements' date
+// index as the list scrolls. Throws DbError for a period that cannot be built.
 Statement postedStatement(const Filter& filter);
+// The same rows grouped in one pass over the period (in no order): the
+// list's count and footer sums.
+Statement postedTotals(const Filter& filter);
 // The reversed documents ("红冲单据查询") from Del_StockChange and Del_PJ.
 Statement reversedStatement(const Filter& filter);
 

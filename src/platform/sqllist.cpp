@@ -53,20 +53,20 @@ void SqlList::takeFilter() {
         model_->setFilterText(model_->listFieldName(c), filterRow_->text(c));
 }
 
-bool SqlList::run(const Statement& statement) {
+bool SqlList::run(const Statement& statement, const Statement& totals) {
     takeFilter();
     bool ok = false;
     {
         WaitCursor wait;
         wait_ = &wait;
-        ok = model_->setStatement(statement);
+        ok = model_->setStatement(statement, totals);
         wait_ = nullptr;
     }
     moveToFirst();
     return ok;
 }
 
-bool SqlList::runInOwnOrder(const Statement& statement) {
+bool SqlList::runInOwnOrder(const Statement& statement, const Statement& totals) {
     for (QTableView* view : {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;
         QSignalBlocker block(view->horizontalHeader());
@@ -76,7 +76,7 @@ bool SqlList::runInOwnOrder(const Statement& statement) {
     model_->clear();
     model_->sort(-1);
     clearFilter();
-    return run(statement);
+    return run(statement, totals);
 }
 
 bool SqlList::reload() {

@@ -35,11 +35,12 @@ public:
     void setDatabase(const QSqlDatabase& db);
 
     // Runs a statement; the filters and the order stay. The first row becomes
-    // the current one. False when it failed (the error was shown).
-    bool run(const Statement& statement);
+    // the current one. False when it failed (the error was shown). `totals`:
+    // cheaper rows for the count and the footer sums (SqlListModel::setStatement).
+    bool run(const Statement& statement, const Statement& totals = {});
     // Runs a statement in its own order, without the filter row's texts: an
     // order chosen by a title click before is dropped.
-    bool runInOwnOrder(const Statement& statement);
+    bool runInOwnOrder(const Statement& statement, const Statement& totals = {});
     // Runs the last statement again.
     bool reload();
     // Makes the first listed row whose `field` equals `value` the current

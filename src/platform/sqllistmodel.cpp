@@ -181,8 +181,9 @@ void SqlListModel::reportError(const QString& text) const {
     Q_EMIT self->readError(text);
 }
 
-bool SqlListModel::setStatement(const Statement& statement) {
+bool SqlListModel::setStatement(const Statement& statement, const Statement& totals) {
     statement_ = statement;
+    totals_ = totals;
     hasStatement_ = true;
     return run(true, true);
 }
@@ -200,6 +201,7 @@ void SqlListModel::clear() {
     QSqlQueryModel::clear();
     hasStatement_ = false;
     statement_ = {};
+    totals_ = {};
     if (!table_.isEmpty()) dropTable(std::exchange(table_, QString()));
     total_ = 0;
     sums_.clear();
@@ -260,7 +262,16 @@ Statement SqlListModel::listStatement() const {
 }
 
 bool SqlListModel::runTotals() {
-    const Statement f = filteredStatement();
+    // The owner's cheaper rows stand for the list's own while no filter text
+    // narrows them (a materialised summary is read from its table).
+    bool filtered = false;
+    for (auto it = filters_.cbegin(); it != filters_.cend(); ++it)
+        filtered = filtered || !it.value().isEmpty();
+    const bool cheaper = !totals_.sql.isEmpty() && table_.isEmpty() && !filtered;
+    const Statement f =
+        cheaper ? Statement{QStringLiteral("select * from (") + totals_.sql + QStringLiteral(") as sqllist"),
+                            totals_.params}
+                : filteredStatement();
     QStringList columns{QStringLiteral("count(*)")};
     QStringList summed;
     for (const QString& field : sumFields_) {

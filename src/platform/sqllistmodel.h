@@ -53,8 +53,15 @@ public:
 
     // Runs a statement, keeping the filters and the order. False when it
     // failed: the list is then empty and readError() was emitted.
-    bool setStatement(const Statement& statement);
+    //
+    // `totals`, when given, yields the count and the footer sums in place of
+    // the statement while no filter text is set: one row for each row of the
+    // statement, with every summed field of the same value, and nothing else
+    // it needs to compute (no names joined, no text columns), so that a
+    // grouped list is not grouped with all its columns once more for them.
+    bool setStatement(const Statement& statement, const Statement& totals = {});
     const Statement& statement() const { return statement_; }
+    const Statement& totalsStatement() const { return totals_; }
     // Runs the statement again (after a change of the data).
     bool reload();
     // Runs the list again after a change of the filter texts: a summary is
@@ -140,6 +147,7 @@ private:
 
     QString connection_;
     Statement statement_;
+    Statement totals_; // the cheaper rows for the count and sums; empty: the statement
     bool hasStatement_ = false;
     bool materialised_ = false;
     QString table_; // the temporary table of a materialised run

@@ -235,7 +235,9 @@ void TF_KC_Stock::runQuery() {
     case StockView:
         StockList->clearFilter();
         StockList->run(StockQuery::stockList(AdvEdit1->text(), warehouse(), CheckBox1->isChecked(),
-                                             AdvEditBtn1->codes()));
+                                             AdvEditBtn1->codes()),
+                       StockQuery::stockListTotals(AdvEdit1->text(), warehouse(), CheckBox1->isChecked(),
+                                                   AdvEditBtn1->codes()));
         break;
     case DistributionView: {
         if (warehouses_.isEmpty()) return;

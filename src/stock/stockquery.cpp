@@ -29,15 +29,14 @@ QList<Warehouse> warehouses(const QSqlDatabase& db) {
     return list;
 }
 
-Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
+namespace {
+// The stock list's statement with the given columns: its joins, conditions
+// and grouping are the same for the rows and for their totals.
+Statement stockRows(const QString& columns, const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes) {
-    QString sql = QStringLiteral(
-        "select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-        "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
-        "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) as cb,"
-        "pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,pb.hjwz as hjwz "
-        "from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
-        "join Part_Class pc on pc.Child_Num=pb.P_Specifications where 1=1");
+    QString sql = QStringLiteral("select ") + columns +
+                  QStringLiteral(" from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
+                                 "join Part_Class pc on pc.Child_Num=pb.P_Specifications where 1=1");
     QVariantList params;
     if (!search.trimmed().isEmpty()) {
         sql += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
@@ -62,6 +61,24 @@ Statement stockList(const QString& search, const QString& warehouse, bool hideZe
     // so the first rows come without sorting every part first.
     sql += QStringLiteral(" group by st.P_ID");
     return {sql, params};
+}
+} // namespace
+
+Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
+                    const QStringList& classes) {
+    return stockRows(QStringLiteral("st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                                    "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
+                                    "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) "
+                                    "as cb,pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,"
+                                    "pb.hjwz as hjwz"),
+                     search, warehouse, hideZero, classes);
+}
+
+Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,
+                          const QStringList& classes) {
+    return stockRows(QStringLiteral("sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
+                                    "sum(pb.P_RetailPrice*st.Part_SL) as xsze"),
+                     search, warehouse, hideZero, classes);
 }
 
 Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,

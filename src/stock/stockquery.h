@@ -31,6 +31,10 @@ QList<Warehouse> warehouses(const QSqlDatabase& db);
 // before summing; `classes` are class codes (empty: every class).
 Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes);
+// The same rows with their summed figures alone (zsl, zje, xsze): the
+// list's count and footer sums.
+Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,
+                          const QStringList& classes);
 
 // Period statement over the days first..last, "today" bounding the later
 // movements that lead back from the current stock. Fields: p_id, p_name,

@@ -25,10 +25,12 @@
 #include "customers.h"
 #include "estimates.h"
 #include "expenses.h"
+#include "journal.h"
 #include "moneyitems.h"
 #include "payables.h"
 #include "profitstatement.h"
 #include "receivables.h"
+#include "stockquery.h"
 #include "suppliers.h"
 
 #include <algorithm>
@@ -938,4 +940,60 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     pf.allAccounts = true;
     for (const auto& [id, v] : moneyRows(Payables::supplierTotals(pf), 2).toStdMap())
         EXPECT_EQ(v[3], supplierBalance(id)) << id.toStdString();
+
+    // The business journal's rows, read in date order from the date index,
+    // are the groups its count and footers are summed from; the stock list's
+    // totals are its rows'.
+    const auto listed = [&](const Statement& s, const QString& order) {
+        QSqlQuery q = Sql::exec(db(), QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by ") + order,
+                                s.params);
+        QStringList out;
+        while (Sql::next(q)) {
+            QStringList values;
+            for (const char* f : {"Date_Time", "id", "zt", "ztsm", "U_Name", "W_Name", "DW_Name",
+                                  "Personnel_Name", "Settlement", "bz"})
+                values << q.value(QLatin1String(f)).toString();
+            for (const char* f : {"ys", "ss", "yh_je", "yfk_je", "qkje", "je"})
+                values << (q.value(QLatin1String(f)).isNull() ? QStringLiteral("null")
+                                                               : Currency::fromVariant(q.value(QLatin1String(f))).toText());
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    std::vector<Journal::Filter> filters;
+    for (int kind = 0; kind < Journal::kindItems().size(); ++kind)
+        filters.push_back({QDate(2024, 1, 1), QDate(2024, 12, 31), kind});
+    filters.push_back({QDate(2024, 3, 1), QDate(2024, 6, 30), 0, QStringLiteral("分库")});
+    filters.push_back({QDate(2024, 1, 1), QDate(2024, 12, 31), 0, {}, {}, {}, QStringLiteral("快修店")});
+    filters.push_back({QDate(2024, 1, 1), QDate(2024, 12, 31), 0, {}, {}, {}, {}, QStringLiteral("CK")});
+    int journalRows = 0;
+    for (const Journal::Filter& f : filters) {
+        const QStringList rows = listed(Journal::postedStatement(f), QStringLiteral("Date_Time"));
+        QStringList groups = listed(Journal::postedTotals(f), QStringLiteral("Date_Time"));
+        QStringList sorted = rows;
+        sorted.sort();
+        groups.sort();
+        EXPECT_EQ(sorted, groups) << f.kind;
+        QStringList dates, groupDates;
+        for (const QString& r : rows)
+            dates << r.section(QLatin1Char('|'), 0, 0);
+        for (const QString& r : groups)
+            groupDates << r.section(QLatin1Char('|'), 0, 0);
+        groupDates.sort();
+        EXPECT_EQ(dates, groupDates) << "rows in date order";
+        journalRows += int(rows.size());
+    }
+    EXPECT_GT(journalRows, steps / 2);
+    for (bool hideZero : {false, true})
+        for (const QString& w : {QString(), QStringLiteral("总库")}) {
+            const Statement rows = StockQuery::stockList(QString(), w, hideZero, {});
+            const Statement totals = StockQuery::stockListTotals(QString(), w, hideZero, {});
+            const QString sums = QStringLiteral("select count(*),sum(zsl),sum(cast(round(zje*10000) as integer)),"
+                                                "sum(cast(round(xsze*10000) as integer)) from (%1)");
+            QSqlQuery a = Sql::exec(db(), sums.arg(rows.sql), rows.params);
+            QSqlQuery b = Sql::exec(db(), sums.arg(totals.sql), totals.params);
+            ASSERT_TRUE(Sql::next(a) && Sql::next(b));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(a.value(i).toString(), b.value(i).toString()) << i;
+        }
 }

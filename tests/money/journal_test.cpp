@@ -164,6 +164,11 @@ TEST_F(JournalTest, FootersAreTheDocumentsMoney) {
         return QStringList{due.format(2), paid.format(2), discount.format(2), open.format(2)}.join('|');
     };
     EXPECT_EQ(footers(Journal::postedStatement(all)), QStringLiteral("630.00|375.00|1.00|254.00"));
+    // The list's count and footers are read from the grouped rows: the same.
+    QStringList grouped = rows(Journal::postedTotals(all));
+    grouped.sort();
+    EXPECT_EQ(grouped, expected);
+    EXPECT_EQ(footers(Journal::postedTotals(all)), QStringLiteral("630.00|375.00|1.00|254.00"));
     EXPECT_EQ(
         footers(Journal::postedStatement(all)),
         headers("select YS_je,SS_je,YH_je,coalesce(YFK_JE,0) from PJ_CK where dj_zt in (1,2,4) "
@@ -180,4 +185,28 @@ TEST_F(JournalTest, FootersAreTheDocumentsMoney) {
     EXPECT_EQ(rows(Journal::reversedStatement(all)).size(), 8);
     EXPECT_EQ(footers(Journal::reversedStatement(all)), QStringLiteral("630.00|375.00|1.00|254.00"));
     EXPECT_EQ(footers(Journal::reversedStatement(all)), headers("select YS_je,SS_je,YH_je,0 from Del_PJ"));
+}
+
+// The list opens on the period's first rows in date order: the movements'
+// date index is walked, nothing of the period is grouped or sorted whole, and
+// a group's other rows are found by the document's number.
+TEST_F(JournalTest, ListInDateOrderWalksTheDateIndex) {
+    Journal::Filter year;
+    year.from = QDate(2024, 1, 1);
+    year.to = QDate(2024, 12, 31);
+    for (int kind : {0, 3}) {
+        year.kind = kind;
+        const Statement s = Journal::postedStatement(year);
+        QSqlQuery q = Sql::exec(db(),
+                                QStringLiteral("explain query plan select * from (select * from (") + s.sql +
+                                    QStringLiteral(") as sqllist) order by \"Date_Time\""),
+                                s.params);
+        QStringList plan;
+        while (Sql::next(q))
+            plan << q.value(3).toString();
+        const QString text = plan.join(QStringLiteral(" / "));
+        EXPECT_TRUE(plan.value(0).startsWith(QStringLiteral("SEARCH s USING INDEX ix_StockChange_Date_Time"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("SEARCH x USING INDEX ix_StockChange_Date_Time"))) << qPrintable(text);
+    }
 }

@@ -469,6 +469,46 @@ TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
     EXPECT_TRUE(f.messages.log.empty());
 }
 
+// A grouped list given its rows without the names for the count and the
+// footer sums shows the same figures; a filter text, which may test any
+// column of the list, counts the list's own rows; a reload keeps both.
+TEST(SqlList, CheaperTotalsStandForTheRowsUntilAFilterNarrowsThem) {
+    ListFixture f(900);
+    f.grid()->setFooter("name", DataGrid::FooterKind::Count);
+    f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+    f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    const Statement grouped{"select name as code,max(name) as name,sum(qty) as qty,sum(price) as price,"
+                            "max(flag) as flag,max(note) as note from parts where code>=:v0 group by name",
+                            {"P00010"}};
+    const Statement totals{"select sum(qty) as qty,sum(price) as price from parts where code>=:v0 group by name",
+                           {"P00010"}};
+    SqlList plain(f.messages);
+    plain.setDatabase(f.data.db);
+    plain.model()->setFields(kFields);
+    plain.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+    plain.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    ASSERT_TRUE(plain.run(grouped));
+
+    ASSERT_TRUE(f.list->run(grouped, totals));
+    EXPECT_EQ(f.list->rowCount(), int(kNames.size()));
+    for (const char* field : {"qty", "price"}) {
+        ASSERT_TRUE(plain.model()->listSum(field).has_value());
+        EXPECT_EQ(f.model()->listSum(field), plain.model()->listSum(field)) << field;
+    }
+
+    // Rows the totals cannot tell apart by name: the filter row counts the list's own.
+    f.list->filterRow()->edit(f.column("name"))->setText("刹车");
+    f.list->applyPendingFilter();
+    EXPECT_EQ(f.list->rowCount(), 1);
+    f.list->clearFilter();
+    QSqlQuery(f.data.db).exec("update parts set qty=qty+1 where name='刹车片'");
+    ASSERT_TRUE(f.list->reload());
+    ASSERT_TRUE(plain.reload());
+    EXPECT_EQ(f.list->rowCount(), int(kNames.size()));
+    EXPECT_EQ(f.model()->listSum("qty"), plain.model()->listSum("qty"));
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
 // A named value used at two places of a statement takes its value at both,
 // with the filter row's own values after it.
 TEST(SqlList, ANamedValueUsedTwiceBindsAtEachPlace) {
