@@ -70,7 +70,8 @@ namespace {
 constexpr int kFirstRows = 256;
 
 struct Shop {
-    QString file;
+    QString kept;                   // the generated shop in the data folder, never written
+    QString file;                   // the copy the cases work on
     QSqlDatabase db;
     std::vector<QString> parts;     // random part codes
     std::vector<QString> documents; // random sale numbers
@@ -474,23 +475,15 @@ void registerJournal() {
 
 // ---- Opening a set, and the backup ----
 
-// Copies of the shop and of the empty template set for the cases that write
-// (the login writes its log row), made once in a temporary folder; the empty
-// set is upgraded and indexed once, as a set in use is.
+// The shop's copy, and a copy of the empty template set, upgraded and
+// indexed once as a set in use is (the login writes its log row).
 const QString& copyFolder() {
     static QTemporaryDir dir;
     static const QString path = dir.path();
     return path;
 }
 QString shopCopy() {
-    static QString file;
-    if (file.isEmpty()) {
-        const QString f = copyFolder() + QStringLiteral("/shop.mdb");
-        if (!QFile::copy(g_shop.file, f)) throw DbError(QStringLiteral("cannot copy the shop"));
-        QFile(f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file = f;
-    }
-    return file;
+    return g_shop.file;
 }
 QString emptyCopy() {
     static QString file;
@@ -1380,11 +1373,12 @@ void registerLedgerReports() {
 
 // The repair shop's lists on a copy of the shop with repair work added
 // (SynthShop::addRepairWork; the shared shop has none), made before the
-// first case runs and kept beside the shop ("repair-" + its file name).
+// first case runs and kept beside the shop ("repair-" + its file name); the
+// cases read a copy of it.
 QSqlDatabase repairShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     static QSqlDatabase db;
     if (db.isOpen()) return db;
-    const QFileInfo shop(g_shop.file);
+    const QFileInfo shop(g_shop.kept);
     const QString file = shop.dir().filePath(QStringLiteral("repair-") + shop.fileName());
     if (!QFileInfo::exists(file)) {
         const QString part = file + QStringLiteral(".part");
@@ -1399,7 +1393,10 @@ QSqlDatabase repairShop(const SynthShop::Scale& scale, std::uint32_t seed) {
         Sql::closeConnection(QStringLiteral("bench-repair-work"));
         if (!QFile::rename(part, file)) throw DbError(QStringLiteral("cannot keep ") + file);
     }
-    db = Sql::openFile(QStringLiteral("bench-repair"), file);
+    const QString copy = copyFolder() + QStringLiteral("/repair.mdb");
+    if (!QFile::copy(file, copy)) throw DbError(QStringLiteral("cannot copy ") + file);
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    db = Sql::openFile(QStringLiteral("bench-repair"), copy);
     upgradeAtLogin(db);
     return db;
 }
@@ -1454,8 +1451,13 @@ void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     QString cache = qEnvironmentVariable("PARTSHOP_BENCH_DATA");
     if (cache.isEmpty()) cache = QStringLiteral(PARTSHOP_BENCH_DATA_DIR);
     std::fprintf(stderr, "synthetic shop (%s, seed %u): ", scale.name, seed);
-    g_shop.file = SynthShop::cachedShop(QStringLiteral(PARTSHOP_BENCH_TEMPLATE), cache, scale, seed);
-    std::fprintf(stderr, "%s\n", qPrintable(QDir::toNativeSeparators(g_shop.file)));
+    g_shop.kept = SynthShop::cachedShop(QStringLiteral(PARTSHOP_BENCH_TEMPLATE), cache, scale, seed);
+    std::fprintf(stderr, "%s\n", qPrintable(QDir::toNativeSeparators(g_shop.kept)));
+    // The cases work on a copy: postings, logins and rolled-back work leave
+    // the kept shop as it was generated.
+    g_shop.file = copyFolder() + QStringLiteral("/shop.mdb");
+    if (!QFile::copy(g_shop.kept, g_shop.file)) throw DbError(QStringLiteral("cannot copy ") + g_shop.kept);
+    QFile(g_shop.file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     g_shop.db = Sql::openFile(QStringLiteral("bench"), g_shop.file);
     // As at a login: the upgrade and the indexes of this build.
     upgradeAtLogin(g_shop.db);
