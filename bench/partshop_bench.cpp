@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sqlite3.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -107,10 +109,20 @@ void allRows(benchmark::State& state, const QString& sql,
         benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
 }
 
-// Bytes the program holds on its heap (SQLite's pages and sorters included).
-double heapMB() {
+// The program's heap less the page cache of the connection `db` (bounded by
+// its cache size and kept by the connection, whichever list reads the pages):
+// what a list holds besides, SQLite's sorters and temporary B-trees included.
+double heapMB(const QSqlDatabase& db) {
     const struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+    double bytes = static_cast<double>(m.uordblks + m.hblkhd);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
+            int used = 0, highest = 0;
+            if (sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK) bytes -= used;
+        }
+    }
+    return bytes / (1 << 20);
 }
 
 // ---- Lists as the screens open them ----
@@ -158,8 +170,15 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
     int total = 0;
     int shown = 0;
     bool failed = false;
+    QSqlDatabase db;
+    try {
+        db = setup.db();
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     for (auto _ : state) {
-        const double before = heapMB();
+        const double before = heapMB(db);
         {
             SqlListModel m;
             configure(m, setup);
@@ -170,7 +189,7 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
             m.setStatement(setup.statement());
             shown = showFirstPage(m);
             total = m.listRowCount();
-            added = std::max(added, heapMB() - before);
+            added = std::max(added, heapMB(db) - before);
             state.PauseTiming(); // closing the list is not part of opening it
         }
         state.ResumeTiming();
@@ -197,11 +216,12 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
     if (column < 0 || failed) return;
     showFirstPage(m);
     double added = 0;
+    const QSqlDatabase db = setup.db();
     for (auto _ : state) {
-        const double before = heapMB();
+        const double before = heapMB(db);
         m.sort(column, order);
         showFirstPage(m);
-        added = std::max(added, heapMB() - before);
+        added = std::max(added, heapMB(db) - before);
         if (failed) return;
     }
     state.counters["rows"] = m.listRowCount();
