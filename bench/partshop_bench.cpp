@@ -610,8 +610,8 @@ void registerBackup() {
 
 // ---- The purchase query ("进退货查询") ----
 
-// Each view as it opens on a month, on every year, with a part searched for
-// and with a make's models.
+// Each view as it opens on a month, a year, every year, with a part searched
+// for and with a make's models.
 void registerPurchaseQuery() {
     struct Filter {
         const char* name;
@@ -619,6 +619,7 @@ void registerPurchaseQuery() {
     };
     const std::vector<Filter> filters{
         {"Month", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 12, 1); f.last = kToday; }},
+        {"Year", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 1, 1); f.last = kToday; }},
         {"All", [](PurchaseQuery::Filters& f) { f.first = QDate(2000, 1, 1); f.last = kToday; }},
         {"All/Search", [](PurchaseQuery::Filters& f) {
              f.first = QDate(2000, 1, 1);
