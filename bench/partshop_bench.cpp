@@ -138,6 +138,9 @@ struct ListSetup {
     bool materialised = false;
     std::vector<std::pair<QString, QStringList>> sortFields;
     std::function<QSqlDatabase()> db = [] { return g_shop.db; };
+    // A second list the screen runs with the first and set up alike (the
+    // journal's reversed documents beside its posted ones).
+    std::function<Statement()> second = {};
 };
 
 void configure(SqlListModel& m, const ListSetup& s) {
@@ -189,6 +192,16 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
             m.setStatement(setup.statement());
             shown = showFirstPage(m);
             total = m.listRowCount();
+            SqlListModel other;
+            if (setup.second) {
+                configure(other, setup);
+                QObject::connect(&other, &SqlListModel::readError, [&](const QString& text) {
+                    if (!failed) state.SkipWithError(qPrintable(text));
+                    failed = true;
+                });
+                other.setStatement(setup.second());
+                showFirstPage(other);
+            }
             added = std::max(added, heapMB(db) - before);
             state.PauseTiming(); // closing the list is not part of opening it
         }
@@ -236,15 +249,19 @@ struct Floor {
 };
 
 void floorRuns(benchmark::State& state, const Floor& f) {
-    for (auto _ : state) {
-        for (const Statement& s : f.whole) {
-            QSqlQuery q = Sql::exec(g_shop.db, s);
-            fetch(q, std::numeric_limits<int>::max());
+    try {
+        for (auto _ : state) {
+            for (const Statement& s : f.whole) {
+                QSqlQuery q = Sql::exec(g_shop.db, s);
+                fetch(q, std::numeric_limits<int>::max());
+            }
+            if (!f.page.sql.isEmpty()) {
+                QSqlQuery q = Sql::exec(g_shop.db, f.page);
+                fetch(q, kFirstRows);
+            }
         }
-        if (!f.page.sql.isEmpty()) {
-            QSqlQuery q = Sql::exec(g_shop.db, f.page);
-            fetch(q, kFirstRows);
-        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
     }
 }
 
@@ -255,16 +272,21 @@ void summaryFloor(benchmark::State& state, const Statement& summary, const QStri
     QStringList columns{QStringLiteral("count(*)")};
     for (const QString& f : sums)
         columns << QStringLiteral("sum(%1)").arg(f);
-    for (auto _ : state) {
-        Sql::exec(g_shop.db, QStringLiteral("create temp table bench_floor as ") + summary.sql, summary.params);
-        QSqlQuery t = Sql::exec(g_shop.db, QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
-                                               QStringLiteral(" from temp.bench_floor"));
-        fetch(t, 1);
-        QSqlQuery q = Sql::exec(g_shop.db, QStringLiteral("select * from temp.bench_floor"));
-        fetch(q, kFirstRows);
-        q = QSqlQuery();
-        t = QSqlQuery();
-        Sql::exec(g_shop.db, QStringLiteral("drop table temp.bench_floor"));
+    try {
+        for (auto _ : state) {
+            Sql::exec(g_shop.db, QStringLiteral("create temp table bench_floor as ") + summary.sql, summary.params);
+            {
+                QSqlQuery t = Sql::exec(g_shop.db, QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                                                       QStringLiteral(" from temp.bench_floor"));
+                fetch(t, 1);
+                QSqlQuery q = Sql::exec(g_shop.db, QStringLiteral("select * from temp.bench_floor"));
+                fetch(q, kFirstRows);
+            }
+            Sql::exec(g_shop.db, QStringLiteral("drop table temp.bench_floor"));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        Sql::exec(g_shop.db, QStringLiteral("drop table if exists temp.bench_floor"));
     }
 }
 
@@ -437,22 +459,24 @@ void registerStockQueries() {
 
 // ---- The business journal ("经营历程") ----
 
-// The posted documents' list of each preset of the screen (本月, 本年, 所有)
-// as it opens: keyed by the moment, with its four money footers. The floor:
-// the count and money sums of the period's documents from the headers (the
-// stock documents counted from their lines' date index), and the first page
-// of headers through their date indexes.
+// The posted and the reversed documents' lists of each preset of the screen
+// (本月, 本年, 所有) as they open: keyed by the moment, with their four money
+// footers. The floor: the count and money sums of the period's documents
+// from the headers (the stock documents counted from their lines' date
+// index), the first page of headers through their date indexes, and the
+// count and sums of the reversed headers.
 void registerJournal() {
     const QStringList sums{QStringLiteral("ys"), QStringLiteral("ss"), QStringLiteral("yh_je"),
                            QStringLiteral("qkje")};
-    const QStringList presets = Journal::presetItems();
     for (const auto& [preset, label] : {std::pair{3, "Month"}, std::pair{4, "Year"}, std::pair{5, "All"}}) {
         const auto [from, to] = Journal::presetRange(preset, kToday);
         Journal::Filter f;
         f.from = from;
         f.to = to;
         const std::string name = std::string("Journal/") + label;
-        addList(name, {[f] { return Journal::postedStatement(f); }, QStringLiteral("Date_Time"), sums});
+        ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("Date_Time"), sums};
+        journal.second = [f] { return Journal::reversedStatement(f); };
+        addList(name, journal);
         const Period::Range r = Period::days(from, to);
         const QVariantList p{r.from, r.until};
         const QString headers =
@@ -465,15 +489,19 @@ void registerJournal() {
                          {QStringLiteral("select count(distinct id) from StockChange where Date_Time>=:v0 and "
                                          "Date_Time<:v1 and Zt in (7,8,9,10)"),
                           p},
-                         {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p}},
+                         {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
+                         {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
+                                         "Date_Time>=:v0 and Date_Time<:v1"),
+                          p}},
                         {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p}});
     }
     Journal::Filter partner;
     std::tie(partner.from, partner.to) = Journal::presetRange(3, kToday);
     partner.partner = QStringLiteral("零售客户");
-    addList("Journal/Month/Partner", {[partner] { return Journal::postedStatement(partner); },
-                                      QStringLiteral("Date_Time"), sums});
-    benchmark::DoNotOptimize(presets);
+    ListSetup withPartner{[partner] { return Journal::postedStatement(partner); }, QStringLiteral("Date_Time"),
+                          sums};
+    withPartner.second = [partner] { return Journal::reversedStatement(partner); };
+    addList("Journal/Month/Partner", withPartner);
 
     // The reversal of a sale, rolled back by an outer transaction it joins.
     benchmark::RegisterBenchmark("Reversal/Sale_RolledBack", [](benchmark::State& state) {
