@@ -1,6 +1,9 @@
-// The benchmark program: the program's own statements on a synthetic shop
-// (synthshop.h), each beside the bare statement or the bare rows it must stay
-// close to. See README.md, "Benchmarks".
+// The benchmark program: what a user of a large shop waits for, through the
+// program's own code, on a synthetic shop (synthshop.h). A list is opened by
+// the list component as its screen opens it; each case that has a floor is
+// followed by "<case>/Floor", the least plain SQL (or file work) that yields
+// the same figures. See README.md, "Benchmarks".
+#include "backup.h"
 #include "categorytree.h"
 #include "codes.h"
 #include "estimates.h"
@@ -8,7 +11,9 @@
 #include "indexes.h"
 #include "businessreport.h"
 #include "journal.h"
+#include "login.h"
 #include "messages.h"
+#include "moneysql.h"
 #include "partcatalog.h"
 #include "partimport.h"
 #include "purchase.h"
@@ -25,6 +30,7 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
+#include "sqllistmodel.h"
 #include "sqlitefile.h"
 #include "stockcount.h"
 #include "stockquery.h"
@@ -40,17 +46,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sqlite3.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -60,7 +72,8 @@ namespace {
 constexpr int kFirstRows = 256;
 
 struct Shop {
-    QString file;
+    QString kept;                   // the generated shop in the data folder, never written
+    QString file;                   // the copy the cases work on
     QSqlDatabase db;
     std::vector<QString> parts;     // random part codes
     std::vector<QString> documents; // random sale numbers
@@ -71,6 +84,7 @@ struct Shop {
 Shop g_shop;
 
 // Reads every column of up to `limit` rows, as a list model filling its cache.
+// Reads every column of up to `limit` rows, as a list model filling its cache.
 int fetch(QSqlQuery& q, int limit) {
     int rows = 0;
     const int columns = q.record().count();
@@ -80,16 +94,6 @@ int fetch(QSqlQuery& q, int limit) {
         ++rows;
     }
     return rows;
-}
-
-// The first rows of a list statement, opened as the parts list opens it.
-void firstRows(benchmark::State& state, const Statement& s) {
-    int rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = Sql::execScrollable(g_shop.db, s.sql, s.params);
-        rows = fetch(q, kFirstRows);
-    }
-    state.counters["rows"] = rows;
 }
 
 // Every row of a statement, each run with the next key.
@@ -105,71 +109,554 @@ void allRows(benchmark::State& state, const QString& sql,
         benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
 }
 
-Statement limited(Statement s) {
-    s.sql += QStringLiteral(" limit %1").arg(kFirstRows);
-    return s;
-}
-Statement ordered(Statement s, const QString& column) {
-    s.sql += QStringLiteral(" order by ") + column;
-    return s;
-}
-
-// ---- The parts list ----
-
-void registerPartsList() {
-    const Statement all = PartCatalog::searchStatement(QString(), false);
-    benchmark::RegisterBenchmark("PartsList/Open", firstRows, all);
-    benchmark::RegisterBenchmark("PartsList/Bare_limit256", firstRows, limited(all));
-    // Code and name have an index the sort can walk; the others are sorted
-    // whole before the first row comes out. With a limit SQLite keeps only
-    // the best rows while sorting.
-    for (const char* column : {"PartBasic.P_ID", "PartBasic.P_Name", "PartBasic.P_RetailPrice", "cx"}) {
-        const QString c = QString::fromLatin1(column);
-        benchmark::RegisterBenchmark(("PartsList/SortBy/" + c.toStdString()).c_str(), firstRows,
-                                     ordered(all, c));
+// The program's heap less the page cache of the connection `db` (bounded by
+// its cache size and kept by the connection, whichever list reads the pages):
+// what a list holds besides, SQLite's sorters and temporary B-trees included.
+double heapMB(const QSqlDatabase& db) {
+    const struct mallinfo2 m = mallinfo2();
+    double bytes = static_cast<double>(m.uordblks + m.hblkhd);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
+            int used = 0, highest = 0;
+            if (sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK) bytes -= used;
+        }
     }
-    benchmark::RegisterBenchmark("PartsList/SortBy/PartBasic.P_RetailPrice/limit256", firstRows,
-                                 limited(ordered(all, QStringLiteral("PartBasic.P_RetailPrice"))));
-    // A part kind, a model, a short code, a brand and kind, and text nothing
-    // holds. Sorted by name, the plain form walks the name index and tests
-    // every part in name order; "+" makes SQLite scan and sort the matches.
-    for (const char* text : {"刹车片", "捷达", "CCP", "博世 机油滤清器", "不存在的配件"}) {
+    return bytes / (1 << 20);
+}
+
+// ---- Lists as the screens open them ----
+
+// A list as its screen sets it up: the statement function the screen calls
+// (called at each run, as the screen calls it), the key field that ends
+// every order, the title-click orders, the footer sums of its grid, and
+// whether it is a summary computed once per run.
+struct ListSetup {
+    std::function<Statement()> statement;
+    QString key;
+    QStringList sums;
+    bool materialised = false;
+    std::vector<std::pair<QString, QStringList>> sortFields;
+    std::function<QSqlDatabase()> db = [] { return g_shop.db; };
+    // A second list the screen runs with the first and set up alike (the
+    // journal's reversed documents beside its posted ones).
+    std::function<Statement()> second = {};
+};
+
+void configure(SqlListModel& m, const ListSetup& s) {
+    m.setDatabase(s.db());
+    m.setKeyField(s.key);
+    for (const auto& [field, by] : s.sortFields)
+        m.setSortFields(field, by);
+    m.setMaterialised(s.materialised);
+    m.setSumFields(s.sums);
+}
+
+// What the grid reads when the list shows: the first batch of rows and
+// every value of its first page.
+int showFirstPage(SqlListModel& m) {
+    if (m.rowCount() == 0 && m.canFetchMore()) m.fetchMore();
+    const int rows = std::min(m.rowCount(), kFirstRows);
+    const int columns = m.columnCount();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(m.data(m.index(r, c)));
+    return rows;
+}
+
+// Opens the list as its screen does (SqlListModel::setStatement: the
+// summary's table, the probe, the count and the footer sums, the first page
+// in the list's order) and shows its first page. "rows" counts the whole
+// list; "MB" the heap the open list holds (the most over the runs).
+void listOpens(benchmark::State& state, const ListSetup& setup) {
+    double added = 0;
+    int total = 0;
+    int shown = 0;
+    bool failed = false;
+    QSqlDatabase db;
+    try {
+        db = setup.db();
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        const double before = heapMB(db);
+        {
+            SqlListModel m;
+            configure(m, setup);
+            QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+                if (!failed) state.SkipWithError(qPrintable(text));
+                failed = true;
+            });
+            m.setStatement(setup.statement());
+            shown = showFirstPage(m);
+            total = m.listRowCount();
+            SqlListModel other;
+            if (setup.second) {
+                configure(other, setup);
+                QObject::connect(&other, &SqlListModel::readError, [&](const QString& text) {
+                    if (!failed) state.SkipWithError(qPrintable(text));
+                    failed = true;
+                });
+                other.setStatement(setup.second());
+                showFirstPage(other);
+            }
+            added = std::max(added, heapMB(db) - before);
+            state.PauseTiming(); // closing the list is not part of opening it
+        }
+        state.ResumeTiming();
+        if (failed) return;
+    }
+    state.counters["rows"] = total;
+    state.counters["shown"] = shown;
+    state.counters["MB"] = added;
+}
+
+// A title click on `field` of the open list (SqlListModel::sort, as the
+// grid's header asks for it), and its first page shown.
+void titleClick(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    m.setStatement(setup.statement());
+    const int column = static_cast<int>(m.fields().indexOf(field));
+    if (column < 0 && !failed) state.SkipWithError(qPrintable(QStringLiteral("no column ") + field));
+    if (column < 0 || failed) return;
+    showFirstPage(m);
+    double added = 0;
+    const QSqlDatabase db = setup.db();
+    for (auto _ : state) {
+        const double before = heapMB(db);
+        m.sort(column, order);
+        showFirstPage(m);
+        added = std::max(added, heapMB(db) - before);
+        if (failed) return;
+    }
+    state.counters["rows"] = m.listRowCount();
+    state.counters["MB"] = added;
+}
+
+// A floor: plain statements, each read whole, and the first page of the
+// last one. Each is the least SQL that yields the figures the case shows.
+struct Floor {
+    std::vector<Statement> whole; // read to the end (counts, sums, summaries)
+    Statement page;               // its first kFirstRows rows
+};
+
+void floorRuns(benchmark::State& state, const Floor& f) {
+    try {
+        for (auto _ : state) {
+            for (const Statement& s : f.whole) {
+                QSqlQuery q = Sql::exec(g_shop.db, s);
+                fetch(q, std::numeric_limits<int>::max());
+            }
+            if (!f.page.sql.isEmpty()) {
+                QSqlQuery q = Sql::exec(g_shop.db, f.page);
+                fetch(q, kFirstRows);
+            }
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// A summary's floor: the sums per key computed first into a table, the names
+// joined afterwards (`summary`), then what the list reads from it: its count
+// and footer sums and its first page.
+void summaryFloor(benchmark::State& state, const Statement& summary, const QStringList& sums) {
+    QStringList columns{QStringLiteral("count(*)")};
+    for (const QString& f : sums)
+        columns << QStringLiteral("sum(%1)").arg(f);
+    try {
+        for (auto _ : state) {
+            Sql::exec(g_shop.db, QStringLiteral("create temp table bench_floor as ") + summary.sql, summary.params);
+            {
+                QSqlQuery t = Sql::exec(g_shop.db, QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                                                       QStringLiteral(" from temp.bench_floor"));
+                fetch(t, 1);
+                QSqlQuery q = Sql::exec(g_shop.db, QStringLiteral("select * from temp.bench_floor"));
+                fetch(q, kFirstRows);
+            }
+            Sql::exec(g_shop.db, QStringLiteral("drop table temp.bench_floor"));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        Sql::exec(g_shop.db, QStringLiteral("drop table if exists temp.bench_floor"));
+    }
+}
+
+benchmark::internal::Benchmark* addList(const std::string& name, const ListSetup& setup) {
+    return benchmark::RegisterBenchmark(name.c_str(), listOpens, setup)->Unit(benchmark::kMillisecond);
+}
+benchmark::internal::Benchmark* addFloor(const std::string& name, const Floor& f) {
+    return benchmark::RegisterBenchmark((name + "/Floor").c_str(), floorRuns, f)->Unit(benchmark::kMillisecond);
+}
+benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const Statement& s, const QStringList& sums) {
+    return benchmark::RegisterBenchmark((name + "/Floor").c_str(), summaryFloor, s, sums)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The presets of a period filter, at the shop's last day (its "today").
+struct Preset {
+    const char* name;
+    QDate first, last;
+};
+const QDate kToday(2024, 12, 31);
+const std::vector<Preset> kPresets{{"Month", QDate(2024, 12, 1), kToday},
+                                   {"Year", QDate(2024, 1, 1), kToday},
+                                   {"All", QDate(2000, 1, 1), kToday}};
+
+Statement range(const Preset& p) {
+    const Period::Range r = Period::days(p.first, p.last);
+    return {QString(), {r.from, r.until}};
+}
+
+// ---- The parts list ("商品设置") ----
+
+// The list as the screen opens it on the whole tree (every part not
+// disabled, in code order), a search, a make with its models; the title
+// clicks the grid sends (配件名称 orders by short code, then name, then code);
+// each beside its floor.
+void registerPartsList() {
+    const QString key = QStringLiteral("P_ID");
+    // Names in the order of their pinyin short code, as the screen sets it.
+    const std::vector<std::pair<QString, QStringList>> byShortCode{
+        {QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
+    CategoryNode root;
+    root.data.Child_Num = QStringLiteral("0");
+    const CategoryTree tree = loadCategoryTree(g_shop.db, TreeTable::Part_Class);
+    if (!tree.roots.empty()) root = tree.roots.front();
+    const ListSetup all{[root] { return PartCatalog::classStatement(root, false); }, key, {}, false, byShortCode};
+    addList("PartsList/Open", all);
+    // The count of the parts shown, and the first page by code with the
+    // vehicle-model names joined to those rows only.
+    const QString enabled = QStringLiteral("P_StopUse=0");
+    const auto firstParts = [](const QString& where, const QString& order) {
+        return QStringLiteral("select p.*,pc.NoteName as cx from (select * from PartBasic where %1 order by %2 "
+                              "limit %3) p left join Part_Class pc on p.P_Specifications=pc.Child_Num")
+            .arg(where, order)
+            .arg(kFirstRows);
+    };
+    addFloor("PartsList/Open",
+             {{{QStringLiteral("select count(*) from PartBasic where ") + enabled, {}}},
+              {firstParts(enabled, QStringLiteral("P_ID")), {}}});
+
+    benchmark::RegisterBenchmark("PartsList/TitleClick/P_Name", titleClick, all, QStringLiteral("P_Name"),
+                                 Qt::AscendingOrder)
+        ->Unit(benchmark::kMillisecond);
+    addFloor("PartsList/TitleClick/P_Name",
+             {{}, {firstParts(enabled, QStringLiteral("P_NameShort,P_Name,P_ID")), {}}});
+    benchmark::RegisterBenchmark("PartsList/TitleClick/P_ID_Descending", titleClick, all, QStringLiteral("P_ID"),
+                                 Qt::DescendingOrder)
+        ->Unit(benchmark::kMillisecond);
+    addFloor("PartsList/TitleClick/P_ID_Descending",
+             {{}, {firstParts(enabled, QStringLiteral("P_ID desc")), {}}});
+
+    // A part kind, a short code, and text no part holds: a search reads the
+    // parts until it has a page of matches, and counts them all.
+    for (const char* text : {"刹车片", "CCP", "不存在的配件"}) {
         const QString t = QString::fromUtf8(text);
         const std::string name = "PartsList/Search/" + t.toStdString();
-        const Statement s = PartCatalog::searchStatement(t, false);
-        benchmark::RegisterBenchmark(name.c_str(), firstRows, s);
-        benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s));
-        benchmark::RegisterBenchmark((name + "/SortBy/PartBasic.P_Name").c_str(), firstRows,
-                                     ordered(s, QStringLiteral("PartBasic.P_Name")));
-        benchmark::RegisterBenchmark((name + "/SortBy/+PartBasic.P_Name").c_str(), firstRows,
-                                     ordered(s, QStringLiteral("+PartBasic.P_Name")));
+        addList(name, {[t] { return PartCatalog::searchStatement(t, false); }, key, {}, false, byShortCode});
+        const QString where = enabled + QStringLiteral(" and (P_ID like :v0 or P_Name like :v1 or P_NameShort "
+                                                       "like :v2)");
+        const QString like = QLatin1Char('%') + t + QLatin1Char('%');
+        addFloor(name, {{{QStringLiteral("select count(*) from PartBasic where ") + where, {like, like, like}}},
+                        {firstParts(where, QStringLiteral("P_ID")), {like, like, like}}});
     }
-    const Statement cls = PartCatalog::classStatement(g_shop.make, false);
-    benchmark::RegisterBenchmark("PartsList/Class", firstRows, cls);
-    benchmark::RegisterBenchmark("PartsList/Class/Bare_limit256", firstRows, limited(cls));
+    const CategoryNode make = g_shop.make;
+    addList("PartsList/Class", {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false,
+                                byShortCode});
 }
 
-// ---- The purchase query ----
+// ---- The stock query ("库存综合查询") ----
 
-// Each view of "进退货查询" as it opens on a month, on every year ("所有"),
-// with a part searched for and with a make's models, beside its bare
-// statement with a limit.
+void registerStockQueries() {
+    const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
+    const QStringList sums{QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("xsze")};
+    // The list of all warehouses (as it opens) and of one.
+    addList("StockQuery/AllWarehouses",
+            {[] { return StockQuery::stockList(QString(), QString(), false, {}); }, {}, sums});
+    addList("StockQuery/OneWarehouse",
+            {[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); }, {}, sums});
+    // The count of parts in stock, the three sums over the Stock rows, and
+    // the first page: the first parts' rows summed, the names joined after.
+    const auto floor = [](const QString& where, const QVariantList& params) {
+        return Floor{
+            {{QStringLiteral("select count(*) from (select 1 from Stock st where %1 group by st.P_ID)").arg(where),
+              params},
+             {QStringLiteral("select sum(st.Part_SL),sum(st.Part_SL*st.Part_CB),sum(st.Part_SL*pb.P_RetailPrice) "
+                             "from Stock st join PartBasic pb on pb.P_ID=st.P_ID where %1")
+                  .arg(where),
+              params}},
+            {QStringLiteral("select s.*,pb.P_Name,pb.P_Unit,pb.P_Type,pb.P_RetailPrice,pb.hjwz,pc.NoteName from "
+                            "(select st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
+                            "where %1 group by st.P_ID order by st.P_ID limit %2) s join PartBasic pb on "
+                            "pb.P_ID=s.P_ID join Part_Class pc on pc.Child_Num=pb.P_Specifications")
+                 .arg(where)
+                 .arg(kFirstRows),
+             params}};
+    };
+    addFloor("StockQuery/AllWarehouses", floor(QStringLiteral("1=1"), {}));
+    addFloor("StockQuery/OneWarehouse", floor(QStringLiteral("st.W_Name=:v0"), {warehouse}));
+
+    // The period statement ("进销存变动情况") of each preset, every warehouse,
+    // computed once per run as the screen has it.
+    QStringList periodSums;
+    for (const char* f : {"qcsl", "qcje", "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl", "by_je", "dr_sl", "dr_je",
+                          "rksl", "rkje", "xs_sl", "xs_je", "ct_sl", "ct_je", "bs_sl", "bs_je", "dc_sl", "dc_je",
+                          "cksl", "ckje", "qmsl", "qmje"})
+        periodSums << QString::fromLatin1(f);
+    const QDate today = kToday.addDays(1);
+    for (const Preset& p : kPresets) {
+        const std::string name = std::string("StockQuery/PeriodStatement/") + p.name;
+        ListSetup s{[p, today] { return StockQuery::periodStatement(p.first, p.last, today, QString(), QString()); },
+                    {}, periodSums, true};
+        addList(name, s);
+        // The current stock per part, the period's movements per part and
+        // kind, and the later movements per part that lead back to the
+        // period's end; the names of the first page joined after.
+        const Period::Range in = Period::days(p.first, p.last);
+        const Period::Range later = Period::days(p.last.addDays(1), today);
+        const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+        addFloor(name,
+                 {{{QStringLiteral("select P_ID,sum(Part_SL),sum(Part_SL*Part_CB) from Stock group by P_ID"), {}},
+                   {QStringLiteral("select P_ID,Zt,sum(Sl),sum(%1),sum(Cb*Sl) from StockChange where Date_Time>=:v0 "
+                                   "and Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID,Zt")
+                        .arg(amount),
+                    {in.from, in.until}},
+                   {QStringLiteral("select P_ID,sum(Sl),sum(Cb*Sl) from StockChange where Date_Time>=:v0 and "
+                                   "Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID"),
+                    {later.from, later.until}}},
+                  {QStringLiteral("select P_ID,P_Name,P_Unit,P_Type from PartBasic order by P_ID limit %1")
+                       .arg(kFirstRows),
+                   {}}});
+    }
+
+    benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
+        std::size_t i = 0;
+        for (auto _ : state) {
+            const Statement s = StockQuery::movementDetail(g_shop.parts[i++ % g_shop.parts.size()],
+                                                           QDate(2024, 1, 1), QDate(2024, 12, 31), QString(), 0);
+            QSqlQuery q = Sql::exec(g_shop.db, s);
+            benchmark::DoNotOptimize(fetch(q, kFirstRows));
+        }
+    });
+    benchmark::RegisterBenchmark("StockQuery/DistributionOfAllWarehouses", [](benchmark::State& state) {
+        const QList<StockQuery::Warehouse> all = StockQuery::warehouses(g_shop.db);
+        for (auto _ : state) {
+            const StockQuery::Distribution d =
+                StockQuery::buildDistribution(g_shop.db, QStringLiteral("01"), all, true, QString());
+            benchmark::DoNotOptimize(d.groups.size());
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
+// ---- The business journal ("经营历程") ----
+
+// The posted and the reversed documents' lists of each preset of the screen
+// (本月, 本年, 所有) as they open: keyed by the moment, with their four money
+// footers. The floor: the count and money sums of the period's documents
+// from the headers (the stock documents counted from their lines' date
+// index), the first page of headers through their date indexes, and the
+// count and sums of the reversed headers.
+void registerJournal() {
+    const QStringList sums{QStringLiteral("ys"), QStringLiteral("ss"), QStringLiteral("yh_je"),
+                           QStringLiteral("qkje")};
+    for (const auto& [preset, label] : {std::pair{3, "Month"}, std::pair{4, "Year"}, std::pair{5, "All"}}) {
+        const auto [from, to] = Journal::presetRange(preset, kToday);
+        Journal::Filter f;
+        f.from = from;
+        f.to = to;
+        const std::string name = std::string("Journal/") + label;
+        ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("Date_Time"), sums};
+        journal.second = [f] { return Journal::reversedStatement(f); };
+        addList(name, journal);
+        const Period::Range r = Period::days(from, to);
+        const QVariantList p{r.from, r.until};
+        const QString headers =
+            QStringLiteral("select count(*),sum(%1),sum(%2),sum(YH_je),sum(%1-%2-YH_je-coalesce(YFK_JE,0)) from %3 where Date_Time>=:v0 "
+                           "and Date_Time<:v1 and dj_zt<>3");
+        const QString page = QStringLiteral("select * from %1 where Date_Time>=:v0 and Date_Time<:v1 and dj_zt<>3 "
+                                            "order by Date_Time limit %2");
+        addFloor(name, {{{headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
+                         {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
+                         {QStringLiteral("select count(distinct id) from StockChange where Date_Time>=:v0 and "
+                                         "Date_Time<:v1 and Zt in (7,8,9,10)"),
+                          p},
+                         {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
+                         {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
+                                         "Date_Time>=:v0 and Date_Time<:v1"),
+                          p}},
+                        {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p}});
+    }
+    Journal::Filter partner;
+    std::tie(partner.from, partner.to) = Journal::presetRange(3, kToday);
+    partner.partner = QStringLiteral("零售客户");
+    ListSetup withPartner{[partner] { return Journal::postedStatement(partner); }, QStringLiteral("Date_Time"),
+                          sums};
+    withPartner.second = [partner] { return Journal::reversedStatement(partner); };
+    addList("Journal/Month/Partner", withPartner);
+
+    // The reversal of a sale, rolled back by an outer transaction it joins.
+    benchmark::RegisterBenchmark("Reversal/Sale_RolledBack", [](benchmark::State& state) {
+        TDM dm;
+        dm.connectTo(g_shop.file, QStringLiteral("bench-reversal"));
+        dm.context().OperatorName = QStringLiteral("admin");
+        ScriptedMessages messages;
+        std::size_t next = 0;
+        for (auto _ : state) {
+            Transaction outer(dm.db());
+            const QString number = g_shop.documents[next++ % g_shop.documents.size()];
+            if (Reversal::ReverseSale(dm, number, messages) != Reversal::Status::Reversed) {
+                state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + number));
+                break;
+            }
+        }
+    });
+}
+
+// ---- Opening a set, and the backup ----
+
+// The shop's copy, and a copy of the empty template set, upgraded and
+// indexed once as a set in use is (the login writes its log row).
+const QString& copyFolder() {
+    static QTemporaryDir dir;
+    static const QString path = dir.path();
+    return path;
+}
+QString shopCopy() {
+    return g_shop.file;
+}
+QString emptyCopy() {
+    static QString file;
+    if (file.isEmpty()) {
+        const QString f = copyFolder() + QStringLiteral("/empty.mdb");
+        if (!QFile::copy(QStringLiteral(PARTSHOP_BENCH_TEMPLATE), f))
+            throw DbError(QStringLiteral("cannot copy the template"));
+        QFile(f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = Sql::openFile(QStringLiteral("bench-empty"), f);
+            upgradeAtLogin(db);
+        }
+        Sql::closeConnection(QStringLiteral("bench-empty"));
+        file = f;
+    }
+    return file;
+}
+
+// From the chosen set to the login dialog showing its operators, as the
+// program does it at start (TDM::connectTo: the file opened and checked, the
+// set recognised and marked as in use; Login::candidates), and with
+// `login` the login of admin after it (Login::login: log row, upgrade,
+// rights, the sweep of old entry lines, warehouses).
+void startCase(benchmark::State& state, QString (*file)(), bool login) {
+    QString path;
+    try {
+        path = file();
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        TDM dm;
+        try {
+            dm.connectTo(path, QStringLiteral("基准账套"));
+            const std::vector<Login::Candidate> operators = Login::candidates(dm.db());
+            benchmark::DoNotOptimize(operators.size());
+            if (login) {
+                const auto admin = std::find_if(operators.begin(), operators.end(),
+                                                [](const Login::Candidate& c) { return c.name == QLatin1String("admin"); });
+                if (admin == operators.end() || !Login::login(dm, *admin, QString(), nullptr)) {
+                    state.SkipWithError("admin cannot log in");
+                    break;
+                }
+            }
+        } catch (const DbError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        dm.disconnect();
+        state.ResumeTiming();
+    }
+}
+
+void registerStart() {
+    benchmark::RegisterBenchmark("Start/ToLoginDialog/Shop", startCase, &shopCopy, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Start/ToLoginDialog/EmptySet", startCase, &emptyCopy, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Start/ThroughLogin/Shop", startCase, &shopCopy, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Start/ThroughLogin/EmptySet", startCase, &emptyCopy, true)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// A backup of the whole shop as the backup screen makes it (Backup::copySet),
+// beside its floor: copying the file with cp and syncing the copy to disk.
+void backupCase(benchmark::State& state, bool program) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("backup.Dat"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        if (program) {
+            try {
+                Backup::copySet(g_shop.file, target);
+            } catch (const DbError& e) {
+                state.SkipWithError(e.what());
+                return;
+            }
+        } else {
+            if (QProcess::execute(QStringLiteral("cp"), {g_shop.file, target}) != 0) {
+                state.SkipWithError("cp failed");
+                return;
+            }
+            QFile copy(target);
+            if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) {
+                state.SkipWithError("sync failed");
+                return;
+            }
+        }
+    }
+    const double mb = static_cast<double>(QFileInfo(target).size()) / (1 << 20);
+    state.counters["MB"] = mb;
+    state.counters["MB/s"] = benchmark::Counter(mb, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void registerBackup() {
+    benchmark::RegisterBenchmark("Backup/Program", backupCase, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Backup/Program/Floor", backupCase, false)->Unit(benchmark::kMillisecond);
+}
+
+// ---- The purchase query ("进退货查询") ----
+
+// Each view as it opens on a month, a year, every year, with a part searched
+// for and with a make's models.
 void registerPurchaseQuery() {
     struct Filter {
         const char* name;
         std::function<void(PurchaseQuery::Filters&)> set;
     };
     const std::vector<Filter> filters{
-        {"Month", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 6, 1); f.last = QDate(2024, 6, 30); }},
-        {"All", [](PurchaseQuery::Filters& f) { f.first = QDate(2000, 1, 1); f.last = QDate(2024, 12, 31); }},
+        {"Month", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 12, 1); f.last = kToday; }},
+        {"Year", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 1, 1); f.last = kToday; }},
+        {"All", [](PurchaseQuery::Filters& f) { f.first = QDate(2000, 1, 1); f.last = kToday; }},
         {"All/Search", [](PurchaseQuery::Filters& f) {
              f.first = QDate(2000, 1, 1);
-             f.last = QDate(2024, 12, 31);
+             f.last = kToday;
              f.search = QStringLiteral("刹车片");
          }},
         {"All/Class", [](PurchaseQuery::Filters& f) {
              f.first = QDate(2000, 1, 1);
-             f.last = QDate(2024, 12, 31);
+             f.last = kToday;
              f.classes = subtreeCodes(g_shop.make);
          }},
     };
@@ -185,10 +672,9 @@ void registerPurchaseQuery() {
         for (const Filter& f : filters) {
             PurchaseQuery::Filters filter;
             f.set(filter);
-            const Statement s = v.statement(filter);
-            const std::string name = std::string("PurchaseQuery/") + v.name + "/" + f.name;
-            benchmark::RegisterBenchmark(name.c_str(), firstRows, s);
-            benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s));
+            const auto statement = v.statement;
+            addList(std::string("PurchaseQuery/") + v.name + "/" + f.name,
+                    {[statement, filter] { return statement(filter); }, {}, {}});
         }
 }
 
@@ -525,46 +1011,6 @@ void registerSettlement() {
     });
 }
 
-// ---- The business journal and the reversal ----
-
-void registerJournal() {
-    // A month of the journal as its list opens it, beside the month's bare
-    // movement rows, and the count the list's footer reads.
-    Journal::Filter month;
-    month.from = QDate(2024, 3, 1);
-    month.to = QDate(2024, 3, 31);
-    const Statement posted = Journal::postedStatement(month);
-    benchmark::RegisterBenchmark("Journal/Month", firstRows, posted);
-    benchmark::RegisterBenchmark("Journal/Month/Count", firstRows,
-                                 Statement{QStringLiteral("select count(*) from (") + posted.sql +
-                                               QStringLiteral(")"),
-                                           posted.params});
-    const Statement range = Period::condition(QStringLiteral("Date_Time"), Period::month(2024, 3));
-    benchmark::RegisterBenchmark("Journal/Month/Bare_limit256", firstRows,
-                                 limited({QStringLiteral("select * from StockChange where ") + range.sql,
-                                          range.params}));
-    Journal::Filter partner = month;
-    partner.partner = QStringLiteral("客户");
-    benchmark::RegisterBenchmark("Journal/Month/Partner", firstRows, Journal::postedStatement(partner));
-
-    // The reversal of a sale, rolled back by an outer transaction it joins.
-    benchmark::RegisterBenchmark("Reversal/Sale_RolledBack", [](benchmark::State& state) {
-        TDM dm;
-        dm.connectTo(g_shop.file, QStringLiteral("bench-reversal"));
-        dm.context().OperatorName = QStringLiteral("admin");
-        ScriptedMessages messages;
-        std::size_t next = 0;
-        for (auto _ : state) {
-            Transaction outer(dm.db());
-            const QString number = g_shop.documents[next++ % g_shop.documents.size()];
-            if (Reversal::ReverseSale(dm, number, messages) != Reversal::Status::Reversed) {
-                state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + number));
-                break;
-            }
-        }
-    });
-}
-
 // ---- Stock counts ----
 
 // A 20-line count sheet of the main warehouse corrected into the stock
@@ -683,131 +1129,176 @@ void registerImport() {
     });
 }
 
-// ---- Backup ----
+// ---- Sales analyses ----
 
-// A backup of the whole shop through SQLite's online backup (a new file,
-// written to disk and renamed into place), beside copying the file with cp,
-// its floor: the backup must take at most twice as long.
-void copyCase(benchmark::State& state, bool online) {
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("backup.Dat"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-        if (online) {
-            SqliteFile::copy(g_shop.file, target);
-        } else if (QProcess::execute(QStringLiteral("cp"), {g_shop.file, target}) != 0) {
-            state.SkipWithError("cp failed");
-            return;
+// The merged sums of sales (kind `in`) and returns (kind `back`) per `key`
+// over the period's lines, each line's amount rounded as its document
+// rounds it: the aggregate a floor starts from.
+QString mergedSums(const QString& key, int in, int back, const QString& inQty, const QString& inAmount,
+                   const QString& backQty, const QString& backAmount) {
+    const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+    return QStringLiteral("select %1,sum(iif(Zt=%2,Sl,0)) as %4,round(sum(iif(Zt=%2,%8,0)),4) as %5,"
+                          "0-sum(iif(Zt=%3,Sl,0)) as %6,round(0-sum(iif(Zt=%3,%8,0)),4) as %7,sum(Sl) as zsl,"
+                          "round(sum(%8),4) as zje,round(sum(Cb*Sl),4) as cb,round(sum(%8)-sum(Cb*Sl),4) as lr,"
+                          "sum(iif(Zt=%2,Dj*abs(Sl),0)) as injs,sum(iif(Zt=%2,abs(Sl),0)) as inabs "
+                          "from StockChange where Zt in (%2,%3) and Date_Time>=:v0 and Date_Time<:v1 group by %1")
+        .arg(key)
+        .arg(in)
+        .arg(back)
+        .arg(inQty, inAmount, backQty, backAmount, p);
+}
+
+// The sales summary ("销售汇总报表"), its four tabs on each preset, as each
+// tab's list opens (a summary computed once per run, its footers), beside
+// the sums per key computed first with the names joined after.
+void registerSalesAnalyses() {
+    const QStringList merged{QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("thsl"),
+                             QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje")};
+    const QStringList withProfit = merged + QStringList{QStringLiteral("cb"), QStringLiteral("lr")};
+    const QStringList partSums{QStringLiteral("xssl"), QStringLiteral("thsl"), QStringLiteral("zsl"),
+                               QStringLiteral("zje"),  QStringLiteral("cb"),   QStringLiteral("lr")};
+    const std::pair<const char*, SalesAnalysis::SummaryTab> tabs[] = {
+        {"Parts", SalesAnalysis::SummaryTab::Parts},
+        {"Classes", SalesAnalysis::SummaryTab::Classes},
+        {"Customers", SalesAnalysis::SummaryTab::Customers},
+        {"Employees", SalesAnalysis::SummaryTab::Employees}};
+    const QString perPart = mergedSums(QStringLiteral("P_ID"), 4, 5, QStringLiteral("xssl"), QStringLiteral("xsje"),
+                                       QStringLiteral("thsl"), QStringLiteral("thje"));
+    const QString partFloor =
+        QStringLiteral("select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
+                       "splx,s.xssl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje,s.cb,s.lr "
+                       "from (") +
+        perPart +
+        QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
+                       "pc.Child_Num=pb.P_Specifications");
+    const QString classFloor =
+        QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.xssl) as xssl,sum(s.xsje) as xsje,"
+                       "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje,sum(s.cb) as cb,"
+                       "sum(s.lr) as lr from (") +
+        perPart +
+        QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
+                       "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
+    const QString customerFloor =
+        mergedSums(QStringLiteral("DW_ID"), 4, 5, QStringLiteral("xssl"), QStringLiteral("xsje"),
+                   QStringLiteral("thsl"), QStringLiteral("thje"))
+            .replace(QStringLiteral("select DW_ID,"), QStringLiteral("select DW_ID as khid,min(DW_Name) as khmc,"));
+    const QString employeeFloor =
+        mergedSums(QStringLiteral("coalesce(Personnel_Name,'')"), 4, 5, QStringLiteral("xssl"),
+                   QStringLiteral("xsje"), QStringLiteral("thsl"), QStringLiteral("thje"));
+    const QString floors[] = {partFloor, classFloor, customerFloor, employeeFloor};
+    for (int t = 0; t < 4; ++t) {
+        const auto& [tabName, tab] = tabs[t];
+        const QStringList sums = t == 0 ? partSums : t == 1 ? merged : withProfit;
+        for (const Preset& p : kPresets) {
+            SalesAnalysis::Filters f;
+            f.first = p.first;
+            f.last = p.last;
+            const std::string name = std::string("SalesSummary/") + tabName + "/" + p.name;
+            addList(name, {[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true});
+            addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, sums);
         }
     }
-    const double mb = static_cast<double>(QFileInfo(target).size()) / (1 << 20);
-    state.counters["MB"] = mb;
-    state.counters["MB/s"] = benchmark::Counter(mb, benchmark::Counter::kIsIterationInvariantRate);
-}
+    {
+        SalesAnalysis::Filters f;
+        f.first = QDate(2024, 1, 1);
+        f.last = kToday;
+        const QString part = g_shop.busiestPart;
+        addList("SalesSummary/LinesOfThePartWithMostSales/Year",
+                {[f, part] { return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Parts, part, f); },
+                 {},
+                 {QStringLiteral("Sl"), QStringLiteral("zje")}});
+    }
 
-void registerBackup() {
-    benchmark::RegisterBenchmark("Backup/OnlineBackup", copyCase, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Backup/cp", copyCase, false)->Unit(benchmark::kMillisecond);
-}
-
-// ---- Stock queries ----
-
-// The stock list of one warehouse, a part's movements in a year and the
-// period statement of a month as their lists open them (first 256 rows),
-// and the distribution table of every warehouse built anew.
-void registerStockQueries() {
-    const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
-    benchmark::RegisterBenchmark("StockQuery/ListOfOneWarehouse", firstRows,
-                                 StockQuery::stockList(QString(), warehouse, false, {}));
-    benchmark::RegisterBenchmark("StockQuery/ListOfOneWarehouse/Bare_limit256", firstRows,
-                                 limited({QStringLiteral("select * from Stock where W_Name=:v0"), {warehouse}}));
-    // The rows of the warehouse with the part and class columns the list
-    // shows, ungrouped: the floor of a list that names its parts.
-    benchmark::RegisterBenchmark(
-        "StockQuery/ListOfOneWarehouse/Bare_joined_limit256", firstRows,
-        limited({QStringLiteral("select st.*,pb.P_Name,pb.P_Unit,pb.P_Type,pb.P_RetailPrice,pb.hjwz,pc.NoteName "
-                                "from Stock st join PartBasic pb on st.P_ID=pb.P_ID join Part_Class pc on "
-                                "pc.Child_Num=pb.P_Specifications where st.W_Name=:v0"),
-                 {warehouse}}));
-    benchmark::RegisterBenchmark("StockQuery/PeriodStatementOfAMonth", firstRows,
-                                 StockQuery::periodStatement(QDate(2024, 3, 1), QDate(2024, 3, 31),
-                                                             QDate(2025, 1, 1), warehouse, QString()));
-    // The least a period statement must read: every movement of the
-    // warehouse from the period's first day to today, summed per part (the
-    // closing stock is rolled back from the current stock over them).
-    benchmark::RegisterBenchmark(
-        "StockQuery/PeriodStatementOfAMonth/Bare_movementsSincePeriodPerPart", firstRows,
-        Statement{QStringLiteral("select P_ID,sum(Sl) from StockChange where Date_Time>=:v0 and Date_Time<:v1 "
-                                 "and W_Name=:v2 group by P_ID"),
-                  {QStringLiteral("2024-03-01"), QStringLiteral("2025-01-02"), warehouse}});
-    benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
-        std::size_t i = 0;
-        for (auto _ : state) {
-            const Statement s = StockQuery::movementDetail(g_shop.parts[i++ % g_shop.parts.size()],
-                                                           QDate(2024, 1, 1), QDate(2024, 12, 31), QString(), 0);
-            QSqlQuery q = Sql::exec(g_shop.db, s);
-            int rows = 0;
-            while (rows < 256 && q.next())
-                ++rows;
-            benchmark::DoNotOptimize(rows);
-        }
-    });
-    benchmark::RegisterBenchmark("StockQuery/DistributionOfAllWarehouses", [](benchmark::State& state) {
-        const QList<StockQuery::Warehouse> all = StockQuery::warehouses(g_shop.db);
-        for (auto _ : state) {
-            const StockQuery::Distribution d =
-                StockQuery::buildDistribution(g_shop.db, QStringLiteral("01"), all, true, QString());
-            benchmark::DoNotOptimize(d.groups.size());
-        }
-    })->Unit(benchmark::kMillisecond);
+    // The customer tracking, ranking and slow movers, as their lists open.
+    const QStringList owed{QStringLiteral("xsje"), QStringLiteral("qkje")};
+    SalesAnalysis::Tracking notSince;
+    notSince.today = kToday.addDays(1);
+    notSince.days = 30;
+    addList("CustomerTracking/NotFor30Days",
+            {[notSince] { return SalesAnalysis::customerTracking(notSince); }, {}, owed, true});
+    SalesAnalysis::Tracking debt = notSince;
+    debt.mode = SalesAnalysis::Tracking::Mode::Debt;
+    debt.compare = SalesAnalysis::Compare::Greater;
+    addList("CustomerTracking/DebtAbove0", {[debt] { return SalesAnalysis::customerTracking(debt); }, {}, owed, true});
+    for (const Preset& p : kPresets) {
+        SalesAnalysis::RankingFilters r;
+        r.first = p.first;
+        r.last = p.last;
+        addList(std::string("CustomerRanking/Customers/") + p.name,
+                {[r] { return SalesAnalysis::customerRanking(r); }, {}, merged, true});
+        addList(std::string("CustomerRanking/Types/") + p.name,
+                {[r] { return SalesAnalysis::typeRanking(r); }, {}, merged, true});
+    }
+    const QStringList quantities{QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")};
+    addList("SlowMovers/All", {[] { return SalesAnalysis::slowMovers(QString(), QString()); }, {}, quantities, true});
 }
 
 // ---- Purchase analyses ----
 
-// The first page of each purchase analysis as its list opens it, over a month
-// and over every year ("所有"), beside its bare statement with a limit, and
-// the purchase lines the summaries read, summed without grouping
-// (…/Lines_sum). The trend of the busiest part and the month pivot of a year
-// are read whole.
+// The purchase summary ("采购汇总") by part, class and supplier on each
+// preset, beside the sums per key computed first with the names joined
+// after; the supplier's sales and the month pivot as they open.
 void registerPurchaseAnalyses() {
     namespace PA = PurchaseAnalysis;
-    struct Span {
+    const QStringList partSums{QStringLiteral("jhsl"), QStringLiteral("thsl"), QStringLiteral("zsl"),
+                               QStringLiteral("zje")};
+    const QStringList merged{QStringLiteral("jhsl"), QStringLiteral("jhje"), QStringLiteral("thsl"),
+                             QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje")};
+    // Purchases are kind 2, returns kind 3; returned quantities are shown as magnitudes.
+    const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+    const auto perKey = [p](const QString& key) {
+        return QStringLiteral("select %1,sum(iif(Zt=2,Sl,0)) as jhsl,round(sum(iif(Zt=2,%2,0)),4) as jhje,"
+                              "0-sum(iif(Zt=3,Sl,0)) as thsl,round(0-sum(iif(Zt=3,%2,0)),4) as thje,sum(Sl) as zsl,"
+                              "round(sum(%2),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as injs,"
+                              "sum(iif(Zt=2,abs(Sl),0)) as inabs from StockChange where Zt in (2,3) and "
+                              "Date_Time>=:v0 and Date_Time<:v1 group by %1")
+            .arg(key, p);
+    };
+    const QString partFloor =
+        QStringLiteral("select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
+                       "splx,s.jhsl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje from (") +
+        perKey(QStringLiteral("P_ID")) +
+        QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
+                       "pc.Child_Num=pb.P_Specifications");
+    const QString classFloor =
+        QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.jhsl) as jhsl,sum(s.jhje) as jhje,"
+                       "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje from (") +
+        perKey(QStringLiteral("P_ID")) +
+        QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
+                       "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
+    const QString supplierFloor = perKey(QStringLiteral("DW_ID")).replace(
+        QStringLiteral("select DW_ID,"), QStringLiteral("select DW_ID as ghsid,min(DW_Name) as ghsmc,"));
+    struct View {
         const char* name;
-        QDate first;
-        QDate last;
+        Statement (*statement)(const PA::SummaryFilters&);
+        QString floor;
+        QStringList sums;
     };
-    const std::vector<Span> periods{{"Month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
-                                      {"All", QDate(2000, 1, 1), QDate(2024, 12, 31)}};
-    auto add = [](const std::string& name, const Statement& s) {
-        benchmark::RegisterBenchmark(name.c_str(), firstRows, s)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s))
-            ->Unit(benchmark::kMillisecond);
-    };
-    for (const Span& p : periods) {
-        const std::string tail = std::string("/") + p.name;
-        PA::SummaryFilters f;
-        f.first = p.first;
-        f.last = p.last;
-        add("PurchaseAnalysis/SummaryByPart" + tail, PA::byPart(f));
-        add("PurchaseAnalysis/SummaryByClass" + tail, PA::byClass(f));
-        add("PurchaseAnalysis/SummaryBySupplier" + tail, PA::bySupplier(f));
-        f.classes = subtreeCodes(g_shop.make);
-        add("PurchaseAnalysis/SummaryByPart/Class" + tail, PA::byPart(f));
-        const Period::Range r = Period::days(p.first, p.last);
-        benchmark::RegisterBenchmark(("PurchaseAnalysis/Lines_sum" + tail).c_str(), firstRows,
-                                     Statement{QStringLiteral("select sum(Sl*Dj) from StockChange where "
-                                                              "(Zt=2 or Zt=3) and Date_Time>=:v0 and Date_Time<:v1"),
-                                               {r.from, r.until}})
-            ->Unit(benchmark::kMillisecond);
-        add("PurchaseAnalysis/SupplierSales" + tail, PA::supplierSales({p.first, p.last, {}, {}}));
-        add("PurchaseAnalysis/SupplierEvents" + tail, PA::supplierEvents({p.first, p.last, {}, 0}));
-        add("PurchaseAnalysis/PriceLines" + tail, PA::priceLines({p.first, p.last, {}, {}}));
+    const View views[] = {{"ByPart", PA::byPart, partFloor, partSums},
+                          {"ByClass", PA::byClass, classFloor, merged},
+                          {"BySupplier", PA::bySupplier, supplierFloor, merged}};
+    for (const View& v : views)
+        for (const Preset& pr : kPresets) {
+            PA::SummaryFilters f;
+            f.first = pr.first;
+            f.last = pr.last;
+            const std::string name = std::string("PurchaseSummary/") + v.name + "/" + pr.name;
+            const auto statement = v.statement;
+            addList(name, {[statement, f] { return statement(f); }, {}, v.sums, true});
+            addSummaryFloor(name, {v.floor + QStringLiteral(" order by zje desc"), range(pr).params}, v.sums);
+        }
+    for (const Preset& pr : kPresets) {
+        const PA::SupplierSalesFilters f{pr.first, pr.last, {}, {}};
+        addList(std::string("PurchaseAnalysis/SupplierSales/") + pr.name,
+                {[f] { return PA::supplierSales(f); }, {},
+                 {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")}, true});
+        const PA::EventFilters e{pr.first, pr.last, {}, 0};
+        addList(std::string("PurchaseAnalysis/SupplierEvents/") + pr.name,
+                {[e] { return PA::supplierEvents(e); }, {}, {}});
     }
     PA::MonthFilters year;
     year.year = 2024;
-    add("PurchaseAnalysis/MonthPivot/2024", PA::monthly(year));
+    addList("PurchaseAnalysis/MonthPivot/Year", {[year] { return PA::monthly(year); }, {}, {QStringLiteral("zsl")}, true});
     benchmark::RegisterBenchmark("PurchaseAnalysis/PriceTrend/BusiestPart/All", [](benchmark::State& state) {
         const QString part =
             Sql::scalar(g_shop.db, QStringLiteral("select P_ID from StockChange where Zt=2 group by P_ID "
@@ -815,169 +1306,128 @@ void registerPurchaseAnalyses() {
                 .toString();
         int points = 0;
         for (auto _ : state)
-            points = PA::priceTrend(g_shop.db, {QDate(2000, 1, 1), QDate(2024, 12, 31), {}, {}}, part).values.size();
+            points = PA::priceTrend(g_shop.db, {QDate(2000, 1, 1), kToday, {}, {}}, part).values.size();
         state.counters["points"] = points;
     })->Unit(benchmark::kMillisecond);
 }
 
-// ---- Sales analyses ----
-
-// A list as it opens: the probe of its columns, the count and the sums of
-// its footer and its first rows (the list's own SQL); a summary is first
-// computed once into a temporary table, which they then read. The lines
-// behind a row ("Lines" in the name) are no summary.
-void listOpens(benchmark::State& state, const Statement& s, const QStringList& sums, bool summary) {
-    QStringList columns{QStringLiteral("count(*)")};
-    for (const QString& f : sums)
-        columns << QStringLiteral("sum(cast(round(\"%1\"*10000) as integer))").arg(f);
-    // A summary is read from its table; lines from the statement itself.
-    const QString table = QStringLiteral("temp.bench_summary");
-    const QString create = QStringLiteral("create temp table bench_summary as select * from (") + s.sql +
-                           QStringLiteral(")");
-    const QString from = summary ? QStringLiteral("select * from ") + table : s.sql;
-    const QVariantList params = summary ? QVariantList{} : s.params;
-    const QString probe = QStringLiteral("select * from (") + from + QStringLiteral(") limit 0");
-    const QString totals = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
-                           from + QStringLiteral(") as sqllisttotals");
-    const QString list = QStringLiteral("select * from (") + from + QStringLiteral(") as sqllist");
-    int rows = 0;
-    for (auto _ : state) {
-        if (summary) Sql::exec(g_shop.db, create, s.params);
-        {
-            QSqlQuery p = Sql::exec(g_shop.db, probe, params);
-            QSqlQuery t = Sql::exec(g_shop.db, totals, params);
-            t.next();
-            benchmark::DoNotOptimize(t.value(0));
-            QSqlQuery q = Sql::execScrollable(g_shop.db, list, params);
-            rows = fetch(q, kFirstRows);
-        }
-        if (summary) Sql::exec(g_shop.db, QStringLiteral("drop table ") + table);
-    }
-    state.counters["rows"] = rows;
-}
-
-// Each analysis as its list opens (count, sums, first rows) beside its bare
-// statement's first rows: the sales summary's four tabs on a month and a
-// year, the customer tracking's conditions, the customer ranking's three
-// tabs on a month, and the slow movers of all warehouses and of one.
-void registerSalesAnalyses() {
-    const QStringList merged{QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("thsl"),
-                             QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje"),
-                             QStringLiteral("cb"),   QStringLiteral("lr")};
-    auto add = [](const std::string& name, const Statement& s, const QStringList& sums) {
-        const bool summary = name.find("Lines") == std::string::npos;
-        benchmark::RegisterBenchmark(name.c_str(), listOpens, s, sums, summary)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/Bare_limit256").c_str(), firstRows, limited(s))
-            ->Unit(benchmark::kMillisecond);
-    };
-    struct Period {
-        const char* name;
-        QDate first, last;
-    };
-    const Period periods[] = {{"Month", QDate(2024, 6, 1), QDate(2024, 6, 30)},
-                              {"Year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
-    const std::pair<const char*, SalesAnalysis::SummaryTab> tabs[] = {
-        {"Parts", SalesAnalysis::SummaryTab::Parts},
-        {"Classes", SalesAnalysis::SummaryTab::Classes},
-        {"Customers", SalesAnalysis::SummaryTab::Customers},
-        {"Employees", SalesAnalysis::SummaryTab::Employees}};
-    for (const auto& [tabName, tab] : tabs)
-        for (const Period& p : periods) {
-            SalesAnalysis::Filters f;
-            f.first = p.first;
-            f.last = p.last;
-            add(std::string("SalesSummary/") + tabName + "/" + p.name, SalesAnalysis::summary(tab, f), merged);
-        }
-    {
-        SalesAnalysis::Filters f;
-        f.first = QDate(2024, 1, 1);
-        f.last = QDate(2024, 12, 31);
-        add("SalesSummary/LinesOfThePartWithMostSales/Year",
-            SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Parts, g_shop.busiestPart, f),
-            {QStringLiteral("Sl"), QStringLiteral("zje")});
-    }
-
-    const QStringList owed{QStringLiteral("xsje"), QStringLiteral("qkje")};
-    SalesAnalysis::Tracking notSince;
-    notSince.today = QDate(2025, 1, 1);
-    notSince.days = 30;
-    add("CustomerTracking/NotFor30Days", SalesAnalysis::customerTracking(notSince), owed);
-    SalesAnalysis::Tracking debt = notSince;
-    debt.mode = SalesAnalysis::Tracking::Mode::Debt;
-    debt.compare = SalesAnalysis::Compare::Greater;
-    add("CustomerTracking/DebtAbove0", SalesAnalysis::customerTracking(debt), owed);
-
-    SalesAnalysis::RankingFilters r;
-    r.first = QDate(2024, 6, 1);
-    r.last = QDate(2024, 6, 30);
-    add("CustomerRanking/Customers/Month", SalesAnalysis::customerRanking(r), merged);
-    add("CustomerRanking/Types/Month", SalesAnalysis::typeRanking(r), merged);
-    add("CustomerRanking/Lines/Month", SalesAnalysis::rankingLines(r),
-        {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("lr")});
-
-    const QStringList quantities{QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")};
-    add("SlowMovers/All", SalesAnalysis::slowMovers(QString(), QString()), quantities);
-    add("SlowMovers/OneWarehouse",
-        SalesAnalysis::slowMovers(QString::fromUtf8(SynthShop::MainWarehouse), QString()), quantities);
-}
-
 // ---- The sales reports ----
 
-// Each report as its list opens it (the first 256 rows), beside the same
-// statement with "limit 256".
 void registerSalesReports() {
-    auto both = [](const std::string& name, const Statement& s) {
-        benchmark::RegisterBenchmark(("SalesReports/" + name).c_str(), firstRows, s);
-        benchmark::RegisterBenchmark(("SalesReports/" + name + "/Bare_limit256").c_str(), firstRows, limited(s));
-    };
-    const QDate june(2024, 6, 1);
-    const QDate juneEnd(2024, 6, 30);
-    both("StaffSummary/Month", SalesReports::staffSummary({june, juneEnd, {}, {}}));
-    both("StaffSummary/Year", SalesReports::staffSummary({QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}}));
-    both("StaffLines/Month", SalesReports::staffLines({june, juneEnd, {}, {}}));
-    both("StaffCommission/Month", SalesReports::staffCommission(june, juneEnd, {}));
-    both("CustomerEvents/Month", SalesReports::customerEvents(june, juneEnd, 0, {}));
-    both("CustomerEvents/All", SalesReports::customerEvents(QDate(2000, 1, 1), QDate(2024, 12, 31), 0, {}));
-    both("PartSalesTracking/30Days", SalesReports::partSalesTracking(30));
-    both("PartSalesTracking/NeverSold", SalesReports::partSalesTracking(std::nullopt));
-    both("DailyReport/Month", SalesReports::salesReport(SalesReports::Span::Day, june, juneEnd, {}));
-    both("DailyReport/All",
-         SalesReports::salesReport(SalesReports::Span::Day, QDate(2000, 1, 1), QDate(2024, 12, 31), {}));
-    both("MonthlyReport/Year",
-         SalesReports::salesReport(SalesReports::Span::Month, QDate(2024, 1, 1), QDate(2024, 12, 31), {}));
-    both("MonthlyReport/All",
-         SalesReports::salesReport(SalesReports::Span::Month, QDate(2000, 1, 1), QDate(2024, 12, 31), {}));
+    const QStringList sold{QStringLiteral("xssl")};
+    for (const Preset& p : kPresets) {
+        const std::string tail = std::string("/") + p.name;
+        addList("SalesReports/StaffSummary" + tail,
+                {[p] { return SalesReports::staffSummary({p.first, p.last, {}, {}}); }, {}, {}, true});
+        addList("SalesReports/CustomerEvents" + tail,
+                {[p] { return SalesReports::customerEvents(p.first, p.last, 0, {}); }, {}, {}});
+        addList("SalesReports/DailyReport" + tail,
+                {[p] { return SalesReports::salesReport(SalesReports::Span::Day, p.first, p.last, {}); }, {}, sold,
+                 true});
+        // The day sums of the period's sales lines alone.
+        const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+        addSummaryFloor("SalesReports/DailyReport" + tail,
+                        {QStringLiteral("select substr(Date_Time,1,10) as rq,sum(Sl) as xssl,sum(%1) as zje,"
+                                        "sum(Cb*Sl) as cb from StockChange where (Zt=4 or Zt=5) and Date_Time>=:v0 "
+                                        "and Date_Time<:v1 group by 1 order by 1")
+                             .arg(amount),
+                         range(p).params},
+                        sold);
+    }
+    addList("SalesReports/PartSalesTracking/30Days",
+            {[] { return SalesReports::partSalesTracking(30); }, {}, {}, true});
     SalesReports::MonthlyFilters year;
     year.year = 2024;
-    both("MonthlyPartSales/Year", SalesReports::monthlyPartSales(year));
-    year.classes = subtreeCodes(g_shop.make);
-    both("MonthlyPartSales/Year/Class", SalesReports::monthlyPartSales(year));
-    // Floors: the year's lines summed per part without the months, and the
-    // day sums of the movements alone (no calendar, no documents).
-    benchmark::RegisterBenchmark(
-        "SalesReports/MonthlyPartSales/Year/Floor_SumsPerPart", firstRows,
-        Statement{QStringLiteral("select sc.P_ID,sum(sc.Sl),sum(sc.Dj*sc.Sl) from StockChange sc "
-                                 "where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
-                                 "group by sc.P_ID"),
-                  {QStringLiteral("2024-01-01"), QStringLiteral("2025-01-01")}});
-    benchmark::RegisterBenchmark(
-        "SalesReports/DailyReport/All/Floor_DaySums", firstRows,
-        Statement{QStringLiteral("select substr(Date_Time,1,10),sum(Sl),sum(Dj*Sl),sum(Cb*Sl) from StockChange "
-                                 "where (Zt=4 or Zt=5) and Date_Time>=:v0 and Date_Time<:v1 group by 1"),
-                  {QStringLiteral("2000-01-01"), QStringLiteral("2025-01-01")}});
+    addList("SalesReports/MonthlyPartSales/Year",
+            {[year] { return SalesReports::monthlyPartSales(year); }, {}, {}, true});
+}
+
+// ---- The profit statement and the business report ----
+
+// The profit statement ("经营情况表") as it opens: every line's all-time
+// amount, then the current month's. Its floor: one pass of sums over each
+// table it reads, all time and the month.
+void registerLedgerReports() {
+    const Period::Range month = Period::month(kToday.year(), kToday.month());
+    benchmark::RegisterBenchmark("ProfitStatement/Open", [month](benchmark::State& state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(ProfitStatement::amounts(g_shop.db));
+            benchmark::DoNotOptimize(ProfitStatement::amounts(g_shop.db, month));
+        }
+    })->Unit(benchmark::kMillisecond);
+    const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"));
+    const auto sums = [amount](const QString& column, const QVariantList& params) {
+        const QString where = column.isEmpty() ? QStringLiteral("1=1")
+                                               : QStringLiteral("%1>=:v0 and %1<:v1").arg(column);
+        const QString records = column.isEmpty() ? where : QString(where).replace(column, QStringLiteral("rq"));
+        return std::vector<Statement>{
+            {QStringLiteral("select sum(coalesce(YS_je,0)-coalesce(YH_je,0)),sum(XS_CB) from PJ_CK where dj_zt<>3 "
+                            "and ") + where,
+             params},
+            {QStringLiteral("select Zt,sum(%1),sum((Dj-coalesce(Cb,0))*abs(Sl)) from StockChange where Zt in "
+                            "(3,9,10) and %2 group by Zt")
+                 .arg(amount, where),
+             params},
+            {QStringLiteral("select sum((Y_CB-H_CB)*SL) from CB_Change where Y_CB<>H_CB and ") + where, params},
+            {QStringLiteral("select zt,sum(je) from Fy_Sr_jl where zt in (0,1) and %1 group by zt").arg(records),
+             params}};
+    };
+    Floor profit;
+    for (const Statement& s : sums(QString(), {}))
+        profit.whole.push_back(s);
+    for (const Statement& s : sums(QStringLiteral("Date_Time"), {month.from, month.until}))
+        profit.whole.push_back(s);
+    addFloor("ProfitStatement/Open", profit);
+
+    // The business report ("营业报表"): the day list of the day it opens on,
+    // of a month, and the month list of a year and of every year.
+    QStringList reportSums;
+    for (const char* f : {"rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "lr_je"})
+        reportSums << QString::fromLatin1(f);
+    struct Report {
+        const char* name;
+        BusinessReport::Span span;
+        QDate from, to;
+    };
+    const Report reports[] = {{"Days/Today", BusinessReport::Span::Day, kToday, kToday},
+                              {"Days/Month", BusinessReport::Span::Day, QDate(2024, 12, 1), kToday},
+                              {"Months/Year", BusinessReport::Span::Month, QDate(2024, 1, 1), kToday},
+                              {"Months/All", BusinessReport::Span::Month, QDate(2022, 1, 1), kToday}};
+    const QString signedAmount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+    for (const Report& r : reports) {
+        const std::string name = std::string("BusinessReport/") + r.name;
+        const BusinessReport::Span span = r.span;
+        const Period::Range range = BusinessReport::range(span, r.from, r.to);
+        addList(name, {[span, range] { return BusinessReport::statement(span, range, QString()); }, {}, reportSums});
+        // The movements' sums and the headers' sums per day or month, each
+        // table read once.
+        const int width = span == BusinessReport::Span::Day ? 10 : 7;
+        addFloor(name,
+                 {{{QStringLiteral("select substr(Date_Time,1,%1),sum(case when Zt in (1,2,3,8,10) then %2 end),"
+                                   "sum(case when Zt in (4,7,9) then %3 when Zt=5 then %2 end),sum(case when Zt=9 "
+                                   "then %2 end),sum(case when Zt=10 then %2 end) from StockChange where "
+                                   "coalesce(wx_zt,0)<>1 and Date_Time>=:v0 and Date_Time<:v1 group by 1")
+                        .arg(width)
+                        .arg(signedAmount, amount),
+                    {range.from, range.until}},
+                   {QStringLiteral("select substr(Date_Time,1,%1),sum(YS_je),sum(XS_CB),sum(YH_je),sum(SS_je) from "
+                                   "PJ_CK where dj_zt<>3 and Date_Time>=:v0 and Date_Time<:v1 group by 1")
+                        .arg(width),
+                    {range.from, range.until}}},
+                  {}});
+    }
 }
 
 // ---- Repair queries ----
 
 // The repair shop's lists on a copy of the shop with repair work added
 // (SynthShop::addRepairWork; the shared shop has none), made before the
-// first case runs and kept beside the shop ("repair-" + its file name). Each
-// list as it opens (first 256 rows) beside its bare statement (the same
-// with "limit 256").
+// first case runs and kept beside the shop ("repair-" + its file name); the
+// cases read a copy of it.
 QSqlDatabase repairShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     static QSqlDatabase db;
     if (db.isOpen()) return db;
-    const QFileInfo shop(g_shop.file);
+    const QFileInfo shop(g_shop.kept);
     const QString file = shop.dir().filePath(QStringLiteral("repair-") + shop.fileName());
     if (!QFileInfo::exists(file)) {
         const QString part = file + QStringLiteral(".part");
@@ -992,80 +1442,38 @@ QSqlDatabase repairShop(const SynthShop::Scale& scale, std::uint32_t seed) {
         Sql::closeConnection(QStringLiteral("bench-repair-work"));
         if (!QFile::rename(part, file)) throw DbError(QStringLiteral("cannot keep ") + file);
     }
-    db = Sql::openFile(QStringLiteral("bench-repair"), file);
+    const QString copy = copyFolder() + QStringLiteral("/repair.mdb");
+    if (!QFile::copy(file, copy)) throw DbError(QStringLiteral("cannot copy ") + file);
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    db = Sql::openFile(QStringLiteral("bench-repair"), copy);
     upgradeAtLogin(db);
     return db;
 }
 
 void registerRepairQueries(const SynthShop::Scale& scale, std::uint32_t seed) {
-    const auto onRepairShop = [scale, seed](const std::string& name, const Statement& s) {
-        benchmark::RegisterBenchmark(name.c_str(), [scale, seed, s](benchmark::State& state) {
-            QSqlDatabase db;
-            try {
-                db = repairShop(scale, seed);
-            } catch (const DbError& e) {
-                state.SkipWithError(e.what());
-                return;
-            }
-            int rows = 0;
-            for (auto _ : state) {
-                QSqlQuery q = Sql::execScrollable(db, s.sql, s.params);
-                rows = fetch(q, kFirstRows);
-            }
-            state.counters["rows"] = rows;
-        });
+    // Each list as it opens, on the repair shop.
+    const auto both = [scale, seed](const char* name, const Statement& s, bool materialised = false) {
+        ListSetup setup{[s] { return s; }, {}, {}, materialised};
+        setup.db = [scale, seed] { return repairShop(scale, seed); };
+        addList(name, setup);
     };
-    // Each beside the same statement with its limit.
-    const auto both = [&](const char* name, const Statement& s) {
-        onRepairShop(name, s);
-        onRepairShop(std::string(name) + "/Bare_limit256", limited(s));
-    };
-    const QDate monthFirst(2024, 3, 1), monthLast(2024, 3, 31), yearFirst(2024, 1, 1), last(2024, 12, 31),
-        all(2000, 1, 1);
+    const QDate monthFirst(2024, 12, 1), yearFirst(2024, 1, 1), last = kToday, all(2000, 1, 1);
 
-    RepairQuery::OrderFilter orders{monthFirst, monthLast};
+    RepairQuery::OrderFilter orders{monthFirst, last};
     both("RepairQuery/Orders/Month", RepairQuery::orders(orders));
     orders.first = all;
-    orders.last = last;
     both("RepairQuery/Orders/All", RepairQuery::orders(orders));
     orders.debtsOnly = true;
     both("RepairQuery/Orders/Debts", RepairQuery::orders(orders));
-    both("RepairQuery/Labour/Month", RepairQuery::labour({monthFirst, monthLast, {}, {}, {}, {}, {}, {}}));
+    both("RepairQuery/Labour/Month", RepairQuery::labour({monthFirst, last, {}, {}, {}, {}, {}, {}}));
     both("RepairQuery/Labour/All", RepairQuery::labour({all, last, {}, {}, {}, {}, {}, {}}));
-    both("RepairQuery/Parts/Month", RepairQuery::parts({monthFirst, monthLast}));
+    both("RepairQuery/Parts/Month", RepairQuery::parts({monthFirst, last}));
     both("RepairQuery/Parts/All", RepairQuery::parts({all, last}));
-    both("RepairQuery/Mechanics/Year", RepairQuery::mechanics({yearFirst, last, {}}));
-    both("RepairQuery/Mechanics/All", RepairQuery::mechanics({all, last, {}}));
-    both("Estimates/Month", Estimates::listStatement({monthFirst, monthLast, {}, {}}));
+    both("RepairQuery/Mechanics/Year", RepairQuery::mechanics({yearFirst, last, {}}), true);
+    both("RepairQuery/Mechanics/All", RepairQuery::mechanics({all, last, {}}), true);
+    both("Estimates/Month", Estimates::listStatement({monthFirst, last, {}, {}}));
     both("Estimates/All", Estimates::listStatement({all, last, {}, {}}));
     both("FactoryRepair/All", FactoryRepair::list({all, last, {}, {}}));
-}
-
-// The month's figures of the profit statement and the business report, which
-// add each line's amount rounded to four decimals, against the same sums of
-// the bare products.
-void registerLedgerReports() {
-    const Period::Range march = Period::month(2024, 3);
-    benchmark::RegisterBenchmark("LedgerReports/ProfitStatementOfAMonth", [march](benchmark::State& state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(ProfitStatement::amounts(g_shop.db, march));
-    })->Unit(benchmark::kMillisecond);
-    Statement bare = Period::condition(QStringLiteral("Date_Time"), march);
-    bare.sql = QStringLiteral("select sum(case when Zt=10 then Dj*Sl end),sum(case when Zt=3 then "
-                              "(Dj-coalesce(Cb,0))*abs(Sl) end),sum(case when Zt=9 then Dj*abs(Sl) end) "
-                              "from StockChange where Zt in (3,9,10) and ") +
-               bare.sql;
-    benchmark::RegisterBenchmark("LedgerReports/ProfitStatementOfAMonth/BareMovementSums", firstRows, bare)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LedgerReports/BusinessReportDaysOfAMonth", firstRows,
-                                 BusinessReport::statement(BusinessReport::Span::Day, march, {}))
-        ->Unit(benchmark::kMillisecond);
-    Statement bareDays = Period::condition(QStringLiteral("Date_Time"), march);
-    bareDays.sql = QStringLiteral("select substr(Date_Time,1,10),sum(Dj*Sl),sum(Dj*abs(Sl)) from StockChange "
-                                  "where coalesce(wx_zt,0)<>1 and ") +
-                   bareDays.sql + QStringLiteral(" group by 1");
-    benchmark::RegisterBenchmark("LedgerReports/BusinessReportDaysOfAMonth/BareMovementSums", firstRows, bareDays)
-        ->Unit(benchmark::kMillisecond);
 }
 
 // ---- Set-up ----
@@ -1092,8 +1500,13 @@ void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     QString cache = qEnvironmentVariable("PARTSHOP_BENCH_DATA");
     if (cache.isEmpty()) cache = QStringLiteral(PARTSHOP_BENCH_DATA_DIR);
     std::fprintf(stderr, "synthetic shop (%s, seed %u): ", scale.name, seed);
-    g_shop.file = SynthShop::cachedShop(QStringLiteral(PARTSHOP_BENCH_TEMPLATE), cache, scale, seed);
-    std::fprintf(stderr, "%s\n", qPrintable(QDir::toNativeSeparators(g_shop.file)));
+    g_shop.kept = SynthShop::cachedShop(QStringLiteral(PARTSHOP_BENCH_TEMPLATE), cache, scale, seed);
+    std::fprintf(stderr, "%s\n", qPrintable(QDir::toNativeSeparators(g_shop.kept)));
+    // The cases work on a copy: postings, logins and rolled-back work leave
+    // the kept shop as it was generated.
+    g_shop.file = copyFolder() + QStringLiteral("/shop.mdb");
+    if (!QFile::copy(g_shop.kept, g_shop.file)) throw DbError(QStringLiteral("cannot copy ") + g_shop.kept);
+    QFile(g_shop.file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     g_shop.db = Sql::openFile(QStringLiteral("bench"), g_shop.file);
     // As at a login: the upgrade and the indexes of this build.
     upgradeAtLogin(g_shop.db);
@@ -1149,6 +1562,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partshop_bench: %s\n", e.what());
         return 1;
     }
+    registerStart();
     registerPartsList();
     registerPurchaseQuery();
     registerLookups();
