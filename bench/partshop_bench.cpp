@@ -141,6 +141,10 @@ struct ListSetup {
     // A second list the screen runs with the first and set up alike (the
     // journal's reversed documents beside its posted ones).
     std::function<Statement()> second = {};
+    // The cheaper statement the screen hands the list for its count and
+    // footer sums, if any.
+    std::function<Statement()> totals = {};
+    Statement totalsStatement() const { return totals ? totals() : Statement{}; }
 };
 
 void configure(SqlListModel& m, const ListSetup& s) {
@@ -189,7 +193,7 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
                 if (!failed) state.SkipWithError(qPrintable(text));
                 failed = true;
             });
-            m.setStatement(setup.statement());
+            m.setStatement(setup.statement(), setup.totalsStatement());
             shown = showFirstPage(m);
             total = m.listRowCount();
             SqlListModel other;
@@ -223,7 +227,7 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
         if (!failed) state.SkipWithError(qPrintable(text));
         failed = true;
     });
-    m.setStatement(setup.statement());
+    m.setStatement(setup.statement(), setup.totalsStatement());
     const int column = static_cast<int>(m.fields().indexOf(field));
     if (column < 0 && !failed) state.SkipWithError(qPrintable(QStringLiteral("no column ") + field));
     if (column < 0 || failed) return;
@@ -380,10 +384,12 @@ void registerStockQueries() {
     const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
     const QStringList sums{QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("xsze")};
     // The list of all warehouses (as it opens) and of one.
-    addList("StockQuery/AllWarehouses",
-            {[] { return StockQuery::stockList(QString(), QString(), false, {}); }, {}, sums});
-    addList("StockQuery/OneWarehouse",
-            {[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); }, {}, sums});
+    ListSetup all{[] { return StockQuery::stockList(QString(), QString(), false, {}); }, {}, sums};
+    all.totals = [] { return StockQuery::stockListTotals(QString(), QString(), false, {}); };
+    addList("StockQuery/AllWarehouses", all);
+    ListSetup one{[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); }, {}, sums};
+    one.totals = [warehouse] { return StockQuery::stockListTotals(QString(), warehouse, false, {}); };
+    addList("StockQuery/OneWarehouse", one);
     // The count of parts in stock, the three sums over the Stock rows, and
     // the first page: the first parts' rows summed, the names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
@@ -476,6 +482,7 @@ void registerJournal() {
         const std::string name = std::string("Journal/") + label;
         ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("Date_Time"), sums};
         journal.second = [f] { return Journal::reversedStatement(f); };
+        journal.totals = [f] { return Journal::postedTotals(f); };
         addList(name, journal);
         const Period::Range r = Period::days(from, to);
         const QVariantList p{r.from, r.until};
@@ -501,6 +508,7 @@ void registerJournal() {
     ListSetup withPartner{[partner] { return Journal::postedStatement(partner); }, QStringLiteral("Date_Time"),
                           sums};
     withPartner.second = [partner] { return Journal::reversedStatement(partner); };
+    withPartner.totals = [partner] { return Journal::postedTotals(partner); };
     addList("Journal/Month/Partner", withPartner);
 
     // The reversal of a sale, rolled back by an outer transaction it joins.
