@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "moneysql.h"
 #include "operatorcontext.h"
+#include "partnerledger.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
@@ -381,23 +382,11 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
              partsTotal.toVariant(),
              labourTotal.toVariant()});
 
-        if (!debt.isZero()) {
-            const int changed = Sql::execCount(
-                db,
-                QStringLiteral(
-                    "update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1"),
-                {debt.toVariant(), h.customerId});
-            if (changed == 0) throw DbError(QStringLiteral("客户不存在：") + h.customerId);
-        }
-
-        if (!h.received.isZero()) {
-            Sql::exec(
-                db,
-                QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
-                               "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                {number, stamp, h.received.toVariant(), h.settlement, number, int(cpkWithSale), h.customerId,
-                 h.customerName, h.discount.toVariant(), h.handler});
-        }
+        PartnerLedger::addToBalance(db, PartnerLedger::Side::Customer, h.customerId, debt);
+        if (!h.received.isZero())
+            PartnerLedger::recordMoney(db, PartnerLedger::Side::Customer,
+                                       {number, stamp, h.received, h.settlement, number, int(cpkWithSale),
+                                        h.customerId, h.customerName, h.discount, h.handler});
 
         StockMovement base; // what every line of the order books alike
         base.docId = number;
