@@ -87,6 +87,71 @@ PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
     return posted;
 }
 
+void postLabour(const QSqlDatabase& db, const LabourMovement& labour) {
+    const StockMovement& m = labour.line;
+    Sql::exec(db,
+              QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
+                             "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,ze,wx_zt,Personnel_Name_wx,"
+                             "tc,InvoiceNO) values(:v0,:v1,:v2,:v3,:v4,:v5,0,:v6,:v7,:v8,:v9,:v10,:v11,"
+                             ":v12,:v13,0,:v14,:v15,:v16,:v17,:v18)"),
+              {m.docId, m.kind, m.ztsm, m.partId, m.price.toVariant(), m.sl, m.dateTime, m.operatorName,
+               m.warehouse, m.partnerName, m.remark, m.settlement, m.partnerId, m.handler,
+               labour.amount.toVariant(), int(rlkLabour), labour.mechanic, labour.commission.toVariant(),
+               m.invoiceNo});
+}
+
+OpeningBook::OpeningBook(const QSqlDatabase& db)
+    : stock_(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+                                "values(:v0,:v1,:v2,:v3,:v4)")),
+      movement_(db, QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
+                                   "KC_sl) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)")) {}
+
+void OpeningBook::add(const Opening& o) {
+    stock_.run({o.warehouse, o.partId, o.qty, o.cost.toVariant(), o.qty});
+    addMovement(o);
+}
+
+void OpeningBook::addMovement(const Opening& o) {
+    movement_.run({o.moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
+                   o.partId, o.cost.toVariant(), o.qty, o.cost.toVariant(),
+                   o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), o.operatorName, o.warehouse,
+                   o.qty});
+}
+
+void open(const QSqlDatabase& db, const Opening& o) {
+    const bool hasRow =
+        Sql::scalar(db, QStringLiteral("select count(*) from Stock where P_ID=:v0 and W_Name=:v1"),
+                    {o.partId, o.warehouse})
+            .toLongLong() > 0;
+    if (!hasRow) return OpeningBook(db).add(o);
+    Sql::exec(
+        db,
+        QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1,Begin_SL=:v2 where W_Name=:v3 and P_ID=:v4"),
+        {o.qty, o.cost.toVariant(), o.qty, o.warehouse, o.partId});
+    const int movements = Sql::execCount(
+        db,
+        QStringLiteral("update StockChange set Dj=:v0,Sl=:v1,Cb=:v2,KC_sl=:v3 "
+                       "where W_Name=:v4 and P_ID=:v5 and Zt=:v6"),
+        {o.cost.toVariant(), o.qty, o.cost.toVariant(), o.qty, o.warehouse, o.partId, int(smkOpening)});
+    if (movements == 0) OpeningBook(db).addMovement(o);
+}
+
+void removePart(const QSqlDatabase& db, const QString& partId) {
+    Sql::exec(db, QStringLiteral("delete from StockChange where P_ID=:v0 and Zt=:v1"),
+              {partId, int(smkOpening)});
+    Sql::exec(db, QStringLiteral("delete from Stock where P_ID=:v0"), {partId});
+}
+
+void adjustCost(const QSqlDatabase& db, const CostChange& c) {
+    Sql::exec(db, QStringLiteral("update Stock set Part_CB=:v0 where P_ID=:v1 and W_Name=:v2"),
+              {c.newCost.toVariant(), c.partId, c.warehouse});
+    Sql::exec(db,
+              QStringLiteral("insert into CB_Change(Date_Time,P_ID,Y_CB,H_CB,SL,U_Name,W_Name) "
+                             "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
+              {c.dateTime, c.partId, c.oldCost.toVariant(), c.newCost.toVariant(), c.qty, c.operatorName,
+               c.warehouse});
+}
+
 namespace {
 
 // The condition on StockChange that selects the document's rows.

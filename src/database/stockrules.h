@@ -2,7 +2,9 @@
 
 #include "codes.h"
 #include "currency.h"
+#include "sql.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -92,6 +94,60 @@ namespace StockLedger {
 // the row as the earlier lines left it. Throws DbError, and
 // std::invalid_argument for a kind outside 2..10.
 PostedMovement post(const QSqlDatabase& db, const StockMovement& movement);
+
+// A repair order's labour line: a row with no stock side (Cb and KC_sl 0,
+// wx_zt labour), the hours as Sl and the charge as Dj.
+struct LabourMovement {
+    StockMovement line;
+    Currency amount;     // ze
+    QString mechanic;    // Personnel_Name_wx
+    Currency commission; // tc
+};
+void postLabour(const QSqlDatabase& db, const LabourMovement& labour);
+
+// Opening stock (kind 1, "期初建账"), numbered and stamped by its moment.
+struct Opening {
+    QString partId;
+    QString warehouse;
+    double qty = 0.0;
+    Currency cost;
+    QDateTime moment;
+    QString operatorName;
+};
+
+// Books opening stock of parts without a Stock row in the warehouse: the row
+// (Begin_SL the quantity) and its movement (KC_sl the quantity), with both
+// statements prepared once for imports of many parts.
+class OpeningBook {
+public:
+    explicit OpeningBook(const QSqlDatabase& db);
+    void add(const Opening& opening);
+    void addMovement(const Opening& opening); // for a Stock row that has none
+
+private:
+    PreparedStatement stock_;
+    PreparedStatement movement_;
+};
+
+// Sets a part's opening stock in a warehouse: its Stock row and opening
+// movement take quantity and cost; whichever is missing is booked.
+void open(const QSqlDatabase& db, const Opening& opening);
+
+// A part about to be deleted (it has no other movement) leaves the books:
+// its opening movements and Stock rows.
+void removePart(const QSqlDatabase& db, const QString& partId);
+
+// The cost adjustment: Part_CB becomes newCost, and CB_Change records it.
+struct CostChange {
+    QString partId;
+    QString warehouse;
+    Currency oldCost;
+    Currency newCost;
+    double qty = 0.0;
+    QString dateTime;
+    QString operatorName;
+};
+void adjustCost(const QSqlDatabase& db, const CostChange& change);
 
 } // namespace StockLedger
 

@@ -44,23 +44,7 @@ Check save(TDM& dm, const QString& code, const QString& warehouse, double quanti
     const QSqlDatabase db = dm.db();
     Transaction t(db);
     if (Check refused = entryRefusal(db, code, warehouse)) return refused;
-    PartCatalog::OpeningStock opening{quantity, cost, warehouse};
-    const bool hasRow = Sql::scalar(db, QStringLiteral("select count(*) from Stock where P_ID=:v0 and W_Name=:v1"),
-                                    {code, warehouse})
-                            .toLongLong() > 0;
-    if (hasRow) {
-        Sql::exec(db,
-                  QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1,Begin_SL=:v2 where W_Name=:v3 and P_ID=:v4"),
-                  {quantity, cost.toVariant(), quantity, warehouse, code});
-        const int movements =
-            Sql::execCount(db,
-                           QStringLiteral("update StockChange set Dj=:v0,Sl=:v1,Cb=:v2,KC_sl=:v3 "
-                                          "where W_Name=:v4 and P_ID=:v5 and Zt=:v6"),
-                           {cost.toVariant(), quantity, cost.toVariant(), quantity, warehouse, code, int(smkOpening)});
-        if (movements == 0) PartCatalog::insertOpeningMovement(dm, code, opening, moment);
-    } else {
-        PartCatalog::bookOpening(dm, code, opening, moment);
-    }
+    StockLedger::open(db, PartCatalog::openingOf(dm, code, {quantity, cost, warehouse}, moment));
     ChangeHub::announce(db, Change::Stock);
     t.commit();
     return std::nullopt;

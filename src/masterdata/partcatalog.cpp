@@ -184,30 +184,17 @@ Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& op
                   .arg(kFieldColumns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
               values);
 
-    if (opening && opening->quantity != 0) bookOpening(dm, code, *opening, moment);
+    if (opening && opening->quantity != 0)
+        StockLedger::OpeningBook(db).add(openingOf(dm, code, *opening, moment));
     ChangeHub::announce(db, opening && opening->quantity != 0 ? Change::Parts | Change::Stock
                                                               : Changes(Change::Parts));
     t.commit();
     return std::nullopt;
 }
 
-void insertOpeningMovement(TDM& dm, const QString& code, const OpeningStock& opening, const QDateTime& moment) {
-    const double sl = opening.quantity;
-    Sql::exec(dm.db(),
-              QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-                             "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"),
-              {moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening, code,
-               opening.cost.toVariant(), sl, opening.cost.toVariant(), TDM::dateTimeText(moment),
-               dm.context().OperatorName, opening.warehouse, sl});
-}
-
-void bookOpening(TDM& dm, const QString& code, const OpeningStock& opening, const QDateTime& moment) {
-    const double sl = opening.quantity;
-    Sql::exec(dm.db(),
-              QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
-                             "values(:v0,:v1,:v2,:v3,:v4)"),
-              {opening.warehouse, code, sl, opening.cost.toVariant(), sl});
-    insertOpeningMovement(dm, code, opening, moment);
+StockLedger::Opening openingOf(TDM& dm, const QString& code, const OpeningStock& opening,
+                               const QDateTime& moment) {
+    return {code, opening.warehouse, opening.quantity, opening.cost, moment, dm.context().OperatorName};
 }
 
 bool modify(const QSqlDatabase& db, const PartRecord& part) {
@@ -241,9 +228,7 @@ Check remove(const QSqlDatabase& db, const QString& code) {
     Transaction t(db);
     if (Check refused = checkRemove(db, code)) return refused;
     Sql::exec(db, QStringLiteral("delete from PartBasic where P_ID=:v0"), {code});
-    Sql::exec(db, QStringLiteral("delete from StockChange where P_ID=:v0 and Zt=:v1"),
-              {code, int(smkOpening)});
-    Sql::exec(db, QStringLiteral("delete from Stock where P_ID=:v0"), {code});
+    StockLedger::removePart(db, code);
     // A new part given this code later must not inherit the old prices.
     Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});

@@ -4,6 +4,7 @@
 #include "currency.h"
 #include "refusal.h"
 #include "statement.h"
+#include "stockrules.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -80,13 +81,9 @@ std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code);
 Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& opening,
           const QDateTime& moment = QDateTime::currentDateTime());
 
-// Books the opening stock of a part that has no Stock row in the warehouse:
-// the row (quantity, cost, Begin_SL) and its opening movement (kind 1,
-// "期初建账", number and stamp from `moment`, KC_sl the quantity). Runs in the
-// caller's transaction. Throws DbError.
-void bookOpening(TDM& dm, const QString& code, const OpeningStock& opening, const QDateTime& moment);
-// The opening movement alone, for a Stock row that has none.
-void insertOpeningMovement(TDM& dm, const QString& code, const OpeningStock& opening, const QDateTime& moment);
+// The opening stock as the stock ledger books it, by the operator at `moment`.
+StockLedger::Opening openingOf(TDM& dm, const QString& code, const OpeningStock& opening,
+                               const QDateTime& moment);
 
 // Writes every field but the code; stock and movements are not touched.
 // False when no part has that code. Throws DbError.

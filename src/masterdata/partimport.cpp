@@ -1,10 +1,11 @@
 #include "partimport.h"
 
 #include "changes.h"
-#include "numberentry.h"
 #include "codes.h"
+#include "numberentry.h"
 #include "pinyin.h"
 #include "sql.h"
+#include "stockrules.h"
 #include "tdm.h"
 #include "workbook.h"
 
@@ -87,11 +88,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
                            ":P_TradePrice1,:P_TradePrice2,:P_TradePrice3,:P_RetailPrice,:P_MinimumPrice,"
                            ":P_P_Number,:P_Weight,:P_HandBook,:P_BeginPage,:P_EndPage,:P_StockUp,:P_StockDown,"
                            ":P_BZ,:P_StopUse)"));
-    PreparedStatement insertStock(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
-                                                     "values(:v0,:v1,:v2,:v3,:v4)"));
-    PreparedStatement insertMovement(
-        db, QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"));
+    StockLedger::OpeningBook openings(db);
     bool stockBooked = false;
 
     SheetImport::RowWriter writer;
@@ -146,11 +143,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         if (stockQty) {
             const double qty = *stockQty;
             const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
-            const QVariant cost = money.value(StockCost).toVariant();
-            insertStock.run({warehouse, code, qty, cost, qty});
-            insertMovement.run({stamp.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
-                                code, cost, qty, cost, TDM::dateTimeText(stamp), dm.context().OperatorName,
-                                warehouse, qty});
+            openings.add({code, warehouse, qty, money.value(StockCost), stamp, dm.context().OperatorName});
             stockBooked = true;
         }
         return std::nullopt;

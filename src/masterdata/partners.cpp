@@ -24,75 +24,32 @@ struct SideRows {
     Filter filter;
 };
 
-struct SideInfo {
-    const char* master;       // ProvideBasic / CustomerBasic
-    const char* code;         // its code column
-    const char* money;        // running balance
-    const char* opening;      // opening balance
-    const char* header;       // PJ_RK / PJ_CK
-    const char* headerCode;   // partner code in the header
-    const char* headerName;   // partner name in the header
-    const char* due;          // YF_je / YS_je
-    const char* paid;         // SF_je / SS_je
-    const char* cash;         // SF / SS
-    const char* summary;      // Sm / sm
-    const char* numberPrefix; // "FK" / "SK"
-    int openingKind;          // dj_zt of payments / receipts, which opening rows share
-    std::vector<int> kinds;   // movement kinds of the side
-    QStringList prefixes;     // number prefixes of the side's reversed documents
-    // In the order the rename rewrites them.
-    std::vector<SideRows> rows;
-};
-
-const SideInfo& info(Side side) {
-    static const SideInfo supplier{"ProvideBasic",
-                                   "Provide_id",
-                                   "Provide_Money",
-                                   "Provide_Qcje",
-                                   "PJ_RK",
-                                   "Provide_id",
-                                   "Provide_Name",
-                                   "YF_je",
-                                   "SF_je",
-                                   "SF",
-                                   "Sm",
-                                   "FK",
-                                   pdkPayment,
-                                   {smkPurchase, smkPurchaseReturn},
-                                   {DocPrefix::Purchase, DocPrefix::PurchaseReturn},
-                                   {{"Del_PJ", "dw_id", "dw_Name", SideRows::Prefixes},
-                                    {"Del_StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
-                                    {"GhsFk", "Provide_id", "Provide_Name", SideRows::All},
-                                    {"PJ_RK", "Provide_id", "Provide_Name", SideRows::All},
-                                    {"StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
-                                    {"TempSheet", "Provide_id", "Provide_Name", SideRows::Kinds}}};
-    static const SideInfo customer{"CustomerBasic",
-                                   "C_ID",
-                                   "C_Money",
-                                   "Customer_Qcje",
-                                   "PJ_CK",
-                                   "C_id",
-                                   "C_Name",
-                                   "YS_je",
-                                   "SS_je",
-                                   "SS",
-                                   "sm",
-                                   "SK",
-                                   sdkReceipt,
-                                   {smkSale, smkSaleReturn, smkRepair},
-                                   {DocPrefix::Sale, DocPrefix::SaleReturn, DocPrefix::RepairOrder},
-                                   {{"Del_PJ", "dw_id", "dw_Name", SideRows::Prefixes},
-                                    {"Del_StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
-                                    {"KhFk", "C_id", "C_Name", SideRows::All},
-                                    {"PJ_CK", "C_id", "C_Name", SideRows::All},
-                                    {"Quotations", "C_ID", "C_Name", SideRows::All},
-                                    {"StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
-                                    {"TempSheet", "Provide_id", "Provide_Name", SideRows::Kinds}}};
+// In the order the rename rewrites them.
+const std::vector<SideRows>& renamedRows(Side side) {
+    static const std::vector<SideRows> supplier{{"Del_PJ", "dw_id", "dw_Name", SideRows::Prefixes},
+                                                {"Del_StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                                {"GhsFk", "Provide_id", "Provide_Name", SideRows::All},
+                                                {"PJ_RK", "Provide_id", "Provide_Name", SideRows::All},
+                                                {"StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                                {"TempSheet", "Provide_id", "Provide_Name", SideRows::Kinds}};
+    static const std::vector<SideRows> customer{{"Del_PJ", "dw_id", "dw_Name", SideRows::Prefixes},
+                                                {"Del_StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                                {"KhFk", "C_id", "C_Name", SideRows::All},
+                                                {"PJ_CK", "C_id", "C_Name", SideRows::All},
+                                                {"Quotations", "C_ID", "C_Name", SideRows::All},
+                                                {"StockChange", "DW_ID", "DW_Name", SideRows::Kinds},
+                                                {"TempSheet", "Provide_id", "Provide_Name", SideRows::Kinds}};
     return side == Side::Supplier ? supplier : customer;
 }
 
+using SideInfo = PartnerLedger::SideTables;
+
+QString id(const QString& name) {
+    return Sql::quotedIdentifier(name);
+}
+
 QString id(const char* name) {
-    return Sql::quotedIdentifier(QString::fromLatin1(name));
+    return id(QString::fromLatin1(name));
 }
 
 // The condition that keeps a row set to the side's own rows, with its values
@@ -100,14 +57,14 @@ QString id(const char* name) {
 QString sideFilter(const SideInfo& s, SideRows::Filter filter, QVariantList& params) {
     QStringList parts;
     if (filter == SideRows::Kinds) {
-        for (int kind : s.kinds) {
+        for (int kind : s.moveKinds) {
             parts << QStringLiteral(":v%1").arg(params.size());
             params << kind;
         }
         return QStringLiteral(" and Zt in (%1)").arg(parts.join(QLatin1Char(',')));
     }
     if (filter == SideRows::Prefixes) {
-        for (const QString& prefix : s.prefixes) {
+        for (const QString& prefix : s.docPrefixes) {
             parts << QStringLiteral("id like :v%1").arg(params.size());
             params << prefix + QLatin1Char('%');
         }
@@ -128,7 +85,7 @@ QString openingCondition(const SideInfo& s, int first = 0) {
 }
 
 QVariantList openingParams(const SideInfo& s, const QString& code) {
-    return {code, s.openingKind, OpeningBalanceText};
+    return {code, s.settlementKind, OpeningBalanceText};
 }
 
 std::vector<OpeningRow> openingRows(const QSqlDatabase& db, const SideInfo& s, const QString& code) {
@@ -154,12 +111,12 @@ OpeningAmounts openingAmounts(Currency balance) {
 }
 
 QString nextCode(const QSqlDatabase& db, Side side) {
-    const SideInfo& s = info(side);
-    return MasterRecords::nextCode(db, QString::fromLatin1(s.master), QString::fromLatin1(s.code));
+    const SideInfo& s = PartnerLedger::tables(side);
+    return MasterRecords::nextCode(db, s.master, s.code);
 }
 
 bool codeExists(const QSqlDatabase& db, Side side, const QString& code) {
-    const SideInfo& s = info(side);
+    const SideInfo& s = PartnerLedger::tables(side);
     return Sql::scalar(db,
                        QStringLiteral("select count(*) from %1 where %2=:v0").arg(id(s.master), id(s.code)),
                        {code.trimmed()})
@@ -167,7 +124,7 @@ bool codeExists(const QSqlDatabase& db, Side side, const QString& code) {
 }
 
 bool otherDefault(const QSqlDatabase& db, Side side, const QString& exceptCode) {
-    const SideInfo& s = info(side);
+    const SideInfo& s = PartnerLedger::tables(side);
     if (exceptCode.trimmed().isEmpty())
         return Sql::scalar(db, QStringLiteral("select count(*) from %1 where mr<>0").arg(id(s.master)))
                    .toInt() > 0;
@@ -179,7 +136,7 @@ bool otherDefault(const QSqlDatabase& db, Side side, const QString& exceptCode) 
 }
 
 std::optional<QString> defaultCode(const QSqlDatabase& db, Side side) {
-    const SideInfo& s = info(side);
+    const SideInfo& s = PartnerLedger::tables(side);
     const QVariant v = Sql::scalar(
         db,
         QStringLiteral("select %1 from %2 where mr<>0 order by rowid limit 1").arg(id(s.code), id(s.master)));
@@ -188,17 +145,17 @@ std::optional<QString> defaultCode(const QSqlDatabase& db, Side side) {
 }
 
 std::optional<OpeningRow> openingRow(const QSqlDatabase& db, Side side, const QString& code) {
-    std::vector<OpeningRow> rows = openingRows(db, info(side), code.trimmed());
+    std::vector<OpeningRow> rows = openingRows(db, PartnerLedger::tables(side), code.trimmed());
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
 
 bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code) {
-    const SideInfo& s = info(side);
+    const SideInfo& s = PartnerLedger::tables(side);
     const QString c = code.trimmed();
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("select %1,%2 from %3 where %4=:v0 order by rowid limit 1")
-                                .arg(id(s.money), id(s.opening), id(s.master), id(s.code)),
+                                .arg(id(s.balance), id(s.opening), id(s.master), id(s.code)),
                             {c});
     if (!Sql::next(q)) return true;
     const Currency balance = Currency::fromVariant(q.value(0));
@@ -215,8 +172,8 @@ bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code
 
 void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
                       Currency balance, const QDateTime& moment) {
-    const SideInfo& s = info(side);
-    const QString prefix = QString::fromLatin1(s.numberPrefix);
+    const SideInfo& s = PartnerLedger::tables(side);
+    const QString prefix = s.numberPrefix;
     QDateTime stamp = moment;
     QString number = prefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
     while (Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=:v0").arg(id(s.header)), {number})
@@ -227,19 +184,19 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, co
     const OpeningAmounts a = openingAmounts(balance);
     QStringList columns{QStringLiteral("id"),
                         QStringLiteral("Date_Time"),
-                        QString::fromLatin1(s.headerCode),
-                        QString::fromLatin1(s.headerName),
+                        s.headerCode,
+                        s.headerName,
                         QStringLiteral("W_Name"),
                         QStringLiteral("InvoiceNO"),
-                        QString::fromLatin1(s.due),
-                        QString::fromLatin1(s.paid),
+                        s.due,
+                        s.paid,
                         QStringLiteral("YH_je"),
                         QStringLiteral("Personnel_Name"),
                         QStringLiteral("bz"),
                         QStringLiteral("dj_zt"),
                         QStringLiteral("Settlement"),
-                        QString::fromLatin1(s.cash),
-                        QString::fromLatin1(s.summary),
+                        s.cash,
+                        s.summary,
                         QStringLiteral("YH"),
                         QStringLiteral("YFK_JE")};
     QVariantList values{number,
@@ -253,7 +210,7 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, co
                         0,
                         QString(),
                         OpeningBalanceText,
-                        s.openingKind,
+                        s.settlementKind,
                         QString(),
                         0,
                         OpeningBalanceText,
@@ -274,11 +231,8 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, co
 
 void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
                        Currency balance, const QDateTime& moment) {
-    const SideInfo& s = info(side);
-    Sql::exec(db,
-              QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4=:v2")
-                  .arg(id(s.master), id(s.money), id(s.opening), id(s.code)),
-              {balance.toVariant(), balance.toVariant(), code});
+    const SideInfo& s = PartnerLedger::tables(side);
+    PartnerLedger::setOpeningBalance(db, side, code, balance);
     const std::vector<OpeningRow> rows = openingRows(db, s, code);
     if (rows.empty()) {
         insertOpeningRow(db, side, code, name, balance, moment);
@@ -295,23 +249,23 @@ void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& code, c
 }
 
 int references(const QSqlDatabase& db, Side side, const QString& code) {
-    const SideInfo& s = info(side);
+    const SideInfo& s = PartnerLedger::tables(side);
     const QString c = code.trimmed();
     // Every stock movement under the code counts, whichever side it belongs to.
     int n = Sql::scalar(db, QStringLiteral("select count(*) from StockChange where DW_ID=:v0"), {c}).toInt();
-    for (const SideRows& rows : s.rows) {
+    for (const SideRows& rows : renamedRows(side)) {
         if (QLatin1String(rows.table) == QLatin1String("StockChange")) continue;
         QVariantList params{c};
         QString sql =
             QStringLiteral("select count(*) from %1 where %2=:v0").arg(id(rows.table), id(rows.codeColumn));
         sql += sideFilter(s, rows.filter, params);
-        if (QLatin1String(rows.table) == QLatin1String(s.header)) {
+        if (QLatin1String(rows.table) == s.header) {
             // The opening row goes with the partner; it does not keep it.
             sql += QStringLiteral(" and not (coalesce(dj_zt,0)=:v%1 and coalesce(%2,'')=:v%3)")
                        .arg(params.size())
                        .arg(id(s.summary))
                        .arg(params.size() + 1);
-            params << s.openingKind << OpeningBalanceText;
+            params << s.settlementKind << OpeningBalanceText;
         }
         n += Sql::scalar(db, sql, params).toInt();
     }
@@ -319,8 +273,8 @@ int references(const QSqlDatabase& db, Side side, const QString& code) {
 }
 
 void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const QString& newName) {
-    const SideInfo& s = info(side);
-    for (const SideRows& rows : s.rows) {
+    const SideInfo& s = PartnerLedger::tables(side);
+    for (const SideRows& rows : renamedRows(side)) {
         QVariantList params{newName, code};
         QString sql = QStringLiteral("update %1 set %2=:v0 where %3=:v1")
                           .arg(id(rows.table), id(rows.nameColumn), id(rows.codeColumn));
@@ -330,7 +284,7 @@ void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const 
 }
 
 bool remove(const QSqlDatabase& db, Side side, const QString& code) {
-    const SideInfo& s = info(side);
+    const SideInfo& s = PartnerLedger::tables(side);
     const QString c = code.trimmed();
     Transaction t(db);
     if (references(db, side, c) > 0) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "partnerledger.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -17,7 +18,7 @@
 // always chosen together with their side's movement kinds or number prefixes.
 namespace Partners {
 
-enum class Side { Supplier, Customer };
+using Side = PartnerLedger::Side;
 
 // The amounts of an opening row: a partner who starts owing (a supplier the
 // shop owes, a customer who owes the shop) has the balance as the amount due;

@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "currency.h"
 #include "messages.h"
+#include "partnerledger.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
@@ -57,95 +58,25 @@ template <typename Body> Status run(TDM& dm, Messages& messages, Body&& body) {
 
 // ---- Documents with a header and a partner ----
 
-// The statements of one side: customers (PJ_CK, KhFk) or suppliers (PJ_RK,
-// GhsFk). Every text is fixed here.
-struct Side {
-    QString readHeader;      // due, paid, discount, prepayment deduction, partner; :v0 number
-    QString copyHeader;      // into Del_PJ; :v0 number
-    QString allocations;     // Fk_ID, Fk_je, Yh_je of later receipts (payments); :v0 number
-    QString returnToReceipt; // :v0 cash, :v1 discount, :v2 receipt (payment) number
-    QString repointAllocations;
-    QString deleteOwnPayment;
-    QString changeBalance; // :v0 change, :v1 partner
-    QString deleteHeader;
-    QString missingPartner;
-    QString missingReceipt;
+// A kind of document with a header: its side, the dj_zt of its headers and
+// the header columns its reversed copy keeps beyond those every kind has.
+struct HeaderKind {
+    PartnerLedger::Side side;
+    QString kinds;
+    QString extraColumns;
 };
 
-const Side& customerSide(bool repair) {
-    static const Side sale = [] {
-        Side s;
-        s.readHeader = QStringLiteral("select YS_je,SS_je,YH_je,coalesce(YFK_JE,0),C_id from PJ_CK "
-                                      "where id=:v0 and dj_zt in (1,2)");
-        s.copyHeader = QStringLiteral(
-            "insert into Del_PJ(id,Date_Time,dw_id,dw_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,"
-            "bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH) "
-            "select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,bz,dj_zt,"
-            "Settlement,SS,sm,HK_Date_Time,YH from PJ_CK where id=:v0 and dj_zt in (1,2)");
-        s.allocations = QStringLiteral("select Fk_ID,Fk_je,Yh_je from KhFk where FkTo_ID=:v0 and Fk_ID<>:v0");
-        s.returnToReceipt = QStringLiteral("update PJ_CK set SS_je=round(coalesce(SS_je,0)+:v0,4),"
-                                           "YH_je=round(coalesce(YH_je,0)+:v1,4) where id=:v2 and dj_zt=3");
-        s.repointAllocations =
-            QStringLiteral("update KhFk set FkTo_ID=Fk_ID where FkTo_ID=:v0 and Fk_ID<>:v0");
-        s.deleteOwnPayment = QStringLiteral("delete from KhFk where Fk_ID=:v0");
-        s.changeBalance = QStringLiteral("update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) "
-                                         "where C_ID=:v1");
-        s.deleteHeader = QStringLiteral("delete from PJ_CK where id=:v0 and dj_zt in (1,2)");
-        s.missingPartner = QStringLiteral("客户不存在：");
-        s.missingReceipt = QStringLiteral("收款单不存在：");
-        return s;
-    }();
-    static const Side repairOrder = [] {
-        Side s = sale;
-        s.readHeader = QStringLiteral("select YS_je,SS_je,YH_je,coalesce(YFK_JE,0),C_id from PJ_CK "
-                                      "where id=:v0 and dj_zt=4");
-        s.copyHeader = QStringLiteral(
-            "insert into Del_PJ(id,Date_Time,dw_id,dw_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,"
-            "bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,"
-            "wx_je) "
-            "select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,bz,dj_zt,"
-            "Settlement,SS,sm,HK_Date_Time,YH,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je "
-            "from PJ_CK where id=:v0 and dj_zt=4");
-        s.deleteHeader = QStringLiteral("delete from PJ_CK where id=:v0 and dj_zt=4");
-        return s;
-    }();
-    return repair ? repairOrder : sale;
-}
-
-const Side& supplierSide() {
-    static const Side s = [] {
-        Side s;
-        s.readHeader = QStringLiteral("select YF_je,SF_je,YH_je,coalesce(YFK_JE,0),Provide_id from PJ_RK "
-                                      "where id=:v0 and dj_zt in (1,2)");
-        s.copyHeader = QStringLiteral(
-            "insert into Del_PJ(id,Date_Time,dw_id,dw_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,Personnel_Name,"
-            "bz,dj_zt,Settlement,SS,sm,YH) "
-            "select "
-            "id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,Personnel_Name,bz,"
-            "dj_zt,Settlement,SF,Sm,YH from PJ_RK where id=:v0 and dj_zt in (1,2)");
-        s.allocations =
-            QStringLiteral("select Fk_ID,Fk_je,Yh_je from GhsFk where FkTo_ID=:v0 and Fk_ID<>:v0");
-        s.returnToReceipt = QStringLiteral("update PJ_RK set SF_je=round(coalesce(SF_je,0)+:v0,4),"
-                                           "YH_je=round(coalesce(YH_je,0)+:v1,4) where id=:v2 and dj_zt=3");
-        s.repointAllocations =
-            QStringLiteral("update GhsFk set FkTo_ID=Fk_ID where FkTo_ID=:v0 and Fk_ID<>:v0");
-        s.deleteOwnPayment = QStringLiteral("delete from GhsFk where Fk_ID=:v0");
-        s.changeBalance =
-            QStringLiteral("update ProvideBasic set Provide_Money=round(coalesce(Provide_Money,0)+:v0,4) "
-                           "where Provide_id=:v1");
-        s.deleteHeader = QStringLiteral("delete from PJ_RK where id=:v0 and dj_zt in (1,2)");
-        s.missingPartner = QStringLiteral("供货商不存在：");
-        s.missingReceipt = QStringLiteral("付款单不存在：");
-        return s;
-    }();
-    return s;
-}
-
-Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const DocumentMovements& sel,
+Status reverseWithHeader(TDM& dm, const QString& number, const HeaderKind& kind, const DocumentMovements& sel,
                          Messages& messages) {
     const QSqlDatabase db = dm.db();
+    const PartnerLedger::SideTables& t = PartnerLedger::tables(kind.side);
+    const QString where = QStringLiteral(" from %1 where id=:v0 and dj_zt in (%2)").arg(t.header, kind.kinds);
     return run(dm, messages, [&] {
-        QSqlQuery h = Sql::exec(db, side.readHeader, {number});
+        QSqlQuery h = Sql::exec(
+            db,
+            QStringLiteral("select %1,%2,YH_je,coalesce(YFK_JE,0),%3").arg(t.due, t.paid, t.headerCode) +
+                where,
+            {number});
         if (!Sql::next(h)) throw MissingDocument();
         const Currency open =
             openAmount(Currency::fromVariant(h.value(0)), Currency::fromVariant(h.value(1)),
@@ -153,40 +84,18 @@ Status reverseWithHeader(TDM& dm, const QString& number, const Side& side, const
         const QString partner = h.value(4).toString();
         h.finish();
 
-        Sql::exec(db, side.copyHeader, {number});
-
-        // What later receipts (payments) allocated goes back to them.
-        std::vector<std::pair<QString, std::pair<Currency, Currency>>> allocated;
-        Currency allocatedTotal;
-        QSqlQuery a = Sql::exec(db, side.allocations, {number});
-        while (Sql::next(a)) {
-            const QString receipt = a.value(0).toString();
-            const Currency cash = Currency::fromVariant(a.value(1));
-            const Currency discount = Currency::fromVariant(a.value(2));
-            allocatedTotal += cash + discount;
-            auto it = std::find_if(allocated.begin(), allocated.end(),
-                                   [&](const auto& x) { return x.first == receipt; });
-            if (it == allocated.end())
-                allocated.push_back({receipt, {cash, discount}});
-            else
-                it->second = {it->second.first + cash, it->second.second + discount};
-        }
-        a.finish();
-        for (const auto& [receipt, amounts] : allocated) {
-            if (Sql::execCount(db, side.returnToReceipt,
-                               {amounts.first.toVariant(), amounts.second.toVariant(), receipt}) == 0)
-                throw DbError(side.missingReceipt + receipt);
-        }
-        Sql::exec(db, side.repointAllocations, {number});
-        Sql::exec(db, side.deleteOwnPayment, {number});
-
-        // The balance loses what the document added when it was posted.
-        const Currency change = -(open + allocatedTotal);
-        if (!change.isZero() && Sql::execCount(db, side.changeBalance, {change.toVariant(), partner}) == 0)
-            throw DbError(side.missingPartner + partner);
-
+        Sql::exec(
+            db,
+            QStringLiteral("insert into Del_PJ(id,Date_Time,dw_id,dw_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "Personnel_Name,bz,dj_zt,Settlement,SS,sm%1) "
+                           "select id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,dj_zt,"
+                           "Settlement,%6,%7%1")
+                    .arg(kind.extraColumns, t.headerCode, t.headerName, t.due, t.paid, t.cash, t.summary) +
+                where,
+            {number});
+        PartnerLedger::takeBack(db, kind.side, number, partner, open);
         const std::vector<BookedMovement> rows = StockLedger::reverse(db, sel);
-        Sql::exec(db, side.deleteHeader, {number});
+        Sql::exec(db, QStringLiteral("delete") + where, {number});
         dm.WriteLog(logText(dm.context(), number, rows));
     });
 }
@@ -261,17 +170,24 @@ Status reverseStockDocument(TDM& dm, const QString& number, const DocumentMoveme
 } // namespace
 
 Status ReversePurchase(TDM& dm, const QString& number, Messages& messages) {
-    return reverseWithHeader(dm, number, supplierSide(), byKinds(number, {smkPurchase, smkPurchaseReturn}),
-                             messages);
+    return reverseWithHeader(dm, number,
+                             {PartnerLedger::Side::Supplier, QStringLiteral("1,2"), QStringLiteral(",YH")},
+                             byKinds(number, {smkPurchase, smkPurchaseReturn}), messages);
 }
 
 Status ReverseSale(TDM& dm, const QString& number, Messages& messages) {
-    return reverseWithHeader(dm, number, customerSide(false), byKinds(number, {smkSale, smkSaleReturn}),
-                             messages);
+    return reverseWithHeader(
+        dm, number,
+        {PartnerLedger::Side::Customer, QStringLiteral("1,2"), QStringLiteral(",HK_Date_Time,YH")},
+        byKinds(number, {smkSale, smkSaleReturn}), messages);
 }
 
 Status ReverseRepairOrder(TDM& dm, const QString& number, Messages& messages) {
-    return reverseWithHeader(dm, number, customerSide(true), byKinds(number, {smkRepair}), messages);
+    return reverseWithHeader(
+        dm, number,
+        {PartnerLedger::Side::Customer, QStringLiteral("4"),
+         QStringLiteral(",HK_Date_Time,YH,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je")},
+        byKinds(number, {smkRepair}), messages);
 }
 
 Status ReverseTransfer(TDM& dm, const QString& number, Messages& messages) {

@@ -5,6 +5,7 @@
 #include "drafts.h"
 #include "linequantity.h"
 #include "messages.h"
+#include "partnerledger.h"
 #include "reopen.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -320,24 +321,11 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
                    paid.toVariant(), discount.toVariant(), h.handler, h.remark, int(k.docKind), h.settlement,
                    paid.toVariant(), summaryText(doc), discount.toVariant()});
 
-        if (!debt.isZero()) {
-            const int changed = Sql::execCount(
-                db,
-                QStringLiteral("update ProvideBasic set Provide_Money=round(coalesce(Provide_Money,0)+:v0,4) "
-                               "where Provide_id=:v1"),
-                {debt.toVariant(), h.supplierId});
-            if (changed == 0) throw DbError(QStringLiteral("供货商不存在：") + h.supplierId);
-        }
-
-        if (!paid.isZero()) {
-            Sql::exec(
-                db,
-                QStringLiteral("insert into GhsFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,Provide_id,"
-                               "Provide_Name,Yh_je,Personnel_Name) "
-                               "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                {number, stamp, paid.toVariant(), h.settlement, number, int(k.payKind), h.supplierId,
-                 h.supplierName, discount.toVariant(), h.handler});
-        }
+        PartnerLedger::addToBalance(db, PartnerLedger::Side::Supplier, h.supplierId, debt);
+        if (!paid.isZero())
+            PartnerLedger::recordMoney(db, PartnerLedger::Side::Supplier,
+                                       {number, stamp, paid, h.settlement, number, int(k.payKind),
+                                        h.supplierId, h.supplierName, discount, h.handler});
 
         for (const ScratchLine& line : doc.lines) {
             StockMovement m;

@@ -15,108 +15,66 @@ namespace PartnerSettlement {
 
 const SideConfig& config(Side side) {
     static const SideConfig supplier{
-        Side::Supplier,
-        QStringLiteral("PJ_RK"),
-        QStringLiteral("Provide_id"),
-        QStringLiteral("Provide_Name"),
-        QStringLiteral("YF_je"),
-        QStringLiteral("SF_je"),
-        QStringLiteral("T_SF_je"),
-        QStringLiteral("SF"),
-        QStringLiteral("Sm"),
-        QStringLiteral("GhsFk"),
-        QStringLiteral("Provide_id"),
-        QStringLiteral("Provide_Name"),
-        QStringLiteral("ProvideBasic"),
-        QStringLiteral("Provide_id"),
-        QStringLiteral("Provide_Name"),
-        QStringLiteral("Provide_Linkman"),
-        QStringLiteral("Provide_Tel"),
-        QStringLiteral("Provide_Money"),
-        QStringLiteral("1"),
-        pdkPayment,
-        spkPayment,
-        DocPrefix::Payment,
-        QStringLiteral("F_FK_FKD"),
-        QStringLiteral("付款单"),
-        QStringLiteral("供货商信息"),
-        QStringLiteral("供货商名称："),
-        QStringLiteral("可以输入供货商编号、名称或名称简拼查询"),
-        QStringLiteral("查找供货商"),
-        QStringLiteral("应付金额："),
-        QStringLiteral("实付金额："),
-        QStringLiteral("我方欠款："),
-        QStringLiteral("我方预付："),
-        QStringLiteral("付款单内容"),
-        QStringLiteral("付款金额："),
-        QStringLiteral("付款日期："),
-        QStringLiteral("对该供货商有欠款的单据"),
-        QStringLiteral("应付金额"),
-        QStringLiteral("实付金额"),
-        QStringLiteral("设计付款单"),
-        QStringLiteral("请选择供货商！"),
-        QStringLiteral("请确认保存本次付款，保存后单据将不能修改？"),
-        QStringLiteral(";采购付款付款金额:"),
-        QStringLiteral("付款:["),
-        QStringLiteral("]付款给["),
-        QStringLiteral("所选单据的欠款已被其他操作改变，本次付款没有保存。请重新选择单据后再保存！"),
-        QStringLiteral("fkd.rmf"),
-        QStringLiteral("付款单位"),
-        QStringLiteral("收款单位"),
-        QStringLiteral("付款日期"),
-        StoredDocument::FKD,
+        .formName = QStringLiteral("F_FK_FKD"),
+        .caption = QStringLiteral("付款单"),
+        .partnerGroup = QStringLiteral("供货商信息"),
+        .partnerCaption = QStringLiteral("供货商名称："),
+        .partnerHint = QStringLiteral("可以输入供货商编号、名称或名称简拼查询"),
+        .searchHint = QStringLiteral("查找供货商"),
+        .dueCaption = QStringLiteral("应付金额："),
+        .paidCaption = QStringLiteral("实付金额："),
+        .owesCaption = QStringLiteral("我方欠款："),
+        .prepaidCaption = QStringLiteral("我方预付："),
+        .contentGroup = QStringLiteral("付款单内容"),
+        .amountCaption = QStringLiteral("付款金额："),
+        .dateCaption = QStringLiteral("付款日期："),
+        .listGroup = QStringLiteral("对该供货商有欠款的单据"),
+        .dueTitle = QStringLiteral("应付金额"),
+        .paidTitle = QStringLiteral("实付金额"),
+        .designCaption = QStringLiteral("设计付款单"),
+        .noPartnerText = QStringLiteral("请选择供货商！"),
+        .confirmText = QStringLiteral("请确认保存本次付款，保存后单据将不能修改？"),
+        .logAction = QStringLiteral(";采购付款付款金额:"),
+        .summaryStart = QStringLiteral("付款:["),
+        .summaryMiddle = QStringLiteral("]付款给["),
+        .staleText =
+            QStringLiteral("所选单据的欠款已被其他操作改变，本次付款没有保存。请重新选择单据后再保存！"),
+        .templateFile = QStringLiteral("fkd.rmf"),
+        .ourVariable = QStringLiteral("付款单位"),
+        .partnerVariable = QStringLiteral("收款单位"),
+        .dateVariable = QStringLiteral("付款日期"),
+        .storedVoucher = StoredDocument::FKD,
     };
     static const SideConfig customer{
-        Side::Customer,
-        QStringLiteral("PJ_CK"),
-        QStringLiteral("C_id"),
-        QStringLiteral("C_Name"),
-        QStringLiteral("YS_je"),
-        QStringLiteral("SS_je"),
-        QStringLiteral("T_SS_je"),
-        QStringLiteral("SS"),
-        QStringLiteral("sm"),
-        QStringLiteral("KhFk"),
-        QStringLiteral("C_id"),
-        QStringLiteral("C_Name"),
-        QStringLiteral("CustomerBasic"),
-        QStringLiteral("C_ID"),
-        QStringLiteral("C_Name"),
-        QStringLiteral("C_Linkman"),
-        QStringLiteral("C_Tel"),
-        QStringLiteral("C_Money"),
-        QStringLiteral("1,4"),
-        sdkReceipt,
-        cpkReceipt,
-        DocPrefix::Receipt,
-        QStringLiteral("F_SK_SKD"),
-        QStringLiteral("收款单"),
-        QStringLiteral("客户信息"),
-        QStringLiteral("客户名称："),
-        QStringLiteral("可以输入客户编号、名称或名称简拼查询"),
-        QStringLiteral("查找客户"),
-        QStringLiteral("应收金额："),
-        QStringLiteral("实收金额："),
-        QStringLiteral("客户欠款："),
-        QStringLiteral("客户预付："),
-        QStringLiteral("收款单内容"),
-        QStringLiteral("收款金额："),
-        QStringLiteral("收款日期："),
-        QStringLiteral("该客户有欠款的单据"),
-        QStringLiteral("应收金额"),
-        QStringLiteral("实收金额"),
-        QStringLiteral("设计收款单"),
-        QStringLiteral("请选择客户！"),
-        QStringLiteral("请确认保存本次收款，保存后单据将不能修改？"),
-        QStringLiteral(";销售收款收款金额:"),
-        QStringLiteral("收款:["),
-        QStringLiteral("]收款于["),
-        QStringLiteral("所选单据的欠款已被其他操作改变，本次收款没有保存。请重新选择单据后再保存！"),
-        QStringLiteral("skd.rmf"),
-        QStringLiteral("收款单位"),
-        QStringLiteral("付款单位"),
-        QStringLiteral("收款日期"),
-        StoredDocument::SKD,
+        .formName = QStringLiteral("F_SK_SKD"),
+        .caption = QStringLiteral("收款单"),
+        .partnerGroup = QStringLiteral("客户信息"),
+        .partnerCaption = QStringLiteral("客户名称："),
+        .partnerHint = QStringLiteral("可以输入客户编号、名称或名称简拼查询"),
+        .searchHint = QStringLiteral("查找客户"),
+        .dueCaption = QStringLiteral("应收金额："),
+        .paidCaption = QStringLiteral("实收金额："),
+        .owesCaption = QStringLiteral("客户欠款："),
+        .prepaidCaption = QStringLiteral("客户预付："),
+        .contentGroup = QStringLiteral("收款单内容"),
+        .amountCaption = QStringLiteral("收款金额："),
+        .dateCaption = QStringLiteral("收款日期："),
+        .listGroup = QStringLiteral("该客户有欠款的单据"),
+        .dueTitle = QStringLiteral("应收金额"),
+        .paidTitle = QStringLiteral("实收金额"),
+        .designCaption = QStringLiteral("设计收款单"),
+        .noPartnerText = QStringLiteral("请选择客户！"),
+        .confirmText = QStringLiteral("请确认保存本次收款，保存后单据将不能修改？"),
+        .logAction = QStringLiteral(";销售收款收款金额:"),
+        .summaryStart = QStringLiteral("收款:["),
+        .summaryMiddle = QStringLiteral("]收款于["),
+        .staleText =
+            QStringLiteral("所选单据的欠款已被其他操作改变，本次收款没有保存。请重新选择单据后再保存！"),
+        .templateFile = QStringLiteral("skd.rmf"),
+        .ourVariable = QStringLiteral("收款单位"),
+        .partnerVariable = QStringLiteral("付款单位"),
+        .dateVariable = QStringLiteral("收款日期"),
+        .storedVoucher = StoredDocument::SKD,
     };
     return side == Side::Customer ? customer : supplier;
 }
@@ -127,14 +85,13 @@ QString PartnerSummary::balanceCaption(Side side) const {
 }
 
 PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& partnerId) {
-    const SideConfig& c = config(side);
+    const PartnerLedger::SideTables& b = PartnerLedger::tables(side);
     PartnerSummary s;
     if (partnerId.isEmpty()) return s;
-    QSqlQuery p =
-        Sql::exec(db,
-                  QStringLiteral("select %1,%2,%3,%4 from %5 where %1=:v0")
-                      .arg(c.partnerKey, c.partnerName, c.partnerLinkman, c.partnerTel, c.partnerTable),
-                  {partnerId});
+    QSqlQuery p = Sql::exec(db,
+                            QStringLiteral("select %1,%2,%3,%4 from %5 where %1=:v0")
+                                .arg(b.code, b.name, b.linkman, b.tel, b.master),
+                            {partnerId});
     if (!Sql::next(p)) return s;
     s.id = p.value(0).toString();
     s.name = p.value(1).toString();
@@ -145,7 +102,7 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
         Sql::exec(db,
                   QStringLiteral("select round(total(%1),4),round(total(%2),4),round(total(YH_je),4),"
                                  "round(total(YFK_JE),4) from %3 where %4=:v0")
-                      .arg(c.dueColumn, c.paidColumn, c.docTable, c.docPartnerId),
+                      .arg(b.due, b.paid, b.header, b.headerCode),
                   {s.id});
     if (Sql::next(t)) {
         s.due = Currency::fromVariant(t.value(0));
@@ -158,14 +115,14 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
 
 namespace {
 
-QString openDocumentsSql(const SideConfig& c) {
+QString openDocumentsSql(const PartnerLedger::SideTables& b) {
     // The open amount is compared in C++ as well; the SQL condition only
     // narrows the rows read (served by the covering index of open documents).
     return QStringLiteral("select id,Date_Time,W_Name,InvoiceNO,Personnel_Name,Settlement,bz,dj_zt,"
                           "%1,%2,YH_je,YFK_JE from %3 where %4=:v0 and dj_zt in (%5) "
                           "and coalesce(%1,0)-coalesce(%2,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0)>0.00005 "
                           "order by Date_Time,id")
-        .arg(c.dueColumn, c.paidColumn, c.docTable, c.docPartnerId, c.openKinds);
+        .arg(b.due, b.paid, b.header, b.headerCode, b.openKinds);
 }
 
 OpenDocument readDocument(const QSqlQuery& q) {
@@ -201,7 +158,7 @@ struct StaleDocument {};
 std::vector<OpenDocument> openDocuments(const QSqlDatabase& db, Side side, const QString& partnerId) {
     std::vector<OpenDocument> docs;
     if (partnerId.isEmpty()) return docs;
-    QSqlQuery q = Sql::exec(db, openDocumentsSql(config(side)), {partnerId});
+    QSqlQuery q = Sql::exec(db, openDocumentsSql(PartnerLedger::tables(side)), {partnerId});
     while (Sql::next(q)) {
         OpenDocument d = readDocument(q);
         if (d.open() > Currency()) docs.push_back(d);
@@ -333,6 +290,7 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
     using Status = PostResult::Status;
     PostResult result;
     const SideConfig& c = config(input.side);
+    const PartnerLedger::SideTables& b = PartnerLedger::tables(input.side);
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
 
@@ -343,10 +301,9 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
     }
     try {
         // The name written is the partner's name as stored now.
-        const QVariant name = Sql::scalar(
-            db,
-            QStringLiteral("select %1 from %2 where %3=:v0").arg(c.partnerName, c.partnerTable, c.partnerKey),
-            {input.partnerId});
+        const QVariant name =
+            Sql::scalar(db, QStringLiteral("select %1 from %2 where %3=:v0").arg(b.name, b.master, b.code),
+                        {input.partnerId});
         if (!name.isValid()) {
             result.status = Status::Refused;
             result.refusal = Refusal{c.noPartnerText, Field::Partner};
@@ -370,20 +327,15 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
         Transaction tx(db);
         // Taken inside the transaction, so no other program takes it meanwhile.
         const QString number = DocNumbers::freeStamp(
-            c.prefix, now, [&db](const QString& id) { return DocNumbers::isTaken(db, id); });
+            b.numberPrefix, now, [&db](const QString& id) { return DocNumbers::isTaken(db, id); });
         const QString stamp = input.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                               now.time().toString(QStringLiteral("HH:mm:ss"));
 
-        const QString ledgerInsert =
-            QStringLiteral(
-                "insert into %1(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,%2,%3,Yh_je,Personnel_Name) "
-                "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)")
-                .arg(c.ledgerTable, c.ledgerPartnerId, c.ledgerPartnerName);
         const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
-                                     .arg(c.dueColumn, c.paidColumn, c.docPartnerId, c.docTable);
+                                     .arg(b.due, b.paid, b.headerCode, b.header);
         const QString update =
             QStringLiteral("update %1 set %2=:v0,YH_je=:v1,%3=:v2,T_YH_je=:v3,FK_ZT=1 where id=:v4")
-                .arg(c.docTable, c.paidColumn, c.tentativePaid);
+                .arg(b.header, b.paid, b.tentativePaid);
 
         for (const OpenDocument& d : allocation.documents()) {
             if (!d.ticked || !d.receivesSomething()) continue;
@@ -398,9 +350,10 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
                 q.value(5).toInt() != d.kind)
                 throw StaleDocument{};
             if (Sql::next(q)) throw StaleDocument{}; // two headers under one number: never settle blindly
-            Sql::exec(db, ledgerInsert,
-                      {number, stamp, d.cashAllocated().toVariant(), input.settlement, d.id, c.ledgerKind,
-                       input.partnerId, input.partnerName, d.discountAllocated().toVariant(), input.handler});
+            PartnerLedger::recordMoney(db, input.side,
+                                       {number, stamp, d.cashAllocated(), input.settlement, d.id,
+                                        b.settlementRowKind, input.partnerId, input.partnerName,
+                                        d.discountAllocated(), input.handler});
             Sql::exec(db, update,
                       {d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(),
                        d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(), d.id});
@@ -414,24 +367,17 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
             QStringLiteral("insert into %1(id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,"
                            "dj_zt,Settlement,%6,%7,YH,U_Name,YFK_JE) "
                            "values(:v0,:v1,:v2,:v3,'','',0,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,0)")
-                .arg(c.docTable, c.docPartnerId, c.docPartnerName, c.dueColumn, c.paidColumn, c.cashColumn,
-                     c.summaryColumn),
+                .arg(b.header, b.headerCode, b.headerName, b.due, b.paid, b.cash, b.summary),
             {number, stamp, input.partnerId, input.partnerName, allocation.restCash().toVariant(),
-             allocation.restDiscount().toVariant(), input.handler, input.remark, c.headerKind,
+             allocation.restDiscount().toVariant(), input.handler, input.remark, b.settlementKind,
              input.settlement, cash.toVariant(), summary, discount.toVariant(), ctx.OperatorName});
 
-        const int changed =
-            Sql::execCount(db,
-                           QStringLiteral("update %1 set %2=round(coalesce(%2,0)-:v0,4) where %3=:v1")
-                               .arg(c.partnerTable, c.balanceColumn, c.partnerKey),
-                           {(cash + discount).toVariant(), input.partnerId});
-        if (changed == 0) throw DbError(c.noPartnerText);
-
+        PartnerLedger::addToBalance(db, input.side, input.partnerId, -(cash + discount), c.noPartnerText);
         if (!allocation.restCash().isZero() || !allocation.restDiscount().isZero())
-            Sql::exec(db, ledgerInsert,
-                      {number, stamp, allocation.restCash().toVariant(), input.settlement, number,
-                       c.ledgerKind, input.partnerId, input.partnerName,
-                       allocation.restDiscount().toVariant(), input.handler});
+            PartnerLedger::recordMoney(db, input.side,
+                                       {number, stamp, allocation.restCash(), input.settlement, number,
+                                        b.settlementRowKind, input.partnerId, input.partnerName,
+                                        allocation.restDiscount(), input.handler});
 
         dm.WriteLog(QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
                     QStringLiteral("优惠金额:") + discount.format(2));
@@ -471,11 +417,11 @@ PrintJob voucherJob(const OperatorContext& ctx, const PaymentInput& input, const
 // ---- History ----
 
 DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id) {
-    const SideConfig& c = config(side);
+    const PartnerLedger::SideTables& b = PartnerLedger::tables(side);
     DocumentInfo info;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("select %1,Date_Time,id,bz,%2,%3,YH_je from %4 where id=:v0")
-                                .arg(c.docPartnerName, c.dueColumn, c.paidColumn, c.docTable),
+                                .arg(b.headerName, b.due, b.paid, b.header),
                             {id});
     if (!Sql::next(q)) return info;
     info.found = true;
@@ -492,7 +438,7 @@ DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id) 
 Statement historyStatement(Side side, const QString& documentId) {
     return {QStringLiteral("select Fk_ID,Date_Time,Fk_je,Yh_je as YH_JE,Settlement,zt,rowid as Seq from %1 "
                            "where FkTo_ID=:v0 order by rowid")
-                .arg(config(side).ledgerTable),
+                .arg(PartnerLedger::tables(side).payments),
             {documentId}};
 }
 

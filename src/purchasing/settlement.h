@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "documentprint.h"
+#include "partnerledger.h"
 #include "printjob.h"
 #include "refusal.h"
 #include "statement.h"
@@ -27,37 +28,11 @@ struct OperatorContext;
 // payment's (receipt's) own header as money paid in advance.
 namespace PartnerSettlement {
 
-enum class Side {
-    Supplier, // 付款单: PJ_RK, GhsFk, ProvideBasic.Provide_Money
-    Customer, // 收款单: PJ_CK, KhFk, CustomerBasic.C_Money
-};
+using Side = PartnerLedger::Side;
 
-// Everything that tells the two sides apart: tables, columns, texts.
+// The screen's texts of each side; the books' names are the partner
+// ledger's (PartnerLedger::tables).
 struct SideConfig {
-    Side side;
-    // Tables and columns (fixed names, never typed by anyone).
-    QString docTable;        // PJ_RK / PJ_CK
-    QString docPartnerId;    // Provide_id / C_id
-    QString docPartnerName;  // Provide_Name / C_Name
-    QString dueColumn;       // YF_je / YS_je
-    QString paidColumn;      // SF_je / SS_je
-    QString tentativePaid;   // T_SF_je / T_SS_je
-    QString cashColumn;      // SF / SS
-    QString summaryColumn;   // Sm / sm
-    QString ledgerTable;     // GhsFk / KhFk
-    QString ledgerPartnerId; // Provide_id / C_id
-    QString ledgerPartnerName;
-    QString partnerTable;   // ProvideBasic / CustomerBasic
-    QString partnerKey;     // Provide_id / C_ID
-    QString partnerName;    // Provide_Name / C_Name
-    QString partnerLinkman; // Provide_Linkman / C_Linkman
-    QString partnerTel;     // Provide_Tel / C_Tel
-    QString balanceColumn;  // Provide_Money / C_Money
-    QString openKinds;      // dj_zt of the documents offered: "1" / "1,4"
-    int headerKind;         // dj_zt of the header: pdkPayment / sdkReceipt
-    int ledgerKind;         // zt of the ledger rows: spkPayment / cpkReceipt
-    QString prefix;         // "FK" / "SK"
-    // The screen and its texts.
     QString formName;       // F_FK_FKD / F_SK_SKD
     QString caption;        // 付款单 / 收款单
     QString partnerGroup;   // 供货商信息 / 客户信息

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "moneysql.h"
 #include "operatorcontext.h"
+#include "partnerledger.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
@@ -381,41 +382,31 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
              partsTotal.toVariant(),
              labourTotal.toVariant()});
 
-        if (!debt.isZero()) {
-            const int changed = Sql::execCount(
-                db,
-                QStringLiteral(
-                    "update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) where C_ID=:v1"),
-                {debt.toVariant(), h.customerId});
-            if (changed == 0) throw DbError(QStringLiteral("客户不存在：") + h.customerId);
-        }
+        PartnerLedger::addToBalance(db, PartnerLedger::Side::Customer, h.customerId, debt);
+        if (!h.received.isZero())
+            PartnerLedger::recordMoney(db, PartnerLedger::Side::Customer,
+                                       {number, stamp, h.received, h.settlement, number, int(cpkWithSale),
+                                        h.customerId, h.customerName, h.discount, h.handler});
 
-        if (!h.received.isZero()) {
-            Sql::exec(
-                db,
-                QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
-                               "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                {number, stamp, h.received.toVariant(), h.settlement, number, int(cpkWithSale), h.customerId,
-                 h.customerName, h.discount.toVariant(), h.handler});
-        }
+        StockMovement base; // what every line of the order books alike
+        base.docId = number;
+        base.kind = smkRepair;
+        base.warehouse = h.warehouse;
+        base.dateTime = stamp;
+        base.operatorName = ctx.OperatorName;
+        base.partnerId = h.customerId;
+        base.partnerName = h.customerName;
+        base.handler = h.handler;
+        base.settlement = h.settlement;
+        base.invoiceNo = h.invoiceNo;
 
         Currency cost; // XS_CB: q × Cb per part line
         for (const PartLine& line : order.parts) {
-            StockMovement m;
-            m.docId = number;
-            m.kind = smkRepair;
+            StockMovement m = base;
             m.partId = line.partId;
-            m.warehouse = h.warehouse;
             m.price = line.price;
             m.sl = wholeQuantity(line.qty);
-            m.dateTime = stamp;
-            m.operatorName = ctx.OperatorName;
-            m.partnerId = h.customerId;
-            m.partnerName = h.customerName;
-            m.handler = h.handler;
-            m.settlement = h.settlement;
             m.remark = line.remark;
-            m.invoiceNo = h.invoiceNo;
             const PostedMovement posted = StockLedger::post(db, m);
             cost += posted.cost * m.sl;
         }
@@ -424,16 +415,13 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         // Labour lines have no stock side: they keep the hours, the amount,
         // the mechanic and the item's commission (once per line).
         for (const LabourLine& line : order.labour) {
-            Sql::exec(
-                db,
-                QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
-                               "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,ze,wx_zt,Personnel_Name_wx,"
-                               "tc,InvoiceNO) values(:v0,:v1,:v2,:v3,:v4,:v5,0,:v6,:v7,:v8,:v9,:v10,:v11,"
-                               ":v12,:v13,0,:v14,:v15,:v16,:v17,:v18)"),
-                {number, int(smkRepair), Ztsm::RepairLabour, line.itemId, line.charge.toVariant(), line.hours,
-                 stamp, ctx.OperatorName, h.warehouse, h.customerName, line.remark, h.settlement,
-                 h.customerId, h.handler, line.amount.toVariant(), int(rlkLabour), line.mechanic,
-                 line.commission.toVariant(), h.invoiceNo});
+            StockMovement m = base;
+            m.ztsm = Ztsm::RepairLabour;
+            m.partId = line.itemId;
+            m.price = line.charge;
+            m.sl = line.hours;
+            m.remark = line.remark;
+            StockLedger::postLabour(db, {m, line.amount, line.mechanic, line.commission});
         }
 
         PrintJob print = printJob(db, order, number);

@@ -6,6 +6,7 @@
 #include "docnumbers.h"
 #include "drafts.h"
 #include "messages.h"
+#include "partnerledger.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
@@ -117,23 +118,12 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
              stored(h.received), stored(h.discount), h.handler, h.remark, cfg.docKind, h.settlement,
              stored(h.received), summaryText(doc), dueDate, stored(h.discount)});
 
-        if (!debt.isZero()) {
-            const int changed = Sql::execCount(
-                db,
-                QStringLiteral("update CustomerBasic set C_Money=round(coalesce(C_Money,0)+:v0,4) "
-                               "where C_ID=:v1"),
-                {stored(debt), h.customerId});
-            if (changed == 0) throw DbError(QStringLiteral("客户不存在：") + h.customerId);
-        }
-
-        if (!h.received.isZero()) {
-            Sql::exec(
-                db,
-                QStringLiteral("insert into KhFk(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,C_id,C_Name,"
-                               "Yh_je,Personnel_Name) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9)"),
-                {number, stamp, stored(h.received), h.settlement, number, cfg.payKind, h.customerId,
-                 h.customerName, stored(h.discount), h.handler});
-        }
+        PartnerLedger::addToBalance(db, PartnerLedger::Side::Customer, h.customerId, sign < 0 ? -debt : debt);
+        if (!h.received.isZero())
+            PartnerLedger::recordMoney(db, PartnerLedger::Side::Customer,
+                                       {number, stamp, sign < 0 ? -h.received : h.received, h.settlement,
+                                        number, cfg.payKind, h.customerId, h.customerName,
+                                        sign < 0 ? -h.discount : h.discount, h.handler});
 
         Currency cost; // XS_CB: Sl × Cb per line, each product rounded to four decimals
         for (const ScratchLine& line : doc.lines) {

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "sql.h"
+#include "stockrules.h"
 #include "tdm.h"
 
 #include <QSet>
@@ -298,13 +299,8 @@ QString costText(Currency cost) {
 void adjustCost(TDM& dm, const CostAdjustment& a) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);
-    Sql::exec(db, QStringLiteral("update Stock set Part_CB=? where P_ID=? and W_Name=?"),
-              {a.newCost.toVariant(), a.part, a.warehouse});
-    Sql::exec(db,
-              QStringLiteral("insert into CB_Change(Date_Time,P_ID,Y_CB,H_CB,SL,U_Name,W_Name) "
-                             "values(?,?,?,?,?,?,?)"),
-              {TDM::nowText(), a.part, a.oldCost.toVariant(), a.newCost.toVariant(), a.quantity,
-               dm.context().OperatorName, a.warehouse});
+    StockLedger::adjustCost(db, {a.part, a.warehouse, a.oldCost, a.newCost, a.quantity, TDM::nowText(),
+                                 dm.context().OperatorName});
     dm.WriteLog(QStringLiteral("[调整均价]配件编码：") + a.part + QStringLiteral(" 由") +
                 costText(a.oldCost) + QStringLiteral("调整至") + a.newCost.format(2) + QStringLiteral("元"));
     t.commit();

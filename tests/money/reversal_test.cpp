@@ -376,15 +376,15 @@ protected:
     QString post(Posted posted) {
         switch (posted) {
         case Posted::Purchase:
-            return postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "5", "15");
+            return postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "5", "10");
         case Posted::PurchaseReturn:
-            return postPurchase(Purchase::Kind::Return, {{P1, 3}}, "4", "12");
+            return postPurchase(Purchase::Kind::Return, {{P1, 3}}, "4", "5");
         case Posted::Sale:
-            return postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "30");
+            return postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "20");
         case Posted::SaleReturn:
-            return postSale(Sales::Kind::Return, {{P1, 3}}, "10", "30");
+            return postSale(Sales::Kind::Return, {{P1, 3}}, "10", "10");
         case Posted::RepairOrder:
-            return postRepair({{P1, 3}}, "10", 2, "35", "100");
+            return postRepair({{P1, 3}}, "10", 2, "35", "60");
         case Posted::Transfer:
             return postStock(Kind::Transfer, Main, {{P1, 3}}, "4");
         // Two lines of one part both count.
@@ -455,20 +455,75 @@ TEST_P(ReversalBeforeLaterMovements, LeavesTheRunningStockOfLaterMovementsAsIfNe
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, ReversalBeforeLaterMovements,
-    ::testing::Values(LaterCase{"purchase", Posted::Purchase, smkPurchase, "总库"},
-                      LaterCase{"purchaseReturn", Posted::PurchaseReturn, smkPurchaseReturn, "总库"},
-                      LaterCase{"sale", Posted::Sale, smkSale, "总库"},
-                      LaterCase{"saleReturn", Posted::SaleReturn, smkSaleReturn, "总库"},
-                      LaterCase{"repairOrder", Posted::RepairOrder, smkRepair, "总库"},
-                      LaterCase{"transferFromItsOutRow", Posted::Transfer, smkTransferOut, "总库"},
-                      LaterCase{"transferFromItsInRow", Posted::Transfer, smkTransferIn, "分库"},
-                      LaterCase{"loss", Posted::Loss, smkLoss, "总库"},
-                      LaterCase{"gain", Posted::Gain, smkOverflow, "总库"},
-                      LaterCase{"countLoss", Posted::CountLoss, smkLoss, "总库"},
-                      LaterCase{"countGain", Posted::CountGain, smkOverflow, "总库"}),
-    [](const ::testing::TestParamInfo<LaterCase>& info) { return std::string(info.param.name); });
+namespace {
+// Every kind of document, reversed from the journal row a user would pick.
+const LaterCase EveryKindOfDocument[] = {
+    LaterCase{"purchase", Posted::Purchase, smkPurchase, "总库"},
+    LaterCase{"purchaseReturn", Posted::PurchaseReturn, smkPurchaseReturn, "总库"},
+    LaterCase{"sale", Posted::Sale, smkSale, "总库"},
+    LaterCase{"saleReturn", Posted::SaleReturn, smkSaleReturn, "总库"},
+    LaterCase{"repairOrder", Posted::RepairOrder, smkRepair, "总库"},
+    LaterCase{"transferFromItsOutRow", Posted::Transfer, smkTransferOut, "总库"},
+    LaterCase{"transferFromItsInRow", Posted::Transfer, smkTransferIn, "分库"},
+    LaterCase{"loss", Posted::Loss, smkLoss, "总库"},
+    LaterCase{"gain", Posted::Gain, smkOverflow, "总库"},
+    LaterCase{"countLoss", Posted::CountLoss, smkLoss, "总库"},
+    LaterCase{"countGain", Posted::CountGain, smkOverflow, "总库"}};
+std::string caseName(const ::testing::TestParamInfo<LaterCase>& info) {
+    return info.param.name;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReversalBeforeLaterMovements, ::testing::ValuesIn(EveryKindOfDocument),
+                         caseName);
+
+// Posting a document and reversing it leaves the books as they were before
+// it: stock, both partners' balances and the money rows; its movements and
+// header live on only in the reversed copies, and the average costs stay as
+// the posting left them.
+using PostThenReverse = ReversalBeforeLaterMovements;
+
+TEST_P(PostThenReverse, PutsTheBooksBackButKeepsTheAverageCosts) {
+    const LaterCase& c = GetParam();
+    holdStock(P1, Main, 10, "4");
+    holdStock(P1, Branch, 10, "4");
+    const Currency supplier = supplierBalance();
+    const Currency customer = customerBalance();
+    const int moneyRows = count("select (select count(*) from GhsFk)+(select count(*) from KhFk)");
+
+    const QString number = post(c.posted);
+    ASSERT_FALSE(number.isEmpty());
+    const int movements = count("select count(*) from StockChange where id=:v0", {number});
+    const int headers = count("select (select count(*) from PJ_RK where id=:v0)+(select count(*) from PJ_CK "
+                              "where id=:v0)",
+                              {number});
+    const Currency mainCost = stockCost(P1, Main);
+    const Currency branchCost = stockCost(P1, Branch);
+    ASSERT_GT(movements, 0);
+
+    ScriptedMessages messages;
+    ASSERT_EQ(Reversal::reverse(dm(), c.kind, number, QString::fromUtf8(c.warehouse), messages),
+              Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(stockQty(P1, Main), 10.0);
+    EXPECT_EQ(stockQty(P1, Branch), 10.0);
+    EXPECT_EQ(stockCost(P1, Main), mainCost);
+    EXPECT_EQ(stockCost(P1, Branch), branchCost);
+    EXPECT_EQ(supplierBalance(), supplier);
+    EXPECT_EQ(customerBalance(), customer);
+    EXPECT_EQ(count("select (select count(*) from GhsFk)+(select count(*) from KhFk)"), moneyRows);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {number}), 0);
+    EXPECT_EQ(count("select count(*) from Del_StockChange where id=:v0", {number}), movements);
+    EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0", {number}), headers);
+    EXPECT_EQ(count("select (select count(*) from PJ_RK where id=:v0)+(select count(*) from PJ_CK "
+                    "where id=:v0)",
+                    {number}),
+              0);
+    EXPECT_EQ(reversalLogRows(number), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, PostThenReverse, ::testing::ValuesIn(EveryKindOfDocument), caseName);
 
 // The case of the shop's first days: a repair order, then a gain and a count
 // correction of the same part; reversing the order leaves a trail that rises

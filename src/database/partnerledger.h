@@ -1,0 +1,80 @@
+#pragma once
+
+#include "currency.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The only writer of the partners' running balances (Provide_Money, C_Money)
+// and of the money rows of suppliers (GhsFk) and customers (KhFk). Every
+// routine runs in the caller's transaction and throws DbError.
+namespace PartnerLedger {
+
+enum class Side { Supplier, Customer };
+
+// What tells the two sides apart in the books (supplier / customer).
+struct SideTables {
+    QString master;             // ProvideBasic / CustomerBasic
+    QString code;               // Provide_id / C_ID
+    QString name;               // Provide_Name / C_Name
+    QString linkman;            // Provide_Linkman / C_Linkman
+    QString tel;                // Provide_Tel / C_Tel
+    QString balance;            // running balance: Provide_Money / C_Money
+    QString opening;            // opening balance: Provide_Qcje / Customer_Qcje
+    QString header;             // document headers: PJ_RK / PJ_CK
+    QString headerCode;         // Provide_id / C_id, also in the money rows
+    QString headerName;         // Provide_Name / C_Name, also in the money rows
+    QString due;                // YF_je / YS_je
+    QString paid;               // SF_je / SS_je
+    QString tentativePaid;      // T_SF_je / T_SS_je
+    QString cash;               // SF / SS
+    QString summary;            // Sm / sm
+    QString payments;           // money rows: GhsFk / KhFk
+    QString openKinds;          // dj_zt of the documents a payment settles: "1" / "1,4"
+    int settlementKind;         // dj_zt of payment (receipt) headers and opening rows
+    int settlementRowKind;      // zt of their money rows
+    QString numberPrefix;       // "FK" / "SK"
+    std::vector<int> moveKinds; // movement kinds of the side
+    QStringList docPrefixes;    // number prefixes of its documents
+    QString missingPartner;     // "供货商不存在：" / "客户不存在："
+    QString missingSettlement;  // "付款单不存在：" / "收款单不存在："
+};
+const SideTables& tables(Side side);
+
+// Adds `change` to the running balance, rounded to four decimals; a change
+// of 0 writes nothing. A missing partner throws `missingText`, by default the
+// side's text and the code.
+void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,
+                  const QString& missingText = {});
+
+// The running and the opening balance both become `balance`.
+void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency balance);
+
+// A money row: moved with a document (FkTo_ID the document), a payment's
+// (receipt's) allocation to a document, or its unallocated rest (FkTo_ID
+// the payment itself).
+struct MoneyRow {
+    QString number; // Fk_ID
+    QString dateTime;
+    Currency cash; // Fk_je
+    QString settlement;
+    QString target; // FkTo_ID
+    int kind = 0;   // zt
+    QString partnerId;
+    QString partnerName;
+    Currency discount; // Yh_je
+    QString handler;   // Personnel_Name
+};
+void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& row);
+
+// Takes back what a document added, before it goes: later payments'
+// (receipts') allocations to it return to their unallocated part (their
+// header's paid and discount amounts; their rows then book against
+// themselves), its own money row goes, and the balance loses its open amount
+// and those allocations.
+void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QString& partnerId,
+              Currency openAmount);
+
+} // namespace PartnerLedger
