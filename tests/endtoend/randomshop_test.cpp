@@ -685,4 +685,6 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     pf.allAccounts = true;
     for (const auto& [id, v] : moneyRows(Payables::supplierTotals(pf), 2).toStdMap())
         EXPECT_EQ(v[3], supplierBalance(id)) << id.toStdString();
+
+    expectAnalysesAsPlainJoins(2024);
 }
