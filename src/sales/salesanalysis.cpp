@@ -60,21 +60,29 @@ QString averageOf(int kind) {
 }
 
 // The merged sums of the lines `sc` of a group, unrounded, under the names of
-// kMerged with "_r" appended: a second grouping adds them up and rounds them.
+// kMerged with "_r" appended; the net amount is the sales' plus the returns',
+// so that each line's amount is computed once. kMergedOfOne rounds them, and
+// a second grouping adds them up and rounds them with kMergedOfGroups.
 const QString kRawMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl_r,sum(iif(sc.Zt=4,") +
                            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
                            QStringLiteral(",0)) as xsje_r,sum(iif(sc.Zt=5,sc.Sl,0)) as thsl_r,"
                                           "sum(iif(sc.Zt=5,") +
                            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                           QStringLiteral(",0)) as thje_r,sum(sc.Sl) as zsl_r,sum(") +
-                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                           QStringLiteral(") as zje_r,sum(") + kLineCost + QStringLiteral(") as cb_r");
+                           QStringLiteral(",0)) as thje_r,sum(sc.Sl) as zsl_r,sum(") + kLineCost +
+                           QStringLiteral(") as cb_r");
+
+// The figures of kMerged from the sums of kRawMerged of one group `g`.
+const QString kMergedOfOne =
+    QStringLiteral("g.xssl_r as xssl,round(g.xsje_r,4) as xsje,0-g.thsl_r as thsl,"
+                   "round(0-g.thje_r,4) as thje,g.zsl_r as zsl,round(g.xsje_r+g.thje_r,4) as zje,"
+                   "round(g.cb_r,4) as cb,round(g.xsje_r+g.thje_r-g.cb_r,4) as lr");
 
 // The figures of kMerged from the sums of kRawMerged over the groups `g`.
 const QString kMergedOfGroups =
     QStringLiteral("sum(g.xssl_r) as xssl,round(sum(g.xsje_r),4) as xsje,0-sum(g.thsl_r) as thsl,"
-                   "round(0-sum(g.thje_r),4) as thje,sum(g.zsl_r) as zsl,round(sum(g.zje_r),4) as zje,"
-                   "round(sum(g.cb_r),4) as cb,round(sum(g.zje_r)-sum(g.cb_r),4) as lr");
+                   "round(0-sum(g.thje_r),4) as thje,sum(g.zsl_r) as zsl,"
+                   "round(sum(g.xsje_r)+sum(g.thje_r),4) as zje,round(sum(g.cb_r),4) as cb,"
+                   "round(sum(g.xsje_r)+sum(g.thje_r)-sum(g.cb_r),4) as lr");
 
 } // namespace
 
@@ -111,17 +119,19 @@ Statement classSummary(const Filters& f) {
 }
 
 Statement customerSummary(const Filters& f) {
-    return summaryConditions(f, true).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
-                                              kMerged + QStringLiteral(" from StockChange sc"),
-                                          QStringLiteral(" group by sc.DW_ID") + kByAmount +
-                                              QStringLiteral(",khid"));
+    return summaryConditions(f, true).statement(
+        QStringLiteral("select g.khid as khid,g.khmc as khmc,") + kMergedOfOne +
+            QStringLiteral(" from (select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.DW_ID) as g") + kByAmount + QStringLiteral(",khid"));
 }
 
 Statement employeeSummary(const Filters& f) {
     return summaryConditions(f, true).statement(
-        QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + kMerged +
+        QStringLiteral("select g.ygmc as ygmc,") + kMergedOfOne +
+            QStringLiteral(" from (select coalesce(sc.Personnel_Name,'') as ygmc,") + kRawMerged +
             QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')") + kByAmount + QStringLiteral(",ygmc"));
+        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')) as g") + kByAmount + QStringLiteral(",ygmc"));
 }
 
 Statement summary(SummaryTab tab, const Filters& f) {
@@ -283,10 +293,11 @@ Conditions rankedLines(const RankingFilters& f, bool partsOnFile) {
 } // namespace
 
 Statement customerRanking(const RankingFilters& f) {
-    return rankedLines(f, true).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
-                                              kMerged + QStringLiteral(" from StockChange sc"),
-                                          QStringLiteral(" group by sc.DW_ID") + kByAmount +
-                                              QStringLiteral(",khid"));
+    return rankedLines(f, true).statement(
+        QStringLiteral("select g.khid as khid,g.khmc as khmc,") + kMergedOfOne +
+            QStringLiteral(" from (select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.DW_ID) as g") + kByAmount + QStringLiteral(",khid"));
 }
 
 Statement typeRanking(const RankingFilters& f) {
