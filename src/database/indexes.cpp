@@ -99,6 +99,10 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_StockChange_repair_Date_Time", "StockChange", "Date_Time", "Date_Time Zt",
          QStringLiteral("Zt=6")},
         {"ix_PJ_CK_repair_Date_Time", "PJ_CK", "Date_Time", "Date_Time dj_zt", QStringLiteral("dj_zt=4")},
+        // The few movements the profit statement sums (purchase returns, losses
+        // and gains), over all time or a month, without reading the others.
+        {"ix_StockChange_margins_Date_Time", "StockChange", "Date_Time", "Date_Time Zt",
+         QStringLiteral("Zt in (3,9,10)")},
 
         // Document numbers: quotations, reversed documents.
         {"ix_Quotations_id", "Quotations", "id", "id"},

@@ -15,11 +15,18 @@ QString rounded(const QString& a, const QString& b, int decimals) {
     const QString v = QStringLiteral("((%1)*(%2)*%3)").arg(a, b, scale);
     const QString whole = QStringLiteral("cast(%1 as integer)").arg(v); // towards zero
     const QString sign = QStringLiteral("(case when ") + v + QStringLiteral("<0 then -1 else 1 end)");
-    return QStringLiteral("((case when abs(abs(") + v + QLatin1Char('-') + whole +
-           QStringLiteral(")-0.5)<0.000000005+abs(") + v + QStringLiteral(")*1e-14 then ") + whole +
-           QStringLiteral("+(case when ") + whole + QStringLiteral(" % 2<>0 then ") + sign +
-           QStringLiteral(" else 0 end) else round(") + v + QStringLiteral(") end)/") + scale +
-           QLatin1Char(')');
+    const QString exact = QStringLiteral("((case when abs(abs(") + v + QLatin1Char('-') + whole +
+                          QStringLiteral(")-0.5)<0.000000005+abs(") + v + QStringLiteral(")*1e-14 then ") +
+                          whole + QStringLiteral("+(case when ") + whole + QStringLiteral(" % 2<>0 then ") +
+                          sign + QStringLiteral(" else 0 end) else round(") + v + QStringLiteral(") end)/") +
+                          scale + QLatin1Char(')');
+    // Most lines are far from a tie: a fraction of v within ±0.49 rounds to
+    // its whole part (the tie band above is far narrower for any amount a
+    // double holds to the cent), which costs a statement over a million
+    // lines a fraction of the full test.
+    return QStringLiteral("(case when ") + v + QLatin1Char('-') + whole +
+           QStringLiteral(" between -0.49 and 0.49 then ") + whole + QLatin1Char('/') + scale +
+           QStringLiteral(" else ") + exact + QStringLiteral(" end)");
 }
 
 } // namespace

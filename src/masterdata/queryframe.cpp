@@ -115,6 +115,36 @@ Conditions& Conditions::raw(const QString& sql, const QVariantList& values) {
     return *this;
 }
 
+Conditions& Conditions::partsOf(const QString& column, const QString& search, const QStringList& classes,
+                                bool onFile) {
+    const QString c = checkedColumn(column);
+    const bool searching = !search.trimmed().isEmpty();
+    if (!searching && classes.isEmpty()) {
+        // Every part: the lines are read in the order of the statement's own
+        // plan ("+" keeps the planner from walking the lines part by part).
+        return onFile ? raw(QLatin1Char('+') + c + QStringLiteral(" in (select pf.P_ID from PartBasic pf)"))
+                      : *this;
+    }
+    QStringList parts;
+    QVariantList values;
+    if (searching) {
+        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
+        parts << QStringLiteral("(pf.P_ID like ? or pf.P_Name like ? or pf.P_NameShort like ? or pf.p_tm like ?)");
+        values << pattern << pattern << pattern << pattern;
+    }
+    if (!classes.isEmpty()) {
+        QStringList marks;
+        for (const QString& code : classes) {
+            marks << QStringLiteral("?");
+            values << code;
+        }
+        parts << QStringLiteral("pf.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return raw(c + QStringLiteral(" in (select pf.P_ID from PartBasic pf where ") +
+                   parts.join(QStringLiteral(" and ")) + QLatin1Char(')'),
+               values);
+}
+
 QString Conditions::text() const {
     return parts_.join(QStringLiteral(" and "));
 }

@@ -63,6 +63,15 @@ public:
     // Any of the columns contains the text (like %text%), unless the text
     // is blank after trimming; the text is matched as typed.
     Conditions& contains(const QStringList& columns, const QString& text);
+    // Lines whose part the search text (contained in the part's code, name,
+    // short name or bar code) and the class filter (P_Specifications in
+    // `classes`) let through, as one condition on the line's part code
+    // `column`, so that a statement can group its lines before it joins the
+    // parts. With `onFile` it keeps only lines whose part is on file, as an
+    // inner join with the parts would, even without search or classes;
+    // without, it adds nothing when both are empty.
+    Conditions& partsOf(const QString& column, const QString& search, const QStringList& classes,
+                        bool onFile = false);
     // A condition of the caller's with its own values: `sql` uses the
     // placeholders "?" (each bound in order to `values`).
     Conditions& raw(const QString& sql, const QVariantList& values = {});

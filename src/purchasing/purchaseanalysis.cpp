@@ -37,32 +37,6 @@ QString purchaseSums() {
         .arg(p, r, amount);
 }
 
-// The lines of parts that the search text and the class filter let through,
-// as one condition on the line's part code: a grouped statement groups the
-// lines first and joins the parts of its groups afterwards.
-void partFilter(Conditions& c, const QString& search, const QStringList& classes) {
-    const bool searching = !search.trimmed().isEmpty();
-    if (!searching && classes.isEmpty()) return;
-    QStringList parts;
-    QVariantList values;
-    if (searching) {
-        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
-        parts << QStringLiteral("(pf.P_ID like ? or pf.P_Name like ? or pf.P_NameShort like ? or pf.p_tm like ?)");
-        values << pattern << pattern << pattern << pattern;
-    }
-    if (!classes.isEmpty()) {
-        QStringList marks;
-        for (const QString& code : classes) {
-            marks << QStringLiteral("?");
-            values << code;
-        }
-        parts << QStringLiteral("pf.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where ") +
-              parts.join(QStringLiteral(" and ")) + QLatin1Char(')'),
-          values);
-}
-
 // The filters of the summary, with or without the search and the class
 // filter (the drill-down leaves them out).
 Conditions summaryConditions(const SummaryFilters& f, bool partFilters) {
@@ -72,7 +46,10 @@ Conditions summaryConditions(const SummaryFilters& f, bool partFilters) {
     c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
     c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
-    if (partFilters) partFilter(c, f.search, f.classes);
+    // The lines of parts that the search text and the class filter let
+    // through, as one condition on the line's part code: a grouped statement
+    // groups the lines first and joins the parts of its groups afterwards.
+    if (partFilters) c.partsOf(QStringLiteral("sc.P_ID"), f.search, f.classes);
     return c;
 }
 
@@ -161,7 +138,7 @@ Statement supplierSales(const SupplierSalesFilters& f) {
     c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkPurchase, smkPurchaseReturn});
     c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
-    partFilter(c, f.search, {});
+    c.partsOf(QStringLiteral("sc.P_ID"), f.search, {});
     const Period::Range sales = Period::days(f.first, f.last);
     // The purchases per supplier and part come first; the sales of the
     // period and the stock of now are summed per part and joined to them.
@@ -308,7 +285,7 @@ Statement monthly(const MonthFilters& f) {
     c.period(QStringLiteral("sc.Date_Time"), QDate(f.year, 1, 1), QDate(f.year, 12, 31));
     c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
-    partFilter(c, f.search, f.classes);
+    c.partsOf(QStringLiteral("sc.P_ID"), f.search, f.classes);
     Statement s = c.statement(QStringLiteral("select g.*,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg "
                                              "from (select sc.P_ID as spid,sum(sc.Sl) as zsl,"
                                              "sum(") +

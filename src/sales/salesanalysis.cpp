@@ -12,6 +12,10 @@ namespace SalesAnalysis {
 
 namespace {
 
+// A line's cost as its document adds it up: Cb × Sl rounded to four
+// decimals, so that a sum of costs does not depend on the order of its lines.
+const QString kLineCost = MoneySql::costProduct(QStringLiteral("sc.Cb"), QStringLiteral("sc.Sl"));
+
 // The merged sums of sales and returns over the lines `sc` (see the header).
 // "0-sum" keeps a zero a plain zero.
 const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
@@ -26,21 +30,26 @@ const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
                                        "round(sum(") +
                         MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
                         QStringLiteral("),4) as zje,"
-                                       "round(sum(sc.Cb*sc.Sl),4) as cb,"
                                        "round(sum(") +
+                        kLineCost + QStringLiteral("),4) as cb,round(sum(") +
                         MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                        QStringLiteral(")-sum(sc.Cb*sc.Sl),4) as lr");
+                        QStringLiteral(")-sum(") + kLineCost + QStringLiteral("),4) as lr");
 
 const QString kLines = QueryFrame::movementLines();
-const QString kClassLines = QueryFrame::classedMovementLines();
 const QString kByAmount = QStringLiteral(" order by zje desc");
 
-Conditions summaryConditions(const Filters& f) {
-    return QueryFrame::lineConditions(
-        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
-        smkSaleReturn,
-        {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
-         QStringLiteral("pb.p_tm")});
+// The lines of the period and the filters, without any join: the search and
+// the class filter become one condition on the line's part code. A summary
+// groups these lines by its key alone and names its groups afterwards, so
+// it never carries the names through the grouping. Only lines of parts on
+// file count: the part and class tabs join their parts after grouping, the
+// others ask for it (`onFile`).
+Conditions summaryConditions(const Filters& f, bool onFile) {
+    Conditions c = QueryFrame::lineConditions(
+        {int(f.kind), f.first, f.last, f.customer, QString(), f.warehouse, f.employee, {}}, smkSale,
+        smkSaleReturn, {});
+    c.partsOf(QStringLiteral("sc.P_ID"), f.search, f.classes, onFile);
+    return c;
 }
 
 // The average price of the lines of one kind: Σ Dj×|Sl| / Σ |Sl|.
@@ -50,42 +59,79 @@ QString averageOf(int kind) {
         .arg(kind);
 }
 
+// The merged sums of the lines `sc` of a group, unrounded, under the names of
+// kMerged with "_r" appended; the net amount is the sales' plus the returns',
+// so that each line's amount is computed once. kMergedOfOne rounds them, and
+// a second grouping adds them up and rounds them with kMergedOfGroups.
+const QString kRawMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl_r,sum(iif(sc.Zt=4,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral(",0)) as xsje_r,sum(iif(sc.Zt=5,sc.Sl,0)) as thsl_r,"
+                                          "sum(iif(sc.Zt=5,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral(",0)) as thje_r,sum(sc.Sl) as zsl_r,sum(") + kLineCost +
+                           QStringLiteral(") as cb_r");
+
+// The figures of kMerged from the sums of kRawMerged of one group `g`.
+const QString kMergedOfOne =
+    QStringLiteral("g.xssl_r as xssl,round(g.xsje_r,4) as xsje,0-g.thsl_r as thsl,"
+                   "round(0-g.thje_r,4) as thje,g.zsl_r as zsl,round(g.xsje_r+g.thje_r,4) as zje,"
+                   "round(g.cb_r,4) as cb,round(g.xsje_r+g.thje_r-g.cb_r,4) as lr");
+
+// The figures of kMerged from the sums of kRawMerged over the groups `g`.
+const QString kMergedOfGroups =
+    QStringLiteral("sum(g.xssl_r) as xssl,round(sum(g.xsje_r),4) as xsje,0-sum(g.thsl_r) as thsl,"
+                   "round(0-sum(g.thje_r),4) as thje,sum(g.zsl_r) as zsl,"
+                   "round(sum(g.xsje_r)+sum(g.thje_r),4) as zje,round(sum(g.cb_r),4) as cb,"
+                   "round(sum(g.xsje_r)+sum(g.thje_r)-sum(g.cb_r),4) as lr");
+
 } // namespace
 
 Statement partSummary(const Filters& f) {
     // The price of the sales, or of the returns of a part that was only returned.
     const QString dj = QStringLiteral("round(iif(sum(sc.Zt=4)>0,%1,%2),4) as dj")
                            .arg(averageOf(smkSale), averageOf(smkSaleReturn));
-    return summaryConditions(f).statement(
-        QStringLiteral(
-            "select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-            "pc.NoteName as splx,sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
-            "sum(sc.Sl) as zsl,") +
+    // Per part code first; the part and its class named afterwards (parts
+    // without a class row drop out).
+    return summaryConditions(f, false).statement(
+        QStringLiteral("select g.spid as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+                       "pc.NoteName as splx,g.xssl as xssl,g.thsl as thsl,g.zsl as zsl,g.dj as dj,"
+                       "g.zje as zje,g.cb as cb,g.lr as lr from (select sc.P_ID as spid,"
+                       "sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
+                       "sum(sc.Sl) as zsl,") +
             dj + QStringLiteral(",round(sum(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral("),4) as zje,round(sum(sc.Cb*sc.Sl),4) as cb,"
-                           "round(sum(") +
+            QStringLiteral("),4) as zje,round(sum(") + kLineCost +
+            QStringLiteral("),4) as cb,round(sum(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral(")-sum(sc.Cb*sc.Sl),4) as lr") + kClassLines,
-        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit") + kByAmount);
+            QStringLiteral(")-sum(") + kLineCost + QStringLiteral("),4) as lr from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications order by g.zje desc,g.spid"));
 }
 
 Statement classSummary(const Filters& f) {
-    return summaryConditions(f).statement(QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,") +
-                                              kMerged + kClassLines,
-                                          QStringLiteral(" group by pc.Child_Num,pc.NoteName") + kByAmount);
+    // Per part code first, then per class of the parts.
+    return summaryConditions(f, false).statement(
+        QStringLiteral("select pc.Child_Num as lxid,max(pc.NoteName) as splx,") + kMergedOfGroups +
+            QStringLiteral(" from (select sc.P_ID as spid,") + kRawMerged + QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                       " group by pc.Child_Num order by zje desc,lxid"));
 }
 
 Statement customerSummary(const Filters& f) {
-    return summaryConditions(f).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
-                                              kMerged + kLines,
-                                          QStringLiteral(" group by sc.DW_ID") + kByAmount);
+    return summaryConditions(f, true).statement(
+        QStringLiteral("select g.khid as khid,g.khmc as khmc,") + kMergedOfOne +
+            QStringLiteral(" from (select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.DW_ID) as g") + kByAmount + QStringLiteral(",khid"));
 }
 
 Statement employeeSummary(const Filters& f) {
-    return summaryConditions(f).statement(
-        QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + kMerged + kLines,
-        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')") + kByAmount);
+    return summaryConditions(f, true).statement(
+        QStringLiteral("select g.ygmc as ygmc,") + kMergedOfOne +
+            QStringLiteral(" from (select coalesce(sc.Personnel_Name,'') as ygmc,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')) as g") + kByAmount + QStringLiteral(",ygmc"));
 }
 
 Statement summary(SummaryTab tab, const Filters& f) {
@@ -217,20 +263,51 @@ Conditions rankingConditions(const RankingFilters& f) {
 }
 const QString kCustomerLines =
     QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID");
+
+// The lines of the ranking without any join: customers on file (of the
+// chosen types) as one condition on the line's customer code, and, with
+// `onFile`, parts on file as one on its part code. The rankings group these
+// by the customer alone.
+Conditions rankedLines(const RankingFilters& f, bool partsOnFile) {
+    Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), 0, smkSale, smkSaleReturn);
+    c.raw(QStringLiteral("sc.id not like ?"), {QStringLiteral("LS%")});
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    if (f.types.isEmpty()) {
+        c.raw(QStringLiteral("sc.DW_ID in (select cf.C_ID from CustomerBasic cf)"));
+    } else {
+        QStringList marks;
+        QVariantList values;
+        for (const QString& t : f.types) {
+            marks << QStringLiteral("?");
+            values << t;
+        }
+        c.raw(QStringLiteral("sc.DW_ID in (select cf.C_ID from CustomerBasic cf where cf.C_Type in (") +
+                  marks.join(QLatin1Char(',')) + QStringLiteral("))"),
+              values);
+    }
+    c.partsOf(QStringLiteral("sc.P_ID"), QString(), {}, partsOnFile);
+    return c;
+}
 } // namespace
 
 Statement customerRanking(const RankingFilters& f) {
-    return rankingConditions(f).statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") +
-                                              kMerged + kCustomerLines +
-                                              QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
-                                          QStringLiteral(" group by sc.DW_ID") + kByAmount);
+    return rankedLines(f, true).statement(
+        QStringLiteral("select g.khid as khid,g.khmc as khmc,") + kMergedOfOne +
+            QStringLiteral(" from (select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.DW_ID) as g") + kByAmount + QStringLiteral(",khid"));
 }
 
 Statement typeRanking(const RankingFilters& f) {
-    return rankingConditions(f).statement(
-        QStringLiteral("select ct.NoteName as khlx,") + kMerged + kCustomerLines +
-            QStringLiteral(" join Customer_Type ct on ct.Child_Num=cb.C_Type"),
-        QStringLiteral(" group by ct.NoteName") + kByAmount);
+    // Per customer first, then per type name of the customers.
+    return rankedLines(f, false).statement(
+        QStringLiteral("select ct.NoteName as khlx,") + kMergedOfGroups +
+            QStringLiteral(" from (select sc.DW_ID as khid,") + kRawMerged + QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.DW_ID) as g join CustomerBasic cb on cb.C_ID=g.khid"
+                       " join Customer_Type ct on ct.Child_Num=cb.C_Type group by ct.NoteName") +
+            kByAmount + QStringLiteral(",khlx"));
 }
 
 Statement rankingLines(const RankingFilters& f) {
@@ -240,7 +317,7 @@ Statement rankingLines(const RankingFilters& f) {
                        "sc.Dj as Dj,sc.Sl as sl,") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje,") +
             QStringLiteral("(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral("-sc.Cb*sc.Sl)") +
+            QLatin1Char('-') + kLineCost + QLatin1Char(')') +
             QStringLiteral(" as lr,"
                            "sc.bz as bz") +
             kCustomerLines + QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),

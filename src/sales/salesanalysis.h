@@ -21,7 +21,8 @@
 //   xsje = Σ Sl×Dj of sales         thje = −Σ Sl×Dj of returns
 //   zsl  = Σ Sl (net)               zje  = Σ Sl×Dj (net)
 //   cb   = Σ Cb×Sl (net)            lr   = zje − cb
-// Amounts are rounded to four decimals.
+// Each line's amount is its whole cents and its cost Cb×Sl to four decimals,
+// as its document has them; the sums are rounded to four decimals.
 namespace SalesAnalysis {
 
 // The merged sums of a group of sale and return lines (alias "sc"), the

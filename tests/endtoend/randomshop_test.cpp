@@ -996,4 +996,5 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(a.value(i).toString(), b.value(i).toString()) << i;
         }
+    expectAnalysesAsPlainJoins(2024);
 }

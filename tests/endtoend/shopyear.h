@@ -4,6 +4,7 @@
 #include "ledgerinvariants.h"
 #include "messages.h"
 #include "openingstock.h"
+#include "plainanalyses.h"
 #include "purchase.h"
 #include "repairitems.h"
 #include "repairorder.h"
@@ -68,6 +69,25 @@ protected:
              "values('00002','李师傅',0)");
         exec("insert into Settlement(Settlement,S_Money) values('现金',1000)");
         exec("insert into Settlement(Settlement,S_Money) values('银行',5000)");
+    }
+
+    // The sales analyses give the rows of their plain statements on the books
+    // as they stand, under every filter: after giving 刹车片 and 机油滤清器 a
+    // class each (火花塞 keeps none) and 鸿运车行 a customer type.
+    void expectAnalysesAsPlainJoins(int year) {
+        exec("delete from Part_Class");
+        exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder,FileType) values"
+             "('0','00000001','所有车型',0,0),('00000001','00000002','丰田',0,0),"
+             "('00000001','00000003','大众',0,0)");
+        exec("update PartBasic set P_Specifications='00000002' where P_ID='00001'");
+        exec("update PartBasic set P_Specifications='00000003' where P_ID='00002'");
+        exec("delete from Customer_Type");
+        exec("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) values"
+             "('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
+        exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
+        PlainAnalyses::expectSameAsPlainUnderEveryFilter(
+            db(), year, QStringLiteral("滤清"), {QStringLiteral("00000001"), QStringLiteral("00000002")},
+            QStringLiteral("分库"), QStringLiteral("张三"), QStringLiteral("鸿运车行"), {QStringLiteral("00000002")});
     }
 
     static QString supplierName(const QString& id) {

@@ -528,4 +528,6 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // 现金: 1000 − 300 + 20 + 250 − 400 + 100 + 100 + 1000 − 800 − 300.50 + 80;
     // 银行: 5000 + 500 − 500 − 200 + 800 − 1200.
     expectCash("749.50", "4400");
+
+    expectAnalysesAsPlainJoins(2024);
 }

@@ -1,4 +1,5 @@
 #include "codes.h"
+#include "plainanalyses.h"
 #include "salesanalysis.h"
 #include "salesfixture.h"
 
@@ -184,6 +185,33 @@ TEST_F(SummaryTest, LinesOfARowIgnoreThePartSearchButKeepTheKind) {
     EXPECT_EQ(rows(SalesAnalysis::summaryLines(SummaryTab::Employees, QStringLiteral("张三"), f)).size(), 3u);
     EXPECT_EQ(rows(SalesAnalysis::summaryLines(SummaryTab::Customers, QStringLiteral("00002"), f)).size(),
               0u);
+}
+
+// The summaries and rankings group the lines by their key first and name the
+// groups afterwards; they give the rows of the plain statements that join
+// every line first, also where a join could go wrong: a part whose class
+// code has no row (火花塞), a part no longer on file, a customer deleted
+// after buying, a line without handler, a price with four decimals, a
+// fractional quantity, a customer type without a row.
+TEST_F(SummaryTest, EveryTabGivesThePlainJoinsRowsUnderEveryFilter) {
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00009','旧客户',0,0,0)");
+    movement("CK202403080001", smkSale, "00001", "12.3457", 0.5, "3", "2024-03-08 10:00:00", "00009");
+    movement("CK202403080001", smkSale, "00003", "7.2857", 1.25, "2", "2024-03-08 10:00:00", "00009", "分库", "");
+    exec("delete from CustomerBasic where C_ID='00009'");
+    exec("update StockChange set Personnel_Name=null where Personnel_Name=''");
+    movement("CK202405010001", smkSale, "00099", "10.125", 1, "1", "2024-05-01 10:00:00", "00002");
+    movement("XT202405020001", smkSaleReturn, "00002", "10.135", -1, "4", "2024-05-02 10:00:00", "00002");
+    exec("delete from Customer_Type");
+    exec("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
+         "values('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
+    exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
+    exec("update CustomerBasic set C_Type='00000099' where C_ID='00001'");
+    PlainAnalyses::expectSameAsPlainUnderEveryFilter(db(), 2024, QStringLiteral("刹车"),
+                                                     {QStringLiteral("00000002")}, QStringLiteral("总库"),
+                                                     QStringLiteral("张三"), QStringLiteral("鸿运车行"),
+                                                     {QStringLiteral("00000002")});
+    // The filters reach the rows at all: the month has both tabs' rows.
+    EXPECT_EQ(rows(SalesAnalysis::partSummary(march())).size(), 2u);
 }
 
 // ---------------------------------------------------------------- tracking

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "codes.h"
+#include "moneysql.h"
+#include "queryframe.h"
+#include "salesanalysis.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <vector>
+
+// The sales analyses written the plain way, as the definition of their
+// figures: every line joined to its part (and class, or customer) and the
+// joined rows grouped by the key and the names together. The program's own
+// statements group first and name afterwards; tests hold them against these.
+namespace PlainAnalyses {
+
+inline QString product() {
+    return MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
+}
+
+// A line's cost as its document adds it up, to four decimals.
+inline QString cost() {
+    return MoneySql::costProduct(QStringLiteral("sc.Cb"), QStringLiteral("sc.Sl"));
+}
+
+inline QString merged() {
+    return QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,round(sum(iif(sc.Zt=4,") + product() +
+           QStringLiteral(",0)),4) as xsje,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,round(0-sum(iif(sc.Zt=5,") +
+           product() + QStringLiteral(",0)),4) as thje,sum(sc.Sl) as zsl,round(sum(") + product() +
+           QStringLiteral("),4) as zje,round(sum(") + cost() + QStringLiteral("),4) as cb,round(sum(") + product() +
+           QStringLiteral(")-sum(") + cost() + QStringLiteral("),4) as lr");
+}
+
+inline QueryFrame::Conditions summaryConditions(const SalesAnalysis::Filters& f) {
+    return QueryFrame::lineConditions(
+        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
+        smkSaleReturn,
+        {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
+         QStringLiteral("pb.p_tm")});
+}
+
+inline QString averageOf(int kind) {
+    return QStringLiteral("iif(sum(iif(sc.Zt=%1,abs(sc.Sl),0))=0,0,"
+                          "sum(iif(sc.Zt=%1,sc.Dj*abs(sc.Sl),0))/sum(iif(sc.Zt=%1,abs(sc.Sl),0)))")
+        .arg(kind);
+}
+
+inline Statement summary(SalesAnalysis::SummaryTab tab, const SalesAnalysis::Filters& f) {
+    using Tab = SalesAnalysis::SummaryTab;
+    const QueryFrame::Conditions c = summaryConditions(f);
+    switch (tab) {
+    case Tab::Parts:
+        return c.statement(
+            QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+                           "pc.NoteName as splx,sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
+                           "0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,sum(sc.Sl) as zsl,"
+                           "round(iif(sum(sc.Zt=4)>0,%1,%2),4) as dj,round(sum(%3),4) as zje,"
+                           "round(sum(%4),4) as cb,round(sum(%3)-sum(%4),4) as lr")
+                    .arg(averageOf(smkSale), averageOf(smkSaleReturn), product(), cost()) +
+                QueryFrame::classedMovementLines(),
+            QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+    case Tab::Classes:
+        return c.statement(QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,") + merged() +
+                               QueryFrame::classedMovementLines(),
+                           QStringLiteral(" group by pc.Child_Num,pc.NoteName"));
+    case Tab::Customers:
+        return c.statement(QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + merged() +
+                               QueryFrame::movementLines(),
+                           QStringLiteral(" group by sc.DW_ID"));
+    case Tab::Employees:
+        return c.statement(QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + merged() +
+                               QueryFrame::movementLines(),
+                           QStringLiteral(" group by coalesce(sc.Personnel_Name,'')"));
+    }
+    return {};
+}
+
+inline QueryFrame::Conditions rankingConditions(const SalesAnalysis::RankingFilters& f) {
+    QueryFrame::Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), 0, smkSale, smkSaleReturn);
+    c.raw(QStringLiteral("sc.id not like ?"), {QStringLiteral("LS%")});
+    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.inList(QStringLiteral("cb.C_Type"), f.types);
+    return c;
+}
+
+inline Statement customerRanking(const SalesAnalysis::RankingFilters& f) {
+    return rankingConditions(f).statement(
+        QStringLiteral("select sc.DW_ID as khid,min(sc.DW_Name) as khmc,") + merged() +
+            QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID"
+                           " join PartBasic pb on pb.P_ID=sc.P_ID"),
+        QStringLiteral(" group by sc.DW_ID"));
+}
+
+inline Statement typeRanking(const SalesAnalysis::RankingFilters& f) {
+    return rankingConditions(f).statement(
+        QStringLiteral("select ct.NoteName as khlx,") + merged() +
+            QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID"
+                           " join Customer_Type ct on ct.Child_Num=cb.C_Type"),
+        QStringLiteral(" group by ct.NoteName"));
+}
+
+// The rows of a statement by the value of `key`, each as its fields' texts:
+// a number as the ten-thousandths it rounds to (quantities and amounts
+// alike), anything else as its text.
+using Rows = std::map<QString, std::map<QString, QString>>;
+inline Rows rows(const QSqlDatabase& db, const Statement& s, const QString& key) {
+    Rows out;
+    QSqlQuery q = Sql::exec(db, s.sql, s.params);
+    while (q.next()) {
+        std::map<QString, QString> r;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                                v.typeId() == QMetaType::Int;
+            r[q.record().fieldName(i)] =
+                number ? QString::number(std::llround(v.toDouble() * 10000)) : v.toString();
+        }
+        const QString k = r[key];
+        EXPECT_EQ(out.count(k), 0u) << "two rows for " << k.toStdString();
+        out[k] = r;
+    }
+    return out;
+}
+
+// Every tab of the sales summary and both rankings give the plain
+// statements' rows under the filters a user sets, on `db` as it is.
+inline void expectSameAsPlain(const QSqlDatabase& db, const SalesAnalysis::Filters& f) {
+    using Tab = SalesAnalysis::SummaryTab;
+    const std::pair<Tab, const char*> tabs[] = {
+        {Tab::Parts, "spid"}, {Tab::Classes, "lxid"}, {Tab::Customers, "khid"}, {Tab::Employees, "ygmc"}};
+    for (const auto& [tab, key] : tabs) {
+        SCOPED_TRACE("tab " + std::to_string(int(tab)));
+        const Rows plain = rows(db, PlainAnalyses::summary(tab, f), QString::fromLatin1(key));
+        EXPECT_EQ(rows(db, SalesAnalysis::summary(tab, f), QString::fromLatin1(key)), plain);
+    }
+}
+
+inline void expectSameAsPlain(const QSqlDatabase& db, const SalesAnalysis::RankingFilters& f) {
+    EXPECT_EQ(rows(db, SalesAnalysis::customerRanking(f), QStringLiteral("khid")),
+              rows(db, PlainAnalyses::customerRanking(f), QStringLiteral("khid")));
+    EXPECT_EQ(rows(db, SalesAnalysis::typeRanking(f), QStringLiteral("khlx")),
+              rows(db, PlainAnalyses::typeRanking(f), QStringLiteral("khlx")));
+}
+
+// The filters a user sets on a shop of a year (`year`), each alone: all
+// time, a month, each kind, a search text, a class subtree, a warehouse,
+// an employee and a customer; for the rankings all time, a month, a
+// customer and a customer type.
+inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, const QString& search,
+                                              const QStringList& classes, const QString& warehouse,
+                                              const QString& employee, const QString& customer,
+                                              const QStringList& customerTypes) {
+    SalesAnalysis::Filters all;
+    all.first = QDate(2000, 1, 1);
+    all.last = QDate(year + 1, 12, 31);
+    std::vector<SalesAnalysis::Filters> cases(9, all);
+    cases[1].first = QDate(year, 3, 1);
+    cases[1].last = QDate(year, 3, 31);
+    cases[2].kind = SalesQuery::DocKind(1);
+    cases[3].kind = SalesQuery::DocKind(2);
+    cases[4].search = search;
+    cases[5].classes = classes;
+    cases[6].warehouse = warehouse;
+    cases[7].employee = employee;
+    cases[8].customer = customer;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("filter " + std::to_string(i));
+        expectSameAsPlain(db, cases[i]);
+    }
+    SalesAnalysis::RankingFilters r;
+    r.first = all.first;
+    r.last = all.last;
+    std::vector<SalesAnalysis::RankingFilters> ranks(4, r);
+    ranks[1].first = QDate(year, 3, 1);
+    ranks[1].last = QDate(year, 3, 31);
+    ranks[2].customer = customer;
+    ranks[3].types = customerTypes;
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        SCOPED_TRACE("ranking filter " + std::to_string(i));
+        expectSameAsPlain(db, ranks[i]);
+    }
+}
+
+} // namespace PlainAnalyses
