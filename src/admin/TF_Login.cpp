@@ -118,8 +118,16 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
 }
 
 bool TF_Login::execLogin(TDM& dm, Messages& messages, std::function<void()> loadTrees, QWidget* parent) {
-    TF_Login dialog(dm, messages, std::move(loadTrees), parent);
-    return runModal(dialog) == QDialog::Accepted;
+    for (;;) {
+        int result = QDialog::Rejected;
+        {
+            TF_Login dialog(dm, messages, loadTrees, parent);
+            result = runModal(dialog);
+        }
+        if (result == QDialog::Accepted) return true;
+        if (result != SetFailedCheck) return false;
+        if (!dm.handleFailedCheck()) return false;
+    }
 }
 
 void TF_Login::updateHint() {
@@ -131,6 +139,19 @@ void TF_Login::updateHint() {
 }
 
 void TF_Login::Button1Click() {
+    // The set's check may still be running: the login waits for it, and a
+    // set that failed it is not logged into.
+    if (dm_.checkPending()) {
+        QString problem;
+        {
+            WaitCursor wait;
+            problem = dm_.awaitCheck();
+        }
+        if (!problem.isEmpty()) {
+            done(SetFailedCheck);
+            return;
+        }
+    }
     const int i = AdvComboBox1->currentIndex();
     if (i < 0 || i >= static_cast<int>(operators_.size())) {
         // No operator to log in as: the same answer as a wrong password.

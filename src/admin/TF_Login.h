@@ -22,9 +22,15 @@ public:
 
     // Shows the login modally. True when an operator logged in; false when
     // the operator left it, and the caller must then end the program (exit
-    // code 0).
+    // code 0). When the set's check, still running as the dialog opened,
+    // finds it damaged, the way out of a set that cannot be opened is
+    // offered (TDM::handleFailedCheck) and the login starts again on the set
+    // opened instead.
     static bool execLogin(TDM& dm, Messages& messages, std::function<void()> loadTrees,
                           QWidget* parent = nullptr);
+
+    // The dialog's result when the login found that the set failed its check.
+    static constexpr int SetFailedCheck = 2;
 
     void Button1Click(); // log in
     void Button2Click(); // cancel

@@ -31,6 +31,8 @@ bool showsAdminHint(const Candidate& who) {
 
 bool login(TDM& dm, const Candidate& who, const QString& typed, const std::function<void()>& loadTrees) {
     if (!Password::matches(who.storedPassword, typed)) return false;
+    // Nothing is written to a set before its check has found it sound.
+    if (const QString problem = dm.awaitCheck(); !problem.isEmpty()) throw DbError(problem);
 
     OperatorContext& ctx = dm.context();
     const QSqlDatabase db = dm.db();

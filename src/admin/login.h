@@ -23,12 +23,13 @@ std::vector<Candidate> candidates(const QSqlDatabase& db);
 bool showsAdminHint(const Candidate& who);
 
 // Logs `who` in with the typed password. A wrong password returns false and
-// changes nothing. Otherwise, in this order: OperatorName; the log row
-// "登录程序"; the schema upgrade; rights and code; the operator's entry lines
-// of copies of the program that ended deleted (ScratchLines::sweep), and the
-// marks of those copies; the recent operations trimmed to the newest 20; `loadTrees` (may be
-// empty); the operator's warehouses; an older clear password replaced by its
-// hash. Throws DbError on a database failure, leaving the steps already done.
+// changes nothing. Otherwise it waits for the check of the set still running
+// (a set that failed it: DbError with its message, nothing written); then,
+// in this order: OperatorName; the log row "登录程序"; the schema upgrade;
+// rights and code; the operator's entry lines of copies of the program that
+// ended deleted (ScratchLines::sweep), and the marks of those copies; the
+// recent operations trimmed to the newest 20; `loadTrees` (may be empty); the
+// operator's warehouses; an older clear password replaced by its hash. Throws DbError on a database failure, leaving the steps already done.
 bool login(TDM& dm, const Candidate& who, const QString& typed, const std::function<void()>& loadTrees);
 
 } // namespace Login

@@ -11,6 +11,7 @@
 #include "shellcommands.h"
 #include "shellskin.h"
 #include "singleinstance.h"
+#include "sqlitefile.h"
 #include "tdm.h"
 
 #include <QLibraryInfo>
@@ -46,12 +47,15 @@ int main(int argc, char** argv) {
 
     TDM dm;
     TDM::setInstance(&dm);
+    // The set is checked while the login dialog waits for the password; the
+    // login waits for the verdict only when it comes later.
     const bool connected = dm.DataModuleCreate(
         [&messages](AccountSetRegistry& registry) { return TF_Account::chooseAtStartup(registry, messages); },
         messages,
         [&dm, &messages](const QString& path, const QString& name, const QString& error) {
             return SetRecovery::afterOpenFailure(dm, messages, path, name, error);
-        });
+        },
+        [](const QString& file) { return SqliteFile::check(file); });
     if (!connected) return 0;
 
     CommandRegistry& registry = CommandRegistry::instance();

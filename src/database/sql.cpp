@@ -175,7 +175,7 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
     return false;
 }
 
-QSqlDatabase openFile(const QString& connectionName, const QString& path) {
+QSqlDatabase openFile(const QString& connectionName, const QString& path, bool quickCheck) {
     closeConnection(connectionName);
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile()) throw DbError(QStringLiteral("文件不存在：") + path);
@@ -206,13 +206,17 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path) {
     try {
         // Every page of the file is read once before anything else reads or
         // writes it: a damaged file is refused here instead of yielding short
-        // lists and taking new rows. Its cost grows with the file (a few
-        // tenths of a second for tens of megabytes); one finding is enough.
-        QSqlQuery check = exec(db, QStringLiteral("pragma quick_check(1)"));
-        const QString verdict = next(check) ? check.value(0).toString() : QString();
-        check.finish();
-        if (verdict != QLatin1String("ok"))
-            throw DbError(damagedFileMessage(path, verdict.isEmpty() ? QStringLiteral("quick_check") : verdict));
+        // lists and taking new rows. Its cost grows with the file (a second
+        // for a large shop); one finding is enough. A caller that checks the
+        // file on a connection of its own writes nothing before the verdict.
+        if (quickCheck) {
+            QSqlQuery check = exec(db, QStringLiteral("pragma quick_check(1)"));
+            const QString verdict = next(check) ? check.value(0).toString() : QString();
+            check.finish();
+            if (verdict != QLatin1String("ok"))
+                throw DbError(
+                    damagedFileMessage(path, verdict.isEmpty() ? QStringLiteral("quick_check") : verdict));
+        }
         exec(db, QStringLiteral("pragma foreign_keys=off"));
         // Up to 64 MB of pages kept by the connection (SQLite keeps 2 MB
         // unless told): the index pages of a shop's lookups and postings stay

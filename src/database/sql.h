@@ -83,7 +83,9 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
 // exist, be an SQLite database and pass the engine's quick check; otherwise
 // throws DbError with a plain message (a damaged file: the message of
 // damagedFileMessage(), and the file is left closed and untouched).
-QSqlDatabase openFile(const QString& connectionName, const QString& path);
+// With `quickCheck` false the check is the caller's (SetCheck), and nothing
+// may be written to the file before its verdict.
+QSqlDatabase openFile(const QString& connectionName, const QString& path, bool quickCheck = true);
 // Closes and removes a named connection.
 void closeConnection(const QString& connectionName);
 

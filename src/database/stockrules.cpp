@@ -3,6 +3,8 @@
 #include "messages.h"
 #include "sql.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -45,12 +47,99 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
 
 Currency bookedCost(const StockRow& row, Currency linePrice) { return row.exists ? row.cost : linePrice; }
 
+namespace {
+
+// Part codes and warehouse names as the database compares them (NOCASE:
+// ASCII letters without regard to case).
+QString nocaseKey(const QString& partId, const QString& warehouse) {
+    QString key = partId + QChar(0x1f) + warehouse;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// Parts named in one statement at most.
+constexpr qsizetype kPartsPerStatement = 500;
+
+} // namespace
+
 namespace StockLedger {
 
-PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
+struct Posting::Impl {
+    QSqlDatabase db;
+    std::optional<PreparedStatement> readRow;
+    std::optional<PreparedStatement> updateRow;
+    std::optional<PreparedStatement> insertRow;
+    std::optional<PreparedStatement> insertChange;
+    // The rows known to this posting, as a read of them would find them now.
+    QHash<QString, StockRow> rows;
+
+    PreparedStatement& prepared(std::optional<PreparedStatement>& st, const char* sql) {
+        if (!st) st.emplace(db, QString::fromLatin1(sql));
+        return *st;
+    }
+};
+
+Posting::Posting(const QSqlDatabase& db) : d_(std::make_unique<Impl>()) { d_->db = db; }
+
+Posting::~Posting() = default;
+
+void Posting::preload(const QString& warehouse, const QStringList& partIds) {
+    QStringList wanted;
+    for (const QString& id : partIds) {
+        const QString key = nocaseKey(id, warehouse);
+        if (d_->rows.contains(key)) continue;
+        d_->rows.insert(key, StockRow{});
+        wanted << id;
+    }
+    for (qsizetype from = 0; from < wanted.size(); from += kPartsPerStatement) {
+        const QStringList chunk = wanted.mid(from, kPartsPerStatement);
+        QStringList marks;
+        QVariantList params{warehouse};
+        for (const QString& id : chunk) {
+            marks << QStringLiteral(":v%1").arg(params.size());
+            params << id;
+        }
+        // The first row of each part, as readStockRow takes it.
+        QSqlQuery q = Sql::exec(d_->db,
+                                QStringLiteral("select P_ID,Part_SL,Part_CB,id from Stock where W_Name=:v0 "
+                                               "and P_ID in (%1) order by id")
+                                    .arg(marks.join(QLatin1Char(','))),
+                                params);
+        QSet<QString> seen;
+        while (Sql::next(q)) {
+            const QString key = nocaseKey(q.value(0).toString(), warehouse);
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            StockRow row;
+            row.exists = true;
+            row.qty = Quantity::fromVariant(q.value(1));
+            row.cost = Currency::fromVariant(q.value(2));
+            row.rowId = q.value(3).toLongLong();
+            d_->rows.insert(key, row);
+        }
+    }
+}
+
+PostedMovement Posting::post(const StockMovement& m) {
     if (m.kind < smkPurchase || m.kind > smkOverflow)
         throw std::invalid_argument("the stock ledger books movement kinds 2 to 10");
-    const StockRow row = readStockRow(db, m.partId, m.warehouse);
+    const QString key = nocaseKey(m.partId, m.warehouse);
+    StockRow row;
+    if (const auto known = d_->rows.constFind(key); known != d_->rows.constEnd()) {
+        row = *known;
+    } else {
+        QSqlQuery& q = d_->prepared(d_->readRow, "select Part_SL, Part_CB, id from Stock where P_ID=:v0 and "
+                                                 "W_Name=:v1 order by id")
+                           .run({m.partId, m.warehouse});
+        if (Sql::next(q)) {
+            row.exists = true;
+            row.qty = Quantity::fromVariant(q.value(0));
+            row.cost = Currency::fromVariant(q.value(1));
+            row.rowId = q.value(2).toLongLong();
+        }
+        q.finish();
+    }
     const double change = stockChangeOf(m.kind, m.sl);
 
     PostedMovement posted;
@@ -66,23 +155,34 @@ PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
     posted.createdRow = !row.exists;
     posted.onHand = newQty;
 
+    // The row as a read would find it after this line.
+    StockRow after;
+    after.exists = true;
     if (row.exists) {
-        Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1 where id=:v2"),
-                  {newQty, posted.cost.toVariant(), row.rowId});
+        d_->prepared(d_->updateRow, "update Stock set Part_SL=:v0,Part_CB=:v1 where id=:v2")
+            .run({newQty, posted.cost.toVariant(), row.rowId});
+        after.rowId = row.rowId;
+        after.cost = Currency::fromVariant(posted.cost.toVariant());
     } else {
         const Currency rowCost = m.newRowCost ? *m.newRowCost : posted.cost;
-        Sql::exec(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)"),
-                  {m.warehouse, m.partId, newQty, rowCost.toVariant()});
+        const QSqlQuery& q =
+            d_->prepared(d_->insertRow, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)")
+                .run({m.warehouse, m.partId, newQty, rowCost.toVariant()});
+        after.rowId = q.lastInsertId().toLongLong();
+        after.cost = Currency::fromVariant(rowCost.toVariant());
     }
+    after.qty = Quantity::fromVariant(QVariant(newQty));
+    d_->rows.insert(key, after);
 
-    QSqlQuery q = Sql::exec(
-        db,
-        QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,"
-                       "Personnel_Name,Settlement,bz,KC_sl,InvoiceNO) "
-                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,:v16)"),
-        {m.docId, m.kind, m.ztsm.isEmpty() ? ztsmText(m.kind) : m.ztsm, m.partId, m.price.toVariant(), m.sl,
-         posted.cost.toVariant(), m.dateTime, m.operatorName, m.warehouse, m.partnerId, m.partnerName, m.handler,
-         m.settlement, m.remark, newQty, m.invoiceNo});
+    const QSqlQuery& q = d_->prepared(
+        d_->insertChange,
+        "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,"
+        "Personnel_Name,Settlement,bz,KC_sl,InvoiceNO) "
+        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,:v16)")
+                             .run({m.docId, m.kind, m.ztsm.isEmpty() ? ztsmText(m.kind) : m.ztsm, m.partId,
+                                   m.price.toVariant(), m.sl, posted.cost.toVariant(), m.dateTime, m.operatorName,
+                                   m.warehouse, m.partnerId, m.partnerName, m.handler, m.settlement, m.remark,
+                                   newQty, m.invoiceNo});
     posted.autoId = q.lastInsertId().toLongLong();
     return posted;
 }
@@ -150,6 +250,10 @@ void adjustCost(const QSqlDatabase& db, const CostChange& c) {
                              "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
               {c.dateTime, c.partId, c.oldCost.toVariant(), c.newCost.toVariant(), c.qty, c.operatorName,
                c.warehouse});
+}
+
+PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
+    return Posting(db).post(m);
 }
 
 namespace {
@@ -303,11 +407,27 @@ std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& ware
         if (it == totals.end()) totals.push_back({l.partId, 0.0, l.qty});
         else it->docQty = Quantity::add(it->docQty, l.qty);
     }
+    // What each part holds in the warehouse, for all the parts at once.
+    QHash<QString, QVariant> held;
+    for (std::size_t from = 0; from < totals.size(); from += kPartsPerStatement) {
+        const std::size_t to = std::min(totals.size(), from + static_cast<std::size_t>(kPartsPerStatement));
+        QStringList marks;
+        QVariantList params{warehouse};
+        for (std::size_t i = from; i < to; ++i) {
+            marks << QStringLiteral(":v%1").arg(params.size());
+            params << totals[i].partId;
+        }
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("select P_ID,sum(Part_SL) from Stock where W_Name=:v0 and P_ID in (%1) "
+                                               "group by P_ID")
+                                    .arg(marks.join(QLatin1Char(','))),
+                                params);
+        while (Sql::next(q))
+            held.insert(nocaseKey(q.value(0).toString(), {}), q.value(1));
+    }
     std::vector<ShortPart> shortParts;
     for (ShortPart& p : totals) {
-        QVariant onHand = Sql::scalar(db, QStringLiteral("select sum(Part_SL) from Stock where P_ID=:v0 and W_Name=:v1"),
-                                      {p.partId, warehouse});
-        p.onHand = Quantity::fromVariant(onHand);
+        p.onHand = Quantity::fromVariant(held.value(nocaseKey(p.partId, {})));
         if (p.onHand < p.docQty && !Quantity::sumIsZero(p.onHand, -p.docQty)) shortParts.push_back(p);
     }
     return shortParts;

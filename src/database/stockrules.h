@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -148,6 +150,31 @@ struct CostChange {
     QString operatorName;
 };
 void adjustCost(const QSqlDatabase& db, const CostChange& change);
+
+// The lines of one document booked one after another, each as post() books
+// it; but the statements are prepared once, the Stock rows of the parts
+// named to preload() are read in one statement, and a row this posting has
+// read or written is taken from what it wrote instead of being read again.
+// Lives inside the caller's transaction, which keeps every other writer of
+// Stock out; nothing else may change Stock through the caller's connection
+// while it lives.
+class Posting {
+public:
+    explicit Posting(const QSqlDatabase& db);
+    ~Posting();
+    Posting(const Posting&) = delete;
+    Posting& operator=(const Posting&) = delete;
+
+    // Reads the Stock rows of `partIds` in `warehouse` (those without a row
+    // are known to have none). Throws DbError.
+    void preload(const QString& warehouse, const QStringList& partIds);
+    // As StockLedger::post.
+    PostedMovement post(const StockMovement& movement);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 } // namespace StockLedger
 

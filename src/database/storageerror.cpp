@@ -18,6 +18,9 @@ constexpr Pattern kPatterns[] = {
     {"database table is locked", StorageFault::Locked},
     {"database or disk is full", StorageFault::DiskFull},
     {"disk i/o error", StorageFault::IoError},
+    // The one refusal of a statement in this program: a write to a set whose
+    // check found it damaged (SetCheck).
+    {"not authorized", StorageFault::Damaged},
 };
 
 QString headline(StorageFault fault, const QString& file) {

@@ -34,7 +34,8 @@ TDM::~TDM() {
 TDM* TDM::instance() { return g_instance; }
 void TDM::setInstance(TDM* dm) { g_instance = dm; }
 
-bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed) {
+bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed,
+                           const SetCheck::Checker& checkAside) {
     QString path;
     QString name;
     try {
@@ -62,25 +63,61 @@ bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages, const Ope
         messages.information(Messages::SystemInfo(), QStringLiteral("打开系统错误：") + e.message());
         return false;
     }
+    startMessages_ = &messages;
+    startOpenFailed_ = openFailed;
     bool connected = false;
     if (!openFailed) {
-        connected = connectOrReport(path, name, messages);
+        connected = openOrReport(path, name, messages, checkAside);
     } else {
         try {
-            connectTo(path, name);
+            open(path, name, checkAside);
             connected = true;
         } catch (const DbError& e) {
             connected = openFailed(path, name, e.message());
         }
     }
-    if (connected) sweepPartials(QFileInfo(db().databaseName()).absolutePath());
+    if (connected) sweepBesideSet();
     return connected;
 }
 
+QString TDM::awaitCheck() {
+    if (!check_) return {};
+    const QString problem = check_->wait();
+    if (problem.isEmpty()) check_.reset();
+    return problem;
+}
+
+bool TDM::handleFailedCheck() {
+    const QString problem = awaitCheck();
+    if (problem.isEmpty()) return isConnected();
+    const QString path = ctx_.CurrentDBPath;
+    const QString name = ctx_.CurrentDBName;
+    disconnect();
+    // The set was never used: this copy's mark goes with it.
+    mark_.reset();
+    setFile_.clear();
+    bool connected = false;
+    if (startOpenFailed_) {
+        connected = startOpenFailed_(path, name, problem);
+    } else if (startMessages_) {
+        startMessages_->information(Messages::SystemInfo(), QStringLiteral("打开数据库错误：") + problem);
+    }
+    if (connected) sweepBesideSet();
+    return connected;
+}
+
+void TDM::sweepBesideSet() const {
+    sweepPartials(QFileInfo(db().databaseName()).absolutePath());
+}
+
 void TDM::connectTo(const QString& path, const QString& name) {
+    open(path, name, {});
+}
+
+void TDM::open(const QString& path, const QString& name, const SetCheck::Checker& checkAside) {
     disconnect();
     const QString file = AccountSetRegistry::resolvePath(path);
-    QSqlDatabase db = Sql::openFile(connection_, file);
+    QSqlDatabase db = Sql::openFile(connection_, file, !checkAside);
     // A file of ours always has the operators table; anything else is not an account set.
     if (!Sql::tableExists(db, QStringLiteral("Users"))) {
         Sql::closeConnection(connection_);
@@ -96,11 +133,22 @@ void TDM::connectTo(const QString& path, const QString& name) {
         setFile_ = absolute;
         mark_ = std::make_unique<CopyLock>(setFile_, token_);
     }
+    // Started once the set was read above: a save another program left
+    // unfinished has been undone, and the check reads what was committed.
+    if (checkAside) {
+        check_ = std::make_unique<SetCheck>(file, checkAside);
+        check_->guard(db);
+    }
 }
 
 bool TDM::connectOrReport(const QString& path, const QString& name, Messages& messages) {
+    return openOrReport(path, name, messages, {});
+}
+
+bool TDM::openOrReport(const QString& path, const QString& name, Messages& messages,
+                       const SetCheck::Checker& checkAside) {
     try {
-        connectTo(path, name);
+        open(path, name, checkAside);
         // Shared over a network the set is at risk; it opens all the same.
         if (NetworkFs::isOnNetwork(setFile_)) messages.information(Messages::SystemInfo(), NetworkSetText);
         return true;
@@ -114,7 +162,11 @@ bool TDM::isConnected() const {
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
 }
 
-void TDM::disconnect() { Sql::closeConnection(connection_); }
+void TDM::disconnect() {
+    // The guard leaves the connection before it closes.
+    check_.reset();
+    Sql::closeConnection(connection_);
+}
 
 QSqlDatabase TDM::db() const { return QSqlDatabase::database(connection_, false); }
 

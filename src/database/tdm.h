@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "operatorcontext.h"
 #include "registry.h"
+#include "setcheck.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -47,7 +48,25 @@ public:
     // copies that killed copies left beside the set are removed. Returns
     // false when the program must end: the chooser was cancelled, "打开系统
     // 错误：…" was shown, or the set could not be opened.
-    bool DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed = {});
+    //
+    // With `checkAside` the set is checked by it on a thread of its own
+    // instead of at the open, and the caller goes on while it runs (reading
+    // the set is safe): the caller settles the verdict with awaitCheck()
+    // before it writes, and every write to the set waits for the verdict
+    // until then. A set that fails that check goes the same way as one that
+    // cannot be opened, through handleFailedCheck().
+    bool DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed = {},
+                          const SetCheck::Checker& checkAside = {});
+    // True while the verdict of the check DataModuleCreate started is not settled.
+    bool checkPending() const { return check_ != nullptr; }
+    // Waits for that verdict: empty when the set is sound (the check is then
+    // settled) or no check is pending; else the message for the operator, and
+    // the set stays open with every write to it refused.
+    QString awaitCheck();
+    // After a check that failed: closes the set and goes on as DataModuleCreate
+    // does with a set that cannot be opened (its `openFailed`, or the message
+    // "打开数据库错误：…"). True when a sound set is open afterwards.
+    bool handleFailedCheck();
 
     // Connects to an account-set file (the open connection, if any, is closed
     // first). Throws DbError; on failure the module has no open set. While
@@ -105,11 +124,22 @@ public:
     static QString nowText();
 
 private:
+    void open(const QString& path, const QString& name, const SetCheck::Checker& checkAside);
+    bool openOrReport(const QString& path, const QString& name, Messages& messages,
+                      const SetCheck::Checker& checkAside);
+    // Removes the partial copies left beside the open set.
+    void sweepBesideSet() const;
+
     QString connection_;
     OperatorContext ctx_;
     QString token_;
     quint64 linesSerial_ = 0;
     QString setFile_; // the file of the open set (also while reconnecting to it)
     std::unique_ptr<CopyLock> mark_;
+    // The check of the set opened at start, until its verdict is settled;
+    // and how a failure of it is handled.
+    std::unique_ptr<SetCheck> check_;
+    Messages* startMessages_ = nullptr;
+    OpenFailed startOpenFailed_;
 };
 

@@ -8,6 +8,9 @@
 #include "operatorcontext.h"
 #include "sql.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace Sales {
 
 QString failureText(const std::exception& e) {
@@ -149,10 +152,37 @@ std::optional<Refusal> checkSave(const QSqlDatabase& db, SalesDocument& doc) {
 }
 
 QString minimumPriceList(const QSqlDatabase& db, const SalesDocument& doc) {
+    // Part codes as the database compares them: ASCII letters without regard to case.
+    const auto key = [](QString id) {
+        for (QChar& c : id)
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+        return id;
+    };
+    // The minimum prices of all the document's parts, read at once (each
+    // part's first row, as a look-up of the part finds it).
+    QHash<QString, QVariant> minimums;
+    constexpr qsizetype kPartsPerStatement = 500;
+    for (std::size_t from = 0; from < doc.lines.size(); from += kPartsPerStatement) {
+        const std::size_t to = std::min(doc.lines.size(), from + static_cast<std::size_t>(kPartsPerStatement));
+        QStringList marks;
+        QVariantList params;
+        for (std::size_t i = from; i < to; ++i) {
+            marks << QStringLiteral(":v%1").arg(params.size());
+            params << doc.lines[i].partId;
+        }
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("select P_ID,P_MinimumPrice from PartBasic where P_ID in (%1) "
+                                               "order by P_ID,rowid")
+                                    .arg(marks.join(QLatin1Char(','))),
+                                params);
+        while (Sql::next(q)) {
+            const QString k = key(q.value(0).toString());
+            if (!minimums.contains(k)) minimums.insert(k, q.value(1));
+        }
+    }
     QString list;
     for (const ScratchLine& l : doc.lines) {
-        const Currency minimum = Currency::fromVariant(Sql::scalar(
-            db, QStringLiteral("select P_MinimumPrice from PartBasic where P_ID=:v0"), {l.partId}));
+        const Currency minimum = Currency::fromVariant(minimums.value(key(l.partId)));
         if (!(l.price < minimum)) continue;
         list += QStringLiteral("配件名称：") + l.partName + QStringLiteral("  最低售价：") +
                 minimum.toText() + QStringLiteral("元  本次售价：") + l.price.toText() +

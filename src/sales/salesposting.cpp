@@ -45,17 +45,6 @@ PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContex
     return Status::Posted;
 }
 
-// The customer's latest price of the part: a new row, or the price of the
-// row already there.
-void setLastPrice(const QSqlDatabase& db, const QString& table, const QString& customerId,
-                  const QString& partId, Currency price) {
-    Sql::exec(db,
-              QStringLiteral("insert into %1(C_id,P_id,je,dzl) values(:v0,:v1,:v2,1) "
-                             "on conflict(C_id,P_id) do update set je=excluded.je")
-                  .arg(Sql::quotedIdentifier(table)),
-              {customerId, partId, price.toVariant()});
-}
-
 } // namespace
 
 PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& now) {
@@ -126,6 +115,19 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
                                         sign < 0 ? -h.discount : h.discount, h.handler});
 
         Currency cost; // XS_CB: Sl × Cb per line, each product rounded to four decimals
+        StockLedger::Posting ledger(db);
+        {
+            QStringList parts;
+            for (const ScratchLine& line : doc.lines)
+                parts << line.partId;
+            ledger.preload(h.warehouse, parts);
+        }
+        // The customer's latest price of each part: a new row, or the price
+        // of the row already there.
+        PreparedStatement lastPrice(
+            db, QStringLiteral("insert into %1(C_id,P_id,je,dzl) values(:v0,:v1,:v2,1) "
+                               "on conflict(C_id,P_id) do update set je=excluded.je")
+                    .arg(Sql::quotedIdentifier(cfg.lastPriceTable)));
         for (const ScratchLine& line : doc.lines) {
             StockMovement m;
             m.docId = number;
@@ -142,9 +144,9 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
             m.settlement = h.settlement;
             m.remark = line.remark;
             m.invoiceNo = h.invoiceNo;
-            const PostedMovement posted = StockLedger::post(db, m);
+            const PostedMovement posted = ledger.post(m);
             cost += posted.cost * m.sl;
-            setLastPrice(db, cfg.lastPriceTable, h.customerId, line.partId, line.price);
+            lastPrice.run({h.customerId, line.partId, line.price.toVariant()});
         }
         Sql::exec(db, QStringLiteral("update PJ_CK set XS_CB=:v0 where id=:v1"), {cost.toVariant(), number});
 

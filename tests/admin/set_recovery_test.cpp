@@ -1,7 +1,9 @@
 #include "TF_Account.h"
+#include "TF_Login.h"
 #include "TF_Restore.h"
 
 #include "backup.h"
+#include "login.h"
 #include "messages.h"
 #include "modals.h"
 #include "registry.h"
@@ -11,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QCryptographicHash>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +24,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,4 +241,139 @@ TEST(ChoiceMessage, ShowsItsButtonsAndAnswersTheOnePressed) {
     script.then([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     EXPECT_EQ(messages.choose("系统信息", "打开数据库错误：……", kAllChoices, 2), 1);
     EXPECT_EQ(messages.choose("系统信息", "打开数据库错误：……", kAllChoices, 2), 2);
+}
+
+namespace {
+
+// The start as the program runs it: the set checked on a thread of its own
+// while the login dialog is up. The check begins only when the test lets it
+// (after the dialog is shown, say), so the order is the test's, not the clock's.
+class CheckedWhileLoggingIn : public DamagedDefaultSet {
+protected:
+    bool startChecking() {
+        return dm.DataModuleCreate(
+            [](AccountSetRegistry&) { return std::nullopt; }, messages,
+            [this](const QString& path, const QString& name, const QString& error) {
+                return SetRecovery::afterOpenFailure(dm, messages, path, name, error);
+            },
+            [go = letCheck.get_future().share()](const QString& f) {
+                go.wait();
+                return SqliteFile::check(f);
+            });
+    }
+    void releaseCheck() {
+        if (!released) letCheck.set_value();
+        released = true;
+    }
+    void TearDown() override { releaseCheck(); }
+
+    std::promise<void> letCheck;
+    bool released = false;
+};
+
+} // namespace
+
+TEST_F(CheckedWhileLoggingIn, ADamageFoundAfterTheDialogIsShownStopsTheLoginAndNothingIsWritten) {
+    ASSERT_TRUE(startChecking());
+    EXPECT_TRUE(dm.checkPending());
+    script.then<TF_Login>([&](TF_Login& d) {
+        EXPECT_EQ(d.AdvComboBox1->currentText(), "admin");
+        releaseCheck();
+        d.AdvShapeButton1->click(); // admin, no password
+    });
+    messages.choice("退出");
+
+    EXPECT_FALSE(TF_Login::execLogin(dm, messages, {}));
+
+    const auto asked = choices();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].text.startsWith("打开数据库错误：数据文件“" + QDir::toNativeSeparators(file) +
+                                         "”已损坏，不能继续使用。请用最近的备份恢复该文件后再打开。"))
+        << asked[0].text.toStdString();
+    EXPECT_EQ(asked[0].buttons, kAllChoices);
+    EXPECT_TRUE(informations().isEmpty());
+    EXPECT_FALSE(dm.isConnected());
+    EXPECT_EQ(digestOf(file), damaged);
+}
+
+TEST_F(CheckedWhileLoggingIn, TheWayOutOffersTheRestoreAndLogsIntoTheRestoredSet) {
+    ASSERT_TRUE(startChecking());
+    script.then<TF_Login>([&](TF_Login& d) {
+        releaseCheck();
+        d.AdvShapeButton1->click();
+    });
+    messages.choice("用备份恢复该账套");
+    script.then<TF_Restore>([&](TF_Restore& d) {
+        d.AdvEdit1->setText(backup);
+        d.Button1->click();
+    });
+    script.then<TF_Login>([](TF_Login& d) { d.AdvShapeButton1->click(); });
+
+    EXPECT_TRUE(TF_Login::execLogin(dm, messages, {}));
+
+    EXPECT_EQ(choices().size(), 1u);
+    ASSERT_TRUE(dm.isConnected());
+    EXPECT_FALSE(dm.checkPending());
+    EXPECT_EQ(dm.context().OperatorName, "admin");
+    EXPECT_EQ(parts(dm.db()), QStringList{"P1"});
+    EXPECT_EQ(Sql::scalar(dm.db(), "select count(*) from UseLog where Content='登录程序'").toInt(), 1);
+}
+
+// Whatever would write before the verdict waits for it, and a damaged set
+// refuses it with the damage named; nothing reaches the file.
+TEST_F(CheckedWhileLoggingIn, WritesWaitForTheVerdictAndADamagedSetRefusesThem) {
+    ASSERT_TRUE(startChecking());
+    const QSqlDatabase db = dm.db();
+    // Reading goes on while the check runs.
+    EXPECT_EQ(Login::candidates(db).size(), 1u);
+
+    const QString headline = "数据文件“" + QDir::toNativeSeparators(file) + "”已损坏";
+    {
+        // The check is let go from elsewhere, before or while the write waits.
+        std::thread letGo([this] { releaseCheck(); });
+        try {
+            Sql::exec(db, "insert into UseLog(Content) values('登录程序')");
+            ADD_FAILURE() << "a damaged set took a row";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(headline)) << e.message().toStdString();
+        }
+        letGo.join();
+    }
+    try {
+        Login::login(dm, Login::candidates(db).front(), {}, {});
+        ADD_FAILURE() << "logged into a damaged set";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(headline)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(dm.context().OperatorName.isEmpty());
+    for (const char* sql : {"insert into UseLog(Content) values('登录程序')", "update Users set U_Pass='x'",
+                            "delete from StockPD", "create index if not exists X1 on UseLog(Content)"}) {
+        try {
+            Sql::exec(db, QString::fromUtf8(sql));
+            ADD_FAILURE() << "written: " << sql;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(headline)) << sql << ": " << e.message().toStdString();
+        }
+    }
+    dm.disconnect();
+    EXPECT_EQ(digestOf(file), damaged);
+}
+
+TEST_F(CheckedWhileLoggingIn, ASoundSetIsLoggedIntoOnceTheCheckHasFinished) {
+    // The other set of the registry, sound, as the default.
+    {
+        AccountSetRegistry registry;
+        for (const RegistryRow& row : registry.rows())
+            if (row.DB_Name == "乙") registry.markDefault(row.id);
+    }
+    ASSERT_TRUE(startChecking());
+    EXPECT_EQ(dm.context().CurrentDBName, "乙");
+    script.then<TF_Login>([&](TF_Login& d) {
+        releaseCheck();
+        d.AdvShapeButton1->click();
+    });
+    EXPECT_TRUE(TF_Login::execLogin(dm, messages, {}));
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_FALSE(dm.checkPending());
+    EXPECT_EQ(Sql::scalar(dm.db(), "select count(*) from UseLog where Content='登录程序'").toInt(), 1);
 }
