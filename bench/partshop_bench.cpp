@@ -559,10 +559,11 @@ QString emptyCopy() {
 }
 
 // From the chosen set to the login dialog showing its operators, as the
-// program does it at start (TDM::connectTo: the file opened and checked, the
-// set recognised and marked as in use; Login::candidates), and with
-// `login` the login of admin after it (Login::login: log row, upgrade,
-// rights, the sweep of old entry lines, warehouses).
+// program does it at start (TDM::connectTo: the file opened, its check
+// started on a thread of its own, the set recognised and marked as in use;
+// Login::candidates), and with `login` the login of admin after it
+// (Login::login: the check's verdict awaited, log row, upgrade, rights, the
+// sweep of old entry lines, warehouses).
 void startCase(benchmark::State& state, QString (*file)(), bool login) {
     QString path;
     try {
@@ -574,7 +575,8 @@ void startCase(benchmark::State& state, QString (*file)(), bool login) {
     for (auto _ : state) {
         TDM dm;
         try {
-            dm.connectTo(path, QStringLiteral("基准账套"));
+            // Checked aside while the dialog waits, as the program starts.
+            dm.connectTo(path, QStringLiteral("基准账套"), [](const QString& f) { return SqliteFile::check(f); });
             const std::vector<Login::Candidate> operators = Login::candidates(dm.db());
             benchmark::DoNotOptimize(operators.size());
             if (login) {

@@ -110,8 +110,8 @@ void TDM::sweepBesideSet() const {
     sweepPartials(QFileInfo(db().databaseName()).absolutePath());
 }
 
-void TDM::connectTo(const QString& path, const QString& name) {
-    open(path, name, {});
+void TDM::connectTo(const QString& path, const QString& name, const SetCheck::Checker& checkAside) {
+    open(path, name, checkAside);
 }
 
 void TDM::open(const QString& path, const QString& name, const SetCheck::Checker& checkAside) {

@@ -72,8 +72,9 @@ public:
     // first). Throws DbError; on failure the module has no open set. While
     // the module uses a set file it holds the mark of this copy of the
     // program beside it (CopyLock), so that the other copies using the set
-    // can tell its entry lines from those of a copy that ended.
-    void connectTo(const QString& path, const QString& name);
+    // can tell its entry lines from those of a copy that ended. With
+    // `checkAside` the set is checked aside as DataModuleCreate does it.
+    void connectTo(const QString& path, const QString& name, const SetCheck::Checker& checkAside = {});
     // Connect step of the start-up and the account-set switches: shows
     // "打开数据库错误：" + the message and returns false on failure. A set on a
     // network file system is opened with NetworkSetText shown first.
