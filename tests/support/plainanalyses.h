@@ -146,6 +146,25 @@ inline Statement monthlyPartSales(const SalesReports::MonthlyFilters& f) {
                        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type"));
 }
 
+// 员工提成明细: every line of the employee joined to its part, grouped by
+// the part, its names and the price; one key per part and price.
+inline Statement commissionLines(const QDate& first, const QDate& last, const QString& employee) {
+    QueryFrame::Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), 0, smkSale, smkSaleReturn);
+    c.period(QStringLiteral("sc.Date_Time"), first, last);
+    c.equalsValue(QStringLiteral("sc.Personnel_Name"), employee);
+    return c.statement(QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+                                      "sc.Dj as Dj,sum(sc.Sl) as sl,sum(") +
+                           product() + QStringLiteral(") as zje,sum(coalesce(sc.tcje,0)) as tcje") +
+                           QueryFrame::movementLines(),
+                       QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,sc.Dj"));
+}
+
+// The rows of commissionLines under one key, the part code and the price.
+inline Statement byPartAndPrice(const Statement& s) {
+    return {QStringLiteral("select P_ID||'/'||Dj as k,t.* from (") + s.sql + QStringLiteral(") as t"), s.params};
+}
+
 // The rows of a statement by the value of `key`, each as its fields' texts:
 // a number as the ten-thousandths it rounds to (quantities and amounts
 // alike), anything else as its text.
@@ -225,6 +244,11 @@ inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, 
         SCOPED_TRACE("staff filter " + std::to_string(i));
         EXPECT_EQ(rows(db, SalesReports::staffSummary(staff[i]), QStringLiteral("ygmc")),
                   rows(db, PlainAnalyses::staffSummary(staff[i]), QStringLiteral("ygmc")));
+    }
+    for (const auto& [first, last] : {std::pair{all.first, all.last}, std::pair{QDate(year, 3, 1), QDate(year, 3, 31)}}) {
+        SCOPED_TRACE("commission lines from " + first.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(rows(db, byPartAndPrice(SalesReports::commissionLines(first, last, employee)), QStringLiteral("k")),
+                  rows(db, byPartAndPrice(PlainAnalyses::commissionLines(first, last, employee)), QStringLiteral("k")));
     }
     std::vector<SalesReports::MonthlyFilters> monthly(5);
     for (auto& m : monthly) m.year = year;
