@@ -71,9 +71,14 @@ QString mergedSums() {
 // ---- staff ----
 
 Statement staffSummary(const StaffFilters& f) {
-    return staffConditions(f).statement(QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") +
-                                            mergedSums() + kLines,
-                                        QStringLiteral(" group by sc.Personnel_Name order by zje desc"));
+    // The lines alone, grouped by their handler: parts on file (of the
+    // classes) are one condition on the line's part code, not a join.
+    Conditions c = QueryFrame::lineConditions({0, f.first, f.last, {}, {}, {}, f.employee, {}}, smkSale,
+                                              smkSaleReturn, {});
+    c.partsOf(QStringLiteral("sc.P_ID"), QString(), f.classes, true);
+    return c.statement(QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + mergedSums() +
+                           QStringLiteral(" from StockChange sc"),
+                       QStringLiteral(" group by sc.Personnel_Name order by zje desc"));
 }
 
 Statement staffLines(const StaffFilters& f) {
@@ -139,15 +144,14 @@ Statement commissionLines(const QDate& first, const QDate& last, const QString& 
     saleOrReturn(c, QStringLiteral("sc.Zt"));
     c.period(QStringLiteral("sc.Date_Time"), first, last);
     c.equalsValue(QStringLiteral("sc.Personnel_Name"), employee);
-    return c.statement(QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
-                                      "sc.Dj as Dj,sum(sc.Sl) as sl,") +
-                           QStringLiteral("sum(") +
+    // Per part code and price first; the parts named afterwards.
+    return c.statement(QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,g.Dj as Dj,"
+                                      "g.sl as sl,g.zje as zje,g.tcje as tcje from (select sc.P_ID as P_ID,"
+                                      "sc.Dj as Dj,sum(sc.Sl) as sl,sum(") +
                            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                           QStringLiteral(")") +
-                           QStringLiteral(" as zje,"
-                                          "sum(coalesce(sc.tcje,0)) as tcje") +
-                           kLines,
-                       QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,sc.Dj"));
+                           QStringLiteral(") as zje,sum(coalesce(sc.tcje,0)) as tcje from StockChange sc"),
+                       QStringLiteral(" group by sc.P_ID,sc.Dj) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                                      " order by g.P_ID,g.Dj"));
 }
 
 // ---- customer events ----
@@ -302,15 +306,15 @@ Statement monthlyPartSales(const MonthlyFilters& f) {
     saleOrReturn(c, QStringLiteral("sc.Zt"));
     const Period::Range year = Period::year(f.year);
     c.raw(QStringLiteral("sc.Date_Time>=? and sc.Date_Time<?"), {year.from, year.until});
-    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
     c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
     c.equals(QStringLiteral("sc.DW_Name"), f.customer);
-    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
-                QStringLiteral("pb.p_tm")},
-               f.search);
+    // The search and the classes as one condition on the line's part code;
+    // the parts are named after the lines are summed per part.
+    c.partsOf(QStringLiteral("sc.P_ID"), f.search, f.classes, false);
     // Each month is a range of its own within the year's: :mb1 … :mb13 are
     // the first days of January … December and of the next January.
     QString months;
+    QString named;
     const QString amount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
     for (int m = 1; m <= 12; ++m) {
         const Period::Range r = Period::month(f.year, m);
@@ -322,13 +326,15 @@ Statement monthlyPartSales(const MonthlyFilters& f) {
                       .arg(in)
                       .arg(m)
                       .arg(amount);
+        named += QStringLiteral(",g.sl%1 as sl%1,g.je%1 as je%1").arg(m);
     }
     const QString sql =
-        QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-                       "sum(sc.Sl) as zsl,") +
-        QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-        QStringLiteral(")") + QStringLiteral(" as zje") + months + kLines + QStringLiteral(" where ") +
-        n.add(c, QStringLiteral("c")) + QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type");
+        QStringLiteral("select g.spid as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,g.zsl as zsl,"
+                       "g.zje as zje") +
+        named + QStringLiteral(" from (select sc.P_ID as spid,sum(sc.Sl) as zsl,sum(") + amount +
+        QStringLiteral(") as zje") + months + QStringLiteral(" from StockChange sc where ") +
+        n.add(c, QStringLiteral("c")) +
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid order by g.spid");
     return n.statement(sql);
 }
 

@@ -3,7 +3,9 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "queryframe.h"
+#include "period.h"
 #include "salesanalysis.h"
+#include "salesreports.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -106,6 +108,63 @@ inline Statement typeRanking(const SalesAnalysis::RankingFilters& f) {
         QStringLiteral(" group by ct.NoteName"));
 }
 
+// 员工销售汇总: every line joined to its part, grouped by the handler.
+inline Statement staffSummary(const SalesReports::StaffFilters& f) {
+    return QueryFrame::lineConditions({0, f.first, f.last, {}, {}, {}, f.employee, f.classes}, smkSale,
+                                      smkSaleReturn, {})
+        .statement(QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + merged() +
+                       QueryFrame::movementLines(),
+                   QStringLiteral(" group by sc.Personnel_Name"));
+}
+
+// 商品销售月分析: every line of the year joined to its part, grouped by the
+// part and its names.
+inline Statement monthlyPartSales(const SalesReports::MonthlyFilters& f) {
+    QString months;
+    for (int m = 1; m <= 12; ++m) {
+        const Period::Range r = Period::month(f.year, m);
+        const QString in = QStringLiteral("sc.Date_Time>='%1' and sc.Date_Time<'%2'").arg(r.from, r.until);
+        months += QStringLiteral(",sum(case when %1 then sc.Sl else 0 end) as sl%2"
+                                 ",sum(case when %1 then %3 else 0 end) as je%2")
+                      .arg(in)
+                      .arg(m)
+                      .arg(product());
+    }
+    QueryFrame::Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), 0, smkSale, smkSaleReturn);
+    const Period::Range year = Period::year(f.year);
+    c.raw(QStringLiteral("sc.Date_Time>=? and sc.Date_Time<?"), {year.from, year.until});
+    c.inList(QStringLiteral("pb.P_Specifications"), f.classes);
+    c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
+    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
+    c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
+                QStringLiteral("pb.p_tm")},
+               f.search);
+    return c.statement(QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+                                      "sum(sc.Sl) as zsl,sum(") +
+                           product() + QStringLiteral(") as zje") + months + QueryFrame::movementLines(),
+                       QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type"));
+}
+
+// 员工提成明细: every line of the employee joined to its part, grouped by
+// the part, its names and the price; one key per part and price.
+inline Statement commissionLines(const QDate& first, const QDate& last, const QString& employee) {
+    QueryFrame::Conditions c;
+    c.kindChoice(QStringLiteral("sc.Zt"), 0, smkSale, smkSaleReturn);
+    c.period(QStringLiteral("sc.Date_Time"), first, last);
+    c.equalsValue(QStringLiteral("sc.Personnel_Name"), employee);
+    return c.statement(QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+                                      "sc.Dj as Dj,sum(sc.Sl) as sl,sum(") +
+                           product() + QStringLiteral(") as zje,sum(coalesce(sc.tcje,0)) as tcje") +
+                           QueryFrame::movementLines(),
+                       QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,sc.Dj"));
+}
+
+// The rows of commissionLines under one key, the part code and the price.
+inline Statement byPartAndPrice(const Statement& s) {
+    return {QStringLiteral("select P_ID||'/'||Dj as k,t.* from (") + s.sql + QStringLiteral(") as t"), s.params};
+}
+
 // The rows of a statement by the value of `key`, each as its fields' texts:
 // a number as the ten-thousandths it rounds to (quantities and amounts
 // alike), anything else as its text.
@@ -173,6 +232,34 @@ inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("filter " + std::to_string(i));
         expectSameAsPlain(db, cases[i]);
+    }
+    // The staff summary under all time, a month, a class subtree and an
+    // employee; the monthly part sales of the year under each filter alone.
+    std::vector<SalesReports::StaffFilters> staff(4, {all.first, all.last, {}, {}});
+    staff[1].first = QDate(year, 3, 1);
+    staff[1].last = QDate(year, 3, 31);
+    staff[2].classes = classes;
+    staff[3].employee = employee;
+    for (std::size_t i = 0; i < staff.size(); ++i) {
+        SCOPED_TRACE("staff filter " + std::to_string(i));
+        EXPECT_EQ(rows(db, SalesReports::staffSummary(staff[i]), QStringLiteral("ygmc")),
+                  rows(db, PlainAnalyses::staffSummary(staff[i]), QStringLiteral("ygmc")));
+    }
+    for (const auto& [first, last] : {std::pair{all.first, all.last}, std::pair{QDate(year, 3, 1), QDate(year, 3, 31)}}) {
+        SCOPED_TRACE("commission lines from " + first.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(rows(db, byPartAndPrice(SalesReports::commissionLines(first, last, employee)), QStringLiteral("k")),
+                  rows(db, byPartAndPrice(PlainAnalyses::commissionLines(first, last, employee)), QStringLiteral("k")));
+    }
+    std::vector<SalesReports::MonthlyFilters> monthly(5);
+    for (auto& m : monthly) m.year = year;
+    monthly[1].classes = classes;
+    monthly[2].warehouse = warehouse;
+    monthly[3].customer = customer;
+    monthly[4].search = search;
+    for (std::size_t i = 0; i < monthly.size(); ++i) {
+        SCOPED_TRACE("monthly filter " + std::to_string(i));
+        EXPECT_EQ(rows(db, SalesReports::monthlyPartSales(monthly[i]), QStringLiteral("spid")),
+                  rows(db, PlainAnalyses::monthlyPartSales(monthly[i]), QStringLiteral("spid")));
     }
     SalesAnalysis::RankingFilters r;
     r.first = all.first;
