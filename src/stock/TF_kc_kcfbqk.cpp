@@ -89,6 +89,7 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     Distribution =
         addListView(QStringLiteral("库存分布明细"), "DBGridEh2", spread, QStringLiteral("库存分布明细"));
     Distribution->grid()->setFrozenColumns(4);
+    refreshOn(Change::Stock);
     finishSetup();
 }
 
