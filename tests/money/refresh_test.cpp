@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -87,7 +88,7 @@ const std::vector<RefreshCase>& cases() {
              SqlList* list = form->PostedList;
              return OpenScreen{std::move(form), list};
          },
-         "DW_Name", QStringLiteral("鸿运车行"), "DW_Name", nullptr},
+         "", QString(), "", nullptr},
         {"现金银行",
          [](TDM& dm, Messages& m) {
              auto form = std::make_unique<TF_Money_Yh>(dm, m);
@@ -101,6 +102,10 @@ const std::vector<RefreshCase>& cases() {
     return all;
 }
 
+void PrintTo(const RefreshCase& c, std::ostream* os) {
+    *os << c.screen;
+}
+
 class ScreenRefreshTest : public MoneyTest, public ::testing::WithParamInterface<RefreshCase> {};
 
 // A screen open on its query shows what a purchase on credit (5 at 10, 20
@@ -108,21 +113,33 @@ class ScreenRefreshTest : public MoneyTest, public ::testing::WithParamInterface
 // without being asked again.
 TEST_P(ScreenRefreshTest, ShowsWhatAPostingElsewhereChanged) {
     const RefreshCase& c = GetParam();
+    // The stock lists show parts of a vehicle class.
+    exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','A01','轿车',0)");
+    exec("update PartBasic set P_Specifications='A01'");
+    dm().LoadUserWarehouses();
     ScriptedMessages messages;
     OpenScreen s = c.open(dm(), messages);
     ASSERT_NE(s.list, nullptr);
-    EXPECT_FALSE(s.list->locate(QString::fromLatin1(c.keyField), c.key));
+    const auto figure = [&]() -> std::optional<Currency> {
+        if (!s.list->locate(QString::fromLatin1(c.keyField), c.key)) return std::nullopt;
+        return Currency::fromVariant(s.list->currentValue(QString::fromLatin1(c.field)));
+    };
+    const std::optional<Currency> before = figure();
+    const int rowsBefore = s.list->rowCount();
 
     postPurchase(Purchase::Kind::Purchase, {{P1, 5}}, "10", "20");
     postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "5");
     QCoreApplication::processEvents();
 
-    ASSERT_TRUE(s.list->locate(QString::fromLatin1(c.keyField), c.key)) << c.screen;
-    if (c.after)
-        EXPECT_EQ(Currency::fromVariant(s.list->currentValue(QString::fromLatin1(c.field))), C(c.after))
-            << c.screen;
+    if (c.after) {
+        EXPECT_NE(before, std::optional(C(c.after)));
+        EXPECT_EQ(figure(), std::optional(C(c.after)));
+    } else {
+        EXPECT_EQ(rowsBefore, 0);
+        EXPECT_EQ(s.list->rowCount(), 2); // the purchase and the sale
+    }
     for (const auto& e : messages.log)
-        ADD_FAILURE() << c.screen << ": " << e.text.toStdString();
+        ADD_FAILURE() << e.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenRefreshTest, ::testing::ValuesIn(cases()),
