@@ -24,13 +24,14 @@ namespace {
 const QString Main = QStringLiteral("总库");
 const QString P1 = QStringLiteral("00001");
 
-// A screen opened on its query, the list that shows the figure, and the row
-// of that list that holds it.
+// A screen opened on its query and the list that shows the figure.
 struct OpenScreen {
     std::unique_ptr<QWidget> form;
     SqlList* list = nullptr;
 };
 
+// A screen, how it opens, and the row (key field and key) and field of its
+// list that hold the figure.
 struct RefreshCase {
     const char* screen;
     std::function<OpenScreen(TDM&, Messages&)> open;
