@@ -21,6 +21,12 @@ void ChangeHub::announce(const QSqlDatabase& db, Changes what) {
     }
 }
 
+void ChangeHub::follow(QObject* receiver, Changes kinds, std::function<void()> refresh) {
+    connect(&instance(), &ChangeHub::changed, receiver, [kinds, refresh = std::move(refresh)](Changes what) {
+        if (what & kinds) refresh();
+    });
+}
+
 void ChangeHub::transactionEnded(const QString& connection, bool committed) {
     Changes what;
     {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // What a committed change touched. Open lists refresh on what concerns
 // them, without knowing which screen made the change.
@@ -16,6 +17,7 @@ enum class Change {
     Prices = 0x08,          // part prices and customers' last prices
     LookupLists = 0x10,     // units, types, brands, shelf locations …
     Operators = 0x20,       // operators, their warehouses and rights
+    Documents = 0x40,       // posted documents and the money rows they carry
 };
 Q_DECLARE_FLAGS(Changes, Change)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
@@ -32,6 +34,10 @@ public:
     static ChangeHub& instance();
 
     static void announce(const QSqlDatabase& db, Changes what);
+
+    // Calls `refresh` whenever a change of one of `kinds` is delivered, while
+    // `receiver` lives.
+    static void follow(QObject* receiver, Changes kinds, std::function<void()> refresh);
 
     // The outermost transaction of `connection` ended (or the connection
     // closed): delivers or drops what was announced inside it. Called by

@@ -1,5 +1,6 @@
 #include "partnerledger.h"
 
+#include "changes.h"
 #include "codes.h"
 #include "sql.h"
 
@@ -75,6 +76,7 @@ void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, C
                            .arg(t.master, t.balance, t.code),
                        {change.toVariant(), partnerId});
     if (changed == 0) throw DbError(missingText.isEmpty() ? t.missingPartner + partnerId : missingText);
+    ChangeHub::announce(db, Change::PartnerBalances);
 }
 
 void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency balance) {
@@ -83,6 +85,7 @@ void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partner
               QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4=:v2")
                   .arg(t.master, t.balance, t.opening, t.code),
               {balance.toVariant(), balance.toVariant(), partnerId});
+    ChangeHub::announce(db, Change::PartnerBalances);
 }
 
 void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
@@ -94,6 +97,7 @@ void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
                   .arg(t.payments, t.headerCode, t.headerName),
               {r.number, r.dateTime, r.cash.toVariant(), r.settlement, r.target, r.kind, r.partnerId,
                r.partnerName, r.discount.toVariant(), r.handler});
+    ChangeHub::announce(db, Change::PartnerBalances | Change::Documents);
 }
 
 void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QString& partnerId,
@@ -133,6 +137,7 @@ void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QS
               {number});
     Sql::exec(db, QStringLiteral("delete from %1 where Fk_ID=:v0").arg(t.payments), {number});
     addToBalance(db, side, partnerId, -(openAmount + allocatedTotal));
+    ChangeHub::announce(db, Change::PartnerBalances | Change::Documents);
 }
 
 } // namespace PartnerLedger

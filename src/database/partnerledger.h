@@ -9,7 +9,9 @@
 
 // The only writer of the partners' running balances (Provide_Money, C_Money)
 // and of the money rows of suppliers (GhsFk) and customers (KhFk). Every
-// routine runs in the caller's transaction and throws DbError.
+// routine runs in the caller's transaction and throws DbError, and announces
+// what it wrote on the change hub (Change::PartnerBalances, and
+// Change::Documents for money rows), delivered once that transaction commits.
 namespace PartnerLedger {
 
 enum class Side { Supplier, Customer };

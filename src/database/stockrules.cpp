@@ -1,5 +1,6 @@
 #include "stockrules.h"
 
+#include "changes.h"
 #include "messages.h"
 #include "sql.h"
 
@@ -184,6 +185,7 @@ PostedMovement Posting::post(const StockMovement& m) {
                                    m.warehouse, m.partnerId, m.partnerName, m.handler, m.settlement, m.remark,
                                    newQty, m.invoiceNo});
     posted.autoId = q.lastInsertId().toLongLong();
+    ChangeHub::announce(db, Change::Stock | Change::Documents);
     return posted;
 }
 
@@ -198,13 +200,19 @@ void postLabour(const QSqlDatabase& db, const LabourMovement& labour) {
                m.warehouse, m.partnerName, m.remark, m.settlement, m.partnerId, m.handler,
                labour.amount.toVariant(), int(rlkLabour), labour.mechanic, labour.commission.toVariant(),
                m.invoiceNo});
+    ChangeHub::announce(db, Change::Documents);
 }
 
 OpeningBook::OpeningBook(const QSqlDatabase& db)
     : stock_(db, QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
                                 "values(:v0,:v1,:v2,:v3,:v4)")),
       movement_(db, QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
-                                   "KC_sl) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)")) {}
+                                   "KC_sl) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)")),
+      db_(db) {}
+
+OpeningBook::~OpeningBook() {
+    if (booked_) ChangeHub::announce(db_, Change::Stock);
+}
 
 void OpeningBook::add(const Opening& o) {
     stock_.run({o.warehouse, o.partId, o.qty, o.cost.toVariant(), o.qty});
@@ -216,6 +224,7 @@ void OpeningBook::addMovement(const Opening& o) {
                    o.partId, o.cost.toVariant(), o.qty, o.cost.toVariant(),
                    o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), o.operatorName, o.warehouse,
                    o.qty});
+    booked_ = true;
 }
 
 void open(const QSqlDatabase& db, const Opening& o) {
@@ -234,12 +243,14 @@ void open(const QSqlDatabase& db, const Opening& o) {
                        "where W_Name=:v4 and P_ID=:v5 and Zt=:v6"),
         {o.cost.toVariant(), o.qty, o.cost.toVariant(), o.qty, o.warehouse, o.partId, int(smkOpening)});
     if (movements == 0) OpeningBook(db).addMovement(o);
+    ChangeHub::announce(db, Change::Stock);
 }
 
 void removePart(const QSqlDatabase& db, const QString& partId) {
     Sql::exec(db, QStringLiteral("delete from StockChange where P_ID=:v0 and Zt=:v1"),
               {partId, int(smkOpening)});
     Sql::exec(db, QStringLiteral("delete from Stock where P_ID=:v0"), {partId});
+    ChangeHub::announce(db, Change::Stock);
 }
 
 void adjustCost(const QSqlDatabase& db, const CostChange& c) {
@@ -250,6 +261,7 @@ void adjustCost(const QSqlDatabase& db, const CostChange& c) {
                              "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
               {c.dateTime, c.partId, c.oldCost.toVariant(), c.newCost.toVariant(), c.qty, c.operatorName,
                c.warehouse});
+    ChangeHub::announce(db, Change::Stock);
 }
 
 PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {
@@ -369,6 +381,7 @@ std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMoveme
                       {Quantity::add(row.qty, -total), row.rowId});
         correctLaterRunningStock(db, place);
     }
+    ChangeHub::announce(db, Change::Stock | Change::Documents);
     return rows;
 }
 

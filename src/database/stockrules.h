@@ -48,6 +48,10 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
 Currency bookedCost(const StockRow& row, Currency linePrice);
 
 // ---- Stock ledger ----
+//
+// Whatever the ledger writes it announces on the change hub (Change::Stock,
+// and Change::Documents for a document's movements), delivered once the
+// caller's transaction commits.
 
 // One part line of a posted document as the stock ledger books it: kinds 2 to
 // 10 of TStockMoveKind. Opening stock sets its rows directly and labour lines
@@ -125,10 +129,14 @@ public:
     explicit OpeningBook(const QSqlDatabase& db);
     void add(const Opening& opening);
     void addMovement(const Opening& opening); // for a Stock row that has none
+    // Announces the stock booked, once for the whole book.
+    ~OpeningBook();
 
 private:
     PreparedStatement stock_;
     PreparedStatement movement_;
+    QSqlDatabase db_;
+    bool booked_ = false;
 };
 
 // Sets a part's opening stock in a warehouse: its Stock row and opening

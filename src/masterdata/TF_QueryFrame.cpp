@@ -530,6 +530,15 @@ void TF_QueryFrame::followCurrentRow(SqlList* list, std::function<void()> follow
             [this, follow] { guarded(messages_, Messages::SystemInfo(), follow); });
 }
 
+void TF_QueryFrame::refreshOn(Changes kinds) {
+    ChangeHub::follow(this, kinds, [this] {
+        guarded(messages_, Messages::SystemInfo(), [this] {
+            for (const View& view : views_)
+                if (view.list) view.list->refresh();
+        });
+    });
+}
+
 void TF_QueryFrame::onDoubleClick(SqlList* list, std::function<void()> action) {
     // The grid passes on the double-clicks of its frozen columns as its own.
     connect(list->grid(), &QAbstractItemView::doubleClicked, this, [action] { action(); });

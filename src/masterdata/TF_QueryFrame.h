@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changes.h"
 #include "datagrid.h"
 #include "hostedform.h"
 #include "queryframe.h"
@@ -193,6 +194,10 @@ public:
     SqlList* viewList(int index) const;
     // Calls `follow` whenever the list's current row changes or the list is run again.
     void followCurrentRow(SqlList* list, std::function<void()> follow);
+    // Every view's list shows what a change of `kinds` committed anywhere in
+    // the program altered, at its current row and with its filter; a list
+    // not run yet stays empty.
+    void refreshOn(Changes kinds);
     // Calls `action` on a double-click on a row (frozen columns included).
     void onDoubleClick(SqlList* list, std::function<void()> action);
 

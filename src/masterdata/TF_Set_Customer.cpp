@@ -2,6 +2,7 @@
 
 #include "CategoryTreeView.h"
 #include "TF_Set_CustomerAdd.h"
+#include "changes.h"
 #include "customers.h"
 #include "datagrid.h"
 #include "fieldlengths.h"
@@ -82,6 +83,8 @@ TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* tre
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("C_Name")), 200);
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("C_Address")), 200);
     restoreGridLayouts();
+    // Balances changed by a posting elsewhere show at once.
+    ChangeHub::follow(this, Change::PartnerBalances, [this] { CustomerList->refresh(); });
 }
 
 TF_Set_Customer::~TF_Set_Customer() = default;

@@ -1,6 +1,7 @@
 #include "TF_Set_Provide.h"
 
 #include "TF_Set_ProvideAdd.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "fieldlengths.h"
 #include "formkit.h"
@@ -48,6 +49,8 @@ TF_Set_Provide::TF_Set_Provide(TDM& dm, Messages& messages, QWidget* parent)
     setWindowTitle(QStringLiteral("供货商设置"));
     buildUi();
     search();
+    // Balances changed by a posting elsewhere show at once.
+    ChangeHub::follow(this, Change::PartnerBalances, [this] { ProvideList->refresh(); });
     // Names and addresses are long; a saved layout wins over these widths.
     RecordScreens::setColumnWidths(DBGridEh1, {{"Provide_id", 80},
                                                {"Provide_Name", 260},

@@ -1,6 +1,5 @@
 #include "openingstock.h"
 
-#include "changes.h"
 #include "codes.h"
 #include "partcatalog.h"
 #include "sql.h"
@@ -45,7 +44,6 @@ Check save(TDM& dm, const QString& code, const QString& warehouse, double quanti
     Transaction t(db);
     if (Check refused = entryRefusal(db, code, warehouse)) return refused;
     StockLedger::open(db, PartCatalog::openingOf(dm, code, {quantity, cost, warehouse}, moment));
-    ChangeHub::announce(db, Change::Stock);
     t.commit();
     return std::nullopt;
 }

@@ -186,8 +186,7 @@ Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& op
 
     if (opening && opening->quantity != 0)
         StockLedger::OpeningBook(db).add(openingOf(dm, code, *opening, moment));
-    ChangeHub::announce(db, opening && opening->quantity != 0 ? Change::Parts | Change::Stock
-                                                              : Changes(Change::Parts));
+    ChangeHub::announce(db, Change::Parts);
     t.commit();
     return std::nullopt;
 }
@@ -232,7 +231,7 @@ Check remove(const QSqlDatabase& db, const QString& code) {
     // A new part given this code later must not inherit the old prices.
     Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
     Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});
-    ChangeHub::announce(db, Change::Parts | Change::Stock | Change::Prices);
+    ChangeHub::announce(db, Change::Parts | Change::Prices);
     t.commit();
     return std::nullopt;
 }

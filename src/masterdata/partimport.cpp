@@ -89,7 +89,6 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
                            ":P_P_Number,:P_Weight,:P_HandBook,:P_BeginPage,:P_EndPage,:P_StockUp,:P_StockDown,"
                            ":P_BZ,:P_StopUse)"));
     StockLedger::OpeningBook openings(db);
-    bool stockBooked = false;
 
     SheetImport::RowWriter writer;
     writer.name = [&](int row) { return cellOf(row, Name).trimmed(); };
@@ -144,15 +143,13 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
             const double qty = *stockQty;
             const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
             openings.add({code, warehouse, qty, money.value(StockCost), stamp, dm.context().OperatorName});
-            stockBooked = true;
         }
         return std::nullopt;
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
     outcome.lines << QStringLiteral("导入结束：成功 %1 行，失败 %2 行。").arg(outcome.succeeded).arg(outcome.failed);
-    if (outcome.succeeded > 0)
-        ChangeHub::announce(db, stockBooked ? Change::Parts | Change::Stock : Changes(Change::Parts));
+    if (outcome.succeeded > 0) ChangeHub::announce(db, Change::Parts);
     return outcome;
 }
 

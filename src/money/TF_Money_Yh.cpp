@@ -2,6 +2,7 @@
 
 #include "TF_Money_Yh_Crk.h"
 #include "cashbank.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -156,6 +157,10 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     // Choosing an account runs the query at once.
     connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, [this] { query(); });
     query();
+    ChangeHub::follow(this, Change::Documents, [this] {
+        SummaryList->refresh();
+        LedgerList->refresh();
+    });
 }
 
 TF_Money_Yh::~TF_Money_Yh() = default;

@@ -1,5 +1,6 @@
 #include "TFzhcx.h"
 
+#include "changes.h"
 #include "datagrid.h"
 #include "documentprinter.h"
 #include "employees.h"
@@ -213,6 +214,10 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
     for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
         box->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
+    ChangeHub::follow(this, Change::Documents, [this] {
+        PostedList->refresh();
+        ReversedList->refresh();
+    });
     restoreGridLayouts();
 }
 

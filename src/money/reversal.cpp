@@ -1,6 +1,5 @@
 #include "reversal.h"
 
-#include "changes.h"
 #include "codes.h"
 #include "currency.h"
 #include "messages.h"
@@ -44,7 +43,6 @@ template <typename Body> Status run(TDM& dm, Messages& messages, Body&& body) {
     try {
         Transaction tx(dm.db());
         body();
-        ChangeHub::announce(dm.db(), Change::Stock | Change::PartnerBalances);
         tx.commit();
         return Status::Reversed;
     } catch (const MissingDocument&) {

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 SqlList::SqlList(Messages& messages, QWidget* parent)
     : QWidget(parent), messages_(messages), model_(new SqlListModel(this)), grid_(new DataGrid(this)),
@@ -89,6 +90,27 @@ bool SqlList::reload() {
         wait_ = nullptr;
     }
     moveToFirst();
+    return ok;
+}
+
+bool SqlList::refresh() {
+    if (model_->statement().sql.isEmpty()) return true;
+    const QModelIndex current = grid_->currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() ? current.column() : grid_->visibleColumns().value(0, 0);
+    bool ok = false;
+    {
+        WaitCursor wait;
+        wait_ = &wait;
+        ok = model_->reload();
+        wait_ = nullptr;
+    }
+    while (model_->rowCount() <= row && model_->canFetchMore(QModelIndex()))
+        model_->fetchMore(QModelIndex());
+    row = std::min(row, model_->rowCount() - 1);
+    if (row < 0) return ok;
+    grid_->setCurrentIndex(model_->index(row, column));
+    grid_->scrollTo(grid_->currentIndex());
     return ok;
 }
 

@@ -43,6 +43,10 @@ public:
     bool runInOwnOrder(const Statement& statement, const Statement& totals = {});
     // Runs the last statement again.
     bool reload();
+    // Runs the last statement again with its filter and order and stays at
+    // the current row (the last one when the list got shorter): the list
+    // shows what changed elsewhere. Nothing for a list never run.
+    bool refresh();
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.

@@ -169,6 +169,7 @@ TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
 
     setActiveView(TotalsView);
     query();
+    refreshOn(Change::PartnerBalances | Change::Documents);
     finishSetup();
 }
 

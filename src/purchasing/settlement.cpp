@@ -1,6 +1,5 @@
 #include "settlement.h"
 
-#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "dxrmb.h"
@@ -381,7 +380,6 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
 
         dm.WriteLog(QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
                     QStringLiteral("优惠金额:") + discount.format(2));
-        ChangeHub::announce(db, Change::PartnerBalances);
         tx.commit();
         result.status = Status::Posted;
         result.number = number;

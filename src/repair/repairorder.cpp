@@ -1,6 +1,5 @@
 #include "repairorder.h"
 
-#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "dxrmb.h"
@@ -429,7 +428,6 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
             Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1 and Zt=:v2"),
                       {int(dsPosted), h.draftId, int(smkRepair)});
         Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.linesKey});
-        ChangeHub::announce(db, Change::Stock | Change::PartnerBalances);
         tx.commit();
 
         order.header.number = number;

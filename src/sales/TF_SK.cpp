@@ -186,6 +186,7 @@ TF_SK::TF_SK(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* p
 
     setActiveView(TotalsView);
     query();
+    refreshOn(Change::PartnerBalances | Change::Documents);
     finishSetup();
 }
 

@@ -155,8 +155,8 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         PrintJob print = postedJob(db, doc, number);
         ScratchLines::clear(db, h.linesKey);
         dm.WriteLog(logText(ctx.OperatorName, number, doc));
-        // Lists of stock, balances and last prices follow once it is committed.
-        ChangeHub::announce(db, Change::Stock | Change::PartnerBalances | Change::Prices);
+        // The customer's last prices (the ledgers announce stock and balances).
+        ChangeHub::announce(db, Change::Prices);
         tx.commit();
 
         doc.header.number = number;

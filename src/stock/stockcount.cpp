@@ -1,6 +1,5 @@
 #include "stockcount.h"
 
-#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "messages.h"
@@ -386,7 +385,6 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
             m.remark = sheet.remark;
             StockLedger::post(db, m);
         }
-        ChangeHub::announce(db, Change::Stock);
         tx.commit();
         result.status = Status::Corrected;
     } catch (const std::exception& e) {

@@ -1,6 +1,5 @@
 #include "stockdocument.h"
 
-#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "messages.h"
@@ -274,7 +273,6 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
         }
 
         ScratchLines::clear(db, h.linesKey);
-        ChangeHub::announce(db, Change::Stock);
         tx.commit();
 
         doc.header.number = number;
