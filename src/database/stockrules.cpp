@@ -185,7 +185,7 @@ PostedMovement Posting::post(const StockMovement& m) {
                                    m.warehouse, m.partnerId, m.partnerName, m.handler, m.settlement, m.remark,
                                    newQty, m.invoiceNo});
     posted.autoId = q.lastInsertId().toLongLong();
-    ChangeHub::announce(db, Change::Stock | Change::Documents);
+    ChangeHub::announce(d_->db, Change::Stock | Change::Documents);
     return posted;
 }
 
