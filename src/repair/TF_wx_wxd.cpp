@@ -586,8 +586,7 @@ void TF_wx_wxd::NextSheet() {
 }
 
 void TF_wx_wxd::OpenPJ() {
-    const Statement parts =
-        kind_ == Kind::Order ? Repair::partsStatement(linesKey_) : Estimates::partsStatement(linesKey_);
+    const Statement parts = Repair::partsStatement(linesKey_, kind_ == Kind::Estimate);
     if (!DBGridEh1->setSource(dm_.db(), parts, QStringLiteral("Auto_ID")))
         throw DbError(DBGridEh1->lastError());
     if (!DBGridEh2->setSource(dm_.db(), Repair::labourStatement(linesKey_), QStringLiteral("Auto_ID")))

@@ -172,17 +172,6 @@ int removeAll(const QSqlDatabase& db) {
     return Sql::execCount(db, QStringLiteral("delete from Quotations"));
 }
 
-Statement partsStatement(const QString& linesKey) {
-    return {
-        QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
-                       "P_Address,P_Import,T_Table.dj,T_Table.sl,") +
-            MoneySql::product(QStringLiteral("T_Table.dj"), QStringLiteral("T_Table.sl")) +
-            QStringLiteral(
-                " as zje,"
-                "T_Table.Replace_ZT,T_Table.bz from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
-                "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
-        {linesKey}};
-}
 
 void tickNewPartLines(const QSqlDatabase& db, const QString& linesKey, qint64 lastAutoId) {
     Sql::exec(db, QStringLiteral("update T_Table set Replace_ZT=1 where id=:v0 and wx_zt=0 and Auto_ID>:v1"),

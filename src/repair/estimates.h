@@ -105,10 +105,6 @@ int removeAll(const QSqlDatabase& db);
 
 // ---- Lines on the form ----
 
-// The parts grid of the estimate form: the repair order's part lines with
-// the tick "确认更换" (Replace_ZT) before the remark.
-Statement partsStatement(const QString& linesKey);
-
 // The part picker ticks "确认更换" on the lines it brings: every part line
 // of the form after `lastAutoId`.
 void tickNewPartLines(const QSqlDatabase& db, const QString& linesKey, qint64 lastAutoId);

@@ -59,15 +59,15 @@ Currency RepairOrder::debt() const {
     return total() - header.received - header.discount;
 }
 
-Statement partsStatement(const QString& linesKey) {
+Statement partsStatement(const QString& linesKey, bool replaceBeforeRemark) {
     return {
         QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,"
                        "P_Address,P_Import,T_Table.dj,T_Table.sl,") +
             MoneySql::product(QStringLiteral("T_Table.dj"), QStringLiteral("T_Table.sl")) +
-            QStringLiteral(
-                " as zje,"
-                "T_Table.bz,T_Table.Replace_ZT from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
-                "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
+            (replaceBeforeRemark ? QStringLiteral(" as zje,T_Table.Replace_ZT,T_Table.bz")
+                                 : QStringLiteral(" as zje,T_Table.bz,T_Table.Replace_ZT")) +
+            QStringLiteral(" from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
+                           "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
         {linesKey}};
 }
 

@@ -113,8 +113,9 @@ struct RepairOrder {
 // Throws DbError.
 RepairOrder load(const QSqlDatabase& db, const RepairHeader& header);
 
-// The grids' statements over the form's lines.
-Statement partsStatement(const QString& linesKey);
+// The grids' statements over the form's lines. The estimate's parts grid
+// shows the tick "确认更换" (Replace_ZT) before the remark.
+Statement partsStatement(const QString& linesKey, bool replaceBeforeRemark = false);
 Statement labourStatement(const QString& linesKey);
 
 // ---- Number ----

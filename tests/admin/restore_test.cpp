@@ -18,6 +18,15 @@
 
 namespace {
 
+// Hidden files beside a set, less the marks of the running copy itself.
+QStringList hiddenIn(const QString& folder) {
+    QStringList found = QDir(folder)
+                            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            .filter(QRegularExpression("^\\."));
+    found.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".run")); });
+    return found;
+}
+
 const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 7));
 
 void addPart(const QSqlDatabase& db, const QString& id) {
@@ -104,11 +113,8 @@ TEST(Restore, ACompressedBackupIsExpandedToAFileOfItsOwn) {
     QFile again(backup);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("not to be touched"));
-    // Nothing of the expansion is left beside the set (the running copy's own
-    // mark aside).
-    QStringList left = QDir(QFileInfo(set.db().databaseName()).absolutePath())
-                           .entryList({".*"}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    left.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".run")); });
+    // Nothing of the expansion is left beside the set.
+    const QStringList left = hiddenIn(QFileInfo(set.db().databaseName()).absolutePath());
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
@@ -249,15 +255,6 @@ QString damage(TestAccountSet& set, Damage how) {
         break;
     }
     return file;
-}
-
-// Hidden files beside a set, less the marks of the running copy itself.
-QStringList hiddenIn(const QString& folder) {
-    QStringList found = QDir(folder)
-                            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                            .filter(QRegularExpression("^\\."));
-    found.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".run")); });
-    return found;
 }
 
 } // namespace
