@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include "commandregistry.h"
+#include "utf8.h"
 
 #include "shellpictures.h"
 
@@ -13,10 +14,6 @@
 #include <cmath>
 
 namespace {
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 QGridLayout* grid(QWidget* panel, int hSpacing = 26, int vSpacing = 18) {
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(24, 20, 24, 20);

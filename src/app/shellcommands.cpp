@@ -1,6 +1,7 @@
 #include "shellcommands.h"
 
 #include "commandregistry.h"
+#include "utf8.h"
 
 namespace {
 
@@ -86,10 +87,6 @@ Command action(const QString& name, const QString& caption, const QString& targe
     c.target = target;
     c.hosting = Hosting::Action;
     return c;
-}
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
 }
 
 } // namespace

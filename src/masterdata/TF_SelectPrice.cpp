@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "modal.h"
 #include "sql.h"
+#include "utf8.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,12 +11,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-} // namespace
 
 TF_SelectPrice::TF_SelectPrice(const std::vector<PriceOption>& rows, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_SelectPrice"));

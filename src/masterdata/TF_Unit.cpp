@@ -7,6 +7,7 @@
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "utf8.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -37,10 +38,6 @@ const PageTexts& textsOf(LookupKind kind) {
         {"货架位置", "货架位置", "货架位置：", "是否要删除该货架位置?", "该货架位置已经存在，请重新输入！"},
     };
     return texts[static_cast<int>(kind)];
-}
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
 }
 
 // Changes the editor's list while its field keeps showing what it showed:

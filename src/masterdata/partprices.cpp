@@ -2,6 +2,7 @@
 
 #include "sql.h"
 #include "tdm.h"
+#include "utf8.h"
 
 namespace PartPrices {
 
@@ -11,10 +12,6 @@ struct Column {
     const char* caption;
     const char* column;
 };
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const std::vector<Column>& columnsOf(PriceList list) {
     static const std::vector<Column> purchase{{"计划进价1", "P_PurchasePrice1"},

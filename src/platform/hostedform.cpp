@@ -2,9 +2,12 @@
 
 #include "datagrid.h"
 #include "messages.h"
+#include "modal.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -199,4 +202,21 @@ bool TabHost::eventFilter(QObject* watched, QEvent* event) {
             if (HostedForm* f = formOfTab(tab)) centre(tab, f);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void runFormAsDialog(HostedForm* form, QWidget* parent) {
+    QDialog dialog(parent);
+    QPointer<HostedForm> guard(form);
+    dialog.setObjectName(form->objectName());
+    dialog.setWindowTitle(form->windowTitle());
+    form->setParent(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    dialog.resize(form->size().expandedTo(QSize(900, 600)));
+    QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
+    runModal(dialog);
+    // A dialog ended otherwise than by closing still closes its form, which
+    // saves its layouts.
+    if (guard) guard->close();
 }

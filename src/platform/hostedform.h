@@ -123,3 +123,7 @@ protected:
 private:
     QTabWidget* tabs_;
 };
+
+// Shows a tab form as a modal dialog of its own (a drill-down from another
+// screen); closing either closes both, and the form is freed with the dialog.
+void runFormAsDialog(HostedForm* form, QWidget* parent);

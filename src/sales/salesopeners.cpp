@@ -17,29 +17,8 @@
 #include "TF_s_ygxsfx.h"
 #include "TF_spxsfx.h"
 #include "commandregistry.h"
-#include "modal.h"
+#include "hostedform.h"
 #include "tdm.h"
-
-#include <QDialog>
-#include <QPointer>
-#include <QVBoxLayout>
-
-void runFormAsDialog(HostedForm* form, QWidget* parent) {
-    QDialog dialog(parent);
-    QPointer<HostedForm> guard(form);
-    dialog.setObjectName(form->objectName());
-    dialog.setWindowTitle(form->windowTitle());
-    form->setParent(&dialog);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    dialog.resize(form->size().expandedTo(QSize(900, 600)));
-    QObject::connect(form, &HostedForm::formClosed, &dialog, &QDialog::accept);
-    runModal(dialog);
-    // A dialog ended otherwise than by closing still closes its form, which
-    // saves its layouts.
-    if (guard) guard->close();
-}
 
 namespace {
 // "客户账务信息" of the sales documents: the receivables of the document's

@@ -1,8 +1,6 @@
 #pragma once
 
 class CommandRegistry;
-class HostedForm;
-class QWidget;
 
 // Registers the openers of the sales screens with the command registry: the
 // sales page's "商品销售", "销售退货" and "销售查询" and the menu items that
@@ -12,6 +10,3 @@ class QWidget;
 // "客户消费能力排行" and "滞销商品查询".
 void registerSalesOpeners(CommandRegistry& registry);
 
-// Shows a tab form as a modal dialog of its own (a drill-down from another
-// screen); closing either closes both, and the form is freed with the dialog.
-void runFormAsDialog(HostedForm* form, QWidget* parent);
