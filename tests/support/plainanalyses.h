@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 // The sales analyses written the plain way, as the definition of their
@@ -276,3 +277,146 @@ inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, 
 }
 
 } // namespace PlainAnalyses
+
+// The statements of the books (journal, stock, business report) where the
+// test program links the libraries that hold them.
+#if __has_include("journal.h") && __has_include("stockquery.h")
+#include "businessreport.h"
+#include "journal.h"
+#include "stockquery.h"
+
+namespace PlainAnalyses {
+
+// ---- The business journal ----
+
+// The conditions of a journal filter on the movement rows of alias s, each
+// value bound to a placeholder of its own (tag + name).
+inline Statement journalConditions(const Journal::Filter& f, const QString& tag) {
+    Statement c = Period::condition(QStringLiteral("s.Date_Time"), Period::days(f.from, f.to), tag);
+    const auto add = [&](const QString& sql, const QStringList& names, const QString& value) {
+        QString text = sql;
+        for (const QString& name : names) {
+            text.replace(QLatin1Char('@') + name, QLatin1Char(':') + tag + name);
+            c.params << value;
+        }
+        c.sql += text;
+    };
+    if (!f.partner.isEmpty()) add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
+    if (!f.number.isEmpty())
+        add(QStringLiteral(" and (instr(upper(s.id),upper(@number))>0 or "
+                           "instr(upper(coalesce(s.InvoiceNO,'')),upper(@invoice))>0)"),
+            {QStringLiteral("number"), QStringLiteral("invoice")}, f.number);
+    if (!f.warehouse.isEmpty())
+        add(QStringLiteral(" and s.W_Name=@warehouse"), {QStringLiteral("warehouse")}, f.warehouse);
+    if (!f.handler.isEmpty())
+        add(QStringLiteral(" and s.Personnel_Name=@handler"), {QStringLiteral("handler")}, f.handler);
+    if (!f.settlement.isEmpty())
+        add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
+    static const char* kinds[] = {nullptr, "2", "3", "4", "5", "7,8", "9", "10"};
+    if (f.kind > 0 && f.kind < 8) c.sql += QStringLiteral(" and s.Zt in (%1)").arg(QLatin1String(kinds[f.kind]));
+    return c;
+}
+
+// The posted documents' groups, each movement row joined to its header and
+// the joined rows grouped by every column shown: the journal's rows in no
+// order (its count and footers). `moves` and `header` name the tables.
+inline QString journalHeaderMember(const QString& moves, const QString& header, const char* kinds,
+                                   const QString& due, const QString& paid, bool prepayment,
+                                   const QString& where) {
+    const QString yfk = prepayment ? QStringLiteral("coalesce(h.YFK_JE,0)") : QStringLiteral("0");
+    const QString moneyRow = QStringLiteral("(min(coalesce(s.wx_zt,0))<>1 or not exists(select 1 from %1 x "
+                                            "where x.id=s.id and x.Zt=6 and coalesce(x.wx_zt,0)<>1))")
+                                 .arg(moves);
+    const auto money = [&](const QString& amount) { return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount); };
+    return QStringLiteral("select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
+                          "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
+                          "s.Settlement as Settlement,'' as bz,") +
+           money(QStringLiteral("h.") + due) + QStringLiteral(" as ys,") + money(QStringLiteral("h.") + paid) +
+           QStringLiteral(" as ss,") + money(QStringLiteral("h.YH_je")) + QStringLiteral(" as yh_je,") + money(yfk) +
+           QStringLiteral(" as yfk_je,") +
+           money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
+                     .arg(due, paid, yfk)) +
+           QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in (%3) and ")
+               .arg(moves, header, QLatin1String(kinds)) +
+           where +
+           QStringLiteral(" group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
+                          "s.Settlement,h.%1,h.%2,h.YH_je")
+               .arg(due, paid);
+}
+
+inline QString journalStockMember(const QString& moves, const QString& where) {
+    return QStringLiteral("select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
+                          "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
+                          "s.Settlement as Settlement,s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,"
+                          "round(sum(") +
+           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) + QStringLiteral("),4) as je from ") +
+           moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where +
+           QStringLiteral(" group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
+                          "s.Settlement,s.bz");
+}
+
+inline Statement journalGroups(const Journal::Filter& f) {
+    const Statement a = journalConditions(f, QStringLiteral("a_"));
+    const Statement b = journalConditions(f, QStringLiteral("b_"));
+    const Statement c = journalConditions(f, QStringLiteral("c_"));
+    return {journalHeaderMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6",
+                                QStringLiteral("YS_je"), QStringLiteral("SS_je"), true, a.sql) +
+                QStringLiteral(" union all ") +
+                journalHeaderMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3",
+                                    QStringLiteral("YF_je"), QStringLiteral("SF_je"), true, b.sql) +
+                QStringLiteral(" union all ") + journalStockMember(QStringLiteral("StockChange"), c.sql),
+            a.params + b.params + c.params};
+}
+
+// Every row of a statement as text, sorted: the columns named, money as its
+// ten-thousandths.
+inline QStringList sortedRows(const QSqlDatabase& db, const Statement& s, const QStringList& texts,
+                              const QStringList& numbers) {
+    QSqlQuery q = Sql::exec(db, s.sql, s.params);
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (const QString& f : texts)
+            values << q.value(f).toString();
+        for (const QString& f : numbers) {
+            const QVariant v = q.value(f);
+            values << (v.isNull() ? QStringLiteral("null") : QString::number(std::llround(v.toDouble() * 10000)));
+        }
+        out << values.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// The journal's count and footers give the plain groups' rows under the
+// filters a user sets: each kind, a warehouse, a partner, a number, a handler
+// and a payment method, over the year `year` and all time.
+inline void expectJournalAsPlain(const QSqlDatabase& db, int year, const QString& warehouse,
+                                 const QString& partner, const QString& number, const QString& handler,
+                                 const QString& settlement) {
+    std::vector<Journal::Filter> filters;
+    for (const auto& [first, last] : {std::pair{QDate(year, 1, 1), QDate(year, 12, 31)},
+                                      std::pair{QDate(2000, 1, 1), QDate(year + 1, 12, 31)}}) {
+        for (int kind = 0; kind < Journal::kindItems().size(); ++kind)
+            filters.push_back({first, last, kind});
+        filters.push_back({first, last, 0, warehouse});
+        filters.push_back({first, last, 0, {}, handler});
+        filters.push_back({first, last, 0, {}, {}, settlement});
+        filters.push_back({first, last, 0, {}, {}, {}, partner});
+        filters.push_back({first, last, 0, {}, {}, {}, {}, number});
+    }
+    const QStringList texts{"id", "zt", "ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name",
+                            "Settlement", "bz"};
+    const QStringList numbers{"ys", "ss", "yh_je", "yfk_je", "qkje", "je"};
+    int rows = 0;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        SCOPED_TRACE("journal filter " + std::to_string(i));
+        const QStringList plain = sortedRows(db, journalGroups(filters[i]), texts, numbers);
+        EXPECT_EQ(sortedRows(db, Journal::postedTotals(filters[i]), texts, numbers), plain);
+        rows += int(plain.size());
+    }
+    EXPECT_GT(rows, 0);
+}
+
+} // namespace PlainAnalyses
+#endif
