@@ -90,6 +90,7 @@ protected:
             QStringLiteral("分库"), QStringLiteral("张三"), QStringLiteral("鸿运车行"), {QStringLiteral("00000002")});
         PlainAnalyses::expectJournalAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("鸿运车行"),
                                             QStringLiteral("CK"), QStringLiteral("张三"), QStringLiteral("现金"));
+        PlainAnalyses::expectPeriodStatementAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("滤清"));
     }
 
     static QString supplierName(const QString& id) {

@@ -368,6 +368,130 @@ inline Statement journalGroups(const Journal::Filter& f) {
             a.params + b.params + c.params};
 }
 
+// ---- The stock query ----
+
+// The period statement with every stock row joined to its part before the
+// rows are summed per part.
+inline Statement periodStatement(const QDate& first, const QDate& last, const QDate& today,
+                                 const QString& warehouse, const QString& search) {
+    const auto like = [](const QString& text) { return QLatin1Char('%') + text + QLatin1Char('%'); };
+    const QString kNotLabour = QStringLiteral("coalesce(wx_zt,0)<>1");
+    const Period::Range in = Period::days(first, last);
+    const Period::Range later = Period::days(last.addDays(1), today);
+    const QString ware = warehouse.isEmpty() ? QString() : QStringLiteral(" and W_Name=?");
+    QVariantList params;
+
+    // Current stock of the parts that match.
+    QString stock =
+        QStringLiteral("select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
+                       "from Stock st join PartBasic pb on st.P_ID=pb.P_ID where 1");
+    if (!search.trimmed().isEmpty()) {
+        stock += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
+    if (!warehouse.isEmpty()) {
+        stock += QStringLiteral(" and st.W_Name=?");
+        params << warehouse;
+    }
+    stock += QStringLiteral(" group by st.P_ID");
+
+    // In-period movements by kind: kind 6 counts with the sales.
+    auto signedSum = [](const QString& kinds, const QString& value) {
+        return QStringLiteral("sum(iif(Zt in (%1),%2,0))").arg(kinds, value);
+    };
+    const QString sale = QStringLiteral("4,6");
+    QString moves =
+        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("2"), QStringLiteral("Sl")) +
+        QStringLiteral(" as cg_sl,") +
+        signedSum(QStringLiteral("2"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as cg_je,") + signedSum(QStringLiteral("3"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as ct_sl,") +
+        signedSum(QStringLiteral("3"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as ct_je,") + signedSum(sale, QStringLiteral("Sl")) + QStringLiteral(" as xs_sl,") +
+        signedSum(sale, MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as xs_je,") + signedSum(QStringLiteral("5"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as xt_sl,") +
+        signedSum(QStringLiteral("5"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as xt_je,") + signedSum(QStringLiteral("7"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as dc_sl,") +
+        signedSum(QStringLiteral("7"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as dc_je,") + signedSum(QStringLiteral("8"), QStringLiteral("Sl")) +
+        QStringLiteral(" as dr_sl,") +
+        signedSum(QStringLiteral("8"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as dr_je,") + signedSum(QStringLiteral("9"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as bs_sl,") +
+        signedSum(QStringLiteral("9"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as bs_je,") + signedSum(QStringLiteral("10"), QStringLiteral("Sl")) +
+        QStringLiteral(" as by_sl,") +
+        signedSum(QStringLiteral("10"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as by_je,") + signedSum(sale, QStringLiteral("Cb*Sl")) +
+        QStringLiteral(" as xs_cb,") + signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as xt_cb") +
+        QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
+        QStringLiteral(" group by P_ID");
+    params << in.from << in.until;
+    if (!warehouse.isEmpty()) params << warehouse;
+
+    // Movements after the period up to today, to lead back from the current stock.
+    const QString laterSql =
+        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as rsl,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as rje,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as csl,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as cje from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour +
+        ware + QStringLiteral(" group by P_ID");
+    params << later.from << later.until;
+    if (!warehouse.isEmpty()) params << warehouse;
+
+    QStringList figures{"cg_sl", "cg_je", "ct_sl", "ct_je", "xs_sl", "xs_je", "xt_sl", "xt_je", "dc_sl",
+                        "dc_je", "dr_sl", "dr_je", "bs_sl", "bs_je", "by_sl", "by_je", "xs_cb", "xt_cb"};
+    QString inner = QStringLiteral("select s.P_ID as p_id,s.P_Name as p_name,s.P_Unit as P_Unit,"
+                                   "s.P_Type as P_Type");
+    for (const QString& f : figures)
+        inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
+    inner += QStringLiteral(",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
+                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmje from (") +
+             stock + QStringLiteral(") s left join (") + moves +
+             QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
+             QStringLiteral(") l on l.P_ID=s.P_ID");
+    const QString sql =
+        QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
+        QStringLiteral(",qmsl,qmje,"
+                       "qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,"
+                       "qmje-cg_je+ct_je+xs_cb-xt_cb+dc_je-dr_je+bs_je-by_je as qcje,"
+                       "cg_sl+xt_sl+dr_sl+by_sl as rksl,cg_je+xt_je+dr_je+by_je as rkje,"
+                       "ct_sl+xs_sl+dc_sl+bs_sl as cksl,ct_je+xs_je+dc_je+bs_je as ckje from (") +
+        inner + QLatin1Char(')');
+    return {sql, params};
+}
+
+// The period statement gives the plain statement's rows over a month, the
+// year and all time, for every warehouse and one, and under a search.
+inline void expectPeriodStatementAsPlain(const QSqlDatabase& db, int year, const QString& warehouse,
+                                         const QString& search) {
+    struct Case {
+        QDate first, last;
+        QString warehouse, search;
+    };
+    const QDate today(year, 12, 31);
+    const Case cases[] = {{QDate(year, 3, 1), QDate(year, 3, 31), {}, {}},
+                          {QDate(year, 1, 1), QDate(year, 12, 31), {}, {}},
+                          {QDate(2000, 1, 1), today, {}, {}},
+                          {QDate(year, 1, 1), QDate(year, 6, 30), warehouse, {}},
+                          {QDate(year, 1, 1), QDate(year, 6, 30), {}, search}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(("period from " + c.first.toString(Qt::ISODate) + " in " + c.warehouse + " for " + c.search)
+                         .toStdString());
+        const Rows plain = rows(db, periodStatement(c.first, c.last, today, c.warehouse, c.search),
+                                QStringLiteral("p_id"));
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(rows(db, StockQuery::periodStatement(c.first, c.last, today, c.warehouse, c.search),
+                       QStringLiteral("p_id")),
+                  plain);
+    }
+}
+
 // Every row of a statement as text, sorted: the columns named, money as its
 // ten-thousandths.
 inline QStringList sortedRows(const QSqlDatabase& db, const Statement& s, const QStringList& texts,
