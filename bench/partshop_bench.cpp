@@ -1408,7 +1408,9 @@ void registerLedgerReports() {
         const std::string name = std::string("BusinessReport/") + r.name;
         const BusinessReport::Span span = r.span;
         const Period::Range range = BusinessReport::range(span, r.from, r.to);
-        addList(name, {[span, range] { return BusinessReport::statement(span, range, QString()); }, {}, reportSums});
+        // As the screen has it: summed once per run, in the order of the day or month.
+        addList(name, {[span, range] { return BusinessReport::statement(span, range, QString()); },
+                       QStringLiteral("rq"), reportSums, true});
         // The movements' sums and the headers' sums per day or month, each
         // table read once.
         const int width = span == BusinessReport::Span::Day ? 10 : 7;

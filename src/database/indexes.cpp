@@ -64,6 +64,14 @@ const std::vector<IndexDef>& allIndexes() {
         // Intake and sales per part over all time (滞销商品查询), read from the
         // index alone in part order.
         {"ix_StockChange_P_ID_Zt_W_Name_Sl", "StockChange", "P_ID, Zt, W_Name, Sl", "P_ID Zt W_Name Sl"},
+        // The business journal's count and footers: the period's movements
+        // grouped by moment, kind, document and the other columns its rows
+        // show, read from this index in its order without sorting; a document
+        // with a header reads no movement row at all. Led by the moment, so
+        // that a look-up by document number or kind keeps its own index.
+        {"ix_StockChange_journal_groups", "StockChange",
+         "Date_Time, Zt, id, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name, Settlement, bz, wx_zt",
+         "Date_Time Zt id Ztsm U_Name W_Name DW_Name Personnel_Name Settlement bz wx_zt"},
         {"ix_StockPD_pd_id", "StockPD", "pd_id", "pd_id"},
         {"ix_CB_Change_Date_Time", "CB_Change", "Date_Time", "Date_Time"},
 

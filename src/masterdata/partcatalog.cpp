@@ -14,6 +14,9 @@ namespace PartCatalog {
 
 namespace {
 
+// The vehicle model's name is read for each row shown, by the class index:
+// the count of the list reads the parts alone (from an index), not every
+// part joined to its class.
 const QString kListSelect = QStringLiteral(
     "select PartBasic.P_ID,PartBasic.P_Name,PartBasic.P_NameShort,PartBasic.P_Unit,PartBasic.P_Type,"
     "PartBasic.P_Specifications,PartBasic.P_Brand,PartBasic.P_Address,PartBasic.hjwz,PartBasic.P_Import,"
@@ -21,8 +24,8 @@ const QString kListSelect = QStringLiteral(
     "PartBasic.P_TradePrice1,PartBasic.P_TradePrice2,PartBasic.P_TradePrice3,PartBasic.P_RetailPrice,"
     "PartBasic.P_MinimumPrice,PartBasic.P_P_Number,PartBasic.P_Weight,PartBasic.P_HandBook,"
     "PartBasic.P_BeginPage,PartBasic.P_EndPage,PartBasic.P_StockUp,PartBasic.P_StockDown,PartBasic.P_BZ,"
-    "PartBasic.P_StopUse,Part_Class.NoteName as cx "
-    "from PartBasic left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num");
+    "PartBasic.P_StopUse,(select Part_Class.NoteName from Part_Class where "
+    "Part_Class.Child_Num=PartBasic.P_Specifications) as cx from PartBasic");
 
 // The columns both the insert and the update write, with the value of each.
 QVariantList fieldValues(const PartRecord& p) {

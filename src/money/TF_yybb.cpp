@@ -165,6 +165,11 @@ QWidget* TF_yybb::makePage(Span span) {
                              QStringLiteral("销售欠款"),
                              day ? QStringLiteral("当日利润") : QStringLiteral("当月利润")};
     model->setFields(fields);
+    // The days or months are summed once per run into a table, which the
+    // count, the footers and the rows then read: the movements and the
+    // headers of the period are not grouped a second time for the footers.
+    model->setMaterialised(true);
+    model->setKeyField(QStringLiteral("rq"));
     for (int i = 0; i < fields.size(); ++i) {
         model->setFieldTitle(fields[i], titles[i]);
         if (i == 0) continue;

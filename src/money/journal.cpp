@@ -182,16 +182,49 @@ Statement postedStatement(const Filter& filter) {
 }
 
 Statement postedTotals(const Filter& filter) {
+    // The documents with a header and the stock documents each grouped in
+    // one pass over the period's movements. The groups of the documents with
+    // a header come from the index of movements by kind and moment, which
+    // holds every column they are grouped by, in that order: no movement row
+    // is read and nothing is sorted. The header is joined to each group.
     const Statement a = conditions(filter, QStringLiteral("a_"));
-    const Statement b = conditions(filter, QStringLiteral("b_"));
     const Statement c = conditions(filter, QStringLiteral("c_"));
-    const QString sql = headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6",
-                                     QStringLiteral("YS_je"), QStringLiteral("SS_je"), true, a.sql) +
-                        QStringLiteral(" union all ") +
-                        headerMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3",
-                                     QStringLiteral("YF_je"), QStringLiteral("SF_je"), true, b.sql) +
-                        QStringLiteral(" union all ") + stockMember(QStringLiteral("StockChange"), c.sql);
-    return {sql, a.params + b.params + c.params};
+    const QString due = QStringLiteral("iif(g.Zt in (2,3),hr.YF_je,hc.YS_je)");
+    const QString paid = QStringLiteral("iif(g.Zt in (2,3),hr.SF_je,hc.SS_je)");
+    const QString off = QStringLiteral("iif(g.Zt in (2,3),hr.YH_je,hc.YH_je)");
+    const QString yfk = QStringLiteral("coalesce(iif(g.Zt in (2,3),hr.YFK_JE,hc.YFK_JE),0)");
+    // As headerMember: the money stands on the part lines' group, or on the
+    // labour group of an order without part lines.
+    const QString moneyRow =
+        QStringLiteral("(g.w<>%1 or not exists(select 1 from StockChange x where x.id=g.id and x.Zt=%2 and "
+                       "coalesce(x.wx_zt,0)<>%1))")
+            .arg(int(rlkLabour))
+            .arg(int(smkRepair));
+    const auto money = [&](const QString& amount) {
+        return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
+    };
+    // The group columns in the order of the index.
+    const QString groupOrder =
+        QStringLiteral("s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
+    const QString sql =
+        QStringLiteral("select g.id as id,g.Zt as zt,g.Ztsm as ztsm,g.Date_Time as Date_Time,g.U_Name as U_Name,"
+                       "g.W_Name as W_Name,g.DW_Name as DW_Name,g.Personnel_Name as Personnel_Name,"
+                       "g.Settlement as Settlement,'' as bz,") +
+        money(due) + QStringLiteral(" as ys,") + money(paid) + QStringLiteral(" as ss,") + money(off) +
+        QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
+        money(QStringLiteral("round(coalesce(%1,0)-coalesce(%2,0)-coalesce(%3,0)-%4,4)").arg(due, paid, off, yfk)) +
+        QStringLiteral(" as qkje,null as je from (select ") + groupOrder +
+        QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in (2,3,4,5,6) and ") + a.sql +
+        QStringLiteral(" group by ") + groupOrder +
+        QStringLiteral(") g left join PJ_CK hc on hc.id=g.id and g.Zt in (4,5,6) "
+                       "left join PJ_RK hr on hr.id=g.id and g.Zt in (2,3) "
+                       "where hc.id is not null or hr.id is not null union all select ") +
+        rowColumns() +
+        QStringLiteral("s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,round(sum(") +
+        MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
+        QStringLiteral("),4) as je from StockChange s where s.Zt in (7,8,9,10) and ") + c.sql +
+        QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz");
+    return {sql, a.params + c.params};
 }
 
 Statement reversedStatement(const Filter& filter) {

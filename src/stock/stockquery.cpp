@@ -89,17 +89,12 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
     const QString ware = warehouse.isEmpty() ? QString() : QStringLiteral(" and W_Name=?");
     QVariantList params;
 
-    // Current stock of the parts that match.
-    QString stock =
-        QStringLiteral("select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                       "sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
-                       "from Stock st join PartBasic pb on st.P_ID=pb.P_ID where 1");
-    if (!search.trimmed().isEmpty()) {
-        stock += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
-        params << like(search) << like(search) << like(search);
-    }
+    // Current stock per part, summed before the part is joined: each part is
+    // looked up once, not once for each of its stock rows.
+    QString stock = QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
+                                   "from Stock st");
     if (!warehouse.isEmpty()) {
-        stock += QStringLiteral(" and st.W_Name=?");
+        stock += QStringLiteral(" where st.W_Name=?");
         params << warehouse;
     }
     stock += QStringLiteral(" group by st.P_ID");
@@ -154,15 +149,20 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 
     QStringList figures{"cg_sl", "cg_je", "ct_sl", "ct_je", "xs_sl", "xs_je", "xt_sl", "xt_je", "dc_sl",
                         "dc_je", "dr_sl", "dr_je", "bs_sl", "bs_je", "by_sl", "by_je", "xs_cb", "xt_cb"};
-    QString inner = QStringLiteral("select s.P_ID as p_id,s.P_Name as p_name,s.P_Unit as P_Unit,"
-                                   "s.P_Type as P_Type");
+    QString inner = QStringLiteral("select s.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,"
+                                   "pb.P_Type as P_Type");
     for (const QString& f : figures)
         inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
     inner += QStringLiteral(",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
                             ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmje from (") +
-             stock + QStringLiteral(") s left join (") + moves +
+             stock + QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID left join (") + moves +
              QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
              QStringLiteral(") l on l.P_ID=s.P_ID");
+    // The parts that match the search.
+    if (!search.trimmed().isEmpty()) {
+        inner += QStringLiteral(" where (s.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
     const QString sql =
         QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
         QStringLiteral(",qmsl,qmje,"

@@ -88,6 +88,9 @@ protected:
         PlainAnalyses::expectSameAsPlainUnderEveryFilter(
             db(), year, QStringLiteral("滤清"), {QStringLiteral("00000001"), QStringLiteral("00000002")},
             QStringLiteral("分库"), QStringLiteral("张三"), QStringLiteral("鸿运车行"), {QStringLiteral("00000002")});
+        PlainAnalyses::expectJournalAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("鸿运车行"),
+                                            QStringLiteral("CK"), QStringLiteral("张三"), QStringLiteral("现金"));
+        PlainAnalyses::expectPeriodStatementAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("滤清"));
     }
 
     static QString supplierName(const QString& id) {

@@ -364,9 +364,11 @@ TEST_F(PartListTest, ListOpensAndOrdersByNameFromIndexes) {
         << qPrintable(modelCount);
     for (const Statement& s : {searchStatement(QString(), false), searchStatement(QString(), true)}) {
         ASSERT_TRUE(model.setStatement(s));
+        // The parts alone, from one of their indexes: no class is read to count.
         const QString count = countPlan(s);
-        EXPECT_TRUE(count.contains(QStringLiteral("USING COVERING INDEX ix_PartBasic_P_Specifications_P_StopUse")))
+        EXPECT_TRUE(count.startsWith(QStringLiteral("SCAN PartBasic USING COVERING INDEX ix_PartBasic_")))
             << qPrintable(count);
+        EXPECT_FALSE(count.contains(QStringLiteral("Part_Class"))) << qPrintable(count);
         const Statement byCode = model.listStatement();
         EXPECT_FALSE(plan(byCode.sql, byCode.params).contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(byCode.sql);
         model.sort(1, Qt::AscendingOrder);

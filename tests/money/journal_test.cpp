@@ -1,6 +1,8 @@
 #include "journal.h"
 #include "moneyfixture.h"
+#include "plainanalyses.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -187,6 +189,55 @@ TEST_F(JournalTest, FootersAreTheDocumentsMoney) {
     EXPECT_EQ(footers(Journal::reversedStatement(all)), headers("select YS_je,SS_je,YH_je,0 from Del_PJ"));
 }
 
+// The count and footers come from the movements' groups joined to their
+// headers afterwards: the rows of the plain statement that joins every
+// movement row first, also where a document's rows fall apart into several
+// groups (a line with another handler, a line in another warehouse, a line
+// dated after the period) or a header's number is no longer unique.
+TEST_F(JournalTest, CountAndFootersAreThePlainGroupsWhereADocumentsRowsDiffer) {
+    holdStock(P1, Main, 40, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}, {P1, 1}, {P1, 3}}, "10", "5");
+    const QString wx = postRepair({{P1, 3}, {P1, 1}}, "45", 2, "200", "300");
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 3}, {P1, 2}}, "5", "10", "1");
+    postStock(StockDocument::Kind::Loss, Main, {{P1, 1}, {P1, 2}}, "4");
+    const auto lastRow = [&](const QString& id) {
+        return Sql::scalar(db(), QStringLiteral("select max(Auto_ID) from StockChange where id=:v0 and "
+                                                "coalesce(wx_zt,0)<>1"),
+                           {id})
+            .toLongLong();
+    };
+    Sql::exec(db(), QStringLiteral("update StockChange set Personnel_Name='李四' where Auto_ID=:v0"), {lastRow(ck)});
+    Sql::exec(db(), QStringLiteral("update StockChange set W_Name='分库' where Auto_ID=:v0"), {lastRow(wx)});
+    Sql::exec(db(), QStringLiteral("update StockChange set Date_Time='2024-04-02 10:00:00' where Auto_ID=:v0"),
+              {lastRow(rk)});
+    exec("update StockChange set bz='破损' where Zt=9 and Auto_ID=(select max(Auto_ID) from StockChange where Zt=9)");
+    // A copy of the sale's header under its number with other amounts.
+    Sql::exec(db(), QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,dj_zt) "
+                                   "select id,Date_Time,C_id,C_Name,YS_je+1,SS_je,YH_je,dj_zt from PJ_CK where id=:v0"),
+              {ck});
+
+    const QStringList texts{"id", "zt", "ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name",
+                            "Settlement", "bz"};
+    const QStringList numbers{"ys", "ss", "yh_je", "yfk_je", "qkje", "je"};
+    Journal::Filter april = march();
+    april.to = QDate(2024, 4, 30);
+    Journal::Filter handler = march();
+    handler.handler = QStringLiteral("李四");
+    Journal::Filter branch = march();
+    branch.warehouse = QStringLiteral("分库");
+    const std::pair<const char*, Journal::Filter> cases[] = {
+        {"march", march()}, {"march and april", april}, {"sales", march(3)}, {"losses", march(6)},
+        {"handler", handler}, {"warehouse", branch}};
+    for (const auto& [what, filter] : cases) {
+        const QStringList plain =
+            PlainAnalyses::sortedRows(db(), PlainAnalyses::journalGroups(filter), texts, numbers);
+        EXPECT_FALSE(plain.isEmpty()) << what;
+        EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(filter), texts, numbers), plain) << what;
+    }
+    // The sale's two groups, each under both headers: four rows.
+    EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(march(3)), texts, numbers).filter(ck).size(), 4);
+}
+
 // The list opens on the period's first rows in date order: the movements'
 // date index is walked, nothing of the period is grouped or sorted whole, and
 // a group's other rows are found by the document's number.
@@ -205,7 +256,10 @@ TEST_F(JournalTest, ListInDateOrderWalksTheDateIndex) {
         while (Sql::next(q))
             plan << q.value(3).toString();
         const QString text = plan.join(QStringLiteral(" / "));
-        EXPECT_TRUE(plan.value(0).startsWith(QStringLiteral("SEARCH s USING INDEX ix_StockChange_Date_Time"))) << qPrintable(text);
+        // The first step walks an index led by the moment over the period.
+        static const QRegularExpression byDate(
+            QStringLiteral("^SEARCH s USING (COVERING )?INDEX ix_StockChange_\\w+ \\(Date_Time>\\? AND Date_Time<\\?\\)$"));
+        EXPECT_TRUE(byDate.match(plan.value(0)).hasMatch()) << qPrintable(text);
         EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(text);
         EXPECT_FALSE(text.contains(QStringLiteral("SEARCH x USING INDEX ix_StockChange_Date_Time"))) << qPrintable(text);
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 // The sales analyses written the plain way, as the definition of their
@@ -276,3 +277,270 @@ inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, 
 }
 
 } // namespace PlainAnalyses
+
+// The statements of the books (journal, stock, business report) where the
+// test program links the libraries that hold them.
+#if __has_include("journal.h") && __has_include("stockquery.h")
+#include "businessreport.h"
+#include "journal.h"
+#include "stockquery.h"
+
+namespace PlainAnalyses {
+
+// ---- The business journal ----
+
+// The conditions of a journal filter on the movement rows of alias s, each
+// value bound to a placeholder of its own (tag + name).
+inline Statement journalConditions(const Journal::Filter& f, const QString& tag) {
+    Statement c = Period::condition(QStringLiteral("s.Date_Time"), Period::days(f.from, f.to), tag);
+    const auto add = [&](const QString& sql, const QStringList& names, const QString& value) {
+        QString text = sql;
+        for (const QString& name : names) {
+            text.replace(QLatin1Char('@') + name, QLatin1Char(':') + tag + name);
+            c.params << value;
+        }
+        c.sql += text;
+    };
+    if (!f.partner.isEmpty()) add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
+    if (!f.number.isEmpty())
+        add(QStringLiteral(" and (instr(upper(s.id),upper(@number))>0 or "
+                           "instr(upper(coalesce(s.InvoiceNO,'')),upper(@invoice))>0)"),
+            {QStringLiteral("number"), QStringLiteral("invoice")}, f.number);
+    if (!f.warehouse.isEmpty())
+        add(QStringLiteral(" and s.W_Name=@warehouse"), {QStringLiteral("warehouse")}, f.warehouse);
+    if (!f.handler.isEmpty())
+        add(QStringLiteral(" and s.Personnel_Name=@handler"), {QStringLiteral("handler")}, f.handler);
+    if (!f.settlement.isEmpty())
+        add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
+    static const char* kinds[] = {nullptr, "2", "3", "4", "5", "7,8", "9", "10"};
+    if (f.kind > 0 && f.kind < 8) c.sql += QStringLiteral(" and s.Zt in (%1)").arg(QLatin1String(kinds[f.kind]));
+    return c;
+}
+
+// The posted documents' groups, each movement row joined to its header and
+// the joined rows grouped by every column shown: the journal's rows in no
+// order (its count and footers). `moves` and `header` name the tables.
+inline QString journalHeaderMember(const QString& moves, const QString& header, const char* kinds,
+                                   const QString& due, const QString& paid, bool prepayment,
+                                   const QString& where) {
+    const QString yfk = prepayment ? QStringLiteral("coalesce(h.YFK_JE,0)") : QStringLiteral("0");
+    const QString moneyRow = QStringLiteral("(min(coalesce(s.wx_zt,0))<>1 or not exists(select 1 from %1 x "
+                                            "where x.id=s.id and x.Zt=6 and coalesce(x.wx_zt,0)<>1))")
+                                 .arg(moves);
+    const auto money = [&](const QString& amount) { return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount); };
+    return QStringLiteral("select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
+                          "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
+                          "s.Settlement as Settlement,'' as bz,") +
+           money(QStringLiteral("h.") + due) + QStringLiteral(" as ys,") + money(QStringLiteral("h.") + paid) +
+           QStringLiteral(" as ss,") + money(QStringLiteral("h.YH_je")) + QStringLiteral(" as yh_je,") + money(yfk) +
+           QStringLiteral(" as yfk_je,") +
+           money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
+                     .arg(due, paid, yfk)) +
+           QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in (%3) and ")
+               .arg(moves, header, QLatin1String(kinds)) +
+           where +
+           QStringLiteral(" group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
+                          "s.Settlement,h.%1,h.%2,h.YH_je")
+               .arg(due, paid);
+}
+
+inline QString journalStockMember(const QString& moves, const QString& where) {
+    return QStringLiteral("select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
+                          "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
+                          "s.Settlement as Settlement,s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,"
+                          "round(sum(") +
+           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) + QStringLiteral("),4) as je from ") +
+           moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where +
+           QStringLiteral(" group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
+                          "s.Settlement,s.bz");
+}
+
+inline Statement journalGroups(const Journal::Filter& f) {
+    const Statement a = journalConditions(f, QStringLiteral("a_"));
+    const Statement b = journalConditions(f, QStringLiteral("b_"));
+    const Statement c = journalConditions(f, QStringLiteral("c_"));
+    return {journalHeaderMember(QStringLiteral("StockChange"), QStringLiteral("PJ_CK"), "4,5,6",
+                                QStringLiteral("YS_je"), QStringLiteral("SS_je"), true, a.sql) +
+                QStringLiteral(" union all ") +
+                journalHeaderMember(QStringLiteral("StockChange"), QStringLiteral("PJ_RK"), "2,3",
+                                    QStringLiteral("YF_je"), QStringLiteral("SF_je"), true, b.sql) +
+                QStringLiteral(" union all ") + journalStockMember(QStringLiteral("StockChange"), c.sql),
+            a.params + b.params + c.params};
+}
+
+// ---- The stock query ----
+
+// The period statement with every stock row joined to its part before the
+// rows are summed per part.
+inline Statement periodStatement(const QDate& first, const QDate& last, const QDate& today,
+                                 const QString& warehouse, const QString& search) {
+    const auto like = [](const QString& text) { return QLatin1Char('%') + text + QLatin1Char('%'); };
+    const QString kNotLabour = QStringLiteral("coalesce(wx_zt,0)<>1");
+    const Period::Range in = Period::days(first, last);
+    const Period::Range later = Period::days(last.addDays(1), today);
+    const QString ware = warehouse.isEmpty() ? QString() : QStringLiteral(" and W_Name=?");
+    QVariantList params;
+
+    // Current stock of the parts that match.
+    QString stock =
+        QStringLiteral("select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
+                       "from Stock st join PartBasic pb on st.P_ID=pb.P_ID where 1");
+    if (!search.trimmed().isEmpty()) {
+        stock += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
+    if (!warehouse.isEmpty()) {
+        stock += QStringLiteral(" and st.W_Name=?");
+        params << warehouse;
+    }
+    stock += QStringLiteral(" group by st.P_ID");
+
+    // In-period movements by kind: kind 6 counts with the sales.
+    auto signedSum = [](const QString& kinds, const QString& value) {
+        return QStringLiteral("sum(iif(Zt in (%1),%2,0))").arg(kinds, value);
+    };
+    const QString sale = QStringLiteral("4,6");
+    QString moves =
+        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("2"), QStringLiteral("Sl")) +
+        QStringLiteral(" as cg_sl,") +
+        signedSum(QStringLiteral("2"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as cg_je,") + signedSum(QStringLiteral("3"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as ct_sl,") +
+        signedSum(QStringLiteral("3"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as ct_je,") + signedSum(sale, QStringLiteral("Sl")) + QStringLiteral(" as xs_sl,") +
+        signedSum(sale, MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as xs_je,") + signedSum(QStringLiteral("5"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as xt_sl,") +
+        signedSum(QStringLiteral("5"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as xt_je,") + signedSum(QStringLiteral("7"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as dc_sl,") +
+        signedSum(QStringLiteral("7"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as dc_je,") + signedSum(QStringLiteral("8"), QStringLiteral("Sl")) +
+        QStringLiteral(" as dr_sl,") +
+        signedSum(QStringLiteral("8"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as dr_je,") + signedSum(QStringLiteral("9"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as bs_sl,") +
+        signedSum(QStringLiteral("9"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
+        QStringLiteral(" as bs_je,") + signedSum(QStringLiteral("10"), QStringLiteral("Sl")) +
+        QStringLiteral(" as by_sl,") +
+        signedSum(QStringLiteral("10"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
+        QStringLiteral(" as by_je,") + signedSum(sale, QStringLiteral("Cb*Sl")) +
+        QStringLiteral(" as xs_cb,") + signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as xt_cb") +
+        QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
+        QStringLiteral(" group by P_ID");
+    params << in.from << in.until;
+    if (!warehouse.isEmpty()) params << warehouse;
+
+    // Movements after the period up to today, to lead back from the current stock.
+    const QString laterSql =
+        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as rsl,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as rje,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as csl,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as cje from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour +
+        ware + QStringLiteral(" group by P_ID");
+    params << later.from << later.until;
+    if (!warehouse.isEmpty()) params << warehouse;
+
+    QStringList figures{"cg_sl", "cg_je", "ct_sl", "ct_je", "xs_sl", "xs_je", "xt_sl", "xt_je", "dc_sl",
+                        "dc_je", "dr_sl", "dr_je", "bs_sl", "bs_je", "by_sl", "by_je", "xs_cb", "xt_cb"};
+    QString inner = QStringLiteral("select s.P_ID as p_id,s.P_Name as p_name,s.P_Unit as P_Unit,"
+                                   "s.P_Type as P_Type");
+    for (const QString& f : figures)
+        inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
+    inner += QStringLiteral(",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
+                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmje from (") +
+             stock + QStringLiteral(") s left join (") + moves +
+             QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
+             QStringLiteral(") l on l.P_ID=s.P_ID");
+    const QString sql =
+        QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
+        QStringLiteral(",qmsl,qmje,"
+                       "qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,"
+                       "qmje-cg_je+ct_je+xs_cb-xt_cb+dc_je-dr_je+bs_je-by_je as qcje,"
+                       "cg_sl+xt_sl+dr_sl+by_sl as rksl,cg_je+xt_je+dr_je+by_je as rkje,"
+                       "ct_sl+xs_sl+dc_sl+bs_sl as cksl,ct_je+xs_je+dc_je+bs_je as ckje from (") +
+        inner + QLatin1Char(')');
+    return {sql, params};
+}
+
+// The period statement gives the plain statement's rows over a month, the
+// year and all time, for every warehouse and one, and under a search.
+inline void expectPeriodStatementAsPlain(const QSqlDatabase& db, int year, const QString& warehouse,
+                                         const QString& search) {
+    struct Case {
+        QDate first, last;
+        QString warehouse, search;
+    };
+    const QDate today(year, 12, 31);
+    const Case cases[] = {{QDate(year, 3, 1), QDate(year, 3, 31), {}, {}},
+                          {QDate(year, 1, 1), QDate(year, 12, 31), {}, {}},
+                          {QDate(2000, 1, 1), today, {}, {}},
+                          {QDate(year, 1, 1), QDate(year, 6, 30), warehouse, {}},
+                          {QDate(year, 1, 1), QDate(year, 6, 30), {}, search}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(("period from " + c.first.toString(Qt::ISODate) + " in " + c.warehouse + " for " + c.search)
+                         .toStdString());
+        const Rows plain = rows(db, periodStatement(c.first, c.last, today, c.warehouse, c.search),
+                                QStringLiteral("p_id"));
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(rows(db, StockQuery::periodStatement(c.first, c.last, today, c.warehouse, c.search),
+                       QStringLiteral("p_id")),
+                  plain);
+    }
+}
+
+// Every row of a statement as text, sorted: the columns named, money as its
+// ten-thousandths.
+inline QStringList sortedRows(const QSqlDatabase& db, const Statement& s, const QStringList& texts,
+                              const QStringList& numbers) {
+    QSqlQuery q = Sql::exec(db, s.sql, s.params);
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (const QString& f : texts)
+            values << q.value(f).toString();
+        for (const QString& f : numbers) {
+            const QVariant v = q.value(f);
+            values << (v.isNull() ? QStringLiteral("null") : QString::number(std::llround(v.toDouble() * 10000)));
+        }
+        out << values.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// The journal's count and footers give the plain groups' rows under the
+// filters a user sets: each kind, a warehouse, a partner, a number, a handler
+// and a payment method, over the year `year` and all time.
+inline void expectJournalAsPlain(const QSqlDatabase& db, int year, const QString& warehouse,
+                                 const QString& partner, const QString& number, const QString& handler,
+                                 const QString& settlement) {
+    std::vector<Journal::Filter> filters;
+    for (const auto& [first, last] : {std::pair{QDate(year, 1, 1), QDate(year, 12, 31)},
+                                      std::pair{QDate(2000, 1, 1), QDate(year + 1, 12, 31)}}) {
+        for (int kind = 0; kind < Journal::kindItems().size(); ++kind)
+            filters.push_back({first, last, kind});
+        filters.push_back({first, last, 0, warehouse});
+        filters.push_back({first, last, 0, {}, handler});
+        filters.push_back({first, last, 0, {}, {}, settlement});
+        filters.push_back({first, last, 0, {}, {}, {}, partner});
+        filters.push_back({first, last, 0, {}, {}, {}, {}, number});
+    }
+    const QStringList texts{"id", "zt", "ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name",
+                            "Settlement", "bz"};
+    const QStringList numbers{"ys", "ss", "yh_je", "yfk_je", "qkje", "je"};
+    int rows = 0;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        SCOPED_TRACE("journal filter " + std::to_string(i));
+        const QStringList plain = sortedRows(db, journalGroups(filters[i]), texts, numbers);
+        EXPECT_EQ(sortedRows(db, Journal::postedTotals(filters[i]), texts, numbers), plain);
+        rows += int(plain.size());
+    }
+    EXPECT_GT(rows, 0);
+}
+
+} // namespace PlainAnalyses
+#endif
