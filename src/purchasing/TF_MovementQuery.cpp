@@ -27,7 +27,10 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
 
     // View 1: the documents, and the lines of the current one.
     Documents = makeList("DBGridEh1", side.documentColumns, side.documentsPrintTitle);
-    DocLines = makeList("DBGridEh4", side.lineColumns, QStringLiteral("该单据配件明细"));
+    DocLines = makeList("DBGridEh4",
+                        partLineColumns(side.partnerTitle, side.priceTitle, side.quantityTitle)
+                            << QueryColumn{"bz", QStringLiteral("备注")},
+                        QStringLiteral("该单据配件明细"));
     DocLinesHeader = new QLabel(QStringLiteral("该单据配件明细    单据号码："), this);
     addView(side.documentsTitle, splitPage(Documents, DocLinesHeader, DocLines), Documents,
             side.documentsPrintTitle);
@@ -52,9 +55,18 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
     onDoubleClick(Movements, [this] { searchCurrentPart(); });
     addDocumentAction(Movements);
 
-    Classes = addListView(side.classesTitle, "DBGridEh7", side.classColumns, side.classesPrintTitle);
+    using F = QueryColumn::Footer;
+    Classes = addListView(side.classesTitle, "DBGridEh7",
+                          {{"splx", side.classTitle},
+                           {side.classQuantity, side.quantityTitle, F::Sum},
+                           {side.classAmount, side.classAmountTitle, F::Sum, 2},
+                           {"thsl", QStringLiteral("退货数量"), F::Sum},
+                           {"thje", QStringLiteral("退货总额"), F::Sum, 2},
+                           {"zsl", QStringLiteral("数量合计"), F::Sum},
+                           {"zje", QStringLiteral("金额合计"), F::Sum, 2}},
+                          side.classesPrintTitle);
     // The second column here is a figure: its footer is its sum, not the count.
-    Classes->grid()->setFooter(side.classColumns.at(1).field, DataGrid::FooterKind::Sum);
+    Classes->grid()->setFooter(side.classQuantity, DataGrid::FooterKind::Sum);
     if (side.classesFindPart) onDoubleClick(Classes, [this] { searchCurrentPart(); });
 
     if (side.classesOnLinesOnly) {
@@ -121,13 +133,9 @@ void TF_MovementQuery::searchCurrentPart() {
 std::optional<QueryFrame::DocumentRef> TF_MovementQuery::currentDocument() const {
     switch (activeView()) {
     case DocumentsView:
-        if (Documents->rowCount() == 0) return std::nullopt;
-        return side_.headerDocument(Documents->currentValue(QStringLiteral("Dj_zt")).toInt(),
-                                    Documents->currentValue(QStringLiteral("id")).toString());
+        return rowDocument(Documents, QStringLiteral("Dj_zt"), side_.headerDocument);
     case MovementsView:
-        if (Movements->rowCount() == 0) return std::nullopt;
-        return side_.lineDocument(Movements->currentValue(QStringLiteral("Zt")).toInt(),
-                                  Movements->currentValue(QStringLiteral("id")).toString());
+        return rowDocument(Movements, QStringLiteral("Zt"), side_.lineDocument);
     default:
         return std::nullopt;
     }

@@ -29,8 +29,10 @@ struct MovementQuerySide {
     QString caption;
     QStringList kindChoices; // "单据类型："
     std::function<QueryPartnerBox*(TF_QueryFrame&)> partnerBox;
-    // Each view's title and print title, and its columns; view 1's lines
-    // panel has the columns `lineColumns`.
+    // Each view's title and print title, and its columns. The lines under
+    // view 1 show the partner's name, the price and the quantity under the
+    // side's titles; view 4 is per `classTitle`, with the first kind's
+    // quantity (titled as the lines') and amount.
     QString documentsTitle;
     QString documentsPrintTitle;
     QString summaryTitle;
@@ -40,23 +42,38 @@ struct MovementQuerySide {
     QString classesTitle;
     QString classesPrintTitle;
     QList<QueryColumn> documentColumns;
-    QList<QueryColumn> lineColumns;
+    QString partnerTitle;
+    QString priceTitle;
+    QString quantityTitle;
     QList<QueryColumn> summaryColumns;
     QList<QueryColumn> movementColumns;
-    QList<QueryColumn> classColumns;
+    QString classTitle;
+    QString classQuantity;
+    QString classAmount;
+    QString classAmountTitle;
     // The class filter only on the views of lines (it does not apply to the
     // documents), and a double-click in view 4 searching the part of view 3.
     bool classesOnLinesOnly = false;
     bool classesFindPart = false;
-    // The statements.
-    std::function<Statement(const MovementQueryFilters&)> documents;
+    // The statements, and the documents of view 1 (by their kind) and of
+    // view 3 (by the line's kind).
+    using Query = std::function<Statement(const MovementQueryFilters&)>;
+    Query documents;
     std::function<Statement(const QString& id)> documentLines;
-    std::function<Statement(const MovementQueryFilters&)> summary;
-    std::function<Statement(const MovementQueryFilters&)> movements;
-    std::function<Statement(const MovementQueryFilters&)> classes;
-    std::function<std::optional<QueryFrame::DocumentRef>(int djZt, const QString& id)> headerDocument;
-    std::function<std::optional<QueryFrame::DocumentRef>(int zt, const QString& id)> lineDocument;
+    Query summary;
+    Query movements;
+    Query classes;
+    QueryFrame::DocumentLookup headerDocument;
+    QueryFrame::DocumentLookup lineDocument;
 };
+
+// A statement of one side's own filters `Filters` as the form's filters
+// give them (`convert`).
+template <class Filters>
+MovementQuerySide::Query movementStatement(Filters (*convert)(const MovementQueryFilters&),
+                                           Statement (*make)(const Filters&)) {
+    return [convert, make](const MovementQueryFilters& f) { return make(convert(f)); };
+}
 
 // A movement query of one side: posted documents of two kinds in four
 // views: the documents with the lines of the current one, the totals per

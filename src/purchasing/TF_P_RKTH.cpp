@@ -3,13 +3,9 @@
 namespace {
 using F = QueryColumn::Footer;
 
-// The statement `make` over the form's filters.
-auto purchase(Statement (*make)(const PurchaseQuery::Filters&)) {
-    return [make](const MovementQueryFilters& f) {
-        return make({.first = f.first, .last = f.last, .search = f.search,
-                     .kind = PurchaseQuery::DocKind(f.kind), .warehouse = f.warehouse, .employee = f.employee,
-                     .supplier = f.partner, .classes = f.classes});
-    };
+PurchaseQuery::Filters purchases(const MovementQueryFilters& f) {
+    return {.first = f.first, .last = f.last, .search = f.search, .kind = PurchaseQuery::DocKind(f.kind),
+            .warehouse = f.warehouse, .employee = f.employee, .supplier = f.partner, .classes = f.classes};
 }
 } // namespace
 
@@ -41,17 +37,9 @@ const MovementQuerySide& TF_P_RKTH::side() {
                             {"Settlement", QStringLiteral("付款方式")},
                             {"InvoiceNO", QStringLiteral("发票号")},
                             {"bz", QStringLiteral("备注")}},
-        .lineColumns = {{"id", QStringLiteral("单据号")},
-                        {"Date_Time", QStringLiteral("日期")},
-                        {"DW_Name", QStringLiteral("供货商名称")},
-                        {"W_Name", QStringLiteral("仓库名称")},
-                        {"P_ID", QStringLiteral("配件编码")},
-                        {"P_Name", QStringLiteral("配件名称")},
-                        {"P_Unit", QStringLiteral("单位")},
-                        {"Dj", QStringLiteral("进价"), F::None, 2},
-                        {"sl", QStringLiteral("进货数量"), F::Sum},
-                        {"zje", QStringLiteral("总金额"), F::Sum, 2},
-                        {"bz", QStringLiteral("备注")}},
+        .partnerTitle = QStringLiteral("供货商名称"),
+        .priceTitle = QStringLiteral("进价"),
+        .quantityTitle = QStringLiteral("进货数量"),
         .summaryColumns = {{"P_ID", QStringLiteral("配件编码")},
                            {"P_Name", QStringLiteral("配件名称")},
                            {"P_Unit", QStringLiteral("单位")},
@@ -70,18 +58,15 @@ const MovementQuerySide& TF_P_RKTH::side() {
                             {"Dj", QStringLiteral("进价"), F::None, 2},
                             {"sl", QStringLiteral("进货数量"), F::Sum},
                             {"zje", QStringLiteral("总金额"), F::Sum, 2}},
-        .classColumns = {{"splx", QStringLiteral("适用车型")},
-                         {"jhsl", QStringLiteral("进货数量"), F::Sum},
-                         {"jhje", QStringLiteral("进货总额"), F::Sum, 2},
-                         {"thsl", QStringLiteral("退货数量"), F::Sum},
-                         {"thje", QStringLiteral("退货总额"), F::Sum, 2},
-                         {"zsl", QStringLiteral("数量合计"), F::Sum},
-                         {"zje", QStringLiteral("金额合计"), F::Sum, 2}},
-        .documents = purchase(&PurchaseQuery::documents),
+        .classTitle = QStringLiteral("适用车型"),
+        .classQuantity = QStringLiteral("jhsl"),
+        .classAmount = QStringLiteral("jhje"),
+        .classAmountTitle = QStringLiteral("进货总额"),
+        .documents = movementStatement(&purchases, &PurchaseQuery::documents),
         .documentLines = &PurchaseQuery::documentLines,
-        .summary = purchase(&PurchaseQuery::summary),
-        .movements = purchase(&PurchaseQuery::movements),
-        .classes = purchase(&PurchaseQuery::classes),
+        .summary = movementStatement(&purchases, &PurchaseQuery::summary),
+        .movements = movementStatement(&purchases, &PurchaseQuery::movements),
+        .classes = movementStatement(&purchases, &PurchaseQuery::classes),
         .headerDocument = &PurchaseQuery::headerDocument,
         .lineDocument = &PurchaseQuery::lineDocument,
     };

@@ -19,6 +19,55 @@
 #include <QVBoxLayout>
 
 namespace {
+using F = QueryColumn::Footer;
+
+QList<QueryColumn> totalsColumns(const PartnerAccountsSide& s) {
+    return {{s.idField, s.partner + QStringLiteral("编号")},
+            {s.nameField, s.partner + QStringLiteral("名称")},
+            {s.dueField, s.dueTitle, F::Sum, 2},
+            {s.paidField, s.paidTitle, F::Sum, 2},
+            {"YH", QStringLiteral("优惠金额"), F::Sum, 2},
+            {"qk", QStringLiteral("欠款金额"), F::Sum, 2}};
+}
+
+// The documents of view 2 and of the panel of view 1.
+QList<QueryColumn> headerColumns(const PartnerAccountsSide& s) {
+    QList<QueryColumn> columns{{"id", QStringLiteral("单据号")},
+                               {"Date_Time", QStringLiteral("日期")},
+                               {"sm", QStringLiteral("单据说明")},
+                               {"Personnel_Name", QStringLiteral("经办人")},
+                               {s.dueField + QStringLiteral("_je"), s.dueTitle, F::Sum, 2},
+                               {s.paidField + QStringLiteral("_je"), s.paidTitle, F::Sum, 2},
+                               {"YH_je", QStringLiteral("优惠金额"), F::Sum, 2},
+                               {"qk", QStringLiteral("欠款金额"), F::Sum, 2}};
+    if (s.repayDate) columns.append({"HK_Date_Time", QStringLiteral("还款日期")});
+    columns.append({"bz", QStringLiteral("备注")});
+    return columns;
+}
+
+QList<QueryColumn> moneyColumns(const PartnerAccountsSide& s) {
+    return {{"id", QStringLiteral("单据号")},
+            {"Date_Time", QStringLiteral("日期")},
+            {s.nameField, s.partner + QStringLiteral("名称")},
+            {"Personnel_Name", QStringLiteral("经办人")},
+            {s.paidField, QStringLiteral("付款金额"), F::Sum, 2},
+            {"YH", QStringLiteral("优惠金额"), F::Sum, 2},
+            {"Settlement", QStringLiteral("付款方式")}};
+}
+
+QList<QueryColumn> reconcileColumns(const PartnerAccountsSide& s) {
+    return {{"id", QStringLiteral("单据号")},
+            {"Date_Time", QStringLiteral("日期")},
+            {"DW_Name", s.partner + QStringLiteral("名称")},
+            {"Ztsm", QStringLiteral("单据类型")},
+            {"P_ID", QStringLiteral("配件编码")},
+            {"P_Name", QStringLiteral("配件名称")},
+            {"Dj", s.reconcilePrice, F::None, 2},
+            {"sl", s.quantity, F::Sum},
+            {"zje", QStringLiteral("总金额"), F::Sum, 2},
+            {"Compare_ZW", QStringLiteral("对账标记")}};
+}
+
 QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -61,9 +110,9 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     connect(SpeedButton2, &QToolButton::clicked, this, &TF_PartnerAccounts::SpeedButton2Click);
 
     // View 1: per partner, and the current partner's documents.
-    PartnerTotals = makeList("DBGridEh1", side.totalsColumns, side.totalsTitle);
-    PartnerDocs = makeList("DBGridEh5", side.headerColumns, side.partnerDocsTitle);
-    PartnerDocsHeader = new QLabel(side.partnerDocsLabel, this);
+    PartnerTotals = makeList("DBGridEh1", totalsColumns(side), side.totalsTitle);
+    PartnerDocs = makeList("DBGridEh5", headerColumns(side), side.partner + QStringLiteral("帐务明细"));
+    PartnerDocsHeader = new QLabel(partnerDocsLabel(), this);
     CheckBox1 = checkBox("CheckBox1", QStringLiteral("显示所有账务"), this);
     auto* checkRow = new QHBoxLayout;
     checkRow->addWidget(CheckBox1);
@@ -94,8 +143,9 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     addRowAction(PartnerTotals, QStringLiteral("查看") + side.moneyTitle, [partnerView] { partnerView(MoneyView); });
 
     // View 2: every document, and the lines of the current one.
-    Ledger = makeList("DBGridEh2", side.headerColumns, side.ledgerPrintTitle);
-    LedgerLines = makeList("DBGridEh6", side.lineColumns, QStringLiteral("该单据配件明细"));
+    Ledger = makeList("DBGridEh2", headerColumns(side), side.ledgerPrintTitle);
+    LedgerLines = makeList("DBGridEh6", partLineColumns(side.partner + QStringLiteral("名称"), side.linePrice, side.quantity),
+                           QStringLiteral("该单据配件明细"));
     LedgerLinesHeader = new QLabel(QStringLiteral("该单据配件明细    单据号码："), this);
     QWidget* ledgerPage = splitPage(Ledger, LedgerLinesHeader, LedgerLines);
     if (side.openFilters) {
@@ -126,11 +176,11 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     }
     kinds->setMenu(kindMenu);
 
-    MoneyDocs = addListView(side.moneyTitle, "DBGridEh4", side.moneyColumns, side.moneyTitle);
+    MoneyDocs = addListView(side.moneyTitle, "DBGridEh4", moneyColumns(side), side.moneyTitle);
     onDoubleClick(MoneyDocs, [this] { openDocument(); });
     addDocumentAction(MoneyDocs);
 
-    Reconcile = addListView(side.reconcileTitle, "DBGridEh3", side.reconcileColumns, side.reconcilePrintTitle);
+    Reconcile = addListView(side.reconcileTitle, "DBGridEh3", reconcileColumns(side), side.reconcilePrintTitle);
     Reconcile->model()->setCheckFields({QStringLiteral("Compare_ZW")});
     Reconcile->grid()->setAlternatingRowColors(false);
     connect(Reconcile->grid(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -182,13 +232,17 @@ void TF_PartnerAccounts::showAccountsOf(const QString& partnerName) {
         CheckBox1->setChecked(true); // runs the query
 }
 
+QString TF_PartnerAccounts::partnerDocsLabel() const {
+    return side_.partner + QStringLiteral("帐务明细    ") + side_.partner + QStringLiteral("名称：");
+}
+
 void TF_PartnerAccounts::showPartnerDocuments() {
     if (PartnerTotals->rowCount() == 0) {
-        PartnerDocsHeader->setText(side_.partnerDocsLabel);
+        PartnerDocsHeader->setText(partnerDocsLabel());
         PartnerDocs->model()->clear();
         return;
     }
-    PartnerDocsHeader->setText(side_.partnerDocsLabel + PartnerTotals->currentValue(side_.nameField).toString());
+    PartnerDocsHeader->setText(partnerDocsLabel() + PartnerTotals->currentValue(side_.nameField).toString());
     PartnerDocs->run(side_.partnerDocuments(filters(), PartnerTotals->currentValue(side_.idField).toString()));
 }
 
@@ -251,17 +305,11 @@ bool TF_PartnerAccounts::eventFilter(QObject* watched, QEvent* event) {
 std::optional<QueryFrame::DocumentRef> TF_PartnerAccounts::currentDocument() const {
     switch (activeView()) {
     case LedgerView:
-        if (Ledger->rowCount() == 0) return std::nullopt;
-        return side_.headerDocument(Ledger->currentValue(QStringLiteral("Dj_zt")).toInt(),
-                                    Ledger->currentValue(QStringLiteral("id")).toString());
+        return rowDocument(Ledger, QStringLiteral("Dj_zt"), side_.headerDocument);
     case MoneyView:
-        if (MoneyDocs->rowCount() == 0) return std::nullopt;
-        return side_.headerDocument(MoneyDocs->currentValue(QStringLiteral("dj_zt")).toInt(),
-                                    MoneyDocs->currentValue(QStringLiteral("id")).toString());
+        return rowDocument(MoneyDocs, QStringLiteral("dj_zt"), side_.headerDocument);
     case ReconcileView:
-        if (Reconcile->rowCount() == 0) return std::nullopt;
-        return side_.lineDocument(Reconcile->currentValue(QStringLiteral("Zt")).toInt(),
-                                  Reconcile->currentValue(QStringLiteral("id")).toString());
+        return rowDocument(Reconcile, QStringLiteral("Zt"), side_.lineDocument);
     default:
         return std::nullopt;
     }

@@ -42,39 +42,55 @@ struct PartnerAccountsSide {
     // on view 1, "显示所有欠款单据" on view 2).
     QString allAccountsNote;
     bool openFilters = false;
-    // The partner's code and name fields in views 1 and 3.
+    // The partner's word ("供货商"/"客户": "供货商名称", "供货商帐务明细"),
+    // its code and name fields in views 1 and 3, and the words of the
+    // columns: the due and paid fields of the totals (with "_je" of the
+    // documents) and their titles, the price titles of the lines of view 2
+    // and of view 4, their quantity's title, and whether the documents show
+    // "还款日期".
+    QString partner;
     QString idField;
     QString nameField;
-    // Views: titles, print titles, the document header columns (view 2 and
-    // the panel of view 1) and the columns of the other lists.
+    QString dueField;
+    QString paidField;
+    QString dueTitle;
+    QString paidTitle;
+    QString linePrice;
+    QString reconcilePrice;
+    QString quantity;
+    bool repayDate = false;
+    // The views' titles and print titles; view 3 prints under its title.
     QString totalsTitle;
-    QString partnerDocsTitle; // the panel of view 1
-    QString partnerDocsLabel; // its header before the partner's name
     QString ledgerTitle;
     QString ledgerPrintTitle;
-    QString moneyTitle; // view 3, also its print title
+    QString moneyTitle;
     QString reconcileTitle;
     QString reconcilePrintTitle;
     QString ledgerAction; // view 1's entry for view 2 (view 3's is "查看" + moneyTitle)
-    QList<QueryColumn> totalsColumns;
-    QList<QueryColumn> headerColumns;
-    QList<QueryColumn> lineColumns;
-    QList<QueryColumn> moneyColumns;
-    QList<QueryColumn> reconcileColumns;
     // "单据过滤" of view 2: each entry's caption and document kind.
     QList<std::pair<QString, int>> kinds;
     bool linesOpenDocument = false; // a double-click on the panel of view 2 opens its document
-    // The statements.
-    std::function<Statement(const PartnerAccountsFilters&)> totals;
+    // The statements, the tick, and the documents of views 2 and 3 (by
+    // their kind) and of view 4 (by the line's kind).
+    using Query = std::function<Statement(const PartnerAccountsFilters&)>;
+    Query totals;
     std::function<Statement(const PartnerAccountsFilters&, const QString& partnerId)> partnerDocuments;
     std::function<Statement(const PartnerAccountsFilters&, std::optional<int> kind)> ledger;
     std::function<Statement(const QString& id, int kind)> ledgerLines;
-    std::function<Statement(const PartnerAccountsFilters&)> money;
-    std::function<Statement(const PartnerAccountsFilters&)> reconciliation;
+    Query money;
+    Query reconciliation;
     std::function<bool(const QSqlDatabase&, qint64 autoId, bool ticked)> setReconciled;
-    std::function<std::optional<QueryFrame::DocumentRef>(int kind, const QString& id)> headerDocument;
-    std::function<std::optional<QueryFrame::DocumentRef>(int zt, const QString& id)> lineDocument;
+    QueryFrame::DocumentLookup headerDocument;
+    QueryFrame::DocumentLookup lineDocument;
 };
+
+// A statement of one side's own filters `Filters` as the form's filters
+// give them (`convert`), with any further arguments.
+template <class Filters, class... Args>
+auto partnerStatement(Filters (*convert)(const PartnerAccountsFilters&),
+                      Statement (*make)(const Filters&, Args...)) {
+    return [convert, make](const PartnerAccountsFilters& f, Args... args) { return make(convert(f), args...); };
+}
 
 // The partner accounts of one side: what each partner owes or is owed with
 // the partner's documents, every document of the side with its lines, the
@@ -132,6 +148,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The header of the panel of view 1, before the partner's name.
+    QString partnerDocsLabel() const;
     void showPartnerDocuments();
     void showLedgerLines();
     void runLedger(std::optional<int> kind);

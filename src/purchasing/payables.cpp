@@ -91,17 +91,10 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    switch (djZt) {
-    case pdkPurchase:
-        return QueryFrame::DocumentRef{StoredDocument::RK, id};
-    case pdkPurchaseReturn:
-        return QueryFrame::DocumentRef{StoredDocument::TH, id};
-    case pdkPayment:
-        return QueryFrame::DocumentRef{StoredDocument::FKD, id};
-    default:
-        return std::nullopt;
-    }
+    return QueryFrame::documentOf(djZt, id,
+                                  {{pdkPurchase, StoredDocument::RK},
+                                   {pdkPurchaseReturn, StoredDocument::TH},
+                                   {pdkPayment, StoredDocument::FKD}});
 }
 
 } // namespace Payables

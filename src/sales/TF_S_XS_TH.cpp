@@ -8,13 +8,9 @@
 namespace {
 using F = QueryColumn::Footer;
 
-// The statement `make` over the form's filters.
-auto sales(Statement (*make)(const SalesQuery::Filters&)) {
-    return [make](const MovementQueryFilters& f) {
-        return make({.first = f.first, .last = f.last, .search = f.search, .kind = SalesQuery::DocKind(f.kind),
-                     .warehouse = f.warehouse, .employee = f.employee, .customer = f.partner,
-                     .classes = f.classes});
-    };
+SalesQuery::Filters sales(const MovementQueryFilters& f) {
+    return {.first = f.first, .last = f.last, .search = f.search, .kind = SalesQuery::DocKind(f.kind),
+            .warehouse = f.warehouse, .employee = f.employee, .customer = f.partner, .classes = f.classes};
 }
 } // namespace
 
@@ -50,17 +46,9 @@ const MovementQuerySide& TF_S_XS_TH::side() {
                             {"Settlement", QStringLiteral("付款方式")},
                             {"InvoiceNO", QStringLiteral("发票号")},
                             {"bz", QStringLiteral("备注")}},
-        .lineColumns = {{"id", QStringLiteral("单据号")},
-                        {"Date_Time", QStringLiteral("日期")},
-                        {"DW_Name", QStringLiteral("客户名称")},
-                        {"W_Name", QStringLiteral("仓库名称")},
-                        {"P_ID", QStringLiteral("配件编码")},
-                        {"P_Name", QStringLiteral("配件名称")},
-                        {"P_Unit", QStringLiteral("单位")},
-                        {"Dj", QStringLiteral("单价"), F::None, 2},
-                        {"sl", QStringLiteral("销售数量"), F::Sum},
-                        {"zje", QStringLiteral("总金额"), F::Sum, 2},
-                        {"bz", QStringLiteral("备注")}},
+        .partnerTitle = QStringLiteral("客户名称"),
+        .priceTitle = QStringLiteral("单价"),
+        .quantityTitle = QStringLiteral("销售数量"),
         .summaryColumns = {{"P_ID", QStringLiteral("配件编码")},
                            {"P_Name", QStringLiteral("配件名称")},
                            {"P_Unit", QStringLiteral("单位")},
@@ -82,20 +70,17 @@ const MovementQuerySide& TF_S_XS_TH::side() {
                             {"Sl", QStringLiteral("销售数量"), F::Sum},
                             {"zje", QStringLiteral("总金额"), F::Sum, 2},
                             {"lr", QStringLiteral("利润"), F::Sum, 2}},
-        .classColumns = {{"splx", QStringLiteral("商品类型")},
-                         {"xssl", QStringLiteral("销售数量"), F::Sum},
-                         {"xsje", QStringLiteral("销售总额"), F::Sum, 2},
-                         {"thsl", QStringLiteral("退货数量"), F::Sum},
-                         {"thje", QStringLiteral("退货总额"), F::Sum, 2},
-                         {"zsl", QStringLiteral("数量合计"), F::Sum},
-                         {"zje", QStringLiteral("金额合计"), F::Sum, 2}},
+        .classTitle = QStringLiteral("商品类型"),
+        .classQuantity = QStringLiteral("xssl"),
+        .classAmount = QStringLiteral("xsje"),
+        .classAmountTitle = QStringLiteral("销售总额"),
         .classesOnLinesOnly = true,
         .classesFindPart = true,
-        .documents = sales(&SalesQuery::documents),
+        .documents = movementStatement(&sales, &SalesQuery::documents),
         .documentLines = &SalesQuery::documentLines,
-        .summary = sales(&SalesQuery::summary),
-        .movements = sales(&SalesQuery::movements),
-        .classes = sales(&SalesQuery::classes),
+        .summary = movementStatement(&sales, &SalesQuery::summary),
+        .movements = movementStatement(&sales, &SalesQuery::movements),
+        .classes = movementStatement(&sales, &SalesQuery::classes),
         .headerDocument = &SalesQuery::headerDocument,
         .lineDocument = &SalesQuery::lineDocument,
     };
