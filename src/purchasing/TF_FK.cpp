@@ -4,7 +4,10 @@
 
 namespace {
 Payables::Filters payables(const PartnerAccountsFilters& f) {
-    return {.first = f.first, .last = f.last, .employee = f.employee, .supplier = f.partner,
+    return {.first = f.first,
+            .last = f.last,
+            .employee = f.employee,
+            .supplier = f.partner,
             .allAccounts = f.allAccounts};
 }
 } // namespace
@@ -16,10 +19,10 @@ const PartnerAccountsSide& TF_FK::side() {
         .caption = QStringLiteral("付款账务"),
         .startRight = prAddPayment,
         .startCaption = QStringLiteral("付款"),
-        .procedureCaption = QStringLiteral("付款过程"),
-        .partnerBox = [](TF_QueryFrame& form) {
-            return form.addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
-        },
+        .partnerBox =
+            [](TF_QueryFrame& form) {
+                return form.addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
+            },
         .allAccountsNote = QStringLiteral("显示所有账务是统计出供货商所有的应付、实付、优惠、欠款金额，"
                                           "与查询条件中的日期、经办人无关。"),
         .partner = QStringLiteral("供货商"),
@@ -27,8 +30,6 @@ const PartnerAccountsSide& TF_FK::side() {
         .nameField = QStringLiteral("Provide_Name"),
         .dueField = QStringLiteral("YF"),
         .paidField = QStringLiteral("SF"),
-        .dueTitle = QStringLiteral("应付金额"),
-        .paidTitle = QStringLiteral("实付金额"),
         .linePrice = QStringLiteral("进价"),
         .reconcilePrice = QStringLiteral("进价"),
         .quantity = QStringLiteral("进货数量"),
@@ -39,7 +40,9 @@ const PartnerAccountsSide& TF_FK::side() {
         .reconcileTitle = QStringLiteral("应付款对账"),
         .reconcilePrintTitle = QStringLiteral("应付款对账表"),
         .ledgerAction = QStringLiteral("查看应收账明细"),
-        .kinds = {{QStringLiteral("进货单"), 1}, {QStringLiteral("退货单"), 2}, {QStringLiteral("付款单"), 3}},
+        .kinds = {{QStringLiteral("进货单"), 1},
+                  {QStringLiteral("退货单"), 2},
+                  {QStringLiteral("付款单"), 3}},
         .totals = partnerStatement(&payables, &Payables::supplierTotals),
         .partnerDocuments = partnerStatement(&payables, &Payables::supplierDocuments),
         .ledger = partnerStatement(&payables, &Payables::ledger),
@@ -54,4 +57,5 @@ const PartnerAccountsSide& TF_FK::side() {
 }
 
 TF_FK::TF_FK(TDM& dm, Messages& messages, QWidget* parent)
-    : TF_PartnerAccounts(dm, messages, side(), nullptr, parent), Totals(PartnerTotals), SupplierDocs(PartnerDocs) {}
+    : TF_PartnerAccounts(dm, messages, side(), nullptr, parent), Totals(PartnerTotals),
+      SupplierDocs(PartnerDocs) {}

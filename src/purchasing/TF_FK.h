@@ -16,7 +16,9 @@ public:
     static const PartnerAccountsSide& side();
 
     // "付款" shows only once a payment form is offered here.
-    void setPaymentStarter(std::function<bool(const QString& supplierId)> start) { setStarter(std::move(start)); }
+    void setPaymentStarter(std::function<bool(const QString& supplierId)> start) {
+        setStarter(std::move(start));
+    }
 
     // The lists under the supplier side's names.
     SqlList* Totals = nullptr;       // view 1

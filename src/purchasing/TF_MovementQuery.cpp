@@ -20,8 +20,8 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), side.kindChoices);
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), classTree(TreeTable::Part_Class, trees),
-                                 QStringLiteral("所有车型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     AdvEditBtn2 = side.partnerBox(*this);
     connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
 

@@ -4,8 +4,14 @@ namespace {
 using F = QueryColumn::Footer;
 
 PurchaseQuery::Filters purchases(const MovementQueryFilters& f) {
-    return {.first = f.first, .last = f.last, .search = f.search, .kind = PurchaseQuery::DocKind(f.kind),
-            .warehouse = f.warehouse, .employee = f.employee, .supplier = f.partner, .classes = f.classes};
+    return {.first = f.first,
+            .last = f.last,
+            .search = f.search,
+            .kind = PurchaseQuery::DocKind(f.kind),
+            .warehouse = f.warehouse,
+            .employee = f.employee,
+            .supplier = f.partner,
+            .classes = f.classes};
 }
 } // namespace
 
@@ -14,9 +20,10 @@ const MovementQuerySide& TF_P_RKTH::side() {
         .formName = QStringLiteral("F_P_RKTH"),
         .caption = QStringLiteral("进退货查询"),
         .kindChoices = PurchaseQuery::docKindChoices(),
-        .partnerBox = [](TF_QueryFrame& form) {
-            return form.addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
-        },
+        .partnerBox =
+            [](TF_QueryFrame& form) {
+                return form.addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
+            },
         .documentsTitle = QStringLiteral("进退货单查询"),
         .documentsPrintTitle = QStringLiteral("进退货单据表"),
         .summaryTitle = QStringLiteral("进退货汇总查询"),

@@ -24,22 +24,23 @@ using F = QueryColumn::Footer;
 QList<QueryColumn> totalsColumns(const PartnerAccountsSide& s) {
     return {{s.idField, s.partner + QStringLiteral("编号")},
             {s.nameField, s.partner + QStringLiteral("名称")},
-            {s.dueField, s.dueTitle, F::Sum, 2},
-            {s.paidField, s.paidTitle, F::Sum, 2},
+            {s.dueField, PartnerSettlement::config(s.side).dueTitle, F::Sum, 2},
+            {s.paidField, PartnerSettlement::config(s.side).paidTitle, F::Sum, 2},
             {"YH", QStringLiteral("优惠金额"), F::Sum, 2},
             {"qk", QStringLiteral("欠款金额"), F::Sum, 2}};
 }
 
 // The documents of view 2 and of the panel of view 1.
 QList<QueryColumn> headerColumns(const PartnerAccountsSide& s) {
-    QList<QueryColumn> columns{{"id", QStringLiteral("单据号")},
-                               {"Date_Time", QStringLiteral("日期")},
-                               {"sm", QStringLiteral("单据说明")},
-                               {"Personnel_Name", QStringLiteral("经办人")},
-                               {s.dueField + QStringLiteral("_je"), s.dueTitle, F::Sum, 2},
-                               {s.paidField + QStringLiteral("_je"), s.paidTitle, F::Sum, 2},
-                               {"YH_je", QStringLiteral("优惠金额"), F::Sum, 2},
-                               {"qk", QStringLiteral("欠款金额"), F::Sum, 2}};
+    QList<QueryColumn> columns{
+        {"id", QStringLiteral("单据号")},
+        {"Date_Time", QStringLiteral("日期")},
+        {"sm", QStringLiteral("单据说明")},
+        {"Personnel_Name", QStringLiteral("经办人")},
+        {s.dueField + QStringLiteral("_je"), PartnerSettlement::config(s.side).dueTitle, F::Sum, 2},
+        {s.paidField + QStringLiteral("_je"), PartnerSettlement::config(s.side).paidTitle, F::Sum, 2},
+        {"YH_je", QStringLiteral("优惠金额"), F::Sum, 2},
+        {"qk", QStringLiteral("欠款金额"), F::Sum, 2}};
     if (s.repayDate) columns.append({"HK_Date_Time", QStringLiteral("还款日期")});
     columns.append({"bz", QStringLiteral("备注")});
     return columns;
@@ -91,7 +92,8 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     const QStringList employees = employeeChoices();
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
     if (!side.typeCaption.isEmpty())
-        AdvEditBtn1 = addClassFilter("AdvEditBtn1", side.typeCaption, classTree(side.typeTree, trees), side.allTypes);
+        AdvEditBtn1 = addClassFilter("AdvEditBtn1", side.typeCaption,
+                                     classTree(TreeTable::Customer_Type, trees), side.allTypes);
     AdvEditBtn2 = side.partnerBox(*this);
     // Enter in "经办人：" or the type moves on to the partner, as does a chosen type.
     AdvComboBox4->installEventFilter(this);
@@ -128,7 +130,8 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
         checkRow->addStretch(1);
         connect(CheckBox2, &QCheckBox::toggled, this, [this] { query(); });
     }
-    addView(side.totalsTitle, pageUnder(checkRow, splitPage(PartnerTotals, PartnerDocsHeader, PartnerDocs), this),
+    addView(side.totalsTitle,
+            pageUnder(checkRow, splitPage(PartnerTotals, PartnerDocsHeader, PartnerDocs), this),
             PartnerTotals, side.totalsTitle);
     followCurrentRow(PartnerTotals, [this] { showPartnerDocuments(); });
     auto partnerView = [this](View view) {
@@ -140,12 +143,14 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     onDoubleClick(PartnerTotals, [partnerView] { partnerView(LedgerView); });
     addDocumentAction(PartnerTotals)->setEnabled(false); // a partner's totals are no document
     addRowAction(PartnerTotals, side.ledgerAction, [partnerView] { partnerView(LedgerView); });
-    addRowAction(PartnerTotals, QStringLiteral("查看") + side.moneyTitle, [partnerView] { partnerView(MoneyView); });
+    addRowAction(PartnerTotals, QStringLiteral("查看") + side.moneyTitle,
+                 [partnerView] { partnerView(MoneyView); });
 
     // View 2: every document, and the lines of the current one.
     Ledger = makeList("DBGridEh2", headerColumns(side), side.ledgerPrintTitle);
-    LedgerLines = makeList("DBGridEh6", partLineColumns(side.partner + QStringLiteral("名称"), side.linePrice, side.quantity),
-                           QStringLiteral("该单据配件明细"));
+    LedgerLines = makeList(
+        "DBGridEh6", partLineColumns(side.partner + QStringLiteral("名称"), side.linePrice, side.quantity),
+        QStringLiteral("该单据配件明细"));
     LedgerLinesHeader = new QLabel(QStringLiteral("该单据配件明细    单据号码："), this);
     QWidget* ledgerPage = splitPage(Ledger, LedgerLinesHeader, LedgerLines);
     if (side.openFilters) {
@@ -160,7 +165,7 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     onDoubleClick(Ledger, [this] { openDocument(); });
     if (side.linesOpenDocument) onDoubleClick(LedgerLines, [this] { openDocument(); });
     addDocumentAction(Ledger);
-    addRowAction(Ledger, side.procedureCaption, [this] { showProcedure(); });
+    addRowAction(Ledger, side.startCaption + QStringLiteral("过程"), [this] { showProcedure(); });
     // "单据过滤": view 2 again with the same filters and one kind of document.
     QAction* kinds = addRowAction(Ledger, QStringLiteral("单据过滤"), [] {});
     auto* kindMenu = new QMenu(this);
@@ -180,7 +185,8 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
     onDoubleClick(MoneyDocs, [this] { openDocument(); });
     addDocumentAction(MoneyDocs);
 
-    Reconcile = addListView(side.reconcileTitle, "DBGridEh3", reconcileColumns(side), side.reconcilePrintTitle);
+    Reconcile =
+        addListView(side.reconcileTitle, "DBGridEh3", reconcileColumns(side), side.reconcilePrintTitle);
     Reconcile->model()->setCheckFields({QStringLiteral("Compare_ZW")});
     Reconcile->grid()->setAlternatingRowColors(false);
     connect(Reconcile->grid(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -243,7 +249,8 @@ void TF_PartnerAccounts::showPartnerDocuments() {
         return;
     }
     PartnerDocsHeader->setText(partnerDocsLabel() + PartnerTotals->currentValue(side_.nameField).toString());
-    PartnerDocs->run(side_.partnerDocuments(filters(), PartnerTotals->currentValue(side_.idField).toString()));
+    PartnerDocs->run(
+        side_.partnerDocuments(filters(), PartnerTotals->currentValue(side_.idField).toString()));
 }
 
 void TF_PartnerAccounts::showLedgerLines() {
@@ -275,7 +282,8 @@ void TF_PartnerAccounts::SpeedButton2Click() {
 
 void TF_PartnerAccounts::showProcedure() {
     if (Ledger->rowCount() == 0) return;
-    TF_FK_Procedure::open(dm_, messages_, Ledger->currentValue(QStringLiteral("id")).toString(), side_.side, this);
+    TF_FK_Procedure::open(dm_, messages_, Ledger->currentValue(QStringLiteral("id")).toString(), side_.side,
+                          this);
 }
 
 void TF_PartnerAccounts::toggleReconciled() {

@@ -14,11 +14,11 @@ struct CategoryTrees;
 // The filter bar of the partner accounts, as each side's statements take it.
 struct PartnerAccountsFilters {
     QDate first;
-    QDate last;                // included
-    QString employee;          // exact name; empty: all
-    QString partner;           // exact name; empty: all
-    QStringList partnerTypes;  // type codes of the chosen node and its descendants; empty: all
-    bool allAccounts = false;  // "显示所有账务"
+    QDate last;                    // included
+    QString employee;              // exact name; empty: all
+    QString partner;               // exact name; empty: all
+    QStringList partnerTypes;      // type codes of the chosen node and its descendants; empty: all
+    bool allAccounts = false;      // "显示所有账务"
     bool allOpenAccounts = false;  // "显示所有欠款账务"
     bool allOpenDocuments = false; // "显示所有欠款单据"
 };
@@ -29,14 +29,12 @@ struct PartnerAccountsSide {
     PartnerSettlement::Side side; // the payment form and the settlement history it opens
     QString formName;             // also the section of the grid layouts
     QString caption;
-    RightId startRight;           // the right "付款"/"收款" needs
-    QString startCaption;         // "付款" / "收款"
-    QString procedureCaption;     // "付款过程" / "收款过程"
-    // The filter bar: the partner field, and the partner-type tree before it
+    RightId startRight;   // the right "付款"/"收款" needs
+    QString startCaption; // "付款" / "收款", and with "过程" the settlement history
+    // The filter bar: the partner field, and the customer-type tree before it
     // (typeCaption empty: none).
     std::function<QueryPartnerBox*(TF_QueryFrame&)> partnerBox;
     QString typeCaption;
-    TreeTable typeTree = TreeTable::Customer_Type;
     QString allTypes;
     // Beside "显示所有账务": a note, or the open-amount boxes ("显示所有欠款账务"
     // on view 1, "显示所有欠款单据" on view 2).
@@ -45,16 +43,14 @@ struct PartnerAccountsSide {
     // The partner's word ("供货商"/"客户": "供货商名称", "供货商帐务明细"),
     // its code and name fields in views 1 and 3, and the words of the
     // columns: the due and paid fields of the totals (with "_je" of the
-    // documents) and their titles, the price titles of the lines of view 2
-    // and of view 4, their quantity's title, and whether the documents show
-    // "还款日期".
+    // documents; titled as in the payment form), the price titles of the
+    // lines of view 2 and of view 4, their quantity's title, and whether the
+    // documents show "还款日期".
     QString partner;
     QString idField;
     QString nameField;
     QString dueField;
     QString paidField;
-    QString dueTitle;
-    QString paidTitle;
     QString linePrice;
     QString reconcilePrice;
     QString quantity;
@@ -89,7 +85,8 @@ struct PartnerAccountsSide {
 template <class Filters, class... Args>
 auto partnerStatement(Filters (*convert)(const PartnerAccountsFilters&),
                       Statement (*make)(const Filters&, Args...)) {
-    return [convert, make](const PartnerAccountsFilters& f, Args... args) { return make(convert(f), args...); };
+    return
+        [convert, make](const PartnerAccountsFilters& f, Args... args) { return make(convert(f), args...); };
 }
 
 // The partner accounts of one side: what each partner owes or is owed with
@@ -102,8 +99,8 @@ class TF_PartnerAccounts : public TF_QueryFrame {
 public:
     // `trees` gives the partner-type tree the type filter copies (none: the
     // tree is read from the database).
-    TF_PartnerAccounts(TDM& dm, Messages& messages, const PartnerAccountsSide& side, const CategoryTrees* trees,
-                       QWidget* parent = nullptr);
+    TF_PartnerAccounts(TDM& dm, Messages& messages, const PartnerAccountsSide& side,
+                       const CategoryTrees* trees, QWidget* parent = nullptr);
 
     void runQuery() override;
     std::optional<QueryFrame::DocumentRef> currentDocument() const override;

@@ -4,8 +4,13 @@
 
 namespace {
 Receivables::Filters receivables(const PartnerAccountsFilters& f) {
-    return {.first = f.first, .last = f.last, .employee = f.employee, .customer = f.partner,
-            .customerTypes = f.partnerTypes, .allAccounts = f.allAccounts, .allOpenAccounts = f.allOpenAccounts,
+    return {.first = f.first,
+            .last = f.last,
+            .employee = f.employee,
+            .customer = f.partner,
+            .customerTypes = f.partnerTypes,
+            .allAccounts = f.allAccounts,
+            .allOpenAccounts = f.allOpenAccounts,
             .allOpenDocuments = f.allOpenDocuments};
 }
 } // namespace
@@ -17,17 +22,16 @@ const PartnerAccountsSide& TF_SK::side() {
         .caption = QStringLiteral("收款账务"),
         .startRight = sarAddReceipt,
         .startCaption = QStringLiteral("收款"),
-        .procedureCaption = QStringLiteral("收款过程"),
-        .partnerBox = [](TF_QueryFrame& form) {
-            return form.addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), &Receivables::customerSearch,
-                                      QStringLiteral("C_Name"),
-                                      {{"C_ID", QStringLiteral("编号")},
-                                       {"C_Name", QStringLiteral("名称")},
-                                       {"C_Tel", QStringLiteral("联系电话")},
-                                       {"C_Address", QStringLiteral("联系地址")}});
-        },
+        .partnerBox =
+            [](TF_QueryFrame& form) {
+                return form.addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："),
+                                          &Receivables::customerSearch, QStringLiteral("C_Name"),
+                                          {{"C_ID", QStringLiteral("编号")},
+                                           {"C_Name", QStringLiteral("名称")},
+                                           {"C_Tel", QStringLiteral("联系电话")},
+                                           {"C_Address", QStringLiteral("联系地址")}});
+            },
         .typeCaption = QStringLiteral("客户类型："),
-        .typeTree = TreeTable::Customer_Type,
         .allTypes = QStringLiteral("所有客户"),
         .openFilters = true,
         .partner = QStringLiteral("客户"),
@@ -35,8 +39,6 @@ const PartnerAccountsSide& TF_SK::side() {
         .nameField = QStringLiteral("C_Name"),
         .dueField = QStringLiteral("YS"),
         .paidField = QStringLiteral("SS"),
-        .dueTitle = QStringLiteral("应收金额"),
-        .paidTitle = QStringLiteral("实收金额"),
         .linePrice = QStringLiteral("单价"),
         .reconcilePrice = QStringLiteral("售价"),
         .quantity = QStringLiteral("销售数量"),
@@ -67,7 +69,8 @@ const PartnerAccountsSide& TF_SK::side() {
 }
 
 TF_SK::TF_SK(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
-    : TF_PartnerAccounts(dm, messages, side(), trees, parent), Totals(PartnerTotals), CustomerDocs(PartnerDocs) {
+    : TF_PartnerAccounts(dm, messages, side(), trees, parent), Totals(PartnerTotals),
+      CustomerDocs(PartnerDocs) {
     setReceiptStarter([this](const QString& customerId) {
         return TF_FK_FKD::pay(dm_, messages_, PartnerSettlement::Side::Customer, customerId, this);
     });

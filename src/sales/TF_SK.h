@@ -19,7 +19,9 @@ public:
     static const PartnerAccountsSide& side();
 
     // "收款" takes the receipt in the customer receipt form unless replaced.
-    void setReceiptStarter(std::function<bool(const QString& customerId)> start) { setStarter(std::move(start)); }
+    void setReceiptStarter(std::function<bool(const QString& customerId)> start) {
+        setStarter(std::move(start));
+    }
 
     // The lists under the customer side's names.
     SqlList* Totals = nullptr;       // view 1

@@ -9,8 +9,14 @@ namespace {
 using F = QueryColumn::Footer;
 
 SalesQuery::Filters sales(const MovementQueryFilters& f) {
-    return {.first = f.first, .last = f.last, .search = f.search, .kind = SalesQuery::DocKind(f.kind),
-            .warehouse = f.warehouse, .employee = f.employee, .customer = f.partner, .classes = f.classes};
+    return {.first = f.first,
+            .last = f.last,
+            .search = f.search,
+            .kind = SalesQuery::DocKind(f.kind),
+            .warehouse = f.warehouse,
+            .employee = f.employee,
+            .customer = f.partner,
+            .classes = f.classes};
 }
 } // namespace
 
@@ -19,10 +25,11 @@ const MovementQuerySide& TF_S_XS_TH::side() {
         .formName = QStringLiteral("F_S_XS_TH"),
         .caption = QStringLiteral("销售及退货查询"),
         .kindChoices = SalesQuery::docKindChoices(),
-        .partnerBox = [](TF_QueryFrame& form) {
-            return form.addCustomerBox("AdvEditBtn2", QStringLiteral("客户名称："),
-                                       QStringLiteral("可以输入客户编号、名称、简码查询"));
-        },
+        .partnerBox =
+            [](TF_QueryFrame& form) {
+                return form.addCustomerBox("AdvEditBtn2", QStringLiteral("客户名称："),
+                                           QStringLiteral("可以输入客户编号、名称、简码查询"));
+            },
         .documentsTitle = QStringLiteral("销退货单查询"),
         .documentsPrintTitle = QStringLiteral("销售单据表"),
         .summaryTitle = QStringLiteral("销退货汇总查询"),
@@ -100,7 +107,8 @@ void TF_S_XS_TH::showLines(const Preset& preset) {
         if (!preset.search.isEmpty()) AdvEdit1->setText(preset.search);
         if (!preset.customer.isEmpty()) AdvEditBtn2->edit()->setText(preset.customer);
         if (!preset.employee.isEmpty()) {
-            int index = AdvComboBox4->findText(preset.employee, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            int index =
+                AdvComboBox4->findText(preset.employee, Qt::MatchFixedString | Qt::MatchCaseSensitive);
             if (index <= 0) {
                 AdvComboBox4->addItem(preset.employee);
                 index = AdvComboBox4->count() - 1;

@@ -52,7 +52,7 @@ struct FormCase {
     const char* tabs;
     std::vector<const char*> filterCaptions;
     std::vector<std::pair<const char*, const char*>> grids; // grid, its column titles
-    const char* kinds;                                       // "单据过滤" of view 2 (partner accounts)
+    const char* kinds;                                      // "单据过滤" of view 2 (partner accounts)
 };
 
 } // namespace
@@ -61,7 +61,10 @@ struct FormCase {
 // filters and columns.
 TEST_F(SideFormsTest, EachSideShowsItsOwnCaptionsAndColumns) {
     const FormCase cases[] = {
-        {"payables", [](TDM& dm, Messages& m) { return std::make_unique<TF_FK>(dm, m); }, "F_FK", "付款账务",
+        {"payables",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_FK>(dm, m); },
+         "F_FK",
+         "付款账务",
          "应付款统计 | 应付实付款明细账 | 付款单明细 | 应付款对账",
          {"经办人：", "供货商名称：", "供货商帐务明细    供货商名称：", "该单据配件明细    单据号码："},
          {{"DBGridEh1", "供货商编号 供货商名称 应付金额 实付金额 优惠金额 欠款金额"},
@@ -71,9 +74,13 @@ TEST_F(SideFormsTest, EachSideShowsItsOwnCaptionsAndColumns) {
           {"DBGridEh4", "单据号 日期 供货商名称 经办人 付款金额 优惠金额 付款方式"},
           {"DBGridEh3", "单据号 日期 供货商名称 单据类型 配件编码 配件名称 进价 进货数量 总金额 对账标记"}},
          "所有单据 进货单 退货单 付款单"},
-        {"receivables", [](TDM& dm, Messages& m) { return std::make_unique<TF_SK>(dm, m, nullptr); }, "F_SK",
-         "收款账务", "应收款统计 | 应收实收明细账 | 应收单明细 | 应收款对账",
-         {"经办人：", "客户类型：", "客户名称：", "客户帐务明细    客户名称：", "该单据配件明细    单据号码："},
+        {"receivables",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_SK>(dm, m, nullptr); },
+         "F_SK",
+         "收款账务",
+         "应收款统计 | 应收实收明细账 | 应收单明细 | 应收款对账",
+         {"经办人：", "客户类型：", "客户名称：", "客户帐务明细    客户名称：",
+          "该单据配件明细    单据号码："},
          {{"DBGridEh1", "客户编号 客户名称 应收金额 实收金额 优惠金额 欠款金额"},
           {"DBGridEh5", "单据号 日期 单据说明 经办人 应收金额 实收金额 优惠金额 欠款金额 还款日期 备注"},
           {"DBGridEh2", "单据号 日期 单据说明 经办人 应收金额 实收金额 优惠金额 欠款金额 还款日期 备注"},
@@ -81,24 +88,33 @@ TEST_F(SideFormsTest, EachSideShowsItsOwnCaptionsAndColumns) {
           {"DBGridEh4", "单据号 日期 客户名称 经办人 付款金额 优惠金额 付款方式"},
           {"DBGridEh3", "单据号 日期 客户名称 单据类型 配件编码 配件名称 售价 销售数量 总金额 对账标记"}},
          "所有单据 销售单 退货单 维修单 收款单"},
-        {"purchase query", [](TDM& dm, Messages& m) { return std::make_unique<TF_P_RKTH>(dm, m, nullptr); },
-         "F_P_RKTH", "进退货查询", "进退货单查询 | 进退货汇总查询 | 进退货流水查询 | 配件进货分类查询",
+        {"purchase query",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_P_RKTH>(dm, m, nullptr); },
+         "F_P_RKTH",
+         "进退货查询",
+         "进退货单查询 | 进退货汇总查询 | 进退货流水查询 | 配件进货分类查询",
          {"单据号/配件：", "单据类型：", "仓库名称：", "经办人：", "适用车型：", "供货商名称："},
-         {{"DBGridEh1", "单据号 进货日期 供货商名称 仓库名称 经办人 应付金额 实付金额 优惠金额 欠款金额 付款方式 "
-                        "发票号 备注"},
+         {{"DBGridEh1",
+           "单据号 进货日期 供货商名称 仓库名称 经办人 应付金额 实付金额 优惠金额 欠款金额 付款方式 "
+           "发票号 备注"},
           {"DBGridEh4", "单据号 日期 供货商名称 仓库名称 配件编码 配件名称 单位 进价 进货数量 总金额 备注"},
           {"DBGridEh2", "配件编码 配件名称 单位 规格 适用车型 进货数量 平均进价 总金额"},
           {"DBGridEh3", "单据号 日期 供货商名称 仓库名称 配件编码 配件名称 单位 进价 进货数量 总金额"},
           {"DBGridEh7", "适用车型 进货数量 进货总额 退货数量 退货总额 数量合计 金额合计"}},
          nullptr},
-        {"sales query", [](TDM& dm, Messages& m) { return std::make_unique<TF_S_XS_TH>(dm, m, nullptr); },
-         "F_S_XS_TH", "销售及退货查询", "销退货单查询 | 销退货汇总查询 | 销退货流水查询 | 配件销售分类查询",
+        {"sales query",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_S_XS_TH>(dm, m, nullptr); },
+         "F_S_XS_TH",
+         "销售及退货查询",
+         "销退货单查询 | 销退货汇总查询 | 销退货流水查询 | 配件销售分类查询",
          {"单据号/配件：", "单据类型：", "仓库名称：", "经办人：", "适用车型：", "客户名称："},
-         {{"DBGridEh1", "单据号 销售日期 客户类型 客户编号 客户名称 仓库名称 经办人 应收金额 实收金额 优惠金额 "
-                        "欠款金额 利润 付款方式 发票号 备注"},
+         {{"DBGridEh1",
+           "单据号 销售日期 客户类型 客户编号 客户名称 仓库名称 经办人 应收金额 实收金额 优惠金额 "
+           "欠款金额 利润 付款方式 发票号 备注"},
           {"DBGridEh4", "单据号 日期 客户名称 仓库名称 配件编码 配件名称 单位 单价 销售数量 总金额 备注"},
           {"DBGridEh2", "配件编码 配件名称 单位 规格 适用车型 销售数量 销售成本 销售总额 利润"},
-          {"DBGridEh3", "单据号 日期 客户编号 客户名称 仓库名称 配件编码 配件名称 单位 售价 销售数量 总金额 利润"},
+          {"DBGridEh3",
+           "单据号 日期 客户编号 客户名称 仓库名称 配件编码 配件名称 单位 售价 销售数量 总金额 利润"},
           {"DBGridEh7", "商品类型 销售数量 销售总额 退货数量 退货总额 数量合计 金额合计"}},
          nullptr},
     };
@@ -187,7 +203,8 @@ TEST_F(SideFormsTest, AnEmptyAmountCountsAsNoughtInWhatIsOwed) {
         const char* partnerId;
         const char* owed;
     };
-    const Case cases[] = {{"payables", TF_FK::side(), "00009", "120"}, {"receivables", TF_SK::side(), "00002", "80"}};
+    const Case cases[] = {{"payables", TF_FK::side(), "00009", "120"},
+                          {"receivables", TF_SK::side(), "00002", "80"}};
     PartnerAccountsFilters march;
     march.first = QDate(2024, 3, 1);
     march.last = QDate(2024, 3, 31);
