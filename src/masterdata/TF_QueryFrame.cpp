@@ -429,6 +429,27 @@ QueryPartnerBox* TF_QueryFrame::addSupplierBox(const char* name, const QString& 
                           {"Provide_BZ", QStringLiteral("备注")}});
 }
 
+std::optional<QueryFrame::DocumentRef> TF_QueryFrame::rowDocument(const SqlList* list, const QString& kindField,
+                                                                  const QueryFrame::DocumentLookup& lookup) {
+    if (list->rowCount() == 0) return std::nullopt;
+    return lookup(list->currentValue(kindField).toInt(), list->currentValue(QStringLiteral("id")).toString());
+}
+
+QList<QueryColumn> partLineColumns(const QString& partnerTitle, const QString& priceTitle,
+                                   const QString& quantityTitle) {
+    using F = QueryColumn::Footer;
+    return {{"id", QStringLiteral("单据号")},
+            {"Date_Time", QStringLiteral("日期")},
+            {"DW_Name", partnerTitle},
+            {"W_Name", QStringLiteral("仓库名称")},
+            {"P_ID", QStringLiteral("配件编码")},
+            {"P_Name", QStringLiteral("配件名称")},
+            {"P_Unit", QStringLiteral("单位")},
+            {"Dj", priceTitle, F::None, 2},
+            {"sl", quantityTitle, F::Sum},
+            {"zje", QStringLiteral("总金额"), F::Sum, 2}};
+}
+
 QueryPartnerBox* TF_QueryFrame::addCustomerBox(const char* name, const QString& caption,
                                                const QString& hint) {
     QueryPartnerBox* box =

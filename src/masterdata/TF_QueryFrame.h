@@ -35,6 +35,12 @@ struct QueryColumn {
     int decimals = -1; // fixed decimals shown; -1 as the value comes
 };
 
+// The columns of a document's part lines ("该单据配件明细"): number, date,
+// the partner's name under `partnerTitle`, warehouse, part, unit, price,
+// quantity and amount (both summed).
+QList<QueryColumn> partLineColumns(const QString& partnerTitle, const QString& priceTitle,
+                                   const QString& quantityTitle);
+
 // The panel under a filter field that offers a category tree ("适用车型："
 // and the like): a read-only edit showing the chosen class, the button ">"
 // that shows the tree, and "确定"/"取消" (a double-click on a node confirms).
@@ -227,6 +233,10 @@ public:
     void exportActive(); // "导出": nothing when the active list is empty
     void printActive();  // "打印": the active list's preview under its title
     void openDocument(); // "查看单据": the reprint of currentDocument()
+    // The document of the current row of `list` by its kind field; none for
+    // an empty list.
+    static std::optional<QueryFrame::DocumentRef> rowDocument(const SqlList* list, const QString& kindField,
+                                                             const QueryFrame::DocumentLookup& lookup);
     // Opens a stored document by its number in the print preview.
     std::function<void(const QueryFrame::DocumentRef&)> documentOpener;
 

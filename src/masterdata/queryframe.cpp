@@ -243,4 +243,12 @@ Statement classTotals(const Conditions& c, int firstKind, int secondKind, const 
         QStringLiteral(" group by pc.NoteName collate binary"));
 }
 
+std::optional<DocumentRef> documentOf(int kind, const QString& id,
+                                      std::initializer_list<std::pair<int, StoredDocument>> kinds) {
+    if (id.isEmpty()) return std::nullopt;
+    for (const auto& [k, stored] : kinds)
+        if (k == kind) return DocumentRef{stored, id};
+    return std::nullopt;
+}
+
 } // namespace QueryFrame

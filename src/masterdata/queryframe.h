@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The logic of the query and analysis screens, without widgets: the date
@@ -156,6 +160,13 @@ struct DocumentRef {
     StoredDocument kind;
     QString id;
 };
+// The document of a row of the given kind: the stored document `kinds`
+// pairs with the kind, under the row's number; none for any other kind or
+// an empty number.
+std::optional<DocumentRef> documentOf(int kind, const QString& id,
+                                      std::initializer_list<std::pair<int, StoredDocument>> kinds);
+// Such a lookup of one side's documents, by kind and number.
+using DocumentLookup = std::function<std::optional<DocumentRef>(int kind, const QString& id)>;
 
 // ---- Customer search box ----
 

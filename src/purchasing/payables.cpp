@@ -12,7 +12,8 @@ namespace Payables {
 namespace {
 const QString kHeaderFields =
     QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,sm,YF_je,SF_je,YH_je,%1"
-                   "YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,dj_zt as Dj_zt from PJ_RK");
+                   "ifnull(YF_je,0)-ifnull(SF_je,0)-ifnull(YH_je,0) as qk,Personnel_Name,Settlement,bz,"
+                   "dj_zt as Dj_zt from PJ_RK");
 } // namespace
 
 Statement supplierTotals(const Filters& f) {
@@ -24,7 +25,8 @@ Statement supplierTotals(const Filters& f) {
         c.equals(QStringLiteral("Personnel_Name"), f.employee);
     }
     return c.statement(QStringLiteral("select Provide_id,Provide_Name,sum(YF_je) as YF,sum(SF_je) as SF,"
-                                      "sum(YH_je) as YH,sum(YF_je)-sum(SF_je)-sum(YH_je) as qk from PJ_RK"),
+                                      "sum(YH_je) as YH,ifnull(sum(YF_je),0)-ifnull(sum(SF_je),0)-"
+                                      "ifnull(sum(YH_je),0) as qk from PJ_RK"),
                        QStringLiteral(" group by Provide_id,Provide_Name"));
 }
 
@@ -89,17 +91,10 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    switch (djZt) {
-    case pdkPurchase:
-        return QueryFrame::DocumentRef{StoredDocument::RK, id};
-    case pdkPurchaseReturn:
-        return QueryFrame::DocumentRef{StoredDocument::TH, id};
-    case pdkPayment:
-        return QueryFrame::DocumentRef{StoredDocument::FKD, id};
-    default:
-        return std::nullopt;
-    }
+    return QueryFrame::documentOf(djZt, id,
+                                  {{pdkPurchase, StoredDocument::RK},
+                                   {pdkPurchaseReturn, StoredDocument::TH},
+                                   {pdkPayment, StoredDocument::FKD}});
 }
 
 } // namespace Payables

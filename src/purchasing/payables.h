@@ -23,7 +23,9 @@ struct Filters {
 };
 
 // View 1 "应付款统计": per supplier (headers with a supplier name) YF, SF, YH
-// and qk = YF−SF−YH. Fields: Provide_id, Provide_Name, YF, SF, YH, qk.
+// and qk = YF−SF−YH. Fields: Provide_id, Provide_Name, YF, SF, YH, qk. Here
+// and in the lists of headers below, an amount left empty counts as nought in
+// qk, so that a header without one still shows what is owed.
 Statement supplierTotals(const Filters& f);
 
 // The panel "供货商帐务明细": the supplier's headers (by code), in the period

@@ -89,17 +89,11 @@ Statement classes(const Filters& f) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    if (djZt == pdkPurchase) return QueryFrame::DocumentRef{StoredDocument::RK, id};
-    if (djZt == pdkPurchaseReturn) return QueryFrame::DocumentRef{StoredDocument::TH, id};
-    return std::nullopt;
+    return QueryFrame::documentOf(djZt, id, {{pdkPurchase, StoredDocument::RK}, {pdkPurchaseReturn, StoredDocument::TH}});
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    if (zt == smkPurchase) return QueryFrame::DocumentRef{StoredDocument::RK, id};
-    if (zt == smkPurchaseReturn) return QueryFrame::DocumentRef{StoredDocument::TH, id};
-    return std::nullopt;
+    return QueryFrame::documentOf(zt, id, {{smkPurchase, StoredDocument::RK}, {smkPurchaseReturn, StoredDocument::TH}});
 }
 
 } // namespace PurchaseQuery

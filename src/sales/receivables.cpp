@@ -127,33 +127,18 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    switch (djZt) {
-    case sdkSale:
-        return QueryFrame::DocumentRef{StoredDocument::XS, id};
-    case sdkSaleReturn:
-        return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
-    case sdkReceipt:
-        return QueryFrame::DocumentRef{StoredDocument::SKD, id};
-    case sdkRepairOrder:
-        return QueryFrame::DocumentRef{StoredDocument::WXD, id};
-    default:
-        return std::nullopt;
-    }
+    return QueryFrame::documentOf(djZt, id,
+                                  {{sdkSale, StoredDocument::XS},
+                                   {sdkSaleReturn, StoredDocument::XSTH},
+                                   {sdkReceipt, StoredDocument::SKD},
+                                   {sdkRepairOrder, StoredDocument::WXD}});
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    switch (zt) {
-    case smkSale:
-        return QueryFrame::DocumentRef{StoredDocument::XS, id};
-    case smkSaleReturn:
-        return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
-    case smkRepair:
-        return QueryFrame::DocumentRef{StoredDocument::WXD, id};
-    default:
-        return std::nullopt;
-    }
+    return QueryFrame::documentOf(zt, id,
+                                  {{smkSale, StoredDocument::XS},
+                                   {smkSaleReturn, StoredDocument::XSTH},
+                                   {smkRepair, StoredDocument::WXD}});
 }
 
 } // namespace Receivables

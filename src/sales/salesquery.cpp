@@ -97,17 +97,11 @@ Statement classes(const Filters& f) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    if (djZt == sdkSale) return QueryFrame::DocumentRef{StoredDocument::XS, id};
-    if (djZt == sdkSaleReturn) return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
-    return std::nullopt;
+    return QueryFrame::documentOf(djZt, id, {{sdkSale, StoredDocument::XS}, {sdkSaleReturn, StoredDocument::XSTH}});
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    if (zt == smkSale) return QueryFrame::DocumentRef{StoredDocument::XS, id};
-    if (zt == smkSaleReturn) return QueryFrame::DocumentRef{StoredDocument::XSTH, id};
-    return std::nullopt;
+    return QueryFrame::documentOf(zt, id, {{smkSale, StoredDocument::XS}, {smkSaleReturn, StoredDocument::XSTH}});
 }
 
 } // namespace SalesQuery

@@ -1,0 +1,142 @@
+#include "TF_MovementQuery.h"
+
+#include "datagrid.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQuerySide& side,
+                                   const CategoryTrees* trees, QWidget* parent)
+    : TF_QueryFrame(dm, messages, side.formName, side.caption, parent), side_(side) {
+    const QStringList warehouses = userWarehouseChoices();
+    const QStringList employees = employeeChoices();
+
+    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/配件："),
+                         QStringLiteral("也可以输入其它的相关信息进行查询"));
+    AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), side.kindChoices);
+    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
+    AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
+    AdvEditBtn2 = side.partnerBox(*this);
+    connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
+
+    // View 1: the documents, and the lines of the current one.
+    Documents = makeList("DBGridEh1", side.documentColumns, side.documentsPrintTitle);
+    DocLines = makeList("DBGridEh4",
+                        partLineColumns(side.partnerTitle, side.priceTitle, side.quantityTitle)
+                            << QueryColumn{"bz", QStringLiteral("备注")},
+                        QStringLiteral("该单据配件明细"));
+    DocLinesHeader = new QLabel(QStringLiteral("该单据配件明细    单据号码："), this);
+    addView(side.documentsTitle, splitPage(Documents, DocLinesHeader, DocLines), Documents,
+            side.documentsPrintTitle);
+    followCurrentRow(Documents, [this] { showDocumentLines(); });
+    onDoubleClick(Documents, [this] { openDocument(); });
+    addDocumentAction(Documents);
+    addRowAction(Documents, QStringLiteral("查看本单明细"), [this] {
+        if (Documents->rowCount() == 0) return;
+        searchLines(Documents->currentValue(QStringLiteral("id")).toString());
+    });
+
+    Summary = addListView(side.summaryTitle, "DBGridEh2", side.summaryColumns, side.summaryPrintTitle);
+    auto partLines = [this] {
+        if (Summary->rowCount() == 0) return;
+        searchLines(Summary->currentValue(QStringLiteral("P_ID")).toString());
+    };
+    onDoubleClick(Summary, partLines);
+    addDocumentAction(Summary)->setEnabled(false); // a part's totals are no document
+    addRowAction(Summary, QStringLiteral("查看该配件明细"), partLines);
+
+    Movements = addListView(side.movementsTitle, "DBGridEh3", side.movementColumns, side.movementsPrintTitle);
+    onDoubleClick(Movements, [this] { searchCurrentPart(); });
+    addDocumentAction(Movements);
+
+    using F = QueryColumn::Footer;
+    Classes = addListView(side.classesTitle, "DBGridEh7",
+                          {{"splx", side.classTitle},
+                           {side.classQuantity, side.quantityTitle, F::Sum},
+                           {side.classAmount, side.classAmountTitle, F::Sum, 2},
+                           {"thsl", QStringLiteral("退货数量"), F::Sum},
+                           {"thje", QStringLiteral("退货总额"), F::Sum, 2},
+                           {"zsl", QStringLiteral("数量合计"), F::Sum},
+                           {"zje", QStringLiteral("金额合计"), F::Sum, 2}},
+                          side.classesPrintTitle);
+    // The second column here is a figure: its footer is its sum, not the count.
+    Classes->grid()->setFooter(side.classQuantity, DataGrid::FooterKind::Sum);
+    if (side.classesFindPart) onDoubleClick(Classes, [this] { searchCurrentPart(); });
+
+    if (side.classesOnLinesOnly) {
+        connect(PageControl1, &QTabWidget::currentChanged, this,
+                [this](int index) { AdvEditBtn1->setEnabled(index != DocumentsView); });
+        AdvEditBtn1->setEnabled(false);
+    }
+    setActiveView(DocumentsView);
+    query();
+    finishSetup();
+}
+
+MovementQueryFilters TF_MovementQuery::filters() const {
+    MovementQueryFilters f;
+    f.first = firstDay();
+    f.last = lastDay();
+    f.search = AdvEdit1->text();
+    f.kind = std::max(0, AdvComboBox1->currentIndex());
+    f.warehouse = choiceValue(AdvComboBox2);
+    f.employee = choiceValue(AdvComboBox4);
+    f.partner = AdvEditBtn2->text();
+    f.classes = AdvEditBtn1->codes();
+    return f;
+}
+
+void TF_MovementQuery::runQuery() {
+    const MovementQueryFilters f = filters();
+    Documents->clearFilter();
+    Documents->run(side_.documents(f));
+    Summary->clearFilter();
+    Summary->run(side_.summary(f));
+    Movements->clearFilter();
+    Movements->run(side_.movements(f));
+    // The class totals are built only while they are shown.
+    if (activeView() == ClassesView) {
+        Classes->clearFilter();
+        Classes->run(side_.classes(f));
+    }
+}
+
+void TF_MovementQuery::showDocumentLines() {
+    if (Documents->rowCount() == 0) {
+        DocLinesHeader->setText(QStringLiteral("该单据配件明细    单据号码："));
+        DocLines->model()->clear();
+        return;
+    }
+    const QString id = Documents->currentValue(QStringLiteral("id")).toString();
+    DocLinesHeader->setText(QStringLiteral("该单据配件明细    单据号码：") + id);
+    DocLines->run(side_.documentLines(id));
+}
+
+void TF_MovementQuery::searchLines(const QString& text) {
+    AdvEdit1->setText(text);
+    setActiveView(MovementsView);
+    query();
+}
+
+void TF_MovementQuery::searchCurrentPart() {
+    if (Movements->rowCount() == 0) return;
+    AdvEdit1->setText(Movements->currentValue(QStringLiteral("P_ID")).toString());
+    query();
+}
+
+std::optional<QueryFrame::DocumentRef> TF_MovementQuery::currentDocument() const {
+    switch (activeView()) {
+    case DocumentsView:
+        return rowDocument(Documents, QStringLiteral("Dj_zt"), side_.headerDocument);
+    case MovementsView:
+        return rowDocument(Movements, QStringLiteral("Zt"), side_.lineDocument);
+    default:
+        return std::nullopt;
+    }
+}
