@@ -1,1 +1,0 @@
-select sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,sum(pb.P_RetailPrice*st.Part_SL) as xsze from Stock st join PartBasic pb on st.P_ID=pb.P_ID join Part_Class pc on pc.Child_Num=pb.P_Specifications where 1=1 group by st.P_ID;
