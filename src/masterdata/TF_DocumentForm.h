@@ -16,6 +16,7 @@ class DialogKeys;
 class LineGrid;
 class Messages;
 class MoneyEdit;
+class PartLinesEditor;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -224,7 +225,7 @@ protected:
     // Without the price right the 单价 column and the panel's price box are
     // read-only; "…" and "选择其它价格" still pick from the price list.
     void setPriceEditable(bool editable);
-    bool priceEditable() const { return priceEditable_; }
+    bool priceEditable() const;
     // After a commit: when "保存后打印单据" is ticked, the job goes to the
     // printer; nothing of printing is reported (the document stands).
     // Prints a posted document when "保存后打印单据" is ticked. The document
@@ -251,15 +252,10 @@ protected:
 private:
     void buildUi();
     void onDateChanged(const QDate& date);
-    std::optional<QString> onLineEdit(const QVariant& key, const QString& field, const QVariant& value);
-    void onGridButton(const QVariant& key, const QString& field);
-    void pickPanelPrice();
     void showMenuBelowButton();
     void reloadLines();
     void updateTotals();
-    void updatePanelTotal();
     void updateDebt();
-    bool inPanel(QWidget* w) const;
 
     TDM& dm_;
     Messages& messages_;
@@ -267,10 +263,9 @@ private:
     QString linesKey_;
     QString number_;
     QDate shownDate_;
-    bool priceEditable_ = true;
     bool settingDate_ = false;
     Currency due_;
-    QVariant panelKey_;
+    PartLinesEditor* lines_ = nullptr;
     QGridLayout* headerGrid_ = nullptr;
     QGridLayout* footerGrid_ = nullptr;
     DialogKeys* keys_ = nullptr;

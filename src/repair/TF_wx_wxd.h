@@ -10,6 +10,7 @@ class QAction;
 class LineGrid;
 class Messages;
 class MoneyEdit;
+class PartLinesEditor;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -152,9 +153,7 @@ private:
     void showCustomerInfo(const Repair::CustomerInfo& info);
     void updateTotals();
     void updateDebt();
-    void choosePartPrice(bool intoPanel);
     void chooseMechanic();
-    std::optional<QString> onPartEdit(const QVariant& key, const QString& field, const QVariant& value);
     std::optional<QString> onLabourEdit(const QVariant& key, const QString& field, const QVariant& value);
     bool postOrder(Repair::RepairOrder& order);
     bool confirmClose();
@@ -167,11 +166,11 @@ protected:
     QString linesKey_;
     QString draftId_; // the draft the order came from (its number), empty for a new one
     QString customerId_;
-    bool partPriceEditable_ = true;
     bool labourPriceEditable_ = true;
     bool closedBySave_ = false;
 
 private:
+    PartLinesEditor* lines_ = nullptr;
     bool fillingPanel_ = false; // the labour panel is being loaded
     qint64 panelKey_ = 0;
     Currency lastTotal_;
