@@ -35,7 +35,6 @@ namespace {
 
 const QString kPrintKey = QStringLiteral("CheckBox2");
 
-
 } // namespace
 
 DocumentForm::AddName DocumentForm::addEmployee;
@@ -79,8 +78,10 @@ void DocumentForm::buildUi() {
     lines.priceCaption = config_.priceCaption;
     lines_ = new PartLinesEditor(this, dm_, messages_, lines);
     lines_->add = [this] { AddParts(); };
-    lines_->checkPrice = [this](Currency price) { return checkLinePrice(price); };
-    lines_->checkQuantity = [this](double qty) { return checkLineQuantity(qty); };
+    lines_->checkQuantity = [this](double qty) -> std::optional<QString> {
+        if (const Check c = checkLineQuantity(qty)) return c->text;
+        return std::nullopt;
+    };
     lines_->priceCustomer = [this] { return priceCustomerId(); };
     connect(lines_, &PartLinesEditor::changed, this, [this] {
         updateTotals();
@@ -99,8 +100,8 @@ void DocumentForm::buildUi() {
     SpeedButton10 = lines_->priceButton;
     PanelOkButton = lines_->okButton;
     PanelCancelButton = lines_->cancelButton;
-    PrintButton =
-        PartLinesEditor::commandButton(QStringLiteral("打印单据"), {}, "PrintButton", QStyle::SP_FileDialogContentsView, this);
+    PrintButton = PartLinesEditor::commandButton(QStringLiteral("打印单据"), {}, "PrintButton",
+                                                 QStyle::SP_FileDialogContentsView, this);
     MenuButton = PartLinesEditor::commandButton(QString(), {}, "MenuButton", QStyle::SP_ArrowDown, this);
     MenuButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto* tools = new QHBoxLayout;
@@ -341,11 +342,6 @@ void DocumentForm::AddParts() {
 
 void DocumentForm::afterPartsAdded() {
     if (config_.amounts) AdvEdit9->setFocus();
-}
-
-Check DocumentForm::checkLinePrice(Currency price) {
-    if (auto text = LineQuantity::checkPrice(price)) return Refusal{*text, DBGridEh1->objectName()};
-    return std::nullopt;
 }
 
 Check DocumentForm::checkLineQuantity(double qty) {

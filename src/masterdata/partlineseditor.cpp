@@ -2,13 +2,13 @@
 
 #include "TF_SelectPrice.h"
 #include "formkit.h"
-#include "sql.h"
 #include "guarded.h"
 #include "linegrid.h"
-#include "linequantity.h"
 #include "messages.h"
 #include "numberedit.h"
+#include "refusal.h"
 #include "scratchlines.h"
+#include "sql.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -28,11 +28,6 @@ const QString kPrice = QStringLiteral("dj");
 const QString kQuantity = QStringLiteral("sl");
 const QString kDeleteQuestion = QStringLiteral("是否要删除该配件信息?");
 
-Check asCheck(const std::optional<QString>& text, QWidget* grid) {
-    if (!text) return std::nullopt;
-    return Refusal{*text, grid->objectName()};
-}
-
 } // namespace
 
 QToolButton* PartLinesEditor::commandButton(const QString& text, const QString& hint, const char* name,
@@ -49,8 +44,6 @@ QToolButton* PartLinesEditor::commandButton(const QString& text, const QString& 
 PartLinesEditor::PartLinesEditor(QWidget* form, TDM& dm, Messages& messages, const PartLinesConfig& config)
     : QObject(form), form_(form), dm_(dm), messages_(messages), config_(config),
       priceEditable_(config.priceEditable) {
-    checkPrice = [this](Currency price) { return asCheck(LineQuantity::checkPrice(price), grid); };
-    checkQuantity = [this](double qty) { return asCheck(LineQuantity::checkNotNegative(qty), grid); };
     buildGrid();
     buildPanel();
 }
@@ -58,11 +51,11 @@ PartLinesEditor::PartLinesEditor(QWidget* form, TDM& dm, Messages& messages, con
 void PartLinesEditor::buildGrid() {
     const bool hints = config_.shortcutHints;
     addButton = commandButton(QStringLiteral("添加配件"), hints ? QStringLiteral("快捷键F8") : QString(),
-                           "AddPartButton", QStyle::SP_FileIcon, form_);
+                              "AddPartButton", QStyle::SP_FileIcon, form_);
     editButton = commandButton(QStringLiteral("修改配件"), hints ? QStringLiteral("快捷键F9") : QString(),
-                            "EditPartButton", QStyle::SP_FileDialogDetailedView, form_);
+                               "EditPartButton", QStyle::SP_FileDialogDetailedView, form_);
     deleteButton = commandButton(QStringLiteral("删除配件"), hints ? QStringLiteral("快捷键F10") : QString(),
-                              "DeletePartButton", QStyle::SP_TrashIcon, form_);
+                                 "DeletePartButton", QStyle::SP_TrashIcon, form_);
 
     grid = FormKit::named<LineGrid>("DBGridEh1", form_);
     grid->setMessages(&messages_);
@@ -200,8 +193,9 @@ void PartLinesEditor::reload() {
 }
 
 void PartLinesEditor::hidePrintColumns(const QStringList& more) {
-    QStringList fields{QStringLiteral("Auto_ID"), QStringLiteral("P_Type"), QStringLiteral("P_Specifications"),
-                       QStringLiteral("P_Brand"), QStringLiteral("P_Address")};
+    QStringList fields{QStringLiteral("Auto_ID"), QStringLiteral("P_Type"),
+                       QStringLiteral("P_Specifications"), QStringLiteral("P_Brand"),
+                       QStringLiteral("P_Address")};
     for (const QString& f : fields + more)
         if (const int column = grid->columnOfField(f); column >= 0) grid->setColumnHidden(column, true);
 }
@@ -234,16 +228,13 @@ QVariant PartLinesEditor::currentOrFirstKey() const {
 
 std::optional<QString> PartLinesEditor::lineRefusal(const QVariant& key, Currency price, double qty,
                                                     bool priceTyped) {
-    if (priceTyped) {
-        if (const Check c = checkPrice(price)) return c->text;
-    } else if (const Check c = checkQuantity(qty)) {
-        return c->text;
-    }
+    if (auto refusal = priceTyped ? LineQuantity::checkPrice(price) : checkQuantity(qty)) return refusal;
     if (!grid->amountsFit(key, kPrice, kQuantity, price, qty)) return Currency::rangeText();
     return std::nullopt;
 }
 
-std::optional<QString> PartLinesEditor::onEdit(const QVariant& key, const QString& field, const QVariant& value) {
+std::optional<QString> PartLinesEditor::onEdit(const QVariant& key, const QString& field,
+                                               const QVariant& value) {
     std::optional<QString> refusal;
     const bool done = guarded(messages_, Messages::SaveFailed(), [&] {
         const qint64 id = key.toLongLong();
@@ -291,7 +282,8 @@ void PartLinesEditor::pickGridPrice(const QVariant& key) {
         const std::optional<Currency> price = pickPrice(key);
         if (!price) return;
         const int row = grid->rowOfKey(key);
-        if (const auto refusal = lineRefusal(key, *price, Quantity::fromVariant(grid->value(row, kQuantity)), true)) {
+        if (const auto refusal =
+                lineRefusal(key, *price, Quantity::fromVariant(grid->value(row, kQuantity)), true)) {
             showRefusal(messages_, form_, Refusal{*refusal, grid->objectName()});
             return;
         }
@@ -357,15 +349,16 @@ void PartLinesEditor::panelOk() {
     }
     const Currency price = priceBox->value();
     const double qty = panelQuantity();
-    Check c = checkPrice(price);
+    std::optional<QString> refusal = LineQuantity::checkPrice(price);
     QWidget* focus = priceBox;
-    if (!c) {
-        c = checkQuantity(qty);
+    if (!refusal) {
+        refusal = checkQuantity(qty);
         focus = quantityBox;
     }
-    if (!c && !grid->amountsFit(panelKey_, kPrice, kQuantity, price, qty)) c = Refusal{Currency::rangeText()};
-    if (c) {
-        messages_.information(Messages::SystemInfo(), c->text);
+    if (!refusal && !grid->amountsFit(panelKey_, kPrice, kQuantity, price, qty))
+        refusal = Currency::rangeText();
+    if (refusal) {
+        messages_.information(Messages::SystemInfo(), *refusal);
         panel->show();
         focus->setFocus();
         return;

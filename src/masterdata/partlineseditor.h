@@ -1,14 +1,14 @@
 #pragma once
 
 #include "currency.h"
+#include "linequantity.h"
 #include "partprices.h"
-#include "refusal.h"
 
-#include <QStyle>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -51,8 +51,8 @@ struct PartLinesConfig {
 // "是否要删除该配件信息?"); and the line panel Panel3 (price, quantity,
 // total, "选择其它价格", "确定", "取消") over the grid.
 //
-// A typed price or quantity passes the line rules (the form's checks) and
-// must keep the line's amount and the lines' total within the money range
+// A typed price or quantity passes the line rules (LineQuantity) and must
+// keep the line's amount and the lines' total within the money range
 // ("金额超出范围！"). The form places the grid and the buttons, says what
 // "添加配件" does and follows `changed` (the lines were read again or a line
 // was written) with its totals.
@@ -64,10 +64,10 @@ public:
     PartLinesEditor(QWidget* form, TDM& dm, Messages& messages, const PartLinesConfig& config);
 
     // ---- The form's say ----
-    std::function<void()> add;                   // "添加配件"
-    std::function<Check(Currency)> checkPrice;   // by default LineQuantity::checkPrice
-    std::function<Check(double)> checkQuantity;  // by default LineQuantity::checkNotNegative
-    std::function<QString()> priceCustomer;      // whose last price the price list offers
+    std::function<void()> add; // "添加配件"
+    // What a typed quantity may be (a price is never negative).
+    std::function<std::optional<QString>(double)> checkQuantity = LineQuantity::checkNotNegative;
+    std::function<QString()> priceCustomer; // whose last price the price list offers
     // A tick typed into another field than price, quantity and remark.
     std::function<void(qint64 autoId, const QString& field, const QVariant& value)> writeOther;
 

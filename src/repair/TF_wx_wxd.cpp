@@ -59,11 +59,6 @@ void hideFields(LineGrid* grid, std::initializer_list<const char*> fields) {
             grid->setColumnHidden(column, true);
 }
 
-Check asCheck(const std::optional<QString>& text) {
-    if (!text) return std::nullopt;
-    return Refusal{*text, QStringLiteral("DBGridEh1")};
-}
-
 void selectEntry(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
 }
@@ -203,7 +198,7 @@ void TF_wx_wxd::buildUi() {
     lines.panelAt = QPoint(40, 40);
     lines_ = new PartLinesEditor(this, dm_, messages_, lines);
     lines_->add = [this] { AddParts(); };
-    lines_->checkQuantity = [](double qty) { return asCheck(LineQuantity::checkWholePart(qty)); };
+    lines_->checkQuantity = LineQuantity::checkWholePart;
     lines_->writeOther = [this](qint64 id, const QString& field, const QVariant& value) {
         if (field == QLatin1String("Replace_ZT")) Estimates::setReplace(dm_.db(), id, value.toBool());
     };
@@ -230,12 +225,12 @@ void TF_wx_wxd::buildUi() {
     auto* labourBox = new QGroupBox(QStringLiteral("维修项目"), this);
     labourBox->setObjectName(QStringLiteral("GroupBox3"));
     auto* ll = new QHBoxLayout(labourBox);
-    AddLabourButton =
-        PartLinesEditor::commandButton(QStringLiteral("添加维修"), {}, "AddLabourButton", QStyle::SP_FileIcon, labourBox);
+    AddLabourButton = PartLinesEditor::commandButton(QStringLiteral("添加维修"), {}, "AddLabourButton",
+                                                     QStyle::SP_FileIcon, labourBox);
     EditLabourButton = PartLinesEditor::commandButton(QStringLiteral("修改维修"), {}, "EditLabourButton",
-                                  QStyle::SP_FileDialogDetailedView, labourBox);
-    DeleteLabourButton =
-        PartLinesEditor::commandButton(QStringLiteral("删除维修"), {}, "DeleteLabourButton", QStyle::SP_TrashIcon, labourBox);
+                                                      QStyle::SP_FileDialogDetailedView, labourBox);
+    DeleteLabourButton = PartLinesEditor::commandButton(QStringLiteral("删除维修"), {}, "DeleteLabourButton",
+                                                        QStyle::SP_TrashIcon, labourBox);
     auto* lt = new QVBoxLayout;
     for (QToolButton* b : {AddLabourButton, EditLabourButton, DeleteLabourButton})
         lt->addWidget(b);

@@ -31,9 +31,10 @@ class WholeNumberEdit;
 // key of lines (a new one for each new order) until the order is posted or
 // kept as a draft.
 //
-// The form has two grids and totals of its own (parts + labour + other
-// charges), and it is a dialog: so it is built from the screen kit directly
-// rather than on the one-grid document form of the docked entry screens.
+// Its part lines are the entry forms' part-lines editor (PartLinesEditor)
+// with whole quantities and the repair prices; beside them the form has the
+// labour grid, the car header and totals of its own (parts + labour + other
+// charges).
 //
 // The estimate form (TF_wx_Quotations) is this form configured for an
 // estimate: the same customer, car, lines and panels, with a fault field
