@@ -8,13 +8,11 @@
 #include "linequantity.h"
 #include "messages.h"
 #include "numberedit.h"
-#include "partlineseditor.h"
 #include "scratchlines.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -347,22 +344,6 @@ void DocumentForm::afterPartsAdded() {
 Check DocumentForm::checkLineQuantity(double qty) {
     if (auto text = LineQuantity::checkNotNegative(qty)) return Refusal{*text, DBGridEh1->objectName()};
     return std::nullopt;
-}
-
-void DocumentForm::EditLine() {
-    lines_->editLine();
-}
-
-void DocumentForm::PanelOk() {
-    lines_->panelOk();
-}
-
-void DocumentForm::PanelCancel() {
-    lines_->panelCancel();
-}
-
-void DocumentForm::DeleteLine() {
-    lines_->deleteLine();
 }
 
 // --------------------------------------------------------------- printing

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "hostedform.h"
+#include "partlineseditor.h"
 #include "partprices.h"
 #include "pickers.h"
 #include "refusal.h"
@@ -16,7 +17,6 @@ class DialogKeys;
 class LineGrid;
 class Messages;
 class MoneyEdit;
-class PartLinesEditor;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -104,8 +104,8 @@ public:
     // ---- Commands (each runs guarded; what fails is shown) ----
     void OpenPJ();        // reads the lines again, keeping the current line
     void AddParts();      // "添加配件", F8
-    void EditLine();      // "修改配件", F9: the line panel for the current line
-    void DeleteLine();    // "删除配件", F10
+    void EditLine() { lines_->editLine(); }     // "修改配件", F9: the line panel for the current line
+    void DeleteLine() { lines_->deleteLine(); } // "删除配件", F10
     void PrintPreview();  // "打印单据"
     void ExportLines();   // "导出Excel"
     void ChooseColumns(); // "设置显示列"
@@ -113,8 +113,8 @@ public:
     void Save();          // "保存(F5)", F5
     void Open();          // "打开(F4)", F4
     // The panel's "确定" and "取消".
-    void PanelOk();
-    void PanelCancel();
+    void PanelOk() { lines_->panelOk(); }
+    void PanelCancel() { lines_->panelCancel(); }
 
     // ---- Controls (objectNames are the control names) ----
     QWidget* HeaderPanel = nullptr;          // the derived form's header fields go into headerGrid()

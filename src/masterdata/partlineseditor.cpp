@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -122,24 +120,16 @@ void PartLinesEditor::buildPanel() {
     totalBox = PartLinesEditor::moneyBox<AmountEdit>(config_.totalBox, true, panel);
     priceButton = FormKit::named<QToolButton>("SpeedButton10", panel);
     priceButton->setToolTip(QStringLiteral("选择其它价格"));
+    priceButton->setText(config_.priceButtonText);
     if (config_.priceButtonText.isEmpty())
         priceButton->setIcon(panel->style()->standardIcon(QStyle::SP_FileDialogListView));
-    else
-        priceButton->setText(config_.priceButtonText);
-    priceButton->setAutoRaise(config_.priceButtonText.isEmpty());
     priceButton->setVisible(config_.priceList.has_value());
     okButton = FormKit::button(QStringLiteral("确定"), config_.okButton, panel);
     cancelButton = FormKit::button(QStringLiteral("取消"), config_.cancelButton, panel);
 
     auto* layout = new QGridLayout(panel);
-    panelPriceLabel = FormKit::fieldLabel(config_.priceCaption, panel);
-    layout->addWidget(panelPriceLabel, 0, 0);
-    priceBox->setFieldName(FormKit::fieldName(config_.priceCaption));
-    auto* priceRow = new QHBoxLayout;
-    priceRow->setSpacing(2);
-    priceRow->addWidget(priceBox, 1);
-    priceRow->addWidget(priceButton);
-    layout->addLayout(priceRow, 0, 1);
+    FormKit::addRow(layout, 0, 0, config_.priceCaption, priceBox, priceButton);
+    panelPriceLabel = qobject_cast<QLabel*>(layout->itemAtPosition(0, 0)->widget());
     FormKit::addRow(layout, 1, 0, QStringLiteral("数量："), quantityBox);
     FormKit::addRow(layout, 2, 0, QStringLiteral("总金额："), totalBox);
     auto* buttons = new QHBoxLayout;
@@ -155,8 +145,8 @@ void PartLinesEditor::buildPanel() {
     connect(priceBox, &QLineEdit::textChanged, this, &PartLinesEditor::updatePanelTotal);
     connect(quantityBox, &QLineEdit::textChanged, this, &PartLinesEditor::updatePanelTotal);
     // Enter goes from the price to the quantity, and from there writes.
-    priceBox->installEventFilter(this);
-    quantityBox->installEventFilter(this);
+    connect(priceBox, &QLineEdit::returnPressed, quantityBox, qOverload<>(&QWidget::setFocus));
+    connect(quantityBox, &QLineEdit::returnPressed, this, &PartLinesEditor::panelOk);
     connect(okButton, &QPushButton::clicked, this, &PartLinesEditor::panelOk);
     connect(cancelButton, &QPushButton::clicked, this, &PartLinesEditor::panelCancel);
     connect(priceButton, &QToolButton::clicked, this, &PartLinesEditor::pickPanelPrice);
@@ -166,23 +156,6 @@ void PartLinesEditor::buildPanel() {
             now->window() == form_->window())
             panelCancel();
     });
-}
-
-bool PartLinesEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == priceBox) {
-                quantityBox->setFocus();
-                return true;
-            }
-            if (watched == quantityBox) {
-                panelOk();
-                return true;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------ lines

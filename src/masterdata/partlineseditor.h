@@ -125,9 +125,6 @@ Q_SIGNALS:
     // the grid showed it).
     void changed(const QString& field);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildGrid();
     void buildPanel();

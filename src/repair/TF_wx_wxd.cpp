@@ -627,18 +627,6 @@ void TF_wx_wxd::AddParts() {
     });
 }
 
-void TF_wx_wxd::EditPart() {
-    lines_->editLine();
-}
-
-void TF_wx_wxd::PartPanelOk() {
-    lines_->panelOk();
-}
-
-void TF_wx_wxd::DeletePart() {
-    lines_->deleteLine();
-}
-
 // ------------------------------------------------------------- labour
 
 void TF_wx_wxd::AddLabour() {

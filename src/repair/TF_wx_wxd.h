@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimates.h"
+#include "partlineseditor.h"
 #include "repairorder.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QAction;
 class LineGrid;
 class Messages;
 class MoneyEdit;
-class PartLinesEditor;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -65,12 +65,12 @@ public:
     void ShowCustomer(const QString& id);   // fills the customer fields; false-free when not found
     void LookUpPlate();                     // leaving "车牌号码："
     void AddParts();
-    void EditPart();
-    void DeletePart();
+    void EditPart() { lines_->editLine(); }
+    void DeletePart() { lines_->deleteLine(); }
     void AddLabour();
     void EditLabour();
     void DeleteLabour();
-    void PartPanelOk();
+    void PartPanelOk() { lines_->panelOk(); }
     void LabourPanelOk();
     virtual void Save();   // "保存(F5)"
     void Open();           // "打开(F4)"

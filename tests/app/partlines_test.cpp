@@ -189,6 +189,19 @@ TEST(PartLines, EveryEntryFormShowsAndGuardsItsLinesAsConfigured) {
             EXPECT_EQ(stored, 2);
         }
 
+        // The panel of "修改配件": Enter in its quantity writes the line.
+        messages.log.clear();
+        form->findChild<QToolButton*>("EditPartButton")->click();
+        ASSERT_TRUE(panel->isVisible());
+        boxes[1]->selectAll();
+        QTest::keyClicks(boxes[1], "3");
+        QTest::keyClick(boxes[1], Qt::Key_Return);
+        EXPECT_TRUE(messages.log.empty());
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(Sql::scalar(set.db(), QStringLiteral("select sl from T_Table where Auto_ID=:v0"), {line})
+                      .toDouble(),
+                  3);
+
         // Closing with the line asks the form's question; No keeps it.
         messages.log.clear();
         messages.answer(false);
