@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "hostedform.h"
+#include "partlineseditor.h"
 #include "partprices.h"
 #include "pickers.h"
 #include "refusal.h"
@@ -64,17 +65,13 @@ struct DocumentFormConfig {
 // - "单号：" (AdvEdit6, read-only) and the date box; a new date renumbers the
 //   document through renumber(); a refusal puts the old date back and is shown.
 //   The posting confirms the number and tells a new one (tellStoredNumber).
-// - the grid DBGridEh1 over ScratchLines::gridStatement(linesKey) with its
-//   footer ("记录数：", count, sums of 数量 and 总金额); 单价 (unless a fixed
-//   cost), 数量 and 备注 are typed in place; the "…" of 单价 picks a price.
-// - the line commands: "添加配件" (F8, through Pickers::pickParts),
-//   "修改配件" (F9, the line panel Panel3), "删除配件" (F10, asks
-//   "是否要删除该配件信息?"), "打印单据" (preview), the menu with "设置显示列",
-//   "单据设置", "导出Excel", "打    开" and "保    存".
+// - the part lines (PartLinesEditor) over ScratchLines::gridStatement(linesKey):
+//   "添加配件" (F8, through Pickers::pickParts), "修改配件" (F9), "删除配件"
+//   (F10); "打印单据" (preview), the menu with "设置显示列", "单据设置",
+//   "导出Excel", "打    开" and "保    存".
 // - the amount boxes (when configured): 应付 = the lines' price × quantity,
 //   each in whole cents, added up; a change of it sets 实付 to it; 欠款 =
-//   应付 − 实付 − 优惠. A price or quantity that takes a line's amount or the
-//   total beyond the money range is refused ("金额超出范围！").
+//   应付 − 实付 − 优惠.
 // - "保存后打印单据" (CheckBox2, remembered under the form's name), the buttons
 //   "打开(F4)", "保存(F5)", "退出(Esc)", and the Esc/F4/F5/F8/F9/F10 keys.
 // - closing: with lines, the form's close question (No keeps it open); the
@@ -107,8 +104,8 @@ public:
     // ---- Commands (each runs guarded; what fails is shown) ----
     void OpenPJ();        // reads the lines again, keeping the current line
     void AddParts();      // "添加配件", F8
-    void EditLine();      // "修改配件", F9: the line panel for the current line
-    void DeleteLine();    // "删除配件", F10
+    void EditLine() { lines_->editLine(); }     // "修改配件", F9: the line panel for the current line
+    void DeleteLine() { lines_->deleteLine(); } // "删除配件", F10
     void PrintPreview();  // "打印单据"
     void ExportLines();   // "导出Excel"
     void ChooseColumns(); // "设置显示列"
@@ -116,8 +113,8 @@ public:
     void Save();          // "保存(F5)", F5
     void Open();          // "打开(F4)", F4
     // The panel's "确定" and "取消".
-    void PanelOk();
-    void PanelCancel();
+    void PanelOk() { lines_->panelOk(); }
+    void PanelCancel() { lines_->panelCancel(); }
 
     // ---- Controls (objectNames are the control names) ----
     QWidget* HeaderPanel = nullptr;          // the derived form's header fields go into headerGrid()
@@ -194,9 +191,8 @@ protected:
     virtual Pickers::PartRequest partRequest() = 0;
     // After the picker moved lines into T_Table (the lines are read again first).
     virtual void afterPartsAdded();
-    // A price or quantity typed into the grid or the panel. By default a
-    // negative one is refused.
-    virtual Check checkLinePrice(Currency price);
+    // A quantity typed into the grid or the panel (a negative price is
+    // always refused). By default a negative one is refused.
     virtual Check checkLineQuantity(double qty);
     // The customer whose last price the price list offers (sales forms).
     virtual QString priceCustomerId() const { return {}; }
@@ -224,7 +220,7 @@ protected:
     // Without the price right the 单价 column and the panel's price box are
     // read-only; "…" and "选择其它价格" still pick from the price list.
     void setPriceEditable(bool editable);
-    bool priceEditable() const { return priceEditable_; }
+    bool priceEditable() const;
     // After a commit: when "保存后打印单据" is ticked, the job goes to the
     // printer; nothing of printing is reported (the document stands).
     // Prints a posted document when "保存后打印单据" is ticked. The document
@@ -251,15 +247,10 @@ protected:
 private:
     void buildUi();
     void onDateChanged(const QDate& date);
-    std::optional<QString> onLineEdit(const QVariant& key, const QString& field, const QVariant& value);
-    void onGridButton(const QVariant& key, const QString& field);
-    void pickPanelPrice();
     void showMenuBelowButton();
     void reloadLines();
     void updateTotals();
-    void updatePanelTotal();
     void updateDebt();
-    bool inPanel(QWidget* w) const;
 
     TDM& dm_;
     Messages& messages_;
@@ -267,10 +258,9 @@ private:
     QString linesKey_;
     QString number_;
     QDate shownDate_;
-    bool priceEditable_ = true;
     bool settingDate_ = false;
     Currency due_;
-    QVariant panelKey_;
+    PartLinesEditor* lines_ = nullptr;
     QGridLayout* headerGrid_ = nullptr;
     QGridLayout* footerGrid_ = nullptr;
     DialogKeys* keys_ = nullptr;

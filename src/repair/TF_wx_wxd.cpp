@@ -4,7 +4,6 @@
 #include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
-#include "TF_SelectPrice.h"
 #include "docnumbers.h"
 #include "employees.h"
 #include "fieldlengths.h"
@@ -16,6 +15,7 @@
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
+#include "partlineseditor.h"
 #include "pickers.h"
 #include "reopen.h"
 #include "reportengine.h"
@@ -45,25 +45,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardPixmap icon, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
-}
-
-// An amount box (AmountEdit) or, for the part price, a PriceEdit.
-template <class Edit = AmountEdit> Edit* moneyBox(const char* name, bool readOnly, QWidget* parent) {
-    auto* e = FormKit::named<Edit>(name, parent);
-    e->setReadOnly(readOnly);
-    e->setAllowNegative(readOnly);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
 
 QDateEdit* dateBox(const char* name, QWidget* parent) {
     auto* d = FormKit::named<QDateEdit>(name, parent);
@@ -107,8 +88,8 @@ TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, Kind kind, QWidget* parent)
     if (order) applyRights();
     guarded(messages_, Messages::SystemInfo(), [&] { NextSheet(); });
     // Read for the totals, the print and the panels; not shown by design.
-    hideFields(DBGridEh1, {"Auto_ID", "P_Type", "P_Specifications", "P_Brand", "P_Address", "P_Import"});
-    if (order) hideFields(DBGridEh1, {"Replace_ZT"});
+    lines_->hidePrintColumns(order ? QStringList{QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")}
+                                   : QStringList{QStringLiteral("P_Import")});
     hideFields(DBGridEh2, {"Auto_ID", "dj", "R_FetchMoney"});
     if (!order) hideFields(DBGridEh2, {"Personnel_Name"});
 }
@@ -135,7 +116,7 @@ void TF_wx_wxd::buildUi() {
     SpeedButton1->setToolTip(QStringLiteral("查找客户"));
     AdvEdit2 = FormKit::named<QLineEdit>("AdvEdit2", customerBox);
     AdvEdit3 = FormKit::named<QLineEdit>("AdvEdit3", customerBox);
-    AdvEdit4 = moneyBox("AdvEdit4", true, customerBox);
+    AdvEdit4 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit4", true, customerBox);
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", customerBox);
     AdvComboBox1->setEditable(true);
     AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);
@@ -202,49 +183,39 @@ void TF_wx_wxd::buildUi() {
     // The grid with its three commands in a column at its right, so that the
     // form keeps its height for the lines.
     auto* pl = new QHBoxLayout(partsBox);
-    AddPartButton = toolButton(QStringLiteral("添加配件"), "AddPartButton", QStyle::SP_FileIcon, partsBox);
-    EditPartButton =
-        toolButton(QStringLiteral("修改配件"), "EditPartButton", QStyle::SP_FileDialogDetailedView, partsBox);
-    DeletePartButton =
-        toolButton(QStringLiteral("删除配件"), "DeletePartButton", QStyle::SP_TrashIcon, partsBox);
+    PartLinesConfig lines;
+    lines.priceList = PriceList::Repair;
+    lines.priceCaption = QStringLiteral("售价：");
+    lines.wholeQuantities = true;
+    lines.replaceTick = kind_ == Kind::Estimate;
+    lines.shortcutHints = false;
+    lines.priceBox = "AdvEdit15";
+    lines.quantityBox = "AdvEdit16";
+    lines.totalBox = "AdvEdit17";
+    lines.okButton = "Panel3Ok";
+    lines.cancelButton = "Panel3Cancel";
+    lines.priceButtonText = QStringLiteral("…");
+    lines.panelAt = QPoint(40, 40);
+    lines_ = new PartLinesEditor(this, dm_, messages_, lines);
+    lines_->add = [this] { AddParts(); };
+    lines_->checkQuantity = LineQuantity::checkWholePart;
+    lines_->writeOther = [this](qint64 id, const QString& field, const QVariant& value) {
+        if (field == QLatin1String("Replace_ZT")) Estimates::setReplace(dm_.db(), id, value.toBool());
+    };
+    connect(lines_, &PartLinesEditor::changed, this, &TF_wx_wxd::updateTotals);
+    DBGridEh1 = lines_->grid;
+    AddPartButton = lines_->addButton;
+    EditPartButton = lines_->editButton;
+    DeletePartButton = lines_->deleteButton;
+    Panel3 = lines_->panel;
+    AdvEdit15 = lines_->priceBox;
+    AdvEdit16 = static_cast<WholeNumberEdit*>(lines_->quantityBox);
+    AdvEdit17 = lines_->totalBox;
+    SpeedButton10 = lines_->priceButton;
     auto* pt = new QVBoxLayout;
     for (QToolButton* b : {AddPartButton, EditPartButton, DeletePartButton})
         pt->addWidget(b);
     pt->addStretch();
-    DBGridEh1 = new LineGrid(partsBox);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setMessages(&messages_);
-    DBGridEh1->setFieldTitles({{"Auto_ID", "序号"},
-                               {"P_ID", "配件编码"},
-                               {"P_Name", "配件名称"},
-                               {"P_Unit", "单位"},
-                               {"P_Type", "规格"},
-                               {"P_Specifications", "型号"},
-                               {"P_Brand", "品牌"},
-                               {"P_Address", "产地"},
-                               {"P_Import", "是否进口"},
-                               {"dj", "单价"},
-                               {"sl", "数量"},
-                               {"zje", "总金额"},
-                               {"bz", "备注"},
-                               {"Replace_ZT", "确认更换"}});
-    DBGridEh1->setFieldKind(QStringLiteral("dj"), LineGrid::FieldKind::Money);
-    DBGridEh1->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
-    DBGridEh1->setColumnDecimals(QStringLiteral("zje"), 2);
-    DBGridEh1->setCheckFields({QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")});
-    if (kind_ == Kind::Order)
-        DBGridEh1->setEditableFields({QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("bz")});
-    else
-        DBGridEh1->setEditableFields(
-            {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("Replace_ZT"), QStringLiteral("bz")});
-    DBGridEh1->setButtonFields({QStringLiteral("dj")});
-    DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
-    DBGridEh1->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
-    DBGridEh1->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum, {}, 2);
-    DBGridEh1->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
-        return onPartEdit(key, field, value);
-    });
     // Room for three lines between the titles and the footer.
     DBGridEh1->setMinimumHeight(145);
     pl->addWidget(DBGridEh1, 1);
@@ -254,12 +225,12 @@ void TF_wx_wxd::buildUi() {
     auto* labourBox = new QGroupBox(QStringLiteral("维修项目"), this);
     labourBox->setObjectName(QStringLiteral("GroupBox3"));
     auto* ll = new QHBoxLayout(labourBox);
-    AddLabourButton =
-        toolButton(QStringLiteral("添加维修"), "AddLabourButton", QStyle::SP_FileIcon, labourBox);
-    EditLabourButton = toolButton(QStringLiteral("修改维修"), "EditLabourButton",
-                                  QStyle::SP_FileDialogDetailedView, labourBox);
-    DeleteLabourButton =
-        toolButton(QStringLiteral("删除维修"), "DeleteLabourButton", QStyle::SP_TrashIcon, labourBox);
+    AddLabourButton = PartLinesEditor::commandButton(QStringLiteral("添加维修"), {}, "AddLabourButton",
+                                                     QStyle::SP_FileIcon, labourBox);
+    EditLabourButton = PartLinesEditor::commandButton(QStringLiteral("修改维修"), {}, "EditLabourButton",
+                                                      QStyle::SP_FileDialogDetailedView, labourBox);
+    DeleteLabourButton = PartLinesEditor::commandButton(QStringLiteral("删除维修"), {}, "DeleteLabourButton",
+                                                        QStyle::SP_TrashIcon, labourBox);
     auto* lt = new QVBoxLayout;
     for (QToolButton* b : {AddLabourButton, EditLabourButton, DeleteLabourButton})
         lt->addWidget(b);
@@ -300,17 +271,10 @@ void TF_wx_wxd::buildUi() {
 
     for (LineGrid* g : {DBGridEh1, DBGridEh2})
         g->setListTools(&messages_, windowTitle());
-    connect(DBGridEh1, &LineGrid::buttonClicked, this, [this] { choosePartPrice(false); });
     connect(DBGridEh2, &LineGrid::buttonClicked, this, [this] { chooseMechanic(); });
-    connect(DBGridEh1, &LineGrid::removeRequested, this, [this](const QVariant&) { DeletePart(); });
     connect(DBGridEh2, &LineGrid::removeRequested, this, [this](const QVariant&) { DeleteLabour(); });
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
-            [this] { DBGridEh1->rowCount() == 0 ? AddParts() : EditPart(); });
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
             [this] { DBGridEh2->rowCount() == 0 ? AddLabour() : EditLabour(); });
-    connect(AddPartButton, &QToolButton::clicked, this, &TF_wx_wxd::AddParts);
-    connect(EditPartButton, &QToolButton::clicked, this, &TF_wx_wxd::EditPart);
-    connect(DeletePartButton, &QToolButton::clicked, this, &TF_wx_wxd::DeletePart);
     connect(AddLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::AddLabour);
     connect(EditLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::EditLabour);
     connect(DeleteLabourButton, &QToolButton::clicked, this, &TF_wx_wxd::DeleteLabour);
@@ -335,13 +299,13 @@ void TF_wx_wxd::buildUi() {
         new QGroupBox(order ? QStringLiteral("费用结算") : QStringLiteral("费用估算"), this);
     moneyBoxGroup->setObjectName(QStringLiteral("GroupBox4"));
     auto* m = new QGridLayout(moneyBoxGroup);
-    AdvEdit8 = moneyBox("AdvEdit8", true, moneyBoxGroup);
-    AdvEdit9 = moneyBox("AdvEdit9", true, moneyBoxGroup);
-    AdvEdit12 = moneyBox("AdvEdit12", false, moneyBoxGroup);
-    AdvEdit13 = moneyBox("AdvEdit13", true, moneyBoxGroup);
-    AdvEdit10 = moneyBox("AdvEdit10", false, moneyBoxGroup);
-    AdvEdit11 = moneyBox("AdvEdit11", false, moneyBoxGroup);
-    AdvEdit14 = moneyBox("AdvEdit14", true, moneyBoxGroup);
+    AdvEdit8 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit8", true, moneyBoxGroup);
+    AdvEdit9 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit9", true, moneyBoxGroup);
+    AdvEdit12 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit12", false, moneyBoxGroup);
+    AdvEdit13 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit13", true, moneyBoxGroup);
+    AdvEdit10 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit10", false, moneyBoxGroup);
+    AdvEdit11 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit11", false, moneyBoxGroup);
+    AdvEdit14 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit14", true, moneyBoxGroup);
     AdvComboBox4 = new RememberedCombo(formName(), "AdvComboBox4", moneyBoxGroup);
     // A fresh set has no settlement method yet: one is added on the spot.
     SpeedButton4 = DocumentForm::addNameButton(this, dm_, messages_, "SpeedButton4",
@@ -379,51 +343,14 @@ void TF_wx_wxd::buildUi() {
     connect(AdvEdit10, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
     connect(AdvEdit11, &QLineEdit::textChanged, this, &TF_wx_wxd::updateDebt);
 
-    // The floating panels.
-    Panel3 = FormKit::named<QFrame>("Panel3", this);
-    Panel3->setFrameShape(QFrame::Panel);
-    Panel3->setFrameShadow(QFrame::Raised);
-    Panel3->setAutoFillBackground(true);
-    AdvEdit15 = moneyBox<PriceEdit>("AdvEdit15", false, Panel3);
-    AdvEdit16 = FormKit::named<WholeNumberEdit>("AdvEdit16", Panel3);
-    AdvEdit16->setAllowNegative(false);
-    AdvEdit17 = moneyBox("AdvEdit17", true, Panel3);
-    SpeedButton10 = FormKit::named<QToolButton>("SpeedButton10", Panel3);
-    SpeedButton10->setText(QStringLiteral("…"));
-    SpeedButton10->setToolTip(QStringLiteral("选择其它价格"));
-    auto* p3 = new QGridLayout(Panel3);
-    FormKit::addRow(p3, 0, 0, QStringLiteral("售价："), AdvEdit15, SpeedButton10);
-    FormKit::addRow(p3, 1, 0, QStringLiteral("数量："), AdvEdit16);
-    FormKit::addRow(p3, 2, 0, QStringLiteral("总金额："), AdvEdit17);
-    auto* p3ok = FormKit::button(QStringLiteral("确定"), "Panel3Ok", Panel3);
-    auto* p3cancel = FormKit::button(QStringLiteral("取消"), "Panel3Cancel", Panel3);
-    auto* p3b = new QHBoxLayout;
-    p3b->addStretch();
-    p3b->addWidget(p3ok);
-    p3b->addWidget(p3cancel);
-    p3->addLayout(p3b, 3, 0, 1, 3);
-    Panel3->resize(300, 150);
-    Panel3->hide();
-    // A total beyond the money range is not shown; the panel's OK refuses it.
-    const auto panelTotal = [this] {
-        Currency total;
-        if (moneyInRange(
-                [&] { total = Currency::lineAmount(AdvEdit15->value(), double(AdvEdit16->value())); }))
-            AdvEdit17->setValue(total);
-    };
-    connect(AdvEdit15, &QLineEdit::textChanged, this, panelTotal);
-    connect(AdvEdit16, &QLineEdit::textChanged, this, panelTotal);
-    connect(p3ok, &QPushButton::clicked, this, &TF_wx_wxd::PartPanelOk);
-    connect(p3cancel, &QPushButton::clicked, Panel3, &QWidget::hide);
-    connect(SpeedButton10, &QToolButton::clicked, this, [this] { choosePartPrice(true); });
-
+    // The labour panel.
     Panel4 = FormKit::named<QFrame>("Panel4", this);
     Panel4->setFrameShape(QFrame::Panel);
     Panel4->setFrameShadow(QFrame::Raised);
     Panel4->setAutoFillBackground(true);
     AdvEdit18 = FormKit::named<QuantityEdit>("AdvEdit18", Panel4);
     AdvEdit18->setAllowNegative(false);
-    AdvEdit19 = moneyBox("AdvEdit19", false, Panel4);
+    AdvEdit19 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit19", false, Panel4);
     auto* p4 = new QGridLayout(Panel4);
     FormKit::addRow(p4, 0, 0, QStringLiteral("标准工时："), AdvEdit18);
     FormKit::addRow(p4, 1, 0, QStringLiteral("工时费："), AdvEdit19);
@@ -450,13 +377,12 @@ void TF_wx_wxd::buildUi() {
     });
     connect(p4ok, &QPushButton::clicked, this, &TF_wx_wxd::LabourPanelOk);
     connect(p4cancel, &QPushButton::clicked, Panel4, &QWidget::hide);
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit15, AdvEdit16, AdvEdit18, AdvEdit19})
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit18, AdvEdit19})
         w->installEventFilter(this);
-    // Leaving a panel hides it without writing.
+    // Leaving the panel hides it without writing.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || now->window() != window()) return;
-        if (Panel3->isVisible() && !Panel3->isAncestorOf(now)) Panel3->hide();
-        if (Panel4->isVisible() && !Panel4->isAncestorOf(now)) Panel4->hide();
+        if (now && now->window() == window() && Panel4->isVisible() && !Panel4->isAncestorOf(now))
+            Panel4->hide();
     });
 
     // The bottom row.
@@ -520,10 +446,8 @@ void TF_wx_wxd::fillLists() {
 
 void TF_wx_wxd::applyRights() {
     const OperatorContext& ctx = dm_.context();
-    partPriceEditable_ = rightAllowed(ctx, RightsGroup::Kc, Repair::Right::PartPrice);
+    lines_->setPriceEditable(rightAllowed(ctx, RightsGroup::Kc, Repair::Right::PartPrice));
     labourPriceEditable_ = rightAllowed(ctx, RightsGroup::Kc, Repair::Right::LabourPrice);
-    DBGridEh1->setFieldReadOnly(QStringLiteral("dj"), !partPriceEditable_);
-    AdvEdit15->setEnabled(partPriceEditable_);
     DBGridEh2->setFieldReadOnly(QStringLiteral("ze"), !labourPriceEditable_);
     AdvEdit19->setEnabled(labourPriceEditable_);
 }
@@ -595,9 +519,8 @@ void TF_wx_wxd::OpenPJ() {
 }
 
 void TF_wx_wxd::updateTotals() {
-    Currency parts, labour;
-    for (int r = 0; r < DBGridEh1->rowCount(); ++r)
-        parts += Currency::fromVariant(DBGridEh1->value(r, QStringLiteral("zje")));
+    const Currency parts = lines_->total();
+    Currency labour;
     for (int r = 0; r < DBGridEh2->rowCount(); ++r)
         labour += Currency::fromVariant(DBGridEh2->value(r, QStringLiteral("ze"))).toCents();
     AdvEdit8->setValue(parts);
@@ -696,121 +619,12 @@ void TF_wx_wxd::AddParts() {
         r.partnerName = AdvEdit1->text();
         r.warehouse = AdvComboBox3->currentText();
         r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + QStringLiteral(")");
-        r.priceEditable = partPriceEditable_;
+        r.priceEditable = lines_->priceEditable();
         if (!Pickers::pickParts(this, dm_, r)) return;
         Repair::wholePartQuantities(dm_.db(), linesKey_);
         OpenPJ();
         AdvEdit12->setFocus();
     });
-}
-
-void TF_wx_wxd::EditPart() {
-    if (DBGridEh1->rowCount() == 0 || !DBGridEh1->currentKey().isValid()) return;
-    const int row = DBGridEh1->rowOfKey(DBGridEh1->currentKey());
-    panelKey_ = DBGridEh1->currentKey().toLongLong();
-    AdvEdit15->setValue(Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))));
-    AdvEdit16->setValue(
-        qint64(Repair::wholeQuantity(Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))));
-    Panel3->move(DBGridEh1->mapTo(this, QPoint(40, 40)));
-    Panel3->show();
-    Panel3->raise();
-    (partPriceEditable_ ? static_cast<QWidget*>(AdvEdit15) : AdvEdit16)->setFocus();
-}
-
-void TF_wx_wxd::PartPanelOk() {
-    if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit15, AdvEdit16})) {
-        showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
-        return;
-    }
-    if (auto text = LineQuantity::checkWholePart(double(AdvEdit16->value()))) {
-        showRefusal(messages_, this, Refusal{*text, AdvEdit16->objectName()});
-        return;
-    }
-    if (!DBGridEh1->amountsFit(panelKey_, QStringLiteral("dj"), QStringLiteral("sl"), AdvEdit15->value(),
-                               double(AdvEdit16->value()))) {
-        showRefusal(messages_, this, Refusal{Currency::rangeText(), AdvEdit15->objectName()});
-        return;
-    }
-    guarded(messages_, Messages::SaveFailed(), [&] {
-        Repair::setPartPrice(dm_.db(), panelKey_, AdvEdit15->value());
-        Repair::setPartQuantity(dm_.db(), panelKey_, double(AdvEdit16->value()));
-        OpenPJ();
-        DBGridEh1->setCurrentCell(panelKey_, QStringLiteral("dj"));
-    });
-    Panel3->hide();
-    DBGridEh1->setFocus();
-}
-
-void TF_wx_wxd::DeletePart() {
-    if (DBGridEh1->rowCount() == 0 || !DBGridEh1->currentKey().isValid()) return;
-    if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该配件信息?"))) return;
-    guarded(messages_, Messages::SaveFailed(), [&] {
-        Repair::removeLine(dm_.db(), DBGridEh1->currentKey().toLongLong());
-        OpenPJ();
-    });
-}
-
-void TF_wx_wxd::choosePartPrice(bool intoPanel) {
-    if (DBGridEh1->rowCount() == 0) return;
-    const QVariant key = intoPanel ? QVariant(panelKey_) : DBGridEh1->currentKey();
-    const int row = DBGridEh1->rowOfKey(key);
-    if (row < 0) return;
-    const QString part = DBGridEh1->value(row, QStringLiteral("P_ID")).toString();
-    const std::optional<Currency> price = SelectPartPrice(dm_, messages_, PriceList::Repair, part, {}, this);
-    if (!price) return;
-    if (intoPanel) {
-        AdvEdit15->setValue(*price);
-        AdvEdit16->setFocus();
-        return;
-    }
-    guarded(messages_, Messages::SaveFailed(), [&] {
-        Repair::setPartPrice(dm_.db(), key.toLongLong(), *price);
-        OpenPJ();
-        DBGridEh1->setCurrentCell(key, QStringLiteral("dj"));
-    });
-}
-
-std::optional<QString> TF_wx_wxd::onPartEdit(const QVariant& key, const QString& field,
-                                             const QVariant& value) {
-    std::optional<QString> refusal;
-    const bool ok = guarded(messages_, Messages::SaveFailed(), [&] {
-        const qint64 id = key.toLongLong();
-        if (field == QLatin1String("dj")) {
-            const Currency price = value.value<Currency>();
-            if (price.isNegative()) {
-                refusal = QStringLiteral("单价不能为负数，请重新输入！");
-                return;
-            }
-            const int row = DBGridEh1->rowOfKey(key);
-            if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"), price,
-                                       Quantity::fromVariant(DBGridEh1->value(row, QStringLiteral("sl"))))) {
-                refusal = Currency::rangeText();
-                return;
-            }
-            Repair::setPartPrice(dm_.db(), id, price);
-        } else if (field == QLatin1String("sl")) {
-            const double qty = value.toDouble();
-            refusal = LineQuantity::checkWholePart(qty);
-            if (refusal) return;
-            const int row = DBGridEh1->rowOfKey(key);
-            if (!DBGridEh1->amountsFit(key, QStringLiteral("dj"), QStringLiteral("sl"),
-                                       Currency::fromVariant(DBGridEh1->value(row, QStringLiteral("dj"))),
-                                       qty)) {
-                refusal = Currency::rangeText();
-                return;
-            }
-            Repair::setPartQuantity(dm_.db(), id, qty);
-        } else if (field == QLatin1String("Replace_ZT")) {
-            Estimates::setReplace(dm_.db(), id, value.toBool());
-        } else if (field == QLatin1String("bz")) {
-            Repair::setRemark(dm_.db(), id, value.toString());
-        }
-    });
-    if (!ok) return QString();
-    if (!refusal)
-        QMetaObject::invokeMethod(
-            this, [this] { updateTotals(); }, Qt::QueuedConnection);
-    return refusal;
 }
 
 // ------------------------------------------------------------- labour
@@ -1081,8 +895,7 @@ QString TF_wx_wxd::closeQuestion() const {
 }
 
 bool TF_wx_wxd::confirmClose() {
-    if (closedBySave_ || DBGridEh1->rowCount() == 0) return true;
-    return messages_.question(Messages::SystemPrompt(), closeQuestion());
+    return closedBySave_ || lines_->confirmClose(closeQuestion());
 }
 
 void TF_wx_wxd::done(int result) {
@@ -1125,14 +938,6 @@ bool TF_wx_wxd::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == AdvEdit15) {
-                AdvEdit16->setFocus();
-                return true;
-            }
-            if (watched == AdvEdit16) {
-                PartPanelOk();
-                return true;
-            }
             if (watched == AdvEdit18) {
                 if (AdvEdit19->isEnabled())
                     AdvEdit19->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimates.h"
+#include "partlineseditor.h"
 #include "repairorder.h"
 
 #include <QDialog>
@@ -30,9 +31,10 @@ class WholeNumberEdit;
 // key of lines (a new one for each new order) until the order is posted or
 // kept as a draft.
 //
-// The form has two grids and totals of its own (parts + labour + other
-// charges), and it is a dialog: so it is built from the screen kit directly
-// rather than on the one-grid document form of the docked entry screens.
+// Its part lines are the entry forms' part-lines editor (PartLinesEditor)
+// with whole quantities and the repair prices; beside them the form has the
+// labour grid, the car header and totals of its own (parts + labour + other
+// charges).
 //
 // The estimate form (TF_wx_Quotations) is this form configured for an
 // estimate: the same customer, car, lines and panels, with a fault field
@@ -63,12 +65,12 @@ public:
     void ShowCustomer(const QString& id);   // fills the customer fields; false-free when not found
     void LookUpPlate();                     // leaving "车牌号码："
     void AddParts();
-    void EditPart();
-    void DeletePart();
+    void EditPart() { lines_->editLine(); }
+    void DeletePart() { lines_->deleteLine(); }
     void AddLabour();
     void EditLabour();
     void DeleteLabour();
-    void PartPanelOk();
+    void PartPanelOk() { lines_->panelOk(); }
     void LabourPanelOk();
     virtual void Save();   // "保存(F5)"
     void Open();           // "打开(F4)"
@@ -152,9 +154,7 @@ private:
     void showCustomerInfo(const Repair::CustomerInfo& info);
     void updateTotals();
     void updateDebt();
-    void choosePartPrice(bool intoPanel);
     void chooseMechanic();
-    std::optional<QString> onPartEdit(const QVariant& key, const QString& field, const QVariant& value);
     std::optional<QString> onLabourEdit(const QVariant& key, const QString& field, const QVariant& value);
     bool postOrder(Repair::RepairOrder& order);
     bool confirmClose();
@@ -167,11 +167,11 @@ protected:
     QString linesKey_;
     QString draftId_; // the draft the order came from (its number), empty for a new one
     QString customerId_;
-    bool partPriceEditable_ = true;
     bool labourPriceEditable_ = true;
     bool closedBySave_ = false;
 
 private:
+    PartLinesEditor* lines_ = nullptr;
     bool fillingPanel_ = false; // the labour panel is being loaded
     qint64 panelKey_ = 0;
     Currency lastTotal_;
