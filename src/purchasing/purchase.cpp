@@ -312,8 +312,6 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
         .draftId = h.draftId,
         .linesKey = h.linesKey,
         .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
-        // The parts' latest purchase prices (the ledgers announce stock and balances).
-        .announce = h.kind == Kind::Purchase ? Changes(Change::Prices) : Changes(),
     });
     if (result.status == PostResult::Status::Posted) doc.header.number = result.number;
     return result;
