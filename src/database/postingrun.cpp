@@ -24,6 +24,13 @@ PostResult run(TDM& dm, const Steps& s) {
     PostResult result;
     const QSqlDatabase db = dm.db();
     try {
+        for (Currency* amount : s.cents)
+            *amount = amount->toCents();
+        if (s.total && !moneyInRange(s.total)) {
+            result.status = Status::Refused;
+            result.refusal = Refusal{Currency::rangeText(), s.totalField};
+            return result;
+        }
         if (s.check) {
             if (auto refusal = s.check()) {
                 result.status = Status::Refused;
@@ -42,7 +49,7 @@ PostResult run(TDM& dm, const Steps& s) {
         const QString stamp = s.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                               s.now.toString(QStringLiteral("HH:mm:ss"));
         // Another posting may have taken the number since the form made it.
-        QString number = s.number;
+        QString number = s.number ? *s.number : QString();
         if (s.next && (s.taken ? s.taken(number) : DocNumbers::isTaken(db, number))) {
             const std::optional<QString> next = s.next();
             if (!next) throw DbError(DocNumbers::DayFullText);
@@ -64,6 +71,7 @@ PostResult run(TDM& dm, const Steps& s) {
         if (s.announce.toInt() != 0) ChangeHub::announce(db, s.announce);
         tx.commit();
 
+        if (s.number) *s.number = number;
         result.status = Status::Posted;
         result.number = number;
         result.stamp = stamp;
@@ -72,14 +80,6 @@ PostResult run(TDM& dm, const Steps& s) {
         result.error = failureText(e);
     }
     return result;
-}
-
-std::optional<Refusal> wholeCents(std::initializer_list<Currency*> amounts, const std::function<void()>& compute,
-                                  const QString& field) {
-    for (Currency* amount : amounts)
-        *amount = amount->toCents();
-    if (moneyInRange(compute)) return std::nullopt;
-    return Refusal{Currency::rangeText(), field};
 }
 
 PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,

@@ -12,7 +12,6 @@
 #include <QTime>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -55,16 +54,23 @@ namespace PostingRun {
 struct Steps {
     QDate date; // the stamp of every row: the document date with the time `now`
     QTime now;
-    // Before anything: a refusal stops the run (Refused). May throw DbError (Failed).
+    // What changes hands is whole cents, whatever the caller passed: `cents`
+    // are rounded so first; then `total` must stay within the money range, or
+    // the run refuses with Currency::rangeText() on `totalField`.
+    std::vector<Currency*> cents;
+    std::function<void()> total;
+    QString totalField;
+    // Then the checks: a refusal stops the run (Refused). May throw DbError (Failed).
     std::function<std::optional<Refusal>()> check;
     // The questions before the transaction, which must not hold it open;
     // anything but Posted stops the run with that status.
     std::function<PostResult::Status()> ask;
     // The number on the form, confirmed inside the transaction: one that
     // `taken` (by default a posted or reversed document's) is replaced by
-    // `next` (nullopt: the day's serials are used up). Without `next` the
-    // number is taken as it is.
-    QString number;
+    // `next` (nullopt: the day's serials are used up), and the form's number
+    // becomes the one posted under once committed. Without `next` the number
+    // is taken as it is.
+    QString* number = nullptr;
     std::function<bool(const QString&)> taken;
     std::function<std::optional<QString>()> next;
     // The document's own rows, under the confirmed number. A document found
@@ -81,12 +87,6 @@ struct Steps {
 };
 
 PostResult run(TDM& dm, const Steps& steps);
-
-// What changes hands is whole cents, whatever the caller passed: rounds the
-// amounts so, then refuses on `field` with Currency::rangeText() when
-// `compute` leaves the money range.
-std::optional<Refusal> wholeCents(std::initializer_list<Currency*> amounts, const std::function<void()>& compute,
-                                  const QString& field);
 
 // The shortage rule (applyShortageRule) as the run's question: Posted lets
 // the posting go on, Short after the refusal, Declined after a No.

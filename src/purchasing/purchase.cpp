@@ -256,17 +256,15 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
     const OperatorContext& ctx = dm.context();
     const PurchaseHeader& h = doc.header;
     const KindSettings& k = settings(h.kind);
-    PostResult result = PostingRun::run(dm, {
+    return PostingRun::run(dm, {
         .date = h.date,
         .now = now,
-        .check = [&]() -> std::optional<Refusal> {
-            if (auto refusal = PostingRun::wholeCents({&doc.header.paid, &doc.header.discount},
-                                                      [&] { (void)doc.debt(); }, Field::Grid))
-                return refusal;
-            return checkHeader(doc);
-        },
+        .cents = {&doc.header.paid, &doc.header.discount},
+        .total = [&] { (void)doc.debt(); },
+        .totalField = Field::Grid,
+        .check = [&] { return checkHeader(doc); },
         .ask = [&] { return askBeforePosting(dm, doc, messages); },
-        .number = h.number,
+        .number = &doc.header.number,
         .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
         .write =
             [&](const QString& number, const QString& stamp, PostResult&) {
@@ -313,8 +311,6 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
         .linesKey = h.linesKey,
         .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
     });
-    if (result.status == PostResult::Status::Posted) doc.header.number = result.number;
-    return result;
 }
 
 namespace {

@@ -299,20 +299,17 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const RepairHeader& h = order.header;
-    PostResult result = PostingRun::run(dm, {
+    return PostingRun::run(dm, {
         .date = h.date,
         .now = now,
-        .check = [&]() -> std::optional<Refusal> {
-            if (auto refusal = PostingRun::wholeCents(
-                    {&order.header.otherCharges, &order.header.received, &order.header.discount},
-                    [&] { (void)order.debt(); }, Field::PartsGrid))
-                return refusal;
-            return checkHeader(order);
-        },
+        .cents = {&order.header.otherCharges, &order.header.received, &order.header.discount},
+        .total = [&] { (void)order.debt(); },
+        .totalField = Field::PartsGrid,
+        .check = [&] { return checkHeader(order); },
         .ask = [&] { return askBeforePosting(dm, order, messages); },
         // Another order or another form's draft may have taken the number
         // since the form made it.
-        .number = h.number,
+        .number = &order.header.number,
         .taken = [&](const QString& number) { return numberHeld(db, number, h.draftId); },
         .next = [&]() -> std::optional<QString> { return nextNumber(db, h.date, now); },
         .write =
@@ -380,8 +377,6 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
         .wholeDraftKind = smkRepair,
         .linesKey = h.linesKey,
     });
-    if (result.status == PostResult::Status::Posted) order.header.number = result.number;
-    return result;
 }
 
 Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {

@@ -43,17 +43,15 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
     const OperatorContext& ctx = dm.context();
     const Config& cfg = doc.config();
     const SalesHeader& h = doc.header;
-    PostResult result = PostingRun::run(dm, {
+    return PostingRun::run(dm, {
         .date = h.date,
         .now = now,
-        .check = [&]() -> std::optional<Refusal> {
-            if (auto refusal = PostingRun::wholeCents({&doc.header.received, &doc.header.discount},
-                                                      [&] { (void)doc.debt(); }, Field::Grid))
-                return refusal;
-            return checkHeader(doc);
-        },
+        .cents = {&doc.header.received, &doc.header.discount},
+        .total = [&] { (void)doc.debt(); },
+        .totalField = Field::Grid,
+        .check = [&] { return checkHeader(doc); },
         .ask = [&] { return askBeforePosting(dm, doc, messages); },
-        .number = h.number,
+        .number = &doc.header.number,
         .next = [&] { return nextNumber(db, doc.kind, h.date, ctx); },
         .write =
             [&](const QString& number, const QString& stamp, PostResult& result) {
@@ -124,8 +122,6 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
         // The customer's last prices (the ledgers announce stock and balances).
         .announce = Change::Prices,
     });
-    if (result.status == PostResult::Status::Posted) doc.header.number = result.number;
-    return result;
 }
 
 Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {

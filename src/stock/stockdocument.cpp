@@ -177,14 +177,12 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
     const OperatorContext& ctx = dm.context();
     const Header& h = doc.header;
     const Config& c = config(h.kind);
-    PostResult result = PostingRun::run(dm, {
+    return PostingRun::run(dm, {
         .date = h.date,
         .now = now,
-        .check = [&]() -> std::optional<Refusal> {
-            if (auto refusal = PostingRun::wholeCents({}, [&] { (void)doc.totalAmount(); }, Field::Grid))
-                return refusal;
-            return checkSave(doc);
-        },
+        .total = [&] { (void)doc.totalAmount(); },
+        .totalField = Field::Grid,
+        .check = [&] { return checkSave(doc); },
         // The shortage rule reads the stock before the transaction, as the
         // operator's question must not hold it open.
         .ask = [&] {
@@ -196,7 +194,7 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
             return PostingRun::askShortage(dm, h.warehouse, out, *c.shortage, c.shortageRefusal,
                                            c.shortageQuestion, messages);
         },
-        .number = h.number,
+        .number = &doc.header.number,
         .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
         .write =
             [&](const QString& number, const QString& stamp, PostResult& result) {
@@ -231,8 +229,6 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
             },
         .linesKey = h.linesKey,
     });
-    if (result.status == PostResult::Status::Posted) doc.header.number = result.number;
-    return result;
 }
 
 Reversal::Status reverseTransfer(TDM& dm, const QString& number, Messages& messages) {

@@ -167,6 +167,7 @@ TEST_P(PostingRunTest, CommitsTheWholeDocumentOrNothing) {
     if (c.numberTaken) Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('RK1',3,'X',0,'分库')");
     const int logRows = Sql::scalar(db, "select count(*) from UseLog").toInt();
     bool written = false;
+    QString formNumber = QStringLiteral("RK1");
 
     const PostResult r = PostingRun::run(
         set.dm(),
@@ -177,7 +178,7 @@ TEST_P(PostingRunTest, CommitsTheWholeDocumentOrNothing) {
              return std::nullopt;
          },
          .ask = [&] { return c.asked; },
-         .number = QStringLiteral("RK1"),
+         .number = &formNumber,
          .next = [&]() -> std::optional<QString> {
              if (c.dayFull) return std::nullopt;
              return QStringLiteral("RK2");
@@ -201,6 +202,7 @@ TEST_P(PostingRunTest, CommitsTheWholeDocumentOrNothing) {
     if (c.refused) EXPECT_EQ(r.refusal->field, QStringLiteral("AdvComboBox2"));
     const bool posted = c.status == PostResult::Status::Posted;
     EXPECT_EQ(r.number, posted ? QString::fromUtf8(c.number) : QString());
+    EXPECT_EQ(formNumber, posted ? QString::fromUtf8(c.number) : QStringLiteral("RK1"));
     EXPECT_EQ(r.stamp, posted ? QStringLiteral("2024-03-05 10:00:00") : QString());
     EXPECT_EQ(Sql::scalar(db, "select coalesce(sum(Part_SL),0) from Stock where W_Name='总库'").toDouble(),
               posted ? 5.0 : 0.0);
