@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The lines of a data source: named fields, every value as text (numbers in
 // plain decimal form, so sums and formats stay exact).
@@ -23,4 +25,21 @@ public:
 private:
     QStringList fields_;
     QList<QStringList> rows_;
+};
+
+// One document print: the template of the report folder, its named
+// variables, the part lines (RMDBDataSet1) and the labour lines
+// (RMDBDataSet2), and whether the shop's details and logo go in.
+//
+// Variable values are plain text, exactly as they shall print: no quoting,
+// nothing in them is evaluated.
+struct PrintJob {
+    QString templateFile; // a file of report/, e.g. "xsd.rmf"
+    bool companyDetails = true;
+    QMap<QString, QString> variables;
+    std::optional<ReportDataSet> lines;
+    std::optional<ReportDataSet> labour;
+
+    void set(const QString& name, const QString& value) { variables[name] = value; }
+    QString variable(const QString& name) const { return variables.value(name); }
 };

@@ -6,6 +6,7 @@
 #include "linequantity.h"
 #include "messages.h"
 #include "partnerledger.h"
+#include "postingrun.h"
 #include "reopen.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -84,11 +85,6 @@ bool mayChangeDate(const OperatorContext& ctx, Kind kind) {
 
 namespace {
 
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 // PJ_RK.Sm: "进货:[付款方式]付款给[供货商]" + 实付 as the form shows it + "元",
 // or "退货:[付款方式]收款于[供货商]" + 实收 + "元".
 QString summaryText(const PurchaseDocument& doc) {
@@ -112,33 +108,22 @@ QString logText(const QString& operatorName, const QString& number, const Purcha
 }
 
 // Before the transaction: the purchase's price question or the return's
-// shortage rule. Returns the status that stops the posting, if any.
-std::optional<PostResult::Status> askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx,
-                                                   const PurchaseDocument& doc, Messages& messages) {
-    using Status = PostResult::Status;
+// shortage rule.
+PostResult::Status askBeforePosting(TDM& dm, const PurchaseDocument& doc, Messages& messages) {
     if (doc.header.kind == Kind::Purchase) {
-        const QString warnings = priceWarnings(db, doc, ctx.PurchasePriceWarnGap);
+        const QString warnings = priceWarnings(dm.db(), doc, dm.context().PurchasePriceWarnGap);
         if (!warnings.isEmpty() &&
             !messages.question(QStringLiteral("系统提示"),
                                QStringLiteral("下列配件进货价出现异常，请确认是否继续过账？\n") + warnings))
-            return Status::Declined;
-        return std::nullopt;
+            return PostResult::Status::Declined;
+        return PostResult::Status::Posted;
     }
     std::vector<ShortageLine> lines;
     lines.reserve(doc.lines.size());
     for (const ScratchLine& l : doc.lines)
         lines.push_back({l.partId, l.qty});
-    switch (applyShortageRule(db, doc.header.warehouse, lines, ShortageKind::PurchaseReturn,
-                              ctx.AllowNegativeStock, ctx.StockShortWarn, ShortageRefusalText,
-                              ShortageQuestionText, messages)) {
-    case ShortageOutcome::Proceed:
-        return std::nullopt;
-    case ShortageOutcome::Refused:
-        return Status::ShortageRefused;
-    case ShortageOutcome::Declined:
-        return Status::Declined;
-    }
-    return Status::ShortageRefused;
+    return PostingRun::askShortage(dm, doc.header.warehouse, lines, ShortageKind::PurchaseReturn,
+                                   ShortageRefusalText, ShortageQuestionText, messages);
 }
 
 } // namespace
@@ -267,104 +252,65 @@ QString priceWarnings(const QSqlDatabase& db, const PurchaseDocument& doc, Curre
 }
 
 PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now) {
-    using Status = PostResult::Status;
-    PostResult result;
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const PurchaseHeader& h = doc.header;
     const KindSettings& k = settings(h.kind);
-    // What changes hands is whole cents, whatever the caller passed.
-    doc.header.paid = doc.header.paid.toCents();
-    doc.header.discount = doc.header.discount.toCents();
-    if (!moneyInRange([&] { (void)doc.debt(); })) {
-        result.status = Status::Refused;
-        result.refusal = Refusal{Currency::rangeText(), Field::Grid};
-        return result;
-    }
+    return PostingRun::run(dm, {
+        .date = h.date,
+        .now = now,
+        .cents = {&doc.header.paid, &doc.header.discount},
+        .total = [&] { (void)doc.debt(); },
+        .totalField = Field::Grid,
+        .check = [&] { return checkHeader(doc); },
+        .ask = [&] { return askBeforePosting(dm, doc, messages); },
+        .number = &doc.header.number,
+        .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
+        .write =
+            [&](const QString& number, const QString& stamp, PostResult&) {
+                // A return stores its amounts negated: what the supplier owes back.
+                const Currency due = doc.payable() * k.sign;
+                const Currency paid = h.paid * k.sign;
+                const Currency discount = h.discount * k.sign;
+                Sql::exec(db,
+                          QStringLiteral("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,"
+                                         "YF_je,SF_je,YH_je,Personnel_Name,bz,dj_zt,Settlement,SF,Sm,YH,YFK_JE) "
+                                         "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,"
+                                         ":v14,:v15,0)"),
+                          {number, stamp, h.supplierId, h.supplierName, h.warehouse, h.invoiceNo,
+                           due.toVariant(), paid.toVariant(), discount.toVariant(), h.handler, h.remark,
+                           int(k.docKind), h.settlement, paid.toVariant(), summaryText(doc),
+                           discount.toVariant()});
 
-    if (auto refusal = checkHeader(doc)) {
-        result.status = Status::Refused;
-        result.refusal = refusal;
-        return result;
-    }
+                PartnerLedger::addToBalance(db, PartnerLedger::Side::Supplier, h.supplierId,
+                                            openAmount(due, paid, discount));
+                if (!paid.isZero())
+                    PartnerLedger::recordMoney(db, PartnerLedger::Side::Supplier,
+                                               {number, stamp, paid, h.settlement, number, int(k.payKind),
+                                                h.supplierId, h.supplierName, discount, h.handler});
 
-    try {
-        // The only question of the posting, asked before anything is written.
-        if (const auto stop = askBeforePosting(db, ctx, doc, messages)) {
-            result.status = *stop;
-            return result;
-        }
-
-        Transaction tx(db);
-        const QString stamp = h.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                              now.toString(QStringLiteral("HH:mm:ss"));
-
-        // Another posting may have taken the number since the form made it.
-        QString number = h.number;
-        if (DocNumbers::isTaken(db, number)) {
-            const std::optional<QString> next = nextNumber(db, h.kind, h.date, ctx);
-            if (!next) throw DbError(DocNumbers::DayFullText);
-            number = *next;
-        }
-
-        // A return stores its amounts negated: what the supplier owes back.
-        const Currency due = doc.payable() * k.sign;
-        const Currency paid = h.paid * k.sign;
-        const Currency discount = h.discount * k.sign;
-        const Currency debt = openAmount(due, paid, discount);
-        Sql::exec(db,
-                  QStringLiteral(
-                      "insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,"
-                      "YH_je,Personnel_Name,bz,dj_zt,Settlement,SF,Sm,YH,YFK_JE) "
-                      "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,0)"),
-                  {number, stamp, h.supplierId, h.supplierName, h.warehouse, h.invoiceNo, due.toVariant(),
-                   paid.toVariant(), discount.toVariant(), h.handler, h.remark, int(k.docKind), h.settlement,
-                   paid.toVariant(), summaryText(doc), discount.toVariant()});
-
-        PartnerLedger::addToBalance(db, PartnerLedger::Side::Supplier, h.supplierId, debt);
-        if (!paid.isZero())
-            PartnerLedger::recordMoney(db, PartnerLedger::Side::Supplier,
-                                       {number, stamp, paid, h.settlement, number, int(k.payKind),
-                                        h.supplierId, h.supplierName, discount, h.handler});
-
-        for (const ScratchLine& line : doc.lines) {
-            StockMovement m;
-            m.docId = number;
-            m.kind = k.moveKind;
-            m.partId = line.partId;
-            m.warehouse = h.warehouse;
-            m.price = line.price;
-            m.sl = k.sign < 0 ? -line.qty : line.qty; // a return stores the quantity returned negative
-            m.dateTime = stamp;
-            m.operatorName = ctx.OperatorName;
-            m.partnerId = h.supplierId;
-            m.partnerName = h.supplierName;
-            m.handler = h.handler;
-            m.settlement = h.settlement;
-            m.remark = line.remark;
-            m.invoiceNo = h.invoiceNo;
-            StockLedger::post(db, m);
-            if (h.kind == Kind::Purchase)
-                Sql::exec(db, QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"),
-                          {line.price.toVariant(), line.partId});
-        }
-
-        bool draftPosted = false;
-        if (!h.draftId.isEmpty()) draftPosted = Drafts::reduce(db, h.draftId, h.linesKey);
-        ScratchLines::clear(db, h.linesKey);
-        dm.WriteLog(logText(ctx.OperatorName, number, doc));
-        tx.commit();
-
-        doc.header.number = number;
-        result.status = Status::Posted;
-        result.number = number;
-        result.stamp = stamp;
-        result.draftPosted = draftPosted;
-    } catch (const std::exception& e) {
-        result.status = Status::Failed;
-        result.error = failureText(e);
-    }
-    return result;
+                const StockMovement base{.docId = number, .kind = k.moveKind, .warehouse = h.warehouse,
+                                         .dateTime = stamp, .operatorName = ctx.OperatorName,
+                                         .partnerId = h.supplierId, .partnerName = h.supplierName,
+                                         .handler = h.handler, .settlement = h.settlement,
+                                         .invoiceNo = h.invoiceNo};
+                for (const ScratchLine& line : doc.lines) {
+                    StockMovement m = base;
+                    m.partId = line.partId;
+                    m.price = line.price;
+                    m.sl = k.sign < 0 ? -line.qty : line.qty; // a return stores the quantity returned negative
+                    m.remark = line.remark;
+                    StockLedger::post(db, m);
+                    if (h.kind == Kind::Purchase)
+                        Sql::exec(db,
+                                  QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"),
+                                  {line.price.toVariant(), line.partId});
+                }
+            },
+        .draftId = h.draftId,
+        .linesKey = h.linesKey,
+        .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
+    });
 }
 
 namespace {
@@ -381,6 +327,12 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
 PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now) {
     requireKind(doc, Kind::Return);
     return post(dm, doc, messages, now);
+}
+
+Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {
+    return Reversal::withHeader(dm, number,
+                                {PartnerLedger::Side::Supplier, QStringLiteral("1,2"), QStringLiteral(",YH")},
+                                {number, {smkPurchase, smkPurchaseReturn}, {}}, messages);
 }
 
 DraftResult saveDraft(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "currency.h"
+#include "postingrun.h"
 #include "refusal.h"
 #include "scratchlines.h"
 
@@ -193,21 +194,7 @@ inline const QString ShortageRefusalText = QStringLiteral("下列配件库存数
 inline const QString ShortageQuestionText =
     QStringLiteral("下列配件库存数量小于退货数量，请确认是否继续过账？\n");
 
-struct PostResult {
-    enum class Status {
-        Posted,          // committed
-        Refused,         // a header check failed; `refusal` says which (nothing shown)
-        ShortageRefused, // the return's shortage refusal has been shown; nothing written
-        Declined,        // the operator answered No to the price or shortage question
-        Failed,          // rolled back; `error` is the text to show under SaveFailedCaption
-    };
-    Status status = Status::Failed;
-    QString number; // the number the document was posted under
-    QString stamp;  // Date_Time of every row written
-    std::optional<Refusal> refusal;
-    QString error;
-    bool draftPosted = false; // the draft it came from has nothing left to post
-};
+using PostResult = ::PostResult;
 
 // Posts the document of its header's kind. Before anything is written it
 // asks, through `messages`, the purchase's price question (when
@@ -230,6 +217,11 @@ PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages,
                   const QTime& now = QTime::currentTime());
 PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages,
                   const QTime& now = QTime::currentTime());
+
+// The reversal (红冲) of a posted purchase or purchase return: its PJ_RK
+// header, supplier balance and money rows (GhsFk) as Reversal::withHeader
+// takes them back.
+Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
 
 struct DraftResult {
     bool saved = false;

@@ -143,11 +143,6 @@ OpenDocument readDocument(const QSqlQuery& q) {
     return d;
 }
 
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 // Thrown inside the posting's transaction when a ticked document is no longer
 // as it was read; the transaction rolls back.
 struct StaleDocument {};

@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "documentprint.h"
 #include "partnerledger.h"
+#include "postingrun.h"
 #include "printjob.h"
 #include "refusal.h"
 #include "statement.h"
@@ -202,21 +203,7 @@ std::optional<Refusal> check(const PaymentInput& input, const Allocation& alloca
 // The confirmation's text.
 QString confirmationText(const PaymentInput& input, const Allocation& allocation);
 
-struct PostResult {
-    enum class Status {
-        Posted,   // committed
-        Refused,  // a check failed; `refusal` says which (nothing shown, nothing written)
-        Declined, // the operator answered No to the confirmation
-        Stale,    // a ticked document's amounts changed meanwhile: nothing written,
-                  // `refusal` holds the text; the list must be read again
-        Failed,   // rolled back; `error` is the text to show under SaveFailedCaption
-    };
-    Status status = Status::Failed;
-    QString number; // "FK" / "SK" + the moment
-    QString stamp;  // Date_Time of every row written
-    std::optional<Refusal> refusal;
-    QString error;
-};
+using PostResult = ::PostResult;
 
 // Checks, refills the partner's name from its record, asks the confirmation
 // through `messages`, then in one transaction: each ticked document that

@@ -12,11 +12,6 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 bool stored(const QSqlDatabase& db, const QString& number) {
     return Sql::scalar(db, QStringLiteral("select 1 from Quotations where id=:v0 limit 1"), {number})
         .isValid();

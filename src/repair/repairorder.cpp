@@ -8,6 +8,7 @@
 #include "moneysql.h"
 #include "operatorcontext.h"
 #include "partnerledger.h"
+#include "postingrun.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
@@ -19,11 +20,6 @@ namespace Repair {
 namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
-
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
 
 // A number the form may not store under: none, one a document carries, or
 // one a draft other than the form's own carries (saved meanwhile by another
@@ -272,23 +268,18 @@ namespace {
 
 // The shortage rule and the minimum-price question, over the part lines
 // only; a part the warehouse holds no row of is not listed.
-PostResult::Status askBeforePosting(const QSqlDatabase& db, const OperatorContext& ctx,
-                                    const RepairOrder& order, Messages& messages) {
+PostResult::Status askBeforePosting(TDM& dm, const RepairOrder& order, Messages& messages) {
     using Status = PostResult::Status;
+    const QSqlDatabase db = dm.db();
     std::vector<ShortageLine> taken;
     for (const PartLine& l : order.parts)
         if (readStockRow(db, l.partId, order.header.warehouse).exists)
             taken.push_back({l.partId, wholeQuantity(l.qty)});
-    switch (applyShortageRule(db, order.header.warehouse, taken, ShortageKind::Sale, ctx.AllowNegativeStock,
-                              ctx.StockShortWarn, ShortageRefusalText, ShortageQuestionText, messages)) {
-    case ShortageOutcome::Proceed:
-        break;
-    case ShortageOutcome::Refused:
-        return Status::Short;
-    case ShortageOutcome::Declined:
-        return Status::Declined;
-    }
-    if (ctx.MinPriceWarn) {
+    if (const Status s = PostingRun::askShortage(dm, order.header.warehouse, taken, ShortageKind::Sale,
+                                                 ShortageRefusalText, ShortageQuestionText, messages);
+        s != Status::Posted)
+        return s;
+    if (dm.context().MinPriceWarn) {
         const QString list = minimumPriceList(db, order);
         if (!list.isEmpty() && !messages.question(Messages::SystemPrompt(), MinimumPriceQuestionText + list))
             return Status::Declined;
@@ -305,142 +296,95 @@ QString summaryText(const RepairOrder& order) {
 } // namespace
 
 PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now) {
-    using Status = PostResult::Status;
-    PostResult result;
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const RepairHeader& h = order.header;
-    // What changes hands is whole cents, whatever the caller passed.
-    order.header.otherCharges = order.header.otherCharges.toCents();
-    order.header.received = order.header.received.toCents();
-    order.header.discount = order.header.discount.toCents();
-    if (!moneyInRange([&] { (void)order.debt(); })) {
-        result.status = Status::Refused;
-        result.refusal = Refusal{Currency::rangeText(), Field::PartsGrid};
-        return result;
-    }
-
-    if (auto refusal = checkHeader(order)) {
-        result.status = Status::Refused;
-        result.refusal = refusal;
-        return result;
-    }
-
-    try {
-        const Status asked = askBeforePosting(db, ctx, order, messages);
-        if (asked != Status::Posted) {
-            result.status = asked;
-            return result;
-        }
-
-        Transaction tx(db);
-        const QString stamp =
-            h.date.toString(DateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
-
+    return PostingRun::run(dm, {
+        .date = h.date,
+        .now = now,
+        .cents = {&order.header.otherCharges, &order.header.received, &order.header.discount},
+        .total = [&] { (void)order.debt(); },
+        .totalField = Field::PartsGrid,
+        .check = [&] { return checkHeader(order); },
+        .ask = [&] { return askBeforePosting(dm, order, messages); },
         // Another order or another form's draft may have taken the number
         // since the form made it.
-        QString number = h.number;
-        if (numberHeld(db, number, h.draftId)) number = nextNumber(db, h.date, now);
+        .number = &order.header.number,
+        .taken = [&](const QString& number) { return numberHeld(db, number, h.draftId); },
+        .next = [&]() -> std::optional<QString> { return nextNumber(db, h.date, now); },
+        .write =
+            [&](const QString& number, const QString& stamp, PostResult& result) {
+                const Currency partsTotal = order.partsTotal();
+                const Currency labourTotal = order.labourTotal();
+                const Currency total = order.total();
+                const Currency debt = order.debt();
+                const QString dueDate =
+                    h.dueDateTicked && !debt.isZero() ? h.dueDate.toString(DateFormat) : QString(QLatin1String(""));
+                Sql::exec(
+                    db,
+                    QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                                   "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,"
+                                   "Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je) "
+                                   "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
+                                   ":v16,0,:v17,:v18,:v19,:v20,:v21,:v22,:v23,:v24)"),
+                    {number, stamp, h.customerId, h.customerName, h.warehouse, h.invoiceNo, total.toVariant(),
+                     h.received.toVariant(), h.discount.toVariant(), h.handler, h.remark, int(sdkRepairOrder),
+                     h.settlement, h.received.toVariant(), summaryText(order), dueDate, h.discount.toVariant(),
+                     h.plate, h.otherCharges.toVariant(), h.linkman, h.tel, h.carType,
+                     h.pickupDate.toString(DateFormat), partsTotal.toVariant(), labourTotal.toVariant()});
 
-        const Currency partsTotal = order.partsTotal();
-        const Currency labourTotal = order.labourTotal();
-        const Currency total = order.total();
-        const Currency debt = order.debt();
-        const QString dueDate =
-            h.dueDateTicked && !debt.isZero() ? h.dueDate.toString(DateFormat) : QString(QLatin1String(""));
-        Sql::exec(
-            db,
-            QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
-                           "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,"
-                           "Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je) "
-                           "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
-                           ":v16,0,:v17,:v18,:v19,:v20,:v21,:v22,:v23,:v24)"),
-            {number,
-             stamp,
-             h.customerId,
-             h.customerName,
-             h.warehouse,
-             h.invoiceNo,
-             total.toVariant(),
-             h.received.toVariant(),
-             h.discount.toVariant(),
-             h.handler,
-             h.remark,
-             int(sdkRepairOrder),
-             h.settlement,
-             h.received.toVariant(),
-             summaryText(order),
-             dueDate,
-             h.discount.toVariant(),
-             h.plate,
-             h.otherCharges.toVariant(),
-             h.linkman,
-             h.tel,
-             h.carType,
-             h.pickupDate.toString(DateFormat),
-             partsTotal.toVariant(),
-             labourTotal.toVariant()});
+                PartnerLedger::addToBalance(db, PartnerLedger::Side::Customer, h.customerId, debt);
+                if (!h.received.isZero())
+                    PartnerLedger::recordMoney(db, PartnerLedger::Side::Customer,
+                                               {number, stamp, h.received, h.settlement, number, int(cpkWithSale),
+                                                h.customerId, h.customerName, h.discount, h.handler});
 
-        PartnerLedger::addToBalance(db, PartnerLedger::Side::Customer, h.customerId, debt);
-        if (!h.received.isZero())
-            PartnerLedger::recordMoney(db, PartnerLedger::Side::Customer,
-                                       {number, stamp, h.received, h.settlement, number, int(cpkWithSale),
-                                        h.customerId, h.customerName, h.discount, h.handler});
+                // What every line of the order books alike.
+                const StockMovement base{.docId = number, .kind = smkRepair, .warehouse = h.warehouse,
+                                         .dateTime = stamp, .operatorName = ctx.OperatorName,
+                                         .partnerId = h.customerId, .partnerName = h.customerName,
+                                         .handler = h.handler, .settlement = h.settlement,
+                                         .invoiceNo = h.invoiceNo};
 
-        StockMovement base; // what every line of the order books alike
-        base.docId = number;
-        base.kind = smkRepair;
-        base.warehouse = h.warehouse;
-        base.dateTime = stamp;
-        base.operatorName = ctx.OperatorName;
-        base.partnerId = h.customerId;
-        base.partnerName = h.customerName;
-        base.handler = h.handler;
-        base.settlement = h.settlement;
-        base.invoiceNo = h.invoiceNo;
+                Currency cost; // XS_CB: q × Cb per part line
+                for (const PartLine& line : order.parts) {
+                    StockMovement m = base;
+                    m.partId = line.partId;
+                    m.price = line.price;
+                    m.sl = wholeQuantity(line.qty);
+                    m.remark = line.remark;
+                    const PostedMovement posted = StockLedger::post(db, m);
+                    cost += posted.cost * m.sl;
+                }
+                Sql::exec(db, QStringLiteral("update PJ_CK set XS_CB=:v0 where id=:v1"), {cost.toVariant(), number});
 
-        Currency cost; // XS_CB: q × Cb per part line
-        for (const PartLine& line : order.parts) {
-            StockMovement m = base;
-            m.partId = line.partId;
-            m.price = line.price;
-            m.sl = wholeQuantity(line.qty);
-            m.remark = line.remark;
-            const PostedMovement posted = StockLedger::post(db, m);
-            cost += posted.cost * m.sl;
-        }
-        Sql::exec(db, QStringLiteral("update PJ_CK set XS_CB=:v0 where id=:v1"), {cost.toVariant(), number});
+                // Labour lines have no stock side: they keep the hours, the amount,
+                // the mechanic and the item's commission (once per line).
+                for (const LabourLine& line : order.labour) {
+                    StockMovement m = base;
+                    m.ztsm = Ztsm::RepairLabour;
+                    m.partId = line.itemId;
+                    m.price = line.charge;
+                    m.sl = line.hours;
+                    m.remark = line.remark;
+                    StockLedger::postLabour(db, {m, line.amount, line.mechanic, line.commission});
+                }
 
-        // Labour lines have no stock side: they keep the hours, the amount,
-        // the mechanic and the item's commission (once per line).
-        for (const LabourLine& line : order.labour) {
-            StockMovement m = base;
-            m.ztsm = Ztsm::RepairLabour;
-            m.partId = line.itemId;
-            m.price = line.charge;
-            m.sl = line.hours;
-            m.remark = line.remark;
-            StockLedger::postLabour(db, {m, line.amount, line.mechanic, line.commission});
-        }
+                result.cost = cost;
+                result.print = printJob(db, order, number);
+            },
+        .draftId = h.draftId,
+        .wholeDraftKind = smkRepair,
+        .linesKey = h.linesKey,
+    });
+}
 
-        PrintJob print = printJob(db, order, number);
-        if (!h.draftId.isEmpty())
-            Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1 and Zt=:v2"),
-                      {int(dsPosted), h.draftId, int(smkRepair)});
-        Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.linesKey});
-        tx.commit();
-
-        order.header.number = number;
-        result.status = Status::Posted;
-        result.number = number;
-        result.stamp = stamp;
-        result.cost = cost;
-        result.print = std::move(print);
-    } catch (const std::exception& e) {
-        result.status = Status::Failed;
-        result.error = failureText(e);
-    }
-    return result;
+Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {
+    return Reversal::withHeader(
+        dm, number,
+        {PartnerLedger::Side::Customer, QStringLiteral("4"),
+         QStringLiteral(",HK_Date_Time,YH,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je")},
+        {number, {smkRepair}, {}}, messages);
 }
 
 DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QTime& now) {

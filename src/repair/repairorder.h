@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "postingrun.h"
 #include "printjob.h"
 #include "refusal.h"
 #include "statement.h"
@@ -191,16 +192,7 @@ inline const QString MinimumPriceQuestionText =
 // The part lines priced below their part's minimum price, one text line each.
 QString minimumPriceList(const QSqlDatabase& db, const RepairOrder& order);
 
-struct PostResult {
-    enum class Status { Posted, Refused, Short, Declined, Failed };
-    Status status = Status::Failed;
-    QString number;
-    QString stamp;
-    Currency cost; // XS_CB
-    std::optional<Refusal> refusal;
-    QString error;
-    PrintJob print;
-};
+using PostResult = ::PostResult;
 
 // SaveWX. Before anything is written: the header checks, the shortage rule
 // over the part lines (a part the warehouse holds no row of holds 0 there)
@@ -213,6 +205,10 @@ struct PostResult {
 // a draft other than the form's own is replaced by the next free one
 // (PostResult::number; the form says so).
 PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now = QTime::currentTime());
+
+// The reversal (红冲) of a posted repair order: as a sale's, with its repair
+// columns copied; labour lines move no stock.
+Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
 
 // SaveTempWX: the lines go to TempSheet under the order's own number (the
 // earlier rows of the form's draft replaced), each labour line with its

@@ -13,11 +13,6 @@
 
 namespace Sales {
 
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "postingrun.h"
 #include "refusal.h"
 #include "printjob.h"
 #include "scratchlines.h"
@@ -173,25 +174,7 @@ inline const QString MinimumPriceQuestionText =
 // "元"; empty when none is. Throws DbError.
 QString minimumPriceList(const QSqlDatabase& db, const SalesDocument& doc);
 
-struct PostResult {
-    enum class Status {
-        Posted,   // committed
-        Refused,  // a header check failed; `refusal` says which (nothing shown)
-        Short,    // the shortage rule refused; its message was shown
-        Declined, // the operator answered No to the shortage or minimum-price question
-        Failed,   // rolled back; `error` is the text to show under SaveFailedCaption
-    };
-    Status status = Status::Failed;
-    QString number; // the number the document was posted under
-    QString stamp;  // Date_Time of every row written
-    Currency cost;  // XS_CB as stored
-    std::optional<Refusal> refusal;
-    QString error;
-    bool draftPosted = false; // the draft it came from has nothing left to post
-    // The posted document as "保存后打印单据" prints it (template, variables,
-    // lines); the form sends it out after the commit.
-    PrintJob print;
-};
+using PostResult = ::PostResult;
 
 // Posts the document. Before anything is written, for a sale: the shortage
 // rule (refusal or question through `messages`, by AllowNegativeStock and
@@ -206,6 +189,11 @@ struct PostResult {
 // the form to show.
 // The form's SaveXS (sale) and SaveXSTH (return): the document's kind decides.
 PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& now = QTime::currentTime());
+
+// The reversal (红冲) of a posted sale or sales return: its PJ_CK header,
+// customer balance and money rows (KhFk) as Reversal::withHeader takes them
+// back.
+Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
 
 struct DraftResult {
     bool saved = false;

@@ -2,13 +2,8 @@
 
 #include "salesdocument.h"
 
-#include <exception>
-
 // Pieces the posting shares with the rest of the document's logic.
 namespace Sales {
-
-// The text to show for a failure: a DbError's message, else what().
-QString failureText(const std::exception& e);
 
 // The posted document as "保存后打印单据" prints it under `number`, made from
 // the form's lines before the posting removes them. Throws DbError.

@@ -233,7 +233,7 @@ void TF_StockDocument::saveDocument() {
     using Status = StockDocument::PostResult::Status;
     switch (r.status) {
     case Status::Posted: {
-        const std::optional<QString> printFailure = printPosted(r.printJob);
+        const std::optional<QString> printFailure = printPosted(r.print);
         NextSheet();
         tellStoredNumber(shownNumber, r.number);
         showPrintFailure(printFailure);

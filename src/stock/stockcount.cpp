@@ -4,6 +4,7 @@
 #include "docnumbers.h"
 #include "messages.h"
 #include "period.h"
+#include "postingrun.h"
 #include "rightstable.h"
 #include "sql.h"
 #include "stockrules.h"
@@ -24,11 +25,6 @@ QString dateText(const QDate& d) {
 
 QString twoDecimals(double v) {
     return QString::number(v, 'f', 2);
-}
-
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
 }
 
 bool sheetNumberTaken(const QSqlDatabase& db, const QString& number) {
@@ -296,103 +292,78 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
         result.status = Status::NoPermission;
         return result;
     }
-    try {
-        if (auto r = checkSave(db, sheet)) {
-            result.status = Status::Refused;
-            result.refusal = r;
-            return result;
-        }
-    } catch (const std::exception& e) {
-        result.error = failureText(e);
-        return result;
-    }
-    if (!messages.question(Messages::SystemPrompt(), CorrectQuestion)) {
-        result.status = Status::Declined;
-        return result;
-    }
-    if (!now.isValid()) now = QDateTime::currentDateTime();
+    const PostResult run = PostingRun::run(dm, {
+        .check = [&] { return checkSave(db, sheet); },
+        .ask = [&] {
+            if (!messages.question(Messages::SystemPrompt(), CorrectQuestion)) return PostResult::Status::Declined;
+            if (!now.isValid()) now = QDateTime::currentDateTime();
+            return PostResult::Status::Posted;
+        },
+        .write = [&](const QString&, const QString&, PostResult& posted) {
+            const QString stamp = dateText(sheet.date) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
 
-    try {
-        Transaction tx(db);
-        const QString stamp = dateText(sheet.date) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
-
-        // The counted parts, read before the rows are marked: the lines of one
-        // part (codes compare without case, as the database does) add up.
-        std::vector<CountedPart> parts;
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("select P_ID,PD_SL,Part_CB from StockPD "
-                                               "where pd_id=:n and W_Name=:w and PDZT=:open order by id"),
-                                {sheet.number, sheet.warehouse, int(cssOpen)});
-        while (Sql::next(q)) {
-            const QString partId = q.value(0).toString();
-            const double counted = Quantity::fromVariant(q.value(1));
-            auto it = std::find_if(parts.begin(), parts.end(), [&](const CountedPart& p) {
-                return p.partId.compare(partId, Qt::CaseInsensitive) == 0;
-            });
-            if (it == parts.end()) parts.push_back({partId, counted, Currency::fromVariant(q.value(2))});
-            else it->counted = Quantity::add(it->counted, counted);
-        }
-
-        // Marking first: of two corrections of one sheet only the first finds
-        // open rows, and the second books nothing.
-        const int marked = Sql::execCount(
-            db,
-            QStringLiteral("update StockPD set PDZT=:done,U_Name=:u,Personnel_Name=:h "
-                           "where pd_id=:n and W_Name=:w and PDZT=:open"),
-            {int(cssPosted), ctx.OperatorName, sheet.handler, sheet.number, sheet.warehouse, int(cssOpen)});
-        if (marked == 0) {
-            result.status = Status::AlreadyCorrected;
-            result.refusal = Refusal{AlreadyCorrectedText, QString()};
-            return result; // rolls back
-        }
-
-        const QString none = QStringLiteral("");
-        for (const CountedPart& p : parts) {
-            const StockRow row = readStockRow(db, p.partId, sheet.warehouse);
-            if (Quantity::sumIsZero(p.counted, -row.qty)) continue;
-            const double difference = Quantity::add(p.counted, -row.qty);
-            StockMovement m;
-            const bool loss = difference < 0;
-            if (loss) {
-                if (result.lossNumber.isEmpty())
-                    result.lossNumber = DocNumbers::freeStamp(DocPrefix::Loss, now, [&](const QString& id) {
-                        return DocNumbers::isTaken(db, id);
-                    });
-                m.docId = result.lossNumber;
-                m.kind = smkLoss;
-                m.ztsm = Ztsm::CountLoss;
-                ++result.lossRows;
-            } else {
-                if (result.gainNumber.isEmpty())
-                    result.gainNumber = DocNumbers::freeStamp(DocPrefix::Overflow, now, [&](const QString& id) {
-                        return DocNumbers::isTaken(db, id);
-                    });
-                m.docId = result.gainNumber;
-                m.kind = smkOverflow;
-                m.ztsm = Ztsm::CountOverflow;
-                ++result.gainRows;
+            // The counted parts, read before the rows are marked: the lines of one
+            // part (codes compare without case, as the database does) add up.
+            std::vector<CountedPart> parts;
+            QSqlQuery q = Sql::exec(db,
+                                    QStringLiteral("select P_ID,PD_SL,Part_CB from StockPD "
+                                                   "where pd_id=:n and W_Name=:w and PDZT=:open order by id"),
+                                    {sheet.number, sheet.warehouse, int(cssOpen)});
+            while (Sql::next(q)) {
+                const QString partId = q.value(0).toString();
+                const double counted = Quantity::fromVariant(q.value(1));
+                auto it = std::find_if(parts.begin(), parts.end(), [&](const CountedPart& p) {
+                    return p.partId.compare(partId, Qt::CaseInsensitive) == 0;
+                });
+                if (it == parts.end()) parts.push_back({partId, counted, Currency::fromVariant(q.value(2))});
+                else it->counted = Quantity::add(it->counted, counted);
             }
-            m.partId = p.partId;
-            m.warehouse = sheet.warehouse;
-            m.price = p.cost;
-            m.sl = difference;
-            m.dateTime = stamp;
-            m.operatorName = ctx.OperatorName;
-            m.partnerId = none;
-            m.partnerName = none;
-            m.settlement = none;
-            m.handler = sheet.handler;
-            m.remark = sheet.remark;
-            StockLedger::post(db, m);
-        }
-        tx.commit();
+
+            // Marking first: of two corrections of one sheet only the first finds
+            // open rows, and the second books nothing.
+            const int marked = Sql::execCount(
+                db,
+                QStringLiteral("update StockPD set PDZT=:done,U_Name=:u,Personnel_Name=:h "
+                               "where pd_id=:n and W_Name=:w and PDZT=:open"),
+                {int(cssPosted), ctx.OperatorName, sheet.handler, sheet.number, sheet.warehouse, int(cssOpen)});
+            if (marked == 0) {
+                posted.status = PostResult::Status::Stale; // rolls back
+                return;
+            }
+
+            const QString none = QStringLiteral("");
+            for (const CountedPart& p : parts) {
+                const StockRow row = readStockRow(db, p.partId, sheet.warehouse);
+                if (Quantity::sumIsZero(p.counted, -row.qty)) continue;
+                const double difference = Quantity::add(p.counted, -row.qty);
+                const bool loss = difference < 0;
+                QString& number = loss ? result.lossNumber : result.gainNumber;
+                if (number.isEmpty())
+                    number = DocNumbers::freeStamp(loss ? DocPrefix::Loss : DocPrefix::Overflow, now,
+                                                   [&](const QString& id) { return DocNumbers::isTaken(db, id); });
+                ++(loss ? result.lossRows : result.gainRows);
+                StockLedger::post(db, {.docId = number, .kind = loss ? smkLoss : smkOverflow,
+                                       .ztsm = loss ? Ztsm::CountLoss : Ztsm::CountOverflow, .partId = p.partId,
+                                       .warehouse = sheet.warehouse, .price = p.cost, .sl = difference,
+                                       .dateTime = stamp, .operatorName = ctx.OperatorName, .partnerId = none,
+                                       .partnerName = none, .handler = sheet.handler, .settlement = none,
+                                       .remark = sheet.remark});
+            }
+        },
+    });
+    switch (run.status) {
+    case PostResult::Status::Posted:
         result.status = Status::Corrected;
-    } catch (const std::exception& e) {
-        result = CorrectionResult{};
-        result.status = Status::Failed;
-        result.error = failureText(e);
+        return result;
+    case PostResult::Status::Refused:
+        return {.status = Status::Refused, .refusal = run.refusal};
+    case PostResult::Status::Declined:
+        return {.status = Status::Declined};
+    case PostResult::Status::Stale:
+        return {.status = Status::AlreadyCorrected, .refusal = Refusal{AlreadyCorrectedText, QString()}};
+    default:
+        return {.status = Status::Failed, .error = run.error};
     }
-    return result;
 }
 
 } // namespace StockCount

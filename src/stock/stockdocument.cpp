@@ -82,11 +82,6 @@ const Config overflowConfig{
     QString(),
 };
 
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 bool sameWarehouse(const QString& a, const QString& b) {
     // Warehouse names compare without regard to case, as the database does.
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -94,12 +89,6 @@ bool sameWarehouse(const QString& a, const QString& b) {
 
 QString quantityRefusalText(const ScratchLine& line) {
     return LineQuantity::lineRefusal(line.partId, QuantityText);
-}
-
-ReportDataSet linesDataSet(const QSqlDatabase& db, const QString& linesKey) {
-    const Statement st = ScratchLines::gridStatement(linesKey);
-    QSqlQuery q = Sql::exec(db, st.sql, st.params);
-    return ReportKit::dataSetFromQuery(q);
 }
 
 } // namespace
@@ -184,107 +173,76 @@ std::optional<Refusal> checkSave(const Document& doc) {
 }
 
 PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
-    using Status = PostResult::Status;
-    PostResult result;
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const Header& h = doc.header;
     const Config& c = config(h.kind);
-    if (!moneyInRange([&] { (void)doc.totalAmount(); })) {
-        result.status = Status::Refused;
-        result.refusal = Refusal{Currency::rangeText(), Field::Grid};
-        return result;
-    }
-
-    if (auto refusal = checkSave(doc)) {
-        result.status = Status::Refused;
-        result.refusal = refusal;
-        return result;
-    }
-
-    try {
+    return PostingRun::run(dm, {
+        .date = h.date,
+        .now = now,
+        .total = [&] { (void)doc.totalAmount(); },
+        .totalField = Field::Grid,
+        .check = [&] { return checkSave(doc); },
         // The shortage rule reads the stock before the transaction, as the
         // operator's question must not hold it open.
-        if (c.shortage) {
+        .ask = [&] {
+            if (!c.shortage) return PostResult::Status::Posted;
             std::vector<ShortageLine> out;
             out.reserve(doc.lines.size());
             for (const ScratchLine& l : doc.lines)
                 out.push_back({l.partId, l.qty});
-            switch (applyShortageRule(db, h.warehouse, out, *c.shortage, ctx.AllowNegativeStock,
-                                      ctx.StockShortWarn, c.shortageRefusal, c.shortageQuestion, messages)) {
-            case ShortageOutcome::Proceed:
-                break;
-            case ShortageOutcome::Refused:
-                result.status = Status::ShortageRefused;
-                return result;
-            case ShortageOutcome::Declined:
-                result.status = Status::Declined;
-                return result;
-            }
-        }
+            return PostingRun::askShortage(dm, h.warehouse, out, *c.shortage, c.shortageRefusal,
+                                           c.shortageQuestion, messages);
+        },
+        .number = &doc.header.number,
+        .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
+        .write =
+            [&](const QString& number, const QString& stamp, PostResult& result) {
+                // The after-save print shows the lines as posted, read before they go.
+                Header printed = h;
+                printed.number = number;
+                result.print = printJob(db, printed);
 
-        Transaction tx(db);
-        const QString stamp = h.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                              now.toString(QStringLiteral("HH:mm:ss"));
+                // The document's rows carry empty text, not NULL, where it has
+                // no partner and no settlement.
+                const QString none = QStringLiteral("");
+                const StockMovement base{.docId = number, .kind = c.moveKind, .warehouse = h.warehouse,
+                                         .dateTime = stamp, .operatorName = ctx.OperatorName,
+                                         .partnerId = none, .partnerName = none, .handler = h.handler,
+                                         .settlement = none};
+                for (const ScratchLine& line : doc.lines) {
+                    StockMovement m = base;
+                    m.partId = line.partId;
+                    m.price = line.price;
+                    m.remark = line.remark;
+                    m.sl = h.kind == Kind::Overflow ? line.qty : -line.qty;
+                    const PostedMovement sent = StockLedger::post(db, m);
 
-        // Another posting may have taken the number since the form made it.
-        QString number = h.number;
-        if (DocNumbers::isTaken(db, number)) {
-            const std::optional<QString> next = nextNumber(db, h.kind, h.date, ctx);
-            if (!next) throw DbError(DocNumbers::DayFullText);
-            number = *next;
-        }
+                    if (c.twoWarehouses()) {
+                        m.kind = c.receivingKind;
+                        m.warehouse = h.receiving;
+                        m.sl = line.qty;
+                        m.newRowCost = sent.cost;
+                        StockLedger::post(db, m);
+                    }
+                }
+            },
+        .linesKey = h.linesKey,
+    });
+}
 
-        // The after-save print shows the lines as posted, read before they go.
-        Header printed = h;
-        printed.number = number;
-        PrintJob job;
-        job.templateFile = c.templateFile;
-        job.variables = reportVariables(printed);
-        job.lines = linesDataSet(db, h.linesKey);
+Reversal::Status reverseTransfer(TDM& dm, const QString& number, Messages& messages) {
+    return Reversal::stockDocument(dm, number, {number, {smkTransferOut, smkTransferIn}, {}},
+                                   {smkTransferIn, ShortageKind::TransferReversal, TransferReversalRefusal,
+                                    TransferReversalQuestion},
+                                   messages);
+}
 
-        // The document's rows carry empty text, not NULL, where it has no
-        // partner and no settlement.
-        const QString none = QStringLiteral("");
-        for (const ScratchLine& line : doc.lines) {
-            StockMovement m;
-            m.docId = number;
-            m.kind = c.moveKind;
-            m.partId = line.partId;
-            m.warehouse = h.warehouse;
-            m.price = line.price;
-            m.dateTime = stamp;
-            m.operatorName = ctx.OperatorName;
-            m.partnerId = none;
-            m.partnerName = none;
-            m.settlement = none;
-            m.handler = h.handler;
-            m.remark = line.remark;
-            m.sl = h.kind == Kind::Overflow ? line.qty : -line.qty;
-            const PostedMovement sent = StockLedger::post(db, m);
-
-            if (c.twoWarehouses()) {
-                m.kind = c.receivingKind;
-                m.warehouse = h.receiving;
-                m.sl = line.qty;
-                m.newRowCost = sent.cost;
-                StockLedger::post(db, m);
-            }
-        }
-
-        ScratchLines::clear(db, h.linesKey);
-        tx.commit();
-
-        doc.header.number = number;
-        result.status = Status::Posted;
-        result.number = number;
-        result.stamp = stamp;
-        result.printJob = std::move(job);
-    } catch (const std::exception& e) {
-        result.status = Status::Failed;
-        result.error = failureText(e);
-    }
-    return result;
+Reversal::Status reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages) {
+    return Reversal::stockDocument(dm, number, {number, {smkLoss, smkOverflow}, warehouse},
+                                   {smkOverflow, ShortageKind::OverflowReversal, OverflowReversalRefusal,
+                                    OverflowReversalQuestion},
+                                   messages);
 }
 
 QMap<QString, QString> reportVariables(const Header& header) {
@@ -303,7 +261,9 @@ PrintJob printJob(const QSqlDatabase& db, const Header& header) {
     PrintJob job;
     job.templateFile = config(header.kind).templateFile;
     job.variables = reportVariables(header);
-    job.lines = linesDataSet(db, header.linesKey);
+    const Statement st = ScratchLines::gridStatement(header.linesKey);
+    QSqlQuery q = Sql::exec(db, st.sql, st.params);
+    job.lines = ReportKit::dataSetFromQuery(q);
     return job;
 }
 

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "linequantity.h"
+#include "postingrun.h"
 #include "refusal.h"
 #include "printjob.h"
 #include "scratchlines.h"
@@ -157,23 +158,7 @@ std::optional<Refusal> setQuantity(const QSqlDatabase& db, qint64 autoId, double
 // the handler, every line's quantity above 0, and a number for the day.
 std::optional<Refusal> checkSave(const Document& doc);
 
-struct PostResult {
-    enum class Status {
-        Posted,          // committed
-        Refused,         // a check failed; `refusal` says which (nothing shown)
-        ShortageRefused, // the shortage refusal was shown through Messages
-        Declined,        // the operator answered No to the shortage question
-        Failed,          // rolled back; `error` is the text to show under SaveFailedCaption
-    };
-    Status status = Status::Failed;
-    QString number; // the number the document was posted under
-    QString stamp;  // Date_Time of every row written
-    std::optional<Refusal> refusal;
-    QString error;
-    // The posted document as "保存后打印单据" prints it after the commit: the
-    // lines are gone from T_Table by then.
-    PrintJob printJob;
-};
+using PostResult = ::PostResult;
 
 // Posts the document (SaveDB, SaveBS, SaveBY). The checks above first, then,
 // for transfers and losses, the shortage rule on the (sending) warehouse with
@@ -189,6 +174,22 @@ struct PostResult {
 // one that another posting took meanwhile is replaced by the next free one
 // (PostResult::number; the form says so). Writes no operation-log row.
 PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now = QTime::currentTime());
+
+// The reversal (红冲) of a posted transfer, both warehouses: the receiving
+// warehouse must still hold what it received (the shortage rule, asked
+// before anything is written).
+Reversal::Status reverseTransfer(TDM& dm, const QString& number, Messages& messages);
+// The reversal of a loss or gain note in one warehouse (the journal row's).
+// A gain must still be held (the shortage rule); a loss never asks.
+Reversal::Status reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages);
+
+// The reversals' shortage texts, each followed by the list.
+inline const QString TransferReversalRefusal = QStringLiteral("下列配件库存数量小于调入数量，不能红冲该调拔单\n");
+inline const QString TransferReversalQuestion =
+    QStringLiteral("下列配件库存数量小于调入数量，请确认是否红冲该调拔单？\n");
+inline const QString OverflowReversalRefusal = QStringLiteral("下列配件库存数量小于报溢数量，不能红冲该报溢单\n");
+inline const QString OverflowReversalQuestion =
+    QStringLiteral("下列配件库存数量小于报溢数量，请确认是否红冲该报溢单？\n");
 
 // ---- Printing ----
 

@@ -1,5 +1,6 @@
 #include "codes.h"
 #include "ledgerinvariants.h"
+#include "postingrun.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "testsupport.h"
@@ -135,3 +136,101 @@ TEST(LedgerInvariants, FlagStockAndBalancesThatDisagreeWithTheirDocuments) {
     Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('G',2,'00001',1,'分库')");
     EXPECT_FALSE(LedgerInvariants::stockMatchesMovements(db)); // moved into 分库 without a Stock row
 }
+
+namespace {
+
+// One posting through the run: a line of 5 into 总库 under number "RK1",
+// written from the form's scratch lines, with its log row.
+struct RunCase {
+    const char* name;
+    bool refused;              // the checks refuse
+    PostResult::Status asked;  // what the questions come to
+    bool numberTaken;          // another document took "RK1" meanwhile
+    bool dayFull;              // and no serial of the day is left
+    int fault;                 // 0 none; 1 the write fails after booking the line; 2 it finds the document stale
+    PostResult::Status status; // the run's result
+    const char* number;        // posted under
+    const char* error;         // shown for a failure
+};
+
+class PostingRunTest : public ::testing::TestWithParam<RunCase> {
+protected:
+    TestAccountSet set;
+};
+
+} // namespace
+
+TEST_P(PostingRunTest, CommitsTheWholeDocumentOrNothing) {
+    const RunCase& c = GetParam();
+    QSqlDatabase db = set.db();
+    Sql::exec(db, "insert into T_Table(id,P_ID,SL,DJ) values('K1','00001',5,7.2)");
+    if (c.numberTaken) Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('RK1',3,'X',0,'分库')");
+    const int logRows = Sql::scalar(db, "select count(*) from UseLog").toInt();
+    bool written = false;
+    QString formNumber = QStringLiteral("RK1");
+
+    const PostResult r = PostingRun::run(
+        set.dm(),
+        {.date = QDate(2024, 3, 5),
+         .now = QTime(10, 0),
+         .check = [&]() -> std::optional<Refusal> {
+             if (c.refused) return Refusal{QStringLiteral("请选择经办人！"), QStringLiteral("AdvComboBox2")};
+             return std::nullopt;
+         },
+         .ask = [&] { return c.asked; },
+         .number = &formNumber,
+         .next = [&]() -> std::optional<QString> {
+             if (c.dayFull) return std::nullopt;
+             return QStringLiteral("RK2");
+         },
+         .write =
+             [&](const QString& number, const QString& stamp, PostResult& result) {
+                 written = true;
+                 StockMovement m{.docId = number, .kind = smkPurchase, .partId = QStringLiteral("00001"),
+                                 .warehouse = QStringLiteral("总库"), .price = money("7.2"), .sl = 5,
+                                 .dateTime = stamp, .operatorName = QStringLiteral("admin")};
+                 StockLedger::post(db, m);
+                 if (c.fault == 1) throw DbError(QStringLiteral("磁盘已满"));
+                 if (c.fault == 2) result.status = PostResult::Status::Stale;
+             },
+         .linesKey = QStringLiteral("K1"),
+         .log = [](const QString& number) { return QStringLiteral("单据号:") + number; }});
+
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(written, !c.refused && c.asked == PostResult::Status::Posted && !c.dayFull);
+    EXPECT_EQ(r.error, QString::fromUtf8(c.error));
+    if (c.refused) EXPECT_EQ(r.refusal->field, QStringLiteral("AdvComboBox2"));
+    const bool posted = c.status == PostResult::Status::Posted;
+    EXPECT_EQ(r.number, posted ? QString::fromUtf8(c.number) : QString());
+    EXPECT_EQ(formNumber, posted ? QString::fromUtf8(c.number) : QStringLiteral("RK1"));
+    EXPECT_EQ(r.stamp, posted ? QStringLiteral("2024-03-05 10:00:00") : QString());
+    EXPECT_EQ(Sql::scalar(db, "select coalesce(sum(Part_SL),0) from Stock where W_Name='总库'").toDouble(),
+              posted ? 5.0 : 0.0);
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from StockChange where Zt=:v0 and id=:v1",
+                          {int(smkPurchase), QString::fromUtf8(c.number)})
+                  .toInt(),
+              posted ? 1 : 0);
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from T_Table where id='K1'").toInt(), posted ? 0 : 1);
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from UseLog").toInt(), logRows + (posted ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PostingRunTest,
+    ::testing::Values(
+        RunCase{"posted", false, PostResult::Status::Posted, false, false, 0, PostResult::Status::Posted, "RK1",
+                ""},
+        RunCase{"numberTakenMeanwhile", false, PostResult::Status::Posted, true, false, 0,
+                PostResult::Status::Posted, "RK2", ""},
+        RunCase{"dayFull", false, PostResult::Status::Posted, true, true, 0, PostResult::Status::Failed, "",
+                "本操作员当天的单据号已经用完（每天最多9999张），请更改单据日期！"},
+        RunCase{"refused", true, PostResult::Status::Posted, false, false, 0, PostResult::Status::Refused, "",
+                ""},
+        RunCase{"shortageRefused", false, PostResult::Status::Short, false, false, 0, PostResult::Status::Short,
+                "", ""},
+        RunCase{"declined", false, PostResult::Status::Declined, false, false, 0,
+                PostResult::Status::Declined, "", ""},
+        RunCase{"failsAfterALine", false, PostResult::Status::Posted, false, false, 1,
+                PostResult::Status::Failed, "", "磁盘已满"},
+        RunCase{"stale", false, PostResult::Status::Posted, false, false, 2, PostResult::Status::Stale, "",
+                ""}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });

@@ -421,12 +421,12 @@ TEST_F(StockDocTest, PrintJobsCarryTheFormsVariablesAndLines) {
         Document doc = document(h);
         const PostResult r = post(doc);
         ASSERT_EQ(r.status, Status::Posted);
-        EXPECT_EQ(r.printJob.templateFile, before.templateFile);
-        EXPECT_EQ(r.printJob.variables, before.variables);
-        ASSERT_TRUE(r.printJob.lines);
-        EXPECT_EQ(r.printJob.lines->rowCount(), 1);
-        EXPECT_EQ(r.printJob.lines->value(0, QStringLiteral("sl")), QStringLiteral("2"));
+        EXPECT_EQ(r.print.templateFile, before.templateFile);
+        EXPECT_EQ(r.print.variables, before.variables);
+        ASSERT_TRUE(r.print.lines);
+        EXPECT_EQ(r.print.lines->rowCount(), 1);
+        EXPECT_EQ(r.print.lines->value(0, QStringLiteral("sl")), QStringLiteral("2"));
         if (c.kind == Kind::Transfer)
-            EXPECT_EQ(r.printJob.variable(QStringLiteral("收货仓库")), QStringLiteral("分库"));
+            EXPECT_EQ(r.print.variable(QStringLiteral("收货仓库")), QStringLiteral("分库"));
     }
 }

@@ -1,0 +1,227 @@
+#include "postingrun.h"
+
+#include "codes.h"
+#include "docnumbers.h"
+#include "drafts.h"
+#include "messages.h"
+#include "scratchlines.h"
+#include "sql.h"
+#include "tdm.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <stdexcept>
+
+QString failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+namespace PostingRun {
+
+PostResult run(TDM& dm, const Steps& s) {
+    using Status = PostResult::Status;
+    PostResult result;
+    const QSqlDatabase db = dm.db();
+    try {
+        for (Currency* amount : s.cents)
+            *amount = amount->toCents();
+        if (s.total && !moneyInRange(s.total)) {
+            result.status = Status::Refused;
+            result.refusal = Refusal{Currency::rangeText(), s.totalField};
+            return result;
+        }
+        if (s.check) {
+            if (auto refusal = s.check()) {
+                result.status = Status::Refused;
+                result.refusal = refusal;
+                return result;
+            }
+        }
+        if (s.ask) {
+            if (const Status asked = s.ask(); asked != Status::Posted) {
+                result.status = asked;
+                return result;
+            }
+        }
+
+        Transaction tx(db);
+        const QString stamp = s.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                              s.now.toString(QStringLiteral("HH:mm:ss"));
+        // Another posting may have taken the number since the form made it.
+        QString number = s.number ? *s.number : QString();
+        if (s.next && (s.taken ? s.taken(number) : DocNumbers::isTaken(db, number))) {
+            const std::optional<QString> next = s.next();
+            if (!next) throw DbError(DocNumbers::DayFullText);
+            number = *next;
+        }
+
+        if (s.write) s.write(number, stamp, result);
+        if (result.status == Status::Stale) return result; // rolls back
+
+        if (!s.draftId.isEmpty()) {
+            if (s.wholeDraftKind != 0)
+                Sql::exec(db, QStringLiteral("update TempSheet set SaveZT=:v0 where id=:v1 and Zt=:v2"),
+                          {int(dsPosted), s.draftId, s.wholeDraftKind});
+            else
+                result.draftPosted = Drafts::reduce(db, s.draftId, s.linesKey);
+        }
+        if (!s.linesKey.isEmpty()) ScratchLines::clear(db, s.linesKey);
+        if (s.log) dm.WriteLog(s.log(number));
+        if (s.announce.toInt() != 0) ChangeHub::announce(db, s.announce);
+        tx.commit();
+
+        if (s.number) *s.number = number;
+        result.status = Status::Posted;
+        result.number = number;
+        result.stamp = stamp;
+    } catch (const std::exception& e) {
+        result = PostResult{};
+        result.error = failureText(e);
+    }
+    return result;
+}
+
+PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
+                               ShortageKind kind, const QString& refusalText, const QString& questionText,
+                               Messages& messages) {
+    const OperatorContext& ctx = dm.context();
+    switch (applyShortageRule(dm.db(), warehouse, lines, kind, ctx.AllowNegativeStock, ctx.StockShortWarn,
+                              refusalText, questionText, messages)) {
+    case ShortageOutcome::Proceed:
+        return PostResult::Status::Posted;
+    case ShortageOutcome::Refused:
+        return PostResult::Status::Short;
+    case ShortageOutcome::Declined:
+        return PostResult::Status::Declined;
+    }
+    return PostResult::Status::Short;
+}
+
+} // namespace PostingRun
+
+namespace Reversal {
+
+namespace {
+
+// The document is not (or no longer) posted.
+struct MissingDocument : std::runtime_error {
+    MissingDocument() : std::runtime_error("missing document") {}
+};
+
+QString logText(const OperatorContext& ctx, const QString& number, const std::vector<BookedMovement>& rows) {
+    const QString kind = rows.empty() ? QString() : rows.front().ztsm;
+    return QStringLiteral("操作员:") + ctx.OperatorName + QStringLiteral(";红冲单据;单据号:") + number +
+           QStringLiteral(";单据类型:") + kind;
+}
+
+// Runs `body` as the reversal's transaction and shows what has to be shown.
+template <typename Body> Status run(TDM& dm, Messages& messages, Body&& body) {
+    try {
+        Transaction tx(dm.db());
+        body();
+        tx.commit();
+        return Status::Reversed;
+    } catch (const MissingDocument&) {
+        messages.information(Messages::SystemInfo(), MissingText);
+        return Status::Missing;
+    } catch (const std::exception& e) {
+        messages.error(Messages::SaveFailed(), failureText(e));
+        return Status::Failed;
+    }
+}
+
+// The shortage rule over the rows that brought stock in: per warehouse, the
+// parts that no longer hold what the document brought.
+Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const StockKind& k, Messages& messages) {
+    std::vector<QString> warehouses;
+    for (const BookedMovement& r : rows)
+        if (r.kind == k.incomingKind &&
+            std::find(warehouses.begin(), warehouses.end(), r.warehouse) == warehouses.end())
+            warehouses.push_back(r.warehouse);
+    std::vector<ShortPart> shortParts;
+    for (const QString& w : warehouses) {
+        std::vector<ShortageLine> lines;
+        for (const BookedMovement& r : rows)
+            if (r.kind == k.incomingKind && r.warehouse == w) lines.push_back({r.partId, r.sl});
+        for (const ShortPart& p : findShortages(dm.db(), w, lines))
+            shortParts.push_back(p);
+    }
+    const OperatorContext& ctx = dm.context();
+    switch (decideShortage(!shortParts.empty(), ctx.AllowNegativeStock, ctx.StockShortWarn)) {
+    case ShortageDecision::Proceed:
+        return Status::Reversed;
+    case ShortageDecision::Refuse:
+        messages.information(Messages::SystemInfo(), k.refusal + shortageText(shortParts, k.kind));
+        return Status::ShortageRefused;
+    case ShortageDecision::Ask:
+        return messages.question(Messages::SystemPrompt(), k.question + shortageText(shortParts, k.kind))
+                   ? Status::Reversed
+                   : Status::Declined;
+    }
+    return Status::ShortageRefused;
+}
+
+} // namespace
+
+Status withHeader(TDM& dm, const QString& number, const HeaderKind& kind, const DocumentMovements& sel,
+                  Messages& messages) {
+    const QSqlDatabase db = dm.db();
+    const PartnerLedger::SideTables& t = PartnerLedger::tables(kind.side);
+    const QString where = QStringLiteral(" from %1 where id=:v0 and dj_zt in (%2)").arg(t.header, kind.kinds);
+    return run(dm, messages, [&] {
+        QSqlQuery h = Sql::exec(
+            db,
+            QStringLiteral("select %1,%2,YH_je,coalesce(YFK_JE,0),%3").arg(t.due, t.paid, t.headerCode) +
+                where,
+            {number});
+        if (!Sql::next(h)) throw MissingDocument();
+        const Currency open =
+            openAmount(Currency::fromVariant(h.value(0)), Currency::fromVariant(h.value(1)),
+                       Currency::fromVariant(h.value(2)), Currency::fromVariant(h.value(3)));
+        const QString partner = h.value(4).toString();
+        h.finish();
+
+        Sql::exec(
+            db,
+            QStringLiteral("insert into Del_PJ(id,Date_Time,dw_id,dw_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "Personnel_Name,bz,dj_zt,Settlement,SS,sm%1) "
+                           "select id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,dj_zt,"
+                           "Settlement,%6,%7%1")
+                    .arg(kind.extraColumns, t.headerCode, t.headerName, t.due, t.paid, t.cash, t.summary) +
+                where,
+            {number});
+        PartnerLedger::takeBack(db, kind.side, number, partner, open);
+        const std::vector<BookedMovement> rows = StockLedger::reverse(db, sel);
+        Sql::exec(db, QStringLiteral("delete") + where, {number});
+        dm.WriteLog(logText(dm.context(), number, rows));
+    });
+}
+
+Status stockDocument(TDM& dm, const QString& number, const DocumentMovements& sel, const StockKind& kind,
+                     Messages& messages) {
+    // Asked before anything is written.
+    Status asked = Status::Reversed;
+    try {
+        const std::vector<BookedMovement> rows = StockLedger::movementsOf(dm.db(), sel);
+        if (rows.empty()) {
+            messages.information(Messages::SystemInfo(), MissingText);
+            return Status::Missing;
+        }
+        asked = checkIncoming(dm, rows, kind, messages);
+    } catch (const std::exception& e) {
+        messages.error(Messages::SaveFailed(), failureText(e));
+        return Status::Failed;
+    }
+    if (asked != Status::Reversed) return asked;
+
+    const QSqlDatabase db = dm.db();
+    return run(dm, messages, [&] {
+        // Read again under the write lock: another program may have reversed it meanwhile.
+        const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
+        if (current.empty()) throw MissingDocument();
+        dm.WriteLog(logText(dm.context(), number, current));
+    });
+}
+
+} // namespace Reversal

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "changes.h"
+#include "currency.h"
+#include "partnerledger.h"
+#include "refusal.h"
+#include "reportdata.h"
+#include "stockrules.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Messages;
+class TDM;
+
+// The text to show for a failure: a DbError's message, else what().
+QString failureText(const std::exception& e);
+
+// What a posting came to.
+struct PostResult {
+    enum class Status {
+        Posted,                  // committed
+        Refused,                 // a check failed; `refusal` says which (nothing shown, nothing written)
+        Short,                   // the shortage rule refused; its message was shown, nothing written
+        ShortageRefused = Short,
+        Declined,                // the operator answered No to a question
+        Stale,                   // what it settles changed meanwhile: nothing written, `refusal` says so
+        Failed,                  // rolled back; `error` is the text to show under "保存失败"
+    };
+    Status status = Status::Failed;
+    QString number; // the number the document was posted under
+    QString stamp;  // Date_Time of every row written
+    Currency cost;  // the cost of goods (XS_CB) of a sale, sales return or repair order
+    std::optional<Refusal> refusal;
+    QString error;
+    bool draftPosted = false; // the draft it came from has nothing left to post
+    // The posted document as "保存后打印单据" prints it, made before its
+    // lines left T_Table; the form sends it out after the commit.
+    PrintJob print;
+};
+
+// The one run of every posting: the checks and the questions before anything
+// is written, then in one transaction the number confirmed, the document's
+// own rows, its draft, its scratch lines and the log row, then the commit
+// (the ledgers' announcements and the run's own are delivered with it).
+// Shows nothing: a refusal or failure is returned for the form to show.
+namespace PostingRun {
+
+struct Steps {
+    QDate date; // the stamp of every row: the document date with the time `now`
+    QTime now;
+    // What changes hands is whole cents, whatever the caller passed: `cents`
+    // are rounded so first; then `total` must stay within the money range, or
+    // the run refuses with Currency::rangeText() on `totalField`.
+    std::vector<Currency*> cents;
+    std::function<void()> total;
+    QString totalField;
+    // Then the checks: a refusal stops the run (Refused). May throw DbError (Failed).
+    std::function<std::optional<Refusal>()> check;
+    // The questions before the transaction, which must not hold it open;
+    // anything but Posted stops the run with that status.
+    std::function<PostResult::Status()> ask;
+    // The number on the form, confirmed inside the transaction: one that
+    // `taken` (by default a posted or reversed document's) is replaced by
+    // `next` (nullopt: the day's serials are used up), and the form's number
+    // becomes the one posted under once committed. Without `next` the number
+    // is taken as it is.
+    QString* number = nullptr;
+    std::function<bool(const QString&)> taken;
+    std::function<std::optional<QString>()> next;
+    // The document's own rows, under the confirmed number. A document found
+    // stale sets result.status to Stale: the run then rolls back.
+    std::function<void(const QString& number, const QString& stamp, PostResult& result)> write;
+    // The draft the lines came from: its lines reduced by the posted ones
+    // (result.draftPosted when nothing is left), or with `wholeDraftKind`
+    // the whole draft of that kind marked posted.
+    QString draftId;
+    int wholeDraftKind = 0;
+    QString linesKey; // the entry form's scratch lines, removed
+    std::function<QString(const QString& number)> log; // the UseLog row
+    Changes announce;                                   // beside what the ledgers announce
+};
+
+PostResult run(TDM& dm, const Steps& steps);
+
+// The shortage rule (applyShortageRule) as the run's question: Posted lets
+// the posting go on, Short after the refusal, Declined after a No.
+PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
+                               ShortageKind kind, const QString& refusalText, const QString& questionText,
+                               Messages& messages);
+
+} // namespace PostingRun
+
+// Reversal (红冲) of a posted document, run for each kind by its own module:
+// its movement rows and header move into the reversed copies
+// Del_StockChange and Del_PJ, the stock it changed is put back (StockLedger),
+// and its partner's balance loses what the document added (PartnerLedger).
+// Each routine runs in one transaction with a UseLog row naming the
+// document, and shows its own refusals and failures through `messages`.
+namespace Reversal {
+
+enum class Status {
+    Reversed,        // committed
+    Missing,         // no such posted document (already reversed, or a stale row): MissingText shown
+    ShortageRefused, // the shortage refusal was shown; nothing written
+    Declined,        // the operator answered No to the shortage question
+    Failed,          // rolled back; the error was shown under "保存失败"
+};
+
+inline const QString MissingText = QStringLiteral("该单据不存在或已被红冲，请重新查询！");
+
+// A document with a header and a partner: its side, the dj_zt of its
+// headers and the header columns its reversed copy keeps beyond those every
+// kind has (",YH", …).
+struct HeaderKind {
+    PartnerLedger::Side side;
+    QString kinds;
+    QString extraColumns;
+};
+Status withHeader(TDM& dm, const QString& number, const HeaderKind& kind, const DocumentMovements& rows,
+                  Messages& messages);
+
+// A stock document without a header. The rows of `incomingKind` brought
+// stock in: the warehouses must still hold it (the shortage rule of `kind`,
+// asked before anything is written).
+struct StockKind {
+    int incomingKind;
+    ShortageKind kind;
+    QString refusal;
+    QString question;
+};
+Status stockDocument(TDM& dm, const QString& number, const DocumentMovements& rows, const StockKind& kind,
+                     Messages& messages);
+
+} // namespace Reversal
