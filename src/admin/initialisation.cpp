@@ -31,8 +31,9 @@ using Days = std::optional<Period::Range>;
 Step emptied(const char* table, const Days& days = std::nullopt, const char* column = "Date_Time") {
     const QString name = QString::fromLatin1(table);
     using StockLedger::Book;
-    for (const auto& [bookTable, book] : {std::pair{"Stock", Book::Stock}, std::pair{"StockChange", Book::Movements},
-                                          std::pair{"CB_Change", Book::CostChanges}}) {
+    for (const auto& [bookTable, book] :
+         {std::pair{"Stock", Book::Stock}, std::pair{"StockChange", Book::Movements},
+          std::pair{"CB_Change", Book::CostChanges}}) {
         if (name == QLatin1String(bookTable))
             return [book, days](const QSqlDatabase& db) { StockLedger::clear(db, book, days); };
     }
@@ -93,13 +94,15 @@ std::vector<Step> stepsOf(Mode mode, const QDate& from, const QDate& to) {
              {"PartBasic", "PersonnelBasic", "PJ_CK", "PJ_RK", "ProvideBasic", "Quotations", "RepairBasic",
               "Settlement", "Stock", "StockChange", "StockPD", "T_Table", "T_Table1", "TempSheet", "UseLog"})
             out.push_back(emptied(t));
-        out.push_back(statement(QStringLiteral("delete from Users where u_name<>:v0"), {QStringLiteral("admin")}));
+        out.push_back(
+            statement(QStringLiteral("delete from Users where u_name<>:v0"), {QStringLiteral("admin")}));
         for (const char* t : {"WareBasic", "Xj_Yh_jl", "Often", "FcWx"})
             out.push_back(emptied(t));
         // What belongs to the removed customers, parts and warehouses.
         for (const char* t : {"khxsje", "khxsthje"})
             out.push_back(emptied(t));
-        out.push_back(statement(QStringLiteral("delete from U_Ware where W_Name not in (select W_Name from WareBasic)")));
+        out.push_back(statement(
+            QStringLiteral("delete from U_Ware where W_Name not in (select W_Name from WareBasic)")));
         break;
     case Mode::KeepStock:
         out = businessData(false);

@@ -396,7 +396,8 @@ void clear(const QSqlDatabase& db, Book book, const std::optional<Period::Range>
         const Statement period = Period::condition(QStringLiteral("Date_Time"), *days);
         Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(table, period.sql), period.params);
     }
-    ChangeHub::announce(db, book == Book::Movements ? Change::Stock | Change::Documents : Changes(Change::Stock));
+    ChangeHub::announce(db,
+                        book == Book::Movements ? Change::Stock | Change::Documents : Changes(Change::Stock));
 }
 
 } // namespace StockLedger

@@ -68,13 +68,14 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         }
         const Currency amount = opening.value_or(Currency{}).toCents(); // an opening balance is whole cents
 
-        Sql::exec(db,
-                  QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
-                                 "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,xszk,C_Personnel_Name) "
-                                 "values(:C_id,:C_Name,:C_NameShort,:C_Linkman,:C_Tel,:C_Address,:C_BZ,:C_Stop,"
-                                 ":C_Type,:C_ZT,:C_Birthday,:CarNO,:xszk,:C_Personnel_Name)"),
-                  {code, name, pinyinShortCode(name), cellOf(row, Linkman), cellOf(row, Tel), cellOf(row, Address),
-                   cellOf(row, Remark), 0, category, QString(), QString(), QString(), 1, cellOf(row, Salesman)});
+        Sql::exec(
+            db,
+            QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
+                           "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,xszk,C_Personnel_Name) "
+                           "values(:C_id,:C_Name,:C_NameShort,:C_Linkman,:C_Tel,:C_Address,:C_BZ,:C_Stop,"
+                           ":C_Type,:C_ZT,:C_Birthday,:CarNO,:xszk,:C_Personnel_Name)"),
+            {code, name, pinyinShortCode(name), cellOf(row, Linkman), cellOf(row, Tel), cellOf(row, Address),
+             cellOf(row, Remark), 0, category, QString(), QString(), QString(), 1, cellOf(row, Salesman)});
         PartnerLedger::setOpeningBalance(db, Partners::Side::Customer, code, amount);
         if (opening) {
             const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();

@@ -28,8 +28,12 @@ MoneyRecord record(const char* item, const char* amount, const char* account) {
 }
 
 CashBank::Movement movement(CashBank::MoveKind kind, const char* amount, const char* account) {
-    return {kind, QString::fromUtf8(account), C(amount), QDateTime(QDate(2024, 3, 6), QTime(9, 0)),
-            QStringLiteral("张三"), QString()};
+    return {kind,
+            QString::fromUtf8(account),
+            C(amount),
+            QDateTime(QDate(2024, 3, 6), QTime(9, 0)),
+            QStringLiteral("张三"),
+            QString()};
 }
 
 const QDateTime Now(QDate(2024, 3, 6), QTime(9, 0));
@@ -66,16 +70,15 @@ void deposited(TDM& dm, Earlier& e) {
 const std::vector<CashCase>& cashCases() {
     static const std::vector<CashCase> all{
         {"an expense", nullptr, saved, "现金", "970"},
-        {"an expense changed",
-         saved,
+        {"an expense changed", saved,
          [](TDM& dm, Earlier& e) {
              e.expense.amount = C("50");
              ASSERT_FALSE(MoneyRecords::save(dm, Kind::Expense, e.expense));
          },
          "现金", "950"},
         {"an expense deleted", saved,
-         [](TDM& dm, Earlier& e) { ASSERT_TRUE(MoneyRecords::remove(dm, Kind::Expense, e.expense.id)); }, "现金",
-         "1000"},
+         [](TDM& dm, Earlier& e) { ASSERT_TRUE(MoneyRecords::remove(dm, Kind::Expense, e.expense.id)); },
+         "现金", "1000"},
         {"an income", nullptr,
          [](TDM& dm, Earlier&) {
              MoneyRecord income = record("利息", "45", "银行");
@@ -91,18 +94,21 @@ const std::vector<CashCase>& cashCases() {
          "现金", "980"},
         {"a deposit changed", deposited,
          [](TDM& dm, Earlier& e) {
-             ASSERT_FALSE(CashBank::save(dm, movement(CashBank::MoveKind::Deposit, "250", "银行"), e.group, Now));
+             ASSERT_FALSE(
+                 CashBank::save(dm, movement(CashBank::MoveKind::Deposit, "250", "银行"), e.group, Now));
          },
          "银行", "5250"},
         {"a transfer", nullptr,
          [](TDM& dm, Earlier& e) {
-             const CashBank::Transfer t{QStringLiteral("现金"), QStringLiteral("银行"), C("200"), QDate(2024, 3, 7),
-                                        QStringLiteral("张三"), QString()};
+             const CashBank::Transfer t{QStringLiteral("现金"), QStringLiteral("银行"), C("200"),
+                                        QDate(2024, 3, 7),      QStringLiteral("张三"), QString()};
              ASSERT_FALSE(CashBank::save(dm, t, e.group, Now));
          },
          "银行", "5200"},
         {"a deposit deleted", deposited,
-         [](TDM& dm, Earlier& e) { ASSERT_TRUE(CashBank::remove(dm, e.group, QStringLiteral("银行"), C("100"))); },
+         [](TDM& dm, Earlier& e) {
+             ASSERT_TRUE(CashBank::remove(dm, e.group, QStringLiteral("银行"), C("100")));
+         },
          "银行", "5000"},
     };
     return all;
