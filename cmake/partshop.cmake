@@ -49,11 +49,43 @@ function(partshop_library name)
   endif()
 endfunction()
 
-# A test program made of every source file of tests/<folder>/.
-function(partshop_test name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+# The test programs of tests/<folder>/, for the library of that folder:
+#   <folder>_core_tests  the files of tests/<folder>/: tests of the logic,
+#                        linking the core libraries and the core test support
+#                        only, so that a widget include in them fails to build;
+#   <folder>_tests       the files of tests/<folder>/screens/ (every file of
+#                        tests/<folder>/ with SCREENS_ALL): tests of the
+#                        screens, driven offscreen, with the folder's fixtures
+#                        on their include path.
+# A program is made only where it has files. LIBRARY names the library when it
+# is not partshop_<folder>; its core is <LIBRARY>_core.
+function(partshop_tests folder)
+  cmake_parse_arguments(ARG "SCREENS_ALL" "LIBRARY" "" ${ARGN})
+  set(library partshop_${folder})
+  if(ARG_LIBRARY)
+    set(library ${ARG_LIBRARY})
+  endif()
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  if(ARG_SCREENS_ALL)
+    partshop_test_program(${folder}_tests ${dir} partshop_testsupport ${library})
+  else()
+    partshop_test_program(${folder}_core_tests ${dir} partshop_testsupport_core ${library}_core)
+    partshop_test_program(${folder}_tests ${dir}/screens partshop_testsupport ${library})
+    if(TARGET ${folder}_tests)
+      target_include_directories(${folder}_tests PRIVATE ${dir})
+    endif()
+  endif()
+endfunction()
+
+# A test program made of every source file of `dir`, linking `support` and
+# `library`; none when `dir` holds no test.
+function(partshop_test_program name dir support library)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE partshop_testsupport GTest::gtest ${ARGN})
+  target_link_libraries(${name} PRIVATE ${support} ${library} GTest::gtest)
   # GoogleTest's EXPECT macros expand to an if/else of their own.
   target_compile_options(${name} PRIVATE -Wno-dangling-else)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

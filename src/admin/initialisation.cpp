@@ -1,13 +1,18 @@
 #include "initialisation.h"
 
+#include "partnerledger.h"
 #include "period.h"
 #include "sql.h"
 #include "sqlitefile.h"
+#include "stockrules.h"
 #include "tdm.h"
 
 #include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Initialisation {
@@ -16,15 +21,49 @@ namespace {
 
 const QString kRoot = QStringLiteral("00000001");
 
-Statement emptied(const char* table) {
-    return {QStringLiteral("delete from ") + Sql::quotedIdentifier(QString::fromLatin1(table)), {}};
+// One step of an initialisation, in its transaction.
+using Step = std::function<void(const QSqlDatabase&)>;
+using Days = std::optional<Period::Range>;
+
+// Empties `table`; with `days`, deletes only its rows whose `column` lies in
+// them. The books (stock, movements, cost changes, money rows) go through
+// their ledgers.
+Step emptied(const char* table, const Days& days = std::nullopt, const char* column = "Date_Time") {
+    const QString name = QString::fromLatin1(table);
+    using StockLedger::Book;
+    for (const auto& [bookTable, book] :
+         {std::pair{"Stock", Book::Stock}, std::pair{"StockChange", Book::Movements},
+          std::pair{"CB_Change", Book::CostChanges}}) {
+        if (name == QLatin1String(bookTable))
+            return [book, days](const QSqlDatabase& db) { StockLedger::clear(db, book, days); };
+    }
+    for (const auto& [moneyTable, side] : {std::pair{"GhsFk", PartnerLedger::Side::Supplier},
+                                           std::pair{"KhFk", PartnerLedger::Side::Customer}}) {
+        if (name == QLatin1String(moneyTable))
+            return [side, days](const QSqlDatabase& db) { PartnerLedger::clearMoney(db, side, days); };
+    }
+    Statement s{QStringLiteral("delete from ") + Sql::quotedIdentifier(name), {}};
+    if (days) {
+        const Statement period = Period::condition(QString::fromLatin1(column), *days);
+        s.sql += QStringLiteral(" where ") + period.sql;
+        s.params = period.params;
+    }
+    return [s](const QSqlDatabase& db) { Sql::exec(db, s); };
+}
+
+Step statement(const QString& sql, const QVariantList& params = {}) {
+    return [sql, params](const QSqlDatabase& db) { Sql::exec(db, sql, params); };
+}
+
+Step balancesCleared(PartnerLedger::Side side) {
+    return [side](const QSqlDatabase& db) { PartnerLedger::clearBalances(db, side); };
 }
 
 // Business data: documents, movements, payments, drafts, scratch lines, the
 // log and the recent operations (mode 1 also empties Stock, between
 // Quotations and StockChange).
-std::vector<Statement> businessData(bool withStock) {
-    std::vector<Statement> out;
+std::vector<Step> businessData(bool withStock) {
+    std::vector<Step> out;
     for (const char* t : {"CB_Change", "Del_pj", "Del_StockChange", "Fy_Sr_jl", "GhsFk", "KhFk", "PJ_CK",
                           "PJ_RK", "Quotations"})
         out.push_back(emptied(t));
@@ -35,34 +74,35 @@ std::vector<Statement> businessData(bool withStock) {
     return out;
 }
 
-std::vector<Statement> statementsOf(Mode mode, const QDate& from, const QDate& to) {
-    std::vector<Statement> out;
+std::vector<Step> stepsOf(Mode mode, const QDate& from, const QDate& to) {
+    std::vector<Step> out;
     switch (mode) {
     case Mode::KeepBasics:
         out = businessData(true);
-        out.push_back({QStringLiteral("update ProvideBasic set Provide_Money=0,Provide_Qcje=0"), {}});
-        out.push_back({QStringLiteral("update CustomerBasic set C_Money=0,Customer_Qcje=0"), {}});
+        out.push_back(balancesCleared(PartnerLedger::Side::Supplier));
+        out.push_back(balancesCleared(PartnerLedger::Side::Customer));
         break;
     case Mode::KeepAdmin:
         for (const char* t : {"C_CarBasic", "CB_Change", "Company"})
             out.push_back(emptied(t));
-        out.push_back({QStringLiteral("delete from Customer_Type where Child_Num<>:v0"), {kRoot}});
+        out.push_back(statement(QStringLiteral("delete from Customer_Type where Child_Num<>:v0"), {kRoot}));
         for (const char* t : {"CustomerBasic", "Del_pj", "Del_StockChange", "Fy_Sr", "Fy_Sr_jl", "GhsFk",
                               "KhFk", "P_Brand", "P_Type", "P_Unit"})
             out.push_back(emptied(t));
-        out.push_back({QStringLiteral("delete from Part_Class where Child_Num<>:v0"), {kRoot}});
+        out.push_back(statement(QStringLiteral("delete from Part_Class where Child_Num<>:v0"), {kRoot}));
         for (const char* t :
              {"PartBasic", "PersonnelBasic", "PJ_CK", "PJ_RK", "ProvideBasic", "Quotations", "RepairBasic",
               "Settlement", "Stock", "StockChange", "StockPD", "T_Table", "T_Table1", "TempSheet", "UseLog"})
             out.push_back(emptied(t));
-        out.push_back({QStringLiteral("delete from Users where u_name<>:v0"), {QStringLiteral("admin")}});
+        out.push_back(
+            statement(QStringLiteral("delete from Users where u_name<>:v0"), {QStringLiteral("admin")}));
         for (const char* t : {"WareBasic", "Xj_Yh_jl", "Often", "FcWx"})
             out.push_back(emptied(t));
         // What belongs to the removed customers, parts and warehouses.
         for (const char* t : {"khxsje", "khxsthje"})
             out.push_back(emptied(t));
-        out.push_back(
-            {QStringLiteral("delete from U_Ware where W_Name not in (select W_Name from WareBasic)"), {}});
+        out.push_back(statement(
+            QStringLiteral("delete from U_Ware where W_Name not in (select W_Name from WareBasic)")));
         break;
     case Mode::KeepStock:
         out = businessData(false);
@@ -76,12 +116,8 @@ std::vector<Statement> statementsOf(Mode mode, const QDate& from, const QDate& t
             {"StockChange", "Date_Time"}, {"StockPD", "Date_Time"}, {"TempSheet", "Date_Time"},
             {"Xj_Yh_jl", "rq"},           {"FcWx", "Date_Time"},
         };
-        for (const auto& [table, column] : dated) {
-            const Statement period = Period::condition(QString::fromLatin1(column), days);
-            out.push_back({QStringLiteral("delete from %1 where %2")
-                               .arg(Sql::quotedIdentifier(QString::fromLatin1(table)), period.sql),
-                           period.params});
-        }
+        for (const auto& [table, column] : dated)
+            out.push_back(emptied(table, days, column));
         break;
     }
     }
@@ -113,13 +149,13 @@ QString logText(Mode mode, const QDate& from, const QDate& to) {
 
 void run(const QSqlDatabase& db, Mode mode, const QDate& from, const QDate& to, const QString& operatorName,
          Progress* progress) {
-    const std::vector<Statement> statements = statementsOf(mode, from, to);
-    const qint64 total = static_cast<qint64>(statements.size()) + 1;
+    const std::vector<Step> steps = stepsOf(mode, from, to);
+    const qint64 total = static_cast<qint64>(steps.size()) + 1;
     Transaction t(db);
     qint64 done = 0;
-    for (const Statement& s : statements) {
+    for (const Step& step : steps) {
         if (progress) progress->report(QStringLiteral("正在初始化数据库…"), done, total);
-        Sql::exec(db, s);
+        step(db);
         ++done;
     }
     Sql::exec(db, QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) values(:v0,:v1,:v2)"),

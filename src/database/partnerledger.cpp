@@ -140,4 +140,21 @@ void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QS
     ChangeHub::announce(db, Change::PartnerBalances | Change::Documents);
 }
 
+void clearMoney(const QSqlDatabase& db, Side side, const std::optional<Period::Range>& days) {
+    const SideTables& t = tables(side);
+    if (!days) {
+        Sql::exec(db, QStringLiteral("delete from ") + t.payments);
+    } else {
+        const Statement period = Period::condition(QStringLiteral("Date_Time"), *days);
+        Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(t.payments, period.sql), period.params);
+    }
+    ChangeHub::announce(db, Change::PartnerBalances | Change::Documents);
+}
+
+void clearBalances(const QSqlDatabase& db, Side side) {
+    const SideTables& t = tables(side);
+    Sql::exec(db, QStringLiteral("update %1 set %2=0,%3=0").arg(t.master, t.balance, t.opening));
+    ChangeHub::announce(db, Change::PartnerBalances);
+}
+
 } // namespace PartnerLedger

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "currency.h"
+#include "period.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The only writer of the partners' running balances (Provide_Money, C_Money)
@@ -78,5 +80,11 @@ void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& row);
 // and those allocations.
 void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QString& partnerId,
               Currency openAmount);
+
+// As an initialisation empties the books of a side: its money rows go (with
+// `days`, only those whose Date_Time lies in them) ...
+void clearMoney(const QSqlDatabase& db, Side side, const std::optional<Period::Range>& days = std::nullopt);
+// ... and every partner's running and opening balance become 0.
+void clearBalances(const QSqlDatabase& db, Side side);
 
 } // namespace PartnerLedger

@@ -385,6 +385,21 @@ std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMoveme
     return rows;
 }
 
+void clear(const QSqlDatabase& db, Book book, const std::optional<Period::Range>& days) {
+    const QString table = book == Book::Stock       ? QStringLiteral("Stock")
+                          : book == Book::Movements ? QStringLiteral("StockChange")
+                                                    : QStringLiteral("CB_Change");
+    if (!days) {
+        Sql::exec(db, QStringLiteral("delete from ") + table);
+    } else {
+        if (book == Book::Stock) throw std::invalid_argument("Stock rows have no date");
+        const Statement period = Period::condition(QStringLiteral("Date_Time"), *days);
+        Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(table, period.sql), period.params);
+    }
+    ChangeHub::announce(db,
+                        book == Book::Movements ? Change::Stock | Change::Documents : Changes(Change::Stock));
+}
+
 } // namespace StockLedger
 
 Currency openAmount(Currency due, Currency paid, Currency discount, Currency prepayment) {

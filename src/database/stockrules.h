@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "currency.h"
+#include "period.h"
 #include "sql.h"
 
 #include <QDateTime>
@@ -219,6 +220,14 @@ std::vector<BookedMovement> movementsOf(const QSqlDatabase& db, const DocumentMo
 // when the document has no such rows. Runs in the caller's transaction;
 // throws DbError.
 std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMovements& document);
+
+// The books of stock as an initialisation empties them: the stock held
+// (Stock), the movements (StockChange) and the cost changes (CB_Change).
+enum class Book { Stock, Movements, CostChanges };
+// Empties `book`; with `days`, only its rows whose Date_Time lies in them
+// (Stock has no date: std::invalid_argument). Runs in the caller's
+// transaction; throws DbError.
+void clear(const QSqlDatabase& db, Book book, const std::optional<Period::Range>& days = std::nullopt);
 
 } // namespace StockLedger
 

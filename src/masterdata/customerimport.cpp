@@ -1,7 +1,7 @@
 #include "customerimport.h"
 
-#include "changes.h"
 #include "codes.h"
+#include "partnerledger.h"
 #include "partners.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -68,15 +68,15 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         }
         const Currency amount = opening.value_or(Currency{}).toCents(); // an opening balance is whole cents
 
-        Sql::exec(db,
-                  QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
-                                 "C_Money,C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,Customer_Qcje,xszk,"
-                                 "C_Personnel_Name) values(:C_id,:C_Name,:C_NameShort,:C_Linkman,:C_Tel,"
-                                 ":C_Address,:C_Money,:C_BZ,:C_Stop,:C_Type,:C_ZT,:C_Birthday,:CarNO,"
-                                 ":Customer_Qcje,:xszk,:C_Personnel_Name)"),
-                  {code, name, pinyinShortCode(name), cellOf(row, Linkman), cellOf(row, Tel), cellOf(row, Address),
-                   amount.toVariant(), cellOf(row, Remark), 0, category, QString(), QString(), QString(),
-                   amount.toVariant(), 1, cellOf(row, Salesman)});
+        Sql::exec(
+            db,
+            QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
+                           "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,xszk,C_Personnel_Name) "
+                           "values(:C_id,:C_Name,:C_NameShort,:C_Linkman,:C_Tel,:C_Address,:C_BZ,:C_Stop,"
+                           ":C_Type,:C_ZT,:C_Birthday,:CarNO,:xszk,:C_Personnel_Name)"),
+            {code, name, pinyinShortCode(name), cellOf(row, Linkman), cellOf(row, Tel), cellOf(row, Address),
+             cellOf(row, Remark), 0, category, QString(), QString(), QString(), 1, cellOf(row, Salesman)});
+        PartnerLedger::setOpeningBalance(db, Partners::Side::Customer, code, amount);
         if (opening) {
             const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
             Sql::exec(db,
@@ -90,7 +90,6 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
                        QString(), QStringLiteral("期初建账(导入)"), int(sdkReceipt), QString(), 0,
                        QStringLiteral("期初建账"), QString(), 0, 0, dm.context().OperatorName});
         }
-        if (opening) ChangeHub::announce(db, Change::PartnerBalances);
         return std::nullopt;
     };
     SheetImport::Outcome outcome =

@@ -1,6 +1,7 @@
 #include "customers.h"
 
 #include "codes.h"
+#include "partnerledger.h"
 #include "partners.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -106,14 +107,13 @@ std::optional<Refusal> add(const QSqlDatabase& db, const CustomerRecord& c, cons
     Transaction t(db);
     if (Partners::codeExists(db, kSide, code)) return Refusal{kExists, QStringLiteral("C_ID")};
     if (c.mr && Partners::otherDefault(db, kSide)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
-    Sql::exec(
-        db,
-        QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,C_Money,"
-                       "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,Customer_Qcje,C_Personnel_Name,mr) "
-                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15)"),
-        {code, name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, opening.toVariant(), c.C_BZ,
-         c.C_Stop ? 1 : 0, c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO, opening.toVariant(),
-         c.C_Personnel_Name, c.mr ? 1 : 0});
+    Sql::exec(db,
+              QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
+                             "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,C_Personnel_Name,mr) "
+                             "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13)"),
+              {code, name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
+               c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO, c.C_Personnel_Name, c.mr ? 1 : 0});
+    PartnerLedger::setOpeningBalance(db, kSide, code, opening);
     if (!opening.isZero()) Partners::insertOpeningRow(db, kSide, code, name, opening, moment);
     t.commit();
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "suppliers.h"
 
+#include "partnerledger.h"
 #include "partners.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -75,10 +76,11 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SupplierRecord& s, cons
     Sql::exec(
         db,
         QStringLiteral("insert into ProvideBasic(Provide_id,Provide_Name,Provide_NameShort,Provide_Linkman,"
-                       "Provide_Tel,Provide_Address,Provide_Money,Provide_BZ,Provide_Stop,Provide_Qcje,mr) "
-                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10)"),
-        {code, name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address,
-         opening.toVariant(), s.Provide_BZ, s.Provide_Stop ? 1 : 0, opening.toVariant(), s.mr ? 1 : 0});
+                       "Provide_Tel,Provide_Address,Provide_BZ,Provide_Stop,mr) "
+                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)"),
+        {code, name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address, s.Provide_BZ,
+         s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0});
+    PartnerLedger::setOpeningBalance(db, kSide, code, opening);
     if (!opening.isZero()) Partners::insertOpeningRow(db, kSide, code, name, opening, moment);
     t.commit();
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "cashbank.h"
 
+#include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
 #include "sql.h"
@@ -113,6 +114,7 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
                                  "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
                   {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, dm.context().OperatorName,
                    summaryText(m), id});
+        ChangeHub::announce(db, Change::Documents);
         t.commit();
         group = id;
         return std::nullopt;
@@ -123,6 +125,7 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
                        "where T_ID=:v6"),
         {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, summaryText(m), group});
     if (changed == 0) throw DbError(QStringLiteral("该出入款记录已经不存在！"));
+    ChangeHub::announce(db, Change::Documents);
     t.commit();
     return std::nullopt;
 }
@@ -146,6 +149,7 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
     Sql::exec(db, insert,
               {tr.toAccount, amount.toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
                TCashMoveKind::TransferInSummary, id});
+    ChangeHub::announce(db, Change::Documents);
     t.commit();
     group = id;
     return std::nullopt;
@@ -205,6 +209,7 @@ bool remove(TDM& dm, const QString& group, const QString& account, Currency amou
     Transaction t(db);
     if (Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0) return false;
     dm.WriteLog(QStringLiteral("删除出入款:[账户名称%1];[金额%2元]").arg(account, amount.toText()));
+    ChangeHub::announce(db, Change::Documents);
     t.commit();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "expenses.h"
 
+#include "changes.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -114,6 +115,7 @@ std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime
         if (changed == 0) throw DbError(QStringLiteral("该记录已经不存在！"));
         dm.WriteLog(texts(kind).editCaption);
     }
+    ChangeHub::announce(db, Change::Documents);
     t.commit();
     return std::nullopt;
 }
@@ -131,6 +133,7 @@ bool remove(TDM& dm, Kind kind, qint64 id) {
     dm.WriteLog(kind == Kind::Expense
                     ? QStringLiteral("删除费用支出:[费用名称%1];[付款金额%2元]").arg(item, amount)
                     : QStringLiteral("删除其它收入:[收入名称%1];[收款金额%2元]").arg(item, amount));
+    ChangeHub::announce(db, Change::Documents);
     t.commit();
     return true;
 }

@@ -1,61 +1,11 @@
-#include "categorytree.h"
-#include "partcatalog.h"
+#include "partcatalogfixture.h"
 #include "sql.h"
-#include "sqllistmodel.h"
-#include "testsupport.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace PartCatalog;
-
-namespace {
-
-class PartCatalogTest : public ::testing::Test {
-protected:
-    QSqlDatabase db() { return set.db(); }
-    int count(const QString& sql, const QVariantList& params = {}) {
-        return Sql::scalar(db(), sql, params).toInt();
-    }
-    // A bare part row, as older data or other screens leave it.
-    void part(const QString& code, const QString& name = QStringLiteral("配件"), const QString& cls = {},
-              bool disabled = false, const QString& shortCode = {}) {
-        Sql::exec(db(),
-                  "insert into PartBasic(P_ID,P_Name,P_NameShort,P_Specifications,P_StopUse) "
-                  "values(:v0,:v1,:v2,:v3,:v4)",
-                  {code, name, shortCode, cls, disabled ? 1 : 0});
-    }
-    void movement(const QString& code, int kind, double sl = 1) {
-        Sql::exec(db(), "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('X',:v0,:v1,:v2,'主仓库')",
-                  {kind, code, sl});
-    }
-    // The codes a statement finds, sorted: the statements leave the order to
-    // the list, and an index may hand rows out in any order.
-    QStringList codes(const Statement& s) {
-        QStringList out;
-        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
-        while (q.next())
-            out << q.value(0).toString();
-        out.sort();
-        return out;
-    }
-    PartRecord record(const QString& code, const QString& name = QStringLiteral("机油滤清器")) {
-        PartRecord p;
-        p.P_ID = code;
-        p.P_Name = name;
-        p.P_Specifications = QStringLiteral("00000001");
-        return p;
-    }
-
-    TestAccountSet set;
-};
-
-} // namespace
 
 // ------------------------------------------------------------------ AutoID
 
@@ -279,30 +229,6 @@ TEST_F(PartCatalogTest, NodeDeletionRules) {
 
 // ---------------------------------------------------- search and class filter
 
-class PartListTest : public PartCatalogTest {
-protected:
-    void SetUp() override {
-        Sql::exec(db(), "delete from Part_Class");
-        node(1, "0", "00000001", "所有车型");
-        node(2, "00000001", "00000002", "大众");
-        node(3, "00000002", "00000003", "捷达");
-        node(4, "00000001", "00000004", "丰田");
-        part("00001", "机油滤清器", "00000002", false, "JYLQQ");
-        part("00002", "捷达刹车片", "00000003", false, "JDSCP");
-        part("00003", "O'Ring 密封圈", "00000004", false, "ORINGMFQ");
-        part("00004", "旧款雨刮", "00000003", true, "JKYG");
-        part("00005", "无车型件", "99999999", false, "WCXJ");
-        tree = loadCategoryTree(db(), TreeTable::Part_Class);
-    }
-    void node(int id, const char* father, const char* code, const char* name) {
-        Sql::exec(db(),
-                  "insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) "
-                  "values(:v0,:v1,:v2,:v3,0,0)",
-                  {id, father, code, QString::fromUtf8(name)});
-    }
-    CategoryTree tree;
-};
-
 TEST_F(PartListTest, SearchOverCodeNameAndShortCode) {
     struct Case {
         QString text;
@@ -335,57 +261,6 @@ TEST_F(PartListTest, ListShowsTheVehicleModelName) {
         models << q.value(listColumns().indexOf("cx")).toString();
     EXPECT_EQ(models, (QStringList{"捷达", ""}));
     EXPECT_EQ(q.record().count(), listColumns().size());
-}
-
-// The parts list as it opens and as its name title orders it: the count
-// reads a small index, never every part's row, and the first page follows an
-// index in the order the grid asks for (short code, name, code), so that no
-// part is sorted or held to show it.
-TEST_F(PartListTest, ListOpensAndOrdersByNameFromIndexes) {
-    SqlListModel model;
-    model.setDatabase(db());
-    model.setFields(listColumns());
-    model.setKeyField(QStringLiteral("P_ID"));
-    model.setSortFields(QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")});
-    const auto plan = [&](const QString& sql, const QVariantList& params) {
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("explain query plan ") + sql, params);
-        QStringList steps;
-        while (q.next())
-            steps << q.value(3).toString();
-        return steps.join(QStringLiteral(" / "));
-    };
-    const auto countPlan = [&](const Statement& s) {
-        return plan(QStringLiteral("select count(*) from (select * from (") + s.sql + QStringLiteral(") as sqllist)"),
-                    s.params);
-    };
-    // A model's parts are counted from the same index.
-    const QString modelCount = countPlan(classStatement(tree.roots.front().children.front(), false));
-    EXPECT_TRUE(modelCount.contains(QStringLiteral("COVERING INDEX ix_PartBasic_P_Specifications_P_StopUse")))
-        << qPrintable(modelCount);
-    for (const Statement& s : {searchStatement(QString(), false), searchStatement(QString(), true)}) {
-        ASSERT_TRUE(model.setStatement(s));
-        // The parts alone, from one of their indexes: no class is read to count.
-        const QString count = countPlan(s);
-        EXPECT_TRUE(count.startsWith(QStringLiteral("SCAN PartBasic USING COVERING INDEX ix_PartBasic_")))
-            << qPrintable(count);
-        EXPECT_FALSE(count.contains(QStringLiteral("Part_Class"))) << qPrintable(count);
-        const Statement byCode = model.listStatement();
-        EXPECT_FALSE(plan(byCode.sql, byCode.params).contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(byCode.sql);
-        model.sort(1, Qt::AscendingOrder);
-        const Statement byName = model.listStatement();
-        EXPECT_TRUE(byName.sql.endsWith(QStringLiteral("order by \"P_NameShort\",\"P_Name\",\"P_ID\"")))
-            << qPrintable(byName.sql);
-        const QString ascending = plan(byName.sql, byName.params);
-        EXPECT_TRUE(ascending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID"))) << qPrintable(ascending);
-        EXPECT_FALSE(ascending.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(ascending);
-        // Descending, only parts of the same short code and name are sorted by code.
-        model.sort(1, Qt::DescendingOrder);
-        const Statement back = model.listStatement();
-        const QString descending = plan(back.sql, back.params);
-        EXPECT_TRUE(descending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID"))) << qPrintable(descending);
-        EXPECT_FALSE(descending.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY"))) << qPrintable(descending);
-        model.sort(-1);
-    }
 }
 
 TEST_F(PartListTest, ClassFilterTakesTheNodeAndItsDescendants) {

@@ -94,3 +94,11 @@ void ModalScript::failWrongClass(QDialog& dialog, const char* expected) {
     ADD_FAILURE() << "expected a " << expected << ", got " << describe(&dialog).toStdString();
     dialog.QDialog::done(QDialog::Rejected);
 }
+
+int runScreenTests(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ModalWatchdog watchdog;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

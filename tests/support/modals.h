@@ -10,10 +10,14 @@
 
 #include "modal.h"
 
+// main() of every test program of the screens: a QApplication (offscreen),
+// the program's ModalWatchdog and GoogleTest.
+int runScreenTests(int argc, char** argv);
+
 // Watches the modal window (or popup) of the test program: one left open
 // longer than the limit fails the running test and is closed, so that a test
 // whose dialog nobody answers fails within seconds instead of hanging until
-// ctest's timeout. runAllTests() makes the one of the test program.
+// ctest's timeout. runScreenTests() makes the one of the test program.
 class ModalWatchdog {
 public:
     ModalWatchdog();

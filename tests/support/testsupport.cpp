@@ -1,11 +1,10 @@
 #include "testsupport.h"
 
 #include "accountsetfiles.h"
-#include "modals.h"
 #include "programfolder.h"
 #include "upgrade.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 TestFolder::TestFolder() {
@@ -36,9 +35,7 @@ std::unique_ptr<TDM> TestAccountSet::anotherCopy(const QString& operatorName, co
 }
 
 int runAllTests(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ModalWatchdog watchdog;
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -39,5 +39,6 @@ private:
     std::unique_ptr<TDM> dm_;
 };
 
-// main() of every test program: a QApplication (offscreen) and GoogleTest.
+// main() of every test program of the logic: a QCoreApplication and
+// GoogleTest. The screens' programs run runScreenTests() (modals.h).
 int runAllTests(int argc, char** argv);
