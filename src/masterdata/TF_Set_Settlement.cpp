@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,26 +28,13 @@ namespace {
 const QString kName = QStringLiteral("Settlement");
 const QString kMoney = QStringLiteral("S_Money");
 
-bool isEnter(QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           !(key->modifiers() & ~Qt::KeypadModifier);
-}
+using RecordScreens::isEnter;
 
 MoneyEdit* amountEdit(QWidget* parent) {
     auto* e = FormKit::named<AmountEdit>("AdvEdit2", parent);
     e->setFieldName(QStringLiteral("期初金额"));
     e->setAlignment(Qt::AlignRight);
     return e;
-}
-
-// An amount the box cannot take is no amount: the operator says what was meant.
-bool refuseAmount(Messages& messages, MoneyEdit* amount) {
-    if (!amount->isEnabled() || !amount->hasProblem()) return false;
-    messages.information(Messages::SystemInfo(), amount->refusal());
-    amount->setFocus();
-    return true;
 }
 
 Check onName(Check refused) {
@@ -208,8 +194,11 @@ void TF_Set_Settlement::SpeedButton2Click() {
 void TF_Set_Settlement::BitBtn1Click() {
     if (Panel1->isHidden()) return;
     const SettlementMethods::SettlementRecord method{AdvEdit1->text(), AdvEdit2->value()};
-    // An empty name is refused by the logic before the amount counts.
-    if (!method.Settlement.trimmed().isEmpty() && refuseAmount(messages_, AdvEdit2)) return;
+    // An empty name is refused by the logic before the amount counts; an
+    // amount the box cannot take is no amount: the operator says what was meant.
+    if (!method.Settlement.trimmed().isEmpty() &&
+        showRefusal(messages_, this, RecordScreens::amountProblem(AdvEdit2)))
+        return;
     Check refused;
     const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
         WaitCursor wait;
@@ -229,14 +218,10 @@ void TF_Set_Settlement::BitBtn2Click() {
 void TF_Set_Settlement::SpeedButton3Click() {
     if (rowCount() == 0) return;
     const QString name = currentName();
-    bool removed = false;
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        if (showRefusal(messages_, this, SettlementMethods::deleteRefusal(dm_.db(), name))) return;
-        if (!messages_.question(Messages::SystemPrompt(), SettlementMethods::DeleteQuestion)) return;
-        if (showRefusal(messages_, this, SettlementMethods::remove(dm_.db(), name))) return;
-        removed = true;
-    });
-    if (removed) SettlementList->reload();
+    if (RecordScreens::removeRecord(
+            messages_, this, Messages::SystemInfo(), [&] { return SettlementMethods::deleteRefusal(dm_.db(), name); },
+            SettlementMethods::DeleteQuestion, [&] { return SettlementMethods::remove(dm_.db(), name); }))
+        SettlementList->reload();
 }
 
 void TF_Set_Settlement::done(int result) {
@@ -304,8 +289,11 @@ QString TF_Set_SettlementAdd::name() const {
 
 void TF_Set_SettlementAdd::Button1Click() {
     const SettlementMethods::SettlementRecord method{AdvEdit1->text(), AdvEdit2->value()};
-    // An empty name is refused by the logic before the amount counts.
-    if (!method.Settlement.trimmed().isEmpty() && refuseAmount(messages_, AdvEdit2)) return;
+    // An empty name is refused by the logic before the amount counts; an
+    // amount the box cannot take is no amount: the operator says what was meant.
+    if (!method.Settlement.trimmed().isEmpty() &&
+        showRefusal(messages_, this, RecordScreens::amountProblem(AdvEdit2)))
+        return;
     Check refused;
     if (!guarded(messages_, Messages::SaveFailed(), [&] {
             WaitCursor wait;

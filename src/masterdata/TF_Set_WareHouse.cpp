@@ -159,14 +159,10 @@ void TF_Set_WareHouse::BitBtn2Click() {
 void TF_Set_WareHouse::SpeedButton3Click() {
     const std::optional<Warehouses::Warehouse> w = current();
     if (!w) return;
-    bool removed = false;
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        if (showRefusal(messages_, this, Warehouses::deleteRefusal(dm_.db(), *w))) return;
-        if (!messages_.question(Messages::SystemPrompt(), Warehouses::DeleteQuestion)) return;
-        if (showRefusal(messages_, this, Warehouses::remove(dm_, *w))) return;
-        removed = true;
-    });
-    if (!removed) return;
+    if (!RecordScreens::removeRecord(
+            messages_, this, Messages::SystemInfo(), [&] { return Warehouses::deleteRefusal(dm_.db(), *w); },
+            Warehouses::DeleteQuestion, [&] { return Warehouses::remove(dm_, *w); }))
+        return;
     changed_ = true;
     WareList->reload();
 }
