@@ -15,7 +15,9 @@
 #include "waitcursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -455,4 +457,139 @@ void RecordList::showEvent(QShowEvent* event) {
 
 void RecordList::FormClose() {
     list_->model()->clear();
+}
+
+// ----------------------------------------------------------- panel dialog
+
+RecordPanelDialog::RecordPanelDialog(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), kind_(kind) {
+    using RecordScreens::toolButton;
+    setObjectName(QString::fromLatin1(kind.formName));
+    setWindowTitle(QString::fromUtf8(kind.title));
+
+    const QString noun = QString::fromUtf8(kind.noun);
+    SpeedButton1 = toolButton(QStringLiteral("添加") + noun, "SpeedButton1", QStyle::SP_FileIcon, this);
+    SpeedButton2 =
+        toolButton(QStringLiteral("修改") + noun, "SpeedButton2", QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton3 = toolButton(QStringLiteral("删除") + noun, "SpeedButton3", QStyle::SP_TrashIcon, this);
+    SpeedButton4 = toolButton(QStringLiteral("退出"), "SpeedButton4", QStyle::SP_DialogCloseButton, this);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(2);
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    toolbar->addWidget(SpeedButton4);
+
+    list_ = new SqlList(messages_, this);
+    list_->setObjectName(QString::fromLatin1(kind.listName));
+    list_->setDatabase(dm_.db());
+    SqlListModel* model = list_->model();
+    QStringList fields;
+    for (const auto& [field, title] : kind.columns) {
+        fields << QString::fromLatin1(field);
+        model->setFieldTitle(fields.back(), QString::fromUtf8(title));
+    }
+    model->setFields(fields);
+    model->setKeyField(QString::fromLatin1(kind.key));
+    DBGridEh1 = list_->grid();
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setFooter(fields.front(), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+
+    Panel1 = FormKit::named<QFrame>("Panel1", this);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    AdvEdit1 = FormKit::named<QLineEdit>("AdvEdit1", Panel1);
+    AdvEdit1->setMaxLength(FieldLengths::ShortText);
+    BitBtn1 = FormKit::button(QStringLiteral("保存"), "BitBtn1", Panel1);
+    BitBtn2 = FormKit::button(QStringLiteral("退出"), "BitBtn2", Panel1);
+    Panel1->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addLayout(toolbar);
+    layout->addWidget(list_, 1);
+    layout->addWidget(Panel1);
+    resize(kind.size);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton2Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    // The panel goes when the operator turns to another control of the
+    // dialog (not when a message box takes the focus for a while).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && !Panel1->isHidden() && !Panel1->isAncestorOf(now)) Panel1->hide();
+    });
+}
+
+QStringList RecordPanelDialog::listedNames() const {
+    QStringList names;
+    for (const QVariant& name : list_->listedValues(QString::fromLatin1(kind_.columns.front().first)))
+        names << name.toString();
+    return names;
+}
+
+int RecordPanelDialog::rowCount() const {
+    return list_->rowCount();
+}
+
+void RecordPanelDialog::showPanel() {
+    Panel1->show();
+    AdvEdit1->setFocus(Qt::TabFocusReason);
+}
+
+void RecordPanelDialog::SpeedButton1Click() {
+    EditMode = 1;
+    startAdd();
+    showPanel();
+}
+
+void RecordPanelDialog::SpeedButton2Click() {
+    if (rowCount() == 0) return;
+    bool found = false;
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            found = startModify();
+        }))
+        return;
+    if (!found) {
+        // Deleted meanwhile: the list shows what is there now.
+        list_->reload();
+        return;
+    }
+    EditMode = 2;
+    showPanel();
+}
+
+void RecordPanelDialog::BitBtn1Click() {
+    if (Panel1->isHidden() || showRefusal(messages_, this, checkInput())) return;
+    Check refused;
+    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
+        WaitCursor wait;
+        refused = save();
+    });
+    if (!ran) return; // the panel stays open with its input
+    const char* name = kind_.columns.front().first;
+    if (showRefusal(messages_, this, RecordScreens::onControls(refused, {{name, "AdvEdit1"}}))) return;
+    changed_ = true;
+    list_->reload();
+    Panel1->hide();
+}
+
+void RecordPanelDialog::BitBtn2Click() {
+    Panel1->hide();
+}
+
+void RecordPanelDialog::SpeedButton3Click() {
+    if (rowCount() == 0 || !removeCurrent()) return;
+    changed_ = true;
+    list_->reload();
+}
+
+void RecordPanelDialog::done(int result) {
+    list_->model()->clear();
+    QDialog::done(result);
 }

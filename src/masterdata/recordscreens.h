@@ -21,6 +21,7 @@ class NumberEdit;
 class QAction;
 class QCheckBox;
 class QEvent;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -240,4 +241,71 @@ private:
     SqlList* list_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     std::vector<std::pair<Command, QToolButton*>> buttons_;
+};
+
+// A dialog of master records added, changed and deleted in an entry panel
+// under their list ("仓库设置", "付款方式(现金银行)设置"). The panel holds the
+// name box and "保存" / "退出"; it goes when the operator turns to another
+// control of the dialog. The screens lay out the panel and give the rules.
+class RecordPanelDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Kind {
+        const char* formName;
+        const char* title;
+        const char* noun; // "仓库" in "添加仓库"; none for "添加"
+        const char* listName;
+        const char* key;
+        std::vector<std::pair<const char*, const char*>> columns; // the first is the name
+        QSize size;
+    };
+
+    void SpeedButton1Click(); // 添加
+    void SpeedButton2Click(); // 修改 (and a double click)
+    void SpeedButton3Click(); // 删除
+    void BitBtn1Click();      // 保存
+    void BitBtn2Click();      // 退出 of the panel
+
+    // The names of the listed records, in the order shown.
+    QStringList listedNames() const;
+    int rowCount() const;
+
+    void done(int result) override;
+
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr; // 退出
+    DataGrid* DBGridEh1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLineEdit* AdvEdit1 = nullptr; // the name
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+protected:
+    RecordPanelDialog(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent);
+
+    SqlList* list() const { return list_; }
+    // The panel filled for a new record.
+    virtual void startAdd() = 0;
+    // The panel filled from the current record; false when there is none
+    // any more.
+    virtual bool startModify() = 0;
+    virtual Check checkInput() const { return std::nullopt; }
+    // Adds (EditMode 1) or changes (EditMode 2) the record; throws DbError.
+    virtual Check save() = 0;
+    // Deletes the current record after the refusal and the question; true
+    // when it is gone.
+    virtual bool removeCurrent() = 0;
+
+    TDM& dm_;
+    Messages& messages_;
+    int EditMode = 1; // 1 adds, 2 changes the record the panel was filled from
+    bool changed_ = false;
+
+private:
+    void showPanel();
+
+    const Kind& kind_;
+    SqlList* list_ = nullptr;
 };

@@ -4,12 +4,15 @@
 #include "TF_Set_PersonnelAdd.h"
 #include "TF_Set_Provide.h"
 #include "TF_Set_ProvideAdd.h"
+#include "TF_Set_Settlement.h"
+#include "TF_Set_WareHouse.h"
 #include "datagrid.h"
 #include "inifile.h"
 #include "messages.h"
 #include "modals.h"
 #include "sql.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -235,5 +238,78 @@ TEST_F(RecordLists, DeletingAsksTheKindsQuestionAndDeletesOnlyOnYes) {
         list->run(RecordList::Delete);
         list->run(RecordList::Export);
         EXPECT_EQ(messages.log.size(), 2u);
+    }
+}
+
+// The warehouse and settlement-method dialogs are one dialog with an entry
+// panel, set up two ways.
+TEST_F(RecordLists, EachPanelDialogShowsItsCaptionsAndSavesAndDeletesThroughItsRules) {
+    struct Case {
+        const char* formName;
+        std::function<std::unique_ptr<RecordPanelDialog>(TDM&, Messages&)> open;
+        const char* title;
+        QStringList buttons;
+        QStringList columns;
+        QString emptyName; // the refusal of an empty name
+        QString deleteQuestion;
+        const char* countSql; // records of the name :v0
+    };
+    const Case cases[] = {
+        {"F_Set_WareHouse",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Set_WareHouse>(dm, m); },
+         "仓库设置",
+         {"SpeedButton1 添加仓库", "SpeedButton2 修改仓库", "SpeedButton3 删除仓库", "SpeedButton4 退出"},
+         {"仓库名称"},
+         "仓库名称不能为空！",
+         "是否要删除该仓库吗?",
+         "select count(*) from WareBasic where W_Name=:v0"},
+        {"F_Set_Settlement",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Set_Settlement>(dm, m); },
+         "付款方式(现金银行)设置",
+         {"SpeedButton1 添加", "SpeedButton2 修改", "SpeedButton3 删除", "SpeedButton4 退出"},
+         {"付款方式", "期初金额"},
+         "付款方式不能为空！",
+         "是否要删除该付款方式吗?",
+         "select count(*) from Settlement where Settlement=:v0"},
+    };
+    const QString name = QStringLiteral("新名称");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formName);
+        const std::unique_ptr<RecordPanelDialog> d = c.open(set.dm(), messages);
+        EXPECT_EQ(d->objectName(), c.formName);
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.title));
+        QStringList buttons;
+        for (const QToolButton* b : d->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            buttons << b->objectName() + ' ' + b->text();
+        EXPECT_EQ(buttons, c.buttons);
+        QStringList titles;
+        for (int column : d->DBGridEh1->visibleColumns())
+            titles << d->DBGridEh1->columnTitle(column);
+        EXPECT_EQ(titles, c.columns);
+
+        messages.log.clear();
+        d->SpeedButton1Click();
+        d->BitBtn1Click();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log.back().text, c.emptyName);
+        EXPECT_FALSE(d->Panel1->isHidden()) << "the panel stays with its input";
+        d->AdvEdit1->setText(name);
+        d->BitBtn1Click();
+        EXPECT_TRUE(d->Panel1->isHidden());
+        ASSERT_TRUE(d->listedNames().contains(name));
+        EXPECT_EQ(Sql::scalar(db(), QString::fromLatin1(c.countSql), {name}).toInt(), 1);
+
+        ASSERT_TRUE(
+            d->findChild<SqlList*>()->locate(d->findChild<SqlList*>()->model()->listFieldName(0), name));
+        messages.answer(false);
+        d->SpeedButton3Click();
+        EXPECT_EQ(messages.log.back().caption, "系统提示");
+        EXPECT_EQ(messages.log.back().text, c.deleteQuestion);
+        EXPECT_EQ(Sql::scalar(db(), QString::fromLatin1(c.countSql), {name}).toInt(), 1);
+        messages.answer(true);
+        d->SpeedButton3Click();
+        EXPECT_EQ(Sql::scalar(db(), QString::fromLatin1(c.countSql), {name}).toInt(), 0);
+        EXPECT_FALSE(d->listedNames().contains(name));
+        d->reject();
     }
 }
