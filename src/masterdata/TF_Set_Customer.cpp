@@ -82,51 +82,21 @@ const RecordList::Kind& customerList() {
 
 TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent)
     : RecordList(customerList(), dm, messages, parent), trees_(trees) {
-    using RecordScreens::menuItem;
-    using RecordScreens::toolButton;
-
     // The customer types.
-    auto* treePanel = new QWidget(this);
-    treePanel->setObjectName(QStringLiteral("TreePanel"));
-    SpeedButton1 =
-        toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, treePanel);
-    SpeedButton2 =
-        toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, treePanel);
-    SpeedButton3 = toolButton(QStringLiteral("删除"), "SpeedButton3", QStyle::SP_TrashIcon, treePanel);
-    RzTreeView1 = new CategoryTreeView(TreeTable::Customer_Type, treePanel);
-    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
-    RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* treeTitle = new QLabel(QStringLiteral("客户类型"), treePanel);
-    treeTitle->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px;"));
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->setSpacing(0);
-    treeButtons->addWidget(SpeedButton1);
-    treeButtons->addWidget(SpeedButton2);
-    treeButtons->addWidget(SpeedButton3);
-    treeButtons->addStretch();
-    auto* treeLayout = new QVBoxLayout(treePanel);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    treeLayout->setSpacing(2);
-    treeLayout->addWidget(treeTitle);
-    treeLayout->addLayout(treeButtons);
-    treeLayout->addWidget(RzTreeView1, 1);
-    Splitter1 = placeBesideList(treePanel);
+    const RecordScreens::TreePanel tree =
+        RecordScreens::treePanel(this, TreeTable::Customer_Type, QStringLiteral("客户类型"),
+                                 {{"N9", "增加子类型"}, {"N10", "修改类型"}, {"N11", "删除类型"}});
+    SpeedButton1 = tree.add;
+    SpeedButton2 = tree.rename;
+    SpeedButton3 = tree.remove;
+    RzTreeView1 = tree.tree;
+    PopupMenu2 = tree.menu;
+    Splitter1 = placeBesideList(tree.panel);
     Splitter1->setSizes({200, 900});
-
-    PopupMenu2 = FormKit::named<QMenu>("PopupMenu2", this);
-    QAction* n9 = menuItem(PopupMenu2, QStringLiteral("增加子类型"), "N9");
-    QAction* n10 = menuItem(PopupMenu2, QStringLiteral("修改类型"), "N10");
-    QAction* n11 = menuItem(PopupMenu2, QStringLiteral("删除类型"), "N11");
 
     // The import comes with a screen of its own.
     SpeedButton11->setEnabled(static_cast<bool>(importCustomers));
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(n9, &QAction::triggered, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(n10, &QAction::triggered, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(n11, &QAction::triggered, this, [this] { SpeedButton3Click(); });
     connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!loadingTree_) showNode(item);
     });
@@ -134,8 +104,6 @@ TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* tre
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!loadingTree_ && CategoryTreeView::code(item) != shownType_) showNode(item);
     });
-    connect(RzTreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu2->exec(RzTreeView1->viewport()->mapToGlobal(pos)); });
     // The list shows the types' names: a renamed type shows its new name.
     connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
         if (ok && !CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());

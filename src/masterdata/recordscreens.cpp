@@ -1,5 +1,6 @@
 #include "recordscreens.h"
 
+#include "CategoryTreeView.h"
 #include "changes.h"
 #include "datagrid.h"
 #include "fieldlengths.h"
@@ -90,6 +91,48 @@ bool removeRecord(Messages& messages, QWidget* form, const QString& failureCapti
         removed = !showRefusal(messages, form, refused);
     });
     return removed;
+}
+
+TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
+                    std::initializer_list<std::pair<const char*, const char*>> menuEntries) {
+    TreePanel t;
+    t.panel = FormKit::named<QWidget>("TreePanel", form);
+    t.add = toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, t.panel);
+    t.rename = toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, t.panel);
+    t.remove = toolButton(QStringLiteral("删除"), "SpeedButton3", QStyle::SP_TrashIcon, t.panel);
+    t.tree = new CategoryTreeView(table, t.panel);
+    t.tree->setObjectName(QStringLiteral("RzTreeView1"));
+    t.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* treeTitle = new QLabel(title, t.panel);
+    treeTitle->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px;"));
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->setSpacing(0);
+    for (QToolButton* b : {t.add, t.rename, t.remove})
+        treeButtons->addWidget(b);
+    treeButtons->addStretch();
+    auto* treeLayout = new QVBoxLayout(t.panel);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    treeLayout->addWidget(treeTitle);
+    treeLayout->addLayout(treeButtons);
+    treeLayout->addWidget(t.tree, 1);
+
+    t.menu = FormKit::named<QMenu>("PopupMenu2", form);
+    CategoryTreeView* tree = t.tree;
+    const std::function<void()> commands[] = {[tree] { tree->addChild(); }, [tree] { tree->renameCurrent(); },
+                                              [tree] { tree->deleteCurrent(); }};
+    const QToolButton* buttons[] = {t.add, t.rename, t.remove};
+    int i = 0;
+    for (const auto& [name, caption] : menuEntries) {
+        QObject::connect(menuItem(t.menu, QString::fromUtf8(caption), name), &QAction::triggered, tree,
+                         commands[i]);
+        QObject::connect(buttons[i], &QToolButton::clicked, tree, commands[i]);
+        ++i;
+    }
+    QObject::connect(
+        tree, &QWidget::customContextMenuRequested, tree,
+        [tree, menu = t.menu](const QPoint& pos) { menu->exec(tree->viewport()->mapToGlobal(pos)); });
+    return t;
 }
 
 std::optional<QString> runEditor(Messages& messages, RecordEditor& editor, const QString& code) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "categorytree.h"
 #include "hostedform.h"
 #include "refusal.h"
 #include "statement.h"
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class CategoryTreeView;
 class DataGrid;
 class DialogKeys;
 class Messages;
@@ -66,6 +68,20 @@ bool isEnter(const QEvent* event);
 bool removeRecord(Messages& messages, QWidget* form, const QString& failureCaption,
                   const std::function<Check()>& refusal, const QString& question,
                   const std::function<Check()>& remove);
+
+// The category tree left of a list: its title over "增加" "修改" "删除"
+// ("SpeedButton1" to "SpeedButton3"), which add a child, rename and delete
+// the current node, and the same three in the tree's menu ("PopupMenu2").
+struct TreePanel {
+    QWidget* panel;
+    QToolButton* add;
+    QToolButton* rename;
+    QToolButton* remove;
+    CategoryTreeView* tree;
+    QMenu* menu;
+};
+TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
+                    std::initializer_list<std::pair<const char*, const char*>> menuEntries);
 
 // Runs the editor modally, in its modify form for `code` or, without one,
 // in its add form. The code of the record saved last; `code` itself when the

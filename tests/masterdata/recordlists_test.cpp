@@ -1,3 +1,5 @@
+#include "CategoryTreeView.h"
+#include "TF_Part.h"
 #include "TF_Set_Customer.h"
 #include "TF_Set_CustomerAdd.h"
 #include "TF_Set_Personnel.h"
@@ -311,5 +313,50 @@ TEST_F(RecordLists, EachPanelDialogShowsItsCaptionsAndSavesAndDeletesThroughItsR
         EXPECT_EQ(Sql::scalar(db(), QString::fromLatin1(c.countSql), {name}).toInt(), 0);
         EXPECT_FALSE(d->listedNames().contains(name));
         d->reject();
+    }
+}
+
+// The parts and the customers list beside a category tree made one way.
+TEST_F(RecordLists, TheTreeBesideEachListShowsItsCaptionsAndEditsItsNodes) {
+    struct Case {
+        const char* formName;
+        std::function<std::unique_ptr<HostedForm>(TDM&, Messages&)> open;
+        QString title;
+        QStringList menu;
+    };
+    const Case cases[] = {
+        {"F_Part",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Part>(dm, m, nullptr); },
+         "适用车型",
+         {"N4 增加子车型", "N5 修改车型", "N6 删除车型"}},
+        {"F_Set_Customer",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Set_Customer>(dm, m, nullptr); },
+         "客户类型",
+         {"N9 增加子类型", "N10 修改类型", "N11 删除类型"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formName);
+        const std::unique_ptr<HostedForm> form = c.open(set.dm(), messages);
+        auto* panel = form->findChild<QWidget*>("TreePanel");
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->findChild<QLabel*>()->text(), c.title);
+        QStringList buttons;
+        for (const QToolButton* b : panel->findChildren<QToolButton*>())
+            buttons << b->objectName() + ' ' + b->text();
+        EXPECT_EQ(buttons, (QStringList{"SpeedButton1 增加", "SpeedButton2 修改", "SpeedButton3 删除"}));
+        QStringList menu;
+        for (const QAction* a : form->findChild<QMenu*>("PopupMenu2")->actions())
+            menu << a->objectName() + ' ' + a->text();
+        EXPECT_EQ(menu, c.menu);
+        // Deleting a node with children is refused by the tree; its menu
+        // entry and its button reach the same command.
+        auto* tree = panel->findChild<CategoryTreeView*>();
+        const int before = tree->topLevelItemCount() ? tree->topLevelItem(0)->childCount() : -1;
+        messages.log.clear();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        panel->findChild<QToolButton*>("SpeedButton3")->click();
+        form->findChild<QMenu*>("PopupMenu2")->actions().at(2)->trigger();
+        EXPECT_EQ(messages.log.size(), 2u);
+        EXPECT_EQ(tree->topLevelItem(0)->childCount(), before);
     }
 }
