@@ -57,7 +57,7 @@ const RecordList::Kind& employeeList() {
 } // namespace
 
 TF_Set_Personnel::TF_Set_Personnel(TDM& dm, Messages& messages, QWidget* parent)
-    : RecordList(employeeList(), dm, messages, parent) {
+    : NumberedRecordList(employeeList(), dm, messages, parent) {
     search();
     restoreGridLayouts();
 }

@@ -61,7 +61,7 @@ const RecordList::Kind& supplierList() {
 } // namespace
 
 TF_Set_Provide::TF_Set_Provide(TDM& dm, Messages& messages, QWidget* parent)
-    : RecordList(supplierList(), dm, messages, parent) {
+    : NumberedRecordList(supplierList(), dm, messages, parent) {
     search();
     restoreGridLayouts();
 }

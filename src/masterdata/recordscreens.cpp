@@ -154,7 +154,30 @@ std::optional<QString> runEditor(Messages& messages, RecordEditor& editor, const
 // ------------------------------------------------------------------ editor
 
 namespace {
+
 const QString kContinue = QStringLiteral("CheckBox3");
+
+// The list of a record screen, its grid "DBGridEh1" with the count's caption
+// under `countCaptionField`.
+SqlList* makeList(QWidget* parent, Messages& messages, const QSqlDatabase& db, const char* name,
+                  const std::vector<std::pair<const char*, const char*>>& columns, const char* key,
+                  const char* countCaptionField) {
+    auto* list = new SqlList(messages, parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setDatabase(db);
+    QStringList fields;
+    for (const auto& [field, title] : columns) {
+        fields << QString::fromLatin1(field);
+        list->model()->setFieldTitle(fields.back(), QString::fromUtf8(title));
+    }
+    list->model()->setFields(fields);
+    list->model()->setKeyField(QString::fromLatin1(key));
+    list->grid()->setObjectName(QStringLiteral("DBGridEh1"));
+    list->grid()->setFooter(QString::fromLatin1(countCaptionField), DataGrid::FooterKind::Text,
+                            QStringLiteral("记录数："));
+    return list;
+}
+
 } // namespace
 
 RecordEditor::RecordEditor(TDM& dm, Messages& messages, const char* name, const QString& modifyTitle,
@@ -292,26 +315,13 @@ void RecordList::buildUi() {
     }
     if (kind_.searchPlace != SearchPlace::ToolBar) searchBar->addStretch();
 
-    list_ = new SqlList(messages_, this);
-    list_->setObjectName(QString::fromLatin1(kind_.listName));
-    list_->setDatabase(dm_.db());
-    SqlListModel* model = list_->model();
-    QStringList fields;
-    for (const auto& [field, title] : kind_.columns) {
-        fields << QString::fromLatin1(field);
-        model->setFieldTitle(fields.back(), QString::fromUtf8(title));
-    }
-    model->setFields(fields);
+    list_ = makeList(this, messages_, dm_.db(), kind_.listName, kind_.columns, kind_.key, kind_.key);
     QStringList ticks;
     for (const char* field : kind_.tickFields)
         ticks << QString::fromLatin1(field);
-    model->setCheckFields(ticks);
-    const QString key = QString::fromLatin1(kind_.key);
-    model->setKeyField(key);
+    list_->model()->setCheckFields(ticks);
     DBGridEh1 = list_->grid();
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGridEh1->setFooter(key, DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QString::fromLatin1(kind_.countField), DataGrid::FooterKind::Count);
     if (kind_.frozenColumns > 0) DBGridEh1->setFrozenColumns(kind_.frozenColumns);
     for (const char* hidden : kind_.hiddenFields)
@@ -523,20 +533,9 @@ RecordPanelDialog::RecordPanelDialog(const Kind& kind, TDM& dm, Messages& messag
     toolbar->addStretch();
     toolbar->addWidget(SpeedButton4);
 
-    list_ = new SqlList(messages_, this);
-    list_->setObjectName(QString::fromLatin1(kind.listName));
-    list_->setDatabase(dm_.db());
-    SqlListModel* model = list_->model();
-    QStringList fields;
-    for (const auto& [field, title] : kind.columns) {
-        fields << QString::fromLatin1(field);
-        model->setFieldTitle(fields.back(), QString::fromUtf8(title));
-    }
-    model->setFields(fields);
-    model->setKeyField(QString::fromLatin1(kind.key));
+    list_ = makeList(this, messages_, dm_.db(), kind.listName, kind.columns, kind.key,
+                     kind.columns.front().first);
     DBGridEh1 = list_->grid();
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setFooter(fields.front(), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
 
     Panel1 = FormKit::named<QFrame>("Panel1", this);
     Panel1->setFrameShape(QFrame::StyledPanel);

@@ -325,3 +325,24 @@ private:
     const Kind& kind_;
     SqlList* list_ = nullptr;
 };
+
+// A record list whose commands are "SpeedButton1" to "SpeedButton6": 添加,
+// 修改, 删除, 导出, 打印 and 退出 (the supplier and employee lists).
+class NumberedRecordList : public RecordList {
+public:
+    void SpeedButton1Click() { run(Add); }    // 添加 (and F2 where the keys run commands)
+    void SpeedButton2Click() { run(Modify); } // 修改 (and a double click)
+    void SpeedButton3Click() { run(Delete); } // 删除
+    void SpeedButton4Click() { run(Export); } // 导出
+    void SpeedButton5Click() { run(Print); }  // 打印
+
+    QToolButton* SpeedButton1 = button(Add);
+    QToolButton* SpeedButton2 = button(Modify);
+    QToolButton* SpeedButton3 = button(Delete);
+    QToolButton* SpeedButton4 = button(Export);
+    QToolButton* SpeedButton5 = button(Print);
+    QToolButton* SpeedButton6 = button(Exit);
+
+protected:
+    using RecordList::RecordList;
+};
