@@ -8,6 +8,7 @@
 #include "gridfilterrow.h"
 #include "messages.h"
 #include "modal.h"
+#include "recordscreens.h"
 #include "rights.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -39,7 +40,6 @@ std::function<bool(TF_Part&)> TF_Part::bulkPriceChange;
 std::function<void(TF_Part&)> TF_Part::importParts;
 
 namespace {
-
 
 // The parts grid's columns in their order, with their titles.
 const std::vector<std::pair<QString, QString>>& gridColumns() {
@@ -76,22 +76,6 @@ const std::vector<std::pair<QString, QString>>& gridColumns() {
 const QStringList kMoneyFields{"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1",
                                "P_TradePrice2",    "P_TradePrice3",    "P_RetailPrice",    "P_MinimumPrice"};
 
-QToolButton* toolButton(const QString& text, const char* name, QStyle::StandardPixmap icon, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
-}
-
-QAction* menuItem(QMenu* menu, const QString& text, const char* name) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
 } // namespace
 
 TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent)
@@ -121,6 +105,8 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
 TF_Part::~TF_Part() = default;
 
 void TF_Part::buildUi() {
+    using RecordScreens::menuItem;
+    using RecordScreens::toolButton;
     resize(1100, 640);
 
     SpeedButton5 = toolButton(QStringLiteral("添加配件"), "SpeedButton5", QStyle::SP_FileIcon, this);
@@ -163,30 +149,15 @@ void TF_Part::buildUi() {
     searchBar->addStretch();
 
     // The vehicle-model tree.
-    TreePanel = new QWidget(this);
-    TreePanel->setObjectName(QStringLiteral("TreePanel"));
-    SpeedButton1 =
-        toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, TreePanel);
-    SpeedButton2 =
-        toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, TreePanel);
-    SpeedButton3 = toolButton(QStringLiteral("删除"), "SpeedButton3", QStyle::SP_TrashIcon, TreePanel);
-    RzTreeView1 = new CategoryTreeView(TreeTable::Part_Class, TreePanel);
-    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
-    RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* treeTitle = new QLabel(QStringLiteral("适用车型"), TreePanel);
-    treeTitle->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px;"));
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->setSpacing(0);
-    treeButtons->addWidget(SpeedButton1);
-    treeButtons->addWidget(SpeedButton2);
-    treeButtons->addWidget(SpeedButton3);
-    treeButtons->addStretch();
-    auto* treeLayout = new QVBoxLayout(TreePanel);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    treeLayout->setSpacing(2);
-    treeLayout->addWidget(treeTitle);
-    treeLayout->addLayout(treeButtons);
-    treeLayout->addWidget(RzTreeView1, 1);
+    const RecordScreens::TreePanel tree =
+        RecordScreens::treePanel(this, TreeTable::Part_Class, QStringLiteral("适用车型"),
+                                 {{"N4", "增加子车型"}, {"N5", "修改车型"}, {"N6", "删除车型"}});
+    TreePanel = tree.panel;
+    SpeedButton1 = tree.add;
+    SpeedButton2 = tree.rename;
+    SpeedButton3 = tree.remove;
+    RzTreeView1 = tree.tree;
+    PopupMenu2 = tree.menu;
 
     // The parts and, under them, the stock of the current part.
     PartsList = new SqlList(messages_, this);
@@ -265,11 +236,6 @@ void TF_Part::buildUi() {
     QAction* n7 = menuItem(PopupMenu1, QStringLiteral("设置显示列"), "N7");
     N18 = menuItem(PopupMenu1, QStringLiteral("显示库存明细"), "N18");
     N18->setCheckable(true);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* n4 = menuItem(PopupMenu2, QStringLiteral("增加子车型"), "N4");
-    QAction* n5 = menuItem(PopupMenu2, QStringLiteral("修改车型"), "N5");
-    QAction* n6 = menuItem(PopupMenu2, QStringLiteral("删除车型"), "N6");
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     QAction* n19 = menuItem(PopupMenu3, QStringLiteral("设置显示列"), "N19");
@@ -299,21 +265,12 @@ void TF_Part::buildUi() {
     connect(n7, &QAction::triggered, this, [this] { DBGridEh1->SeTtitle(); });
     connect(N18, &QAction::triggered, this, [this] { N18Click(); });
     connect(n19, &QAction::triggered, this, [this] { DBGridEh2->SeTtitle(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(n4, &QAction::triggered, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(n5, &QAction::triggered, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(n6, &QAction::triggered, this, [this] { SpeedButton3Click(); });
-
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { search(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { search(); });
     connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!loadingTree_) showNode(item);
     });
-    connect(RzTreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu2->exec(RzTreeView1->viewport()->mapToGlobal(pos)); });
     // The list shows the models' names: a renamed model shows its new name.
     connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
         if (ok) reopen(currentCode());

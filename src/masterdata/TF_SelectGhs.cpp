@@ -36,23 +36,12 @@ Statement TF_SelectGhs::statement(const QString& text) const {
 std::optional<QString> TF_SelectGhs::addRecord() {
     TF_Set_ProvideAdd editor(dm_, messages_, this);
     editor.hideContinueAdding();
-    if (runModal(editor) != QDialog::Accepted) return std::nullopt;
-    return editor.code();
+    return RecordScreens::runEditor(messages_, editor);
 }
 
 std::optional<QString> TF_SelectGhs::modifyRecord(const QString& code) {
-    std::optional<Suppliers::SupplierRecord> supplier;
-    if (!guarded(messages_, Messages::SystemInfo(), [&] {
-            WaitCursor wait;
-            supplier = Suppliers::load(dm_.db(), code);
-        }))
-        return std::nullopt;
-    // Deleted meanwhile: the list shows what is there now.
-    if (!supplier) return code;
     TF_Set_ProvideAdd editor(dm_, messages_, this);
-    editor.setModifyForm(*supplier);
-    if (runModal(editor) != QDialog::Accepted) return std::nullopt;
-    return editor.code();
+    return RecordScreens::runEditor(messages_, editor, code);
 }
 
 std::optional<Suppliers::SupplierRecord> TF_SelectGhs::pick(TDM& dm, Messages& messages, QWidget* parent) {

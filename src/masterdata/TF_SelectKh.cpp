@@ -219,7 +219,7 @@ void TF_SelectKh::BitBtn2Click() {
 void TF_SelectKh::openEditor(bool modify) {
     TF_Set_CustomerAdd editor(dm_, messages_, this);
     editor.setTree(RzTreeView1->toTree());
-    editor.hideContinue();
+    editor.hideContinueAdding();
     if (modify) {
         const QString code = currentCode();
         std::optional<Customers::CustomerRecord> customer;

@@ -39,23 +39,12 @@ Statement TF_SelectYG::statement(const QString& text) const {
 std::optional<QString> TF_SelectYG::addRecord() {
     TF_Set_PersonnelAdd editor(dm_, messages_, this);
     editor.hideContinueAdding();
-    if (runModal(editor) != QDialog::Accepted) return std::nullopt;
-    return editor.code();
+    return RecordScreens::runEditor(messages_, editor);
 }
 
 std::optional<QString> TF_SelectYG::modifyRecord(const QString& code) {
-    std::optional<Employees::EmployeeRecord> employee;
-    if (!guarded(messages_, Messages::SystemInfo(), [&] {
-            WaitCursor wait;
-            employee = Employees::load(dm_.db(), code);
-        }))
-        return std::nullopt;
-    // Deleted meanwhile: the list shows what is there now.
-    if (!employee) return code;
     TF_Set_PersonnelAdd editor(dm_, messages_, this);
-    editor.setModifyForm(*employee);
-    if (runModal(editor) != QDialog::Accepted) return std::nullopt;
-    return editor.code();
+    return RecordScreens::runEditor(messages_, editor, code);
 }
 
 std::optional<Employees::EmployeeRecord> TF_SelectYG::pick(TDM& dm, Messages& messages, const QString& text,

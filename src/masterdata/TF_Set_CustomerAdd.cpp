@@ -11,7 +11,6 @@
 #include "employees.h"
 #include "fieldlengths.h"
 #include "guarded.h"
-#include "inifile.h"
 #include "messages.h"
 #include "numberedit.h"
 #include "tdm.h"
@@ -33,18 +32,10 @@
 
 std::function<std::optional<QString>(TDM&, Messages&, QWidget*)> TF_Set_CustomerAdd::addEmployee;
 
-namespace {
-
-const QString kSection = QStringLiteral("F_Set_CustomerAdd");
-
-} // namespace
-
 TF_Set_CustomerAdd::TF_Set_CustomerAdd(TDM& dm, Messages& messages, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages) {
-    setObjectName(kSection);
+    : RecordEditor(dm, messages, "F_Set_CustomerAdd", QStringLiteral("修改客户"), parent) {
     setWindowTitle(QStringLiteral("添加客户"));
     buildUi();
-    CheckBox3->setChecked(SysSetup::readBool(kSection, QStringLiteral("CheckBox3"), true));
     fillSalesmen();
     proposeCode();
     changes_.markClean();
@@ -121,24 +112,13 @@ void TF_Set_CustomerAdd::buildUi() {
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 3);
 
-    keys_ = new DialogKeys(this);
-    CheckBox3 = named<QCheckBox>("CheckBox3", this);
-    CheckBox3->setText(QStringLiteral("保存后继续添加"));
-    auto* buttons = new ButtonRow(this, keys_);
-    buttons->insertWidget(0, CheckBox3);
-    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
-    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
-    Button1->setMinimumSize(96, 30);
-    Button2->setMinimumSize(96, 30);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
     layout->addWidget(RzGroupBox1);
     buildCars();
     layout->addWidget(CarsBox);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    addButtons(layout, C_ID, {96, 30});
 
     // The category panel floats over the form under the type box.
     Panel1 = named<QFrame>("Panel1", this);
@@ -165,17 +145,13 @@ void TF_Set_CustomerAdd::buildUi() {
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { closePanel(); });
     connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
     connect(AddEmployeeButton, &QToolButton::clicked, this, [this] { AddEmployeeButtonClick(); });
-    connect(CheckBox3, &QCheckBox::clicked, this,
-            [](bool checked) { SysSetup::writeBool(kSection, QStringLiteral("CheckBox3"), checked); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     // Enter moves on through the boxes (from the salesman to the remark) and
     // ends at the save button; in the tree it takes the node. Esc closes an
     // open panel before it closes the dialog.
-    keys_->setEnterOrder(
+    keys()->setEnterOrder(
         {C_ID, C_Name, C_Linkman, C_Tel, C_Address, Customer_Qcje, C_Type, C_Personnel_Name, C_BZ, Button1});
-    keys_->beforeEscape = [this] { return closePanel(); };
+    keys()->beforeEscape = [this] { return closePanel(); };
     RzTreeView1->installEventFilter(this);
 
     QWidget* previous = C_ID;
@@ -210,6 +186,12 @@ void TF_Set_CustomerAdd::setTree(const CategoryTree& tree) {
     RzTreeView1->load(tree);
 }
 
+bool TF_Set_CustomerAdd::loadRecord(const QString& code) {
+    const std::optional<Customers::CustomerRecord> customer = Customers::load(dm_.db(), code);
+    if (customer) editCustomer(*customer);
+    return customer.has_value();
+}
+
 void TF_Set_CustomerAdd::editCustomer(const Customers::CustomerRecord& c) {
     loaded_ = c;
     FieldLengths::setStoredText(C_ID, c.C_ID);
@@ -228,10 +210,8 @@ void TF_Set_CustomerAdd::editCustomer(const Customers::CustomerRecord& c) {
     C_Stop->setChecked(c.C_Stop);
     mr->setChecked(c.mr);
     C_ZT->setChecked(c.isRepairCustomer());
-    C_ID->setEnabled(false);
+    showModifyForm();
     reloadCars();
-    CheckBox3->hide();
-    setWindowTitle(QStringLiteral("修改客户"));
     changes_.markClean();
 }
 
@@ -309,14 +289,6 @@ void TF_Set_CustomerAdd::DeleteCar() {
     });
 }
 
-bool TF_Set_CustomerAdd::isEditing() const {
-    return !C_ID->isEnabled();
-}
-
-void TF_Set_CustomerAdd::hideContinue() {
-    CheckBox3->hide();
-}
-
 bool TF_Set_CustomerAdd::isModified() const {
     return changes_.isModified();
 }
@@ -341,39 +313,27 @@ Customers::CustomerRecord TF_Set_CustomerAdd::customer() const {
     return c;
 }
 
-void TF_Set_CustomerAdd::Button1Click() {
+Check TF_Set_CustomerAdd::checkInput() const {
     // A number box holding text it cannot take keeps its last value: the
     // save waits until the operator says what was meant.
-    if (NumberEdit* bad = NumberEdit::firstProblem({Customer_Qcje})) {
-        messages_.information(Messages::SystemInfo(), bad->refusal());
-        bad->setFocus();
-        return;
-    }
-    const Customers::CustomerRecord c = customer();
-    Check fields = Customers::checkFields(c);
+    if (Check refused = RecordScreens::amountProblem(Customer_Qcje)) return refused;
+    Check fields = Customers::checkFields(customer());
     // No type to choose yet: say where types are made instead of asking again.
     if (fields && fields->field == QLatin1String("C_Type") && !hasTypes()) fields->text = NoTypeYetText;
-    if (showRefusal(messages_, this, fields)) return;
-
-    Check refused;
-    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
-        WaitCursor wait;
-        refused = isEditing() ? Customers::modify(dm_.db(), c) : Customers::add(dm_.db(), c);
-    });
-    if (!ran || showRefusal(messages_, this, refused)) return;
-
-    const QString code = c.C_ID.trimmed();
-    C_ID->setText(code);
-    Q_EMIT saved(code);
-    if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
-        clearForNextCustomer();
-        return;
-    }
-    changes_.markClean();
-    accept();
+    return fields;
 }
 
-void TF_Set_CustomerAdd::clearForNextCustomer() {
+Check TF_Set_CustomerAdd::save() {
+    const Customers::CustomerRecord c = customer();
+    return isModifyForm() ? Customers::modify(dm_.db(), c) : Customers::add(dm_.db(), c);
+}
+
+void TF_Set_CustomerAdd::accept() {
+    changes_.markClean();
+    QDialog::accept();
+}
+
+void TF_Set_CustomerAdd::clearForNext() {
     // The type and the salesman stay for the next customer.
     proposeCode();
     for (QLineEdit* e : {C_Name, C_Linkman, C_Tel, C_Address, C_BZ})

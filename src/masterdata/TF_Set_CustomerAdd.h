@@ -2,8 +2,8 @@
 
 #include "customers.h"
 #include "formkit.h"
+#include "recordscreens.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
@@ -20,12 +20,11 @@ class QToolButton;
 class SqlList;
 class TDM;
 
-// "添加客户" / "修改客户": the customer editor. Created in its add form (the
-// next code proposed); the customer list and the customer picker switch it
-// to its edit form with editCustomer(). The controls of the customer's
+// "添加客户" / "修改客户": the customer editor. The customer list and the
+// customer picker switch it to its edit form with editCustomer(). The controls of the customer's
 // fields carry the names of their columns ("C_ID", "C_Name", "C_Type",
 // "mr" …), so that a refusal of the customer rules focuses its control.
-class TF_Set_CustomerAdd : public QDialog {
+class TF_Set_CustomerAdd : public RecordEditor {
     Q_OBJECT
 public:
     TF_Set_CustomerAdd(TDM& dm, Messages& messages, QWidget* parent = nullptr);
@@ -33,20 +32,15 @@ public:
 
     // The customer types the category panel offers (a copy of the caller's tree).
     void setTree(const CategoryTree& tree);
-    // The edit form: every field filled from the customer, the code fixed,
-    // "保存后继续添加" hidden, the opening balance disabled while it is locked.
+    bool loadRecord(const QString& code) override;
+    // The edit form: every field filled from the customer, the opening
+    // balance disabled while it is locked.
     void editCustomer(const Customers::CustomerRecord& customer);
-    // True in the edit form (the code box is disabled).
-    bool isEditing() const;
-    // Hides "保存后继续添加" (the picker adds one customer at a time).
-    void hideContinue();
 
     // The customer as the controls hold it. In the edit form the columns the
     // editor does not show keep their loaded values.
     Customers::CustomerRecord customer() const;
 
-    // "保存(F5)"
-    void Button1Click();
     // ">": opens the category panel.
     void C_TypeButtonClick();
     // Takes the panel's selected node ("确定", double click, Enter in the tree).
@@ -90,9 +84,6 @@ public:
     QCheckBox* C_Stop = nullptr;              // 是否禁用该客户
     QCheckBox* mr = nullptr;                  // 默认客户
     QCheckBox* C_ZT = nullptr;                // 维修客户
-    QCheckBox* CheckBox3 = nullptr;           // 保存后继续添加
-    QPushButton* Button1 = nullptr;           // 保存(F5)
-    QPushButton* Button2 = nullptr;           // 退出(Esc)
 
     // The cars of a repair customer, shown while "维修客户" is ticked and
     // changed at once (the edit form only: a new customer has no code yet).
@@ -110,15 +101,13 @@ public:
     QPushButton* SpeedButton1 = nullptr; // 确定
     QPushButton* SpeedButton2 = nullptr; // 取消
 
-    DialogKeys* keys() const { return keys_; }
-
+    void accept() override;
     void reject() override;
 
-Q_SIGNALS:
-    // A customer was saved (also when the editor stays open to add the next).
-    void saved(const QString& code);
-
 protected:
+    Check checkInput() const override;
+    Check save() override;
+    void clearForNext() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -126,14 +115,10 @@ private:
     void buildUi();
     void fillSalesmen();
     void proposeCode();
-    void clearForNextCustomer();
     void placePanel();
     void buildCars();
     void reloadCars();
 
-    TDM& dm_;
-    Messages& messages_;
-    DialogKeys* keys_ = nullptr;
     ChangeTracker changes_;
     // The customer as loaded by the edit form.
     std::optional<Customers::CustomerRecord> loaded_;

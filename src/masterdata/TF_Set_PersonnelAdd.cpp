@@ -3,33 +3,27 @@
 #include "codes.h"
 #include "fieldlengths.h"
 #include "formkit.h"
-#include "guarded.h"
-#include "inifile.h"
-#include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
-#include "recordscreens.h"
 #include "tdm.h"
-#include "waitcursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("F_Set_PersonnelAdd");
-const QString kContinue = QStringLiteral("CheckBox3");
+Check onControls(Check refusal) {
+    return RecordScreens::onControls(refusal, {{"Personnel_id", "AdvEdit1"}, {"Personnel_Name", "AdvEdit2"}});
+}
 } // namespace
 
 TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages) {
+    : RecordEditor(dm, messages, "F_Set_PersonnelAdd", QStringLiteral("修改员工"), parent) {
     using FormKit::named;
-    setObjectName(kSection);
     setWindowTitle(QStringLiteral("添加员工"));
 
     AdvEdit1 = named<QLineEdit>("AdvEdit1", this);
@@ -53,8 +47,6 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     CheckBox1->setText(QStringLiteral("是否禁用该员工"));
     CheckBox2 = named<QCheckBox>("CheckBox2", this);
     CheckBox2->setText(QStringLiteral("该员工是否维修人员"));
-    CheckBox3 = named<QCheckBox>("CheckBox3", this);
-    CheckBox3->setText(QStringLiteral("保存后继续添加"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -74,25 +66,16 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     FormKit::addRow(grid, 7, 0, QStringLiteral("备    注："), AdvEdit5);
     grid->setColumnStretch(1, 1);
 
-    keys_ = new DialogKeys(this);
-    auto* buttons = new ButtonRow(this, keys_);
-    buttons->insertWidget(0, CheckBox3);
-    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
-    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
-    for (QPushButton* b : {Button1, Button2})
-        b->setMinimumSize(90, 28);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 10);
     layout->setSpacing(12);
     layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    addButtons(layout, AdvEdit1, {90, 28});
 
     // Enter walks through the fields (the work group only while it is open)
     // and saves in the remark.
-    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5});
-    AdvEdit5->installEventFilter(this);
+    keys()->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5});
+    saveOnEnter(AdvEdit5);
     QWidget* previous = AdvEdit1;
     for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvComboBox1,
                                       AdvEdit6, AdvEdit5, CheckBox3, Button1, Button2}) {
@@ -108,12 +91,7 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
             AdvEdit4->clear();
         }
     });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CheckBox3, &QCheckBox::clicked, this,
-            [](bool checked) { SysSetup::writeBool(kSection, kContinue, checked); });
 
-    CheckBox3->setChecked(SysSetup::readBool(kSection, kContinue, true));
     AdvEdit1->setText(Employees::nextCode(dm_.db()));
     resize(420, sizeHint().height());
 }
@@ -125,21 +103,14 @@ std::optional<QString> TF_Set_PersonnelAdd::addFromDocument(TDM& dm, Messages& m
     return editor.AdvEdit2->text().trimmed();
 }
 
-bool TF_Set_PersonnelAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == AdvEdit5 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
-            Button1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+bool TF_Set_PersonnelAdd::loadRecord(const QString& code) {
+    const std::optional<Employees::EmployeeRecord> employee = Employees::load(dm_.db(), code);
+    if (employee) setModifyForm(*employee);
+    return employee.has_value();
 }
 
 void TF_Set_PersonnelAdd::setModifyForm(const Employees::EmployeeRecord& e) {
     FieldLengths::setStoredText(AdvEdit1, e.Personnel_id);
-    AdvEdit1->setEnabled(false);
     FieldLengths::setStoredText(AdvEdit2, e.Personnel_Name);
     FieldLengths::setStoredText(AdvEdit3, e.Personnel_Section);
     CheckBox1->setChecked(e.Personnel_Stop);
@@ -149,17 +120,8 @@ void TF_Set_PersonnelAdd::setModifyForm(const Employees::EmployeeRecord& e) {
     FieldLengths::setStoredText(AdvEdit5, e.Personnel_BZ);
     AdvComboBox1->setCurrentIndex(std::max(0, AdvComboBox1->findData(e.Personnel_Tc)));
     AdvEdit6->setValue(e.Personnel_Tc_Je);
-    hideContinueAdding();
-    setWindowTitle(QStringLiteral("修改员工"));
+    showModifyForm();
     OldName = e.Personnel_Name;
-}
-
-bool TF_Set_PersonnelAdd::isModifyForm() const {
-    return !AdvEdit1->isEnabled();
-}
-
-void TF_Set_PersonnelAdd::hideContinueAdding() {
-    CheckBox3->hide();
 }
 
 Employees::EmployeeRecord TF_Set_PersonnelAdd::record() const {
@@ -176,35 +138,17 @@ Employees::EmployeeRecord TF_Set_PersonnelAdd::record() const {
     return e;
 }
 
-QString TF_Set_PersonnelAdd::code() const {
-    return AdvEdit1->text().trimmed();
+Check TF_Set_PersonnelAdd::checkInput() const {
+    if (Check refused = RecordScreens::amountProblem(AdvEdit6)) return refused;
+    return onControls(Employees::checkFields(record()));
 }
 
-void TF_Set_PersonnelAdd::Button1Click() {
-    if (AdvEdit6->hasProblem()) {
-        showRefusal(messages_, this, Refusal{AdvEdit6->refusal(), AdvEdit6->objectName()});
-        return;
-    }
+Check TF_Set_PersonnelAdd::save() {
     const Employees::EmployeeRecord e = record();
-    const auto controls = {std::pair{"Personnel_id", "AdvEdit1"}, std::pair{"Personnel_Name", "AdvEdit2"}};
-    if (showRefusal(messages_, this, RecordScreens::onControls(Employees::checkFields(e), controls))) return;
-    Check refused;
-    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
-        WaitCursor wait;
-        refused = isModifyForm() ? Employees::modify(dm_.db(), e) : Employees::add(dm_.db(), e);
-    });
-    if (!ran) return;
-    if (showRefusal(messages_, this, RecordScreens::onControls(refused, controls))) return;
-
-    if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
-        clearForNextEmployee();
-        if (savedContinuing) savedContinuing();
-        return;
-    }
-    accept();
+    return onControls(isModifyForm() ? Employees::modify(dm_.db(), e) : Employees::add(dm_.db(), e));
 }
 
-void TF_Set_PersonnelAdd::clearForNextEmployee() {
+void TF_Set_PersonnelAdd::clearForNext() {
     AdvEdit1->setText(Employees::nextCode(dm_.db()));
     AdvEdit2->clear();
     AdvEdit5->clear();

@@ -2,31 +2,26 @@
 
 #include "fieldlengths.h"
 #include "formkit.h"
-#include "guarded.h"
-#include "inifile.h"
-#include "messages.h"
 #include "numberedit.h"
-#include "recordscreens.h"
 #include "tdm.h"
-#include "waitcursor.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("F_Set_ProvideAdd");
-const QString kContinue = QStringLiteral("CheckBox3");
+Check onControls(Check refusal) {
+    return RecordScreens::onControls(
+        refusal, {{"Provide_id", "AdvEdit1"}, {"Provide_Name", "AdvEdit2"}, {"mr", "CheckBox2"}});
+}
 } // namespace
 
 TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages) {
+    : RecordEditor(dm, messages, "F_Set_ProvideAdd", QStringLiteral("修改供货商"), parent) {
     using FormKit::named;
-    setObjectName(kSection);
     setWindowTitle(QStringLiteral("添加供货商"));
 
     AdvEdit1 = named<QLineEdit>("AdvEdit1", this);
@@ -47,8 +42,6 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
     CheckBox1->setText(QStringLiteral("禁用该供货商"));
     CheckBox2 = named<QCheckBox>("CheckBox2", this);
     CheckBox2->setText(QStringLiteral("默认供货商"));
-    CheckBox3 = named<QCheckBox>("CheckBox3", this);
-    CheckBox3->setText(QStringLiteral("保存后继续添加"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -68,25 +61,16 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
     grid->addLayout(flags, 7, 1);
     grid->setColumnStretch(1, 1);
 
-    keys_ = new DialogKeys(this);
-    auto* buttons = new ButtonRow(this, keys_);
-    buttons->insertWidget(0, CheckBox3);
-    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
-    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
-    for (QPushButton* b : {Button1, Button2})
-        b->setMinimumSize(90, 28);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 10);
     layout->setSpacing(12);
     layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    addButtons(layout, AdvEdit1, {90, 28});
 
     // Enter walks from the code to the opening amount and on to the remark,
     // where it saves.
-    keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7});
-    AdvEdit7->installEventFilter(this);
+    keys()->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7});
+    saveOnEnter(AdvEdit7);
     QWidget* previous = AdvEdit1;
     for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, CheckBox1,
                                       CheckBox2, CheckBox3, Button1, Button2}) {
@@ -94,31 +78,18 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
         previous = w;
     }
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CheckBox3, &QCheckBox::clicked, this,
-            [](bool checked) { SysSetup::writeBool(kSection, kContinue, checked); });
-
-    CheckBox3->setChecked(SysSetup::readBool(kSection, kContinue, true));
     AdvEdit1->setText(Suppliers::nextCode(dm_.db()));
     resize(520, sizeHint().height());
 }
 
-bool TF_Set_ProvideAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == AdvEdit7 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
-            Button1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+bool TF_Set_ProvideAdd::loadRecord(const QString& code) {
+    const std::optional<Suppliers::SupplierRecord> supplier = Suppliers::load(dm_.db(), code);
+    if (supplier) setModifyForm(*supplier);
+    return supplier.has_value();
 }
 
 void TF_Set_ProvideAdd::setModifyForm(const Suppliers::SupplierRecord& s) {
     FieldLengths::setStoredText(AdvEdit1, s.Provide_id);
-    AdvEdit1->setEnabled(false);
     FieldLengths::setStoredText(AdvEdit2, s.Provide_Name);
     FieldLengths::setStoredText(AdvEdit3, s.Provide_Linkman);
     FieldLengths::setStoredText(AdvEdit4, s.Provide_Tel);
@@ -129,17 +100,8 @@ void TF_Set_ProvideAdd::setModifyForm(const Suppliers::SupplierRecord& s) {
     FieldLengths::setStoredText(AdvEdit7, s.Provide_BZ);
     CheckBox1->setChecked(s.Provide_Stop);
     CheckBox2->setChecked(s.mr);
-    hideContinueAdding();
-    setWindowTitle(QStringLiteral("修改供货商"));
+    showModifyForm();
     OldName = s.Provide_Name;
-}
-
-bool TF_Set_ProvideAdd::isModifyForm() const {
-    return !AdvEdit1->isEnabled();
-}
-
-void TF_Set_ProvideAdd::hideContinueAdding() {
-    CheckBox3->hide();
 }
 
 Suppliers::SupplierRecord TF_Set_ProvideAdd::record() const {
@@ -157,38 +119,18 @@ Suppliers::SupplierRecord TF_Set_ProvideAdd::record() const {
     return s;
 }
 
-QString TF_Set_ProvideAdd::code() const {
-    return AdvEdit1->text().trimmed();
-}
-
-void TF_Set_ProvideAdd::Button1Click() {
-    const Suppliers::SupplierRecord s = record();
-    const auto controls = {std::pair{"Provide_id", "AdvEdit1"}, std::pair{"Provide_Name", "AdvEdit2"},
-                           std::pair{"mr", "CheckBox2"}};
-    if (showRefusal(messages_, this, RecordScreens::onControls(Suppliers::checkFields(s), controls))) return;
+Check TF_Set_ProvideAdd::checkInput() const {
+    if (Check refused = onControls(Suppliers::checkFields(record()))) return refused;
     // An amount the box cannot take is no amount: the operator says what was meant.
-    if (AdvEdit6->isEnabled() && AdvEdit6->hasProblem()) {
-        messages_.information(Messages::SystemInfo(), AdvEdit6->refusal());
-        AdvEdit6->setFocus();
-        return;
-    }
-    Check refused;
-    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
-        WaitCursor wait;
-        refused = isModifyForm() ? Suppliers::modify(dm_.db(), s) : Suppliers::add(dm_.db(), s);
-    });
-    if (!ran) return;
-    if (showRefusal(messages_, this, RecordScreens::onControls(refused, controls))) return;
-
-    if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
-        clearForNextSupplier();
-        if (savedContinuing) savedContinuing();
-        return;
-    }
-    accept();
+    return RecordScreens::amountProblem(AdvEdit6);
 }
 
-void TF_Set_ProvideAdd::clearForNextSupplier() {
+Check TF_Set_ProvideAdd::save() {
+    const Suppliers::SupplierRecord s = record();
+    return onControls(isModifyForm() ? Suppliers::modify(dm_.db(), s) : Suppliers::add(dm_.db(), s));
+}
+
+void TF_Set_ProvideAdd::clearForNext() {
     AdvEdit1->setText(Suppliers::nextCode(dm_.db()));
     for (QLineEdit* e : {AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit7})
         e->clear();

@@ -1,10 +1,36 @@
 #include "recordscreens.h"
 
+#include "CategoryTreeView.h"
+#include "changes.h"
 #include "datagrid.h"
+#include "fieldlengths.h"
+#include "formkit.h"
+#include "guarded.h"
+#include "inifile.h"
+#include "messages.h"
+#include "modal.h"
+#include "numberedit.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+#include "tdm.h"
+#include "waitcursor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <map>
 
 namespace RecordScreens {
 
@@ -40,4 +66,572 @@ Check onControls(Check refusal, std::initializer_list<std::pair<const char*, con
     return refusal;
 }
 
+Check amountProblem(const NumberEdit* amount) {
+    if (!amount->isEnabled() || !amount->hasProblem()) return std::nullopt;
+    return Refusal{amount->refusal(), amount->objectName()};
+}
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool removeRecord(Messages& messages, QWidget* form, const QString& failureCaption,
+                  const std::function<Check()>& refusal, const QString& question,
+                  const std::function<Check()>& remove) {
+    bool removed = false;
+    guarded(messages, failureCaption, [&] {
+        if (showRefusal(messages, form, refusal())) return;
+        if (!messages.question(Messages::SystemPrompt(), question)) return;
+        WaitCursor wait;
+        const Check refused = remove();
+        wait.restore();
+        removed = !showRefusal(messages, form, refused);
+    });
+    return removed;
+}
+
+TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
+                    std::initializer_list<std::pair<const char*, const char*>> menuEntries) {
+    TreePanel t;
+    t.panel = FormKit::named<QWidget>("TreePanel", form);
+    t.add = toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, t.panel);
+    t.rename = toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, t.panel);
+    t.remove = toolButton(QStringLiteral("删除"), "SpeedButton3", QStyle::SP_TrashIcon, t.panel);
+    t.tree = new CategoryTreeView(table, t.panel);
+    t.tree->setObjectName(QStringLiteral("RzTreeView1"));
+    t.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* treeTitle = new QLabel(title, t.panel);
+    treeTitle->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px;"));
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->setSpacing(0);
+    for (QToolButton* b : {t.add, t.rename, t.remove})
+        treeButtons->addWidget(b);
+    treeButtons->addStretch();
+    auto* treeLayout = new QVBoxLayout(t.panel);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    treeLayout->addWidget(treeTitle);
+    treeLayout->addLayout(treeButtons);
+    treeLayout->addWidget(t.tree, 1);
+
+    t.menu = FormKit::named<QMenu>("PopupMenu2", form);
+    CategoryTreeView* tree = t.tree;
+    const std::function<void()> commands[] = {[tree] { tree->addChild(); }, [tree] { tree->renameCurrent(); },
+                                              [tree] { tree->deleteCurrent(); }};
+    const QToolButton* buttons[] = {t.add, t.rename, t.remove};
+    int i = 0;
+    for (const auto& [name, caption] : menuEntries) {
+        QObject::connect(menuItem(t.menu, QString::fromUtf8(caption), name), &QAction::triggered, tree,
+                         commands[i]);
+        QObject::connect(buttons[i], &QToolButton::clicked, tree, commands[i]);
+        ++i;
+    }
+    QObject::connect(
+        tree, &QWidget::customContextMenuRequested, tree,
+        [tree, menu = t.menu](const QPoint& pos) { menu->exec(tree->viewport()->mapToGlobal(pos)); });
+    return t;
+}
+
+std::optional<QString> runEditor(Messages& messages, RecordEditor& editor, const QString& code) {
+    if (!code.isEmpty()) {
+        bool found = false;
+        if (!guarded(messages, Messages::SystemInfo(), [&] {
+                WaitCursor wait;
+                found = editor.loadRecord(code);
+            }))
+            return std::nullopt;
+        if (!found) return code;
+    }
+    if (runModal(editor) != QDialog::Accepted) return std::nullopt;
+    return editor.code();
+}
+
 } // namespace RecordScreens
+
+// ------------------------------------------------------------------ editor
+
+namespace {
+
+const QString kContinue = QStringLiteral("CheckBox3");
+
+// The list of a record screen, its grid "DBGridEh1" with the count's caption
+// under `countCaptionField`.
+SqlList* makeList(QWidget* parent, Messages& messages, const QSqlDatabase& db, const char* name,
+                  const std::vector<std::pair<const char*, const char*>>& columns, const char* key,
+                  const char* countCaptionField) {
+    auto* list = new SqlList(messages, parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setDatabase(db);
+    QStringList fields;
+    for (const auto& [field, title] : columns) {
+        fields << QString::fromLatin1(field);
+        list->model()->setFieldTitle(fields.back(), QString::fromUtf8(title));
+    }
+    list->model()->setFields(fields);
+    list->model()->setKeyField(QString::fromLatin1(key));
+    list->grid()->setObjectName(QStringLiteral("DBGridEh1"));
+    list->grid()->setFooter(QString::fromLatin1(countCaptionField), DataGrid::FooterKind::Text,
+                            QStringLiteral("记录数："));
+    return list;
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(TDM& dm, Messages& messages, const char* name, const QString& modifyTitle,
+                           QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), modifyTitle_(modifyTitle) {
+    setObjectName(QString::fromLatin1(name));
+    keys_ = new DialogKeys(this);
+    CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", this);
+    CheckBox3->setText(QStringLiteral("保存后继续添加"));
+    CheckBox3->setChecked(SysSetup::readBool(objectName(), kContinue, true));
+    connect(CheckBox3, &QCheckBox::clicked, this,
+            [section = objectName()](bool checked) { SysSetup::writeBool(section, kContinue, checked); });
+}
+
+void RecordEditor::addButtons(QVBoxLayout* layout, QLineEdit* codeEdit, QSize buttonSize) {
+    codeEdit_ = codeEdit;
+    auto* buttons = new ButtonRow(this, keys_);
+    buttons->insertWidget(0, CheckBox3);
+    Button1 = buttons->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
+    Button2 = buttons->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
+    for (QPushButton* b : {Button1, Button2})
+        b->setMinimumSize(buttonSize);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void RecordEditor::saveOnEnter(QWidget* field) {
+    savingField_ = field;
+    field->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == savingField_ && RecordScreens::isEnter(event)) {
+        Button1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordEditor::showModifyForm() {
+    codeEdit_->setEnabled(false);
+    hideContinueAdding();
+    setWindowTitle(modifyTitle_);
+}
+
+bool RecordEditor::isModifyForm() const {
+    return !codeEdit_->isEnabled();
+}
+
+void RecordEditor::hideContinueAdding() {
+    CheckBox3->hide();
+}
+
+bool RecordEditor::isContinuing() const {
+    return !CheckBox3->isHidden() && CheckBox3->isChecked();
+}
+
+QString RecordEditor::code() const {
+    return codeEdit_->text().trimmed();
+}
+
+void RecordEditor::Button1Click() {
+    if (showRefusal(messages_, this, checkInput())) return;
+    Check refused;
+    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
+        WaitCursor wait;
+        refused = save();
+    });
+    if (!ran || showRefusal(messages_, this, refused)) return;
+    const QString stored = code();
+    codeEdit_->setText(stored);
+    Q_EMIT saved(stored);
+    if (isContinuing()) {
+        clearForNext();
+        return;
+    }
+    accept();
+}
+
+// -------------------------------------------------------------------- list
+
+RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent)
+    : HostedForm(parent), dm_(dm), messages_(messages), kind_(kind) {
+    setObjectName(QString::fromLatin1(kind.formName));
+    setWindowTitle(QString::fromUtf8(kind.title));
+    buildUi();
+    // Balances changed by a posting elsewhere show at once.
+    if (kind.followsBalances) ChangeHub::follow(this, Change::PartnerBalances, [this] { list_->refresh(); });
+}
+
+RecordList::~RecordList() = default;
+
+void RecordList::buildUi() {
+    using RecordScreens::toolButton;
+    resize(kind_.size);
+    const std::map<Command, QStyle::StandardPixmap> icons{{Add, QStyle::SP_FileIcon},
+                                                          {Modify, QStyle::SP_FileDialogDetailedView},
+                                                          {Delete, QStyle::SP_TrashIcon},
+                                                          {Export, QStyle::SP_DialogSaveButton},
+                                                          {Print, QStyle::SP_FileDialogContentsView},
+                                                          {Import, QStyle::SP_DialogOpenButton},
+                                                          {Exit, QStyle::SP_DialogCloseButton}};
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(2);
+    for (const Entry& e : kind_.buttons) {
+        QToolButton* b = toolButton(QString::fromUtf8(e.caption), e.name, icons.at(e.command), this);
+        if (e.tip) b->setToolTip(QString::fromUtf8(e.tip));
+        connect(b, &QToolButton::clicked, this, [this, c = e.command] { run(c); });
+        if (&e == &kind_.buttons.back() && kind_.searchPlace != SearchPlace::ToolBar) toolbar->addStretch();
+        toolbar->addWidget(b);
+        buttons_.emplace_back(e.command, b);
+    }
+
+    AdvEdit1 = FormKit::named<QLineEdit>("AdvEdit1", this);
+    AdvEdit1->setFixedWidth(kind_.searchWidth);
+    AdvEdit1->setMaxLength(FieldLengths::Text);
+    BitBtn1 = FormKit::button(QStringLiteral("查询"), "BitBtn1", this);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
+    CheckBox1->setText(QString::fromUtf8(kind_.disabledCaption));
+    auto* searchBar = kind_.searchPlace == SearchPlace::ToolBar ? toolbar : new QHBoxLayout;
+    if (kind_.searchPlace == SearchPlace::ToolBar) searchBar->addStretch();
+    if (kind_.searchPlace == SearchPlace::RowTickFirst) {
+        searchBar->addWidget(CheckBox1);
+        searchBar->addSpacing(16);
+    }
+    searchBar->addWidget(new QLabel(QString::fromUtf8(kind_.searchCaption), this));
+    searchBar->addWidget(AdvEdit1);
+    searchBar->addWidget(BitBtn1);
+    if (kind_.searchPlace != SearchPlace::RowTickFirst) {
+        searchBar->addSpacing(12);
+        searchBar->addWidget(CheckBox1);
+    }
+    if (kind_.searchPlace != SearchPlace::ToolBar) searchBar->addStretch();
+
+    list_ = makeList(this, messages_, dm_.db(), kind_.listName, kind_.columns, kind_.key, kind_.key);
+    QStringList ticks;
+    for (const char* field : kind_.tickFields)
+        ticks << QString::fromLatin1(field);
+    list_->model()->setCheckFields(ticks);
+    DBGridEh1 = list_->grid();
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGridEh1->setFooter(QString::fromLatin1(kind_.countField), DataGrid::FooterKind::Count);
+    if (kind_.frozenColumns > 0) DBGridEh1->setFrozenColumns(kind_.frozenColumns);
+    for (const char* hidden : kind_.hiddenFields)
+        DBGridEh1->setColumnHidden(DBGridEh1->columnOfField(QString::fromLatin1(hidden)), true);
+    for (const auto& [field, width] : kind_.widths)
+        if (const int column = DBGridEh1->columnOfField(QString::fromLatin1(field)); column >= 0)
+            DBGridEh1->setColumnWidth(column, width);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(4, 4, 4, !kind_.statusText ? 4 : kind_.statusBar ? 0 : 2);
+    layout_->setSpacing(4);
+    layout_->addLayout(toolbar);
+    if (searchBar != toolbar) layout_->addLayout(searchBar);
+    layout_->addWidget(list_, 1);
+    if (kind_.statusText) {
+        QWidget* statusParent = this;
+        if (kind_.statusBar) {
+            auto* statusBar = FormKit::named<QStatusBar>("RzStatusBar1", this);
+            statusBar->setSizeGripEnabled(false);
+            statusParent = statusBar;
+            layout_->addWidget(statusBar);
+        }
+        StatusBar1 = FormKit::named<QLabel>("StatusBar1", statusParent);
+        StatusBar1->setText(QString::fromUtf8(kind_.statusText));
+        if (auto* statusBar = qobject_cast<QStatusBar*>(statusParent)) {
+            statusBar->addWidget(StatusBar1, 1);
+        } else {
+            StatusBar1->setFrameShape(QFrame::StyledPanel);
+            StatusBar1->setFrameShadow(QFrame::Sunken);
+            layout_->addWidget(StatusBar1);
+        }
+    }
+
+    PopupMenu1 = FormKit::named<QMenu>("PopupMenu1", this);
+    for (const Entry& e : kind_.menu) {
+        if (e.command == Separator) {
+            PopupMenu1->addSeparator();
+            continue;
+        }
+        QAction* a = RecordScreens::menuItem(PopupMenu1, QString::fromUtf8(e.caption), e.name);
+        connect(a, &QAction::triggered, this, [this, c = e.command] { run(c); });
+    }
+
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { search(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { search(); });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { run(Modify); });
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
+}
+
+QSplitter* RecordList::placeBesideList(QWidget* panel) {
+    auto* splitter = FormKit::named<QSplitter>("Splitter1", this);
+    splitter->setOrientation(Qt::Horizontal);
+    layout_->insertWidget(layout_->indexOf(list_), splitter, 1);
+    splitter->addWidget(panel);
+    splitter->addWidget(list_);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+QToolButton* RecordList::button(Command command) const {
+    for (const auto& [c, b] : buttons_)
+        if (c == command) return b;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------- rows
+
+void RecordList::search(const QString& locateCode) {
+    list_->clearFilter();
+    list_->run(kind_.listStatement(AdvEdit1->text(), CheckBox1->isChecked()));
+    if (!locateCode.isEmpty()) list_->locate(QString::fromLatin1(kind_.key), locateCode);
+}
+
+void RecordList::reopen(const QString& locateCode) {
+    // A list that showed nothing yet shows the search.
+    if (list_->model()->statement().sql.isEmpty()) {
+        search(locateCode);
+        return;
+    }
+    list_->reload();
+    if (!locateCode.isEmpty()) list_->locate(QString::fromLatin1(kind_.key), locateCode);
+}
+
+QString RecordList::currentCode() const {
+    return list_->currentValue(QString::fromLatin1(kind_.key)).toString();
+}
+
+int RecordList::rowCount() const {
+    return list_->rowCount();
+}
+
+QStringList RecordList::listedCodes() const {
+    QStringList codes;
+    for (const QVariant& code : list_->listedValues(QString::fromLatin1(kind_.key)))
+        codes << code.toString();
+    return codes;
+}
+
+// --------------------------------------------------------------- commands
+
+void RecordList::run(Command command) {
+    switch (command) {
+    case Add:
+        openEditor(false);
+        break;
+    case Modify:
+        if (rowCount() > 0) openEditor(true);
+        break;
+    case Delete:
+        if (rowCount() > 0) removeCurrent();
+        break;
+    case Export:
+        if (rowCount() > 0) DBGridEh1->exportWithDialog(messages_);
+        break;
+    case Print:
+        DBGridEh1->printPreview(QString::fromUtf8(kind_.printTitle),
+                                kind_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        break;
+    case Import:
+        importRecords();
+        break;
+    case Columns:
+        DBGridEh1->SeTtitle();
+        break;
+    case Exit:
+        close();
+        break;
+    case Separator:
+        break;
+    }
+}
+
+void RecordList::openEditor(bool modify) {
+    std::unique_ptr<RecordEditor> editor = makeEditor();
+    // Going on adding, the list follows each save (also a list that showed
+    // nothing yet: it then shows the search).
+    connect(editor.get(), &RecordEditor::saved, this, [this, e = editor.get()](const QString& saved) {
+        if (e->isContinuing()) reopen(saved);
+    });
+    if (const std::optional<QString> code =
+            RecordScreens::runEditor(messages_, *editor, modify ? currentCode() : QString()))
+        reopen(*code);
+}
+
+void RecordList::removeCurrent() {
+    const QString code = currentCode();
+    const QSqlDatabase db = dm_.db();
+    if (RecordScreens::removeRecord(
+            messages_, this,
+            kind_.deleteFailureIsSaveFailure ? Messages::SaveFailed() : Messages::SystemInfo(),
+            [&] { return kind_.deleteRefusal(db, code); }, *kind_.deleteQuestion,
+            [&] { return kind_.remove(db, code); }))
+        reopen();
+}
+
+// ---------------------------------------------------------------- the form
+
+void RecordList::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (kind_.keys == Keys::EscOnly) return;
+    static const std::map<int, Command> commands{{Qt::Key_F2, Add},
+                                                 {Qt::Key_F3, Modify},
+                                                 {Qt::Key_F4, Delete},
+                                                 {Qt::Key_F5, Export},
+                                                 {Qt::Key_F6, Print}};
+    const auto found = commands.find(event->key());
+    if (found == commands.end()) return;
+    // After delivery, the command runs once the key has reached its control:
+    // a dialog it opens moves the focus, and the key must not reach the list
+    // a second time on its way back from the control that had the focus.
+    if (kind_.keys == Keys::CommandsAfterDelivery)
+        QTimer::singleShot(0, this, [this, c = found->second] { run(c); });
+    else
+        run(found->second);
+}
+
+void RecordList::showEvent(QShowEvent* event) {
+    HostedForm::showEvent(event);
+    QTimer::singleShot(0, AdvEdit1, [edit = AdvEdit1] { edit->setFocus(); });
+}
+
+void RecordList::FormClose() {
+    list_->model()->clear();
+}
+
+// ----------------------------------------------------------- panel dialog
+
+RecordPanelDialog::RecordPanelDialog(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), kind_(kind) {
+    using RecordScreens::toolButton;
+    setObjectName(QString::fromLatin1(kind.formName));
+    setWindowTitle(QString::fromUtf8(kind.title));
+
+    const QString noun = QString::fromUtf8(kind.noun);
+    SpeedButton1 = toolButton(QStringLiteral("添加") + noun, "SpeedButton1", QStyle::SP_FileIcon, this);
+    SpeedButton2 =
+        toolButton(QStringLiteral("修改") + noun, "SpeedButton2", QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton3 = toolButton(QStringLiteral("删除") + noun, "SpeedButton3", QStyle::SP_TrashIcon, this);
+    SpeedButton4 = toolButton(QStringLiteral("退出"), "SpeedButton4", QStyle::SP_DialogCloseButton, this);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(2);
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    toolbar->addWidget(SpeedButton4);
+
+    list_ = makeList(this, messages_, dm_.db(), kind.listName, kind.columns, kind.key,
+                     kind.columns.front().first);
+    DBGridEh1 = list_->grid();
+
+    Panel1 = FormKit::named<QFrame>("Panel1", this);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    AdvEdit1 = FormKit::named<QLineEdit>("AdvEdit1", Panel1);
+    AdvEdit1->setMaxLength(FieldLengths::ShortText);
+    BitBtn1 = FormKit::button(QStringLiteral("保存"), "BitBtn1", Panel1);
+    BitBtn2 = FormKit::button(QStringLiteral("退出"), "BitBtn2", Panel1);
+    Panel1->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addLayout(toolbar);
+    layout->addWidget(list_, 1);
+    layout->addWidget(Panel1);
+    resize(kind.size);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton2Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    // The panel goes when the operator turns to another control of the
+    // dialog (not when a message box takes the focus for a while).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && !Panel1->isHidden() && !Panel1->isAncestorOf(now)) Panel1->hide();
+    });
+}
+
+QStringList RecordPanelDialog::listedNames() const {
+    QStringList names;
+    for (const QVariant& name : list_->listedValues(QString::fromLatin1(kind_.columns.front().first)))
+        names << name.toString();
+    return names;
+}
+
+int RecordPanelDialog::rowCount() const {
+    return list_->rowCount();
+}
+
+void RecordPanelDialog::showPanel() {
+    Panel1->show();
+    AdvEdit1->setFocus(Qt::TabFocusReason);
+}
+
+void RecordPanelDialog::SpeedButton1Click() {
+    EditMode = 1;
+    startAdd();
+    showPanel();
+}
+
+void RecordPanelDialog::SpeedButton2Click() {
+    if (rowCount() == 0) return;
+    bool found = false;
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            WaitCursor wait;
+            found = startModify();
+        }))
+        return;
+    if (!found) {
+        // Deleted meanwhile: the list shows what is there now.
+        list_->reload();
+        return;
+    }
+    EditMode = 2;
+    showPanel();
+}
+
+void RecordPanelDialog::BitBtn1Click() {
+    if (Panel1->isHidden() || showRefusal(messages_, this, checkInput())) return;
+    Check refused;
+    const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
+        WaitCursor wait;
+        refused = save();
+    });
+    if (!ran) return; // the panel stays open with its input
+    const char* name = kind_.columns.front().first;
+    if (showRefusal(messages_, this, RecordScreens::onControls(refused, {{name, "AdvEdit1"}}))) return;
+    changed_ = true;
+    list_->reload();
+    Panel1->hide();
+}
+
+void RecordPanelDialog::BitBtn2Click() {
+    Panel1->hide();
+}
+
+void RecordPanelDialog::SpeedButton3Click() {
+    if (rowCount() == 0 || !removeCurrent()) return;
+    changed_ = true;
+    list_->reload();
+}
+
+void RecordPanelDialog::done(int result) {
+    list_->model()->clear();
+    QDialog::done(result);
+}
