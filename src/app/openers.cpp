@@ -7,6 +7,7 @@
 #include "adminscreenopeners.h"
 #include "backupopeners.h"
 #include "commandregistry.h"
+#include "formsopeners.h"
 #include "masterdataopeners.h"
 #include "moneyopeners.h"
 #include "purchasingopeners.h"
@@ -17,6 +18,7 @@
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
+    registerFormsOpeners(registry);
     registerAdminScreenOpeners(registry);
     registerPurchasingOpeners(registry);
     registerSalesOpeners(registry);

@@ -1,4 +1,3 @@
-#include "TF_DocumentForm.h"
 #include "TF_Set_CustomerAdd.h"
 #include "TF_Set_Personnel.h"
 #include "TF_Set_PersonnelAdd.h"
@@ -11,17 +10,8 @@
 #include "tdm.h"
 
 void registerRecordOpeners(CommandRegistry& registry) {
-    // The "+" beside the handler and payment boxes of the document forms and
-    // beside the customer editor's salesman add an employee or a settlement
-    // method on the spot.
-    DocumentForm::addEmployee = [](QWidget* parent, TDM& dm) {
-        QtMessages messages(parent);
-        return TF_Set_PersonnelAdd::addFromDocument(dm, messages, parent);
-    };
-    DocumentForm::addSettlementMethod = [](QWidget* parent, TDM& dm) {
-        QtMessages messages(parent);
-        return TF_Set_SettlementAdd::addMethod(dm, messages, parent);
-    };
+    // The "+" beside the customer editor's salesman adds an employee on the
+    // spot.
     TF_Set_CustomerAdd::addEmployee = [](TDM& dm, Messages& messages, QWidget* parent) {
         return TF_Set_PersonnelAdd::addFromDocument(dm, messages, parent);
     };
