@@ -225,6 +225,37 @@ Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, co
     return c;
 }
 
+Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& lineColumns,
+                              const QStringList& partColumns) {
+    Conditions c = lineConditions({f.kindChoice, f.first, f.last, f.partner, {}, f.warehouse, f.employee, {}},
+                                  firstKind, secondKind, {});
+    if (!f.search.trimmed().isEmpty()) {
+        const QString pattern = QLatin1Char('%') + f.search + QLatin1Char('%');
+        QStringList ors;
+        QVariantList values;
+        for (const QString& column : lineColumns) {
+            const QStringList names = column.split(QLatin1Char('.'));
+            for (const QString& name : names)
+                if (names.size() > 2 || !Sql::isSafeIdentifier(name))
+                    throw DbError(QStringLiteral("非法的名称：") + column);
+            ors << column + QStringLiteral(" like ?");
+            values << pattern;
+        }
+        QStringList ofPart;
+        for (const QString& column : partColumns) {
+            if (!Sql::isSafeIdentifier(column)) throw DbError(QStringLiteral("非法的名称：") + column);
+            ofPart << QStringLiteral("pf.") + column + QStringLiteral(" like ?");
+            values << pattern;
+        }
+        if (!ofPart.isEmpty())
+            ors << QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where ") +
+                       ofPart.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        if (!ors.isEmpty()) c.raw(ors.join(QStringLiteral(" or ")), values);
+    }
+    c.partsOf(QStringLiteral("sc.P_ID"), {}, f.classes);
+    return c;
+}
+
 Statement classTotals(const Conditions& c, int firstKind, int secondKind, const QString& firstQty,
                       const QString& firstAmount) {
     if (!Sql::isSafeIdentifier(firstQty) || !Sql::isSafeIdentifier(firstAmount))
@@ -232,15 +263,17 @@ Statement classTotals(const Conditions& c, int firstKind, int secondKind, const 
     const QString one = QString::number(firstKind);
     const QString other = QString::number(secondKind);
     return c.statement(
-        QStringLiteral("select pc.NoteName as splx,"
-                       "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as %3,sum(iif(sc.Zt=%1,%5,0)) as %4,"
-                       "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=%2,%5,0)) as thje,"
+        QStringLiteral("select pc.NoteName as splx,sum(g.q1) as %3,sum(g.a1) as %4,sum(g.q2) as thsl,"
+                       "sum(g.a2) as thje,sum(g.zsl) as zsl,sum(g.zje) as zje from (select sc.P_ID as P_ID,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as q1,sum(iif(sc.Zt=%1,%5,0)) as a1,"
+                       "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as q2,sum(iif(sc.Zt=%2,%5,0)) as a2,"
                        "sum(iif(sc.Zt=%1,abs(sc.Sl),-abs(sc.Sl))) as zsl,"
-                       "sum(iif(sc.Zt=%1,%5,-%5)) as zje")
-                .arg(one, other, firstQty, firstAmount,
-                     MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"))) +
-            classedMovementLines(),
-        QStringLiteral(" group by pc.NoteName collate binary"));
+                       "sum(iif(sc.Zt=%1,%5,-%5)) as zje from StockChange sc")
+            .arg(one, other, firstQty, firstAmount,
+                 MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"))),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                       " group by pc.NoteName collate binary"));
 }
 
 std::optional<DocumentRef> documentOf(int kind, const QString& id,

@@ -128,8 +128,17 @@ struct LineFilter {
 // employee and classes.
 Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& searchColumns);
 
+// The same filter bar as conditions on the lines "sc" alone, so that a
+// statement can sum the lines per part before it joins the parts: the search
+// matches any of the line columns `lineColumns` or, through the line's part,
+// any of the PartBasic columns `partColumns`; the class filter keeps the
+// lines whose part is of one of the classes.
+Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& lineColumns,
+                              const QStringList& partColumns);
+
 // Per vehicle-model name (compared exactly) over the classed lines under
-// `c`: the magnitudes of the first kind as `firstQty`/`firstAmount`, of the
+// `c` (conditions on "sc" alone): summed per part first, the parts named
+// afterwards; the magnitudes of the first kind as `firstQty`/`firstAmount`, of the
 // second as thsl/thje, and the net (the first less the second) as zsl/zje.
 Statement classTotals(const Conditions& c, int firstKind, int secondKind, const QString& firstQty,
                       const QString& firstAmount);

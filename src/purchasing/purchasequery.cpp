@@ -10,13 +10,21 @@ namespace PurchaseQuery {
 namespace {
 
 const QString kLines = QueryFrame::movementLines();
-const QString kClassLines = QueryFrame::classedMovementLines();
 
 // The conditions every line view shares; `searchColumns` differ by view.
 Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
     return QueryFrame::lineConditions(
         {int(f.kind), f.first, f.last, f.supplier, f.search, f.warehouse, f.employee, f.classes}, smkPurchase,
         smkPurchaseReturn, searchColumns);
+}
+
+// The same conditions on the lines alone, for the views that sum the lines
+// per part before they name the parts: the search matches the lines'
+// `lineColumns` or the parts' `partColumns`.
+Conditions partLineConditions(const Filters& f, const QStringList& lineColumns, const QStringList& partColumns) {
+    return QueryFrame::partLineConditions(
+        {int(f.kind), f.first, f.last, f.supplier, f.search, f.warehouse, f.employee, f.classes}, smkPurchase,
+        smkPurchaseReturn, lineColumns, partColumns);
 }
 
 } // namespace
@@ -56,15 +64,19 @@ Statement documentLines(const QString& id) {
 }
 
 Statement summary(const Filters& f) {
-    const Conditions c = lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
-                                            QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+    // Per part code first; the part and its class named afterwards (parts
+    // without a class row drop out).
+    const Conditions c = partLineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+                                            {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
     return c.statement(
-        QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,"
-                       "pc.NoteName as NoteName,pb.P_Unit as P_Unit,sum(sc.Sl) as rksl,"
+        QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,pc.NoteName as NoteName,"
+                       "pb.P_Unit as P_Unit,g.rksl as rksl,g.rkje as rkje,g.zje as zje from (select sc.P_ID as "
+                       "P_ID,sum(sc.Sl) as rksl,"
                        "iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl))) as rkje,") +
             QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral(") as zje") + kClassLines,
-        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+            QStringLiteral(") as zje from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
 }
 
 Statement movements(const Filters& f) {
@@ -84,7 +96,7 @@ Statement movements(const Filters& f) {
 Statement classes(const Filters& f) {
     // Purchased and returned magnitudes per model name.
     return QueryFrame::classTotals(
-        lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")}),
+        partLineConditions(f, {QStringLiteral("sc.P_ID")}, {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
         smkPurchase, smkPurchaseReturn, QStringLiteral("jhsl"), QStringLiteral("jhje"));
 }
 

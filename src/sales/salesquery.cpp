@@ -10,13 +10,21 @@ namespace SalesQuery {
 namespace {
 
 const QString kLines = QueryFrame::movementLines();
-const QString kClassLines = QueryFrame::classedMovementLines();
 
 // The conditions every line view shares; `searchColumns` differ by view.
 Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
     return QueryFrame::lineConditions(
         {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
         smkSaleReturn, searchColumns);
+}
+
+// The same conditions on the lines alone, for the views that sum the lines
+// per part before they name the parts: the search matches the lines'
+// `lineColumns` or the parts' `partColumns`.
+Conditions partLineConditions(const Filters& f, const QStringList& lineColumns, const QStringList& partColumns) {
+    return QueryFrame::partLineConditions(
+        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
+        smkSaleReturn, lineColumns, partColumns);
 }
 
 } // namespace
@@ -60,16 +68,20 @@ Statement documentLines(const QString& id) {
 }
 
 Statement summary(const Filters& f) {
-    const Conditions c = lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
-                                            QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+    // Per part code first; the part and its class named afterwards (parts
+    // without a class row drop out).
+    const Conditions c = partLineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+                                            {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
     return c.statement(
-        QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                       "pc.NoteName as NoteName,sum(sc.Sl) as xssl,sum(sc.Sl*sc.Cb) as xscb,") +
+        QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "pc.NoteName as NoteName,g.xssl as xssl,g.xscb as xscb,g.xsje as xsje,g.lr as lr "
+                       "from (select sc.P_ID as P_ID,sum(sc.Sl) as xssl,sum(sc.Sl*sc.Cb) as xscb,") +
             QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
             QStringLiteral(")") + QStringLiteral(" as xsje,") + QStringLiteral("sum(") + QStringLiteral("(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(")") + QStringLiteral(" as lr") + kClassLines,
-        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+            QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(")") + QStringLiteral(" as lr from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
 }
 
 Statement movements(const Filters& f) {
@@ -92,7 +104,7 @@ Statement movements(const Filters& f) {
 Statement classes(const Filters& f) {
     // Sold and returned magnitudes per model name.
     return QueryFrame::classTotals(
-        lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")}),
+        partLineConditions(f, {QStringLiteral("sc.P_ID")}, {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
         smkSale, smkSaleReturn, QStringLiteral("xssl"), QStringLiteral("xsje"));
 }
 

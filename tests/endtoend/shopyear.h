@@ -71,9 +71,10 @@ protected:
         exec("insert into Settlement(Settlement,S_Money) values('银行',5000)");
     }
 
-    // The sales analyses give the rows of their plain statements on the books
-    // as they stand, under every filter: after giving 刹车片 and 机油滤清器 a
-    // class each (火花塞 keeps none) and 鸿运车行 a customer type.
+    // The sales analyses and the purchase and sales queries' totals give the
+    // rows of their plain statements on the books as they stand, under every
+    // filter: after giving 刹车片 and 机油滤清器 a class each (火花塞 keeps
+    // none) and 鸿运车行 a customer type.
     void expectAnalysesAsPlainJoins(int year) {
         exec("delete from Part_Class");
         exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder,FileType) values"
@@ -91,6 +92,10 @@ protected:
         PlainAnalyses::expectJournalAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("鸿运车行"),
                                             QStringLiteral("CK"), QStringLiteral("张三"), QStringLiteral("现金"));
         PlainAnalyses::expectPeriodStatementAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("滤清"));
+        PlainAnalyses::expectQueryTotalsAsPlain(db(), year, QStringLiteral("滤清"), QString::number(year) + "03",
+                                                {QStringLiteral("00000001"), QStringLiteral("00000002")},
+                                                QStringLiteral("分库"), QStringLiteral("张三"),
+                                                QStringLiteral("华通汽配"), QStringLiteral("鸿运车行"));
     }
 
     static QString supplierName(const QString& id) {

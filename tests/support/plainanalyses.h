@@ -544,3 +544,175 @@ inline void expectJournalAsPlain(const QSqlDatabase& db, int year, const QString
 
 } // namespace PlainAnalyses
 #endif
+
+// The totals per part and per vehicle model of the purchase and sales
+// queries where the test program links the purchasing library.
+#if __has_include("purchasequery.h")
+#include "purchasequery.h"
+#include "salesquery.h"
+
+namespace PlainAnalyses {
+
+// ---- The purchase and sales queries ----
+
+// The conditions of a query's filter bar on the lines joined to their parts.
+inline QueryFrame::Conditions queryConditions(const QueryFrame::LineFilter& f, int first, int second,
+                                              const QStringList& searchColumns) {
+    return QueryFrame::lineConditions(f, first, second, searchColumns);
+}
+
+inline QStringList summarySearch() {
+    return {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
+            QStringLiteral("sc.id")};
+}
+
+inline QStringList classSearch() {
+    return {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")};
+}
+
+// Per vehicle-model name over every classed line.
+inline Statement modelTotals(const QueryFrame::Conditions& c, int firstKind, int secondKind, const QString& firstQty,
+                             const QString& firstAmount) {
+    return c.statement(
+        QStringLiteral("select pc.NoteName as splx,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as %3,sum(iif(sc.Zt=%1,%5,0)) as %4,"
+                       "sum(iif(sc.Zt=%2,abs(sc.Sl),0)) as thsl,sum(iif(sc.Zt=%2,%5,0)) as thje,"
+                       "sum(iif(sc.Zt=%1,abs(sc.Sl),-abs(sc.Sl))) as zsl,"
+                       "sum(iif(sc.Zt=%1,%5,-%5)) as zje")
+                .arg(QString::number(firstKind), QString::number(secondKind), firstQty, firstAmount,
+                     MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"))) +
+            QueryFrame::classedMovementLines(),
+        QStringLiteral(" group by pc.NoteName collate binary"));
+}
+
+inline QueryFrame::LineFilter lineFilter(const PurchaseQuery::Filters& f) {
+    return {int(f.kind), f.first, f.last, f.supplier, f.search, f.warehouse, f.employee, f.classes};
+}
+
+inline QueryFrame::LineFilter lineFilter(const SalesQuery::Filters& f) {
+    return {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes};
+}
+
+// "进退货汇总查询": every line joined to its part and class, grouped by the
+// part and its names.
+inline Statement purchaseSummary(const PurchaseQuery::Filters& f) {
+    return queryConditions(lineFilter(f), smkPurchase, smkPurchaseReturn, summarySearch())
+        .statement(QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,"
+                                  "pc.NoteName as NoteName,pb.P_Unit as P_Unit,sum(sc.Sl) as rksl,"
+                                  "iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl))) as rkje,"
+                                  "sum(") +
+                       product() + QStringLiteral(") as zje") + QueryFrame::classedMovementLines(),
+                   QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+}
+
+inline Statement purchaseClasses(const PurchaseQuery::Filters& f) {
+    return modelTotals(queryConditions(lineFilter(f), smkPurchase, smkPurchaseReturn, classSearch()), smkPurchase,
+                       smkPurchaseReturn, QStringLiteral("jhsl"), QStringLiteral("jhje"));
+}
+
+// The sales query's totals per part, the same way.
+inline Statement salesSummary(const SalesQuery::Filters& f) {
+    return queryConditions(lineFilter(f), smkSale, smkSaleReturn, summarySearch())
+        .statement(QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+                                  "pb.P_Type as P_Type,pc.NoteName as NoteName,sum(sc.Sl) as xssl,"
+                                  "sum(sc.Sl*sc.Cb) as xscb,sum(") +
+                       product() + QStringLiteral(") as xsje,sum((") + product() +
+                       QStringLiteral("-sc.Cb*sc.Sl)) as lr") + QueryFrame::classedMovementLines(),
+                   QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+}
+
+inline Statement salesClasses(const SalesQuery::Filters& f) {
+    return modelTotals(queryConditions(lineFilter(f), smkSale, smkSaleReturn, classSearch()), smkSale,
+                       smkSaleReturn, QStringLiteral("xssl"), QStringLiteral("xsje"));
+}
+
+// Expects the rows of `actual` to be those of `plain`: the same keys, texts
+// and figures, except that a figure named in `unrounded` (a sum of unrounded
+// products, or an average, whose last digit depends on the order in which
+// the lines are added) may differ by one ten-thousandth.
+inline void expectRowsAsPlain(const Rows& actual, const Rows& plain, const QStringList& unrounded) {
+    ASSERT_EQ(actual.size(), plain.size());
+    for (auto a = actual.begin(), p = plain.begin(); a != actual.end(); ++a, ++p) {
+        ASSERT_EQ(a->first, p->first);
+        if (a->second == p->second) continue;
+        ASSERT_EQ(a->second.size(), p->second.size()) << a->first.toStdString();
+        for (auto x = a->second.begin(), y = p->second.begin(); x != a->second.end(); ++x, ++y) {
+            ASSERT_EQ(x->first, y->first);
+            if (unrounded.contains(x->first))
+                EXPECT_LE(std::llabs(x->second.toLongLong() - y->second.toLongLong()), 1)
+                    << a->first.toStdString() << " " << x->first.toStdString() << ": " << x->second.toStdString()
+                    << " against " << y->second.toStdString();
+            else
+                EXPECT_EQ(x->second, y->second) << a->first.toStdString() << " " << x->first.toStdString();
+        }
+    }
+}
+
+// The purchase and sales queries' totals per part and per vehicle model give
+// the plain statements' rows under each filter alone: all time, a month, each
+// kind, a supplier or customer, a warehouse, an employee, a part search, a
+// document-number search and a class subtree.
+inline void expectQueryTotalsAsPlain(const QSqlDatabase& db, int year, const QString& search,
+                                     const QString& number, const QStringList& classes, const QString& warehouse,
+                                     const QString& employee, const QString& supplier, const QString& customer) {
+    QueryFrame::LineFilter all;
+    all.first = QDate(2000, 1, 1);
+    all.last = QDate(year + 1, 12, 31);
+    std::vector<QueryFrame::LineFilter> cases(10, all);
+    cases[1].first = QDate(year, 3, 1);
+    cases[1].last = QDate(year, 3, 31);
+    cases[2].kindChoice = 1;
+    cases[3].kindChoice = 2;
+    cases[5].warehouse = warehouse;
+    cases[6].employee = employee;
+    cases[7].search = search;
+    cases[8].search = number;
+    cases[9].classes = classes;
+    int purchased = 0;
+    int sold = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("query filter " + std::to_string(i));
+        const QueryFrame::LineFilter& c = cases[i];
+        PurchaseQuery::Filters p;
+        p.first = c.first;
+        p.last = c.last;
+        p.search = c.search;
+        p.kind = PurchaseQuery::DocKind(c.kindChoice);
+        p.warehouse = c.warehouse;
+        p.employee = c.employee;
+        p.supplier = i == 4 ? supplier : QString();
+        p.classes = c.classes;
+        const Rows plainParts = rows(db, purchaseSummary(p), QStringLiteral("P_ID"));
+        expectRowsAsPlain(rows(db, PurchaseQuery::summary(p), QStringLiteral("P_ID")), plainParts,
+                          {QStringLiteral("rkje")});
+        EXPECT_EQ(rows(db, PurchaseQuery::classes(p), QStringLiteral("splx")),
+                  rows(db, purchaseClasses(p), QStringLiteral("splx")));
+        SalesQuery::Filters s;
+        s.first = c.first;
+        s.last = c.last;
+        s.search = c.search;
+        s.kind = SalesQuery::DocKind(c.kindChoice);
+        s.warehouse = c.warehouse;
+        s.employee = c.employee;
+        s.customer = i == 4 ? customer : QString();
+        s.classes = c.classes;
+        const Rows plainSales = rows(db, salesSummary(s), QStringLiteral("P_ID"));
+        expectRowsAsPlain(rows(db, SalesQuery::summary(s), QStringLiteral("P_ID")), plainSales,
+                          {QStringLiteral("xscb"), QStringLiteral("lr")});
+        EXPECT_EQ(rows(db, SalesQuery::classes(s), QStringLiteral("splx")),
+                  rows(db, salesClasses(s), QStringLiteral("splx")));
+        if (i == 0) {
+            EXPECT_FALSE(plainParts.empty());
+            EXPECT_FALSE(plainSales.empty());
+        } else {
+            purchased += !plainParts.empty();
+            sold += !plainSales.empty();
+        }
+    }
+    // The filters reach rows beyond all time's.
+    EXPECT_GT(purchased, 1);
+    EXPECT_GT(sold, 1);
+}
+
+} // namespace PlainAnalyses
+#endif
