@@ -670,21 +670,32 @@ void registerPurchaseQuery() {
              f.classes = subtreeCodes(g_shop.make);
          }},
     };
+    // Each view with its grid's footer sums; the part and model totals are
+    // summaries, computed once per run.
     struct View {
         const char* name;
         Statement (*statement)(const PurchaseQuery::Filters&);
+        QStringList sums;
+        bool materialised;
     };
-    const std::vector<View> views{{"Documents", PurchaseQuery::documents},
-                                  {"Summary", PurchaseQuery::summary},
-                                  {"Movements", PurchaseQuery::movements},
-                                  {"Classes", PurchaseQuery::classes}};
+    const auto l = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* n : names)
+            list << QString::fromLatin1(n);
+        return list;
+    };
+    const std::vector<View> views{
+        {"Documents", PurchaseQuery::documents, l({"YF_je", "SF_je", "YH_je", "qk"}), false},
+        {"Summary", PurchaseQuery::summary, l({"rksl", "zje"}), true},
+        {"Movements", PurchaseQuery::movements, l({"sl", "zje"}), false},
+        {"Classes", PurchaseQuery::classes, l({"jhsl", "jhje", "thsl", "thje", "zsl", "zje"}), true}};
     for (const View& v : views)
         for (const Filter& f : filters) {
             PurchaseQuery::Filters filter;
             f.set(filter);
             const auto statement = v.statement;
             addList(std::string("PurchaseQuery/") + v.name + "/" + f.name,
-                    {[statement, filter] { return statement(filter); }, {}, {}});
+                    {[statement, filter] { return statement(filter); }, {}, v.sums, v.materialised});
         }
 }
 
