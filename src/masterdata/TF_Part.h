@@ -2,6 +2,7 @@
 
 #include "hostedform.h"
 #include "partcatalog.h"
+#include "recordscreens.h"
 
 #include <functional>
 
@@ -113,12 +114,10 @@ private:
              bool last = false);
     void refreshDetail();
     void openEditor(bool modify);
-    void takeEditorTree(const TF_PartBasic& editor);
-    void loadTree(const CategoryTree& tree);
 
     TDM& dm_;
     Messages& messages_;
     CategoryTrees* trees_;
     QStandardItemModel* ADOSpmx = nullptr;
-    bool loadingTree_ = false;
+    RecordScreens::TreePanel tree_{};
 };

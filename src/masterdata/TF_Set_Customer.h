@@ -63,7 +63,7 @@ protected:
 
 private:
     CategoryTrees* trees_;
-    bool loadingTree_ = false;
+    RecordScreens::TreePanel tree_{};
     // The code of the type whose customers are listed; empty after a search.
     QString shownType_;
 };
