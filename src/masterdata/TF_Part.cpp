@@ -455,20 +455,6 @@ void TF_Part::SpeedButton12Click() {
     DBGridEh1->printPreview(QStringLiteral("配件信息表"), QPageLayout::Landscape);
 }
 
-// ------------------------------------------------------------------- tree
-
-void TF_Part::SpeedButton1Click() {
-    RzTreeView1->addChild();
-}
-
-void TF_Part::SpeedButton2Click() {
-    RzTreeView1->renameCurrent();
-}
-
-void TF_Part::SpeedButton3Click() {
-    RzTreeView1->deleteCurrent();
-}
-
 // ---------------------------------------------------------------- the form
 
 void TF_Part::FormKeyDown(QKeyEvent* event) {

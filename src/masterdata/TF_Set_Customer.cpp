@@ -131,20 +131,6 @@ void TF_Set_Customer::importRecords() {
     reopen(currentCode());
 }
 
-// ------------------------------------------------------------------- tree
-
-void TF_Set_Customer::SpeedButton1Click() {
-    RzTreeView1->addChild();
-}
-
-void TF_Set_Customer::SpeedButton2Click() {
-    RzTreeView1->renameCurrent();
-}
-
-void TF_Set_Customer::SpeedButton3Click() {
-    RzTreeView1->deleteCurrent();
-}
-
 // ---------------------------------------------------------------- the form
 
 void TF_Set_Customer::FormKeyDown(QKeyEvent* event) {
