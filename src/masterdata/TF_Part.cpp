@@ -258,11 +258,7 @@ void TF_Part::buildUi() {
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { search(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { search(); });
-    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); });
-    // The list shows the models' names: a renamed model shows its new name.
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
-        if (ok) reopen(currentCode());
-    });
+    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] { reopen(currentCode()); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
     connect(DBGridEh2, &QWidget::customContextMenuRequested, this,

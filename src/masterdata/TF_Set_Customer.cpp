@@ -89,14 +89,13 @@ TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* tre
     // The import comes with a screen of its own.
     SpeedButton11->setEnabled(static_cast<bool>(importCustomers));
 
-    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); });
+    // A renamed type shows its new name in a list that shows customers.
+    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] {
+        if (!CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
+    });
     // A click on the type already chosen lists it again after a search.
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!*tree_.loading && CategoryTreeView::code(item) != shownType_) showNode(item);
-    });
-    // The list shows the types' names: a renamed type shows its new name.
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
-        if (ok && !CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
     });
 
     RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Customer_Type));

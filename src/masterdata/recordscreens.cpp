@@ -160,11 +160,15 @@ CategoryNode TreePanel::node(QTreeWidgetItem* item) const {
     return node;
 }
 
-void TreePanel::follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show) const {
+void TreePanel::follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
+                       const std::function<void()>& relist) const {
     QObject::connect(tree, &QTreeWidget::currentItemChanged, context,
                      [loading = loading, show](QTreeWidgetItem* item) {
                          if (!*loading && item) show(item);
                      });
+    QObject::connect(tree, &CategoryTreeView::renamed, context, [relist](QTreeWidgetItem*, bool ok) {
+        if (ok) relist();
+    });
 }
 
 bool TreePanel::hasKeys() const {

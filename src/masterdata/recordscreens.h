@@ -91,8 +91,10 @@ struct TreePanel {
     void load(const CategoryTree* loaded, Messages& messages, const QSqlDatabase& db) const;
     // The node of `item` with its descendants as the tree shows them.
     CategoryNode node(QTreeWidgetItem* item) const;
-    // `show` lists the records of a node chosen in the tree.
-    void follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show) const;
+    // `show` lists the records of a node chosen in the tree; `relist` reads
+    // the list again after a rename, which changes the names it shows.
+    void follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
+                const std::function<void()>& relist) const;
     // True while the keys belong to the tree (a rename in it).
     bool hasKeys() const;
 
