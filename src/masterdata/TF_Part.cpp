@@ -84,17 +84,8 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
     setWindowTitle(QStringLiteral("配件信息"));
     buildUi();
 
-    RzTreeView1->setDatabase(dm_.db());
     RzTreeView1->setEditing(messages_, CategoryTreeTexts::vehicleModels());
-    if (trees_) {
-        loadTree(trees_->partClass);
-    } else {
-        try {
-            loadTree(loadCategoryTree(dm_.db(), TreeTable::Part_Class));
-        } catch (const DbError& e) {
-            messages_.error(Messages::SystemInfo(), e.message());
-        }
-    }
+    tree_.load(trees_ ? &trees_->partClass : nullptr, messages_, dm_.db());
     search();
 
     // The grid's columns come in their design order; a saved layout then wins.
@@ -149,15 +140,14 @@ void TF_Part::buildUi() {
     searchBar->addStretch();
 
     // The vehicle-model tree.
-    const RecordScreens::TreePanel tree =
-        RecordScreens::treePanel(this, TreeTable::Part_Class, QStringLiteral("适用车型"),
-                                 {{"N4", "增加子车型"}, {"N5", "修改车型"}, {"N6", "删除车型"}});
-    TreePanel = tree.panel;
-    SpeedButton1 = tree.add;
-    SpeedButton2 = tree.rename;
-    SpeedButton3 = tree.remove;
-    RzTreeView1 = tree.tree;
-    PopupMenu2 = tree.menu;
+    tree_ = RecordScreens::treePanel(this, TreeTable::Part_Class, QStringLiteral("适用车型"),
+                                     {{"N4", "增加子车型"}, {"N5", "修改车型"}, {"N6", "删除车型"}});
+    TreePanel = tree_.panel;
+    SpeedButton1 = tree_.add;
+    SpeedButton2 = tree_.rename;
+    SpeedButton3 = tree_.remove;
+    RzTreeView1 = tree_.tree;
+    PopupMenu2 = tree_.menu;
 
     // The parts and, under them, the stock of the current part.
     PartsList = new SqlList(messages_, this);
@@ -268,13 +258,7 @@ void TF_Part::buildUi() {
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { search(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { search(); });
-    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!loadingTree_) showNode(item);
-    });
-    // The list shows the models' names: a renamed model shows its new name.
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
-        if (ok) reopen(currentCode());
-    });
+    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] { reopen(currentCode()); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
     connect(DBGridEh2, &QWidget::customContextMenuRequested, this,
@@ -311,11 +295,7 @@ void TF_Part::search() {
 
 void TF_Part::showNode(QTreeWidgetItem* item) {
     if (!item) return;
-    CategoryNode node;
-    node.data = CategoryTreeView::nodeData(item);
-    const CategoryTree shown = RzTreeView1->toTree();
-    if (const CategoryNode* found = shown.find(node.data.Child_Num)) node = *found;
-    run(PartCatalog::classStatement(node, CheckBox1->isChecked()));
+    run(PartCatalog::classStatement(tree_.node(item), CheckBox1->isChecked()));
 }
 
 void TF_Part::reopen(const QString& locateCode) {
@@ -379,19 +359,6 @@ void TF_Part::SpeedButton4Click() {
 
 // ------------------------------------------------------------------ parts
 
-void TF_Part::loadTree(const CategoryTree& tree) {
-    const QString current = CategoryTreeView::code(RzTreeView1->currentItem());
-    loadingTree_ = true;
-    RzTreeView1->load(tree);
-    if (!current.isEmpty())
-        if (QTreeWidgetItem* item = RzTreeView1->findCode(current)) RzTreeView1->setCurrentItem(item);
-    loadingTree_ = false;
-}
-
-void TF_Part::takeEditorTree(const TF_PartBasic& editor) {
-    loadTree(editor.RzTreeView1->toTree());
-}
-
 void TF_Part::openEditor(bool modify) {
     WaitCursor wait;
     TF_PartBasic editor(dm_, messages_, this);
@@ -420,7 +387,7 @@ void TF_Part::openEditor(bool modify) {
     if (beforeEditorShown) beforeEditorShown(editor);
     wait.restore();
     const bool saved = runModal(editor) == QDialog::Accepted;
-    takeEditorTree(editor);
+    tree_.load(editor.RzTreeView1->toTree());
     if (!saved) {
         // Models renamed in the editor's picker show their new names.
         if (editor.treeEdited()) reopen(currentCode());
@@ -484,28 +451,11 @@ void TF_Part::SpeedButton12Click() {
     DBGridEh1->printPreview(QStringLiteral("配件信息表"), QPageLayout::Landscape);
 }
 
-// ------------------------------------------------------------------- tree
-
-void TF_Part::SpeedButton1Click() {
-    RzTreeView1->addChild();
-}
-
-void TF_Part::SpeedButton2Click() {
-    RzTreeView1->renameCurrent();
-}
-
-void TF_Part::SpeedButton3Click() {
-    RzTreeView1->deleteCurrent();
-}
-
 // ---------------------------------------------------------------- the form
 
 void TF_Part::FormKeyDown(QKeyEvent* event) {
     // Esc ends a rename in the tree before it closes the list.
-    if (event->key() != Qt::Key_Escape) return;
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && RzTreeView1->viewport()->isAncestorOf(focus)) return;
-    close();
+    if (event->key() == Qt::Key_Escape && !tree_.hasKeys()) close();
 }
 
 void TF_Part::showEvent(QShowEvent* event) {

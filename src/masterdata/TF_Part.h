@@ -1,11 +1,12 @@
 #pragma once
 
+#include "CategoryTreeView.h"
 #include "hostedform.h"
 #include "partcatalog.h"
+#include "recordscreens.h"
 
 #include <functional>
 
-class CategoryTreeView;
 class DataGrid;
 class GridFilterRow;
 class Messages;
@@ -65,9 +66,9 @@ public:
     void SpeedButton10Click(); // 导出配件
     void SpeedButton11Click(); // 导入配件
     void SpeedButton12Click(); // 打印
-    void SpeedButton1Click();  // 增加 (tree)
-    void SpeedButton2Click();  // 修改 (tree)
-    void SpeedButton3Click();  // 删除 (tree)
+    void SpeedButton1Click() { RzTreeView1->addChild(); } // 增加 (tree)
+    void SpeedButton2Click() { RzTreeView1->renameCurrent(); } // 修改 (tree)
+    void SpeedButton3Click() { RzTreeView1->deleteCurrent(); } // 删除 (tree)
     void N18Click();           // 显示库存明细
 
     // The editor the add and modify commands open, before it is shown;
@@ -113,12 +114,10 @@ private:
              bool last = false);
     void refreshDetail();
     void openEditor(bool modify);
-    void takeEditorTree(const TF_PartBasic& editor);
-    void loadTree(const CategoryTree& tree);
 
     TDM& dm_;
     Messages& messages_;
     CategoryTrees* trees_;
     QStandardItemModel* ADOSpmx = nullptr;
-    bool loadingTree_ = false;
+    RecordScreens::TreePanel tree_{};
 };

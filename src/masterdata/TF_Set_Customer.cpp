@@ -4,22 +4,15 @@
 #include "TF_Set_CustomerAdd.h"
 #include "customers.h"
 #include "formkit.h"
-#include "guarded.h"
 #include "messages.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 std::function<void(TF_Set_Customer&)> TF_Set_Customer::importCustomers;
 
@@ -83,41 +76,30 @@ const RecordList::Kind& customerList() {
 TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent)
     : RecordList(customerList(), dm, messages, parent), trees_(trees) {
     // The customer types.
-    const RecordScreens::TreePanel tree =
-        RecordScreens::treePanel(this, TreeTable::Customer_Type, QStringLiteral("客户类型"),
-                                 {{"N9", "增加子类型"}, {"N10", "修改类型"}, {"N11", "删除类型"}});
-    SpeedButton1 = tree.add;
-    SpeedButton2 = tree.rename;
-    SpeedButton3 = tree.remove;
-    RzTreeView1 = tree.tree;
-    PopupMenu2 = tree.menu;
-    Splitter1 = placeBesideList(tree.panel);
+    tree_ = RecordScreens::treePanel(this, TreeTable::Customer_Type, QStringLiteral("客户类型"),
+                                     {{"N9", "增加子类型"}, {"N10", "修改类型"}, {"N11", "删除类型"}});
+    SpeedButton1 = tree_.add;
+    SpeedButton2 = tree_.rename;
+    SpeedButton3 = tree_.remove;
+    RzTreeView1 = tree_.tree;
+    PopupMenu2 = tree_.menu;
+    Splitter1 = placeBesideList(tree_.panel);
     Splitter1->setSizes({200, 900});
 
     // The import comes with a screen of its own.
     SpeedButton11->setEnabled(static_cast<bool>(importCustomers));
 
-    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!loadingTree_) showNode(item);
+    // A renamed type shows its new name in a list that shows customers.
+    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] {
+        if (!CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
     });
     // A click on the type already chosen lists it again after a search.
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (!loadingTree_ && CategoryTreeView::code(item) != shownType_) showNode(item);
-    });
-    // The list shows the types' names: a renamed type shows its new name.
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
-        if (ok && !CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
+        if (!*tree_.loading && CategoryTreeView::code(item) != shownType_) showNode(item);
     });
 
-    RzTreeView1->setDatabase(dm_.db());
     RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Customer_Type));
-    loadingTree_ = true;
-    if (trees_)
-        RzTreeView1->load(trees_->customerType);
-    else
-        guarded(messages_, Messages::SystemInfo(),
-                [&] { RzTreeView1->load(loadCategoryTree(dm_.db(), TreeTable::Customer_Type)); });
-    loadingTree_ = false;
+    tree_.load(trees_ ? &trees_->customerType : nullptr, messages_, dm_.db());
     restoreGridLayouts();
 }
 
@@ -130,10 +112,7 @@ void TF_Set_Customer::search(const QString& locateCode) {
 
 void TF_Set_Customer::showNode(QTreeWidgetItem* item) {
     if (!item) return;
-    CategoryNode node;
-    node.data = CategoryTreeView::nodeData(item);
-    const CategoryTree shown = RzTreeView1->toTree();
-    if (const CategoryNode* found = shown.find(node.data.Child_Num)) node = *found;
+    const CategoryNode node = tree_.node(item);
     shownType_ = node.data.Child_Num;
     CustomerList->run(Customers::listClassStatement(node, CheckBox1->isChecked()));
 }
@@ -151,26 +130,11 @@ void TF_Set_Customer::importRecords() {
     reopen(currentCode());
 }
 
-// ------------------------------------------------------------------- tree
-
-void TF_Set_Customer::SpeedButton1Click() {
-    RzTreeView1->addChild();
-}
-
-void TF_Set_Customer::SpeedButton2Click() {
-    RzTreeView1->renameCurrent();
-}
-
-void TF_Set_Customer::SpeedButton3Click() {
-    RzTreeView1->deleteCurrent();
-}
-
 // ---------------------------------------------------------------- the form
 
 void TF_Set_Customer::FormKeyDown(QKeyEvent* event) {
     // Keys that end a rename in the tree belong to the rename.
-    const QWidget* focus = QApplication::focusWidget();
-    if (RzTreeView1->isRenaming() || (focus && RzTreeView1->viewport()->isAncestorOf(focus))) return;
+    if (tree_.hasKeys()) return;
     RecordList::FormKeyDown(event);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "categorytree.h"
+#include "CategoryTreeView.h"
 #include "recordscreens.h"
 
 #include <functional>
 
-class CategoryTreeView;
 class QTreeWidgetItem;
 
 // "客户信息": the customer list beside the customer-type tree, a docked tab
@@ -35,9 +34,9 @@ public:
     void SpeedButton10Click() { run(Export); } // 导出
     void SpeedButton11Click() { run(Import); } // 导入
     void SpeedButton12Click() { run(Print); }  // 打印
-    void SpeedButton1Click();                  // 增加 (tree)
-    void SpeedButton2Click();                  // 修改 (tree)
-    void SpeedButton3Click();                  // 删除 (tree)
+    void SpeedButton1Click() { RzTreeView1->addChild(); } // 增加 (tree)
+    void SpeedButton2Click() { RzTreeView1->renameCurrent(); } // 修改 (tree)
+    void SpeedButton3Click() { RzTreeView1->deleteCurrent(); } // 删除 (tree)
 
     QToolButton* SpeedButton5 = button(Add);
     QToolButton* SpeedButton7 = button(Modify);
@@ -63,7 +62,7 @@ protected:
 
 private:
     CategoryTrees* trees_;
-    bool loadingTree_ = false;
+    RecordScreens::TreePanel tree_{};
     // The code of the type whose customers are listed; empty after a search.
     QString shownType_;
 };

@@ -95,7 +95,7 @@ bool removeRecord(Messages& messages, QWidget* form, const QString& failureCapti
 
 TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
                     std::initializer_list<std::pair<const char*, const char*>> menuEntries) {
-    TreePanel t;
+    TreePanel t{.table = table};
     t.panel = FormKit::named<QWidget>("TreePanel", form);
     t.add = toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, t.panel);
     t.rename = toolButton(QStringLiteral("修改"), "SpeedButton2", QStyle::SP_FileDialogDetailedView, t.panel);
@@ -133,6 +133,47 @@ TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
         tree, &QWidget::customContextMenuRequested, tree,
         [tree, menu = t.menu](const QPoint& pos) { menu->exec(tree->viewport()->mapToGlobal(pos)); });
     return t;
+}
+
+void TreePanel::load(const CategoryTree& nodes) const {
+    const QString current = CategoryTreeView::code(tree->currentItem());
+    *loading = true;
+    tree->load(nodes);
+    if (!current.isEmpty())
+        if (QTreeWidgetItem* item = tree->findCode(current)) tree->setCurrentItem(item);
+    *loading = false;
+}
+
+void TreePanel::load(const CategoryTree* loaded, Messages& messages, const QSqlDatabase& db) const {
+    tree->setDatabase(db);
+    if (loaded)
+        load(*loaded);
+    else
+        guarded(messages, Messages::SystemInfo(), [&] { load(loadCategoryTree(db, table)); });
+}
+
+CategoryNode TreePanel::node(QTreeWidgetItem* item) const {
+    CategoryNode node;
+    node.data = CategoryTreeView::nodeData(item);
+    const CategoryTree shown = tree->toTree();
+    if (const CategoryNode* found = shown.find(node.data.Child_Num)) node = *found;
+    return node;
+}
+
+void TreePanel::follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
+                       const std::function<void()>& relist) const {
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, context,
+                     [loading = loading, show](QTreeWidgetItem* item) {
+                         if (!*loading && item) show(item);
+                     });
+    QObject::connect(tree, &CategoryTreeView::renamed, context, [relist](QTreeWidgetItem*, bool ok) {
+        if (ok) relist();
+    });
+}
+
+bool TreePanel::hasKeys() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return tree->isRenaming() || (focus && tree->viewport()->isAncestorOf(focus));
 }
 
 std::optional<QString> runEditor(Messages& messages, RecordEditor& editor, const QString& code) {

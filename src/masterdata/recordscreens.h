@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStyle>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ class QPushButton;
 class QSplitter;
 class QSqlDatabase;
 class QToolButton;
+class QTreeWidgetItem;
 class QVBoxLayout;
 class QWidget;
 class RecordEditor;
@@ -72,6 +74,7 @@ bool removeRecord(Messages& messages, QWidget* form, const QString& failureCapti
 // The category tree left of a list: its title over "增加" "修改" "删除"
 // ("SpeedButton1" to "SpeedButton3"), which add a child, rename and delete
 // the current node, and the same three in the tree's menu ("PopupMenu2").
+// The list beside the panel follows the node the operator chooses.
 struct TreePanel {
     QWidget* panel;
     QToolButton* add;
@@ -79,6 +82,23 @@ struct TreePanel {
     QToolButton* remove;
     CategoryTreeView* tree;
     QMenu* menu;
+    TreeTable table;
+
+    // Loads `nodes`, keeping the current node, without the list following.
+    void load(const CategoryTree& nodes) const;
+    // Loads the program's tree `loaded` or, without it, the tree stored in
+    // the database (a failure shows under "系统信息").
+    void load(const CategoryTree* loaded, Messages& messages, const QSqlDatabase& db) const;
+    // The node of `item` with its descendants as the tree shows them.
+    CategoryNode node(QTreeWidgetItem* item) const;
+    // `show` lists the records of a node chosen in the tree; `relist` reads
+    // the list again after a rename, which changes the names it shows.
+    void follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
+                const std::function<void()>& relist) const;
+    // True while the keys belong to the tree (a rename in it).
+    bool hasKeys() const;
+
+    std::shared_ptr<bool> loading = std::make_shared<bool>(false);
 };
 TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
                     std::initializer_list<std::pair<const char*, const char*>> menuEntries);
