@@ -4,34 +4,34 @@
 // followed by "<case>/Floor", the least plain SQL (or file work) that yields
 // the same figures. See README.md, "Benchmarks".
 #include "backup.h"
+#include "businessreport.h"
 #include "categorytree.h"
 #include "codes.h"
 #include "estimates.h"
 #include "factoryrepair.h"
 #include "indexes.h"
-#include "businessreport.h"
 #include "journal.h"
 #include "login.h"
 #include "messages.h"
 #include "moneysql.h"
 #include "partcatalog.h"
 #include "partimport.h"
+#include "period.h"
+#include "profitstatement.h"
 #include "purchase.h"
+#include "purchaseanalysis.h"
+#include "purchasequery.h"
 #include "repairorder.h"
 #include "repairquery.h"
 #include "reversal.h"
-#include "period.h"
-#include "profitstatement.h"
-#include "purchaseanalysis.h"
-#include "purchasequery.h"
 #include "salesanalysis.h"
 #include "salesdocument.h"
 #include "salesreports.h"
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
-#include "sqllistmodel.h"
 #include "sqlitefile.h"
+#include "sqllistmodel.h"
 #include "stockcount.h"
 #include "stockquery.h"
 #include "stockrules.h"
@@ -72,8 +72,8 @@ namespace {
 constexpr int kFirstRows = 256;
 
 struct Shop {
-    QString kept;                   // the generated shop in the data folder, never written
-    QString file;                   // the copy the cases work on
+    QString kept; // the generated shop in the data folder, never written
+    QString file; // the copy the cases work on
     QSqlDatabase db;
     std::vector<QString> parts;     // random part codes
     std::vector<QString> documents; // random sale numbers
@@ -119,7 +119,8 @@ double heapMB(const QSqlDatabase& db) {
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
             int used = 0, highest = 0;
-            if (sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK) bytes -= used;
+            if (sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK)
+                bytes -= used;
         }
     }
     return bytes / (1 << 20);
@@ -278,10 +279,12 @@ void summaryFloor(benchmark::State& state, const Statement& summary, const QStri
         columns << QStringLiteral("sum(%1)").arg(f);
     try {
         for (auto _ : state) {
-            Sql::exec(g_shop.db, QStringLiteral("create temp table bench_floor as ") + summary.sql, summary.params);
+            Sql::exec(g_shop.db, QStringLiteral("create temp table bench_floor as ") + summary.sql,
+                      summary.params);
             {
-                QSqlQuery t = Sql::exec(g_shop.db, QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
-                                                       QStringLiteral(" from temp.bench_floor"));
+                QSqlQuery t =
+                    Sql::exec(g_shop.db, QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                                             QStringLiteral(" from temp.bench_floor"));
                 fetch(t, 1);
                 QSqlQuery q = Sql::exec(g_shop.db, QStringLiteral("select * from temp.bench_floor"));
                 fetch(q, kFirstRows);
@@ -298,9 +301,11 @@ benchmark::internal::Benchmark* addList(const std::string& name, const ListSetup
     return benchmark::RegisterBenchmark(name.c_str(), listOpens, setup)->Unit(benchmark::kMillisecond);
 }
 benchmark::internal::Benchmark* addFloor(const std::string& name, const Floor& f) {
-    return benchmark::RegisterBenchmark((name + "/Floor").c_str(), floorRuns, f)->Unit(benchmark::kMillisecond);
+    return benchmark::RegisterBenchmark((name + "/Floor").c_str(), floorRuns, f)
+        ->Unit(benchmark::kMillisecond);
 }
-benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const Statement& s, const QStringList& sums) {
+benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const Statement& s,
+                                                const QStringList& sums) {
     return benchmark::RegisterBenchmark((name + "/Floor").c_str(), summaryFloor, s, sums)
         ->Unit(benchmark::kMillisecond);
 }
@@ -335,28 +340,29 @@ void registerPartsList() {
     root.data.Child_Num = QStringLiteral("0");
     const CategoryTree tree = loadCategoryTree(g_shop.db, TreeTable::Part_Class);
     if (!tree.roots.empty()) root = tree.roots.front();
-    const ListSetup all{[root] { return PartCatalog::classStatement(root, false); }, key, {}, false, byShortCode};
+    const ListSetup all{
+        [root] { return PartCatalog::classStatement(root, false); }, key, {}, false, byShortCode};
     addList("PartsList/Open", all);
     // The count of the parts shown, and the first page by code with the
     // vehicle-model names joined to those rows only.
     const QString enabled = QStringLiteral("P_StopUse=0");
     const auto firstParts = [](const QString& where, const QString& order) {
-        return QStringLiteral("select p.*,pc.NoteName as cx from (select * from PartBasic where %1 order by %2 "
-                              "limit %3) p left join Part_Class pc on p.P_Specifications=pc.Child_Num")
+        return QStringLiteral(
+                   "select p.*,pc.NoteName as cx from (select * from PartBasic where %1 order by %2 "
+                   "limit %3) p left join Part_Class pc on p.P_Specifications=pc.Child_Num")
             .arg(where, order)
             .arg(kFirstRows);
     };
-    addFloor("PartsList/Open",
-             {{{QStringLiteral("select count(*) from PartBasic where ") + enabled, {}}},
-              {firstParts(enabled, QStringLiteral("P_ID")), {}}});
+    addFloor("PartsList/Open", {{{QStringLiteral("select count(*) from PartBasic where ") + enabled, {}}},
+                                {firstParts(enabled, QStringLiteral("P_ID")), {}}});
 
     benchmark::RegisterBenchmark("PartsList/TitleClick/P_Name", titleClick, all, QStringLiteral("P_Name"),
                                  Qt::AscendingOrder)
         ->Unit(benchmark::kMillisecond);
     addFloor("PartsList/TitleClick/P_Name",
              {{}, {firstParts(enabled, QStringLiteral("P_NameShort,P_Name,P_ID")), {}}});
-    benchmark::RegisterBenchmark("PartsList/TitleClick/P_ID_Descending", titleClick, all, QStringLiteral("P_ID"),
-                                 Qt::DescendingOrder)
+    benchmark::RegisterBenchmark("PartsList/TitleClick/P_ID_Descending", titleClick, all,
+                                 QStringLiteral("P_ID"), Qt::DescendingOrder)
         ->Unit(benchmark::kMillisecond);
     addFloor("PartsList/TitleClick/P_ID_Descending",
              {{}, {firstParts(enabled, QStringLiteral("P_ID desc")), {}}});
@@ -367,15 +373,17 @@ void registerPartsList() {
         const QString t = QString::fromUtf8(text);
         const std::string name = "PartsList/Search/" + t.toStdString();
         addList(name, {[t] { return PartCatalog::searchStatement(t, false); }, key, {}, false, byShortCode});
-        const QString where = enabled + QStringLiteral(" and (P_ID like :v0 or P_Name like :v1 or P_NameShort "
-                                                       "like :v2)");
+        const QString where =
+            enabled + QStringLiteral(" and (P_ID like :v0 or P_Name like :v1 or P_NameShort "
+                                     "like :v2)");
         const QString like = QLatin1Char('%') + t + QLatin1Char('%');
-        addFloor(name, {{{QStringLiteral("select count(*) from PartBasic where ") + where, {like, like, like}}},
-                        {firstParts(where, QStringLiteral("P_ID")), {like, like, like}}});
+        addFloor(name,
+                 {{{QStringLiteral("select count(*) from PartBasic where ") + where, {like, like, like}}},
+                  {firstParts(where, QStringLiteral("P_ID")), {like, like, like}}});
     }
     const CategoryNode make = g_shop.make;
-    addList("PartsList/Class", {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false,
-                                byShortCode});
+    addList("PartsList/Class",
+            {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false, byShortCode});
 }
 
 // ---- The stock query ("库存综合查询") ----
@@ -394,16 +402,19 @@ void registerStockQueries() {
     // the first page: the first parts' rows summed, the names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
         return Floor{
-            {{QStringLiteral("select count(*) from (select 1 from Stock st where %1 group by st.P_ID)").arg(where),
+            {{QStringLiteral("select count(*) from (select 1 from Stock st where %1 group by st.P_ID)")
+                  .arg(where),
               params},
-             {QStringLiteral("select sum(st.Part_SL),sum(st.Part_SL*st.Part_CB),sum(st.Part_SL*pb.P_RetailPrice) "
-                             "from Stock st join PartBasic pb on pb.P_ID=st.P_ID where %1")
+             {QStringLiteral(
+                  "select sum(st.Part_SL),sum(st.Part_SL*st.Part_CB),sum(st.Part_SL*pb.P_RetailPrice) "
+                  "from Stock st join PartBasic pb on pb.P_ID=st.P_ID where %1")
                   .arg(where),
               params}},
-            {QStringLiteral("select s.*,pb.P_Name,pb.P_Unit,pb.P_Type,pb.P_RetailPrice,pb.hjwz,pc.NoteName from "
-                            "(select st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
-                            "where %1 group by st.P_ID order by st.P_ID limit %2) s join PartBasic pb on "
-                            "pb.P_ID=s.P_ID join Part_Class pc on pc.Child_Num=pb.P_Specifications")
+            {QStringLiteral(
+                 "select s.*,pb.P_Name,pb.P_Unit,pb.P_Type,pb.P_RetailPrice,pb.hjwz,pc.NoteName from "
+                 "(select st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
+                 "where %1 group by st.P_ID order by st.P_ID limit %2) s join PartBasic pb on "
+                 "pb.P_ID=s.P_ID join Part_Class pc on pc.Child_Num=pb.P_Specifications")
                  .arg(where)
                  .arg(kFirstRows),
              params}};
@@ -414,15 +425,18 @@ void registerStockQueries() {
     // The period statement ("进销存变动情况") of each preset, every warehouse,
     // computed once per run as the screen has it.
     QStringList periodSums;
-    for (const char* f : {"qcsl", "qcje", "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl", "by_je", "dr_sl", "dr_je",
-                          "rksl", "rkje", "xs_sl", "xs_je", "ct_sl", "ct_je", "bs_sl", "bs_je", "dc_sl", "dc_je",
-                          "cksl", "ckje", "qmsl", "qmje"})
+    for (const char* f : {"qcsl",  "qcje",  "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl", "by_je",
+                          "dr_sl", "dr_je", "rksl",  "rkje",  "xs_sl", "xs_je", "ct_sl", "ct_je",
+                          "bs_sl", "bs_je", "dc_sl", "dc_je", "cksl",  "ckje",  "qmsl",  "qmje"})
         periodSums << QString::fromLatin1(f);
     const QDate today = kToday.addDays(1);
     for (const Preset& p : kPresets) {
         const std::string name = std::string("StockQuery/PeriodStatement/") + p.name;
-        ListSetup s{[p, today] { return StockQuery::periodStatement(p.first, p.last, today, QString(), QString()); },
-                    {}, periodSums, true};
+        ListSetup s{
+            [p, today] { return StockQuery::periodStatement(p.first, p.last, today, QString(), QString()); },
+            {},
+            periodSums,
+            true};
         addList(name, s);
         // The current stock per part, the period's movements per part and
         // kind, and the later movements per part that lead back to the
@@ -430,25 +444,28 @@ void registerStockQueries() {
         const Period::Range in = Period::days(p.first, p.last);
         const Period::Range later = Period::days(p.last.addDays(1), today);
         const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
-        addFloor(name,
-                 {{{QStringLiteral("select P_ID,sum(Part_SL),sum(Part_SL*Part_CB) from Stock group by P_ID"), {}},
-                   {QStringLiteral("select P_ID,Zt,sum(Sl),sum(%1),sum(Cb*Sl) from StockChange where Date_Time>=:v0 "
-                                   "and Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID,Zt")
-                        .arg(amount),
-                    {in.from, in.until}},
-                   {QStringLiteral("select P_ID,sum(Sl),sum(Cb*Sl) from StockChange where Date_Time>=:v0 and "
-                                   "Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID"),
-                    {later.from, later.until}}},
-                  {QStringLiteral("select P_ID,P_Name,P_Unit,P_Type from PartBasic order by P_ID limit %1")
-                       .arg(kFirstRows),
-                   {}}});
+        addFloor(
+            name,
+            {{{QStringLiteral("select P_ID,sum(Part_SL),sum(Part_SL*Part_CB) from Stock group by P_ID"), {}},
+              {QStringLiteral(
+                   "select P_ID,Zt,sum(Sl),sum(%1),sum(Cb*Sl) from StockChange where Date_Time>=:v0 "
+                   "and Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID,Zt")
+                   .arg(amount),
+               {in.from, in.until}},
+              {QStringLiteral("select P_ID,sum(Sl),sum(Cb*Sl) from StockChange where Date_Time>=:v0 and "
+                              "Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID"),
+               {later.from, later.until}}},
+             {QStringLiteral("select P_ID,P_Name,P_Unit,P_Type from PartBasic order by P_ID limit %1")
+                  .arg(kFirstRows),
+              {}}});
     }
 
     benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
         std::size_t i = 0;
         for (auto _ : state) {
-            const Statement s = StockQuery::movementDetail(g_shop.parts[i++ % g_shop.parts.size()],
-                                                           QDate(2024, 1, 1), QDate(2024, 12, 31), QString(), 0);
+            const Statement s =
+                StockQuery::movementDetail(g_shop.parts[i++ % g_shop.parts.size()], QDate(2024, 1, 1),
+                                           QDate(2024, 12, 31), QString(), 0);
             QSqlQuery q = Sql::exec(g_shop.db, s);
             benchmark::DoNotOptimize(fetch(q, kFirstRows));
         }
@@ -487,26 +504,30 @@ void registerJournal() {
         const Period::Range r = Period::days(from, to);
         const QVariantList p{r.from, r.until};
         const QString headers =
-            QStringLiteral("select count(*),sum(%1),sum(%2),sum(YH_je),sum(%1-%2-YH_je-coalesce(YFK_JE,0)) from %3 where Date_Time>=:v0 "
+            QStringLiteral("select count(*),sum(%1),sum(%2),sum(YH_je),sum(%1-%2-YH_je-coalesce(YFK_JE,0)) "
+                           "from %3 where Date_Time>=:v0 "
                            "and Date_Time<:v1 and dj_zt<>3");
-        const QString page = QStringLiteral("select * from %1 where Date_Time>=:v0 and Date_Time<:v1 and dj_zt<>3 "
-                                            "order by Date_Time limit %2");
-        addFloor(name, {{{headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
-                         {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
-                         {QStringLiteral("select count(distinct id) from StockChange where Date_Time>=:v0 and "
-                                         "Date_Time<:v1 and Zt in (7,8,9,10)"),
-                          p},
-                         {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
-                         {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
-                                         "Date_Time>=:v0 and Date_Time<:v1"),
-                          p}},
-                        {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p}});
+        const QString page =
+            QStringLiteral("select * from %1 where Date_Time>=:v0 and Date_Time<:v1 and dj_zt<>3 "
+                           "order by Date_Time limit %2");
+        addFloor(
+            name,
+            {{{headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
+              {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
+              {QStringLiteral("select count(distinct id) from StockChange where Date_Time>=:v0 and "
+                              "Date_Time<:v1 and Zt in (7,8,9,10)"),
+               p},
+              {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
+              {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
+                              "Date_Time>=:v0 and Date_Time<:v1"),
+               p}},
+             {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p}});
     }
     Journal::Filter partner;
     std::tie(partner.from, partner.to) = Journal::presetRange(3, kToday);
     partner.partner = QStringLiteral("零售客户");
-    ListSetup withPartner{[partner] { return Journal::postedStatement(partner); }, QStringLiteral("Date_Time"),
-                          sums};
+    ListSetup withPartner{[partner] { return Journal::postedStatement(partner); },
+                          QStringLiteral("Date_Time"), sums};
     withPartner.second = [partner] { return Journal::reversedStatement(partner); };
     withPartner.totals = [partner] { return Journal::postedTotals(partner); };
     addList("Journal/Month/Partner", withPartner);
@@ -576,12 +597,14 @@ void startCase(benchmark::State& state, QString (*file)(), bool login) {
         TDM dm;
         try {
             // Checked aside while the dialog waits, as the program starts.
-            dm.connectTo(path, QStringLiteral("基准账套"), [](const QString& f) { return SqliteFile::check(f); });
+            dm.connectTo(path, QStringLiteral("基准账套"),
+                         [](const QString& f) { return SqliteFile::check(f); });
             const std::vector<Login::Candidate> operators = Login::candidates(dm.db());
             benchmark::DoNotOptimize(operators.size());
             if (login) {
-                const auto admin = std::find_if(operators.begin(), operators.end(),
-                                                [](const Login::Candidate& c) { return c.name == QLatin1String("admin"); });
+                const auto admin =
+                    std::find_if(operators.begin(), operators.end(),
+                                 [](const Login::Candidate& c) { return c.name == QLatin1String("admin"); });
                 if (admin == operators.end() || !Login::login(dm, *admin, QString(), nullptr)) {
                     state.SkipWithError("admin cannot log in");
                     break;
@@ -656,15 +679,29 @@ void registerPurchaseQuery() {
         std::function<void(PurchaseQuery::Filters&)> set;
     };
     const std::vector<Filter> filters{
-        {"Month", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 12, 1); f.last = kToday; }},
-        {"Year", [](PurchaseQuery::Filters& f) { f.first = QDate(2024, 1, 1); f.last = kToday; }},
-        {"All", [](PurchaseQuery::Filters& f) { f.first = QDate(2000, 1, 1); f.last = kToday; }},
-        {"All/Search", [](PurchaseQuery::Filters& f) {
+        {"Month",
+         [](PurchaseQuery::Filters& f) {
+             f.first = QDate(2024, 12, 1);
+             f.last = kToday;
+         }},
+        {"Year",
+         [](PurchaseQuery::Filters& f) {
+             f.first = QDate(2024, 1, 1);
+             f.last = kToday;
+         }},
+        {"All",
+         [](PurchaseQuery::Filters& f) {
+             f.first = QDate(2000, 1, 1);
+             f.last = kToday;
+         }},
+        {"All/Search",
+         [](PurchaseQuery::Filters& f) {
              f.first = QDate(2000, 1, 1);
              f.last = kToday;
              f.search = QStringLiteral("刹车片");
          }},
-        {"All/Class", [](PurchaseQuery::Filters& f) {
+        {"All/Class",
+         [](PurchaseQuery::Filters& f) {
              f.first = QDate(2000, 1, 1);
              f.last = kToday;
              f.classes = subtreeCodes(g_shop.make);
@@ -838,9 +875,10 @@ void postPurchase20(benchmark::State& state, TDM& dm, std::size_t& next, bool co
     ctx.OperatorName = QStringLiteral("admin");
     ctx.OperatorID = QStringLiteral("01");
     ctx.PurchasePriceWarnGap = Currency(); // no price question
-    const QDate date(2025, 1, 2); // after the shop's documents
+    const QDate date(2025, 1, 2);          // after the shop's documents
     const QString supplier =
-        Sql::scalar(dm.db(), QStringLiteral("select Provide_id from ProvideBasic order by Provide_id limit 1"))
+        Sql::scalar(dm.db(),
+                    QStringLiteral("select Provide_id from ProvideBasic order by Provide_id limit 1"))
             .toString();
     ScriptedMessages messages;
     for (auto _ : state) {
@@ -997,7 +1035,8 @@ void registerSettlement() {
         std::size_t rows = 0;
         for (auto _ : state) {
             const QString customer = g_shop.customers[i++ % g_shop.customers.size()];
-            rows += PartnerSettlement::openDocuments(g_shop.db, PartnerSettlement::Side::Customer, customer).size();
+            rows += PartnerSettlement::openDocuments(g_shop.db, PartnerSettlement::Side::Customer, customer)
+                        .size();
         }
         state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
     });
@@ -1048,7 +1087,8 @@ void registerCounts() {
             state.PauseTiming();
             Transaction outer(dm.db()); // the correction joins it, and it rolls back
             StockCount::Sheet sheet =
-                StockCount::createEmpty(dm.db(), warehouse, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0))).sheet;
+                StockCount::createEmpty(dm.db(), warehouse, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0)))
+                    .sheet;
             sheet.handler = QStringLiteral("张三");
             const QString linesKey = dm.newLinesKey();
             for (int line = 0; line < 20; ++line)
@@ -1075,8 +1115,8 @@ void registerCounts() {
         request.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
         for (auto _ : state) {
             Transaction outer(g_shop.db);
-            const StockCount::Created c =
-                StockCount::createFromStock(g_shop.db, request, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0)));
+            const StockCount::Created c = StockCount::createFromStock(
+                g_shop.db, request, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0)));
             benchmark::DoNotOptimize(c.lines);
         }
     });
@@ -1096,15 +1136,17 @@ bool writePartsWorkbook(const QString& path, int rows) {
     const char* models[] = {"捷达", "桑塔纳", "宝来", "没有的车型"};
     for (int r = 1; r <= rows; ++r) {
         const auto row = lxw_row_t(r);
-        worksheet_write_string(sheet, row, 0, qPrintable(QStringLiteral("IMP%1").arg(r, 6, 10, QLatin1Char('0'))),
+        worksheet_write_string(sheet, row, 0,
+                               qPrintable(QStringLiteral("IMP%1").arg(r, 6, 10, QLatin1Char('0'))), nullptr);
+        worksheet_write_string(sheet, row, 1, QStringLiteral("导入配件滤清器%1").arg(r).toUtf8().constData(),
                                nullptr);
-        worksheet_write_string(sheet, row, 1, QStringLiteral("导入配件滤清器%1").arg(r).toUtf8().constData(), nullptr);
         worksheet_write_string(sheet, row, 2, "个", nullptr);
         worksheet_write_string(sheet, row, 3, models[r % 4], nullptr);
         worksheet_write_string(sheet, row, 4, "规格A", nullptr);
         worksheet_write_string(sheet, row, 5, "博世", nullptr);
         worksheet_write_string(sheet, row, 6, r % 2 ? "是" : "否", nullptr);
-        for (int c = 7; c <= 14; ++c) worksheet_write_number(sheet, row, lxw_col_t(c), 10.5 + c + r % 7, nullptr);
+        for (int c = 7; c <= 14; ++c)
+            worksheet_write_number(sheet, row, lxw_col_t(c), 10.5 + c + r % 7, nullptr);
         worksheet_write_string(sheet, row, 15, "上海", nullptr);
         worksheet_write_string(sheet, row, 16, "备注", nullptr);
         worksheet_write_number(sheet, row, 17, r % 20, nullptr);
@@ -1158,11 +1200,12 @@ void registerImport() {
 QString mergedSums(const QString& key, int in, int back, const QString& inQty, const QString& inAmount,
                    const QString& backQty, const QString& backAmount) {
     const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
-    return QStringLiteral("select %1,sum(iif(Zt=%2,Sl,0)) as %4,round(sum(iif(Zt=%2,%8,0)),4) as %5,"
-                          "0-sum(iif(Zt=%3,Sl,0)) as %6,round(0-sum(iif(Zt=%3,%8,0)),4) as %7,sum(Sl) as zsl,"
-                          "round(sum(%8),4) as zje,round(sum(Cb*Sl),4) as cb,round(sum(%8)-sum(Cb*Sl),4) as lr,"
-                          "sum(iif(Zt=%2,Dj*abs(Sl),0)) as injs,sum(iif(Zt=%2,abs(Sl),0)) as inabs "
-                          "from StockChange where Zt in (%2,%3) and Date_Time>=:v0 and Date_Time<:v1 group by %1")
+    return QStringLiteral(
+               "select %1,sum(iif(Zt=%2,Sl,0)) as %4,round(sum(iif(Zt=%2,%8,0)),4) as %5,"
+               "0-sum(iif(Zt=%3,Sl,0)) as %6,round(0-sum(iif(Zt=%3,%8,0)),4) as %7,sum(Sl) as zsl,"
+               "round(sum(%8),4) as zje,round(sum(Cb*Sl),4) as cb,round(sum(%8)-sum(Cb*Sl),4) as lr,"
+               "sum(iif(Zt=%2,Dj*abs(Sl),0)) as injs,sum(iif(Zt=%2,abs(Sl),0)) as inabs "
+               "from StockChange where Zt in (%2,%3) and Date_Time>=:v0 and Date_Time<:v1 group by %1")
         .arg(key)
         .arg(in)
         .arg(back)
@@ -1183,26 +1226,30 @@ void registerSalesAnalyses() {
         {"Classes", SalesAnalysis::SummaryTab::Classes},
         {"Customers", SalesAnalysis::SummaryTab::Customers},
         {"Employees", SalesAnalysis::SummaryTab::Employees}};
-    const QString perPart = mergedSums(QStringLiteral("P_ID"), 4, 5, QStringLiteral("xssl"), QStringLiteral("xsje"),
-                                       QStringLiteral("thsl"), QStringLiteral("thje"));
+    const QString perPart =
+        mergedSums(QStringLiteral("P_ID"), 4, 5, QStringLiteral("xssl"), QStringLiteral("xsje"),
+                   QStringLiteral("thsl"), QStringLiteral("thje"));
     const QString partFloor =
-        QStringLiteral("select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
-                       "splx,s.xssl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje,s.cb,s.lr "
-                       "from (") +
+        QStringLiteral(
+            "select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
+            "splx,s.xssl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje,s.cb,s.lr "
+            "from (") +
         perPart +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications");
     const QString classFloor =
-        QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.xssl) as xssl,sum(s.xsje) as xsje,"
-                       "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje,sum(s.cb) as cb,"
-                       "sum(s.lr) as lr from (") +
+        QStringLiteral(
+            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.xssl) as xssl,sum(s.xsje) as xsje,"
+            "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje,sum(s.cb) as cb,"
+            "sum(s.lr) as lr from (") +
         perPart +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
     const QString customerFloor =
         mergedSums(QStringLiteral("DW_ID"), 4, 5, QStringLiteral("xssl"), QStringLiteral("xsje"),
                    QStringLiteral("thsl"), QStringLiteral("thje"))
-            .replace(QStringLiteral("select DW_ID,"), QStringLiteral("select DW_ID as khid,min(DW_Name) as khmc,"));
+            .replace(QStringLiteral("select DW_ID,"),
+                     QStringLiteral("select DW_ID as khid,min(DW_Name) as khmc,"));
     const QString employeeFloor =
         mergedSums(QStringLiteral("coalesce(Personnel_Name,'')"), 4, 5, QStringLiteral("xssl"),
                    QStringLiteral("xsje"), QStringLiteral("thsl"), QStringLiteral("thje"));
@@ -1240,7 +1287,8 @@ void registerSalesAnalyses() {
     SalesAnalysis::Tracking debt = notSince;
     debt.mode = SalesAnalysis::Tracking::Mode::Debt;
     debt.compare = SalesAnalysis::Compare::Greater;
-    addList("CustomerTracking/DebtAbove0", {[debt] { return SalesAnalysis::customerTracking(debt); }, {}, owed, true});
+    addList("CustomerTracking/DebtAbove0",
+            {[debt] { return SalesAnalysis::customerTracking(debt); }, {}, owed, true});
     for (const Preset& p : kPresets) {
         SalesAnalysis::RankingFilters r;
         r.first = p.first;
@@ -1251,7 +1299,8 @@ void registerSalesAnalyses() {
                 {[r] { return SalesAnalysis::typeRanking(r); }, {}, merged, true});
     }
     const QStringList quantities{QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")};
-    addList("SlowMovers/All", {[] { return SalesAnalysis::slowMovers(QString(), QString()); }, {}, quantities, true});
+    addList("SlowMovers/All",
+            {[] { return SalesAnalysis::slowMovers(QString(), QString()); }, {}, quantities, true});
 }
 
 // ---- Purchase analyses ----
@@ -1268,27 +1317,32 @@ void registerPurchaseAnalyses() {
     // Purchases are kind 2, returns kind 3; returned quantities are shown as magnitudes.
     const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
     const auto perKey = [p](const QString& key) {
-        return QStringLiteral("select %1,sum(iif(Zt=2,Sl,0)) as jhsl,round(sum(iif(Zt=2,%2,0)),4) as jhje,"
-                              "0-sum(iif(Zt=3,Sl,0)) as thsl,round(0-sum(iif(Zt=3,%2,0)),4) as thje,sum(Sl) as zsl,"
-                              "round(sum(%2),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as injs,"
-                              "sum(iif(Zt=2,abs(Sl),0)) as inabs from StockChange where Zt in (2,3) and "
-                              "Date_Time>=:v0 and Date_Time<:v1 group by %1")
+        return QStringLiteral(
+                   "select %1,sum(iif(Zt=2,Sl,0)) as jhsl,round(sum(iif(Zt=2,%2,0)),4) as jhje,"
+                   "0-sum(iif(Zt=3,Sl,0)) as thsl,round(0-sum(iif(Zt=3,%2,0)),4) as thje,sum(Sl) as zsl,"
+                   "round(sum(%2),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as injs,"
+                   "sum(iif(Zt=2,abs(Sl),0)) as inabs from StockChange where Zt in (2,3) and "
+                   "Date_Time>=:v0 and Date_Time<:v1 group by %1")
             .arg(key, p);
     };
     const QString partFloor =
-        QStringLiteral("select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
-                       "splx,s.jhsl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje from (") +
+        QStringLiteral(
+            "select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
+            "splx,s.jhsl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje from (") +
         perKey(QStringLiteral("P_ID")) +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications");
     const QString classFloor =
-        QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.jhsl) as jhsl,sum(s.jhje) as jhje,"
-                       "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje from (") +
+        QStringLiteral(
+            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.jhsl) as jhsl,sum(s.jhje) as jhje,"
+            "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje from (") +
         perKey(QStringLiteral("P_ID")) +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
-    const QString supplierFloor = perKey(QStringLiteral("DW_ID")).replace(
-        QStringLiteral("select DW_ID,"), QStringLiteral("select DW_ID as ghsid,min(DW_Name) as ghsmc,"));
+    const QString supplierFloor =
+        perKey(QStringLiteral("DW_ID"))
+            .replace(QStringLiteral("select DW_ID,"),
+                     QStringLiteral("select DW_ID as ghsid,min(DW_Name) as ghsmc,"));
     struct View {
         const char* name;
         Statement (*statement)(const PA::SummaryFilters&);
@@ -1311,15 +1365,18 @@ void registerPurchaseAnalyses() {
     for (const Preset& pr : kPresets) {
         const PA::SupplierSalesFilters f{pr.first, pr.last, {}, {}};
         addList(std::string("PurchaseAnalysis/SupplierSales/") + pr.name,
-                {[f] { return PA::supplierSales(f); }, {},
-                 {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")}, true});
+                {[f] { return PA::supplierSales(f); },
+                 {},
+                 {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("kcsl")},
+                 true});
         const PA::EventFilters e{pr.first, pr.last, {}, 0};
         addList(std::string("PurchaseAnalysis/SupplierEvents/") + pr.name,
                 {[e] { return PA::supplierEvents(e); }, {}, {}});
     }
     PA::MonthFilters year;
     year.year = 2024;
-    addList("PurchaseAnalysis/MonthPivot/Year", {[year] { return PA::monthly(year); }, {}, {QStringLiteral("zsl")}, true});
+    addList("PurchaseAnalysis/MonthPivot/Year",
+            {[year] { return PA::monthly(year); }, {}, {QStringLiteral("zsl")}, true});
     benchmark::RegisterBenchmark("PurchaseAnalysis/PriceTrend/BusiestPart/All", [](benchmark::State& state) {
         const QString part =
             Sql::scalar(g_shop.db, QStringLiteral("select P_ID from StockChange where Zt=2 group by P_ID "
@@ -1339,21 +1396,29 @@ void registerSalesReports() {
     for (const Preset& p : kPresets) {
         const std::string tail = std::string("/") + p.name;
         addList("SalesReports/StaffSummary" + tail,
-                {[p] { return SalesReports::staffSummary({p.first, p.last, {}, {}}); }, {}, {}, true});
+                {[p] {
+                     return SalesReports::staffSummary({p.first, p.last, {}, {}});
+                 },
+                 {},
+                 {},
+                 true});
         addList("SalesReports/CustomerEvents" + tail,
                 {[p] { return SalesReports::customerEvents(p.first, p.last, 0, {}); }, {}, {}});
         addList("SalesReports/DailyReport" + tail,
-                {[p] { return SalesReports::salesReport(SalesReports::Span::Day, p.first, p.last, {}); }, {}, sold,
+                {[p] { return SalesReports::salesReport(SalesReports::Span::Day, p.first, p.last, {}); },
+                 {},
+                 sold,
                  true});
         // The day sums of the period's sales lines alone.
         const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
-        addSummaryFloor("SalesReports/DailyReport" + tail,
-                        {QStringLiteral("select substr(Date_Time,1,10) as rq,sum(Sl) as xssl,sum(%1) as zje,"
-                                        "sum(Cb*Sl) as cb from StockChange where (Zt=4 or Zt=5) and Date_Time>=:v0 "
-                                        "and Date_Time<:v1 group by 1 order by 1")
-                             .arg(amount),
-                         range(p).params},
-                        sold);
+        addSummaryFloor(
+            "SalesReports/DailyReport" + tail,
+            {QStringLiteral("select substr(Date_Time,1,10) as rq,sum(Sl) as xssl,sum(%1) as zje,"
+                            "sum(Cb*Sl) as cb from StockChange where (Zt=4 or Zt=5) and Date_Time>=:v0 "
+                            "and Date_Time<:v1 group by 1 order by 1")
+                 .arg(amount),
+             range(p).params},
+            sold);
     }
     addList("SalesReports/PartSalesTracking/30Days",
             {[] { return SalesReports::partSalesTracking(30); }, {}, {}, true});
@@ -1378,19 +1443,24 @@ void registerLedgerReports() {
     })->Unit(benchmark::kMillisecond);
     const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"));
     const auto sums = [amount](const QString& column, const QVariantList& params) {
-        const QString where = column.isEmpty() ? QStringLiteral("1=1")
-                                               : QStringLiteral("%1>=:v0 and %1<:v1").arg(column);
-        const QString records = column.isEmpty() ? where : QString(where).replace(column, QStringLiteral("rq"));
+        const QString where =
+            column.isEmpty() ? QStringLiteral("1=1") : QStringLiteral("%1>=:v0 and %1<:v1").arg(column);
+        const QString records =
+            column.isEmpty() ? where : QString(where).replace(column, QStringLiteral("rq"));
         return std::vector<Statement>{
-            {QStringLiteral("select sum(coalesce(YS_je,0)-coalesce(YH_je,0)),sum(XS_CB) from PJ_CK where dj_zt<>3 "
-                            "and ") + where,
+            {QStringLiteral(
+                 "select sum(coalesce(YS_je,0)-coalesce(YH_je,0)),sum(XS_CB) from PJ_CK where dj_zt<>3 "
+                 "and ") +
+                 where,
              params},
             {QStringLiteral("select Zt,sum(%1),sum((Dj-coalesce(Cb,0))*abs(Sl)) from StockChange where Zt in "
                             "(3,9,10) and %2 group by Zt")
                  .arg(amount, where),
              params},
-            {QStringLiteral("select sum((Y_CB-H_CB)*SL) from CB_Change where Y_CB<>H_CB and ") + where, params},
-            {QStringLiteral("select zt,sum(je) from Fy_Sr_jl where zt in (0,1) and %1 group by zt").arg(records),
+            {QStringLiteral("select sum((Y_CB-H_CB)*SL) from CB_Change where Y_CB<>H_CB and ") + where,
+             params},
+            {QStringLiteral("select zt,sum(je) from Fy_Sr_jl where zt in (0,1) and %1 group by zt")
+                 .arg(records),
              params}};
     };
     Floor profit;
@@ -1425,19 +1495,21 @@ void registerLedgerReports() {
         // The movements' sums and the headers' sums per day or month, each
         // table read once.
         const int width = span == BusinessReport::Span::Day ? 10 : 7;
-        addFloor(name,
-                 {{{QStringLiteral("select substr(Date_Time,1,%1),sum(case when Zt in (1,2,3,8,10) then %2 end),"
-                                   "sum(case when Zt in (4,7,9) then %3 when Zt=5 then %2 end),sum(case when Zt=9 "
-                                   "then %2 end),sum(case when Zt=10 then %2 end) from StockChange where "
-                                   "coalesce(wx_zt,0)<>1 and Date_Time>=:v0 and Date_Time<:v1 group by 1")
-                        .arg(width)
-                        .arg(signedAmount, amount),
-                    {range.from, range.until}},
-                   {QStringLiteral("select substr(Date_Time,1,%1),sum(YS_je),sum(XS_CB),sum(YH_je),sum(SS_je) from "
-                                   "PJ_CK where dj_zt<>3 and Date_Time>=:v0 and Date_Time<:v1 group by 1")
-                        .arg(width),
-                    {range.from, range.until}}},
-                  {}});
+        addFloor(
+            name,
+            {{{QStringLiteral("select substr(Date_Time,1,%1),sum(case when Zt in (1,2,3,8,10) then %2 end),"
+                              "sum(case when Zt in (4,7,9) then %3 when Zt=5 then %2 end),sum(case when Zt=9 "
+                              "then %2 end),sum(case when Zt=10 then %2 end) from StockChange where "
+                              "coalesce(wx_zt,0)<>1 and Date_Time>=:v0 and Date_Time<:v1 group by 1")
+                   .arg(width)
+                   .arg(signedAmount, amount),
+               {range.from, range.until}},
+              {QStringLiteral(
+                   "select substr(Date_Time,1,%1),sum(YS_je),sum(XS_CB),sum(YH_je),sum(SS_je) from "
+                   "PJ_CK where dj_zt<>3 and Date_Time>=:v0 and Date_Time<:v1 group by 1")
+                   .arg(width),
+               {range.from, range.until}}},
+             {}});
     }
 }
 

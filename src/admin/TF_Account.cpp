@@ -132,11 +132,18 @@ void TF_Account::onDelete() {
 
 void TF_Account::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape: reject(); return;
-    case Qt::Key_F5: onOk(); return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_F5:
+        onOk();
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: onOk(); return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Enter:
+        onOk();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "TF_Login.h"
 
-#include "guarded.h"
 #include "fieldlengths.h"
+#include "guarded.h"
 #include "messages.h"
 #include "modal.h"
 #include "sql.h"

@@ -14,9 +14,11 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(const QSqlDatabase& db, Messages& messages, QWi
     : QDialog(parent), db_(db), messages_(messages) {
     setObjectName(QStringLiteral("F_SET_UpdateDB"));
     setWindowTitle(QStringLiteral("升级数据库"));
-    auto* note = new QLabel(QStringLiteral("提示：在程序的使用当中如果遇到缺少某个字段，\r\n\r\n或者其它的导常错误，可以使用该功能。在升级"
-                                           "\r\n\r\n数据库时可能需要较长时间，请耐心等待。"),
-                            this);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "提示：在程序的使用当中如果遇到缺少某个字段，\r\n\r\n或者其它的导常错误，可以使用该功能。在升级"
+            "\r\n\r\n数据库时可能需要较长时间，请耐心等待。"),
+        this);
     note->setObjectName(QStringLiteral("Label1"));
     note->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     Button1 = new QPushButton(QStringLiteral("开始升级数据库"), this);

@@ -104,7 +104,8 @@ QString partLinesSql(const QString& table, const QString& filter) {
 
 // The money block of a purchase or sale header. Returns are stored negative
 // and print positive; `shopReceives` picks the receivable or payable labels.
-void headerAmounts(PrintJob& job, const Header& h, Currency due, Currency paid, bool isReturn, bool shopReceives) {
+void headerAmounts(PrintJob& job, const Header& h, Currency due, Currency paid, bool isReturn,
+                   bool shopReceives) {
     const Currency discount = h.money("YH_je");
     const auto shown = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
     job.set(shopReceives ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), shown(due));
@@ -131,8 +132,8 @@ void purchaseHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn
     if (!reversed) job.set(QStringLiteral("联系地址"), h.text("Provide_Address"));
     job.set(isReturn ? QStringLiteral("出货仓库") : QStringLiteral("收货仓库"), h.text("W_Name"));
     headerCommon(job, h, reversed);
-    headerAmounts(job, h, h.money(reversed ? "YS_je" : "YF_je"), h.money(reversed ? "SS_je" : "SF_je"), isReturn,
-                  isReturn);
+    headerAmounts(job, h, h.money(reversed ? "YS_je" : "YF_je"), h.money(reversed ? "SS_je" : "SF_je"),
+                  isReturn, isReturn);
 }
 
 // Sales, sales returns and their reversed copies.

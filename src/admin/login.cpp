@@ -38,7 +38,8 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
     const QSqlDatabase db = dm.db();
     // An operator deleted since the list was shown must not take over the
     // context (nor write the log row) before the refusal.
-    if (Sql::scalar(db, QStringLiteral("select count(*) from Users where U_Name=:v0 collate binary"), {who.name})
+    if (Sql::scalar(db, QStringLiteral("select count(*) from Users where U_Name=:v0 collate binary"),
+                    {who.name})
             .toInt() == 0)
         throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
     ctx.OperatorName = who.name;

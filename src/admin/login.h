@@ -29,7 +29,8 @@ bool showsAdminHint(const Candidate& who);
 // rights and code; the operator's entry lines of copies of the program that
 // ended deleted (ScratchLines::sweep), and the marks of those copies; the
 // recent operations trimmed to the newest 20; `loadTrees` (may be empty); the
-// operator's warehouses; an older clear password replaced by its hash. Throws DbError on a database failure, leaving the steps already done.
+// operator's warehouses; an older clear password replaced by its hash. Throws DbError on a database failure,
+// leaving the steps already done.
 bool login(TDM& dm, const Candidate& who, const QString& typed, const std::function<void()>& loadTrees);
 
 } // namespace Login

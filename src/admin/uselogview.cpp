@@ -7,7 +7,8 @@
 namespace UseLogView {
 
 QStringList operatorChoices(const QSqlDatabase& db) {
-    return QStringList{AllOperators} + Sql::texts(db, QStringLiteral("select U_name from Users order by rowid"));
+    return QStringList{AllOperators} +
+           Sql::texts(db, QStringLiteral("select U_name from Users order by rowid"));
 }
 
 Statement listStatement(const QDate& first, const QDate& last, const QString& operatorChoice) {

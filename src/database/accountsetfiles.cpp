@@ -14,8 +14,12 @@
 
 namespace AccountSetFiles {
 
-QString templateFile() { return ProgramFolder::file(QStringLiteral("data/Car_DB.mdb")); }
-QString fallbackSetFile() { return ProgramFolder::file(QStringLiteral("data/test.mdb")); }
+QString templateFile() {
+    return ProgramFolder::file(QStringLiteral("data/Car_DB.mdb"));
+}
+QString fallbackSetFile() {
+    return ProgramFolder::file(QStringLiteral("data/test.mdb"));
+}
 
 void writeTemplate(const QString& file) {
     QDir().mkpath(QFileInfo(file).absolutePath());

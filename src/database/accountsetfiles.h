@@ -5,8 +5,8 @@
 // Files of a program folder's data/ folder: the template, the registry and the
 // fallback account set.
 namespace AccountSetFiles {
-QString templateFile();     // data/Car_DB.mdb
-QString fallbackSetFile();  // data/test.mdb
+QString templateFile();    // data/Car_DB.mdb
+QString fallbackSetFile(); // data/test.mdb
 
 // Writes a new template account set (version 0) to `file`; an existing file
 // is replaced. Throws DbError.

@@ -4,17 +4,28 @@
 
 QString ztsmText(int kind, TRepairLineKind line) {
     switch (kind) {
-    case smkOpening: return Ztsm::Opening;
-    case smkPurchase: return Ztsm::Purchase;
-    case smkPurchaseReturn: return Ztsm::PurchaseReturn;
-    case smkSale: return Ztsm::Sale;
-    case smkSaleReturn: return Ztsm::SaleReturn;
-    case smkRepair: return line == rlkLabour ? Ztsm::RepairLabour : Ztsm::RepairPart;
-    case smkTransferOut: return Ztsm::TransferOut;
-    case smkTransferIn: return Ztsm::TransferIn;
-    case smkLoss: return Ztsm::Loss;
-    case smkOverflow: return Ztsm::Overflow;
-    default: return {};
+    case smkOpening:
+        return Ztsm::Opening;
+    case smkPurchase:
+        return Ztsm::Purchase;
+    case smkPurchaseReturn:
+        return Ztsm::PurchaseReturn;
+    case smkSale:
+        return Ztsm::Sale;
+    case smkSaleReturn:
+        return Ztsm::SaleReturn;
+    case smkRepair:
+        return line == rlkLabour ? Ztsm::RepairLabour : Ztsm::RepairPart;
+    case smkTransferOut:
+        return Ztsm::TransferOut;
+    case smkTransferIn:
+        return Ztsm::TransferIn;
+    case smkLoss:
+        return Ztsm::Loss;
+    case smkOverflow:
+        return Ztsm::Overflow;
+    default:
+        return {};
     }
 }
 
@@ -26,11 +37,15 @@ int stockSign(int kind, TRepairLineKind line) {
     case smkTransferOut:
     case smkTransferIn:
     case smkLoss:
-    case smkOverflow: return 1;
+    case smkOverflow:
+        return 1;
     case smkSale:
-    case smkSaleReturn: return -1;
-    case smkRepair: return line == rlkLabour ? 0 : -1;
-    default: return 0;
+    case smkSaleReturn:
+        return -1;
+    case smkRepair:
+        return line == rlkLabour ? 0 : -1;
+    default:
+        return 0;
     }
 }
 
@@ -46,11 +61,17 @@ bool reportsAbsoluteQuantity(int kind) {
 
 QString commissionModeText(int mode) {
     switch (mode) {
-    case cmNone: return QStringLiteral("不提成");
-    case cmPerItem: return QStringLiteral("按商品销售提成");
-    case cmSalesTierPercent: return QStringLiteral("按销售额分等级百分比提成");
-    case cmProfitPercent: return QStringLiteral("按销售利润百分比提成");
-    case cmSalesTierAmount: return QStringLiteral("按销售额分等级固定金额提成");
-    default: return {};
+    case cmNone:
+        return QStringLiteral("不提成");
+    case cmPerItem:
+        return QStringLiteral("按商品销售提成");
+    case cmSalesTierPercent:
+        return QStringLiteral("按销售额分等级百分比提成");
+    case cmProfitPercent:
+        return QStringLiteral("按销售利润百分比提成");
+    case cmSalesTierAmount:
+        return QStringLiteral("按销售额分等级固定金额提成");
+    default:
+        return {};
     }
 }

@@ -41,8 +41,8 @@ const std::vector<IndexDef>& allIndexes() {
          "P_Specifications P_StopUse"},
         // The stock list's count and sums take each stock row's part (its model
         // and retail price) from this index instead of the part's whole row.
-        {"ix_PartBasic_P_ID_P_Specifications_P_RetailPrice", "PartBasic", "P_ID, P_Specifications, P_RetailPrice",
-         "P_ID P_Specifications P_RetailPrice"},
+        {"ix_PartBasic_P_ID_P_Specifications_P_RetailPrice", "PartBasic",
+         "P_ID, P_Specifications, P_RetailPrice", "P_ID P_Specifications P_RetailPrice"},
         {"ix_Part_Class_Child_Num", "Part_Class", "Child_Num", "Child_Num"},
         {"ix_Customer_Type_Child_Num", "Customer_Type", "Child_Num", "Child_Num"},
         {"ix_CustomerBasic_C_ID", "CustomerBasic", "C_ID", "C_ID"},

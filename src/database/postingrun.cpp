@@ -133,7 +133,8 @@ template <typename Body> Status run(TDM& dm, Messages& messages, Body&& body) {
 
 // The shortage rule over the rows that brought stock in: per warehouse, the
 // parts that no longer hold what the document brought.
-Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const StockKind& k, Messages& messages) {
+Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const StockKind& k,
+                     Messages& messages) {
     std::vector<QString> warehouses;
     for (const BookedMovement& r : rows)
         if (r.kind == k.incomingKind &&

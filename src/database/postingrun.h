@@ -24,13 +24,13 @@ QString failureText(const std::exception& e);
 // What a posting came to.
 struct PostResult {
     enum class Status {
-        Posted,                  // committed
-        Refused,                 // a check failed; `refusal` says which (nothing shown, nothing written)
-        Short,                   // the shortage rule refused; its message was shown, nothing written
+        Posted,  // committed
+        Refused, // a check failed; `refusal` says which (nothing shown, nothing written)
+        Short,   // the shortage rule refused; its message was shown, nothing written
         ShortageRefused = Short,
-        Declined,                // the operator answered No to a question
-        Stale,                   // what it settles changed meanwhile: nothing written, `refusal` says so
-        Failed,                  // rolled back; `error` is the text to show under "保存失败"
+        Declined, // the operator answered No to a question
+        Stale,    // what it settles changed meanwhile: nothing written, `refusal` says so
+        Failed,   // rolled back; `error` is the text to show under "保存失败"
     };
     Status status = Status::Failed;
     QString number; // the number the document was posted under
@@ -81,9 +81,9 @@ struct Steps {
     // the whole draft of that kind marked posted.
     QString draftId;
     int wholeDraftKind = 0;
-    QString linesKey; // the entry form's scratch lines, removed
+    QString linesKey;                                  // the entry form's scratch lines, removed
     std::function<QString(const QString& number)> log; // the UseLog row
-    Changes announce;                                   // beside what the ledgers announce
+    Changes announce;                                  // beside what the ledgers announce
 };
 
 PostResult run(TDM& dm, const Steps& steps);

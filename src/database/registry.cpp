@@ -34,7 +34,9 @@ std::vector<RegistryRow> readRows(const QSqlDatabase& db, const QString& sql) {
 }
 } // namespace
 
-QString AccountSetRegistry::defaultFile() { return ProgramFolder::file(QStringLiteral("data/basicDB.mdb")); }
+QString AccountSetRegistry::defaultFile() {
+    return ProgramFolder::file(QStringLiteral("data/basicDB.mdb"));
+}
 
 AccountSetRegistry::AccountSetRegistry(const QString& file) : file_(file), connection_(nextConnectionName()) {
     QSqlDatabase db = Sql::openFile(connection_, file_);
@@ -44,7 +46,9 @@ AccountSetRegistry::AccountSetRegistry(const QString& file) : file_(file), conne
     }
 }
 
-AccountSetRegistry::~AccountSetRegistry() { Sql::closeConnection(connection_); }
+AccountSetRegistry::~AccountSetRegistry() {
+    Sql::closeConnection(connection_);
+}
 
 void AccountSetRegistry::createFile(const QString& file) {
     if (QFileInfo::exists(file)) throw DbError(QStringLiteral("文件已经存在：") + file);
@@ -75,14 +79,17 @@ void AccountSetRegistry::createFile(const QString& file) {
     QSqlDatabase::removeDatabase(name);
 }
 
-QSqlDatabase AccountSetRegistry::db() const { return QSqlDatabase::database(connection_, false); }
+QSqlDatabase AccountSetRegistry::db() const {
+    return QSqlDatabase::database(connection_, false);
+}
 
 std::vector<RegistryRow> AccountSetRegistry::rows() const {
     return readRows(db(), QStringLiteral("select id, DB_Name, rq, DB_Path, zt from DB order by id"));
 }
 
 std::vector<RegistryRow> AccountSetRegistry::defaultRows() const {
-    return readRows(db(), QStringLiteral("select id, DB_Name, rq, DB_Path, zt from DB where zt=1 order by id"));
+    return readRows(db(),
+                    QStringLiteral("select id, DB_Name, rq, DB_Path, zt from DB where zt=1 order by id"));
 }
 
 void AccountSetRegistry::markDefault(int id) {
@@ -95,8 +102,9 @@ void AccountSetRegistry::markDefault(int id) {
 int AccountSetRegistry::add(const QString& name, const QString& path, const QString& rq, bool isDefault) {
     Transaction t(db());
     if (isDefault) Sql::exec(db(), QStringLiteral("update DB set zt=:v0"), {asrOther});
-    QSqlQuery q = Sql::exec(db(), QStringLiteral("insert into DB(DB_Name,DB_Path,rq,zt) values(:v0,:v1,:v2,:v3)"),
-                            {name, path, rq, isDefault ? asrDefault : asrOther});
+    QSqlQuery q =
+        Sql::exec(db(), QStringLiteral("insert into DB(DB_Name,DB_Path,rq,zt) values(:v0,:v1,:v2,:v3)"),
+                  {name, path, rq, isDefault ? asrDefault : asrOther});
     int id = q.lastInsertId().toInt();
     t.commit();
     return id;

@@ -52,7 +52,8 @@ QString SetCheck::State::wait() {
     // A lock held past the wait or a failing disk is told as such; anything
     // else the check finds is damage.
     const StorageFault fault = storageFault(problem);
-    if (fault != StorageFault::None && fault != StorageFault::Damaged) return storageErrorMessage(problem, file);
+    if (fault != StorageFault::None && fault != StorageFault::Damaged)
+        return storageErrorMessage(problem, file);
     return damagedFileMessage(file, problem);
 }
 
@@ -81,7 +82,9 @@ bool SetCheck::finished() const {
     return state_->finished;
 }
 
-QString SetCheck::wait() { return state_->wait(); }
+QString SetCheck::wait() {
+    return state_->wait();
+}
 
 void SetCheck::guard(const QSqlDatabase& db) {
     unguard();
@@ -89,7 +92,8 @@ void SetCheck::guard(const QSqlDatabase& db) {
     if (!h) return;
     sqlite3_set_authorizer(
         h,
-        [](void* data, int action, const char*, const char* second, const char* database, const char*) -> int {
+        [](void* data, int action, const char*, const char* second, const char* database,
+           const char*) -> int {
             if (!writesToSet(action, second, database)) return SQLITE_OK;
             return static_cast<State*>(data)->wait().isEmpty() ? SQLITE_OK : SQLITE_DENY;
         },

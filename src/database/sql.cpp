@@ -1,7 +1,7 @@
 #include "sql.h"
 
-#include "storageerror.h"
 #include "changes.h"
+#include "storageerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -150,14 +150,16 @@ QString quotedIdentifier(const QString& name) {
 }
 
 bool tableExists(const QSqlDatabase& db, const QString& table) {
-    return scalar(db, "select count(*) from sqlite_master where type='table' and name=:v0 collate nocase", {table})
+    return scalar(db, "select count(*) from sqlite_master where type='table' and name=:v0 collate nocase",
+                  {table})
                .toInt() > 0;
 }
 
 QStringList texts(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QStringList out;
     QSqlQuery q = exec(db, sql, params);
-    while (next(q)) out << q.value(0).toString();
+    while (next(q))
+        out << q.value(0).toString();
     return out;
 }
 
@@ -260,8 +262,10 @@ Transaction::~Transaction() {
     TxState& st = depths()[db_.connectionName()];
     if (st.depth > 0) --st.depth;
     if (!done_) {
-        if (outermost_) db_.rollback();
-        else st.doomed = true;
+        if (outermost_)
+            db_.rollback();
+        else
+            st.doomed = true;
     }
     // The announcements go out once the transaction is over, so that a
     // receiver's own statements run outside it.
@@ -304,7 +308,8 @@ Savepoint::Savepoint(const QSqlDatabase& db) : db_(db) {
 Savepoint::~Savepoint() {
     if (done_) return;
     QSqlQuery q(db_);
-    if (q.exec(QStringLiteral("rollback to partshop_part")) && q.exec(QStringLiteral("release partshop_part")))
+    if (q.exec(QStringLiteral("rollback to partshop_part")) &&
+        q.exec(QStringLiteral("release partshop_part")))
         depths()[db_.connectionName()].doomed = wasDoomed_;
 }
 
@@ -317,14 +322,18 @@ void Savepoint::release() {
 
 PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
     : db_(db), sql_(sql), names_(Sql::placeholders(sql)), query_(db) {
-    byName_ = std::all_of(names_.cbegin(), names_.cend(), [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
+    byName_ = std::all_of(names_.cbegin(), names_.cend(),
+                          [](const QString& n) { return n.startsWith(QLatin1Char(':')); });
     query_.setForwardOnly(true);
     if (!query_.prepare(sql)) throw DbError(errorText(db_, query_.lastError()));
 }
 
 QSqlQuery& PreparedStatement::run(const QVariantList& params) {
     if (params.size() != names_.size())
-        throw DbError(QStringLiteral("%1 values for %2 placeholders: %3").arg(params.size()).arg(names_.size()).arg(sql_));
+        throw DbError(QStringLiteral("%1 values for %2 placeholders: %3")
+                          .arg(params.size())
+                          .arg(names_.size())
+                          .arg(sql_));
     query_.finish();
     for (int i = 0; i < params.size(); ++i) {
         if (byName_)

@@ -13,7 +13,8 @@
 
 StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QString& warehouse) {
     QSqlQuery q = Sql::exec(
-        db, QStringLiteral("select Part_SL, Part_CB, id from Stock where P_ID=:v0 and W_Name=:v1 order by id"),
+        db,
+        QStringLiteral("select Part_SL, Part_CB, id from Stock where P_ID=:v0 and W_Name=:v1 order by id"),
         {partId, warehouse});
     StockRow row;
     if (Sql::next(q)) {
@@ -46,7 +47,9 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
     return r;
 }
 
-Currency bookedCost(const StockRow& row, Currency linePrice) { return row.exists ? row.cost : linePrice; }
+Currency bookedCost(const StockRow& row, Currency linePrice) {
+    return row.exists ? row.cost : linePrice;
+}
 
 namespace {
 
@@ -81,7 +84,9 @@ struct Posting::Impl {
     }
 };
 
-Posting::Posting(const QSqlDatabase& db) : d_(std::make_unique<Impl>()) { d_->db = db; }
+Posting::Posting(const QSqlDatabase& db) : d_(std::make_unique<Impl>()) {
+    d_->db = db;
+}
 
 Posting::~Posting() = default;
 
@@ -167,7 +172,8 @@ PostedMovement Posting::post(const StockMovement& m) {
     } else {
         const Currency rowCost = m.newRowCost ? *m.newRowCost : posted.cost;
         const QSqlQuery& q =
-            d_->prepared(d_->insertRow, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)")
+            d_->prepared(d_->insertRow,
+                         "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)")
                 .run({m.warehouse, m.partId, newQty, rowCost.toVariant()});
         after.rowId = q.lastInsertId().toLongLong();
         after.cost = Currency::fromVariant(rowCost.toVariant());
@@ -175,15 +181,14 @@ PostedMovement Posting::post(const StockMovement& m) {
     after.qty = Quantity::fromVariant(QVariant(newQty));
     d_->rows.insert(key, after);
 
-    const QSqlQuery& q = d_->prepared(
-        d_->insertChange,
-        "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,"
-        "Personnel_Name,Settlement,bz,KC_sl,InvoiceNO) "
-        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,:v16)")
-                             .run({m.docId, m.kind, m.ztsm.isEmpty() ? ztsmText(m.kind) : m.ztsm, m.partId,
-                                   m.price.toVariant(), m.sl, posted.cost.toVariant(), m.dateTime, m.operatorName,
-                                   m.warehouse, m.partnerId, m.partnerName, m.handler, m.settlement, m.remark,
-                                   newQty, m.invoiceNo});
+    const QSqlQuery& q =
+        d_->prepared(d_->insertChange,
+                     "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,"
+                     "Personnel_Name,Settlement,bz,KC_sl,InvoiceNO) "
+                     "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,:v16)")
+            .run({m.docId, m.kind, m.ztsm.isEmpty() ? ztsmText(m.kind) : m.ztsm, m.partId,
+                  m.price.toVariant(), m.sl, posted.cost.toVariant(), m.dateTime, m.operatorName, m.warehouse,
+                  m.partnerId, m.partnerName, m.handler, m.settlement, m.remark, newQty, m.invoiceNo});
     posted.autoId = q.lastInsertId().toLongLong();
     ChangeHub::announce(d_->db, Change::Stock | Change::Documents);
     return posted;
@@ -408,18 +413,25 @@ Currency openAmount(Currency due, Currency paid, Currency discount, Currency pre
 
 Currency documentCost(const std::vector<CostLine>& partLines) {
     Currency total;
-    for (const CostLine& l : partLines) total += l.cb * l.sl;
+    for (const CostLine& l : partLines)
+        total += l.cb * l.sl;
     return total;
 }
 
 QString shortageQuantityLabel(ShortageKind kind) {
     switch (kind) {
-    case ShortageKind::Sale: return QStringLiteral("  销售数量：");
-    case ShortageKind::PurchaseReturn: return QStringLiteral("  退货数量：");
-    case ShortageKind::Transfer: return QStringLiteral("  调出数量：");
-    case ShortageKind::Loss: return QStringLiteral("  报损数量：");
-    case ShortageKind::TransferReversal: return QStringLiteral("  调入数量：");
-    case ShortageKind::OverflowReversal: return QStringLiteral("  报溢数量：");
+    case ShortageKind::Sale:
+        return QStringLiteral("  销售数量：");
+    case ShortageKind::PurchaseReturn:
+        return QStringLiteral("  退货数量：");
+    case ShortageKind::Transfer:
+        return QStringLiteral("  调出数量：");
+    case ShortageKind::Loss:
+        return QStringLiteral("  报损数量：");
+    case ShortageKind::TransferReversal:
+        return QStringLiteral("  调入数量：");
+    case ShortageKind::OverflowReversal:
+        return QStringLiteral("  报溢数量：");
     }
     return {};
 }
@@ -432,8 +444,10 @@ std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& ware
         auto it = std::find_if(totals.begin(), totals.end(), [&](const ShortPart& p) {
             return p.partId.compare(l.partId, Qt::CaseInsensitive) == 0;
         });
-        if (it == totals.end()) totals.push_back({l.partId, 0.0, l.qty});
-        else it->docQty = Quantity::add(it->docQty, l.qty);
+        if (it == totals.end())
+            totals.push_back({l.partId, 0.0, l.qty});
+        else
+            it->docQty = Quantity::add(it->docQty, l.qty);
     }
     // What each part holds in the warehouse, for all the parts at once.
     QHash<QString, QVariant> held;
@@ -445,11 +459,12 @@ std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& ware
             marks << QStringLiteral(":v%1").arg(params.size());
             params << totals[i].partId;
         }
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("select P_ID,sum(Part_SL) from Stock where W_Name=:v0 and P_ID in (%1) "
-                                               "group by P_ID")
-                                    .arg(marks.join(QLatin1Char(','))),
-                                params);
+        QSqlQuery q =
+            Sql::exec(db,
+                      QStringLiteral("select P_ID,sum(Part_SL) from Stock where W_Name=:v0 and P_ID in (%1) "
+                                     "group by P_ID")
+                          .arg(marks.join(QLatin1Char(','))),
+                      params);
         while (Sql::next(q))
             held.insert(nocaseKey(q.value(0).toString(), {}), q.value(1));
     }
@@ -464,8 +479,9 @@ std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& ware
 QString shortageText(const std::vector<ShortPart>& parts, ShortageKind kind) {
     QString text;
     for (const ShortPart& p : parts) {
-        text += QStringLiteral("配件编码：") + p.partId + QStringLiteral("  库存数量：") + Quantity::toText(p.onHand) +
-                shortageQuantityLabel(kind) + Quantity::toText(p.docQty) + QLatin1Char('\n');
+        text += QStringLiteral("配件编码：") + p.partId + QStringLiteral("  库存数量：") +
+                Quantity::toText(p.onHand) + shortageQuantityLabel(kind) + Quantity::toText(p.docQty) +
+                QLatin1Char('\n');
     }
     return text;
 }
@@ -482,7 +498,8 @@ ShortageOutcome applyShortageRule(const QSqlDatabase& db, const QString& warehou
                                   const QString& questionText, Messages& messages) {
     const std::vector<ShortPart> parts = findShortages(db, warehouse, lines);
     switch (decideShortage(!parts.empty(), allowNegativeStock, stockShortWarn)) {
-    case ShortageDecision::Proceed: return ShortageOutcome::Proceed;
+    case ShortageDecision::Proceed:
+        return ShortageOutcome::Proceed;
     case ShortageDecision::Refuse:
         messages.information(Messages::SystemInfo(), refusalText + shortageText(parts, kind));
         return ShortageOutcome::Refused;

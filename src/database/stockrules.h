@@ -21,9 +21,9 @@ class Messages;
 // One part's Stock row in one warehouse.
 struct StockRow {
     bool exists = false;
-    double qty = 0.0;   // Part_SL
-    Currency cost;      // Part_CB
-    qint64 rowId = 0;   // Stock.id
+    double qty = 0.0; // Part_SL
+    Currency cost;    // Part_CB
+    qint64 rowId = 0; // Stock.id
 };
 
 StockRow readStockRow(const QSqlDatabase& db, const QString& partId, const QString& warehouse);
@@ -58,20 +58,20 @@ Currency bookedCost(const StockRow& row, Currency linePrice);
 // 10 of TStockMoveKind. Opening stock sets its rows directly and labour lines
 // of repair orders have no stock side, so neither comes here.
 struct StockMovement {
-    QString docId;   // StockChange.id, the document number
-    int kind = 0;    // TStockMoveKind
-    QString ztsm;    // empty: the kind's own text
+    QString docId; // StockChange.id, the document number
+    int kind = 0;  // TStockMoveKind
+    QString ztsm;  // empty: the kind's own text
     QString partId;
     QString warehouse;
-    Currency price;  // Dj
-    double sl = 0.0; // Sl, signed as the kind stores it (stockSign)
+    Currency price;   // Dj
+    double sl = 0.0;  // Sl, signed as the kind stores it (stockSign)
     QString dateTime; // the posting stamp "yyyy-mm-dd hh:mm:ss"
     QString operatorName;
     QString partnerId;   // DW_ID
     QString partnerName; // DW_Name
     QString handler;     // Personnel_Name
     QString settlement;
-    QString remark;      // bz
+    QString remark; // bz
     QString invoiceNo;
     // The cost a Stock row created by this movement takes, when it is not the
     // booked cost: a transfer into a warehouse that does not hold the part yet
@@ -81,9 +81,9 @@ struct StockMovement {
 
 // What the ledger wrote for one movement.
 struct PostedMovement {
-    qint64 autoId = 0;     // StockChange.Auto_ID of the new row
-    Currency cost;         // Cb booked with the line
-    double onHand = 0.0;   // KC_sl: Part_SL after the line
+    qint64 autoId = 0;       // StockChange.Auto_ID of the new row
+    Currency cost;           // Cb booked with the line
+    double onHand = 0.0;     // KC_sl: Part_SL after the line
     bool createdRow = false; // the part had no Stock row in the warehouse
 };
 
@@ -263,8 +263,8 @@ struct ShortageLine {
 
 struct ShortPart {
     QString partId;
-    double onHand = 0.0;  // Part_SL in the warehouse, 0 without a row
-    double docQty = 0.0;  // the document's total quantity of the part
+    double onHand = 0.0; // Part_SL in the warehouse, 0 without a row
+    double docQty = 0.0; // the document's total quantity of the part
 };
 
 // Parts whose quantity on hand in the warehouse is below the document's total

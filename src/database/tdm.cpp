@@ -2,8 +2,8 @@
 
 #include "copylock.h"
 #include "messages.h"
-#include "partialfile.h"
 #include "networkfs.h"
+#include "partialfile.h"
 #include "scratchlines.h"
 #include "sql.h"
 
@@ -31,8 +31,12 @@ TDM::~TDM() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-TDM* TDM::instance() { return g_instance; }
-void TDM::setInstance(TDM* dm) { g_instance = dm; }
+TDM* TDM::instance() {
+    return g_instance;
+}
+void TDM::setInstance(TDM* dm) {
+    g_instance = dm;
+}
 
 bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages, const OpenFailed& openFailed,
                            const SetCheck::Checker& checkAside) {
@@ -168,7 +172,9 @@ void TDM::disconnect() {
     Sql::closeConnection(connection_);
 }
 
-QSqlDatabase TDM::db() const { return QSqlDatabase::database(connection_, false); }
+QSqlDatabase TDM::db() const {
+    return QSqlDatabase::database(connection_, false);
+}
 
 QString TDM::newLinesKey() {
     return ScratchLines::key(token_, ++linesSerial_);
@@ -199,7 +205,8 @@ void TDM::LoadUserWarehouses() {
     QStringList list = Sql::texts(
         db(), QStringLiteral("select w_name from U_Ware where U_Name=:v0 collate binary order by id"),
         {ctx_.OperatorName});
-    if (list.isEmpty()) list = Sql::texts(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));
+    if (list.isEmpty())
+        list = Sql::texts(db(), QStringLiteral("select W_Name from WareBasic order by rowid"));
     ctx_.UserWarehouses = list;
 }
 
@@ -219,13 +226,16 @@ std::optional<QString> TDM::GetUsesId() const {
     // The next code after the greatest; when that runs past 99 or is taken,
     // the smallest free one. Never a three-digit code, never a taken one.
     int candidate = any ? greatest + 1 : 2;
-    if (candidate <= 99 && !taken.contains(candidate)) return QStringLiteral("%1").arg(candidate, 2, 10, QLatin1Char('0'));
+    if (candidate <= 99 && !taken.contains(candidate))
+        return QStringLiteral("%1").arg(candidate, 2, 10, QLatin1Char('0'));
     for (int n = 1; n <= 99; ++n)
         if (!taken.contains(n)) return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     return std::nullopt;
 }
 
-QString TDM::GetId() { return QTime::currentTime().toString(QStringLiteral("HHmmss")); }
+QString TDM::GetId() {
+    return QTime::currentTime().toString(QStringLiteral("HHmmss"));
+}
 
 int TDM::LastPos(const QString& sub, const QString& s) {
     if (sub.isEmpty()) return 0;
@@ -245,7 +255,8 @@ QDateTime TDM::ChangeDateTime(const QString& text) {
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         QTime t(0, 0, 0);
         if (!m.captured(4).isEmpty())
-            t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+            t = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                      m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
         if (d.isValid() && t.isValid()) return QDateTime(d, t);
     }
     throw std::invalid_argument(QStringLiteral("“%1”不是有效的日期时间").arg(text).toStdString());
@@ -255,4 +266,6 @@ QString TDM::dateTimeText(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString TDM::nowText() { return dateTimeText(QDateTime::currentDateTime()); }
+QString TDM::nowText() {
+    return dateTimeText(QDateTime::currentDateTime());
+}

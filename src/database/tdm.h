@@ -143,4 +143,3 @@ private:
     Messages* startMessages_ = nullptr;
     OpenFailed startOpenFailed_;
 };
-

@@ -102,16 +102,16 @@ public:
     Currency debt() const;
 
     // ---- Commands (each runs guarded; what fails is shown) ----
-    void OpenPJ();        // reads the lines again, keeping the current line
-    void AddParts();      // "添加配件", F8
+    void OpenPJ();                              // reads the lines again, keeping the current line
+    void AddParts();                            // "添加配件", F8
     void EditLine() { lines_->editLine(); }     // "修改配件", F9: the line panel for the current line
     void DeleteLine() { lines_->deleteLine(); } // "删除配件", F10
-    void PrintPreview();  // "打印单据"
-    void ExportLines();   // "导出Excel"
-    void ChooseColumns(); // "设置显示列"
-    void DocumentSetup(); // "单据设置": the template designer
-    void Save();          // "保存(F5)", F5
-    void Open();          // "打开(F4)", F4
+    void PrintPreview();                        // "打印单据"
+    void ExportLines();                         // "导出Excel"
+    void ChooseColumns();                       // "设置显示列"
+    void DocumentSetup();                       // "单据设置": the template designer
+    void Save();                                // "保存(F5)", F5
+    void Open();                                // "打开(F4)", F4
     // The panel's "确定" and "取消".
     void PanelOk() { lines_->panelOk(); }
     void PanelCancel() { lines_->panelCancel(); }

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -27,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -429,7 +429,8 @@ QueryPartnerBox* TF_QueryFrame::addSupplierBox(const char* name, const QString& 
                           {"Provide_BZ", QStringLiteral("备注")}});
 }
 
-std::optional<QueryFrame::DocumentRef> TF_QueryFrame::rowDocument(const SqlList* list, const QString& kindField,
+std::optional<QueryFrame::DocumentRef> TF_QueryFrame::rowDocument(const SqlList* list,
+                                                                  const QString& kindField,
                                                                   const QueryFrame::DocumentLookup& lookup) {
     if (list->rowCount() == 0) return std::nullopt;
     return lookup(list->currentValue(kindField).toInt(), list->currentValue(QStringLiteral("id")).toString());

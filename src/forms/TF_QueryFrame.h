@@ -224,7 +224,8 @@ public:
     // Bars of the list's first rows (QueryFrame::kChartBars at most) in the
     // order shown: the label and the value field of each; none for a list
     // not run or empty.
-    void drawBars(QueryChart* chart, const SqlList* list, const QString& labelField, const QString& valueField);
+    void drawBars(QueryChart* chart, const SqlList* list, const QString& labelField,
+                  const QString& valueField);
 
     // A chart in the operator's chart colours (ChartColors).
     QueryChart* makeChart(QWidget* parent = nullptr);
@@ -236,7 +237,7 @@ public:
     // The document of the current row of `list` by its kind field; none for
     // an empty list.
     static std::optional<QueryFrame::DocumentRef> rowDocument(const SqlList* list, const QString& kindField,
-                                                             const QueryFrame::DocumentLookup& lookup);
+                                                              const QueryFrame::DocumentLookup& lookup);
     // Opens a stored document by its number in the print preview.
     std::function<void(const QueryFrame::DocumentRef&)> documentOpener;
 

@@ -366,8 +366,7 @@ void TF_SelectSP::buildPanes() {
             else if (field == QLatin1String("sl")) {
                 if (auto refusal = picker_.quantityRefusal(value.toDouble())) return refusal;
                 picker_.setQuantity(id, value.toDouble());
-            }
-            else if (field == QLatin1String("bz"))
+            } else if (field == QLatin1String("bz"))
                 picker_.setRemark(id, value.toString());
             return std::nullopt;
         });

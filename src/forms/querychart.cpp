@@ -7,8 +7,8 @@
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
 #include <QHash>
-#include <QLocale>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QVBoxLayout>

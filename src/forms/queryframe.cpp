@@ -129,7 +129,8 @@ Conditions& Conditions::partsOf(const QString& column, const QString& search, co
     QVariantList values;
     if (searching) {
         const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
-        parts << QStringLiteral("(pf.P_ID like ? or pf.P_Name like ? or pf.P_NameShort like ? or pf.p_tm like ?)");
+        parts << QStringLiteral(
+            "(pf.P_ID like ? or pf.P_Name like ? or pf.P_NameShort like ? or pf.p_tm like ?)");
         values << pattern << pattern << pattern << pattern;
     }
     if (!classes.isEmpty()) {
@@ -213,7 +214,8 @@ QString classedMovementLines() {
     return movementLines() + QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications");
 }
 
-Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& searchColumns) {
+Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind,
+                          const QStringList& searchColumns) {
     Conditions c;
     c.kindChoice(QStringLiteral("sc.Zt"), f.kindChoice, firstKind, secondKind);
     c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
@@ -225,8 +227,8 @@ Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, co
     return c;
 }
 
-Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& lineColumns,
-                              const QStringList& partColumns) {
+Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind,
+                              const QStringList& lineColumns, const QStringList& partColumns) {
     Conditions c = lineConditions({f.kindChoice, f.first, f.last, f.partner, {}, f.warehouse, f.employee, {}},
                                   firstKind, secondKind, {});
     if (!f.search.trimmed().isEmpty()) {

@@ -116,7 +116,7 @@ QString classedMovementLines();
 struct LineFilter {
     int kindChoice = 0; // "所有单据": 0 both kinds, 1 the first, 2 the second
     QDate first;
-    QDate last; // included
+    QDate last;          // included
     QString partner;     // exact name (sc.DW_Name)
     QString search;      // any of the search columns contains it
     QString warehouse;   // exact name
@@ -126,15 +126,16 @@ struct LineFilter {
 // The conditions of such a filter bar over "sc" and "pb": the two kinds of
 // the side, the period, partner, search over `searchColumns`, warehouse,
 // employee and classes.
-Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& searchColumns);
+Conditions lineConditions(const LineFilter& f, int firstKind, int secondKind,
+                          const QStringList& searchColumns);
 
 // The same filter bar as conditions on the lines "sc" alone, so that a
 // statement can sum the lines per part before it joins the parts: the search
 // matches any of the line columns `lineColumns` or, through the line's part,
 // any of the PartBasic columns `partColumns`; the class filter keeps the
 // lines whose part is of one of the classes.
-Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind, const QStringList& lineColumns,
-                              const QStringList& partColumns);
+Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind,
+                              const QStringList& lineColumns, const QStringList& partColumns);
 
 // Per vehicle-model name (compared exactly) over the classed lines under
 // `c` (conditions on "sc" alone): summed per part first, the parts named

@@ -7,7 +7,9 @@ TF_InputCustomer::TF_InputCustomer(TDM& dm, Messages& messages, QWidget* parent)
     setObjectName(QStringLiteral("F_InputCustomer"));
 }
 
-Check TF_InputCustomer::checkStart() const { return CustomerImport::checkStart(mapping()); }
+Check TF_InputCustomer::checkStart() const {
+    return CustomerImport::checkStart(mapping());
+}
 
 SheetImport::Outcome TF_InputCustomer::run(const Workbook& book, const SheetImport::Progress& progress) {
     return CustomerImport::run(dm_, book, mapping(), progress);

@@ -26,7 +26,8 @@ TF_M_Input_new::TF_M_Input_new(TDM& dm, Messages& messages, QWidget* parent)
 }
 
 Check TF_M_Input_new::checkStart() const {
-    return PartImport::checkStart(mapping(), AdvComboBox2->currentIndex() >= 0 ? AdvComboBox2->currentText() : QString());
+    return PartImport::checkStart(mapping(), AdvComboBox2->currentIndex() >= 0 ? AdvComboBox2->currentText()
+                                                                               : QString());
 }
 
 SheetImport::Outcome TF_M_Input_new::run(const Workbook& book, const SheetImport::Progress& progress) {

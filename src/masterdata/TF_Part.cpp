@@ -258,7 +258,8 @@ void TF_Part::buildUi() {
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { search(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { search(); });
-    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] { reopen(currentCode()); });
+    tree_.follow(
+        this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] { reopen(currentCode()); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
     connect(DBGridEh2, &QWidget::customContextMenuRequested, this,

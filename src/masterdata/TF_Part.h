@@ -58,18 +58,18 @@ public:
     void search();
     void showNode(QTreeWidgetItem* item);
 
-    void SpeedButton4Click();  // 隐藏车型 / 显示车型
-    void SpeedButton5Click();  // 添加配件
-    void SpeedButton7Click();  // 修改配件
-    void SpeedButton8Click();  // 删除配件
-    void SpeedButton9Click();  // 批量调价
-    void SpeedButton10Click(); // 导出配件
-    void SpeedButton11Click(); // 导入配件
-    void SpeedButton12Click(); // 打印
-    void SpeedButton1Click() { RzTreeView1->addChild(); } // 增加 (tree)
+    void SpeedButton4Click();                                  // 隐藏车型 / 显示车型
+    void SpeedButton5Click();                                  // 添加配件
+    void SpeedButton7Click();                                  // 修改配件
+    void SpeedButton8Click();                                  // 删除配件
+    void SpeedButton9Click();                                  // 批量调价
+    void SpeedButton10Click();                                 // 导出配件
+    void SpeedButton11Click();                                 // 导入配件
+    void SpeedButton12Click();                                 // 打印
+    void SpeedButton1Click() { RzTreeView1->addChild(); }      // 增加 (tree)
     void SpeedButton2Click() { RzTreeView1->renameCurrent(); } // 修改 (tree)
     void SpeedButton3Click() { RzTreeView1->deleteCurrent(); } // 删除 (tree)
-    void N18Click();           // 显示库存明细
+    void N18Click();                                           // 显示库存明细
 
     // The editor the add and modify commands open, before it is shown;
     // tests use it to drive the editor.
@@ -110,8 +110,7 @@ protected:
 
 private:
     void buildUi();
-    void run(const Statement& statement, const QString& locateCode = QString(),
-             bool last = false);
+    void run(const Statement& statement, const QString& locateCode = QString(), bool last = false);
     void refreshDetail();
     void openEditor(bool modify);
 

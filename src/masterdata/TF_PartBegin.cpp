@@ -46,7 +46,8 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     SpeedButton7 = FormKit::button(QStringLiteral("导出"), "SpeedButton7", this);
     SpeedButton8 = FormKit::button(QStringLiteral("打印"), "SpeedButton8", this);
     SpeedButton13 = FormKit::button(QStringLiteral("退出"), "SpeedButton13", this);
-    for (QPushButton* b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton13}) tools->addWidget(b);
+    for (QPushButton* b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton13})
+        tools->addWidget(b);
     tools->addStretch();
     layout->addLayout(tools);
 
@@ -54,7 +55,7 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     List->setDatabase(dm.db());
     SqlListModel* model = List->model();
     const QList<std::pair<QString, QString>> columns{
-        {"P_ID", "配件编码"}, {"P_Name", "配件名称"},   {"P_Unit", "单位"},    {"P_Type", "型号"},
+        {"P_ID", "配件编码"}, {"P_Name", "配件名称"},  {"P_Unit", "单位"},    {"P_Type", "型号"},
         {"cx", "适用车型"},   {"Part_SL", "库存数量"}, {"Part_CB", "成本价"}, {"Part_ZJE", "库存总额"},
     };
     QStringList fields;
@@ -116,8 +117,10 @@ void TF_PartBegin::SpeedButton5Click() {
     });
 }
 
-TF_PartBeginAdd::TF_PartBeginAdd(TDM& dm, Messages& messages, QString code, QString warehouse, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages), code_(std::move(code)), warehouse_(std::move(warehouse)) {
+TF_PartBeginAdd::TF_PartBeginAdd(TDM& dm, Messages& messages, QString code, QString warehouse,
+                                 QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), code_(std::move(code)),
+      warehouse_(std::move(warehouse)) {
     setObjectName(QStringLiteral("F_PartBeginAdd"));
     setWindowTitle(QStringLiteral("期初库存录入"));
     auto* grid = new QGridLayout(this);
@@ -157,7 +160,8 @@ void TF_PartBeginAdd::Button1Click() {
     }
     try {
         WaitCursor wait;
-        if (Check refused = PartBegin::save(dm_, code_, warehouse_, double(AdvEdit1->value()), AdvEdit2->value())) {
+        if (Check refused =
+                PartBegin::save(dm_, code_, warehouse_, double(AdvEdit1->value()), AdvEdit2->value())) {
             wait.restore();
             showRefusal(messages_, this, refused);
             return;

@@ -52,7 +52,8 @@ TF_SetPrice::TF_SetPrice(TDM& dm, Messages& messages, QStringList codes, QWidget
 BulkPrice::Rules TF_SetPrice::rules() const {
     BulkPrice::Rules r;
     for (int i = 0; i < BulkPrice::Columns; ++i)
-        r[size_t(i)] = {AdvComboBox[size_t(i)]->currentIndex() < 0 ? 0 : AdvComboBox[size_t(i)]->currentIndex(),
+        r[size_t(i)] = {AdvComboBox[size_t(i)]->currentIndex() < 0 ? 0
+                                                                   : AdvComboBox[size_t(i)]->currentIndex(),
                         AdvSpinEdit[size_t(i)]->value()};
     return r;
 }

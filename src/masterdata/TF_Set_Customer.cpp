@@ -90,9 +90,11 @@ TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* tre
     SpeedButton11->setEnabled(static_cast<bool>(importCustomers));
 
     // A renamed type shows its new name in a list that shows customers.
-    tree_.follow(this, [this](QTreeWidgetItem* item) { showNode(item); }, [this] {
-        if (!CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
-    });
+    tree_.follow(
+        this, [this](QTreeWidgetItem* item) { showNode(item); },
+        [this] {
+            if (!CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
+        });
     // A click on the type already chosen lists it again after a search.
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!*tree_.loading && CategoryTreeView::code(item) != shownType_) showNode(item);

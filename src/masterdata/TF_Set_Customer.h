@@ -28,13 +28,13 @@ public:
     // The customers of a type and its descendants ("所有客户": every one).
     void showNode(QTreeWidgetItem* item);
 
-    void SpeedButton5Click() { run(Add); }     // 添加
-    void SpeedButton7Click() { run(Modify); }  // 修改
-    void SpeedButton8Click() { run(Delete); }  // 删除
-    void SpeedButton10Click() { run(Export); } // 导出
-    void SpeedButton11Click() { run(Import); } // 导入
-    void SpeedButton12Click() { run(Print); }  // 打印
-    void SpeedButton1Click() { RzTreeView1->addChild(); } // 增加 (tree)
+    void SpeedButton5Click() { run(Add); }                     // 添加
+    void SpeedButton7Click() { run(Modify); }                  // 修改
+    void SpeedButton8Click() { run(Delete); }                  // 删除
+    void SpeedButton10Click() { run(Export); }                 // 导出
+    void SpeedButton11Click() { run(Import); }                 // 导入
+    void SpeedButton12Click() { run(Print); }                  // 打印
+    void SpeedButton1Click() { RzTreeView1->addChild(); }      // 增加 (tree)
     void SpeedButton2Click() { RzTreeView1->renameCurrent(); } // 修改 (tree)
     void SpeedButton3Click() { RzTreeView1->deleteCurrent(); } // 删除 (tree)
 

@@ -6,8 +6,8 @@
 #include "modal.h"
 #include "sql.h"
 #include "tdm.h"
-#include "waitcursor.h"
 #include "utf8.h"
+#include "waitcursor.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -11,9 +11,11 @@ namespace BulkPrice {
 
 const QStringList& priceColumns() {
     static const QStringList columns{
-        QStringLiteral("P_PurchasePrice1"), QStringLiteral("P_PurchasePrice2"), QStringLiteral("P_PurchasePrice3"),
-        QStringLiteral("P_TradePrice1"),    QStringLiteral("P_TradePrice2"),    QStringLiteral("P_TradePrice3"),
-        QStringLiteral("P_RetailPrice"),    QStringLiteral("P_MinimumPrice"),   QStringLiteral("P_Member_Price"),
+        QStringLiteral("P_PurchasePrice1"), QStringLiteral("P_PurchasePrice2"),
+        QStringLiteral("P_PurchasePrice3"), QStringLiteral("P_TradePrice1"),
+        QStringLiteral("P_TradePrice2"),    QStringLiteral("P_TradePrice3"),
+        QStringLiteral("P_RetailPrice"),    QStringLiteral("P_MinimumPrice"),
+        QStringLiteral("P_Member_Price"),
     };
     return columns;
 }
@@ -21,9 +23,15 @@ const QStringList& priceColumns() {
 const QStringList& choiceTexts() {
     static const QStringList texts{
         QString(),
-        QStringLiteral("计划进价1"), QStringLiteral("计划进价2"), QStringLiteral("计划进价3"),
-        QStringLiteral("批发价格1"), QStringLiteral("批发价格2"), QStringLiteral("批发价格3"),
-        QStringLiteral("零售价格"),  QStringLiteral("最低售价"),  QStringLiteral("会员售价"),
+        QStringLiteral("计划进价1"),
+        QStringLiteral("计划进价2"),
+        QStringLiteral("计划进价3"),
+        QStringLiteral("批发价格1"),
+        QStringLiteral("批发价格2"),
+        QStringLiteral("批发价格3"),
+        QStringLiteral("零售价格"),
+        QStringLiteral("最低售价"),
+        QStringLiteral("会员售价"),
     };
     return texts;
 }
@@ -31,7 +39,8 @@ const QStringList& choiceTexts() {
 const QStringList& targetLabels() {
     static const QStringList labels = [] {
         QStringList l;
-        for (int i = 1; i <= Columns; ++i) l << choiceTexts()[i] + QStringLiteral("：");
+        for (int i = 1; i <= Columns; ++i)
+            l << choiceTexts()[i] + QStringLiteral("：");
         return l;
     }();
     return labels;
@@ -43,7 +52,8 @@ QString question(int count) {
 
 void apply(TDM& dm, const QStringList& codes, const Rules& rules) {
     for (const Rule& r : rules)
-        if (r.base < 0 || r.base > Columns) throw std::invalid_argument("bulk price: base choice out of range");
+        if (r.base < 0 || r.base > Columns)
+            throw std::invalid_argument("bulk price: base choice out of range");
     const QSqlDatabase db = dm.db();
     const QString select = QStringLiteral("select ") + priceColumns().join(QLatin1Char(',')) +
                            QStringLiteral(" from PartBasic where P_ID=:v0");
@@ -52,7 +62,8 @@ void apply(TDM& dm, const QStringList& codes, const Rules& rules) {
         QSqlQuery q = Sql::exec(db, select, {code});
         if (!Sql::next(q)) continue;
         std::array<Currency, Columns> prices;
-        for (int i = 0; i < Columns; ++i) prices[size_t(i)] = Currency::fromVariant(q.value(i));
+        for (int i = 0; i < Columns; ++i)
+            prices[size_t(i)] = Currency::fromVariant(q.value(i));
         q.finish();
         QStringList sets;
         QVariantList values;

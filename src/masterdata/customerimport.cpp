@@ -22,7 +22,9 @@ const QStringList& fieldCaptions() {
     return captions;
 }
 
-SheetImport::Mapping newMapping() { return SheetImport::Mapping(fieldCaptions()); }
+SheetImport::Mapping newMapping() {
+    return SheetImport::Mapping(fieldCaptions());
+}
 
 Check checkStart(const SheetImport::Mapping& mapping) {
     if (!mapping.isMapped(Code)) return Refusal{QStringLiteral("请选客户编号对应字段！")};
@@ -55,9 +57,10 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
             const QString text = cellOf(row, Category).trimmed();
             auto it = categories.constFind(text);
             if (it == categories.constEnd()) {
-                const QVariant found =
-                    Sql::scalar(db, QStringLiteral("select Child_Num from Customer_Type where NoteName=:v0"), {text});
-                it = categories.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString() : root);
+                const QVariant found = Sql::scalar(
+                    db, QStringLiteral("select Child_Num from Customer_Type where NoteName=:v0"), {text});
+                it = categories.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString()
+                                                                                            : root);
             }
             category = *it;
         }
@@ -79,22 +82,25 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         PartnerLedger::setOpeningBalance(db, Partners::Side::Customer, code, amount);
         if (opening) {
             const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
-            Sql::exec(db,
-                      QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,"
-                                     "YH_je,Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,"
-                                     "U_Name) values(:id,:Date_Time,:C_id,:C_Name,:W_Name,:InvoiceNO,:YS_je,"
-                                     ":SS_je,:YH_je,:Personnel_Name,:bz,:dj_zt,:Settlement,:SS,:sm,"
-                                     ":HK_Date_Time,:YH,:YFK_JE,:U_Name)"),
-                      {QStringLiteral("SK") + stamp.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(row),
-                       TDM::dateTimeText(stamp), code, name, QString(), QString(), amount.toVariant(), 0, 0,
-                       QString(), QStringLiteral("期初建账(导入)"), int(sdkReceipt), QString(), 0,
-                       QStringLiteral("期初建账"), QString(), 0, 0, dm.context().OperatorName});
+            Sql::exec(
+                db,
+                QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,"
+                               "YH_je,Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,"
+                               "U_Name) values(:id,:Date_Time,:C_id,:C_Name,:W_Name,:InvoiceNO,:YS_je,"
+                               ":SS_je,:YH_je,:Personnel_Name,:bz,:dj_zt,:Settlement,:SS,:sm,"
+                               ":HK_Date_Time,:YH,:YFK_JE,:U_Name)"),
+                {QStringLiteral("SK") + stamp.toString(QStringLiteral("yyyyMMddHHmmss")) +
+                     QString::number(row),
+                 TDM::dateTimeText(stamp), code, name, QString(), QString(), amount.toVariant(), 0, 0,
+                 QString(), QStringLiteral("期初建账(导入)"), int(sdkReceipt), QString(), 0,
+                 QStringLiteral("期初建账"), QString(), 0, 0, dm.context().OperatorName});
         }
         return std::nullopt;
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入客户："), writer, progress);
-    const QString counts = QStringLiteral("导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    const QString counts =
+        QStringLiteral("导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
     outcome.lines << QStringLiteral("导入客户完成；") + counts;
     dm.WriteLog(QStringLiteral("导入客户；") + counts);
     return outcome;

@@ -30,7 +30,7 @@ const QString kCarPlates = QStringLiteral(
 QString selectFrom(bool categoryRequired) {
     QStringList columns;
     for (const QString& c : listColumns())
-        columns << (c == QLatin1String("NoteName")                   ? QStringLiteral("Customer_Type.NoteName")
+        columns << (c == QLatin1String("NoteName") ? QStringLiteral("Customer_Type.NoteName")
                     : categoryRequired && c == QLatin1String("CarNO") ? kCarPlates
                                                                       : QStringLiteral("CustomerBasic.") + c);
     return QStringLiteral("select %1 from CustomerBasic %2 join Customer_Type on "

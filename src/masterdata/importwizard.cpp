@@ -44,7 +44,8 @@ ImportWizard::ImportWizard(TDM& dm, Messages& messages, const QString& caption, 
     p1->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段"), page1));
     AdvStringGrid2 = FormKit::named<QTableWidget>("AdvStringGrid2", page1);
     AdvStringGrid2->setColumnCount(2);
-    AdvStringGrid2->setHorizontalHeaderLabels({QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
+    AdvStringGrid2->setHorizontalHeaderLabels(
+        {QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
     AdvStringGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     AdvStringGrid2->verticalHeader()->hide();
     AdvStringGrid2->setRowCount(int(mapping_.fields().size()));
@@ -178,12 +179,15 @@ void ImportWizard::SpeedButton2Click() {
             }
             return !cancelRequested_;
         });
-        for (const QString& line : outcome.lines) Memo1->appendPlainText(line);
+        for (const QString& line : outcome.lines)
+            Memo1->appendPlainText(line);
         PageControl1->setCurrentIndex(1);
     });
 }
 
-QString ImportWizard::resultText() const { return Memo1->toPlainText(); }
+QString ImportWizard::resultText() const {
+    return Memo1->toPlainText();
+}
 
 void ImportWizard::reject() {
     if (!running_) QDialog::reject();

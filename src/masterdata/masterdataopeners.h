@@ -9,4 +9,4 @@ void registerMasterDataOpeners(CommandRegistry& registry);
 void registerPartOpeners(CommandRegistry& registry);     // parts list, part editor
 void registerSettingsOpeners(CommandRegistry& registry); // lookup lists, price picker, settings page
 void registerCustomerOpeners(CommandRegistry& registry); // customer list
-void registerRecordOpeners(CommandRegistry& registry);   // suppliers, employees, warehouses, settlement methods
+void registerRecordOpeners(CommandRegistry& registry); // suppliers, employees, warehouses, settlement methods

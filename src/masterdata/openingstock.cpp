@@ -25,9 +25,11 @@ Statement listStatement(const QString& warehouse, const QString& search) {
 }
 
 Check entryRefusal(const QSqlDatabase& db, const QString& code, const QString& warehouse) {
-    if (warehouse.isEmpty()) return Refusal{QStringLiteral("请先选择期初建账的仓库！"), QStringLiteral("AdvComboBox1")};
-    if (Sql::scalar(db, QStringLiteral("select count(*) from StockChange where P_ID=:v0 and Zt<>:v1 and W_Name=:v2"),
-                    {code, int(smkOpening), warehouse})
+    if (warehouse.isEmpty())
+        return Refusal{QStringLiteral("请先选择期初建账的仓库！"), QStringLiteral("AdvComboBox1")};
+    if (Sql::scalar(
+            db, QStringLiteral("select count(*) from StockChange where P_ID=:v0 and Zt<>:v1 and W_Name=:v2"),
+            {code, int(smkOpening), warehouse})
             .toLongLong() > 0)
         return Refusal{QStringLiteral("该配件已经发生过业务，不能期初建账！")};
     return std::nullopt;

@@ -113,10 +113,14 @@ Check checkFields(const PartRecord& part, const std::optional<OpeningStock>& ope
         const char* label;
     };
     const PriceField prices[] = {
-        {part.P_PurchasePrice[0], "AdvEdit4", "计划进价1"}, {part.P_PurchasePrice[1], "AdvEdit5", "计划进价2"},
-        {part.P_PurchasePrice[2], "AdvEdit6", "计划进价3"}, {part.P_TradePrice[0], "AdvEdit7", "批发价格1"},
-        {part.P_TradePrice[1], "AdvEdit8", "批发价格2"},    {part.P_TradePrice[2], "AdvEdit9", "批发价格3"},
-        {part.P_RetailPrice, "AdvEdit10", "零售价格"},      {part.P_MinimumPrice, "AdvEdit11", "最低售价"},
+        {part.P_PurchasePrice[0], "AdvEdit4", "计划进价1"},
+        {part.P_PurchasePrice[1], "AdvEdit5", "计划进价2"},
+        {part.P_PurchasePrice[2], "AdvEdit6", "计划进价3"},
+        {part.P_TradePrice[0], "AdvEdit7", "批发价格1"},
+        {part.P_TradePrice[1], "AdvEdit8", "批发价格2"},
+        {part.P_TradePrice[2], "AdvEdit9", "批发价格3"},
+        {part.P_RetailPrice, "AdvEdit10", "零售价格"},
+        {part.P_MinimumPrice, "AdvEdit11", "最低售价"},
     };
     for (const PriceField& f : prices)
         if (f.value.isNegative())

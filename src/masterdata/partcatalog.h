@@ -121,5 +121,4 @@ struct StockLine {
 };
 std::vector<StockLine> stockDetail(const QSqlDatabase& db, const QString& code);
 
-
 } // namespace PartCatalog

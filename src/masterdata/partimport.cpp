@@ -12,8 +12,8 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 #include <QSet>
+#include <cmath>
 #include <stdexcept>
 
 namespace PartImport {
@@ -31,12 +31,15 @@ const QStringList& fieldCaptions() {
     return captions;
 }
 
-SheetImport::Mapping newMapping() { return SheetImport::Mapping(fieldCaptions()); }
+SheetImport::Mapping newMapping() {
+    return SheetImport::Mapping(fieldCaptions());
+}
 
 Check checkStart(const SheetImport::Mapping& mapping, const QString& warehouse) {
     if (!mapping.isMapped(Code)) return Refusal{QStringLiteral("请选配件编码对应字段！")};
     if (mapping.isMapped(StockQty) && warehouse.isEmpty())
-        return Refusal{QStringLiteral("导入的配件有库存数量，请选择存放仓库！"), QStringLiteral("AdvComboBox2")};
+        return Refusal{QStringLiteral("导入的配件有库存数量，请选择存放仓库！"),
+                       QStringLiteral("AdvComboBox2")};
     return std::nullopt;
 }
 
@@ -68,7 +71,8 @@ QString notANumber(Field field, const QString& text) {
 } // namespace
 
 SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mapping& mapping,
-                         const QString& warehouse, const SheetImport::Progress& progress, const QDateTime& moment) {
+                         const QString& warehouse, const SheetImport::Progress& progress,
+                         const QDateTime& moment) {
     const QSqlDatabase db = dm.db();
     auto cellOf = [&](int row, Field f) {
         return mapping.isMapped(f) ? book.cell(row, mapping.column(f)) : QString();
@@ -79,15 +83,16 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     // Thousands of rows run the same few statements: each is prepared once.
     PreparedStatement exists(db, QStringLiteral("select count(*) from PartBasic where P_ID=:v0"));
     PreparedStatement insertPart(
-        db, QStringLiteral("insert into PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Type,P_Specifications,P_Brand,"
-                           "P_Address,P_Import,P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,P_TradePrice1,"
-                           "P_TradePrice2,P_TradePrice3,P_RetailPrice,P_MinimumPrice,P_P_Number,P_Weight,"
-                           "P_HandBook,P_BeginPage,P_EndPage,P_StockUp,P_StockDown,P_BZ,P_StopUse) "
-                           "values(:P_ID,:P_Name,:P_NameShort,:P_Unit,:P_Type,:P_Specifications,:P_Brand,"
-                           ":P_Address,:P_Import,:P_PurchasePrice1,:P_PurchasePrice2,:P_PurchasePrice3,"
-                           ":P_TradePrice1,:P_TradePrice2,:P_TradePrice3,:P_RetailPrice,:P_MinimumPrice,"
-                           ":P_P_Number,:P_Weight,:P_HandBook,:P_BeginPage,:P_EndPage,:P_StockUp,:P_StockDown,"
-                           ":P_BZ,:P_StopUse)"));
+        db,
+        QStringLiteral("insert into PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Type,P_Specifications,P_Brand,"
+                       "P_Address,P_Import,P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,P_TradePrice1,"
+                       "P_TradePrice2,P_TradePrice3,P_RetailPrice,P_MinimumPrice,P_P_Number,P_Weight,"
+                       "P_HandBook,P_BeginPage,P_EndPage,P_StockUp,P_StockDown,P_BZ,P_StopUse) "
+                       "values(:P_ID,:P_Name,:P_NameShort,:P_Unit,:P_Type,:P_Specifications,:P_Brand,"
+                       ":P_Address,:P_Import,:P_PurchasePrice1,:P_PurchasePrice2,:P_PurchasePrice3,"
+                       ":P_TradePrice1,:P_TradePrice2,:P_TradePrice3,:P_RetailPrice,:P_MinimumPrice,"
+                       ":P_P_Number,:P_Weight,:P_HandBook,:P_BeginPage,:P_EndPage,:P_StockUp,:P_StockDown,"
+                       ":P_BZ,:P_StopUse)"));
     StockLedger::OpeningBook openings(db);
 
     SheetImport::RowWriter writer;
@@ -96,7 +101,8 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         // Every number of the row is read before anything is written; an
         // empty cell is 0 (an empty stock quantity books no stock).
         QHash<int, Currency> money;
-        for (Field f : {Purchase1, Purchase2, Purchase3, Trade1, Trade2, Trade3, Retail, Minimum, StockCost}) {
+        for (Field f :
+             {Purchase1, Purchase2, Purchase3, Trade1, Trade2, Trade3, Retail, Minimum, StockCost}) {
             const QString text = cellOf(row, f);
             const NumberEntry::Reading r = readNumber(text, NumberEntry::Kind::Money);
             if (!r.ok()) return notANumber(f, text);
@@ -125,19 +131,41 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
             const QString text = cellOf(row, Model);
             auto it = models.constFind(text);
             if (it == models.constEnd()) {
-                const QVariant found =
-                    Sql::scalar(db, QStringLiteral("select Child_Num from Part_Class where NoteName=:v0"), {text});
-                it = models.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString() : TopModel);
+                const QVariant found = Sql::scalar(
+                    db, QStringLiteral("select Child_Num from Part_Class where NoteName=:v0"), {text});
+                it = models.insert(text, found.isValid() && !found.toString().isEmpty() ? found.toString()
+                                                                                        : TopModel);
             }
             model = *it;
         }
         const QString name = cellOf(row, Name).trimmed();
         auto price = [&](Field f) { return money.value(f).toVariant(); };
-        insertPart.run({code, name, pinyinShortCode(name), cellOf(row, Unit), cellOf(row, Spec), model,
-                        cellOf(row, Brand), cellOf(row, Origin), cellOf(row, Imported) == QStringLiteral("是") ? 1 : 0,
-                        price(Purchase1), price(Purchase2), price(Purchase3), price(Trade1), price(Trade2),
-                        price(Trade3), price(Retail), price(Minimum), 0, 0, QString(), 0, 0, 0, 0,
-                        cellOf(row, Remark), 0});
+        insertPart.run({code,
+                        name,
+                        pinyinShortCode(name),
+                        cellOf(row, Unit),
+                        cellOf(row, Spec),
+                        model,
+                        cellOf(row, Brand),
+                        cellOf(row, Origin),
+                        cellOf(row, Imported) == QStringLiteral("是") ? 1 : 0,
+                        price(Purchase1),
+                        price(Purchase2),
+                        price(Purchase3),
+                        price(Trade1),
+                        price(Trade2),
+                        price(Trade3),
+                        price(Retail),
+                        price(Minimum),
+                        0,
+                        0,
+                        QString(),
+                        0,
+                        0,
+                        0,
+                        0,
+                        cellOf(row, Remark),
+                        0});
 
         if (stockQty) {
             const double qty = *stockQty;
@@ -148,7 +176,8 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
-    outcome.lines << QStringLiteral("导入结束：成功 %1 行，失败 %2 行。").arg(outcome.succeeded).arg(outcome.failed);
+    outcome.lines
+        << QStringLiteral("导入结束：成功 %1 行，失败 %2 行。").arg(outcome.succeeded).arg(outcome.failed);
     if (outcome.succeeded > 0) ChangeHub::announce(db, Change::Parts);
     return outcome;
 }

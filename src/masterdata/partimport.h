@@ -15,8 +15,25 @@ namespace PartImport {
 
 // The fields of the mapping, in the mapping grid's order.
 enum Field {
-    Code, Name, Unit, Model, Spec, Brand, Imported, Purchase1, Purchase2, Purchase3,
-    Trade1, Trade2, Trade3, Retail, Minimum, Origin, Remark, StockQty, StockCost,
+    Code,
+    Name,
+    Unit,
+    Model,
+    Spec,
+    Brand,
+    Imported,
+    Purchase1,
+    Purchase2,
+    Purchase3,
+    Trade1,
+    Trade2,
+    Trade3,
+    Retail,
+    Minimum,
+    Origin,
+    Remark,
+    StockQty,
+    StockCost,
     FieldCount
 };
 // "配件编码", "配件名称", … "成本均价".

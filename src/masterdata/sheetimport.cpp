@@ -94,7 +94,8 @@ Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const 
                 outcome.lines << subject + p.name + QStringLiteral("失败，失败原因：") + *p.failure;
                 ++outcome.failed;
             } else {
-                outcome.lines << (p.written.isEmpty() ? subject + p.name + QStringLiteral("成功") : p.written);
+                outcome.lines << (p.written.isEmpty() ? subject + p.name + QStringLiteral("成功")
+                                                      : p.written);
                 ++outcome.succeeded;
             }
         }

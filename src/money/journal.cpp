@@ -61,7 +61,8 @@ Statement conditions(const Filter& f, const QString& tag, const QString& alias =
     if (!f.settlement.isEmpty())
         add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
     if (const char* kind = kindCondition(f.kind))
-        c.sql += QStringLiteral(" and ") + QString::fromLatin1(kind).replace(QStringLiteral("s."), alias + QLatin1Char('.'));
+        c.sql += QStringLiteral(" and ") +
+                 QString::fromLatin1(kind).replace(QStringLiteral("s."), alias + QLatin1Char('.'));
     return c;
 }
 
@@ -128,43 +129,47 @@ Statement postedRows(const Filter& f) {
     // Another row x of the same group as s (the document's number is matched
     // by the caller, through its index).
     const QString sameGroup =
-        QStringLiteral("x.Zt=s.Zt and x.Ztsm is s.Ztsm and +x.Date_Time is s.Date_Time and x.U_Name is s.U_Name "
-                       "and x.W_Name is s.W_Name and x.DW_Name is s.DW_Name and x.Personnel_Name is "
-                       "s.Personnel_Name and x.Settlement is s.Settlement and (s.Zt not in (%1) or x.bz is s.bz)")
+        QStringLiteral(
+            "x.Zt=s.Zt and x.Ztsm is s.Ztsm and +x.Date_Time is s.Date_Time and x.U_Name is s.U_Name "
+            "and x.W_Name is s.W_Name and x.DW_Name is s.DW_Name and x.Personnel_Name is "
+            "s.Personnel_Name and x.Settlement is s.Settlement and (s.Zt not in (%1) or x.bz is s.bz)")
             .arg(stockKinds);
     // As headerMember: the money stands on the part lines' row, or on the
     // labour row of an order without part lines.
     const QString moneyRow =
-        QStringLiteral("(select min(coalesce(x.wx_zt,0)) from StockChange x where x.id=s.id and %1 and %2)<>%3 "
-                       "or not exists(select 1 from StockChange y where y.id=s.id and y.Zt=%4 and "
-                       "coalesce(y.wx_zt,0)<>%3)")
+        QStringLiteral(
+            "(select min(coalesce(x.wx_zt,0)) from StockChange x where x.id=s.id and %1 and %2)<>%3 "
+            "or not exists(select 1 from StockChange y where y.id=s.id and y.Zt=%4 and "
+            "coalesce(y.wx_zt,0)<>%3)")
             .arg(sameGroup, lowest.sql)
             .arg(int(rlkLabour))
             .arg(int(smkRepair));
     const QString inner =
         QStringLiteral("select ") + rowColumns() +
-        QStringLiteral("iif(s.Zt in (%1),s.bz,'') as bz,"
-                       "case when s.Zt in (%1) then 0 when %2 then 1 else 0 end as m,"
-                       "iif(s.Zt in (2,3),hr.YF_je,hc.YS_je) as due,iif(s.Zt in (2,3),hr.SF_je,hc.SS_je) as paid,"
-                       "iif(s.Zt in (2,3),hr.YH_je,hc.YH_je) as off,"
-                       "coalesce(iif(s.Zt in (2,3),hr.YFK_JE,hc.YFK_JE),0) as yfk,"
-                       "iif(s.Zt in (%1),(select round(sum(%3),4) from StockChange x where x.id=s.id and %4 and "
-                       "%5),null) as je "
-                       "from StockChange s left join PJ_CK hc on hc.id=s.id and s.Zt in (4,5,6) "
-                       "left join PJ_RK hr on hr.id=s.id and s.Zt in (2,3) where ")
-            .arg(stockKinds, moneyRow,
-                 MoneySql::product(QStringLiteral("x.Dj"), QStringLiteral("abs(x.Sl)")), sameGroup, amount.sql) +
+        QStringLiteral(
+            "iif(s.Zt in (%1),s.bz,'') as bz,"
+            "case when s.Zt in (%1) then 0 when %2 then 1 else 0 end as m,"
+            "iif(s.Zt in (2,3),hr.YF_je,hc.YS_je) as due,iif(s.Zt in (2,3),hr.SF_je,hc.SS_je) as paid,"
+            "iif(s.Zt in (2,3),hr.YH_je,hc.YH_je) as off,"
+            "coalesce(iif(s.Zt in (2,3),hr.YFK_JE,hc.YFK_JE),0) as yfk,"
+            "iif(s.Zt in (%1),(select round(sum(%3),4) from StockChange x where x.id=s.id and %4 and "
+            "%5),null) as je "
+            "from StockChange s left join PJ_CK hc on hc.id=s.id and s.Zt in (4,5,6) "
+            "left join PJ_RK hr on hr.id=s.id and s.Zt in (2,3) where ")
+            .arg(stockKinds, moneyRow, MoneySql::product(QStringLiteral("x.Dj"), QStringLiteral("abs(x.Sl)")),
+                 sameGroup, amount.sql) +
         own.sql +
-        QStringLiteral(" and (s.Zt in (%1) or (s.Zt in (4,5,6) and hc.id is not null) or "
-                       "(s.Zt in (2,3) and hr.id is not null)) "
-                       "and not exists(select 1 from StockChange x where x.id=s.id and x.rowid<s.rowid and %2 and %3)")
+        QStringLiteral(
+            " and (s.Zt in (%1) or (s.Zt in (4,5,6) and hc.id is not null) or "
+            "(s.Zt in (2,3) and hr.id is not null)) "
+            "and not exists(select 1 from StockChange x where x.id=s.id and x.rowid<s.rowid and %2 and %3)")
             .arg(stockKinds, sameGroup, earlier.sql);
-    const QString sql = QStringLiteral(
-                            "select id,zt,ztsm,Date_Time,U_Name,W_Name,DW_Name,Personnel_Name,Settlement,bz,"
-                            "iif(m,due,0) as ys,iif(m,paid,0) as ss,iif(m,off,0) as yh_je,iif(m,yfk,0) as yfk_je,"
-                            "iif(m,round(coalesce(due,0)-coalesce(paid,0)-coalesce(off,0)-yfk,4),0) as qkje,"
-                            "je from (") +
-                        inner + QStringLiteral(") as journal");
+    const QString sql =
+        QStringLiteral("select id,zt,ztsm,Date_Time,U_Name,W_Name,DW_Name,Personnel_Name,Settlement,bz,"
+                       "iif(m,due,0) as ys,iif(m,paid,0) as ss,iif(m,off,0) as yh_je,iif(m,yfk,0) as yfk_je,"
+                       "iif(m,round(coalesce(due,0)-coalesce(paid,0)-coalesce(off,0)-yfk,4),0) as qkje,"
+                       "je from (") +
+        inner + QStringLiteral(") as journal");
     // The placeholders in the order they stand in the text.
     return {sql, lowest.params + amount.params + own.params + earlier.params};
 }
@@ -204,18 +209,20 @@ Statement postedTotals(const Filter& filter) {
         return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
     };
     // The group columns in the order of the index.
-    const QString groupOrder =
-        QStringLiteral("s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
+    const QString groupOrder = QStringLiteral(
+        "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
     const QString sql =
-        QStringLiteral("select g.id as id,g.Zt as zt,g.Ztsm as ztsm,g.Date_Time as Date_Time,g.U_Name as U_Name,"
-                       "g.W_Name as W_Name,g.DW_Name as DW_Name,g.Personnel_Name as Personnel_Name,"
-                       "g.Settlement as Settlement,'' as bz,") +
+        QStringLiteral(
+            "select g.id as id,g.Zt as zt,g.Ztsm as ztsm,g.Date_Time as Date_Time,g.U_Name as U_Name,"
+            "g.W_Name as W_Name,g.DW_Name as DW_Name,g.Personnel_Name as Personnel_Name,"
+            "g.Settlement as Settlement,'' as bz,") +
         money(due) + QStringLiteral(" as ys,") + money(paid) + QStringLiteral(" as ss,") + money(off) +
         QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
-        money(QStringLiteral("round(coalesce(%1,0)-coalesce(%2,0)-coalesce(%3,0)-%4,4)").arg(due, paid, off, yfk)) +
+        money(QStringLiteral("round(coalesce(%1,0)-coalesce(%2,0)-coalesce(%3,0)-%4,4)")
+                  .arg(due, paid, off, yfk)) +
         QStringLiteral(" as qkje,null as je from (select ") + groupOrder +
-        QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in (2,3,4,5,6) and ") + a.sql +
-        QStringLiteral(" group by ") + groupOrder +
+        QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in (2,3,4,5,6) and ") +
+        a.sql + QStringLiteral(" group by ") + groupOrder +
         QStringLiteral(") g left join PJ_CK hc on hc.id=g.id and g.Zt in (4,5,6) "
                        "left join PJ_RK hr on hr.id=g.id and g.Zt in (2,3) "
                        "where hc.id is not null or hr.id is not null union all select ") +

@@ -51,7 +51,6 @@ Statement reversedStatement(const Filter& filter);
 // is not empty.
 Statement partnerStatement(const QString& search = {});
 
-
 // The stored document that reprints a journal row of movement kind `zt`, from
 // the posted rows or from the reversed copies; nullopt for any other kind.
 std::optional<StoredDocument> printKind(int zt, bool reversed);

@@ -60,7 +60,8 @@ QSize BandedHeader::sectionSizeFromContents(int logicalIndex) const {
     // The title alone is as wide as the column needs; the band adds a row.
     const QFontMetrics fm = fontMetrics();
     size.setWidth(size.width() - fm.horizontalAdvance(full) + fm.horizontalAdvance(titleOf(full)));
-    size.setHeight(size.height() + fm.height() + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this));
+    size.setHeight(size.height() + fm.height() +
+                   2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this));
     return size;
 }
 

@@ -17,7 +17,8 @@ constexpr std::int64_t kMaxRaw = 9'000'000'000'000'000'000LL; // ±900 trillion 
 
 i128 pow10(int n) {
     i128 r = 1;
-    for (int i = 0; i < n; ++i) r *= 10;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
     return r;
 }
 
@@ -55,9 +56,11 @@ i128 divRoundHalfAway(i128 n, i128 d) {
 // scale to 18 digits by rounding (tie to even).
 std::optional<Decimal> parseDecimal(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     size_t end = s.size();
-    while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+    while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t'))
+        --end;
     s = s.substr(i, end - i);
     if (s.empty()) return std::nullopt;
     bool negative = false;
@@ -186,7 +189,8 @@ QString fixedText(i128 mantissa, int scale) {
 
 QString trimZeros(QString s) {
     if (s.contains('.')) {
-        while (s.endsWith('0')) s.chop(1);
+        while (s.endsWith('0'))
+            s.chop(1);
         if (s.endsWith('.')) s.chop(1);
     }
     if (s == "-0") s = "0";
@@ -197,7 +201,9 @@ QString trimZeros(QString s) {
 
 const char* const Currency::RangeText = "金额超出范围！";
 
-Currency Currency::fromDouble(double value) { return checked(rescale(decimalOfDouble(value), 4)); }
+Currency Currency::fromDouble(double value) {
+    return checked(rescale(decimalOfDouble(value), 4));
+}
 
 std::optional<Currency> Currency::parse(const QString& text) {
     auto d = parseDecimal(text.toStdString());
@@ -238,7 +244,9 @@ QString Currency::format(int decimals) const {
     return fixedText(m, decimals);
 }
 
-QString Currency::toText() const { return trimZeros(fixedText(raw_, 4)); }
+QString Currency::toText() const {
+    return trimZeros(fixedText(raw_, 4));
+}
 
 Currency Currency::roundedTo(int decimals) const {
     if (decimals >= 4) return *this;
@@ -247,8 +255,12 @@ Currency Currency::roundedTo(int decimals) const {
     return checked(divRoundHalfEven(raw_, unit) * unit);
 }
 
-Currency Currency::operator+(Currency o) const { return checked(i128(raw_) + o.raw_); }
-Currency Currency::operator-(Currency o) const { return checked(i128(raw_) - o.raw_); }
+Currency Currency::operator+(Currency o) const {
+    return checked(i128(raw_) + o.raw_);
+}
+Currency Currency::operator-(Currency o) const {
+    return checked(i128(raw_) - o.raw_);
+}
 
 Currency Currency::operator*(double quantity) const {
     const Decimal q = quantityDecimal(quantity);

@@ -90,7 +90,9 @@ private:
     std::int64_t raw_ = 0;
 };
 
-inline Currency operator*(double quantity, Currency c) { return c * quantity; }
+inline Currency operator*(double quantity, Currency c) {
+    return c * quantity;
+}
 
 // True when `compute` (arithmetic on Currency) stays within the money range;
 // false when it left it (Currency::RangeText is then what to show).

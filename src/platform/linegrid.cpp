@@ -297,7 +297,7 @@ public:
             if (raw.typeId() == QMetaType::QString) {
                 const NumberEntry::Reading r = readQuantity(raw.toString());
                 return r.ok() && !raw.toString().trimmed().isEmpty() ? std::optional<QVariant>(r.quantity)
-                                                                      : std::nullopt;
+                                                                     : std::nullopt;
             }
             bool ok = false;
             const double q = raw.toDouble(&ok);
@@ -626,7 +626,8 @@ void LineGrid::commitData(QWidget* editor) {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (kind == FieldKind::Quantity && line && !line->text().trimmed().isEmpty()) {
             const NumberEntry::Problem problem = readQuantity(line->text()).problem;
-            const QString title = model_->headerData(editing_.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+            const QString title =
+                model_->headerData(editing_.column(), Qt::Horizontal, Qt::DisplayRole).toString();
             pending_ = PendingEdit{keyAt(editing_.row()), field, {}, NumberEntry::refusal(title, problem)};
         }
         return;

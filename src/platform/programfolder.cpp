@@ -25,8 +25,10 @@ QString resolve() {
         QDir().mkpath(home);
         return home;
     }
-    QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    if (QFileInfo(exeDir + "/data").isDir() && writableDir(exeDir) && writableDir(exeDir + "/data")) return exeDir;
+    QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (QFileInfo(exeDir + "/data").isDir() && writableDir(exeDir) && writableDir(exeDir + "/data"))
+        return exeDir;
     QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (user.isEmpty()) user = QDir::homePath() + "/.local/share/partshop";
     // The user's copy holds the account sets: only the user may enter it,
@@ -48,11 +50,14 @@ QString path() {
 QString file(const QString& relative) {
     QString r = relative;
     r.replace('\\', '/');
-    while (r.startsWith('/')) r.remove(0, 1);
+    while (r.startsWith('/'))
+        r.remove(0, 1);
     return path() + "/" + r;
 }
 
-void reset() { cached.reset(); }
+void reset() {
+    cached.reset();
+}
 
 bool copyTree(const QString& from, const QString& to, bool ownerOnly) {
     QDir src(from);

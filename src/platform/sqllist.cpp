@@ -68,7 +68,8 @@ bool SqlList::run(const Statement& statement, const Statement& totals) {
 }
 
 bool SqlList::runInOwnOrder(const Statement& statement, const Statement& totals) {
-    for (QTableView* view : {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
+    for (QTableView* view :
+         {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;
         QSignalBlocker block(view->horizontalHeader());
         view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -314,8 +314,8 @@ bool SqlListModel::run(bool totals, bool compute) {
     // The statement's own columns name what may be filtered and ordered by.
     if (ok) {
         const Statement from = source();
-        auto probe = exec({QStringLiteral("select * from (") + from.sql + QStringLiteral(") limit 0"), from.params},
-                          true);
+        auto probe = exec(
+            {QStringLiteral("select * from (") + from.sql + QStringLiteral(") limit 0"), from.params}, true);
         ok = probe.has_value();
         if (ok) {
             const QSqlRecord rec = probe->record();

@@ -110,11 +110,15 @@ QString stringItem(QXmlStreamReader& xml) {
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"rPh") ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0) text += xml.readElementText();
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText();
         } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh") --phonetic;
-            else if (xml.name() == endName) break;
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == endName)
+                break;
         }
     }
     return text;
@@ -122,7 +126,8 @@ QString stringItem(QXmlStreamReader& xml) {
 
 // Number formats of the spreadsheet's built-in table that show dates or times.
 bool builtinDateFormat(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 // A format code shows a date or time when it holds y, m, d, h or s outside
@@ -136,13 +141,16 @@ bool customDateFormat(const QString& code) {
             if (c == u'"') quoted = false;
             continue;
         }
-        if (c == u'"') quoted = true;
-        else if (c == u'\\' || c == u'_' || c == u'*') ++i;
+        if (c == u'"')
+            quoted = true;
+        else if (c == u'\\' || c == u'_' || c == u'*')
+            ++i;
         else if (c == u'[') {
             const qsizetype close = code.indexOf(u']', i);
             if (close < 0) return false;
             const QString inner = code.mid(i + 1, close - i - 1).toLower();
-            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" || inner == u"ss")
+            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" ||
+                inner == u"ss")
                 return true;
             i = close;
         } else {
@@ -159,9 +167,12 @@ int columnOfReference(QStringView ref) {
     int column = 0;
     for (QChar c : ref) {
         const char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z') column = column * 26 + (u - 'A' + 1);
-        else if (u >= 'a' && u <= 'z') column = column * 26 + (u - 'a' + 1);
-        else break;
+        if (u >= 'A' && u <= 'Z')
+            column = column * 26 + (u - 'A' + 1);
+        else if (u >= 'a' && u <= 'z')
+            column = column * 26 + (u - 'a' + 1);
+        else
+            break;
         if (column > 16384) return 0;
     }
     return column;
@@ -235,13 +246,15 @@ void readXlsx(Workbook& book, const QString& path) {
             xml.readNext();
             if (xml.isStartElement()) {
                 if (xml.name() == u"numFmt") {
-                    customDates.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                       customDateFormat(xml.attributes().value(QLatin1String("formatCode")).toString()));
+                    customDates.insert(
+                        xml.attributes().value(QLatin1String("numFmtId")).toInt(),
+                        customDateFormat(xml.attributes().value(QLatin1String("formatCode")).toString()));
                 } else if (xml.name() == u"cellXfs") {
                     inCellXfs = true;
                 } else if (xml.name() == u"xf" && inCellXfs) {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                    dateStyle.push_back(customDates.contains(id) ? customDates.value(id) : builtinDateFormat(id));
+                    dateStyle.push_back(customDates.contains(id) ? customDates.value(id)
+                                                                 : builtinDateFormat(id));
                 }
             } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
                 inCellXfs = false;
@@ -272,7 +285,8 @@ void readXlsx(Workbook& book, const QString& path) {
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == u"v") value = xml.readElementText();
+                    if (xml.name() == u"v")
+                        value = xml.readElementText();
                     else if (xml.name() == u"is") {
                         inlineText = stringItem(xml);
                         hasInline = true;
@@ -293,16 +307,19 @@ void readXlsx(Workbook& book, const QString& path) {
             } else if (type == u"str" || type == u"e") {
                 text = value;
             } else if (type == u"b") {
-                text = value.isEmpty() ? QString() : (value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                text = value.isEmpty() ? QString()
+                                       : (value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             } else if (type == u"d") {
                 text = value.replace(QLatin1Char('T'), QLatin1Char(' '));
             } else if (!value.isEmpty()) {
                 bool ok = false;
                 const double number = value.toDouble(&ok);
-                if (!ok) text = value;
+                if (!ok)
+                    text = value;
                 else if (style >= 0 && size_t(style) < dateStyle.size() && dateStyle[size_t(style)])
                     text = workbookDateText(number, date1904);
-                else text = workbookNumberText(number);
+                else
+                    text = workbookNumberText(number);
             }
             if (row > 0 && row <= 1048576 && column > 0 && column <= 16384) book.setCell(row, column, text);
         }
@@ -396,7 +413,8 @@ Workbook Workbook::open(const QString& path) {
     const QString tooLarge = FileLimits::tooLarge(path, FileLimits::Workbook);
     if (!tooLarge.isEmpty()) throw WorkbookError(tooLarge);
     if (!file.open(QIODevice::ReadOnly))
-        throw WorkbookError(QStringLiteral("无法打开文件“%1”：%2").arg(QFileInfo(path).fileName(), file.errorString()));
+        throw WorkbookError(
+            QStringLiteral("无法打开文件“%1”：%2").arg(QFileInfo(path).fileName(), file.errorString()));
     const QByteArray head = file.read(8);
     file.close();
 
@@ -407,7 +425,8 @@ Workbook Workbook::open(const QString& path) {
         readXlsx(book, path);
     else if (head.startsWith(oleMagic))
         readXls(book, path);
-    else throw WorkbookError(damaged(path));
+    else
+        throw WorkbookError(damaged(path));
     return book;
 }
 

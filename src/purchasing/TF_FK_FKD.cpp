@@ -457,8 +457,9 @@ void TF_FK_FKD::Button2Click() {
     AdvEdit1->setText(in.partnerName);
     // The payment is saved; a failed print only says so.
     const std::optional<QString> printFailure =
-        CheckBox1->isChecked() ? ReportKit::printPosted(voucherJob(dm_.context(), in, allocation_), dm_.context())
-                               : std::nullopt;
+        CheckBox1->isChecked()
+            ? ReportKit::printPosted(voucherJob(dm_.context(), in, allocation_), dm_.context())
+            : std::nullopt;
     if (printFailure) messages_.information(Messages::SystemInfo(), *printFailure);
     accept();
 }

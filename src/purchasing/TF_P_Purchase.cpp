@@ -1,5 +1,7 @@
 #include "TF_P_Purchase.h"
 
+#include "TF_Hint.h"
+#include "TF_OpenTempSheet.h"
 #include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -11,8 +13,6 @@
 #include "reopen.h"
 #include "settlementmethods.h"
 #include "tdm.h"
-#include "TF_Hint.h"
-#include "TF_OpenTempSheet.h"
 #include "waitcursor.h"
 
 #include <QDateEdit>

@@ -22,12 +22,9 @@ namespace {
 using F = QueryColumn::Footer;
 
 QList<QueryColumn> figures() {
-    return {{"jhsl", QStringLiteral("进货数量"), F::Sum},
-            {"jhje", QStringLiteral("进货总额"), F::Sum, 2},
-            {"thsl", QStringLiteral("退货数量"), F::Sum},
-            {"thje", QStringLiteral("退货总额"), F::Sum, 2},
-            {"zsl", QStringLiteral("数量合计"), F::Sum},
-            {"zje", QStringLiteral("金额合计"), F::Sum, 2}};
+    return {{"jhsl", QStringLiteral("进货数量"), F::Sum}, {"jhje", QStringLiteral("进货总额"), F::Sum, 2},
+            {"thsl", QStringLiteral("退货数量"), F::Sum}, {"thje", QStringLiteral("退货总额"), F::Sum, 2},
+            {"zsl", QStringLiteral("数量合计"), F::Sum},  {"zje", QStringLiteral("金额合计"), F::Sum, 2}};
 }
 } // namespace
 
@@ -40,11 +37,12 @@ TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), PurchaseQuery::docKindChoices());
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), classTree(TreeTable::Part_Class, trees),
-                                 QStringLiteral("所有类型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     AdvEditBtn2->edit()->setToolTip(QStringLiteral("可以输入供货商编号、名称、简码查询"));
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("查询条件："), QStringLiteral("也可以输入相关信息进行查询"));
+    AdvEdit1 =
+        addSearch("AdvEdit1", QStringLiteral("查询条件："), QStringLiteral("也可以输入相关信息进行查询"));
     connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
 
     // "表格显示" / "图表显示" switch every tab at once.
@@ -81,7 +79,8 @@ TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     tabs_[ClassesView].keyCaption = QStringLiteral("商品类型：");
     tabs_[ClassesView].labelField = QStringLiteral("splx");
     addTab(ClassesView, QStringLiteral("按商品类型汇总"), "DBGridEh2", "DBGridEh5",
-           QList<QueryColumn>{{"splx", QStringLiteral("商品类型")}} + figures(), QStringLiteral("商品类型图表"));
+           QList<QueryColumn>{{"splx", QStringLiteral("商品类型")}} + figures(),
+           QStringLiteral("商品类型图表"));
 
     tabs_[SuppliersView].key = PurchaseAnalysis::SummaryKey::Supplier;
     tabs_[SuppliersView].keyField = QStringLiteral("ghsid");
@@ -190,7 +189,8 @@ void TF_P_cghz::showLines(int view) {
     t.linesHeader->setText(QStringLiteral("该商品进退明细    ") + t.keyCaption +
                            t.summary->currentValue(t.shownKey).toString());
     // The lines follow the filters of the query that made the summary.
-    t.lines->run(PurchaseAnalysis::summaryLines(t.filters, t.key, t.summary->currentValue(t.keyField).toString()));
+    t.lines->run(
+        PurchaseAnalysis::summaryLines(t.filters, t.key, t.summary->currentValue(t.keyField).toString()));
 }
 
 void TF_P_cghz::drawChart(int view) {

@@ -19,11 +19,13 @@ using F = QueryColumn::Footer;
 }
 
 TF_p_ghsspxs::TF_p_ghsspxs(TDM& dm, Messages& messages, QWidget* parent)
-    : TF_QueryFrame(dm, messages, QStringLiteral("F_p_ghsspxs"), QStringLiteral("供货商商品销售查询"), parent) {
+    : TF_QueryFrame(dm, messages, QStringLiteral("F_p_ghsspxs"), QStringLiteral("供货商商品销售查询"),
+                    parent) {
     SpeedButton3->hide();
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     AdvEditBtn2->edit()->setToolTip(QStringLiteral("可以输入供货商编号、名称、简码查询"));
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("查询条件："), QStringLiteral("也可以输入相关信息进行查询"));
+    AdvEdit1 =
+        addSearch("AdvEdit1", QStringLiteral("查询条件："), QStringLiteral("也可以输入相关信息进行查询"));
 
     const QString caption = QStringLiteral("供货商商品销售查询");
     Summary = makeList("DBGridEh1",

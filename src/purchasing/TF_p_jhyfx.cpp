@@ -18,7 +18,7 @@
 
 namespace {
 using F = QueryColumn::Footer;
-const char* const kMonthGroups[12] = {"一月份", "二月份", "三月份", "四月份", "五月份", "六月份",
+const char* const kMonthGroups[12] = {"一月份", "二月份", "三月份", "四月份", "五月份",   "六月份",
                                       "七月份", "八月份", "九月份", "十月份", "十一月份", "十二月份"};
 } // namespace
 
@@ -32,12 +32,13 @@ TF_p_jhyfx::TF_p_jhyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
         if (label->text() == QStringLiteral("查询日期：")) label->hide();
 
     const QStringList warehouses = userWarehouseChoices();
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), classTree(TreeTable::Part_Class, trees),
-                                 QStringLiteral("所有类型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     AdvEditBtn2->edit()->setToolTip(QStringLiteral("可以输入供货商编号、名称、简码查询"));
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品信息："), QStringLiteral("也可以输入相关信息进行查询"));
+    AdvEdit1 =
+        addSearch("AdvEdit1", QStringLiteral("商品信息："), QStringLiteral("也可以输入相关信息进行查询"));
     connect(AdvEditBtn2, &QueryPartnerBox::chosen, this, [this] { AdvEdit1->setFocus(); });
 
     // The toolbar's third button offers the month chart.
@@ -46,7 +47,9 @@ TF_p_jhyfx::TF_p_jhyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     ChartButton->setToolTip(QString());
     disconnect(ChartButton, &QToolButton::clicked, nullptr, nullptr);
     auto chart = [this](bool byAmount) {
-        return [this, byAmount] { guarded(messages_, Messages::SystemInfo(), [&] { showMonthChart(byAmount); }); };
+        return [this, byAmount] {
+            guarded(messages_, Messages::SystemInfo(), [&] { showMonthChart(byAmount); });
+        };
     };
     auto* menu = new QMenu(ChartButton);
     menu->addAction(QStringLiteral("按金额显示"), this, chart(true));
@@ -102,8 +105,10 @@ void TF_p_jhyfx::showMonthChart(bool byAmount) {
     if (Pivot->rowCount() == 0) return;
     QList<double> values;
     for (int m = 1; m <= 12; ++m)
-        values << Pivot->currentValue((byAmount ? QStringLiteral("je%1") : QStringLiteral("sl%1")).arg(m)).toDouble();
-    TF_p_jjfx_tb::showChart(this, dm_.context().ChartColors,
-                            PurchaseAnalysis::monthChartTitle(Pivot->currentValue(QStringLiteral("spmc")).toString()),
-                            PurchaseAnalysis::monthNames(), values);
+        values << Pivot->currentValue((byAmount ? QStringLiteral("je%1") : QStringLiteral("sl%1")).arg(m))
+                      .toDouble();
+    TF_p_jjfx_tb::showChart(
+        this, dm_.context().ChartColors,
+        PurchaseAnalysis::monthChartTitle(Pivot->currentValue(QStringLiteral("spmc")).toString()),
+        PurchaseAnalysis::monthNames(), values);
 }

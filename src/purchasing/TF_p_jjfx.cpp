@@ -15,9 +15,10 @@ using F = QueryColumn::Footer;
 
 TF_p_jjfx::TF_p_jjfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_p_jjfx"), QStringLiteral("商品进价分析"), parent) {
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："), classTree(TreeTable::Part_Class, trees),
-                                 QStringLiteral("所有类型"));
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("查询条件："), QStringLiteral("也可以输入相关信息进行查询"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
+    AdvEdit1 =
+        addSearch("AdvEdit1", QStringLiteral("查询条件："), QStringLiteral("也可以输入相关信息进行查询"));
     connect(AdvEditBtn1, &QueryClassFilter::chosen, this, [this] { AdvEdit1->setFocus(); });
 
     // The toolbar's third button draws the price trend.

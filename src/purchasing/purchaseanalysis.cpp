@@ -80,33 +80,33 @@ Statement byPart(const SummaryFilters& f) {
                        "iif(sum(iif(sc.Zt=%2,abs(sc.Sl),0))<>0,"
                        "sum(iif(sc.Zt=%2,sc.Dj*abs(sc.Sl),0))/sum(iif(sc.Zt=%2,abs(sc.Sl),0)),0)) as dj")
             .arg(p, r);
-    return summaryConditions(f, true)
-        .statement(QStringLiteral("select g.spid as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-                                  "pc.NoteName as splx,g.jhsl as jhsl,g.thsl as thsl,g.zsl as zsl,g.dj as dj,"
-                                  "g.zje as zje from (select sc.P_ID as spid,") +
-                       purchaseSums() + QLatin1Char(',') + average + QStringLiteral(" from StockChange sc"),
-                   QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                                  " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                                  " order by g.zje desc,g.spid"));
+    return summaryConditions(f, true).statement(
+        QStringLiteral("select g.spid as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+                       "pc.NoteName as splx,g.jhsl as jhsl,g.thsl as thsl,g.zsl as zsl,g.dj as dj,"
+                       "g.zje as zje from (select sc.P_ID as spid,") +
+            purchaseSums() + QLatin1Char(',') + average + QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                       " order by g.zje desc,g.spid"));
 }
 
 Statement byClass(const SummaryFilters& f) {
     // Per part first, then per class node of the parts.
-    return summaryConditions(f, true)
-        .statement(QStringLiteral("select pc.Child_Num as lxid,max(pc.NoteName) as splx,sum(g.jhsl) as jhsl,"
-                                  "sum(g.jhje) as jhje,sum(g.thsl) as thsl,sum(g.thje) as thje,"
-                                  "sum(g.zsl) as zsl,sum(g.zje) as zje from (select sc.P_ID as spid,") +
-                       purchaseSums() + QStringLiteral(" from StockChange sc"),
-                   QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                                  " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                                  " group by pc.Child_Num order by zje desc,lxid"));
+    return summaryConditions(f, true).statement(
+        QStringLiteral("select pc.Child_Num as lxid,max(pc.NoteName) as splx,sum(g.jhsl) as jhsl,"
+                       "sum(g.jhje) as jhje,sum(g.thsl) as thsl,sum(g.thje) as thje,"
+                       "sum(g.zsl) as zsl,sum(g.zje) as zje from (select sc.P_ID as spid,") +
+            purchaseSums() + QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                       " group by pc.Child_Num order by zje desc,lxid"));
 }
 
 Statement bySupplier(const SummaryFilters& f) {
-    return summaryConditions(f, true)
-        .statement(QStringLiteral("select sc.DW_ID as ghsid,max(sc.DW_Name) as ghsmc,") + purchaseSums() +
-                       QStringLiteral(" from StockChange sc"),
-                   QStringLiteral(" group by sc.DW_ID order by zje desc,ghsid"));
+    return summaryConditions(f, true).statement(
+        QStringLiteral("select sc.DW_ID as ghsid,max(sc.DW_Name) as ghsmc,") + purchaseSums() +
+            QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.DW_ID order by zje desc,ghsid"));
 }
 
 Statement summaryLines(const SummaryFilters& f, SummaryKey key, const QString& value) {
@@ -199,10 +199,11 @@ Statement supplierEvents(const EventFilters& f) {
     if (f.kind > 0) c.equalsValue(QStringLiteral("dj_zt"), f.kind);
     c.equals(QStringLiteral("Provide_Name"), f.supplier);
     return c.statement(
-        QStringLiteral("select id,iif(dj_zt=%1,'采购进货',iif(dj_zt=%2,'采购退货',iif(dj_zt=%3,'我方付款','')))"
-                       " as sjlx,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,Personnel_Name,"
-                       "YF_je,SF_je,YH_je,YFK_JE,YF_je-SF_je-YH_je-YFK_JE as qk,Settlement,bz,sm,"
-                       "dj_zt as Dj_zt from PJ_RK")
+        QStringLiteral(
+            "select id,iif(dj_zt=%1,'采购进货',iif(dj_zt=%2,'采购退货',iif(dj_zt=%3,'我方付款','')))"
+            " as sjlx,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,Personnel_Name,"
+            "YF_je,SF_je,YH_je,YFK_JE,YF_je-SF_je-YH_je-YFK_JE as qk,Settlement,bz,sm,"
+            "dj_zt as Dj_zt from PJ_RK")
             .arg(n(pdkPurchase), n(pdkPurchaseReturn), n(pdkPayment)),
         QStringLiteral(" order by Date_Time desc"));
 }
@@ -236,9 +237,9 @@ ChartPoints priceTrend(const QSqlDatabase& db, const PriceFilters& f, const QStr
     Conditions c = priceConditions(f);
     c.equalsValue(QStringLiteral("sc.P_ID"), part);
     // The latest lines, read backwards along the part's date index.
-    const Statement s = c.statement(QStringLiteral("select sc.Date_Time,sc.Dj") + kLines,
-                                    QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc limit %1")
-                                        .arg(std::max(0, limit)));
+    const Statement s = c.statement(
+        QStringLiteral("select sc.Date_Time,sc.Dj") + kLines,
+        QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc limit %1").arg(std::max(0, limit)));
     ChartPoints points;
     QSqlQuery q = Sql::exec(db, s);
     while (Sql::next(q)) {
@@ -255,10 +256,10 @@ QString priceTrendTitle(const QString& partName) {
 // ------------------------------------------------------------ 商品进货月分析
 
 const QStringList& monthNames() {
-    static const QStringList names{QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
-                                   QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
-                                   QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
-                                   QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
+    static const QStringList names{
+        QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),   QStringLiteral("四月"),
+        QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"),   QStringLiteral("八月"),
+        QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
     return names;
 }
 

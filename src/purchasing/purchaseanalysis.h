@@ -65,7 +65,7 @@ using QueryFrame::kChartBars;
 
 struct SupplierSalesFilters {
     QDate first;
-    QDate last; // included
+    QDate last;       // included
     QString supplier; // exact name (DW_Name)
     QString search;   // part code, name, short code or bar code contains it
 };
@@ -92,7 +92,7 @@ const QStringList& eventChoices();
 
 struct EventFilters {
     QDate first;
-    QDate last; // included
+    QDate last;       // included
     QString supplier; // exact name (Provide_Name)
     int kind = 0;     // 0 every kind, else PJ_RK.dj_zt
 };
@@ -108,7 +108,7 @@ std::optional<QueryFrame::DocumentRef> eventDocument(int djZt, const QString& id
 
 struct PriceFilters {
     QDate first;
-    QDate last; // included
+    QDate last;          // included
     QString search;      // part code, name, short code, bar code or document number
     QStringList classes; // class codes
 };

@@ -21,7 +21,8 @@ Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
 // The same conditions on the lines alone, for the views that sum the lines
 // per part before they name the parts: the search matches the lines'
 // `lineColumns` or the parts' `partColumns`.
-Conditions partLineConditions(const Filters& f, const QStringList& lineColumns, const QStringList& partColumns) {
+Conditions partLineConditions(const Filters& f, const QStringList& lineColumns,
+                              const QStringList& partColumns) {
     return QueryFrame::partLineConditions(
         {int(f.kind), f.first, f.last, f.supplier, f.search, f.warehouse, f.employee, f.classes}, smkPurchase,
         smkPurchaseReturn, lineColumns, partColumns);
@@ -69,10 +70,11 @@ Statement summary(const Filters& f) {
     const Conditions c = partLineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
                                             {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
     return c.statement(
-        QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,pc.NoteName as NoteName,"
-                       "pb.P_Unit as P_Unit,g.rksl as rksl,g.rkje as rkje,g.zje as zje from (select sc.P_ID as "
-                       "P_ID,sum(sc.Sl) as rksl,"
-                       "iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl))) as rkje,") +
+        QStringLiteral(
+            "select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,pc.NoteName as NoteName,"
+            "pb.P_Unit as P_Unit,g.rksl as rksl,g.rkje as rkje,g.zje as zje from (select sc.P_ID as "
+            "P_ID,sum(sc.Sl) as rksl,"
+            "iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl))) as rkje,") +
             QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
             QStringLiteral(") as zje from StockChange sc"),
         QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
@@ -96,16 +98,19 @@ Statement movements(const Filters& f) {
 Statement classes(const Filters& f) {
     // Purchased and returned magnitudes per model name.
     return QueryFrame::classTotals(
-        partLineConditions(f, {QStringLiteral("sc.P_ID")}, {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
+        partLineConditions(f, {QStringLiteral("sc.P_ID")},
+                           {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
         smkPurchase, smkPurchaseReturn, QStringLiteral("jhsl"), QStringLiteral("jhje"));
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    return QueryFrame::documentOf(djZt, id, {{pdkPurchase, StoredDocument::RK}, {pdkPurchaseReturn, StoredDocument::TH}});
+    return QueryFrame::documentOf(
+        djZt, id, {{pdkPurchase, StoredDocument::RK}, {pdkPurchaseReturn, StoredDocument::TH}});
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    return QueryFrame::documentOf(zt, id, {{smkPurchase, StoredDocument::RK}, {smkPurchaseReturn, StoredDocument::TH}});
+    return QueryFrame::documentOf(
+        zt, id, {{smkPurchase, StoredDocument::RK}, {smkPurchaseReturn, StoredDocument::TH}});
 }
 
 } // namespace PurchaseQuery

@@ -1,7 +1,7 @@
 #include "purchasingopeners.h"
 
-#include "TF_FK_FKD.h"
 #include "TF_FK.h"
+#include "TF_FK_FKD.h"
 #include "TF_P_Purchase.h"
 #include "TF_P_RKTH.h"
 #include "TF_P_cghz.h"
@@ -52,7 +52,9 @@ void registerPurchasingOpeners(CommandRegistry& registry) {
     });
     // The supplier payment, opened by the payables screen with its supplier
     // (TF_FK_FKD::pay); through the registry it opens without one.
-    registry.registerModal(QStringLiteral("TF_FK_FKD"), [](const CommandEnv& env) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TF_FK_FKD>(*env.dm, *env.messages, PartnerSettlement::Side::Supplier, env.window);
-    });
+    registry.registerModal(QStringLiteral("TF_FK_FKD"),
+                           [](const CommandEnv& env) -> std::unique_ptr<QDialog> {
+                               return std::make_unique<TF_FK_FKD>(
+                                   *env.dm, *env.messages, PartnerSettlement::Side::Supplier, env.window);
+                           });
 }

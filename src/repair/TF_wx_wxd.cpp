@@ -308,9 +308,9 @@ void TF_wx_wxd::buildUi() {
     AdvEdit14 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit14", true, moneyBoxGroup);
     AdvComboBox4 = new RememberedCombo(formName(), "AdvComboBox4", moneyBoxGroup);
     // A fresh set has no settlement method yet: one is added on the spot.
-    SpeedButton4 = DocumentForm::addNameButton(this, dm_, messages_, "SpeedButton4",
-                                               QStringLiteral("添加付款方式"), AdvComboBox4,
-                                               &DocumentForm::addSettlementMethod);
+    SpeedButton4 =
+        DocumentForm::addNameButton(this, dm_, messages_, "SpeedButton4", QStringLiteral("添加付款方式"),
+                                    AdvComboBox4, &DocumentForm::addSettlementMethod);
     CheckBox3 = FormKit::named<QCheckBox>("CheckBox3", moneyBoxGroup);
     CheckBox3->setText(QStringLiteral("还款日期"));
     DateTimePicker2 = dateBox("DateTimePicker2", moneyBoxGroup);

@@ -167,7 +167,6 @@ int removeAll(const QSqlDatabase& db) {
     return Sql::execCount(db, QStringLiteral("delete from Quotations"));
 }
 
-
 void tickNewPartLines(const QSqlDatabase& db, const QString& linesKey, qint64 lastAutoId) {
     Sql::exec(db, QStringLiteral("update T_Table set Replace_ZT=1 where id=:v0 and wx_zt=0 and Auto_ID>:v1"),
               {linesKey, lastAutoId});

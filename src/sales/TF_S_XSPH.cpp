@@ -29,7 +29,8 @@ QList<QueryColumn> sums() {
 } // namespace
 
 TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
-    : TF_QueryFrame(dm, messages, QStringLiteral("F_S_XSPH"), QStringLiteral("销售排行"), parent), trees_(trees) {
+    : TF_QueryFrame(dm, messages, QStringLiteral("F_S_XSPH"), QStringLiteral("销售排行"), parent),
+      trees_(trees) {
     QStringList warehouses{QStringLiteral("所有仓库")};
     QStringList employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] {
@@ -37,13 +38,15 @@ TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
         employees << Employees::activeNames(dm_.db());
     });
 
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码："), QStringLiteral("可以输入配件编码、名称、简码查询"));
+    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码："),
+                         QStringLiteral("可以输入配件编码、名称、简码查询"));
     // A change of kind, warehouse or employee waits for "查询".
-    AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices(), false);
+    AdvComboBox1 =
+        addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices(), false);
     AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses, false);
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees, false);
-    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："), classTree(TreeTable::Part_Class, trees),
-                                 QStringLiteral("所有车型"));
+    AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
+                                 classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     AdvEditBtn2 = addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), &Receivables::customerSearch,
                                 QStringLiteral("C_Name"),
                                 {{"C_ID", QStringLiteral("编号")},
@@ -55,9 +58,8 @@ TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     // The toolbar's third button shows the lines behind a row.
     SpeedButton3->setText(QStringLiteral("查看明细"));
     disconnect(SpeedButton3, &QToolButton::clicked, nullptr, nullptr);
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-        guarded(messages_, Messages::SystemInfo(), [this] { showDetail(); });
-    });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded(messages_, Messages::SystemInfo(), [this] { showDetail(); }); });
 
     Parts = addListView(QStringLiteral("配件销售排行"), "DBGridEh1",
                         QList<QueryColumn>{{"P_ID", QStringLiteral("配件编码")},
@@ -69,11 +71,11 @@ TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
                         QStringLiteral("配件销售排行"));
 
     Parts->model()->setMaterialised(true); // a summary, computed once per run
-    Customers = addListView(QStringLiteral("客户销售排行"), "DBGridEh2",
-                            QList<QueryColumn>{{"DW_ID", QStringLiteral("客户编号")},
-                                               {"DW_Name", QStringLiteral("客户名称")}} +
-                                sums(),
-                            QStringLiteral("客户销售排行"));
+    Customers = addListView(
+        QStringLiteral("客户销售排行"), "DBGridEh2",
+        QList<QueryColumn>{{"DW_ID", QStringLiteral("客户编号")}, {"DW_Name", QStringLiteral("客户名称")}} +
+            sums(),
+        QStringLiteral("客户销售排行"));
     Customers->model()->setMaterialised(true); // a summary, computed once per run
     Employees = addListView(QStringLiteral("员工销售排行"), "DBGridEh3",
                             QList<QueryColumn>{{"Personnel_Name", QStringLiteral("员工姓名")}} + sums(),
@@ -121,7 +123,8 @@ TF_S_XS_TH::Preset TF_S_XSPH::detailPreset() const {
         if (Parts->rowCount() > 0) p.search = Parts->currentValue(QStringLiteral("P_Name")).toString();
         break;
     case CustomersView:
-        if (Customers->rowCount() > 0) p.customer = Customers->currentValue(QStringLiteral("DW_Name")).toString();
+        if (Customers->rowCount() > 0)
+            p.customer = Customers->currentValue(QStringLiteral("DW_Name")).toString();
         break;
     case EmployeesView:
         if (Employees->rowCount() > 0)

@@ -91,9 +91,8 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
         ChartButton->setVisible(i != LinesView);
     });
     connect(Customers->model(), &SqlListModel::sorted, this, [this] {
-        guarded(messages_, Messages::SystemInfo(), [&] {
-            drawBars(CustomerChart, Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
-        });
+        guarded(messages_, Messages::SystemInfo(),
+                [&] { drawBars(CustomerChart, Customers, QStringLiteral("khmc"), QStringLiteral("zje")); });
     });
     connect(Types->model(), &SqlListModel::sorted, this, [this] {
         guarded(messages_, Messages::SystemInfo(),

@@ -30,7 +30,6 @@ using SalesAnalysis::SummaryTab;
 namespace {
 using F = QueryColumn::Footer;
 
-
 // The number columns of the class, customer and employee tabs.
 QList<QueryColumn> mergedColumns(bool profitSums) {
     return {{"xssl", QStringLiteral("销售数量"), F::Sum},

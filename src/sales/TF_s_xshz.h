@@ -13,7 +13,6 @@ class QRadioButton;
 class QStackedWidget;
 struct CategoryTrees;
 
-
 // "销售汇总报表": the sales and returns of a period totalled per part, part
 // class, customer and employee, each tab with its summary, the lines behind
 // the clicked row and a bar chart. "查询" rebuilds the active tab only.

@@ -17,8 +17,8 @@ const QString kHeaderFields = QStringLiteral(
     "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id");
 
 // What a document still owes, money paid in advance counted.
-const QString kOpen = QStringLiteral(
-    "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)>?");
+const QString kOpen =
+    QStringLiteral("ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)>?");
 
 void common(Conditions& c, const Filters& f, bool withType = true) {
     c.equals(QStringLiteral("ck.C_Name"), f.customer);

@@ -19,11 +19,11 @@ namespace Receivables {
 
 struct Filters {
     QDate first;
-    QDate last;                  // included
-    QString employee;            // exact name; empty: all
-    QString customer;            // exact name; empty: all
-    QStringList customerTypes;   // C_Type codes of the chosen node and its descendants; empty: all
-    bool allAccounts = false;    // "显示所有账务": totals of any date
+    QDate last;                   // included
+    QString employee;             // exact name; empty: all
+    QString customer;             // exact name; empty: all
+    QStringList customerTypes;    // C_Type codes of the chosen node and its descendants; empty: all
+    bool allAccounts = false;     // "显示所有账务": totals of any date
     bool allOpenAccounts = false; // "显示所有欠款账务": totals over open documents of any date
     bool allOpenDocuments = false; // "显示所有欠款单据": documents view lists open documents of any date
 };

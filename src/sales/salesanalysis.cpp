@@ -100,10 +100,9 @@ Statement partSummary(const Filters& f) {
                        "sum(sc.Sl) as zsl,") +
             dj + QStringLiteral(",round(sum(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral("),4) as zje,round(sum(") + kLineCost +
-            QStringLiteral("),4) as cb,round(sum(") +
-            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral(")-sum(") + kLineCost + QStringLiteral("),4) as lr from StockChange sc"),
+            QStringLiteral("),4) as zje,round(sum(") + kLineCost + QStringLiteral("),4) as cb,round(sum(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(")-sum(") +
+            kLineCost + QStringLiteral("),4) as lr from StockChange sc"),
         QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
                        " join Part_Class pc on pc.Child_Num=pb.P_Specifications order by g.zje desc,g.spid"));
 }
@@ -112,7 +111,8 @@ Statement classSummary(const Filters& f) {
     // Per part code first, then per class of the parts.
     return summaryConditions(f, false).statement(
         QStringLiteral("select pc.Child_Num as lxid,max(pc.NoteName) as splx,") + kMergedOfGroups +
-            QStringLiteral(" from (select sc.P_ID as spid,") + kRawMerged + QStringLiteral(" from StockChange sc"),
+            QStringLiteral(" from (select sc.P_ID as spid,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
         QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
                        " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
                        " group by pc.Child_Num order by zje desc,lxid"));
@@ -131,7 +131,8 @@ Statement employeeSummary(const Filters& f) {
         QStringLiteral("select g.ygmc as ygmc,") + kMergedOfOne +
             QStringLiteral(" from (select coalesce(sc.Personnel_Name,'') as ygmc,") + kRawMerged +
             QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')) as g") + kByAmount + QStringLiteral(",ygmc"));
+        QStringLiteral(" group by coalesce(sc.Personnel_Name,'')) as g") + kByAmount +
+            QStringLiteral(",ygmc"));
 }
 
 Statement summary(SummaryTab tab, const Filters& f) {
@@ -304,7 +305,8 @@ Statement typeRanking(const RankingFilters& f) {
     // Per customer first, then per type name of the customers.
     return rankedLines(f, false).statement(
         QStringLiteral("select ct.NoteName as khlx,") + kMergedOfGroups +
-            QStringLiteral(" from (select sc.DW_ID as khid,") + kRawMerged + QStringLiteral(" from StockChange sc"),
+            QStringLiteral(" from (select sc.DW_ID as khid,") + kRawMerged +
+            QStringLiteral(" from StockChange sc"),
         QStringLiteral(" group by sc.DW_ID) as g join CustomerBasic cb on cb.C_ID=g.khid"
                        " join Customer_Type ct on ct.Child_Num=cb.C_Type group by ct.NoteName") +
             kByAmount + QStringLiteral(",khlx"));

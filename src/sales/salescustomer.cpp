@@ -31,7 +31,8 @@ CustomerInfo SelectKH(const QSqlDatabase& db, const QString& code) {
 }
 
 QString saleCustomerId(const QSqlDatabase& db, const QString& saleId) {
-    return Sql::scalar(db, QStringLiteral("select C_id from PJ_CK where id=:v0 and dj_zt=:v1"), {saleId, sdkSale})
+    return Sql::scalar(db, QStringLiteral("select C_id from PJ_CK where id=:v0 and dj_zt=:v1"),
+                       {saleId, sdkSale})
         .toString();
 }
 

@@ -158,7 +158,8 @@ QString minimumPriceList(const QSqlDatabase& db, const SalesDocument& doc) {
     QHash<QString, QVariant> minimums;
     constexpr qsizetype kPartsPerStatement = 500;
     for (std::size_t from = 0; from < doc.lines.size(); from += kPartsPerStatement) {
-        const std::size_t to = std::min(doc.lines.size(), from + static_cast<std::size_t>(kPartsPerStatement));
+        const std::size_t to =
+            std::min(doc.lines.size(), from + static_cast<std::size_t>(kPartsPerStatement));
         QStringList marks;
         QVariantList params;
         for (std::size_t i = from; i < to; ++i) {

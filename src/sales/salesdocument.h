@@ -2,8 +2,8 @@
 
 #include "currency.h"
 #include "postingrun.h"
-#include "refusal.h"
 #include "printjob.h"
+#include "refusal.h"
 #include "scratchlines.h"
 
 #include <QDate>

@@ -6,15 +6,15 @@
 #include "TF_S_XSPH.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
+#include "TF_s_khsjgz.h"
 #include "TF_s_khxfnl.h"
 #include "TF_s_khxsfx.h"
 #include "TF_s_xshz.h"
-#include "TF_s_zxsptj.h"
-#include "TF_s_khsjgz.h"
 #include "TF_s_xsrb.h"
 #include "TF_s_xsyb.h"
 #include "TF_s_xsyfx.h"
 #include "TF_s_ygxsfx.h"
+#include "TF_s_zxsptj.h"
 #include "TF_spxsfx.h"
 #include "commandregistry.h"
 #include "hostedform.h"
@@ -87,7 +87,9 @@ void registerSalesOpeners(CommandRegistry& registry) {
     // The customer receipt: the payment form configured for the customer's
     // side, opened by the receivables screen with its customer
     // (TF_FK_FKD::pay); through the registry it opens without one.
-    registry.registerModal(QStringLiteral("TF_SK_SKD"), [](const CommandEnv& env) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TF_FK_FKD>(*env.dm, *env.messages, PartnerSettlement::Side::Customer, env.window);
-    });
+    registry.registerModal(QStringLiteral("TF_SK_SKD"),
+                           [](const CommandEnv& env) -> std::unique_ptr<QDialog> {
+                               return std::make_unique<TF_FK_FKD>(
+                                   *env.dm, *env.messages, PartnerSettlement::Side::Customer, env.window);
+                           });
 }

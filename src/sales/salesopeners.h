@@ -9,4 +9,3 @@ class CommandRegistry;
 // window's "销售排行", and the analyses "销售汇总报表", "客户销售跟踪分析",
 // "客户消费能力排行" and "滞销商品查询".
 void registerSalesOpeners(CommandRegistry& registry);
-

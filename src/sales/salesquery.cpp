@@ -21,7 +21,8 @@ Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
 // The same conditions on the lines alone, for the views that sum the lines
 // per part before they name the parts: the search matches the lines'
 // `lineColumns` or the parts' `partColumns`.
-Conditions partLineConditions(const Filters& f, const QStringList& lineColumns, const QStringList& partColumns) {
+Conditions partLineConditions(const Filters& f, const QStringList& lineColumns,
+                              const QStringList& partColumns) {
     return QueryFrame::partLineConditions(
         {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
         smkSaleReturn, lineColumns, partColumns);
@@ -79,7 +80,8 @@ Statement summary(const Filters& f) {
             QStringLiteral("sum(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
             QStringLiteral(")") + QStringLiteral(" as xsje,") + QStringLiteral("sum(") + QStringLiteral("(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(")") + QStringLiteral(" as lr from StockChange sc"),
+            QStringLiteral("-sc.Cb*sc.Sl)") + QStringLiteral(")") +
+            QStringLiteral(" as lr from StockChange sc"),
         QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
                        " join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
 }
@@ -104,16 +106,19 @@ Statement movements(const Filters& f) {
 Statement classes(const Filters& f) {
     // Sold and returned magnitudes per model name.
     return QueryFrame::classTotals(
-        partLineConditions(f, {QStringLiteral("sc.P_ID")}, {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
+        partLineConditions(f, {QStringLiteral("sc.P_ID")},
+                           {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
         smkSale, smkSaleReturn, QStringLiteral("xssl"), QStringLiteral("xsje"));
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    return QueryFrame::documentOf(djZt, id, {{sdkSale, StoredDocument::XS}, {sdkSaleReturn, StoredDocument::XSTH}});
+    return QueryFrame::documentOf(djZt, id,
+                                  {{sdkSale, StoredDocument::XS}, {sdkSaleReturn, StoredDocument::XSTH}});
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    return QueryFrame::documentOf(zt, id, {{smkSale, StoredDocument::XS}, {smkSaleReturn, StoredDocument::XSTH}});
+    return QueryFrame::documentOf(zt, id,
+                                  {{smkSale, StoredDocument::XS}, {smkSaleReturn, StoredDocument::XSTH}});
 }
 
 } // namespace SalesQuery

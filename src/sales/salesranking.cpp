@@ -23,7 +23,8 @@ const QString kLines = QueryFrame::movementLines();
 Conditions conditions(const Filters& f) {
     return QueryFrame::lineConditions(
         {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
-        smkSaleReturn, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")});
+        smkSaleReturn,
+        {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort")});
 }
 
 } // namespace
@@ -47,7 +48,8 @@ Statement customers(const Filters& f) {
 }
 
 Statement employees(const Filters& f) {
-    return conditions(f).statement(QStringLiteral("select sc.Personnel_Name as Personnel_Name,") + kSums + kLines,
+    return conditions(f).statement(QStringLiteral("select sc.Personnel_Name as Personnel_Name,") + kSums +
+                                       kLines,
                                    QStringLiteral(" group by sc.Personnel_Name"));
 }
 

@@ -145,13 +145,14 @@ Statement commissionLines(const QDate& first, const QDate& last, const QString& 
     c.period(QStringLiteral("sc.Date_Time"), first, last);
     c.equalsValue(QStringLiteral("sc.Personnel_Name"), employee);
     // Per part code and price first; the parts named afterwards.
-    return c.statement(QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,g.Dj as Dj,"
-                                      "g.sl as sl,g.zje as zje,g.tcje as tcje from (select sc.P_ID as P_ID,"
-                                      "sc.Dj as Dj,sum(sc.Sl) as sl,sum(") +
-                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                           QStringLiteral(") as zje,sum(coalesce(sc.tcje,0)) as tcje from StockChange sc"),
-                       QStringLiteral(" group by sc.P_ID,sc.Dj) as g join PartBasic pb on pb.P_ID=g.P_ID"
-                                      " order by g.P_ID,g.Dj"));
+    return c.statement(
+        QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,g.Dj as Dj,"
+                       "g.sl as sl,g.zje as zje,g.tcje as tcje from (select sc.P_ID as P_ID,"
+                       "sc.Dj as Dj,sum(sc.Sl) as sl,sum(") +
+            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+            QStringLiteral(") as zje,sum(coalesce(sc.tcje,0)) as tcje from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID,sc.Dj) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                       " order by g.P_ID,g.Dj"));
 }
 
 // ---- customer events ----

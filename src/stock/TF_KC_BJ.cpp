@@ -47,7 +47,8 @@ TF_KC_BJ::TF_KC_BJ(TDM& dm, Messages& messages, QWidget* parent)
     connect(SpeedButton5, &QToolButton::clicked, this,
             [this] { guarded(messages_, Messages::SystemInfo(), [this] { editLimit(); }); });
 
-    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("可以输入配件编码、名称或简码"));
+    AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："),
+                         QStringLiteral("可以输入配件编码、名称或简码"));
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("报警类型："), StockAlarm::kindChoices());
 
     using F = QueryColumn::Footer;
@@ -92,7 +93,8 @@ void TF_KC_BJ::editLimit() {
     const QString part = Alarms->currentValue(QStringLiteral("p_id")).toString();
     const bool upper = Alarms->currentValue(QStringLiteral("lx")).toString() == StockAlarm::UpperText;
     const qint64 limit =
-        Alarms->currentValue(upper ? QStringLiteral("P_StockUp") : QStringLiteral("P_StockDown")).toLongLong();
+        Alarms->currentValue(upper ? QStringLiteral("P_StockUp") : QStringLiteral("P_StockDown"))
+            .toLongLong();
     TF_KC_BJSL dialog(messages_, upper, Alarms->currentValue(QStringLiteral("p_name")).toString(),
                       Quantity::fromVariant(Alarms->currentValue(QStringLiteral("sl"))), limit, this);
     if (runModal(dialog) != QDialog::Accepted) return;

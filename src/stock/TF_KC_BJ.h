@@ -27,8 +27,8 @@ public:
     // The moment the drafts are numbered and dated by (tests set it).
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
-    QLineEdit* AdvEdit1 = nullptr;     // 配件编码或名称
-    QComboBox* AdvComboBox1 = nullptr; // 报警类型
+    QLineEdit* AdvEdit1 = nullptr;       // 配件编码或名称
+    QComboBox* AdvComboBox1 = nullptr;   // 报警类型
     QToolButton* SpeedButton4 = nullptr; // 生成单据
     QToolButton* SpeedButton5 = nullptr; // 修改数量
     SqlList* Alarms = nullptr;

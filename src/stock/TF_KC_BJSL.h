@@ -13,7 +13,8 @@ class WholeNumberEdit;
 class TF_KC_BJSL : public QDialog {
     Q_OBJECT
 public:
-    TF_KC_BJSL(Messages& messages, bool upper, const QString& partName, double stock, qint64 limit, QWidget* parent = nullptr);
+    TF_KC_BJSL(Messages& messages, bool upper, const QString& partName, double stock, qint64 limit,
+               QWidget* parent = nullptr);
 
     // The limit typed; valid after the dialog closed with OK.
     qint64 limit() const;

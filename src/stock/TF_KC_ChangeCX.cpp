@@ -50,5 +50,6 @@ void TF_KC_ChangeCX::runQuery() {
 
 std::optional<QueryFrame::DocumentRef> TF_KC_ChangeCX::currentDocument() const {
     if (Documents->rowCount() == 0) return std::nullopt;
-    return StockDocQueries::rowDocument(smkTransferOut, Documents->currentValue(QStringLiteral("id")).toString());
+    return StockDocQueries::rowDocument(smkTransferOut,
+                                        Documents->currentValue(QStringLiteral("id")).toString());
 }

@@ -104,7 +104,8 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
     list->model()->setFields(fields);
     for (int i = 4; i < fields.size(); ++i) {
         // Quantities and totals add up; a unit price does not.
-        const bool price = fields[i].endsWith(QLatin1String("_cb")) || fields[i].endsWith(QLatin1String("_xsj"));
+        const bool price =
+            fields[i].endsWith(QLatin1String("_cb")) || fields[i].endsWith(QLatin1String("_xsj"));
         const bool quantity = fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl");
         g->setFooter(fields[i], price ? DataGrid::FooterKind::None : DataGrid::FooterKind::Sum, {},
                      quantity ? -1 : 2);

@@ -83,8 +83,8 @@ QWidget* TF_KcPd::buildSheetTab() {
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {NewButton, OpenButton, ImportButton, AddButton, SaveButton, CorrectButton, VoidButton, exportButton,
-                           printButton, exitButton})
+    for (QPushButton* b : {NewButton, OpenButton, ImportButton, AddButton, SaveButton, CorrectButton,
+                           VoidButton, exportButton, printButton, exitButton})
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -98,7 +98,8 @@ QWidget* TF_KcPd::buildSheetTab() {
     AdvEdit2 = FormKit::named<QLineEdit>("AdvEdit2", tab);
     AdvEdit2->setMaxLength(255);
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", tab);
-    guarded(messages_, Messages::SystemInfo(), [&] { AdvComboBox1->addItems(Employees::activeNames(dm_.db())); });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { AdvComboBox1->addItems(Employees::activeNames(dm_.db())); });
     AdvComboBox1->setCurrentIndex(-1);
 
     auto* header = new QGridLayout;
@@ -140,7 +141,8 @@ QWidget* TF_KcPd::buildSheetTab() {
             if (field != QStringLiteral("PD_SL")) return QString();
             std::optional<QString> refused;
             const bool ok = guarded(messages_, Messages::SaveFailed(), [&] {
-                if (auto r = StockCount::setCounted(dm_.db(), key.toLongLong(), value.toDouble())) refused = r->text;
+                if (auto r = StockCount::setCounted(dm_.db(), key.toLongLong(), value.toDouble()))
+                    refused = r->text;
             });
             if (!ok) return QString(); // shown already
             return refused;
@@ -156,8 +158,9 @@ QWidget* TF_KcPd::buildSheetTab() {
     gridMenu->addAction(QStringLiteral("作废"), this, [this] { VoidClick(); });
     gridMenu->addAction(QStringLiteral("导出"), this, [this] { DBGridEh1->exportWithDialog(messages_); });
     gridMenu->addAction(QStringLiteral("打印"), this, [this] { DBGridEh1->printPreview(SheetTitle); });
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this, gridMenu](const QPoint& pos) { gridMenu->popup(DBGridEh1->viewport()->mapToGlobal(pos)); });
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint& pos) {
+        gridMenu->popup(DBGridEh1->viewport()->mapToGlobal(pos));
+    });
     connect(exportButton, &QPushButton::clicked, this, [this] {
         if (lineCount() > 0) DBGridEh1->exportWithDialog(messages_);
     });
@@ -213,9 +216,9 @@ QWidget* TF_KcPd::buildHistoryTab() {
     History->setDatabase(dm_.db());
     SqlListModel* model = History->model();
     const QList<std::pair<const char*, const char*>> columns{
-        {"PD_ID", "盘点单号"}, {"Date_Time", "盘点日期"}, {"W_Name", "盘点仓库"}, {"P_ID", "配件编码"},
-        {"P_Name", "配件名称"}, {"P_Unit", "单位"},      {"P_Type", "型号"},      {"Part_SL", "库存数量"},
-        {"Part_CB", "单价"},    {"Part_ZJE", "库存总额"}, {"PD_SL", "盘点数量"}, {"YK_sl", "盈亏数量"},
+        {"PD_ID", "盘点单号"},  {"Date_Time", "盘点日期"}, {"W_Name", "盘点仓库"}, {"P_ID", "配件编码"},
+        {"P_Name", "配件名称"}, {"P_Unit", "单位"},        {"P_Type", "型号"},     {"Part_SL", "库存数量"},
+        {"Part_CB", "单价"},    {"Part_ZJE", "库存总额"},  {"PD_SL", "盘点数量"},  {"YK_sl", "盈亏数量"},
         {"YK_je", "盈亏金额"},  {"U_Name", "操作员"}};
     QStringList fields;
     for (const auto& [field, title] : columns) {
@@ -306,8 +309,8 @@ int TF_KcPd::lineCount() const {
 }
 
 void TF_KcPd::NewEmptyClick() {
-    if (lineCount() > 0 &&
-        !messages_.question(Messages::SystemPrompt(), QStringLiteral("有商品正在盘点是否要生成新的盘点单吗？")))
+    if (lineCount() > 0 && !messages_.question(Messages::SystemPrompt(),
+                                               QStringLiteral("有商品正在盘点是否要生成新的盘点单吗？")))
         return;
     TF_kcpd_kpdd dialog(dm_, messages_, this);
     if (runModal(dialog) != QDialog::Accepted) return;
@@ -442,7 +445,8 @@ void TF_KcPd::FormKeyDown(QKeyEvent* event) {
 bool TF_KcPd::FormCloseQuery() {
     if (lineCount() == 0) return true;
     // 取消 keeps the form; 否 closes it, the rows staying as they are.
-    switch (messages_.questionWithCancel(Messages::SystemPrompt(), QStringLiteral("有配件正在盘点是否保存数据?"))) {
+    switch (messages_.questionWithCancel(Messages::SystemPrompt(),
+                                         QStringLiteral("有配件正在盘点是否保存数据?"))) {
     case Messages::Answer::Cancel:
         return false;
     case Messages::Answer::No:

@@ -35,12 +35,12 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     // The sheet tab
-    QLabel* Label4 = nullptr;          // 盘点仓库
-    QLabel* Label5 = nullptr;          // 盘点日期
-    QLabel* Label6 = nullptr;          // 盘点单号
-    QLineEdit* AdvEdit1 = nullptr;     // 盘点范围
-    QLineEdit* AdvEdit2 = nullptr;     // 盘点说明
-    QComboBox* AdvComboBox1 = nullptr; // 经办人
+    QLabel* Label4 = nullptr;             // 盘点仓库
+    QLabel* Label5 = nullptr;             // 盘点日期
+    QLabel* Label6 = nullptr;             // 盘点单号
+    QLineEdit* AdvEdit1 = nullptr;        // 盘点范围
+    QLineEdit* AdvEdit2 = nullptr;        // 盘点说明
+    QComboBox* AdvComboBox1 = nullptr;    // 经办人
     QPushButton* NewButton = nullptr;     // 新建
     QPushButton* OpenButton = nullptr;    // 打开
     QPushButton* ImportButton = nullptr;  // 导入配件

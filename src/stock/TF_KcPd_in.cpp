@@ -11,7 +11,8 @@
 #include <QLabel>
 
 TF_KcPd_in::TF_KcPd_in(TDM& dm, Messages& messages, const StockCount::Sheet& open, QWidget* parent)
-    : ImportWizard(dm, messages, QStringLiteral("导入配件"), CountImport::newMapping(), parent), sheet_(open) {
+    : ImportWizard(dm, messages, QStringLiteral("导入配件"), CountImport::newMapping(), parent),
+      sheet_(open) {
     setObjectName(QStringLiteral("F_KcPd_in"));
     auto* row = new QHBoxLayout(extraArea());
     row->setContentsMargins(0, 0, 0, 0);

@@ -57,8 +57,9 @@ TF_OpenPD::TF_OpenPD(TDM& dm, Messages& messages, QWidget* parent)
             Query();
         });
     }
-    connect(PresetButton, &QPushButton::clicked, this,
-            [this, presets] { presets->popup(PresetButton->mapToGlobal(QPoint(0, PresetButton->height()))); });
+    connect(PresetButton, &QPushButton::clicked, this, [this, presets] {
+        presets->popup(PresetButton->mapToGlobal(QPoint(0, PresetButton->height())));
+    });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         DateTimePicker1->setEnabled(on);
         DateTimePicker2->setEnabled(on);

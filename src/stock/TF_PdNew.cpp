@@ -10,9 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TF_PdNew::TF_PdNew(TDM& dm, Messages& messages, QWidget* parent)
@@ -100,7 +100,8 @@ StockCount::FromStock TF_PdNew::request() const {
 
 void TF_PdNew::BitBtn1Click() {
     if (AdvComboBox1->currentText().isEmpty()) {
-        showRefusal(messages_, this, Refusal{StockCount::ChooseWarehouseText, QStringLiteral("AdvComboBox1")});
+        showRefusal(messages_, this,
+                    Refusal{StockCount::ChooseWarehouseText, QStringLiteral("AdvComboBox1")});
         return;
     }
     QList<NumberEdit*> numbers;

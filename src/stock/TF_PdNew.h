@@ -32,7 +32,7 @@ public:
     QCheckBox* CheckBox1 = nullptr;    // 库存数量
     QComboBox* ComboBox1 = nullptr;
     MoneyEdit* AdvEdit2 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;    // 库存金额
+    QCheckBox* CheckBox2 = nullptr; // 库存金额
     QComboBox* ComboBox2 = nullptr;
     MoneyEdit* AdvEdit3 = nullptr;
 

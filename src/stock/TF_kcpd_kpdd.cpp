@@ -7,11 +7,12 @@
 #include "tdm.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-TF_kcpd_kpdd::TF_kcpd_kpdd(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent), messages_(messages) {
+TF_kcpd_kpdd::TF_kcpd_kpdd(TDM& dm, Messages& messages, QWidget* parent)
+    : QDialog(parent), messages_(messages) {
     setObjectName(QStringLiteral("F_kcpd_kpdd"));
     setWindowTitle(QStringLiteral("生成空盘点单"));
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
@@ -44,7 +45,8 @@ QString TF_kcpd_kpdd::warehouse() const {
 
 void TF_kcpd_kpdd::BitBtn1Click() {
     if (warehouse().isEmpty()) {
-        showRefusal(messages_, this, Refusal{StockCount::ChooseWarehouseText, QStringLiteral("AdvComboBox1")});
+        showRefusal(messages_, this,
+                    Refusal{StockCount::ChooseWarehouseText, QStringLiteral("AdvComboBox1")});
         return;
     }
     accept();

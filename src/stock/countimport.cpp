@@ -14,7 +14,9 @@ const QStringList& fieldCaptions() {
     return captions;
 }
 
-SheetImport::Mapping newMapping() { return SheetImport::Mapping(fieldCaptions()); }
+SheetImport::Mapping newMapping() {
+    return SheetImport::Mapping(fieldCaptions());
+}
 
 Check checkStart(const SheetImport::Mapping& mapping, const QString& warehouse) {
     if (warehouse.isEmpty()) return Refusal{NoWarehouseText, WarehouseField};
@@ -41,15 +43,17 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
     PreparedStatement known(db, QStringLiteral("select (select count(*) from PartBasic where P_ID=:v0),"
                                                "(select count(*) from Stock where W_Name=:v1 and P_ID=:v2)"));
     PreparedStatement insert(
-        db, QStringLiteral("insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
-                           "Date_Time,Personnel_Name) "
-                           "select :v0,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
-                           "Stock.Part_SL,Stock.Part_CB,:v1,:v2,:v3,'' "
-                           "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID "
-                           "where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
+        db, QStringLiteral(
+                "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
+                "Date_Time,Personnel_Name) "
+                "select :v0,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
+                "Stock.Part_SL,Stock.Part_CB,:v1,:v2,:v3,'' "
+                "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID "
+                "where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
     // A part stands once on a sheet: its line, when the sheet has one.
-    PreparedStatement onSheet(db, QStringLiteral("select id,PD_SL from StockPD where pd_id=:v0 and W_Name=:v1 "
-                                                 "and P_ID=:v2 and PDZT=:v3 order by id limit 1"));
+    PreparedStatement onSheet(db,
+                              QStringLiteral("select id,PD_SL from StockPD where pd_id=:v0 and W_Name=:v1 "
+                                             "and P_ID=:v2 and PDZT=:v3 order by id limit 1"));
     PreparedStatement addCount(db, QStringLiteral("update StockPD set PD_SL=:v0 where id=:v1"));
     const QString date = sheet.date.toString(QStringLiteral("yyyy-MM-dd"));
     QString added; // the line of a row whose count went onto the part's line
@@ -91,7 +95,9 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, codeColumn, QStringLiteral("导入配件："), writer, progress);
-    outcome.lines << QStringLiteral("导入配件完成；导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    outcome.lines << QStringLiteral("导入配件完成；导入成功%1个，导入失败%2个")
+                         .arg(outcome.succeeded)
+                         .arg(outcome.failed);
     return outcome;
 }
 

@@ -53,8 +53,8 @@ Statement list(const Filters& f) {
     Statement st;
     QStringList parts;
     if (f.kind != Kind::Lower)
-        parts << side(QStringLiteral("coalesce(pb.P_StockUp,0)<>0 and t.sl>pb.P_StockUp"), UpperText, searching,
-                      next, st.params, search);
+        parts << side(QStringLiteral("coalesce(pb.P_StockUp,0)<>0 and t.sl>pb.P_StockUp"), UpperText,
+                      searching, next, st.params, search);
     if (f.kind != Kind::Upper)
         parts << side(QStringLiteral("coalesce(pb.P_StockDown,0)<>0 and t.sl<pb.P_StockDown"), LowerText,
                       searching, next, st.params, search);
@@ -114,16 +114,18 @@ Generated generate(const QSqlDatabase& db, const Filters& f, const QDateTime& mo
     while (Sql::next(rows)) {
         const bool over = rows.value(QStringLiteral("lx")).toString() == UpperText;
         const double sl = Quantity::fromVariant(rows.value(QStringLiteral("sl")));
-        const double qty = over ? Quantity::add(sl, -Quantity::fromVariant(rows.value(QStringLiteral("P_StockUp"))))
-                                : Quantity::add(Quantity::fromVariant(rows.value(QStringLiteral("P_StockDown"))), -sl);
+        const double qty =
+            over ? Quantity::add(sl, -Quantity::fromVariant(rows.value(QStringLiteral("P_StockUp"))))
+                 : Quantity::add(Quantity::fromVariant(rows.value(QStringLiteral("P_StockDown"))), -sl);
         const QString& id = over ? ct : rk;
-        Sql::exec(db,
-                  QStringLiteral("insert into TempSheet(id,P_ID,sl,dj,Zt,W_Name,Provide_id,Provide_Name,InvoiceNO,"
-                                 "bz,Personnel_Name,Date_Time,Savezt) "
-                                 "values(:v0,:v1,:v2,:v3,:v4,'','','','','','',:v5,:v6)"),
-                  {id, rows.value(QStringLiteral("p_id")), qty,
-                   Currency::fromVariant(rows.value(QStringLiteral("Lately_PurchasePrice"))).toVariant(),
-                   over ? int(smkPurchaseReturn) : int(smkPurchase), date, int(dsOpen)});
+        Sql::exec(
+            db,
+            QStringLiteral("insert into TempSheet(id,P_ID,sl,dj,Zt,W_Name,Provide_id,Provide_Name,InvoiceNO,"
+                           "bz,Personnel_Name,Date_Time,Savezt) "
+                           "values(:v0,:v1,:v2,:v3,:v4,'','','','','','',:v5,:v6)"),
+            {id, rows.value(QStringLiteral("p_id")), qty,
+             Currency::fromVariant(rows.value(QStringLiteral("Lately_PurchasePrice"))).toVariant(),
+             over ? int(smkPurchaseReturn) : int(smkPurchase), date, int(dsOpen)});
         (over ? out.purchaseReturn : out.purchase) = id;
         ++out.lines;
     }

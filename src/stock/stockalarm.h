@@ -44,7 +44,7 @@ QString draftNumber(const QSqlDatabase& db, const QString& prefix, int kind, con
 // What a run of "生成单据" wrote: the numbers of the drafts that received
 // lines (empty when none did).
 struct Generated {
-    QString purchase; // the "RK" draft: parts below their lower limit
+    QString purchase;       // the "RK" draft: parts below their lower limit
     QString purchaseReturn; // the "CT" draft: parts above their upper limit
     int lines = 0;
 

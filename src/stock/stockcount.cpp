@@ -28,7 +28,8 @@ QString twoDecimals(double v) {
 }
 
 bool sheetNumberTaken(const QSqlDatabase& db, const QString& number) {
-    return Sql::scalar(db, QStringLiteral("select count(*) from StockPD where pd_id=:n"), {number}).toInt() > 0;
+    return Sql::scalar(db, QStringLiteral("select count(*) from StockPD where pd_id=:n"), {number}).toInt() >
+           0;
 }
 
 // One part of the sheet: its lines' counted quantities added up, at the cost
@@ -72,7 +73,8 @@ QStringList operatorNames(const QSqlDatabase& db) {
 QString scopeText(const FromStock& request) {
     QString text = QStringLiteral("适用车型：") + request.className;
     if (request.quantity)
-        text += QStringLiteral("库存数量") + compareText(request.quantity->op) + twoDecimals(request.quantity->value);
+        text += QStringLiteral("库存数量") + compareText(request.quantity->op) +
+                twoDecimals(request.quantity->value);
     if (request.cost)
         text += QStringLiteral("库存金额") + compareText(request.cost->op) + twoDecimals(request.cost->value);
     return text;
@@ -104,7 +106,8 @@ Created createFromStock(const QSqlDatabase& db, const FromStock& request, const 
         "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID where Stock.W_Name=:w");
     QVariantList params{s.number, int(cssOpen), dateText(s.date), s.warehouse};
     if (!request.search.isEmpty()) {
-        sql += QStringLiteral(" and (Stock.P_ID like :s or PartBasic.P_Name like :s or PartBasic.P_NameShort like :s)");
+        sql += QStringLiteral(
+            " and (Stock.P_ID like :s or PartBasic.P_Name like :s or PartBasic.P_NameShort like :s)");
         params << QStringLiteral("%") + request.search + QStringLiteral("%");
     }
     if (!request.classCode.isEmpty() && request.classCode != RootClassCode) {
@@ -112,7 +115,8 @@ Created createFromStock(const QSqlDatabase& db, const FromStock& request, const 
         params << request.classCode;
     }
     if (request.quantity) {
-        sql += QStringLiteral(" and Stock.Part_SL ") + compareText(request.quantity->op) + QStringLiteral(" :q");
+        sql +=
+            QStringLiteral(" and Stock.Part_SL ") + compareText(request.quantity->op) + QStringLiteral(" :q");
         params << request.quantity->value;
     }
     if (request.cost) {
@@ -175,10 +179,11 @@ int addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey
 }
 
 Statement linesStatement(const Sheet& sheet) {
-    return {QStringLiteral("select id,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE,"
-                           "PD_SL,PD_SL-Part_SL as YK_sl,(PD_SL-Part_SL)*Part_CB as YK_je,PDZT,Date_Time,U_Name "
-                           "from StockPD where W_Name=:w and pd_id=:n order by id"),
-            {sheet.warehouse, sheet.number}};
+    return {
+        QStringLiteral("select id,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE,"
+                       "PD_SL,PD_SL-Part_SL as YK_sl,(PD_SL-Part_SL)*Part_CB as YK_je,PDZT,Date_Time,U_Name "
+                       "from StockPD where W_Name=:w and pd_id=:n order by id"),
+        {sheet.warehouse, sheet.number}};
 }
 
 int lineCount(const QSqlDatabase& db, const Sheet& sheet) {
@@ -236,7 +241,8 @@ Statement openSheetsStatement(const OpenFilter& filter) {
         st.params << filter.operatorName;
     }
     if (filter.from && filter.to) {
-        const Statement p = Period::condition(QStringLiteral("Date_Time"), Period::days(*filter.from, *filter.to));
+        const Statement p =
+            Period::condition(QStringLiteral("Date_Time"), Period::days(*filter.from, *filter.to));
         st.sql += QStringLiteral(" and ") + p.sql;
         st.params += p.params;
     }
@@ -292,65 +298,83 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
         result.status = Status::NoPermission;
         return result;
     }
-    const PostResult run = PostingRun::run(dm, {
-        .check = [&] { return checkSave(db, sheet); },
-        .ask = [&] {
-            if (!messages.question(Messages::SystemPrompt(), CorrectQuestion)) return PostResult::Status::Declined;
-            if (!now.isValid()) now = QDateTime::currentDateTime();
-            return PostResult::Status::Posted;
-        },
-        .write = [&](const QString&, const QString&, PostResult& posted) {
-            const QString stamp = dateText(sheet.date) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+    const PostResult run = PostingRun::run(
+        dm, {
+                .check = [&] { return checkSave(db, sheet); },
+                .ask =
+                    [&] {
+                        if (!messages.question(Messages::SystemPrompt(), CorrectQuestion))
+                            return PostResult::Status::Declined;
+                        if (!now.isValid()) now = QDateTime::currentDateTime();
+                        return PostResult::Status::Posted;
+                    },
+                .write =
+                    [&](const QString&, const QString&, PostResult& posted) {
+                        const QString stamp = dateText(sheet.date) + QLatin1Char(' ') +
+                                              now.toString(QStringLiteral("HH:mm:ss"));
 
-            // The counted parts, read before the rows are marked: the lines of one
-            // part (codes compare without case, as the database does) add up.
-            std::vector<CountedPart> parts;
-            QSqlQuery q = Sql::exec(db,
-                                    QStringLiteral("select P_ID,PD_SL,Part_CB from StockPD "
-                                                   "where pd_id=:n and W_Name=:w and PDZT=:open order by id"),
-                                    {sheet.number, sheet.warehouse, int(cssOpen)});
-            while (Sql::next(q)) {
-                const QString partId = q.value(0).toString();
-                const double counted = Quantity::fromVariant(q.value(1));
-                auto it = std::find_if(parts.begin(), parts.end(), [&](const CountedPart& p) {
-                    return p.partId.compare(partId, Qt::CaseInsensitive) == 0;
-                });
-                if (it == parts.end()) parts.push_back({partId, counted, Currency::fromVariant(q.value(2))});
-                else it->counted = Quantity::add(it->counted, counted);
-            }
+                        // The counted parts, read before the rows are marked: the lines of one
+                        // part (codes compare without case, as the database does) add up.
+                        std::vector<CountedPart> parts;
+                        QSqlQuery q = Sql::exec(
+                            db,
+                            QStringLiteral("select P_ID,PD_SL,Part_CB from StockPD "
+                                           "where pd_id=:n and W_Name=:w and PDZT=:open order by id"),
+                            {sheet.number, sheet.warehouse, int(cssOpen)});
+                        while (Sql::next(q)) {
+                            const QString partId = q.value(0).toString();
+                            const double counted = Quantity::fromVariant(q.value(1));
+                            auto it = std::find_if(parts.begin(), parts.end(), [&](const CountedPart& p) {
+                                return p.partId.compare(partId, Qt::CaseInsensitive) == 0;
+                            });
+                            if (it == parts.end())
+                                parts.push_back({partId, counted, Currency::fromVariant(q.value(2))});
+                            else
+                                it->counted = Quantity::add(it->counted, counted);
+                        }
 
-            // Marking first: of two corrections of one sheet only the first finds
-            // open rows, and the second books nothing.
-            const int marked = Sql::execCount(
-                db,
-                QStringLiteral("update StockPD set PDZT=:done,U_Name=:u,Personnel_Name=:h "
-                               "where pd_id=:n and W_Name=:w and PDZT=:open"),
-                {int(cssPosted), ctx.OperatorName, sheet.handler, sheet.number, sheet.warehouse, int(cssOpen)});
-            if (marked == 0) {
-                posted.status = PostResult::Status::Stale; // rolls back
-                return;
-            }
+                        // Marking first: of two corrections of one sheet only the first finds
+                        // open rows, and the second books nothing.
+                        const int marked = Sql::execCount(
+                            db,
+                            QStringLiteral("update StockPD set PDZT=:done,U_Name=:u,Personnel_Name=:h "
+                                           "where pd_id=:n and W_Name=:w and PDZT=:open"),
+                            {int(cssPosted), ctx.OperatorName, sheet.handler, sheet.number, sheet.warehouse,
+                             int(cssOpen)});
+                        if (marked == 0) {
+                            posted.status = PostResult::Status::Stale; // rolls back
+                            return;
+                        }
 
-            const QString none = QStringLiteral("");
-            for (const CountedPart& p : parts) {
-                const StockRow row = readStockRow(db, p.partId, sheet.warehouse);
-                if (Quantity::sumIsZero(p.counted, -row.qty)) continue;
-                const double difference = Quantity::add(p.counted, -row.qty);
-                const bool loss = difference < 0;
-                QString& number = loss ? result.lossNumber : result.gainNumber;
-                if (number.isEmpty())
-                    number = DocNumbers::freeStamp(loss ? DocPrefix::Loss : DocPrefix::Overflow, now,
-                                                   [&](const QString& id) { return DocNumbers::isTaken(db, id); });
-                ++(loss ? result.lossRows : result.gainRows);
-                StockLedger::post(db, {.docId = number, .kind = loss ? smkLoss : smkOverflow,
-                                       .ztsm = loss ? Ztsm::CountLoss : Ztsm::CountOverflow, .partId = p.partId,
-                                       .warehouse = sheet.warehouse, .price = p.cost, .sl = difference,
-                                       .dateTime = stamp, .operatorName = ctx.OperatorName, .partnerId = none,
-                                       .partnerName = none, .handler = sheet.handler, .settlement = none,
-                                       .remark = sheet.remark});
-            }
-        },
-    });
+                        const QString none = QStringLiteral("");
+                        for (const CountedPart& p : parts) {
+                            const StockRow row = readStockRow(db, p.partId, sheet.warehouse);
+                            if (Quantity::sumIsZero(p.counted, -row.qty)) continue;
+                            const double difference = Quantity::add(p.counted, -row.qty);
+                            const bool loss = difference < 0;
+                            QString& number = loss ? result.lossNumber : result.gainNumber;
+                            if (number.isEmpty())
+                                number = DocNumbers::freeStamp(
+                                    loss ? DocPrefix::Loss : DocPrefix::Overflow, now,
+                                    [&](const QString& id) { return DocNumbers::isTaken(db, id); });
+                            ++(loss ? result.lossRows : result.gainRows);
+                            StockLedger::post(db, {.docId = number,
+                                                   .kind = loss ? smkLoss : smkOverflow,
+                                                   .ztsm = loss ? Ztsm::CountLoss : Ztsm::CountOverflow,
+                                                   .partId = p.partId,
+                                                   .warehouse = sheet.warehouse,
+                                                   .price = p.cost,
+                                                   .sl = difference,
+                                                   .dateTime = stamp,
+                                                   .operatorName = ctx.OperatorName,
+                                                   .partnerId = none,
+                                                   .partnerName = none,
+                                                   .handler = sheet.handler,
+                                                   .settlement = none,
+                                                   .remark = sheet.remark});
+                        }
+                    },
+            });
     switch (run.status) {
     case PostResult::Status::Posted:
         result.status = Status::Corrected;

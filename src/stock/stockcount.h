@@ -31,7 +31,8 @@ inline const QString NoLinesText = QStringLiteral("请选择要盘点的配件�
 inline const QString ChooseWarehouseText = QStringLiteral("请先选择盘点仓库！");
 inline const QString NegativeCountText = QStringLiteral("盘点数量不能小于0！");
 inline const QString CorrectQuestion = QStringLiteral(
-    "是否确认要修正库存?\r建议修正库存前先备份数据库！\r修正库存后系统会自动产生报损报溢单，可以到报损报溢查询中查看。");
+    "是否确认要修正库存?"
+    "\r建议修正库存前先备份数据库！\r修正库存后系统会自动产生报损报溢单，可以到报损报溢查询中查看。");
 inline const QString CorrectedText = QStringLiteral("修正库存完成！");
 inline const QString AlreadyCorrectedText = QStringLiteral("该盘点单已经修正过库存，不能再次修正！");
 inline const QString EmptyScope = QStringLiteral("所有类型");
@@ -60,7 +61,7 @@ struct Condition {
 
 // The sheet on the count form. No sheet is open while the number is empty.
 struct Sheet {
-    QString number;    // "PD" + "yyyymmddhhmmss"
+    QString number; // "PD" + "yyyymmddhhmmss"
     // The sheet has rows in StockPD. A new empty sheet has none until its
     // first lines are written, and its number is only confirmed then.
     bool stored = false;
@@ -75,9 +76,9 @@ struct Sheet {
 // What "新增盘点单" takes from the stock of a warehouse.
 struct FromStock {
     QString warehouse;
-    QString search;    // over code, name and short name; empty: every part
-    QString classCode; // a vehicle-model node: its own parts only; the root: every class
-    QString className; // shown in the scope text
+    QString search;                    // over code, name and short name; empty: every part
+    QString classCode;                 // a vehicle-model node: its own parts only; the root: every class
+    QString className;                 // shown in the scope text
     std::optional<Condition> quantity; // on Part_SL
     std::optional<Condition> cost;     // on the unit cost Part_CB
 };
@@ -156,8 +157,8 @@ int remove(const QSqlDatabase& db, const QString& number);
 // ---- Opening sheets ----
 
 struct OpenFilter {
-    QString warehouse; // empty: all
-    QString operatorName; // empty: all
+    QString warehouse;         // empty: all
+    QString operatorName;      // empty: all
     std::optional<QDate> from; // both dates or neither
     std::optional<QDate> to;
 };

@@ -52,9 +52,9 @@ Statement notes(const Filters& f) {
         c.equalsValue(QStringLiteral("Zt"), smkOverflow);
         break;
     }
-    return c.statement(
-        QStringLiteral("select id,Zt as zt,Ztsm as ztsm,Date_Time,W_Name,Personnel_Name,") + kSums,
-        QStringLiteral(" group by id,Zt,Ztsm,Date_Time,W_Name,Personnel_Name"));
+    return c.statement(QStringLiteral("select id,Zt as zt,Ztsm as ztsm,Date_Time,W_Name,Personnel_Name,") +
+                           kSums,
+                       QStringLiteral(" group by id,Zt,Ztsm,Date_Time,W_Name,Personnel_Name"));
 }
 
 std::optional<QueryFrame::DocumentRef> rowDocument(int zt, const QString& id) {

@@ -20,13 +20,12 @@ const QStringList& noteKindChoices(); // "所有", "报损单", "报溢单"
 
 // The filter bar. Empty texts filter nothing.
 struct Filters {
-    QDate first; // "查询日期："
-    QDate last;  // "至", included
-    QString warehouse; // exact name
-    QString employee;  // exact name
+    QDate first;                   // "查询日期："
+    QDate last;                    // "至", included
+    QString warehouse;             // exact name
+    QString employee;              // exact name
     NoteKind kind = NoteKind::All; // loss and gain query only
 };
-
 
 // One row per transfer and warehouse: the sending warehouse's "调拔出库"
 // row and the receiving warehouse's "调拔入库" row under one number. Fields:

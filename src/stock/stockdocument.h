@@ -3,8 +3,8 @@
 #include "currency.h"
 #include "linequantity.h"
 #include "postingrun.h"
-#include "refusal.h"
 #include "printjob.h"
+#include "refusal.h"
 #include "scratchlines.h"
 #include "stockrules.h"
 
@@ -184,10 +184,12 @@ Reversal::Status reverseTransfer(TDM& dm, const QString& number, Messages& messa
 Reversal::Status reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages);
 
 // The reversals' shortage texts, each followed by the list.
-inline const QString TransferReversalRefusal = QStringLiteral("下列配件库存数量小于调入数量，不能红冲该调拔单\n");
+inline const QString TransferReversalRefusal =
+    QStringLiteral("下列配件库存数量小于调入数量，不能红冲该调拔单\n");
 inline const QString TransferReversalQuestion =
     QStringLiteral("下列配件库存数量小于调入数量，请确认是否红冲该调拔单？\n");
-inline const QString OverflowReversalRefusal = QStringLiteral("下列配件库存数量小于报溢数量，不能红冲该报溢单\n");
+inline const QString OverflowReversalRefusal =
+    QStringLiteral("下列配件库存数量小于报溢数量，不能红冲该报溢单\n");
 inline const QString OverflowReversalQuestion =
     QStringLiteral("下列配件库存数量小于报溢数量，请确认是否红冲该报溢单？\n");
 

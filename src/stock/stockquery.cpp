@@ -67,12 +67,13 @@ Statement stockRows(const QString& columns, const QString& search, const QString
 
 Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes) {
-    return stockRows(QStringLiteral("st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                                    "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
-                                    "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) "
-                                    "as cb,pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,"
-                                    "pb.hjwz as hjwz"),
-                     search, warehouse, hideZero, classes);
+    return stockRows(
+        QStringLiteral("st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
+                       "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) "
+                       "as cb,pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,"
+                       "pb.hjwz as hjwz"),
+        search, warehouse, hideZero, classes);
 }
 
 Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,
@@ -91,8 +92,9 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 
     // Current stock per part, summed before the part is joined: each part is
     // looked up once, not once for each of its stock rows.
-    QString stock = QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
-                                   "from Stock st");
+    QString stock =
+        QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
+                       "from Stock st");
     if (!warehouse.isEmpty()) {
         stock += QStringLiteral(" where st.W_Name=?");
         params << warehouse;
@@ -215,10 +217,11 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
     QStringList marks;
     for (int i = 0; i < d.groups.size(); ++i) {
         const QString w = d.groups[i].warehouse;
-        perPart += QStringLiteral(",sum(iif(W_Name=?,Part_SL,null)) as g%1_sl,max(iif(W_Name=?,Part_CB,null)) as "
-                                  "g%1_cb,sum(iif(W_Name=?,Part_SL*Part_CB,null)) as g%1_cbzj,"
-                                  "count(iif(W_Name=?,1,null)) as g%1_n")
-                       .arg(i);
+        perPart +=
+            QStringLiteral(",sum(iif(W_Name=?,Part_SL,null)) as g%1_sl,max(iif(W_Name=?,Part_CB,null)) as "
+                           "g%1_cb,sum(iif(W_Name=?,Part_SL*Part_CB,null)) as g%1_cbzj,"
+                           "count(iif(W_Name=?,1,null)) as g%1_n")
+                .arg(i);
         params << w << w << w << w;
         marks << QStringLiteral("?");
     }
@@ -230,7 +233,7 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
     }
     perPart += QStringLiteral(" group by P_ID");
     QStringList targets{"P_ID", "P_Name", "P_Unit", "P_Type", "NoteName", "P_RetailPrice", "P_NameShort"};
-    QStringList values{"pb.P_ID",   "pb.P_Name",        "pb.P_Unit",     "pb.P_Type",
+    QStringList values{"pb.P_ID",     "pb.P_Name",        "pb.P_Unit",     "pb.P_Type",
                        "pc.NoteName", "pb.P_RetailPrice", "pb.P_NameShort"};
     QStringList sl, cbzj, xszj;
     for (int i = 0; i < d.groups.size(); ++i) {
@@ -251,16 +254,19 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
         }
     }
     if (!d.groups.isEmpty()) {
-        targets << "sl" << "cbzj" << "xszj";
+        targets << "sl"
+                << "cbzj"
+                << "xszj";
         values << sl.join(QLatin1Char('+')) << cbzj.join(QLatin1Char('+')) << xszj.join(QLatin1Char('+'));
     }
-    Sql::exec(db,
-              QStringLiteral("insert into ") + d.table + QLatin1Char('(') + targets.join(QLatin1Char(',')) +
-                  QStringLiteral(") select ") + values.join(QLatin1Char(',')) +
-                  QStringLiteral(" from PartBasic pb left join Part_Class pc on pc.Child_Num=pb.P_Specifications "
-                                 "left join (") +
-                  perPart + QStringLiteral(") s on s.P_ID=pb.P_ID"),
-              params);
+    Sql::exec(
+        db,
+        QStringLiteral("insert into ") + d.table + QLatin1Char('(') + targets.join(QLatin1Char(',')) +
+            QStringLiteral(") select ") + values.join(QLatin1Char(',')) +
+            QStringLiteral(" from PartBasic pb left join Part_Class pc on pc.Child_Num=pb.P_Specifications "
+                           "left join (") +
+            perPart + QStringLiteral(") s on s.P_ID=pb.P_ID"),
+        params);
     t.commit();
     d.rows.sql = QStringLiteral("select * from ") + d.table;
     if (!search.trimmed().isEmpty()) {

@@ -43,9 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"", "", true, false}, MatchCase{"", " ", true, false}, MatchCase{"", "x", false, false},
         // Hash form; blanks around the typed password are not part of it.
         MatchCase{"#hash:secret", "secret", true, false}, MatchCase{"#hash:secret", "Secret", false, false},
-        MatchCase{"#hash:secret", "secret ", true, false}, MatchCase{"#hash:secret", " secret\t", true, false},
+        MatchCase{"#hash:secret", "secret ", true, false},
+        MatchCase{"#hash:secret", " secret\t", true, false},
         MatchCase{"#hash:secret", "sec ret", false, false}, MatchCase{"#hash:secret", "", false, false},
-        MatchCase{"#hash: secret ", " secret ", true, false}, MatchCase{"#hash: secret ", "secret", true, false},
+        MatchCase{"#hash: secret ", " secret ", true, false},
+        MatchCase{"#hash: secret ", "secret", true, false},
         // A value an older database kept as typed: compared exactly.
         MatchCase{"secret", "secret", true, true}, MatchCase{"secret", "SECRET", false, true},
         MatchCase{"secret", "secre", false, true}, MatchCase{"secret", "", false, true},

@@ -1,8 +1,8 @@
-#include "TForm1.h"
 #include "TF_KC_MX.h"
 #include "TF_SelectItems.h"
 #include "TF_SelectKh.h"
 #include "TF_SelectSP.h"
+#include "TForm1.h"
 #include "commandregistry.h"
 #include "hostedform.h"
 #include "messages.h"
@@ -45,7 +45,8 @@ TEST(EveryScreen, OpensAndClosesOnANewAccountSetWithoutAnError) {
         if (!registry.isEnabled(c->name) || leftOut.contains(c->target) || !c->runs.isEmpty()) continue;
         const std::size_t errorsBefore = messages.log.size();
         const CommandRegistry::Result r = form->runCommand(c->name);
-        EXPECT_NE(r, CommandRegistry::Result::Failed) << c->name.toStdString() << " " << c->target.toStdString();
+        EXPECT_NE(r, CommandRegistry::Result::Failed)
+            << c->name.toStdString() << " " << c->target.toStdString();
         for (std::size_t i = errorsBefore; i < messages.log.size(); ++i)
             EXPECT_NE(messages.log[i].kind, "error")
                 << c->name.toStdString() << ": " << messages.log[i].text.toStdString();
@@ -135,8 +136,8 @@ TEST(EveryScreen, FitsA1366By768Screen) {
 
     // Large windows that open from other screens.
     std::vector<std::unique_ptr<QWidget>> inner;
-    inner.push_back(std::make_unique<TF_KC_MX>(set.dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"),
-                                               QStringLiteral("4")));
+    inner.push_back(std::make_unique<TF_KC_MX>(set.dm(), messages, QStringLiteral("00001"),
+                                               QStringLiteral("刹车片"), QStringLiteral("4")));
     Pickers::PartRequest request;
     request.mode = Pickers::PartRequest::Mode::RepairOrder;
     request.linesKey = set.dm().newLinesKey();

@@ -143,11 +143,11 @@ namespace {
 // written from the form's scratch lines, with its log row.
 struct RunCase {
     const char* name;
-    bool refused;              // the checks refuse
-    PostResult::Status asked;  // what the questions come to
-    bool numberTaken;          // another document took "RK1" meanwhile
-    bool dayFull;              // and no serial of the day is left
-    int fault;                 // 0 none; 1 the write fails after booking the line; 2 it finds the document stale
+    bool refused;             // the checks refuse
+    PostResult::Status asked; // what the questions come to
+    bool numberTaken;         // another document took "RK1" meanwhile
+    bool dayFull;             // and no serial of the day is left
+    int fault; // 0 none; 1 the write fails after booking the line; 2 it finds the document stale
     PostResult::Status status; // the run's result
     const char* number;        // posted under
     const char* error;         // shown for a failure
@@ -164,37 +164,43 @@ TEST_P(PostingRunTest, CommitsTheWholeDocumentOrNothing) {
     const RunCase& c = GetParam();
     QSqlDatabase db = set.db();
     Sql::exec(db, "insert into T_Table(id,P_ID,SL,DJ) values('K1','00001',5,7.2)");
-    if (c.numberTaken) Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('RK1',3,'X',0,'分库')");
+    if (c.numberTaken)
+        Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('RK1',3,'X',0,'分库')");
     const int logRows = Sql::scalar(db, "select count(*) from UseLog").toInt();
     bool written = false;
     QString formNumber = QStringLiteral("RK1");
 
     const PostResult r = PostingRun::run(
-        set.dm(),
-        {.date = QDate(2024, 3, 5),
-         .now = QTime(10, 0),
-         .check = [&]() -> std::optional<Refusal> {
-             if (c.refused) return Refusal{QStringLiteral("请选择经办人！"), QStringLiteral("AdvComboBox2")};
-             return std::nullopt;
-         },
-         .ask = [&] { return c.asked; },
-         .number = &formNumber,
-         .next = [&]() -> std::optional<QString> {
-             if (c.dayFull) return std::nullopt;
-             return QStringLiteral("RK2");
-         },
-         .write =
-             [&](const QString& number, const QString& stamp, PostResult& result) {
-                 written = true;
-                 StockMovement m{.docId = number, .kind = smkPurchase, .partId = QStringLiteral("00001"),
-                                 .warehouse = QStringLiteral("总库"), .price = money("7.2"), .sl = 5,
-                                 .dateTime = stamp, .operatorName = QStringLiteral("admin")};
-                 StockLedger::post(db, m);
-                 if (c.fault == 1) throw DbError(QStringLiteral("磁盘已满"));
-                 if (c.fault == 2) result.status = PostResult::Status::Stale;
-             },
-         .linesKey = QStringLiteral("K1"),
-         .log = [](const QString& number) { return QStringLiteral("单据号:") + number; }});
+        set.dm(), {.date = QDate(2024, 3, 5),
+                   .now = QTime(10, 0),
+                   .check = [&]() -> std::optional<Refusal> {
+                       if (c.refused)
+                           return Refusal{QStringLiteral("请选择经办人！"), QStringLiteral("AdvComboBox2")};
+                       return std::nullopt;
+                   },
+                   .ask = [&] { return c.asked; },
+                   .number = &formNumber,
+                   .next = [&]() -> std::optional<QString> {
+                       if (c.dayFull) return std::nullopt;
+                       return QStringLiteral("RK2");
+                   },
+                   .write =
+                       [&](const QString& number, const QString& stamp, PostResult& result) {
+                           written = true;
+                           StockMovement m{.docId = number,
+                                           .kind = smkPurchase,
+                                           .partId = QStringLiteral("00001"),
+                                           .warehouse = QStringLiteral("总库"),
+                                           .price = money("7.2"),
+                                           .sl = 5,
+                                           .dateTime = stamp,
+                                           .operatorName = QStringLiteral("admin")};
+                           StockLedger::post(db, m);
+                           if (c.fault == 1) throw DbError(QStringLiteral("磁盘已满"));
+                           if (c.fault == 2) result.status = PostResult::Status::Stale;
+                       },
+                   .linesKey = QStringLiteral("K1"),
+                   .log = [](const QString& number) { return QStringLiteral("单据号:") + number; }});
 
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(written, !c.refused && c.asked == PostResult::Status::Posted && !c.dayFull);
@@ -216,21 +222,21 @@ TEST_P(PostingRunTest, CommitsTheWholeDocumentOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PostingRunTest,
-    ::testing::Values(
-        RunCase{"posted", false, PostResult::Status::Posted, false, false, 0, PostResult::Status::Posted, "RK1",
-                ""},
-        RunCase{"numberTakenMeanwhile", false, PostResult::Status::Posted, true, false, 0,
-                PostResult::Status::Posted, "RK2", ""},
-        RunCase{"dayFull", false, PostResult::Status::Posted, true, true, 0, PostResult::Status::Failed, "",
-                "本操作员当天的单据号已经用完（每天最多9999张），请更改单据日期！"},
-        RunCase{"refused", true, PostResult::Status::Posted, false, false, 0, PostResult::Status::Refused, "",
-                ""},
-        RunCase{"shortageRefused", false, PostResult::Status::Short, false, false, 0, PostResult::Status::Short,
-                "", ""},
-        RunCase{"declined", false, PostResult::Status::Declined, false, false, 0,
-                PostResult::Status::Declined, "", ""},
-        RunCase{"failsAfterALine", false, PostResult::Status::Posted, false, false, 1,
-                PostResult::Status::Failed, "", "磁盘已满"},
-        RunCase{"stale", false, PostResult::Status::Posted, false, false, 2, PostResult::Status::Stale, "",
-                ""}),
+    ::testing::Values(RunCase{"posted", false, PostResult::Status::Posted, false, false, 0,
+                              PostResult::Status::Posted, "RK1", ""},
+                      RunCase{"numberTakenMeanwhile", false, PostResult::Status::Posted, true, false, 0,
+                              PostResult::Status::Posted, "RK2", ""},
+                      RunCase{"dayFull", false, PostResult::Status::Posted, true, true, 0,
+                              PostResult::Status::Failed, "",
+                              "本操作员当天的单据号已经用完（每天最多9999张），请更改单据日期！"},
+                      RunCase{"refused", true, PostResult::Status::Posted, false, false, 0,
+                              PostResult::Status::Refused, "", ""},
+                      RunCase{"shortageRefused", false, PostResult::Status::Short, false, false, 0,
+                              PostResult::Status::Short, "", ""},
+                      RunCase{"declined", false, PostResult::Status::Declined, false, false, 0,
+                              PostResult::Status::Declined, "", ""},
+                      RunCase{"failsAfterALine", false, PostResult::Status::Posted, false, false, 1,
+                              PostResult::Status::Failed, "", "磁盘已满"},
+                      RunCase{"stale", false, PostResult::Status::Posted, false, false, 2,
+                              PostResult::Status::Stale, "", ""}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });

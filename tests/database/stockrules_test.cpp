@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency C(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
+Currency C(const char* text) {
+    return *Currency::parse(QString::fromUtf8(text));
+}
 
 void putStock(QSqlDatabase db, const QString& part, const QString& ware, double qty, const char* cost) {
     Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:v0,:v1,:v2,:v3)",
@@ -23,13 +25,13 @@ TEST(MovingAverage, FollowsTheWorkedExamples) {
         const char* linePrice;
         const char* expected;
     } cases[] = {
-        {10, "5", 5, "8", "6"},           // (10×5 + 40) / 15
-        {2.5, "4", 1, "10", "5.7143"},    // (10 + 10) / 3.5 = 5.714285…
-        {-3, "10", 5, "12", "11.25"},     // negative stock counts by its size
-        {0, "7", 0, "9", "0"},            // nothing held, nothing received
+        {10, "5", 5, "8", "6"},        // (10×5 + 40) / 15
+        {2.5, "4", 1, "10", "5.7143"}, // (10 + 10) / 3.5 = 5.714285…
+        {-3, "10", 5, "12", "11.25"},  // negative stock counts by its size
+        {0, "7", 0, "9", "0"},         // nothing held, nothing received
         {0, "0", 4, "2.5", "2.5"},
-        {1, "0.0001", 1, "0", "0"},       // 0.0001 / 2 = 0.00005: a tie, to even
-        {1, "0.0003", 1, "0", "0.0002"},  // 0.00015: a tie, to even
+        {1, "0.0001", 1, "0", "0"},        // 0.0001 / 2 = 0.00005: a tie, to even
+        {1, "0.0003", 1, "0", "0.0002"},   // 0.00015: a tie, to even
         {0.5, "0.0003", 0, "0", "0.0004"}, // |q| × c = 0.00015 → 0.0002 first, then ÷ 0.5
     };
     for (const Case& c : cases) {
@@ -64,11 +66,11 @@ TEST(Codes, MovementSignsAndTexts) {
         double change;
         const char* text;
     } cases[] = {
-        {smkOpening, rlkPart, 5, 5, "期初建账"},      {smkPurchase, rlkPart, 5, 5, "配件进货"},
+        {smkOpening, rlkPart, 5, 5, "期初建账"},          {smkPurchase, rlkPart, 5, 5, "配件进货"},
         {smkPurchaseReturn, rlkPart, -2, -2, "配件退货"}, {smkSale, rlkPart, 3, -3, "配件销售"},
-        {smkSaleReturn, rlkPart, -2, 2, "销售退货"},  {smkRepair, rlkPart, 1, -1, "维修销售"},
-        {smkRepair, rlkLabour, 2.5, 0, "维修项目"},   {smkTransferOut, rlkPart, -4, -4, "调拔出库"},
-        {smkTransferIn, rlkPart, 4, 4, "调拔入库"},   {smkLoss, rlkPart, -1, -1, "配件报损"},
+        {smkSaleReturn, rlkPart, -2, 2, "销售退货"},      {smkRepair, rlkPart, 1, -1, "维修销售"},
+        {smkRepair, rlkLabour, 2.5, 0, "维修项目"},       {smkTransferOut, rlkPart, -4, -4, "调拔出库"},
+        {smkTransferIn, rlkPart, 4, 4, "调拔入库"},       {smkLoss, rlkPart, -1, -1, "配件报损"},
         {smkOverflow, rlkPart, 1, 1, "配件报溢"},
     };
     for (const Case& c : cases) {
@@ -113,7 +115,8 @@ TEST(ShortageRule, ListsPartsBelowTheDocumentTotal) {
     EXPECT_DOUBLE_EQ(parts[0].docQty, 6);
     EXPECT_EQ(parts[1].partId, "00003");
     EXPECT_EQ(shortageText(parts, ShortageKind::Sale),
-              QStringLiteral("配件编码：00001  库存数量：5  销售数量：6\n配件编码：00003  库存数量：0  销售数量：1\n"));
+              QStringLiteral(
+                  "配件编码：00001  库存数量：5  销售数量：6\n配件编码：00003  库存数量：0  销售数量：1\n"));
     EXPECT_TRUE(findShortages(set.db(), "总库", {{"00002", 2}}).empty());
 }
 
@@ -139,7 +142,8 @@ TEST(ShortageRule, ThreeOutcomesWithTheirMessages) {
     const QString list = QStringLiteral("配件编码：00001  库存数量：1  报损数量：2.5\n");
 
     ScriptedMessages refused;
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, false, true, refusal, question, refused),
+    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, false, true, refusal, question,
+                                refused),
               ShortageOutcome::Refused);
     ASSERT_EQ(refused.log.size(), 1u);
     EXPECT_EQ(refused.log[0].caption, "系统信息");
@@ -147,18 +151,21 @@ TEST(ShortageRule, ThreeOutcomesWithTheirMessages) {
 
     ScriptedMessages asked;
     asked.answer(false);
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
-              ShortageOutcome::Declined);
+    EXPECT_EQ(
+        applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
+        ShortageOutcome::Declined);
     ASSERT_EQ(asked.log.size(), 1u);
     EXPECT_EQ(asked.log[0].kind, "question");
     EXPECT_EQ(asked.log[0].caption, "系统提示");
     EXPECT_EQ(asked.log[0].text, question + list);
     asked.answer(true);
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
-              ShortageOutcome::Proceed);
+    EXPECT_EQ(
+        applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
+        ShortageOutcome::Proceed);
 
     ScriptedMessages silent;
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, false, refusal, question, silent),
+    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, false, refusal, question,
+                                silent),
               ShortageOutcome::Proceed);
     EXPECT_TRUE(silent.log.empty());
 }
@@ -168,9 +175,13 @@ TEST(ShortageRule, Labels) {
         ShortageKind kind;
         const char* label;
     } cases[] = {
-        {ShortageKind::Sale, "  销售数量："},           {ShortageKind::PurchaseReturn, "  退货数量："},
-        {ShortageKind::Transfer, "  调出数量："},       {ShortageKind::Loss, "  报损数量："},
-        {ShortageKind::TransferReversal, "  调入数量："}, {ShortageKind::OverflowReversal, "  报溢数量："},
+        {ShortageKind::Sale, "  销售数量："},
+        {ShortageKind::PurchaseReturn, "  退货数量："},
+        {ShortageKind::Transfer, "  调出数量："},
+        {ShortageKind::Loss, "  报损数量："},
+        {ShortageKind::TransferReversal, "  调入数量："},
+        {ShortageKind::OverflowReversal, "  报溢数量："},
     };
-    for (const Case& c : cases) EXPECT_EQ(shortageQuantityLabel(c.kind), QString::fromUtf8(c.label));
+    for (const Case& c : cases)
+        EXPECT_EQ(shortageQuantityLabel(c.kind), QString::fromUtf8(c.label));
 }

@@ -62,7 +62,8 @@ TEST(StartupChoice, OpensTheFirstDefaultSetWithoutAsking) {
 TEST(StartupChoice, WithoutADefaultTheChosenRowBecomesDefaultAndKeepsItsPath) {
     TestFolder folder;
     copySet(folder, "b.mdb");
-    setRegistryRows({{1, "甲", "2020-01-01", "/somewhere/else/a.mdb", 0}, {2, "乙", "2020-01-02", "data/b.mdb", 0}});
+    setRegistryRows(
+        {{1, "甲", "2020-01-01", "/somewhere/else/a.mdb", 0}, {2, "乙", "2020-01-02", "data/b.mdb", 0}});
     TDM dm;
     ScriptedMessages msgs;
     ChooserSpy chooser;
@@ -96,7 +97,8 @@ TEST(StartupChoice, AnEmptyRegistryGetsTheFallbackSet) {
     ASSERT_TRUE(dm.DataModuleCreate(chooser.fn(), msgs));
     ASSERT_EQ(chooser.shown.size(), 1u);
     EXPECT_EQ(chooser.shown[0].DB_Path, "data/test.mdb");
-    EXPECT_EQ(AccountSetRegistry::resolvePath(dm.context().CurrentDBPath), QFileInfo(folder.file("data/test.mdb")).absoluteFilePath());
+    EXPECT_EQ(AccountSetRegistry::resolvePath(dm.context().CurrentDBPath),
+              QFileInfo(folder.file("data/test.mdb")).absoluteFilePath());
 }
 
 TEST(StartupChoice, CancellingTheChooserEndsQuietly) {
@@ -118,7 +120,8 @@ TEST(StartupChoice, BadFilesGiveAClearMessageAndChangeNothing) {
         std::function<void(const TestFolder&)> spoil;
         const char* prefix;
     } cases[] = {
-        {"registry missing", [](const TestFolder& f) { QFile::remove(f.file("data/basicDB.mdb")); }, "打开系统错误："},
+        {"registry missing", [](const TestFolder& f) { QFile::remove(f.file("data/basicDB.mdb")); },
+         "打开系统错误："},
         {"registry not a database",
          [](const TestFolder& f) {
              QFile file(f.file("data/basicDB.mdb"));
@@ -132,7 +135,8 @@ TEST(StartupChoice, BadFilesGiveAClearMessageAndChangeNothing) {
              Sql::exec(r.db(), "drop table DB");
          },
          "打开系统错误："},
-        {"account set missing", [](const TestFolder& f) { QFile::remove(f.file("data/test.mdb")); }, "打开数据库错误："},
+        {"account set missing", [](const TestFolder& f) { QFile::remove(f.file("data/test.mdb")); },
+         "打开数据库错误："},
         {"account set not a database",
          [](const TestFolder& f) {
              QFile file(f.file("data/test.mdb"));
@@ -164,7 +168,8 @@ TEST(StartupChoice, BadFilesGiveAClearMessageAndChangeNothing) {
         EXPECT_FALSE(dm.DataModuleCreate(chooser.fn(), msgs)) << c.what;
         ASSERT_EQ(msgs.log.size(), 1u) << c.what;
         EXPECT_EQ(msgs.log[0].caption, "系统信息") << c.what;
-        EXPECT_TRUE(msgs.log[0].text.startsWith(QString::fromUtf8(c.prefix))) << c.what << " " << msgs.log[0].text.toStdString();
+        EXPECT_TRUE(msgs.log[0].text.startsWith(QString::fromUtf8(c.prefix)))
+            << c.what << " " << msgs.log[0].text.toStdString();
         EXPECT_GT(msgs.log[0].text.size(), QString::fromUtf8(c.prefix).size()) << c.what;
         EXPECT_FALSE(dm.isConnected()) << c.what;
         EXPECT_EQ(QFileInfo::exists(folder.file("data/test.mdb")), setExisted) << c.what; // no file made
@@ -179,7 +184,8 @@ TEST(StartupChoice, ASetThatCannotBeOpenedGoesToTheWayOutOfferedForIt) {
     for (const Case& c : cases) {
         TestFolder folder;
         copySet(folder, "b.mdb");
-        setRegistryRows({{1, "默认账套", "2020-01-01", "data/test.mdb", 1}, {2, "乙", "2020-01-02", "data/b.mdb", 0}});
+        setRegistryRows(
+            {{1, "默认账套", "2020-01-01", "data/test.mdb", 1}, {2, "乙", "2020-01-02", "data/b.mdb", 0}});
         {
             QFile file(folder.file("data/test.mdb"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -189,13 +195,13 @@ TEST(StartupChoice, ASetThatCannotBeOpenedGoesToTheWayOutOfferedForIt) {
         ScriptedMessages msgs;
         ChooserSpy chooser;
         QStringList failed;
-        const bool connected = dm.DataModuleCreate(chooser.fn(), msgs,
-                                                   [&](const QString& path, const QString& name, const QString& error) {
-                                                       failed << path << name << error;
-                                                       if (!c.wayOutConnects) return false;
-                                                       dm.connectTo("data/b.mdb", "乙");
-                                                       return true;
-                                                   });
+        const bool connected = dm.DataModuleCreate(
+            chooser.fn(), msgs, [&](const QString& path, const QString& name, const QString& error) {
+                failed << path << name << error;
+                if (!c.wayOutConnects) return false;
+                dm.connectTo("data/b.mdb", "乙");
+                return true;
+            });
         EXPECT_EQ(connected, c.wayOutConnects) << c.what;
         EXPECT_EQ(dm.isConnected(), c.wayOutConnects) << c.what;
         ASSERT_EQ(failed.size(), 3) << c.what;
@@ -243,7 +249,8 @@ TEST(DataModule, WriteLogJoinsTheCallersTransaction) {
         set.dm().WriteLog("保存的操作");
         t.commit();
     }
-    QSqlQuery q = Sql::exec(set.db(), "select Date_Time, U_Name, Content from UseLog order by rowid desc limit 1");
+    QSqlQuery q =
+        Sql::exec(set.db(), "select Date_Time, U_Name, Content from UseLog order by rowid desc limit 1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), "admin");
     EXPECT_EQ(q.value(2).toString(), "保存的操作");
@@ -266,14 +273,15 @@ TEST(DataModule, GetUsesIdNeverHandsOutATakenOrThreeDigitCode) {
         std::vector<const char*> ids;
         const char* expected; // nullptr: none free
     } cases[] = {
-        {{"01", "07"}, "08"}, {{}, "02"},          {{"01"}, "02"},         {{"0003", "ab"}, "02"},
-        {{"01", "99"}, "02"}, {{"99"}, "01"},      {{"1", "01"}, "02"},
+        {{"01", "07"}, "08"}, {{}, "02"},     {{"01"}, "02"},      {{"0003", "ab"}, "02"},
+        {{"01", "99"}, "02"}, {{"99"}, "01"}, {{"1", "01"}, "02"},
     };
     for (const Case& c : cases) {
         TestAccountSet set;
         Sql::exec(set.db(), "delete from Users");
         for (const char* id : c.ids)
-            Sql::exec(set.db(), "insert into Users(id,U_Name) values(:v0,:v1)", {QString(id), QString("u") + id});
+            Sql::exec(set.db(), "insert into Users(id,U_Name) values(:v0,:v1)",
+                      {QString(id), QString("u") + id});
         auto code = set.dm().GetUsesId();
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, QString(c.expected)) << c.ids.size();
@@ -318,8 +326,10 @@ TEST(Helpers, ChangeDateTime) {
         {"2024-02-29 00:00:00", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"2009-3-5 4:07", QDateTime(QDate(2009, 3, 5), QTime(4, 7))},
     };
-    for (const Case& c : cases) EXPECT_EQ(TDM::ChangeDateTime(c.text), c.expected) << c.text;
-    for (const char* bad : {"", "2009/03/05", "2023-02-29", "2009-03-05 25:00:00", "05-03-2009", "2009-03-05x", "abc"})
+    for (const Case& c : cases)
+        EXPECT_EQ(TDM::ChangeDateTime(c.text), c.expected) << c.text;
+    for (const char* bad :
+         {"", "2009/03/05", "2023-02-29", "2009-03-05 25:00:00", "05-03-2009", "2009-03-05x", "abc"})
         EXPECT_THROW(TDM::ChangeDateTime(bad), std::invalid_argument) << bad;
 }
 

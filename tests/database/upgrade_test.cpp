@@ -328,8 +328,8 @@ TEST(Upgrade, AStepStoppedByALockIsNotRecordedAndTheNextLoginAppliesIt) {
                 ADD_FAILURE() << c.what << ": the upgrade went through a lock";
             } catch (const DbError& e) {
                 EXPECT_TRUE(e.message().contains(QStringLiteral("第1步"))) << e.message().toStdString();
-                EXPECT_TRUE(e.message().contains(
-                    storageErrorMessage("database is locked", file).section('\n', 0, 0)))
+                EXPECT_TRUE(
+                    e.message().contains(storageErrorMessage("database is locked", file).section('\n', 0, 0)))
                     << e.message().toStdString();
             }
             EXPECT_EQ(count(db, "select count(*) from Data_ver"), 0) << c.what;

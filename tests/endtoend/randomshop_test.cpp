@@ -945,8 +945,9 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
     // are the groups its count and footers are summed from; the stock list's
     // totals are its rows'.
     const auto listed = [&](const Statement& s, const QString& order) {
-        QSqlQuery q = Sql::exec(db(), QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by ") + order,
-                                s.params);
+        QSqlQuery q =
+            Sql::exec(db(), QStringLiteral("select * from (") + s.sql + QStringLiteral(") order by ") + order,
+                      s.params);
         QStringList out;
         while (Sql::next(q)) {
             QStringList values;
@@ -954,8 +955,9 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
                                   "Personnel_Name", "Settlement", "bz"})
                 values << q.value(QLatin1String(f)).toString();
             for (const char* f : {"ys", "ss", "yh_je", "yfk_je", "qkje", "je"})
-                values << (q.value(QLatin1String(f)).isNull() ? QStringLiteral("null")
-                                                               : Currency::fromVariant(q.value(QLatin1String(f))).toText());
+                values << (q.value(QLatin1String(f)).isNull()
+                               ? QStringLiteral("null")
+                               : Currency::fromVariant(q.value(QLatin1String(f))).toText());
             out << values.join(QLatin1Char('|'));
         }
         return out;
@@ -988,8 +990,9 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
         for (const QString& w : {QString(), QStringLiteral("总库")}) {
             const Statement rows = StockQuery::stockList(QString(), w, hideZero, {});
             const Statement totals = StockQuery::stockListTotals(QString(), w, hideZero, {});
-            const QString sums = QStringLiteral("select count(*),sum(zsl),sum(cast(round(zje*10000) as integer)),"
-                                                "sum(cast(round(xsze*10000) as integer)) from (%1)");
+            const QString sums =
+                QStringLiteral("select count(*),sum(zsl),sum(cast(round(zje*10000) as integer)),"
+                               "sum(cast(round(xsze*10000) as integer)) from (%1)");
             QSqlQuery a = Sql::exec(db(), sums.arg(rows.sql), rows.params);
             QSqlQuery b = Sql::exec(db(), sums.arg(totals.sql), totals.params);
             ASSERT_TRUE(Sql::next(a) && Sql::next(b));

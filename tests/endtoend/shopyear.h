@@ -88,14 +88,17 @@ protected:
         exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
         PlainAnalyses::expectSameAsPlainUnderEveryFilter(
             db(), year, QStringLiteral("滤清"), {QStringLiteral("00000001"), QStringLiteral("00000002")},
-            QStringLiteral("分库"), QStringLiteral("张三"), QStringLiteral("鸿运车行"), {QStringLiteral("00000002")});
+            QStringLiteral("分库"), QStringLiteral("张三"), QStringLiteral("鸿运车行"),
+            {QStringLiteral("00000002")});
         PlainAnalyses::expectJournalAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("鸿运车行"),
-                                            QStringLiteral("CK"), QStringLiteral("张三"), QStringLiteral("现金"));
-        PlainAnalyses::expectPeriodStatementAsPlain(db(), year, QStringLiteral("分库"), QStringLiteral("滤清"));
-        PlainAnalyses::expectQueryTotalsAsPlain(db(), year, QStringLiteral("滤清"), QString::number(year) + "03",
-                                                {QStringLiteral("00000001"), QStringLiteral("00000002")},
-                                                QStringLiteral("分库"), QStringLiteral("张三"),
-                                                QStringLiteral("华通汽配"), QStringLiteral("鸿运车行"));
+                                            QStringLiteral("CK"), QStringLiteral("张三"),
+                                            QStringLiteral("现金"));
+        PlainAnalyses::expectPeriodStatementAsPlain(db(), year, QStringLiteral("分库"),
+                                                    QStringLiteral("滤清"));
+        PlainAnalyses::expectQueryTotalsAsPlain(
+            db(), year, QStringLiteral("滤清"), QString::number(year) + "03",
+            {QStringLiteral("00000001"), QStringLiteral("00000002")}, QStringLiteral("分库"),
+            QStringLiteral("张三"), QStringLiteral("华通汽配"), QStringLiteral("鸿运车行"));
     }
 
     static QString supplierName(const QString& id) {

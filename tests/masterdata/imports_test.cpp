@@ -14,12 +14,16 @@
 namespace {
 
 using Row = std::vector<QVariant>;
-QVariant S(const char* text) { return QString::fromUtf8(text); }
+QVariant S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 class ImportTest : public ::testing::Test {
 protected:
     QSqlDatabase db() { return set.db(); }
-    QVariant value(const QString& sql, const QVariantList& params = {}) { return Sql::scalar(db(), sql, params); }
+    QVariant value(const QString& sql, const QVariantList& params = {}) {
+        return Sql::scalar(db(), sql, params);
+    }
     Workbook book(const std::vector<Row>& rows) {
         const QString path = dir.filePath(QStringLiteral("book%1.xlsx").arg(++books));
         EXPECT_TRUE(writeWorkbook(path, rows));
@@ -31,10 +35,10 @@ protected:
     int books = 0;
 };
 
-const Row partHeaders{S("配件编码"), S("配件名称"), S("单位"),     S("适用车型"), S("规格"),
-                      S("品牌"),     S("是否进口"), S("计划进价1"), S("计划进价2"), S("计划进价3"),
-                      S("批发价格1"), S("批发价格2"), S("批发价格3"), S("零售价格"), S("最低售价"),
-                      S("产地"),     S("备注"),     S("库存数量"), S("成本均价")};
+const Row partHeaders{S("配件编码"),  S("配件名称"),  S("单位"),      S("适用车型"),  S("规格"),
+                      S("品牌"),      S("是否进口"),  S("计划进价1"), S("计划进价2"), S("计划进价3"),
+                      S("批发价格1"), S("批发价格2"), S("批发价格3"), S("零售价格"),  S("最低售价"),
+                      S("产地"),      S("备注"),      S("库存数量"),  S("成本均价")};
 
 } // namespace
 
@@ -46,11 +50,13 @@ TEST_F(ImportTest, PartHeadersThatEqualTheCaptionsAreMappedAutomatically) {
     EXPECT_EQ(m.choices().first(), "无");
     EXPECT_EQ(m.column(PartImport::Code), 19);
     EXPECT_EQ(m.column(PartImport::StockCost), 1);
-    for (int f = 0; f < PartImport::FieldCount; ++f) EXPECT_TRUE(m.isMapped(f)) << f;
+    for (int f = 0; f < PartImport::FieldCount; ++f)
+        EXPECT_TRUE(m.isMapped(f)) << f;
     EXPECT_EQ(m.shownChoice(PartImport::Name), "配件名称");
 
     m.setHeaders({"编码", "名称"});
-    for (int f = 0; f < PartImport::FieldCount; ++f) EXPECT_FALSE(m.isMapped(f)) << f;
+    for (int f = 0; f < PartImport::FieldCount; ++f)
+        EXPECT_FALSE(m.isMapped(f)) << f;
     EXPECT_EQ(PartImport::checkStart(m, {})->text, "请选配件编码对应字段！");
     m.choose(PartImport::Code, 1);
     m.choose(PartImport::StockQty, 2);
@@ -64,10 +70,11 @@ TEST_F(ImportTest, PartHeadersThatEqualTheCaptionsAreMappedAutomatically) {
 }
 
 TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
-    Sql::exec(db(), "insert into Part_Class(Father_Num,Child_Num,NoteName) values('00000001','00000007','捷达')");
+    Sql::exec(db(),
+              "insert into Part_Class(Father_Num,Child_Num,NoteName) values('00000001','00000007','捷达')");
     Sql::exec(db(), "insert into PartBasic(P_ID,P_Name) values('OLD1','旧配件')");
-    auto row = [](QVariant code, QVariant name, QVariant model, QVariant imported, QVariant retail, QVariant qty,
-                  QVariant cost) {
+    auto row = [](QVariant code, QVariant name, QVariant model, QVariant imported, QVariant retail,
+                  QVariant qty, QVariant cost) {
         Row r(19);
         r[0] = code, r[1] = name, r[3] = model, r[6] = imported, r[13] = retail, r[17] = qty, r[18] = cost;
         r[2] = S("个");
@@ -88,23 +95,27 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
     m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
     const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
 
-    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
-                                      "导入商品：重复旧码失败，失败原因：该配件编码已经存在",
-                                      "导入商品：表内重复失败，失败原因：该配件编码已经存在",
-                                      "导入商品：零库存成功", "导入商品：小数成功",
-                                      "导入结束：成功 4 行，失败 2 行。"}));
+    EXPECT_EQ(out.lines,
+              QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
+                           "导入商品：重复旧码失败，失败原因：该配件编码已经存在",
+                           "导入商品：表内重复失败，失败原因：该配件编码已经存在", "导入商品：零库存成功",
+                           "导入商品：小数成功", "导入结束：成功 4 行，失败 2 行。"}));
     EXPECT_EQ(out.succeeded, 4);
     EXPECT_EQ(out.failed, 2);
     EXPECT_EQ(value("select count(*) from PartBasic").toInt(), 5);
     EXPECT_EQ(value("select P_Name from PartBasic where P_ID='1001'").toString(), "刹车片");
-    EXPECT_EQ(value("select P_NameShort||'|'||P_Unit||'|'||P_Specifications||'|'||P_Import||'|'||P_RetailPrice "
-                    "from PartBasic where P_ID='1001'").toString(),
-              pinyinShortCode("刹车片") + "|个|00000007|1|12.5");
+    EXPECT_EQ(
+        value("select P_NameShort||'|'||P_Unit||'|'||P_Specifications||'|'||P_Import||'|'||P_RetailPrice "
+              "from PartBasic where P_ID='1001'")
+            .toString(),
+        pinyinShortCode("刹车片") + "|个|00000007|1|12.5");
     // Unknown model: the top node; thousands separated by commas are read.
-    EXPECT_EQ(value("select P_Specifications||'|'||P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1002'")
-                  .toString(),
-              "00000001|0|1234.5");
-    EXPECT_EQ(value("select P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1003'").toString(), "0|7.0");
+    EXPECT_EQ(
+        value("select P_Specifications||'|'||P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1002'")
+            .toString(),
+        "00000001|0|1234.5");
+    EXPECT_EQ(value("select P_Import||'|'||P_RetailPrice from PartBasic where P_ID='1003'").toString(),
+              "0|7.0");
     EXPECT_EQ(value("select P_Import from PartBasic where P_ID='1004'").toInt(), 0);
     EXPECT_EQ(value("select P_Name from PartBasic where P_ID='OLD1'").toString(), "旧配件");
     EXPECT_FALSE(value("select 1 from PartBasic where P_ID='1005'").isValid());
@@ -117,9 +128,12 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
                              q.value(3).toString(), q.value(4).toString()}
                      .join('|');
     EXPECT_EQ(stock, QStringList({"1001|10|3.25|10|总库", "1003|0|0|0|总库", "1004|2.5|4|2.5|总库"}));
-    EXPECT_EQ(value("select id||'|'||Zt||'|'||Ztsm||'|'||Dj||'|'||Sl||'|'||Cb||'|'||Date_Time||'|'||U_Name||'|'||KC_sl "
-                    "from StockChange where P_ID='1001'").toString(),
-              "20240506070809|1|期初建账|3.25|10.0|3.25|2024-05-06 07:08:09|admin|10.0");
+    EXPECT_EQ(
+        value("select "
+              "id||'|'||Zt||'|'||Ztsm||'|'||Dj||'|'||Sl||'|'||Cb||'|'||Date_Time||'|'||U_Name||'|'||KC_sl "
+              "from StockChange where P_ID='1001'")
+            .toString(),
+        "20240506070809|1|期初建账|3.25|10.0|3.25|2024-05-06 07:08:09|admin|10.0");
     EXPECT_EQ(value("select count(*) from StockChange").toInt(), 3);
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
@@ -143,12 +157,12 @@ TEST_F(ImportTest, APartRowWhoseNumberCannotBeReadIsRefusedNamingItsColumn) {
     SheetImport::Mapping m = PartImport::newMapping();
     m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
     const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
-    EXPECT_EQ(out.lines, QStringList({"导入商品：千位成功",
-                                      "导入商品：字母价失败，失败原因：计划进价1不是数字：abc",
-                                      "导入商品：汉字数量失败，失败原因：库存数量不是数字：十",
-                                      "导入商品：错位逗号失败，失败原因：零售价格不是数字：1,23",
-                                      "导入商品：成本失败，失败原因：成本均价不是数字：三元",
-                                      "导入商品：指数成功", "导入结束：成功 2 行，失败 4 行。"}));
+    EXPECT_EQ(out.lines,
+              QStringList({"导入商品：千位成功", "导入商品：字母价失败，失败原因：计划进价1不是数字：abc",
+                           "导入商品：汉字数量失败，失败原因：库存数量不是数字：十",
+                           "导入商品：错位逗号失败，失败原因：零售价格不是数字：1,23",
+                           "导入商品：成本失败，失败原因：成本均价不是数字：三元", "导入商品：指数成功",
+                           "导入结束：成功 2 行，失败 4 行。"}));
     EXPECT_EQ(out.succeeded, 2);
     EXPECT_EQ(out.failed, 4);
     EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(),
@@ -164,7 +178,8 @@ TEST_F(ImportTest, APartRowWhoseNumberCannotBeReadIsRefusedNamingItsColumn) {
 
 TEST_F(ImportTest, ACancelledPartImportKeepsTheRowsBeforeIt) {
     std::vector<Row> rows{{S("配件编码"), S("配件名称")}};
-    for (int i = 1; i <= 5; ++i) rows.push_back({QString::number(i), QStringLiteral("配件%1").arg(i)});
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({QString::number(i), QStringLiteral("配件%1").arg(i)});
     const Workbook sheet = book(rows);
     SheetImport::Mapping m = PartImport::newMapping();
     m.setHeaders(sheet.headers(50));
@@ -181,12 +196,15 @@ TEST_F(ImportTest, ACancelledPartImportKeepsTheRowsBeforeIt) {
 }
 
 TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
-    Sql::exec(db(), "insert into Customer_Type(Father_Num,Child_Num,NoteName) values('00000001','00000009','修理厂')");
+    Sql::exec(
+        db(),
+        "insert into Customer_Type(Father_Num,Child_Num,NoteName) values('00000001','00000009','修理厂')");
     Sql::exec(db(), "insert into CustomerBasic(C_id,C_Name) values('K1','老客户')");
     const Workbook sheet = book({
         {S("客户编号"), S("客户名称"), S("客户类型"), S("联系人"), S("联系电话"), S("联系地址"), S("备注"),
          S("期初金额"), S("业务员")},
-        {S(" C1 "), S("汽车修理厂"), S("修理厂"), S("张三"), 13800138000.0, S("北京"), S("备"), -120.5, S("李四")},
+        {S(" C1 "), S("汽车修理厂"), S("修理厂"), S("张三"), 13800138000.0, S("北京"), S("备"), -120.5,
+         S("李四")},
         {S("C2"), S("无类型"), S("没有"), {}, {}, {}, {}, 0, {}},
         {S("C3"), S("无金额"), {}, {}, {}, {}, {}, S("不详"), {}},
         {S("k1"), S("重号"), {}, {}, {}, {}, {}, 5, {}},
@@ -195,17 +213,24 @@ TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
     });
     SheetImport::Mapping m = CustomerImport::newMapping();
     m.setHeaders(sheet.headers(50));
-    for (int f = 0; f < CustomerImport::FieldCount; ++f) EXPECT_TRUE(m.isMapped(f)) << f;
+    for (int f = 0; f < CustomerImport::FieldCount; ++f)
+        EXPECT_TRUE(m.isMapped(f)) << f;
     const auto out = CustomerImport::run(set.dm(), sheet, m, {}, moment);
-    EXPECT_EQ(out.lines, QStringList({"导入客户：汽车修理厂成功", "导入客户：无类型成功", "导入客户：无金额成功",
-                                      "导入客户：重号失败，失败原因：该客户编号已经存在",
-                                      "导入客户完成；导入成功3个，导入失败1个"}));
-    EXPECT_EQ(value("select C_Name||'|'||C_NameShort||'|'||C_Type||'|'||C_Tel||'|'||C_Money||'|'||Customer_Qcje||'|'||"
-                    "xszk||'|'||C_Personnel_Name from CustomerBasic where C_id='C1'").toString(),
-              "汽车修理厂|QCXLC|00000009|13800138000|-120.5|-120.5|1.0|李四");
-    EXPECT_EQ(value("select C_Type||'|'||C_Money from CustomerBasic where C_id='C2'").toString(), "00000001|0.0");
+    EXPECT_EQ(out.lines,
+              QStringList({"导入客户：汽车修理厂成功", "导入客户：无类型成功", "导入客户：无金额成功",
+                           "导入客户：重号失败，失败原因：该客户编号已经存在",
+                           "导入客户完成；导入成功3个，导入失败1个"}));
+    EXPECT_EQ(
+        value("select "
+              "C_Name||'|'||C_NameShort||'|'||C_Type||'|'||C_Tel||'|'||C_Money||'|'||Customer_Qcje||'|'||"
+              "xszk||'|'||C_Personnel_Name from CustomerBasic where C_id='C1'")
+            .toString(),
+        "汽车修理厂|QCXLC|00000009|13800138000|-120.5|-120.5|1.0|李四");
+    EXPECT_EQ(value("select C_Type||'|'||C_Money from CustomerBasic where C_id='C2'").toString(),
+              "00000001|0.0");
     EXPECT_EQ(value("select id||'|'||YS_je||'|'||SS_je||'|'||bz||'|'||dj_zt||'|'||sm||'|'||U_Name from PJ_CK "
-                    "where C_id='C1'").toString(),
+                    "where C_id='C1'")
+                  .toString(),
               "SK202405060708092|-120.5|0.0|期初建账(导入)|3|期初建账|admin");
     EXPECT_EQ(value("select id||'|'||YS_je from PJ_CK where C_id='C2'").toString(), "SK202405060708093|0.0");
     EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C3','K1','k1')").toInt(), 0);
@@ -235,8 +260,10 @@ TEST_F(ImportTest, ARowTheDatabaseRefusesIsUndoneAloneWithTheEnginesText) {
     EXPECT_EQ(out.lines[2], "导入商品：丙成功");
     EXPECT_EQ(out.lines[3], "导入结束：成功 2 行，失败 1 行。");
     // The refused row leaves neither its part nor its stock row behind.
-    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(), "A,C");
-    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from Stock order by P_ID)").toString(), "A,C");
+    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(),
+              "A,C");
+    EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from Stock order by P_ID)").toString(),
+              "A,C");
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
@@ -245,8 +272,11 @@ TEST_F(ImportTest, PartsFromAnXlsWorkbook) {
     SheetImport::Mapping m = PartImport::newMapping();
     m.setHeaders(sheet.headers(50));
     const auto out = PartImport::run(set.dm(), sheet, m, {}, {}, moment);
-    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功", "导入结束：成功 2 行，失败 0 行。"}));
-    EXPECT_EQ(value("select group_concat(P_ID||'='||P_RetailPrice, ';') from (select * from PartBasic order by P_ID)")
-                  .toString(),
-              "1001=12.5;A-02=-0.25");
+    EXPECT_EQ(out.lines, QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
+                                      "导入结束：成功 2 行，失败 0 行。"}));
+    EXPECT_EQ(
+        value(
+            "select group_concat(P_ID||'='||P_RetailPrice, ';') from (select * from PartBasic order by P_ID)")
+            .toString(),
+        "1001=12.5;A-02=-0.25");
 }

@@ -12,13 +12,16 @@ namespace {
 class OpeningStockTest : public ::testing::Test {
 protected:
     QSqlDatabase db() { return set.db(); }
-    QVariant value(const QString& sql, const QVariantList& params = {}) { return Sql::scalar(db(), sql, params); }
+    QVariant value(const QString& sql, const QVariantList& params = {}) {
+        return Sql::scalar(db(), sql, params);
+    }
     void SetUp() override {
         Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
         Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P2','停用件',1)");
     }
     QString stock(const QString& code, const QString& w) {
-        return value("select Part_SL||'|'||Part_CB||'|'||Begin_SL from Stock where P_ID=:v0 and W_Name=:v1", {code, w})
+        return value("select Part_SL||'|'||Part_CB||'|'||Begin_SL from Stock where P_ID=:v0 and W_Name=:v1",
+                     {code, w})
             .toString();
     }
     QString openings(const QString& code, const QString& w) {
@@ -27,7 +30,8 @@ protected:
                                 "where P_ID=:v0 and W_Name=:v1 and Zt=1",
                                 {code, w});
         QStringList out;
-        while (Sql::next(q)) out << q.value(0).toString();
+        while (Sql::next(q))
+            out << q.value(0).toString();
         return out.join(';');
     }
     const QDateTime first{QDate(2024, 1, 2), QTime(3, 4, 5)};
@@ -97,12 +101,15 @@ TEST_F(OpeningStockTest, BulkPriceChangeFollowsTheRulesInOrderAndLogsEachOne) {
     const int logsBefore = value("select count(*) from UseLog").toInt();
     BulkPrice::apply(set.dm(), {"P1", "NONE"}, rules);
     EXPECT_EQ(value("select P_PurchasePrice1||'|'||P_RetailPrice||'|'||P_MinimumPrice||'|'||P_Member_Price "
-                    "from PartBasic where P_ID='P1'").toString(),
+                    "from PartBasic where P_ID='P1'")
+                  .toString(),
               "12.06|18.09|0.0|3.6666");
     EXPECT_EQ(value("select P_RetailPrice from PartBasic where P_ID='P3'").toDouble(), 50);
-    QSqlQuery q = Sql::exec(db(), "select Content from UseLog order by rowid limit -1 offset :v0", {logsBefore});
+    QSqlQuery q =
+        Sql::exec(db(), "select Content from UseLog order by rowid limit -1 offset :v0", {logsBefore});
     QStringList logs;
-    while (Sql::next(q)) logs << q.value(0).toString();
+    while (Sql::next(q))
+        logs << q.value(0).toString();
     EXPECT_EQ(logs, QStringList({"批量调价：商品编码：[P1]计划进价1=计划进价1X120%",
                                  "批量调价：商品编码：[P1]零售价格=计划进价1X150%",
                                  "批量调价：商品编码：[P1]最低售价=零售价格X0%",

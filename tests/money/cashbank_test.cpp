@@ -1,7 +1,7 @@
 #include "cashbank.h"
+#include "cashbankfixture.h"
 #include "expenses.h"
 #include "partners.h"
-#include "cashbankfixture.h"
 #include "purchase.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
@@ -155,8 +155,8 @@ TEST_F(CashBankTest, OpeningBalancesMakeNoNamelessAccount) {
 
     exec("insert into PJ_CK(id,Date_Time,C_ID,C_Name,YS_je,SS_je,YH_je,dj_zt,Settlement,SS,sm,bz) "
          "values('SK1','2024-03-05 09:00:00','00002','鸿运车行',0,20,0,3,'',20,'收款','')");
-    EXPECT_EQ(summary(day), (QStringList{QStringLiteral("|20"), QStringLiteral("现金|1000"),
-                                         QStringLiteral("银行|5000")}));
+    EXPECT_EQ(summary(day),
+              (QStringList{QStringLiteral("|20"), QStringLiteral("现金|1000"), QStringLiteral("银行|5000")}));
     EXPECT_EQ(count(nameless.constData(), ledger.params), 1);
 }
 

@@ -38,5 +38,4 @@ protected:
     QStringList logRows() {
         return rows("select Content from UseLog where Content<>'登录程序' order by rowid");
     }
-
 };

@@ -1,5 +1,5 @@
-#include "expenses.h"
 #include "cashbankfixture.h"
+#include "expenses.h"
 #include "tdm.h"
 
 using MoneyRecords::Kind;

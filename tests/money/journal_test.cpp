@@ -201,23 +201,29 @@ TEST_F(JournalTest, CountAndFootersAreThePlainGroupsWhereADocumentsRowsDiffer) {
     const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 3}, {P1, 2}}, "5", "10", "1");
     postStock(StockDocument::Kind::Loss, Main, {{P1, 1}, {P1, 2}}, "4");
     const auto lastRow = [&](const QString& id) {
-        return Sql::scalar(db(), QStringLiteral("select max(Auto_ID) from StockChange where id=:v0 and "
-                                                "coalesce(wx_zt,0)<>1"),
+        return Sql::scalar(db(),
+                           QStringLiteral("select max(Auto_ID) from StockChange where id=:v0 and "
+                                          "coalesce(wx_zt,0)<>1"),
                            {id})
             .toLongLong();
     };
-    Sql::exec(db(), QStringLiteral("update StockChange set Personnel_Name='李四' where Auto_ID=:v0"), {lastRow(ck)});
+    Sql::exec(db(), QStringLiteral("update StockChange set Personnel_Name='李四' where Auto_ID=:v0"),
+              {lastRow(ck)});
     Sql::exec(db(), QStringLiteral("update StockChange set W_Name='分库' where Auto_ID=:v0"), {lastRow(wx)});
-    Sql::exec(db(), QStringLiteral("update StockChange set Date_Time='2024-04-02 10:00:00' where Auto_ID=:v0"),
+    Sql::exec(db(),
+              QStringLiteral("update StockChange set Date_Time='2024-04-02 10:00:00' where Auto_ID=:v0"),
               {lastRow(rk)});
-    exec("update StockChange set bz='破损' where Zt=9 and Auto_ID=(select max(Auto_ID) from StockChange where Zt=9)");
+    exec("update StockChange set bz='破损' where Zt=9 and Auto_ID=(select max(Auto_ID) from StockChange "
+         "where Zt=9)");
     // A copy of the sale's header under its number with other amounts.
-    Sql::exec(db(), QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,dj_zt) "
-                                   "select id,Date_Time,C_id,C_Name,YS_je+1,SS_je,YH_je,dj_zt from PJ_CK where id=:v0"),
-              {ck});
+    Sql::exec(
+        db(),
+        QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,dj_zt) "
+                       "select id,Date_Time,C_id,C_Name,YS_je+1,SS_je,YH_je,dj_zt from PJ_CK where id=:v0"),
+        {ck});
 
-    const QStringList texts{"id", "zt", "ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name",
-                            "Settlement", "bz"};
+    const QStringList texts{"id",     "zt",      "ztsm",           "Date_Time",  "U_Name",
+                            "W_Name", "DW_Name", "Personnel_Name", "Settlement", "bz"};
     const QStringList numbers{"ys", "ss", "yh_je", "yfk_je", "qkje", "je"};
     Journal::Filter april = march();
     april.to = QDate(2024, 4, 30);
@@ -225,17 +231,20 @@ TEST_F(JournalTest, CountAndFootersAreThePlainGroupsWhereADocumentsRowsDiffer) {
     handler.handler = QStringLiteral("李四");
     Journal::Filter branch = march();
     branch.warehouse = QStringLiteral("分库");
-    const std::pair<const char*, Journal::Filter> cases[] = {
-        {"march", march()}, {"march and april", april}, {"sales", march(3)}, {"losses", march(6)},
-        {"handler", handler}, {"warehouse", branch}};
+    const std::pair<const char*, Journal::Filter> cases[] = {{"march", march()},   {"march and april", april},
+                                                             {"sales", march(3)},  {"losses", march(6)},
+                                                             {"handler", handler}, {"warehouse", branch}};
     for (const auto& [what, filter] : cases) {
         const QStringList plain =
             PlainAnalyses::sortedRows(db(), PlainAnalyses::journalGroups(filter), texts, numbers);
         EXPECT_FALSE(plain.isEmpty()) << what;
-        EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(filter), texts, numbers), plain) << what;
+        EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(filter), texts, numbers), plain)
+            << what;
     }
     // The sale's two groups, each under both headers: four rows.
-    EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(march(3)), texts, numbers).filter(ck).size(), 4);
+    EXPECT_EQ(
+        PlainAnalyses::sortedRows(db(), Journal::postedTotals(march(3)), texts, numbers).filter(ck).size(),
+        4);
 }
 
 // The list opens on the period's first rows in date order: the movements'
@@ -257,10 +266,11 @@ TEST_F(JournalTest, ListInDateOrderWalksTheDateIndex) {
             plan << q.value(3).toString();
         const QString text = plan.join(QStringLiteral(" / "));
         // The first step walks an index led by the moment over the period.
-        static const QRegularExpression byDate(
-            QStringLiteral("^SEARCH s USING (COVERING )?INDEX ix_StockChange_\\w+ \\(Date_Time>\\? AND Date_Time<\\?\\)$"));
+        static const QRegularExpression byDate(QStringLiteral(
+            "^SEARCH s USING (COVERING )?INDEX ix_StockChange_\\w+ \\(Date_Time>\\? AND Date_Time<\\?\\)$"));
         EXPECT_TRUE(byDate.match(plan.value(0)).hasMatch()) << qPrintable(text);
         EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(text);
-        EXPECT_FALSE(text.contains(QStringLiteral("SEARCH x USING INDEX ix_StockChange_Date_Time"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("SEARCH x USING INDEX ix_StockChange_Date_Time")))
+            << qPrintable(text);
     }
 }

@@ -7,9 +7,9 @@
 #include "repairorder.h"
 #include "reversal.h"
 #include "salesdocument.h"
+#include "shoptest.h"
 #include "sql.h"
 #include "stockdocument.h"
-#include "shoptest.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
@@ -142,5 +142,4 @@ protected:
         EXPECT_EQ(r.status, StockDocument::PostResult::Status::Posted) << r.error.toStdString();
         return r.number;
     }
-
 };

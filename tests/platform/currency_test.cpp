@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency C(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
+Currency C(const char* text) {
+    return *Currency::parse(QString::fromUtf8(text));
+}
 } // namespace
 
 TEST(Currency, ParsesDecimalTextRoundingTiesToEven) {
@@ -11,10 +13,10 @@ TEST(Currency, ParsesDecimalTextRoundingTiesToEven) {
         const char* text;
         std::int64_t raw;
     } cases[] = {
-        {"0", 0},          {"12.5", 125000},     {"-3", -30000},       {" 7.25 ", 72500},
-        {"0.0001", 1},     {"1.23455", 12346},   {"1.23445", 12344},   {"-1.23455", -12346},
-        {"2.00005", 20000}, {"2.00015", 20002},  {"1.234549", 12345},  {"+4", 40000},
-        {"1e2", 1000000},  {"5.", 50000},
+        {"0", 0},           {"12.5", 125000},   {"-3", -30000},      {" 7.25 ", 72500},
+        {"0.0001", 1},      {"1.23455", 12346}, {"1.23445", 12344},  {"-1.23455", -12346},
+        {"2.00005", 20000}, {"2.00015", 20002}, {"1.234549", 12345}, {"+4", 40000},
+        {"1e2", 1000000},   {"5.", 50000},
     };
     for (const Case& c : cases) {
         auto v = Currency::parse(QString::fromUtf8(c.text));
@@ -50,11 +52,13 @@ TEST(Currency, DisplayRoundsHalfAwayFromZero) {
         int decimals;
         const char* text;
     } cases[] = {
-        {"0", 2, "0.00"},        {"1.235", 2, "1.24"},   {"1.245", 2, "1.25"},    {"-1.235", 2, "-1.24"},
-        {"1.2345", 2, "1.23"},   {"-0.004", 2, "0.00"},  {"-0.005", 2, "-0.01"},  {"1234567.5", 0, "1234568"},
-        {"5.7143", 4, "5.7143"}, {"3", 3, "3.000"},      {"0.0001", 6, "0.000100"},
+        {"0", 2, "0.00"},       {"1.235", 2, "1.24"},        {"1.245", 2, "1.25"},
+        {"-1.235", 2, "-1.24"}, {"1.2345", 2, "1.23"},       {"-0.004", 2, "0.00"},
+        {"-0.005", 2, "-0.01"}, {"1234567.5", 0, "1234568"}, {"5.7143", 4, "5.7143"},
+        {"3", 3, "3.000"},      {"0.0001", 6, "0.000100"},
     };
-    for (const Case& c : cases) EXPECT_EQ(C(c.value).format(c.decimals), QString::fromUtf8(c.text)) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(C(c.value).format(c.decimals), QString::fromUtf8(c.text)) << c.value;
     EXPECT_EQ(C("12.5000").toText(), QStringLiteral("12.5"));
     EXPECT_EQ(C("-3").toText(), QStringLiteral("-3"));
     EXPECT_EQ(C("0.0001").toText(), QStringLiteral("0.0001"));
@@ -64,13 +68,13 @@ TEST(Currency, ArithmeticRoundsToFourDecimalsTiesToEven) {
     EXPECT_EQ((C("0.1") + C("0.2")).raw(), 3000);
     EXPECT_EQ((C("5") - C("7.5")).raw(), -25000);
     EXPECT_EQ((C("4") * 2.5).raw(), 100000);
-    EXPECT_EQ((C("10") / 3.5).raw(), 28571);        // 2.857142… → 2.8571
-    EXPECT_EQ((C("0.0001") * 0.5).raw(), 0);         // 0.00005 → tie → 0.0000
-    EXPECT_EQ((C("0.0003") * 0.5).raw(), 2);         // 0.00015 → tie → 0.0002
+    EXPECT_EQ((C("10") / 3.5).raw(), 28571); // 2.857142… → 2.8571
+    EXPECT_EQ((C("0.0001") * 0.5).raw(), 0); // 0.00005 → tie → 0.0000
+    EXPECT_EQ((C("0.0003") * 0.5).raw(), 2); // 0.00015 → tie → 0.0002
     EXPECT_EQ((C("-0.0003") * 0.5).raw(), -2);
-    EXPECT_EQ((C("1.0001") / 2.0).raw(), 5000);      // 0.50005 → 0.5000
-    EXPECT_EQ((C("1.0003") / 2.0).raw(), 5002);      // 0.50015 → 0.5002
-    EXPECT_EQ((C("3.3333") * 0.001).raw(), 33);      // 0.0033333
+    EXPECT_EQ((C("1.0001") / 2.0).raw(), 5000); // 0.50005 → 0.5000
+    EXPECT_EQ((C("1.0003") / 2.0).raw(), 5002); // 0.50015 → 0.5002
+    EXPECT_EQ((C("3.3333") * 0.001).raw(), 33); // 0.0033333
     EXPECT_EQ(C("12.5").times(C("0.5")).raw(), 62500);
     EXPECT_THROW(C("1") / 0.0, std::domain_error);
     EXPECT_EQ(C("1.23455").roundedTo(2), C("1.23"));

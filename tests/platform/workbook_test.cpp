@@ -109,12 +109,13 @@ std::pair<QByteArray, quint32> deflatedZeros(int mebibytes) {
 TEST(Workbook, ReadsTheFirstSheetAsTheSheetShowsIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath("parts.xlsx");
-    ASSERT_TRUE(writeWorkbook(path, {
-        {QString("配件编码"), QString("配件名称"), QString("零售价格"), QString("日期")},
-        {1001, QString("刹车片"), 12.5, QDate(2024, 3, 9)},
-        {QString("00012"), QString("  机油 "), -0.1, QVariant()},
-        {QVariant(), QVariant(), 1e20, 3.0},
-    }));
+    ASSERT_TRUE(writeWorkbook(
+        path, {
+                  {QString("配件编码"), QString("配件名称"), QString("零售价格"), QString("日期")},
+                  {1001, QString("刹车片"), 12.5, QDate(2024, 3, 9)},
+                  {QString("00012"), QString("  机油 "), -0.1, QVariant()},
+                  {QVariant(), QVariant(), 1e20, 3.0},
+              }));
     const Workbook book = Workbook::open(path);
     EXPECT_EQ(book.rowCount(), 4);
     EXPECT_EQ(book.columnCount(), 4);
@@ -122,9 +123,9 @@ TEST(Workbook, ReadsTheFirstSheetAsTheSheetShowsIt) {
         int row, column;
         const char* text;
     } cases[] = {
-        {1, 1, "配件编码"}, {2, 1, "1001"},   {2, 3, "12.5"}, {2, 4, "2024-03-09"}, {3, 1, "00012"},
-        {3, 2, "  机油 "},  {3, 3, "-0.1"},   {3, 4, ""},     {4, 1, ""},           {4, 3, "1e+20"},
-        {4, 4, "3"},        {9, 9, ""},       {0, 1, ""},
+        {1, 1, "配件编码"}, {2, 1, "1001"}, {2, 3, "12.5"}, {2, 4, "2024-03-09"}, {3, 1, "00012"},
+        {3, 2, "  机油 "},  {3, 3, "-0.1"}, {3, 4, ""},     {4, 1, ""},           {4, 3, "1e+20"},
+        {4, 4, "3"},        {9, 9, ""},     {0, 1, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(book.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
@@ -185,7 +186,8 @@ TEST(Workbook, RefusesDamagedForeignMissingAndOversizedFiles) {
         {write("cut.xls", xls.left(xls.size() / 2)), "文件“cut.xls”" + damagedText},
         {dir.filePath("none.xlsx"), "文件“none.xlsx”不存在。"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(messageOf(c.path).startsWith(c.expected)) << messageOf(c.path).toStdString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(messageOf(c.path).startsWith(c.expected)) << messageOf(c.path).toStdString();
 
     QFile big(dir.filePath("big.xlsx"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -202,7 +204,7 @@ TEST(Workbook, ReadsAnXlsWorkbook) {
         int row, column;
         const char* text;
     } cases[] = {{2, 1, "1001"}, {2, 2, "刹车片"}, {2, 3, "12.5"}, {2, 4, "2024-03-09"},
-                 {3, 1, "A-02"}, {3, 3, "-0.25"}, {3, 4, ""}};
+                 {3, 1, "A-02"}, {3, 3, "-0.25"},  {3, 4, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(book.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
 }

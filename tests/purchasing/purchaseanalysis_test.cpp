@@ -51,7 +51,8 @@ protected:
         exec("update PartBasic set P_Specifications='00000003',P_NameShort='SCP' where P_ID='00001'");
         exec("update PartBasic set P_Specifications='00000004' where P_ID='00002'");
         exec("update PartBasic set P_Specifications='' where P_ID='00003'");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李四',0)");
 
         PurchaseHeader p1 = header(QDate(2024, 3, 5));
         line(p1, QStringLiteral("00001"), 10, "12.5");
@@ -74,7 +75,8 @@ protected:
         tree = loadCategoryTree(db(), TreeTable::Part_Class);
     }
     void node(int id, const char* father, const char* code, const char* name) {
-        exec("insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) values(:v0,:v1,:v2,:v3,0,0)",
+        exec("insert into Part_Class(ID,Father_Num,Child_Num,NoteName,Folder,FileType) "
+             "values(:v0,:v1,:v2,:v3,0,0)",
              {id, father, code, QString::fromUtf8(name)});
     }
     void postIt(const PurchaseHeader& h) {
@@ -93,9 +95,12 @@ protected:
     Currency postedTotal(const PA::SummaryFilters& f) {
         QString sql = QStringLiteral("select sum(YF_je) from PJ_RK where Date_Time>=:v0 and Date_Time<:v1");
         QVariantList params{f.first.toString(Qt::ISODate), f.last.addDays(1).toString(Qt::ISODate)};
-        if (f.kind == PurchaseQuery::DocKind::Purchase) sql += QStringLiteral(" and dj_zt=1");
-        else if (f.kind == PurchaseQuery::DocKind::Return) sql += QStringLiteral(" and dj_zt=2");
-        else sql += QStringLiteral(" and dj_zt in (1,2)");
+        if (f.kind == PurchaseQuery::DocKind::Purchase)
+            sql += QStringLiteral(" and dj_zt=1");
+        else if (f.kind == PurchaseQuery::DocKind::Return)
+            sql += QStringLiteral(" and dj_zt=2");
+        else
+            sql += QStringLiteral(" and dj_zt in (1,2)");
         if (!f.supplier.isEmpty()) {
             sql += QStringLiteral(" and Provide_Name=:v2");
             params << f.supplier;
@@ -103,7 +108,8 @@ protected:
         return Currency::fromVariant(Sql::scalar(db(), sql, params));
     }
     QStringList classCodes(const char* code) {
-        return QueryFrame::chooseClass(*tree.find(QString::fromLatin1(code)), QStringLiteral("所有类型")).codes;
+        return QueryFrame::chooseClass(*tree.find(QString::fromLatin1(code)), QStringLiteral("所有类型"))
+            .codes;
     }
     CategoryTree tree;
 };
@@ -185,7 +191,12 @@ TEST_F(PurchaseAnalysisTest, EachFilterNarrowsTheSummaries) {
         {"short code", [](auto& f) { f.search = QStringLiteral("SCP"); }, 1, 1, 2, "126"},
         {"the class 丰田 and below", [this](auto& f) { f.classes = classCodes("00000002"); }, 1, 1, 2, "126"},
         {"the class 本田", [this](auto& f) { f.classes = classCodes("00000004"); }, 1, 1, 1, ""},
-        {"April", [](auto& f) { f.first = QDate(2024, 4, 1); f.last = QDate(2024, 4, 30); }, 1, 1, 1, ""},
+        {"April",
+         [](auto& f) {
+             f.first = QDate(2024, 4, 1);
+             f.last = QDate(2024, 4, 30);
+         },
+         1, 1, 1, ""},
         {"a period ending before it starts", [](auto& f) { f.last = QDate(2024, 2, 1); }, 0, 0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -261,8 +272,8 @@ TEST_F(PurchaseAnalysisTest, SupplierSalesShowThePartsSalesAndStock) {
     PA::SupplierSalesFilters f{QDate(2024, 3, 1), QDate(2024, 3, 31), {}, {}};
     const auto all = rows(PA::supplierSales(f));
     ASSERT_EQ(all.size(), 4u); // 华通汽配: 刹车片, 机油滤清器; 远大配件: 刹车片, 火花塞
-    const Currency stockValue = Currency::fromVariant(
-        scalar("select sum(Part_SL*Part_CB) from Stock where P_ID='00001'"));
+    const Currency stockValue =
+        Currency::fromVariant(scalar("select sum(Part_SL*Part_CB) from Stock where P_ID='00001'"));
     int brakes = 0;
     for (const Row& r : all) {
         if (text(r, "spid") != "00001") {
@@ -397,7 +408,8 @@ TEST_F(MonthlyPurchaseTest, MonthPivotOfAYear) {
         const QString sl = QStringLiteral("sl%1").arg(m);
         const QString je = QStringLiteral("je%1").arg(m);
         EXPECT_EQ(brake.at(sl).toDouble(), it == expected.end() ? 0 : it->second.first) << m;
-        EXPECT_EQ(Currency::fromVariant(brake.at(je)), it == expected.end() ? Currency() : C(it->second.second))
+        EXPECT_EQ(Currency::fromVariant(brake.at(je)),
+                  it == expected.end() ? Currency() : C(it->second.second))
             << m;
     }
     EXPECT_EQ(qty(brake, "zsl"), 8);
@@ -434,9 +446,11 @@ TEST_F(PurchaseAnalysisTest, ChartPointsFollowTheSummaryOrder) {
     ASSERT_EQ(bars.values.size(), 2);
     EXPECT_NEAR(bars.values[0], 113.33, 1e-9);
     EXPECT_NEAR(bars.values[1], 37, 1e-9);
-    EXPECT_EQ(PA::chartPoints(db(), PA::bySupplier(march()), QStringLiteral("ghsmc"), QStringLiteral("zje"), 1)
-                  .values.size(),
-              1);
-    EXPECT_THROW(PA::chartPoints(db(), PA::bySupplier(march()), QStringLiteral("ghsmc;"), QStringLiteral("zje"), 1),
-                 DbError);
+    EXPECT_EQ(
+        PA::chartPoints(db(), PA::bySupplier(march()), QStringLiteral("ghsmc"), QStringLiteral("zje"), 1)
+            .values.size(),
+        1);
+    EXPECT_THROW(
+        PA::chartPoints(db(), PA::bySupplier(march()), QStringLiteral("ghsmc;"), QStringLiteral("zje"), 1),
+        DbError);
 }

@@ -71,5 +71,4 @@ protected:
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         return r;
     }
-
 };

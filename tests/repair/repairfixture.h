@@ -102,5 +102,4 @@ protected:
         }
         return out;
     }
-
 };

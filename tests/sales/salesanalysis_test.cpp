@@ -196,7 +196,8 @@ TEST_F(SummaryTest, LinesOfARowIgnoreThePartSearchButKeepTheKind) {
 TEST_F(SummaryTest, EveryTabGivesThePlainJoinsRowsUnderEveryFilter) {
     exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00009','旧客户',0,0,0)");
     movement("CK202403080001", smkSale, "00001", "12.3457", 0.5, "3", "2024-03-08 10:00:00", "00009");
-    movement("CK202403080001", smkSale, "00003", "7.2857", 1.25, "2", "2024-03-08 10:00:00", "00009", "分库", "");
+    movement("CK202403080001", smkSale, "00003", "7.2857", 1.25, "2", "2024-03-08 10:00:00", "00009", "分库",
+             "");
     exec("delete from CustomerBasic where C_ID='00009'");
     exec("update StockChange set Personnel_Name=null where Personnel_Name=''");
     movement("CK202405010001", smkSale, "00099", "10.125", 1, "1", "2024-05-01 10:00:00", "00002");
@@ -206,10 +207,9 @@ TEST_F(SummaryTest, EveryTabGivesThePlainJoinsRowsUnderEveryFilter) {
          "values('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
     exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
     exec("update CustomerBasic set C_Type='00000099' where C_ID='00001'");
-    PlainAnalyses::expectSameAsPlainUnderEveryFilter(db(), 2024, QStringLiteral("刹车"),
-                                                     {QStringLiteral("00000002")}, QStringLiteral("总库"),
-                                                     QStringLiteral("张三"), QStringLiteral("鸿运车行"),
-                                                     {QStringLiteral("00000002")});
+    PlainAnalyses::expectSameAsPlainUnderEveryFilter(
+        db(), 2024, QStringLiteral("刹车"), {QStringLiteral("00000002")}, QStringLiteral("总库"),
+        QStringLiteral("张三"), QStringLiteral("鸿运车行"), {QStringLiteral("00000002")});
     // The filters reach the rows at all: the month has both tabs' rows.
     EXPECT_EQ(rows(SalesAnalysis::partSummary(march())).size(), 2u);
 }

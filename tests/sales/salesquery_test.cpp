@@ -25,7 +25,8 @@ protected:
              "values('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
         exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
         exec("update CustomerBasic set C_Type='00000099' where C_ID='00001'");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李四',0)");
         holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 100, "30");
         holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 100, "4");
         holdStock(QStringLiteral("00001"), QStringLiteral("分库"), 10, "30");
@@ -94,7 +95,7 @@ protected:
 
 TEST_F(SalesQueryTest, DocumentsCarryTheirProfitAndOnlyTypedCustomers) {
     const auto docs = rows(SalesQuery::documents(march()));
-    ASSERT_EQ(docs.size(), 2u); // 零售客户's type has no row
+    ASSERT_EQ(docs.size(), 2u);                                  // 零售客户's type has no row
     EXPECT_EQ(docs[0].at(QStringLiteral("id")).toString(), ret); // newest first
     const Row* s = find(docs, "id", sale);
     ASSERT_NE(s, nullptr);
@@ -125,7 +126,7 @@ TEST_F(SalesQueryTest, ReturnsLowerEveryLineSum) {
     EXPECT_EQ(money(back, "zje"), C("-100"));
     EXPECT_EQ(money(back, "lr"), C("-40"));
     EXPECT_EQ(sum(lines, "zje"), C("490")); // 500 + 30 − 100 + 60
-    EXPECT_EQ(sum(lines, "lr"), C("208")); // 200 + 18 − 40 + 30
+    EXPECT_EQ(sum(lines, "lr"), C("208"));  // 200 + 18 − 40 + 30
 
     const auto parts = rows(SalesQuery::summary(march()));
     ASSERT_EQ(parts.size(), 1u); // 机油滤清器 fits no model

@@ -20,7 +20,8 @@ protected:
              "values(1,'0','00000001','所有车型',0,0),(2,'00000001','00000002','丰田',0,0)");
         exec("update PartBasic set P_Specifications='00000002' where P_ID in ('00001','00002')");
         exec("update PartBasic set P_Specifications='00000077' where P_ID='00003'");
-        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) values('00002','李四',0)");
+        exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+             "values('00002','李四',0)");
         holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 100, "30");
         holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 100, "4");
         holdStock(QStringLiteral("00003"), QStringLiteral("总库"), 100, "2");
@@ -126,13 +127,35 @@ TEST_F(SalesRankingTest, KindAndOtherFiltersApplyToAllThree) {
         const char* wholesale; // 鸿运车行 in the per-customer ranking
     };
     const Case cases[] = {
-        {"sales only", SalesQuery::DocKind::Sale, {}, {}, {}, "10 500.00 300.00 200.00", "11 505.00 302.00 203.00"},
-        {"returns only", SalesQuery::DocKind::Return, {}, {}, {}, "-2 -100.00 -60.00 -40.00",
+        {"sales only",
+         SalesQuery::DocKind::Sale,
+         {},
+         {},
+         {},
+         "10 500.00 300.00 200.00",
+         "11 505.00 302.00 203.00"},
+        {"returns only",
+         SalesQuery::DocKind::Return,
+         {},
+         {},
+         {},
+         "-2 -100.00 -60.00 -40.00",
          "-3 -110.00 -64.00 -46.00"},
-        {"a part's name", SalesQuery::DocKind::All, QStringLiteral("刹车"), {}, {}, "8 400.00 240.00 160.00",
+        {"a part's name",
+         SalesQuery::DocKind::All,
+         QStringLiteral("刹车"),
+         {},
+         {},
+         "8 400.00 240.00 160.00",
          "8 400.00 240.00 160.00"},
         {"another customer", SalesQuery::DocKind::All, {}, QStringLiteral("零售客户"), {}, "none", "none"},
-        {"an employee", SalesQuery::DocKind::All, {}, {}, QStringLiteral("李四"), "none", "-1 -10.00 -4.00 -6.00"},
+        {"an employee",
+         SalesQuery::DocKind::All,
+         {},
+         {},
+         QStringLiteral("李四"),
+         "none",
+         "-1 -10.00 -4.00 -6.00"},
     };
     for (const Case& c : cases) {
         SalesRanking::Filters f = march();

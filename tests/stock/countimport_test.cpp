@@ -7,7 +7,9 @@
 
 namespace {
 using Row = std::vector<QVariant>;
-QVariant S(const char* text) { return QString::fromUtf8(text); }
+QVariant S(const char* text) {
+    return QString::fromUtf8(text);
+}
 const QString Main = QStringLiteral("总库");
 const QDateTime Now(QDate(2024, 5, 3), QTime(9, 30, 0));
 } // namespace
@@ -44,7 +46,8 @@ protected:
     };
     std::vector<Line> lines(const StockCount::Sheet& s) {
         QSqlQuery q(db());
-        q.prepare("select P_ID,Part_SL,Part_CB,PD_SL,W_Name,Date_Time,PDZT from StockPD where pd_id=:n order by id");
+        q.prepare("select P_ID,Part_SL,Part_CB,PD_SL,W_Name,Date_Time,PDZT from StockPD where pd_id=:n order "
+                  "by id");
         q.bindValue(":n", s.number);
         EXPECT_TRUE(q.exec());
         std::vector<Line> out;
@@ -103,9 +106,9 @@ TEST_F(CountImportTest, RowsBecomeLinesWithTheirCountedQuantity) {
                                  {S("00002"), S("机油滤清器"), {}}, // empty quantity: counted 0
                                  {S("00001"), {}, S("2.5")}},       // repeated: added to its line
                                 s);
-    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00001成功", "导入配件：00002成功",
-                                          "00001 已在盘点单中，盘点数量已累加",
-                                          "导入配件完成；导入成功3个，导入失败0个"}));
+    EXPECT_EQ(outcome.lines,
+              (QStringList{"导入配件：00001成功", "导入配件：00002成功", "00001 已在盘点单中，盘点数量已累加",
+                           "导入配件完成；导入成功3个，导入失败0个"}));
     const auto l = lines(s);
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].part, "00001");
@@ -132,7 +135,8 @@ TEST_F(CountImportTest, ARepeatedCodeAddsToItsLineAndTheCorrectionAgreesWithTheS
     EXPECT_DOUBLE_EQ(l[0].book, 8);
     EXPECT_DOUBLE_EQ(l[0].counted, 8.5);
     // The sheet's own figures: 盘点数量 − 库存数量 per line.
-    EXPECT_DOUBLE_EQ(scalar("select sum(PD_SL-Part_SL) from StockPD where pd_id=:v0", {s.number}).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(scalar("select sum(PD_SL-Part_SL) from StockPD where pd_id=:v0", {s.number}).toDouble(),
+                     0.5);
     EXPECT_DOUBLE_EQ(scalar("select sum(Part_SL) from StockPD where pd_id=:v0", {s.number}).toDouble(), 12);
 
     const auto again = import({{S("00002"), {}, 1}}, s);
@@ -150,33 +154,33 @@ TEST_F(CountImportTest, ARepeatedCodeAddsToItsLineAndTheCorrectionAgreesWithTheS
     EXPECT_EQ(r.gainRows, 2);
     EXPECT_DOUBLE_EQ(stockQty(QStringLiteral("00003"), Main), 8.5);
     EXPECT_DOUBLE_EQ(stockQty(QStringLiteral("00002"), Main), 5);
-    EXPECT_DOUBLE_EQ(scalar("select Sl from StockChange where id=:v0 and P_ID='00003'", {r.gainNumber}).toDouble(),
-                     0.5);
+    EXPECT_DOUBLE_EQ(
+        scalar("select Sl from StockChange where id=:v0 and P_ID='00003'", {r.gainNumber}).toDouble(), 0.5);
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing) {
     StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
     const auto outcome = import({{S("00001"), {}, 3},
-                                 {S("99999"), {}, 1},       // no such part
-                                 {S("00003"), {}, 1},       // held only in 分库
+                                 {S("99999"), {}, 1},         // no such part
+                                 {S("00003"), {}, 1},         // held only in 分库
                                  {S("00002"), {}, S("很多")}, // not a number
                                  {S("00002"), {}, -1},
                                  {S("00002"), {}, 4}},
                                 s);
-    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00001成功",
-                                          "导入配件：99999失败，失败原因：配件编码不存在",
-                                          "导入配件：00003失败，失败原因：该仓库没有此配件的库存",
-                                          "导入配件：00002失败，失败原因：盘点数量不是数字",
-                                          "导入配件：00002失败，失败原因：盘点数量不能小于0！",
-                                          "导入配件：00002成功", "导入配件完成；导入成功2个，导入失败4个"}));
+    EXPECT_EQ(outcome.lines,
+              (QStringList{"导入配件：00001成功", "导入配件：99999失败，失败原因：配件编码不存在",
+                           "导入配件：00003失败，失败原因：该仓库没有此配件的库存",
+                           "导入配件：00002失败，失败原因：盘点数量不是数字",
+                           "导入配件：00002失败，失败原因：盘点数量不能小于0！", "导入配件：00002成功",
+                           "导入配件完成；导入成功2个，导入失败4个"}));
     EXPECT_EQ(lines(s).size(), 2u);
     EXPECT_EQ(count("select count(*) from StockPD"), 2);
 }
 
 TEST_F(CountImportTest, TheFirstEmptyCodeEndsTheImportAndAnOpenSheetIsAddedTo) {
     StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
-    import({{S("00001"), {}, 1}}, s);
+    import({{ S("00001"), {}, 1 }}, s);
     const auto outcome = import({{S("00002"), {}, 2}, {S("  "), {}, 3}, {S("00001"), {}, 4}}, s);
     EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00002成功", "导入配件完成；导入成功1个，导入失败0个"}));
     const auto l = lines(s);

@@ -177,7 +177,8 @@ TEST_F(StockAlarmTest, SerialFollowsTodaysNumbersOfTheSamePrefixOnly) {
     exec("insert into TempSheet(id,Zt,P_ID,sl,dj,Date_Time,Savezt) "
          "values('CT20240305080000-0011',3,'00001',1,1,'2024-03-05',0)");
 
-    EXPECT_EQ(draftNumber(db(), DocPrefix::Purchase, smkPurchase, at), QStringLiteral("RK20240305093015-0008"));
+    EXPECT_EQ(draftNumber(db(), DocPrefix::Purchase, smkPurchase, at),
+              QStringLiteral("RK20240305093015-0008"));
     EXPECT_EQ(draftNumber(db(), DocPrefix::PurchaseReturn, smkPurchaseReturn, at),
               QStringLiteral("CT20240305093015-0012"));
     // The next day starts again.

@@ -28,9 +28,9 @@ protected:
         return c.sheet;
     }
     void setCount(const QString& part, double counted, const Sheet& s) {
-        const qint64 id = scalar("select id from StockPD where pd_id=:v0 and P_ID=:v1 order by id",
-                                 {s.number, part})
-                              .toLongLong();
+        const qint64 id =
+            scalar("select id from StockPD where pd_id=:v0 and P_ID=:v1 order by id", {s.number, part})
+                .toLongLong();
         ASSERT_FALSE(setCounted(db(), id, counted));
     }
     CorrectionResult correctYes(const Sheet& s, ScriptedMessages& m) {
@@ -88,14 +88,15 @@ TEST_F(StockCountTest, TheCountedQuantityBecomesTheStockAndTheDifferenceIsBooked
         EXPECT_EQ(stockQty(P1), c.counted);
         EXPECT_EQ(stockCost(P1), C("4.5"));
         EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0 and PDZT=1 and "
-                                      "U_Name='admin' and Personnel_Name='张三'",
-                                      {s.number}),
+                        "U_Name='admin' and Personnel_Name='张三'",
+                        {s.number}),
                   1);
         if (c.kind == 0) {
             EXPECT_EQ(moves(smkLoss) + moves(smkOverflow), 0);
         } else {
-            QSqlQuery q = Sql::exec(db(), "select id,Ztsm,Sl,KC_sl,Dj,Cb,Date_Time,U_Name,W_Name,Personnel_Name,bz,"
-                                          "DW_ID,DW_Name,Settlement from StockChange where Zt=:v0",
+            QSqlQuery q = Sql::exec(db(),
+                                    "select id,Ztsm,Sl,KC_sl,Dj,Cb,Date_Time,U_Name,W_Name,Personnel_Name,bz,"
+                                    "DW_ID,DW_Name,Settlement from StockChange where Zt=:v0",
                                     {c.kind});
             ASSERT_TRUE(q.next());
             EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.number));
@@ -300,12 +301,18 @@ TEST_F(StockCountTest, ASheetFromStockTakesWhatItsConditionsSay) {
     const Case cases[] = {
         {"root", req(RootClassCode, "全部", {}, {}), {P1, P2, P3}, "适用车型：全部"},
         {"class", req("00000002", "大众", {}, {}), {P1}, "适用车型：大众"},
-        {"positive", req(RootClassCode, "全部", Condition{Compare::Greater, 0}, {}), {P1, P3},
+        {"positive",
+         req(RootClassCode, "全部", Condition{Compare::Greater, 0}, {}),
+         {P1, P3},
          "适用车型：全部库存数量>0.00"},
-        {"cost not amount", req(RootClassCode, "全部", {}, Condition{Compare::GreaterOrEqual, 4}), {P1, P2},
+        {"cost not amount",
+         req(RootClassCode, "全部", {}, Condition{Compare::GreaterOrEqual, 4}),
+         {P1, P2},
          "适用车型：全部库存金额>=4.00"},
-        {"both", req(RootClassCode, "全部", Condition{Compare::LessOrEqual, 3}, Condition{Compare::NotEqual, 30}),
-         {P3}, "适用车型：全部库存数量<=3.00库存金额<>30.00"},
+        {"both",
+         req(RootClassCode, "全部", Condition{Compare::LessOrEqual, 3}, Condition{Compare::NotEqual, 30}),
+         {P3},
+         "适用车型：全部库存数量<=3.00库存金额<>30.00"},
         {"short name", req(RootClassCode, "全部", {}, {}, "hhs"), {P3}, "适用车型：全部"},
         {"hostile search", req(RootClassCode, "全部", {}, {}, "%' or '1'='1"), {}, "适用车型：全部"},
         {"hostile class", req("x' or '1'='1", "全部", {}, {}), {}, "适用车型：全部"},
@@ -319,8 +326,9 @@ TEST_F(StockCountTest, ASheetFromStockTakesWhatItsConditionsSay) {
         EXPECT_EQ(made.sheet.scope, c.scope);
         EXPECT_EQ(made.lines, c.parts.size());
         QStringList got;
-        QSqlQuery q = Sql::exec(db(), "select P_ID,Part_SL,PD_SL,W_Name,Date_Time,PDZT,Personnel_Name from StockPD "
-                                      "where pd_id=:v0 order by id",
+        QSqlQuery q = Sql::exec(db(),
+                                "select P_ID,Part_SL,PD_SL,W_Name,Date_Time,PDZT,Personnel_Name from StockPD "
+                                "where pd_id=:v0 order by id",
                                 {made.sheet.number});
         while (q.next()) {
             got << q.value(0).toString();
@@ -421,7 +429,8 @@ TEST_F(StockCountTest, ASavedSheetReopensWithItsHeaderAndHistoryShowsCorrectedSh
     };
     EXPECT_EQ(listed({}), (QStringList{s.number, other.number}));
     EXPECT_EQ(listed({Branch, {}, {}, {}}), QStringList{other.number});
-    EXPECT_EQ(listed({{}, QStringLiteral("admin"), {}, {}}), QStringList{s.number}); // never saved: no operator
+    EXPECT_EQ(listed({{}, QStringLiteral("admin"), {}, {}}),
+              QStringList{s.number}); // never saved: no operator
     EXPECT_EQ(listed({{}, {}, QDate(2024, 5, 4), QDate(2024, 5, 9)}), QStringList{});
     EXPECT_EQ(listed({{}, {}, QDate(2024, 5, 3), QDate(2024, 5, 3)}).size(), 2);
 
@@ -458,7 +467,8 @@ TEST_F(StockCountTest, TwoCorrectionsOfOneSecondBookUnderNumbersOfTheirOwn) {
     ASSERT_EQ(second.status, CStatus::Corrected);
     EXPECT_EQ(first.lossNumber, QStringLiteral("BS20240504141522"));
     EXPECT_EQ(second.lossNumber, QStringLiteral("BS20240504141523"));
-    EXPECT_EQ(count("select count(*) from StockChange where id='BS20240504141523' and W_Name=:v0", {Branch}), 1);
+    EXPECT_EQ(count("select count(*) from StockChange where id='BS20240504141523' and W_Name=:v0", {Branch}),
+              1);
     EXPECT_EQ(stockQty(P1, Branch), 6);
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }

@@ -2,9 +2,9 @@
 
 #include "ledgerinvariants.h"
 #include "messages.h"
+#include "shoptest.h"
 #include "sql.h"
 #include "stockdocument.h"
-#include "shoptest.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
@@ -62,5 +62,4 @@ protected:
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         return r;
     }
-
 };

@@ -2,16 +2,16 @@
 
 #include "codes.h"
 #include "moneysql.h"
-#include "queryframe.h"
 #include "period.h"
+#include "queryframe.h"
 #include "salesanalysis.h"
 #include "salesreports.h"
 #include "sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,8 +35,8 @@ inline QString merged() {
     return QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,round(sum(iif(sc.Zt=4,") + product() +
            QStringLiteral(",0)),4) as xsje,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,round(0-sum(iif(sc.Zt=5,") +
            product() + QStringLiteral(",0)),4) as thje,sum(sc.Sl) as zsl,round(sum(") + product() +
-           QStringLiteral("),4) as zje,round(sum(") + cost() + QStringLiteral("),4) as cb,round(sum(") + product() +
-           QStringLiteral(")-sum(") + cost() + QStringLiteral("),4) as lr");
+           QStringLiteral("),4) as zje,round(sum(") + cost() + QStringLiteral("),4) as cb,round(sum(") +
+           product() + QStringLiteral(")-sum(") + cost() + QStringLiteral("),4) as lr");
 }
 
 inline QueryFrame::Conditions summaryConditions(const SalesAnalysis::Filters& f) {
@@ -141,10 +141,11 @@ inline Statement monthlyPartSales(const SalesReports::MonthlyFilters& f) {
     c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"), QStringLiteral("pb.P_NameShort"),
                 QStringLiteral("pb.p_tm")},
                f.search);
-    return c.statement(QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
-                                      "sum(sc.Sl) as zsl,sum(") +
-                           product() + QStringLiteral(") as zje") + months + QueryFrame::movementLines(),
-                       QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type"));
+    return c.statement(
+        QStringLiteral("select sc.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
+                       "sum(sc.Sl) as zsl,sum(") +
+            product() + QStringLiteral(") as zje") + months + QueryFrame::movementLines(),
+        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type"));
 }
 
 // 员工提成明细: every line of the employee joined to its part, grouped by
@@ -163,7 +164,8 @@ inline Statement commissionLines(const QDate& first, const QDate& last, const QS
 
 // The rows of commissionLines under one key, the part code and the price.
 inline Statement byPartAndPrice(const Statement& s) {
-    return {QStringLiteral("select P_ID||'/'||Dj as k,t.* from (") + s.sql + QStringLiteral(") as t"), s.params};
+    return {QStringLiteral("select P_ID||'/'||Dj as k,t.* from (") + s.sql + QStringLiteral(") as t"),
+            s.params};
 }
 
 // The rows of a statement by the value of `key`, each as its fields' texts:
@@ -246,13 +248,17 @@ inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, 
         EXPECT_EQ(rows(db, SalesReports::staffSummary(staff[i]), QStringLiteral("ygmc")),
                   rows(db, PlainAnalyses::staffSummary(staff[i]), QStringLiteral("ygmc")));
     }
-    for (const auto& [first, last] : {std::pair{all.first, all.last}, std::pair{QDate(year, 3, 1), QDate(year, 3, 31)}}) {
+    for (const auto& [first, last] :
+         {std::pair{all.first, all.last}, std::pair{QDate(year, 3, 1), QDate(year, 3, 31)}}) {
         SCOPED_TRACE("commission lines from " + first.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(rows(db, byPartAndPrice(SalesReports::commissionLines(first, last, employee)), QStringLiteral("k")),
-                  rows(db, byPartAndPrice(PlainAnalyses::commissionLines(first, last, employee)), QStringLiteral("k")));
+        EXPECT_EQ(rows(db, byPartAndPrice(SalesReports::commissionLines(first, last, employee)),
+                       QStringLiteral("k")),
+                  rows(db, byPartAndPrice(PlainAnalyses::commissionLines(first, last, employee)),
+                       QStringLiteral("k")));
     }
     std::vector<SalesReports::MonthlyFilters> monthly(5);
-    for (auto& m : monthly) m.year = year;
+    for (auto& m : monthly)
+        m.year = year;
     monthly[1].classes = classes;
     monthly[2].warehouse = warehouse;
     monthly[3].customer = customer;
@@ -301,7 +307,8 @@ inline Statement journalConditions(const Journal::Filter& f, const QString& tag)
         }
         c.sql += text;
     };
-    if (!f.partner.isEmpty()) add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
+    if (!f.partner.isEmpty())
+        add(QStringLiteral(" and s.DW_Name=@partner"), {QStringLiteral("partner")}, f.partner);
     if (!f.number.isEmpty())
         add(QStringLiteral(" and (instr(upper(s.id),upper(@number))>0 or "
                            "instr(upper(coalesce(s.InvoiceNO,'')),upper(@invoice))>0)"),
@@ -313,7 +320,8 @@ inline Statement journalConditions(const Journal::Filter& f, const QString& tag)
     if (!f.settlement.isEmpty())
         add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
     static const char* kinds[] = {nullptr, "2", "3", "4", "5", "7,8", "9", "10"};
-    if (f.kind > 0 && f.kind < 8) c.sql += QStringLiteral(" and s.Zt in (%1)").arg(QLatin1String(kinds[f.kind]));
+    if (f.kind > 0 && f.kind < 8)
+        c.sql += QStringLiteral(" and s.Zt in (%1)").arg(QLatin1String(kinds[f.kind]));
     return c;
 }
 
@@ -327,32 +335,38 @@ inline QString journalHeaderMember(const QString& moves, const QString& header, 
     const QString moneyRow = QStringLiteral("(min(coalesce(s.wx_zt,0))<>1 or not exists(select 1 from %1 x "
                                             "where x.id=s.id and x.Zt=6 and coalesce(x.wx_zt,0)<>1))")
                                  .arg(moves);
-    const auto money = [&](const QString& amount) { return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount); };
+    const auto money = [&](const QString& amount) {
+        return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
+    };
     return QStringLiteral("select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
                           "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
                           "s.Settlement as Settlement,'' as bz,") +
-           money(QStringLiteral("h.") + due) + QStringLiteral(" as ys,") + money(QStringLiteral("h.") + paid) +
-           QStringLiteral(" as ss,") + money(QStringLiteral("h.YH_je")) + QStringLiteral(" as yh_je,") + money(yfk) +
-           QStringLiteral(" as yfk_je,") +
+           money(QStringLiteral("h.") + due) + QStringLiteral(" as ys,") +
+           money(QStringLiteral("h.") + paid) + QStringLiteral(" as ss,") + money(QStringLiteral("h.YH_je")) +
+           QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
            money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
                      .arg(due, paid, yfk)) +
            QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in (%3) and ")
                .arg(moves, header, QLatin1String(kinds)) +
            where +
-           QStringLiteral(" group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
-                          "s.Settlement,h.%1,h.%2,h.YH_je")
+           QStringLiteral(
+               " group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
+               "s.Settlement,h.%1,h.%2,h.YH_je")
                .arg(due, paid);
 }
 
 inline QString journalStockMember(const QString& moves, const QString& where) {
-    return QStringLiteral("select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
-                          "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
-                          "s.Settlement as Settlement,s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,"
-                          "round(sum(") +
-           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) + QStringLiteral("),4) as je from ") +
-           moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") + where +
-           QStringLiteral(" group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
-                          "s.Settlement,s.bz");
+    return QStringLiteral(
+               "select s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as "
+               "U_Name,s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
+               "s.Settlement as Settlement,s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,"
+               "round(sum(") +
+           MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
+           QStringLiteral("),4) as je from ") + moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") +
+           where +
+           QStringLiteral(
+               " group by s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,"
+               "s.Settlement,s.bz");
 }
 
 inline Statement journalGroups(const Journal::Filter& f) {
@@ -481,10 +495,11 @@ inline void expectPeriodStatementAsPlain(const QSqlDatabase& db, int year, const
                           {QDate(year, 1, 1), QDate(year, 6, 30), warehouse, {}},
                           {QDate(year, 1, 1), QDate(year, 6, 30), {}, search}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(("period from " + c.first.toString(Qt::ISODate) + " in " + c.warehouse + " for " + c.search)
-                         .toStdString());
-        const Rows plain = rows(db, periodStatement(c.first, c.last, today, c.warehouse, c.search),
-                                QStringLiteral("p_id"));
+        SCOPED_TRACE(
+            ("period from " + c.first.toString(Qt::ISODate) + " in " + c.warehouse + " for " + c.search)
+                .toStdString());
+        const Rows plain =
+            rows(db, periodStatement(c.first, c.last, today, c.warehouse, c.search), QStringLiteral("p_id"));
         EXPECT_FALSE(plain.empty());
         EXPECT_EQ(rows(db, StockQuery::periodStatement(c.first, c.last, today, c.warehouse, c.search),
                        QStringLiteral("p_id")),
@@ -504,7 +519,8 @@ inline QStringList sortedRows(const QSqlDatabase& db, const Statement& s, const 
             values << q.value(f).toString();
         for (const QString& f : numbers) {
             const QVariant v = q.value(f);
-            values << (v.isNull() ? QStringLiteral("null") : QString::number(std::llround(v.toDouble() * 10000)));
+            values << (v.isNull() ? QStringLiteral("null")
+                                  : QString::number(std::llround(v.toDouble() * 10000)));
         }
         out << values.join(QLatin1Char('|'));
     }
@@ -529,8 +545,8 @@ inline void expectJournalAsPlain(const QSqlDatabase& db, int year, const QString
         filters.push_back({first, last, 0, {}, {}, {}, partner});
         filters.push_back({first, last, 0, {}, {}, {}, {}, number});
     }
-    const QStringList texts{"id", "zt", "ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name",
-                            "Settlement", "bz"};
+    const QStringList texts{"id",     "zt",      "ztsm",           "Date_Time",  "U_Name",
+                            "W_Name", "DW_Name", "Personnel_Name", "Settlement", "bz"};
     const QStringList numbers{"ys", "ss", "yh_je", "yfk_je", "qkje", "je"};
     int rows = 0;
     for (std::size_t i = 0; i < filters.size(); ++i) {
@@ -571,8 +587,8 @@ inline QStringList classSearch() {
 }
 
 // Per vehicle-model name over every classed line.
-inline Statement modelTotals(const QueryFrame::Conditions& c, int firstKind, int secondKind, const QString& firstQty,
-                             const QString& firstAmount) {
+inline Statement modelTotals(const QueryFrame::Conditions& c, int firstKind, int secondKind,
+                             const QString& firstQty, const QString& firstAmount) {
     return c.statement(
         QStringLiteral("select pc.NoteName as splx,"
                        "sum(iif(sc.Zt=%1,abs(sc.Sl),0)) as %3,sum(iif(sc.Zt=%1,%5,0)) as %4,"
@@ -606,8 +622,8 @@ inline Statement purchaseSummary(const PurchaseQuery::Filters& f) {
 }
 
 inline Statement purchaseClasses(const PurchaseQuery::Filters& f) {
-    return modelTotals(queryConditions(lineFilter(f), smkPurchase, smkPurchaseReturn, classSearch()), smkPurchase,
-                       smkPurchaseReturn, QStringLiteral("jhsl"), QStringLiteral("jhje"));
+    return modelTotals(queryConditions(lineFilter(f), smkPurchase, smkPurchaseReturn, classSearch()),
+                       smkPurchase, smkPurchaseReturn, QStringLiteral("jhsl"), QStringLiteral("jhje"));
 }
 
 // The sales query's totals per part, the same way.
@@ -640,8 +656,8 @@ inline void expectRowsAsPlain(const Rows& actual, const Rows& plain, const QStri
             ASSERT_EQ(x->first, y->first);
             if (unrounded.contains(x->first))
                 EXPECT_LE(std::llabs(x->second.toLongLong() - y->second.toLongLong()), 1)
-                    << a->first.toStdString() << " " << x->first.toStdString() << ": " << x->second.toStdString()
-                    << " against " << y->second.toStdString();
+                    << a->first.toStdString() << " " << x->first.toStdString() << ": "
+                    << x->second.toStdString() << " against " << y->second.toStdString();
             else
                 EXPECT_EQ(x->second, y->second) << a->first.toStdString() << " " << x->first.toStdString();
         }
@@ -653,8 +669,9 @@ inline void expectRowsAsPlain(const Rows& actual, const Rows& plain, const QStri
 // kind, a supplier or customer, a warehouse, an employee, a part search, a
 // document-number search and a class subtree.
 inline void expectQueryTotalsAsPlain(const QSqlDatabase& db, int year, const QString& search,
-                                     const QString& number, const QStringList& classes, const QString& warehouse,
-                                     const QString& employee, const QString& supplier, const QString& customer) {
+                                     const QString& number, const QStringList& classes,
+                                     const QString& warehouse, const QString& employee,
+                                     const QString& supplier, const QString& customer) {
     QueryFrame::LineFilter all;
     all.first = QDate(2000, 1, 1);
     all.last = QDate(year + 1, 12, 31);

@@ -35,7 +35,8 @@ inline bool writeWorkbook(const QString& path, const std::vector<std::vector<QVa
                 break;
             }
             default:
-                if (v.isValid()) worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), nullptr);
+                if (v.isValid())
+                    worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), nullptr);
             }
         }
     }

@@ -48,7 +48,9 @@ TEST(AccountChooser, KeysAcceptAndCancel) {
     struct Case {
         Qt::Key key;
         int result;
-    } cases[] = {{Qt::Key_F5, QDialog::Accepted}, {Qt::Key_Return, QDialog::Accepted}, {Qt::Key_Escape, QDialog::Rejected}};
+    } cases[] = {{Qt::Key_F5, QDialog::Accepted},
+                 {Qt::Key_Return, QDialog::Accepted},
+                 {Qt::Key_Escape, QDialog::Rejected}};
     for (const Case& c : cases) {
         TF_Account dlg(r, msgs);
         dlg.show();

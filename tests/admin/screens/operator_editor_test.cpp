@@ -2,8 +2,8 @@
 #include "messages.h"
 #include "modals.h"
 #include "operators.h"
-#include "sqllist.h"
 #include "sql.h"
+#include "sqllist.h"
 #include "testsupport.h"
 
 #include <QLineEdit>

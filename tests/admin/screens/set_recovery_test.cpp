@@ -12,8 +12,8 @@
 #include "sqlitefile.h"
 #include "testsupport.h"
 
-#include <QCryptographicHash>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <future>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -251,15 +251,14 @@ namespace {
 class CheckedWhileLoggingIn : public DamagedDefaultSet {
 protected:
     bool startChecking() {
-        return dm.DataModuleCreate(
-            [](AccountSetRegistry&) { return std::nullopt; }, messages,
-            [this](const QString& path, const QString& name, const QString& error) {
-                return SetRecovery::afterOpenFailure(dm, messages, path, name, error);
-            },
-            [go = letCheck.get_future().share()](const QString& f) {
-                go.wait();
-                return SqliteFile::check(f);
-            });
+        return dm.DataModuleCreate([](AccountSetRegistry&) { return std::nullopt; }, messages,
+                                   [this](const QString& path, const QString& name, const QString& error) {
+                                       return SetRecovery::afterOpenFailure(dm, messages, path, name, error);
+                                   },
+                                   [go = letCheck.get_future().share()](const QString& f) {
+                                       go.wait();
+                                       return SqliteFile::check(f);
+                                   });
     }
     void releaseCheck() {
         if (!released) letCheck.set_value();

@@ -9,7 +9,8 @@
 
 TEST(UpdateDialog, RunsEveryStepAgainAndReportsCompletion) {
     TestAccountSet set;
-    Sql::exec(set.db(), "insert into Often(Form,Sender,zt,Caption) values('Sale','AdvShapeButton1',1,'商品销售')");
+    Sql::exec(set.db(),
+              "insert into Often(Form,Sender,zt,Caption) values('Sale','AdvShapeButton1',1,'商品销售')");
     const int versions = Sql::scalar(set.db(), "select count(*) from Data_ver").toInt();
     ScriptedMessages msgs;
     TF_SET_UpdateDB dlg(set.db(), msgs);

@@ -616,8 +616,8 @@ TEST_F(CustomerScreens, ThePickerShowsTheCustomersCars) {
     add({"00001", "王师傅", "00000002", false, true});
     add({"00002", "王小二", "00000002", false, true});
     add({"00003", "王老五", "00000002", false, true, "冀C33333"});
-    for (const auto& [customer, plate] : {std::pair{"00001", "冀A11111"}, std::pair{"00001", "冀A22222"},
-                                          std::pair{"00003", "冀C44444"}}) {
+    for (const auto& [customer, plate] :
+         {std::pair{"00001", "冀A11111"}, std::pair{"00001", "冀A22222"}, std::pair{"00003", "冀C44444"}}) {
         CustomerCars::CarRecord car;
         car.customerId = QString::fromLatin1(customer);
         car.plate = QString::fromUtf8(plate);

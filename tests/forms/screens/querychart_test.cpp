@@ -1,5 +1,5 @@
-#include "querychart.h"
 #include "TF_p_jjfx_tb.h"
+#include "querychart.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -57,8 +57,8 @@ TEST(QueryChart, ValuesTakeTheChartColoursInTurnAndReplaceTheLastSeries) {
 // The chart window: points in the order added, each in the next chart colour
 // (the tenth in the first again), under the caller's title.
 TEST(QueryChart, TrendWindowColoursEachPointInTurn) {
-    TF_p_jjfx_tb window({0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888,
-                         0x999999});
+    TF_p_jjfx_tb window(
+        {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888, 0x999999});
     EXPECT_EQ(window.windowTitle(), "价格走势图");
     window.setTitle("进价走势图(商品名称：刹车片)");
     for (int i = 0; i < 10; ++i)

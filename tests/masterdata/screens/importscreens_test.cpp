@@ -22,7 +22,9 @@
 
 namespace {
 
-QVariant S(const char* text) { return QString::fromUtf8(text); }
+QVariant S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 class ImportScreens : public ::testing::Test {
 protected:
@@ -41,9 +43,10 @@ protected:
 } // namespace
 
 TEST_F(ImportScreens, PartImportMapsTheHeadersAsksForAWarehouseAndListsEachRow) {
-    ASSERT_TRUE(writeWorkbook(path("parts.xlsx"), {{S("配件编码"), S("配件名称"), S("库存数量"), S("零售价格")},
-                                                   {S("A1"), S("刹车片"), 3, 12.5},
-                                                   {S("A1"), S("重复"), 1, 1}}));
+    ASSERT_TRUE(
+        writeWorkbook(path("parts.xlsx"), {{S("配件编码"), S("配件名称"), S("库存数量"), S("零售价格")},
+                                           {S("A1"), S("刹车片"), 3, 12.5},
+                                           {S("A1"), S("重复"), 1, 1}}));
     TF_M_Input_new form(set.dm(), messages);
     EXPECT_EQ(form.windowTitle(), "导入商品信息");
     EXPECT_EQ(form.AdvStringGrid2->rowCount(), 19);
@@ -63,8 +66,9 @@ TEST_F(ImportScreens, PartImportMapsTheHeadersAsksForAWarehouseAndListsEachRow) 
     form.AdvComboBox2->setCurrentText("二号库");
     form.SpeedButton2->click();
     EXPECT_EQ(form.PageControl1->currentIndex(), 1);
-    EXPECT_EQ(form.resultText(), "开始导入数据\n导入商品：刹车片成功\n导入商品：重复失败，失败原因：该配件编码已经存在\n"
-                                 "导入结束：成功 1 行，失败 1 行。");
+    EXPECT_EQ(form.resultText(),
+              "开始导入数据\n导入商品：刹车片成功\n导入商品：重复失败，失败原因：该配件编码已经存在\n"
+              "导入结束：成功 1 行，失败 1 行。");
     EXPECT_EQ(value("select Part_SL||'|'||W_Name from Stock where P_ID='A1'").toString(), "3.0|二号库");
 
     // Stock no longer mapped: the warehouse list goes.
@@ -84,14 +88,15 @@ TEST_F(ImportScreens, AWorkbookThatCannotBeReadDisablesTheImport) {
     ASSERT_EQ(messages.log.size(), 1u);
     EXPECT_EQ(messages.log[0].kind, "error");
     EXPECT_EQ(messages.log[0].caption, "系统提示");
-    EXPECT_TRUE(messages.log[0].text.startsWith("打开EXCEL失败,错误信息:文件“bad.xlsx”不是有效的Excel工作簿"));
+    EXPECT_TRUE(
+        messages.log[0].text.startsWith("打开EXCEL失败,错误信息:文件“bad.xlsx”不是有效的Excel工作簿"));
     EXPECT_FALSE(form.SpeedButton2->isEnabled());
 
     // A readable workbook next enables the import again; a code already
     // there is reported without asking to type it again.
-    ASSERT_TRUE(writeWorkbook(path("customers.xlsx"), {{S("客户编号"), S("客户名称")},
-                                                       {S("K1"), S("汽车修理厂")},
-                                                       {S("k1"), S("重号")}}));
+    ASSERT_TRUE(
+        writeWorkbook(path("customers.xlsx"),
+                      {{S("客户编号"), S("客户名称")}, {S("K1"), S("汽车修理厂")}, {S("k1"), S("重号")}}));
     messages.log.clear();
     form.chooseFile(path("customers.xlsx"));
     EXPECT_TRUE(messages.log.empty());
@@ -105,7 +110,8 @@ TEST_F(ImportScreens, AWorkbookThatCannotBeReadDisablesTheImport) {
 }
 
 TEST_F(ImportScreens, BulkPriceChangeAsksAndChangesOnlyOnYes) {
-    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_PurchasePrice1,P_RetailPrice) values('P1','件',10,0)");
+    Sql::exec(db(),
+              "insert into PartBasic(P_ID,P_Name,P_PurchasePrice1,P_RetailPrice) values('P1','件',10,0)");
     TF_SetPrice form(set.dm(), messages, {"P1"});
     form.AdvComboBox[6]->setCurrentIndex(1);
     form.AdvSpinEdit[6]->setValue(135);

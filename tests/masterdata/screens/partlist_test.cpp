@@ -25,7 +25,8 @@ TEST_F(PartListTest, ListOpensAndOrdersByNameFromIndexes) {
         return steps.join(QStringLiteral(" / "));
     };
     const auto countPlan = [&](const Statement& s) {
-        return plan(QStringLiteral("select count(*) from (select * from (") + s.sql + QStringLiteral(") as sqllist)"),
+        return plan(QStringLiteral("select count(*) from (select * from (") + s.sql +
+                        QStringLiteral(") as sqllist)"),
                     s.params);
     };
     // A model's parts are counted from the same index.
@@ -40,20 +41,24 @@ TEST_F(PartListTest, ListOpensAndOrdersByNameFromIndexes) {
             << qPrintable(count);
         EXPECT_FALSE(count.contains(QStringLiteral("Part_Class"))) << qPrintable(count);
         const Statement byCode = model.listStatement();
-        EXPECT_FALSE(plan(byCode.sql, byCode.params).contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(byCode.sql);
+        EXPECT_FALSE(plan(byCode.sql, byCode.params).contains(QStringLiteral("TEMP B-TREE")))
+            << qPrintable(byCode.sql);
         model.sort(1, Qt::AscendingOrder);
         const Statement byName = model.listStatement();
         EXPECT_TRUE(byName.sql.endsWith(QStringLiteral("order by \"P_NameShort\",\"P_Name\",\"P_ID\"")))
             << qPrintable(byName.sql);
         const QString ascending = plan(byName.sql, byName.params);
-        EXPECT_TRUE(ascending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID"))) << qPrintable(ascending);
+        EXPECT_TRUE(ascending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID")))
+            << qPrintable(ascending);
         EXPECT_FALSE(ascending.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(ascending);
         // Descending, only parts of the same short code and name are sorted by code.
         model.sort(1, Qt::DescendingOrder);
         const Statement back = model.listStatement();
         const QString descending = plan(back.sql, back.params);
-        EXPECT_TRUE(descending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID"))) << qPrintable(descending);
-        EXPECT_FALSE(descending.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY"))) << qPrintable(descending);
+        EXPECT_TRUE(descending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID")))
+            << qPrintable(descending);
+        EXPECT_FALSE(descending.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")))
+            << qPrintable(descending);
         model.sort(-1);
     }
 }

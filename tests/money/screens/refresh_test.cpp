@@ -47,7 +47,7 @@ void setMarch(QDateEdit* from, QDateEdit* to) {
 }
 
 template <class Frame, class... Args>
-OpenScreen openFrame(SqlList* Frame::* list, TDM& dm, Messages& messages, Args... args) {
+OpenScreen openFrame(SqlList* Frame::*list, TDM& dm, Messages& messages, Args... args) {
     auto form = std::make_unique<Frame>(dm, messages, args...);
     setMarch(form->DateTimePicker1, form->DateTimePicker2);
     form->query();
@@ -60,8 +60,8 @@ const std::vector<RefreshCase>& cases() {
         {"库存综合查询",
          [](TDM& dm, Messages& m) { return openFrame(&TF_KC_Stock::StockList, dm, m, nullptr); }, "P_ID", P1,
          "zsl", "3"},
-        {"库存分布情况", [](TDM& dm, Messages& m) { return openFrame(&TF_kc_kcfbqk::Totals, dm, m); }, "w_name",
-         Main, "zsl", "3"},
+        {"库存分布情况", [](TDM& dm, Messages& m) { return openFrame(&TF_kc_kcfbqk::Totals, dm, m); },
+         "w_name", Main, "zsl", "3"},
         {"客户信息",
          [](TDM& dm, Messages& m) {
              auto form = std::make_unique<TF_Set_Customer>(dm, m, nullptr);
@@ -174,9 +174,11 @@ TEST_F(AnnouncementTest, ARefreshedListKeepsItsCurrentRow) {
     ASSERT_TRUE(form.ProvideList->locate(QStringLiteral("Provide_id"), QStringLiteral("00002")));
     postPurchase(Purchase::Kind::Purchase, {{P1, 5}}, "10", "0");
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.ProvideList->currentValue(QStringLiteral("Provide_id")).toString(), QStringLiteral("00002"));
+    EXPECT_EQ(form.ProvideList->currentValue(QStringLiteral("Provide_id")).toString(),
+              QStringLiteral("00002"));
     ASSERT_TRUE(form.ProvideList->locate(QStringLiteral("Provide_id"), QStringLiteral("00001")));
-    EXPECT_EQ(Currency::fromVariant(form.ProvideList->currentValue(QStringLiteral("Provide_Money"))), C("50"));
+    EXPECT_EQ(Currency::fromVariant(form.ProvideList->currentValue(QStringLiteral("Provide_Money"))),
+              C("50"));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "TF_Money_Yh.h"
 #include "TF_Money_Yh_Crk.h"
 #include "cashbank.h"
+#include "cashbankfixture.h"
 #include "formkit.h"
 #include "modals.h"
-#include "cashbankfixture.h"
 #include "numberedit.h"
 #include "sqllist.h"
 

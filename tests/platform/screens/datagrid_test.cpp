@@ -265,7 +265,8 @@ TEST(DataGrid, ExportedNumbersReadBackAsStoredWithTheColumnsFormat) {
     } rows[] = {{"P1", 10.1234, 2.5}, {"P2", 0.005, 3}, {"P3", -7.125, 0.3333}, {"P4", 1e9 + 0.0001, 1}};
     for (const auto& r : rows) {
         QList<QStandardItem*> items;
-        for (const QVariant& v : {QVariant(QString::fromLatin1(r.code)), QVariant(r.price), QVariant(r.qty)}) {
+        for (const QVariant& v :
+             {QVariant(QString::fromLatin1(r.code)), QVariant(r.price), QVariant(r.qty)}) {
             auto* it = new QStandardItem;
             it->setData(v, Qt::DisplayRole);
             items << it;
@@ -498,7 +499,8 @@ TEST(DataGrid, SumFootersAreFormattedAsTheirColumns) {
 // fills the whole height. Hiding or moving a column rejoins the bands.
 TEST(DataGrid, GroupTitlesAreDrawnAsBandsOverTheirColumns) {
     QStandardItemModel model(1, 5);
-    model.setHorizontalHeaderLabels({"配件信息|配件编码", "配件信息|配件名称", "备注", "总库|数量", "总库|成本价"});
+    model.setHorizontalHeaderLabels(
+        {"配件信息|配件编码", "配件信息|配件名称", "备注", "总库|数量", "总库|成本价"});
     DataGrid grid;
     RecordingStyle style;
     grid.horizontalHeader()->setStyle(&style);
@@ -545,7 +547,8 @@ TEST(DataGrid, GroupTitlesAreDrawnAsBandsOverTheirColumns) {
     const auto inked = [&](const QRect& area) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                if (qGray(picture.pixel(picture.devicePixelRatio() * x, picture.devicePixelRatio() * y)) < 128)
+                if (qGray(picture.pixel(picture.devicePixelRatio() * x, picture.devicePixelRatio() * y)) <
+                    128)
                     return true;
         return false;
     };

@@ -245,10 +245,8 @@ TEST(LineGrid, AnUnchangedOrEmptyValueWritesNothing) {
 // handed on and the cell keeps its value. An empty cell is no edit at all.
 TEST(LineGrid, TextThatIsNoQuantityIsRefusedWithAMessage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"abc", "数量不是有效的数字，请重新输入！"},
-        {"十", "数量不是有效的数字，请重新输入！"},
-        {"2x", "数量不是有效的数字，请重新输入！"},
-        {"1,5", "数量不能含逗号，请重新输入！"},
+        {"abc", "数量不是有效的数字，请重新输入！"}, {"十", "数量不是有效的数字，请重新输入！"},
+        {"2x", "数量不是有效的数字，请重新输入！"},  {"1,5", "数量不能含逗号，请重新输入！"},
         {"-", "数量不是有效的数字，请重新输入！"},
     };
     for (const auto& [typed, message] : cases) {

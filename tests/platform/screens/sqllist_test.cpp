@@ -408,9 +408,10 @@ TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
     f.grid()->setFooter("name", DataGrid::FooterKind::Count);
     f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
     f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
-    const Statement summary{"select min(code) as code,name,sum(qty) as qty,sum(price) as price,max(flag) as flag,"
-                            "max(note) as note from parts where code>=:v0 group by name",
-                            {"P00010"}};
+    const Statement summary{
+        "select min(code) as code,name,sum(qty) as qty,sum(price) as price,max(flag) as flag,"
+        "max(note) as note from parts where code>=:v0 group by name",
+        {"P00010"}};
     auto temporaryTables = [&] {
         QSqlQuery q(f.data.db);
         q.exec("select count(*) from sqlite_temp_master where type='table'");
@@ -480,8 +481,8 @@ TEST(SqlList, CheaperTotalsStandForTheRowsUntilAFilterNarrowsThem) {
     const Statement grouped{"select name as code,max(name) as name,sum(qty) as qty,sum(price) as price,"
                             "max(flag) as flag,max(note) as note from parts where code>=:v0 group by name",
                             {"P00010"}};
-    const Statement totals{"select sum(qty) as qty,sum(price) as price from parts where code>=:v0 group by name",
-                           {"P00010"}};
+    const Statement totals{
+        "select sum(qty) as qty,sum(price) as price from parts where code>=:v0 group by name", {"P00010"}};
     SqlList plain(f.messages);
     plain.setDatabase(f.data.db);
     plain.model()->setFields(kFields);
@@ -513,8 +514,8 @@ TEST(SqlList, CheaperTotalsStandForTheRowsUntilAFilterNarrowsThem) {
 // with the filter row's own values after it.
 TEST(SqlList, ANamedValueUsedTwiceBindsAtEachPlace) {
     ListFixture f(300);
-    ASSERT_TRUE(f.list->run({"select * from parts where code>=:from and (name=:name or note=:name)",
-                             {"P00100", "Beta"}}));
+    ASSERT_TRUE(f.list->run(
+        {"select * from parts where code>=:from and (name=:name or note=:name)", {"P00100", "Beta"}}));
     int expected = 0;
     for (const Row& r : f.data.rows)
         if (r.code >= "P00100" && r.name == "Beta") ++expected;

@@ -46,13 +46,14 @@ TEST(Workbook, AListExportedByTheGridIsReadBackValueForValue) {
         for (int c = 0; c < int(titles.size()); ++c) {
             const QString shown = grid.displayText(r, c);
             const QString read = book.cell(r + 2, c + 1);
-            if (c >= 2 && c <= 4 && !shown.isEmpty()) // a number: the stored value, shown by the cell's format
+            if (c >= 2 && c <= 4 &&
+                !shown.isEmpty()) // a number: the stored value, shown by the cell's format
                 EXPECT_DOUBLE_EQ(read.toDouble(), rows[std::size_t(r)][std::size_t(c)].toDouble())
                     << r << "," << c << ": " << read.toStdString() << " / " << shown.toStdString();
             else
                 EXPECT_EQ(read, shown) << r << "," << c;
         }
     }
-    EXPECT_EQ(book.cell(2, 4), "0.3");   // 0.1 + 0.2 as the grid shows it
+    EXPECT_EQ(book.cell(2, 4), "0.3");    // 0.1 + 0.2 as the grid shows it
     EXPECT_EQ(book.cell(3, 4), "12.345"); // the stored price; the file's format shows 12.35
 }

@@ -86,7 +86,9 @@ struct ShownChart {
             values = window->values();
             auto* line = qobject_cast<QLineSeries*>(window->Chart3->chart()->series().value(0));
             for (int i = 0; line && i < line->count(); ++i)
-                colours << line->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>();
+                colours << line->pointConfiguration(i)
+                               .value(QXYSeries::PointConfiguration::Color)
+                               .value<QColor>();
             return int(QDialog::Rejected);
         });
     }
@@ -109,7 +111,7 @@ TEST_F(AnalysisScreensTest, PurchaseSummaryQueriesTheActiveTabAndDrawsItsBars) {
     form.DateTimePicker1->setDate(today.addDays(-30));
     form.query();
     ASSERT_EQ(parts->rowCount(), 3);
-    EXPECT_EQ(suppliers->rowCount(), 0); // the other tabs wait for their own query
+    EXPECT_EQ(suppliers->rowCount(), 0);                        // the other tabs wait for their own query
     EXPECT_EQ(parts->currentValue("spid").toString(), "00001"); // the largest amount first
     DataGrid* grid = parts->grid();
     EXPECT_EQ(grid->footerText(grid->columnOfField("zje")), "132.00"); // 145 − 38 + 14 + 11

@@ -1,16 +1,10 @@
-#include "TF_Hint.h"
-#include "TF_Set_Settlement.h"
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QHeaderView>
-#include <QMenu>
-#include <QTimer>
-#include <QToolButton>
 #include "TF_DocumentForm.h"
-#include "TF_SelectSP.h"
+#include "TF_Hint.h"
 #include "TF_OpenTempSheet.h"
 #include "TF_SelectItems.h"
+#include "TF_SelectSP.h"
 #include "TF_SetItemsAdd.h"
+#include "TF_Set_Settlement.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_wxd.h"
 #include "formkit.h"
@@ -24,6 +18,12 @@
 #include "rights.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QCheckBox>

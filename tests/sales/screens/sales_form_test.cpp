@@ -574,13 +574,16 @@ TEST_F(SalesFormTest, QuantitiesAreCheckedWhereTheyAreTyped) {
     };
     for (const Case& c : cases) {
         const QString typed = Quantity::toText(c.qty);
-        SCOPED_TRACE(((c.kind == Sales::Kind::Sale ? QStringLiteral("sale ") : QStringLiteral("return ")) + typed)
-                         .toStdString());
+        SCOPED_TRACE(
+            ((c.kind == Sales::Kind::Sale ? QStringLiteral("sale ") : QStringLiteral("return ")) + typed)
+                .toStdString());
         auto form = open(c.kind);
         form->show();
         addLine(*form, QStringLiteral("00001"), 2, "10");
         const qint64 line = form->DBGridEh1->keyAt(0).toLongLong();
-        auto storedQty = [&] { return scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble(); };
+        auto storedQty = [&] {
+            return scalar("select sl from T_Table where Auto_ID=:v0", {line}).toDouble();
+        };
 
         messages.log.clear();
         ASSERT_TRUE(form->DBGridEh1->setCurrentCell(line, "sl"));

@@ -13,7 +13,9 @@
 #include <memory>
 
 namespace {
-QVariant S(const char* text) { return QString::fromUtf8(text); }
+QVariant S(const char* text) {
+    return QString::fromUtf8(text);
+}
 } // namespace
 
 // The count form's "导入配件" over a workbook whose headers are the field
@@ -25,7 +27,8 @@ protected:
         holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "4");
         holdStock(QStringLiteral("00002"), QStringLiteral("分库"), 3, "2");
         path = dir.filePath(QStringLiteral("count.xlsx"));
-        EXPECT_TRUE(writeWorkbook(path, {{S("配件编码"), S("盘点数量")}, {S("00001"), 8.5}, {S("00002"), 1}}));
+        EXPECT_TRUE(
+            writeWorkbook(path, {{S("配件编码"), S("盘点数量")}, {S("00001"), 8.5}, {S("00002"), 1}}));
         form = std::make_unique<TF_KcPd>(dm(), messages);
         form->show();
         QApplication::processEvents();

@@ -63,7 +63,8 @@ protected:
         form->NewFromStockClick();
     }
     qint64 lineOf(const char* part) {
-        return scalar("select id from StockPD where P_ID=:v0 and PDZT=0", {QString::fromLatin1(part)}).toLongLong();
+        return scalar("select id from StockPD where P_ID=:v0 and PDZT=0", {QString::fromLatin1(part)})
+            .toLongLong();
     }
     void typeCount(qint64 id, const QString& typed) {
         ASSERT_TRUE(form->DBGridEh1->setCurrentCell(id, QStringLiteral("PD_SL")));
@@ -87,8 +88,8 @@ TEST_F(KcPdFormTest, ACountTypedIntoTheSheetIsCorrectedIntoTheStock) {
     newSheetOfPositiveStock();
     EXPECT_TRUE(f.Label6->text().startsWith(QStringLiteral("PD")));
     EXPECT_EQ(f.Label4->text(), QStringLiteral("总库"));
-    EXPECT_EQ(f.AdvEdit1->text(), QStringLiteral("适用车型：") + scalar("select NoteName from Part_Class order by ID")
-                                                                       .toString() +
+    EXPECT_EQ(f.AdvEdit1->text(), QStringLiteral("适用车型：") +
+                                      scalar("select NoteName from Part_Class order by ID").toString() +
                                       QStringLiteral("库存数量>0.00"));
     ASSERT_EQ(f.DBGridEh1->rowCount(), 2); // 00002 holds none
 
@@ -152,7 +153,8 @@ TEST_F(KcPdFormTest, ASavedSheetIsOpenedAgainAndVoided) {
     f.SaveButton->click();
     EXPECT_TRUE(messages.log.empty());
     EXPECT_TRUE(f.Label6->text().isEmpty());
-    EXPECT_EQ(count("select count(*) from StockPD where U_Name='admin' and PD_BZ=:v0", {QStringLiteral("年终'盘点\"")}),
+    EXPECT_EQ(count("select count(*) from StockPD where U_Name='admin' and PD_BZ=:v0",
+                    {QStringLiteral("年终'盘点\"")}),
               2);
 
     f.AdvComboBox1->setCurrentIndex(-1);
@@ -243,7 +245,8 @@ TEST_F(KcPdFormTest, TheCloseQuestionsCancelKeepsTheFormOpen) {
         bool closed;
         int remarked; // rows carrying the typed remark afterwards
     };
-    for (const Case& c : {Case{Answer::Cancel, false, 0}, Case{Answer::No, true, 0}, Case{Answer::Yes, true, 2}}) {
+    for (const Case& c :
+         {Case{Answer::Cancel, false, 0}, Case{Answer::No, true, 0}, Case{Answer::Yes, true, 2}}) {
         SCOPED_TRACE(int(c.answer));
         TF_KcPd& f = open();
         newSheetOfPositiveStock();

@@ -8,9 +8,9 @@
 #include "sqllist.h"
 #include "stockfixture.h"
 
-#include <QApplication>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 
@@ -100,7 +100,9 @@ TEST_F(StockQueryFormTest, DistributionAndPeriodGridsShowBandedTitlesAndSumNoPri
     ASSERT_TRUE(frozenHeader);
     EXPECT_EQ(frozenHeader->bandSpan(0), Span(0, 3));
 
-    const auto footer = [&](const char* field) { return g->footerText(g->columnOfField(QString::fromLatin1(field))); };
+    const auto footer = [&](const char* field) {
+        return g->footerText(g->columnOfField(QString::fromLatin1(field)));
+    };
     EXPECT_EQ(footer("F_080000_sl"), QStringLiteral("4"));
     EXPECT_EQ(footer("F_080001_cbzj"), QStringLiteral("12.00"));
     EXPECT_EQ(footer("sl"), QStringLiteral("6"));
@@ -156,8 +158,9 @@ TEST_F(StockQueryFormTest, TheDetailWindowsControlsAndFrozenColumnsAreNotCut) {
     for (int i = 0; i < controls.size(); ++i)
         for (int j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                << controls[i]->metaObject()->className() << " " << controls[i]->property("text").toString().toStdString()
-                << " / " << controls[j]->metaObject()->className() << " "
+                << controls[i]->metaObject()->className() << " "
+                << controls[i]->property("text").toString().toStdString() << " / "
+                << controls[j]->metaObject()->className() << " "
                 << controls[j]->property("text").toString().toStdString();
     DataGrid* g = detail.List->grid();
     ASSERT_EQ(detail.List->rowCount(), 1);
