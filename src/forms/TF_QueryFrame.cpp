@@ -52,6 +52,23 @@ QFrame* floatingPanel(QWidget* form) {
     return panel;
 }
 
+// Lays out a floating panel: `content` above its two buttons, right-aligned;
+// returns the confirming and the cancelling button.
+std::pair<QPushButton*, QPushButton*> fillPanel(QFrame* panel, QWidget* content, const QString& okText,
+                                                const char* okName, const char* cancelName) {
+    auto* ok = FormKit::button(okText, okName, panel);
+    auto* cancel = FormKit::button(QStringLiteral("取消"), cancelName, panel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->addWidget(content, 1);
+    v->addLayout(buttons);
+    return {ok, cancel};
+}
+
 void placeUnder(QFrame* panel, QWidget* field, QWidget* form, QSize size) {
     const QPoint at = field->mapTo(form, QPoint(0, field->height()));
     int x = std::min(at.x(), std::max(0, form->width() - size.width()));
@@ -81,16 +98,7 @@ QueryClassFilter::QueryClassFilter(const CategoryTree& tree, const QString& allT
     panel_ = floatingPanel(form);
     tree_ = new CategoryTreeView(tree.table, panel_);
     tree_->load(tree);
-    auto* ok = FormKit::button(QStringLiteral("确定"), "ClassOk", panel_);
-    auto* cancel = FormKit::button(QStringLiteral("取消"), "ClassCancel", panel_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* v = new QVBoxLayout(panel_);
-    v->setContentsMargins(4, 4, 4, 4);
-    v->addWidget(tree_, 1);
-    v->addLayout(buttons);
+    const auto [ok, cancel] = fillPanel(panel_, tree_, QStringLiteral("确定"), "ClassOk", "ClassCancel");
 
     connect(button_, &QToolButton::clicked, this, &QueryClassFilter::showPanel);
     connect(ok, &QPushButton::clicked, this, &QueryClassFilter::confirm);
@@ -146,16 +154,7 @@ QueryPartnerBox::QueryPartnerBox(Messages& messages, const QSqlDatabase& db,
     if (fields.size() > 1) list_->grid()->setFooter(fields[1], DataGrid::FooterKind::Count);
     list_->grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->grid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* ok = FormKit::button(QStringLiteral("选中"), "PartnerOk", panel_);
-    auto* cancel = FormKit::button(QStringLiteral("取消"), "PartnerCancel", panel_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* v = new QVBoxLayout(panel_);
-    v->setContentsMargins(4, 4, 4, 4);
-    v->addWidget(list_, 1);
-    v->addLayout(buttons);
+    const auto [ok, cancel] = fillPanel(panel_, list_, QStringLiteral("选中"), "PartnerOk", "PartnerCancel");
 
     connect(button_, &QToolButton::clicked, this, &QueryPartnerBox::showAll);
     connect(ok, &QPushButton::clicked, this, &QueryPartnerBox::choose);

@@ -6,6 +6,7 @@
 #include "linegrid.h"
 #include "messages.h"
 #include "numberedit.h"
+#include "recordscreens.h"
 #include "refusal.h"
 #include "scratchlines.h"
 #include "sql.h"
@@ -30,12 +31,8 @@ const QString kDeleteQuestion = QStringLiteral("是否要删除该配件信息?"
 
 QToolButton* PartLinesEditor::commandButton(const QString& text, const QString& hint, const char* name,
                                             QStyle::StandardPixmap icon, QWidget* parent) {
-    auto* b = FormKit::named<QToolButton>(name, parent);
-    b->setText(text);
+    QToolButton* b = RecordScreens::toolButton(text, name, icon, parent);
     if (!hint.isEmpty()) b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
     return b;
 }
 

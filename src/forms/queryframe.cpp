@@ -236,17 +236,12 @@ Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind
         QStringList ors;
         QVariantList values;
         for (const QString& column : lineColumns) {
-            const QStringList names = column.split(QLatin1Char('.'));
-            for (const QString& name : names)
-                if (names.size() > 2 || !Sql::isSafeIdentifier(name))
-                    throw DbError(QStringLiteral("非法的名称：") + column);
-            ors << column + QStringLiteral(" like ?");
+            ors << Conditions::checkedColumn(column) + QStringLiteral(" like ?");
             values << pattern;
         }
         QStringList ofPart;
         for (const QString& column : partColumns) {
-            if (!Sql::isSafeIdentifier(column)) throw DbError(QStringLiteral("非法的名称：") + column);
-            ofPart << QStringLiteral("pf.") + column + QStringLiteral(" like ?");
+            ofPart << Conditions::checkedColumn(QStringLiteral("pf.") + column) + QStringLiteral(" like ?");
             values << pattern;
         }
         if (!ofPart.isEmpty())

@@ -94,9 +94,12 @@ public:
     // sql + andText() + tail: `sql` has a where of its own (without values).
     Statement statementAfterWhere(const QString& sql, const QString& tail = {}) const;
 
+    // The column as given ("name" or "table.name"); DbError for anything
+    // else, so that no text of the caller's reaches the SQL unchecked.
+    static QString checkedColumn(const QString& column);
+
 private:
     QString mark();
-    static QString checkedColumn(const QString& column);
     QStringList parts_;
     QVariantList params_;
     int next_ = 0;
