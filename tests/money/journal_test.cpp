@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <functional>
 
 namespace {
 const QString Main = QStringLiteral("总库");
@@ -272,5 +273,86 @@ TEST_F(JournalTest, ListInDateOrderWalksTheDateIndex) {
         EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(text);
         EXPECT_FALSE(text.contains(QStringLiteral("SEARCH x USING INDEX ix_StockChange_Date_Time")))
             << qPrintable(text);
+    }
+}
+
+// The list's count and footers come from its totals: on sets where a
+// document's rows are not one group with one header, the totals still hold
+// one row for each row the list shows, with the same figures, so that the
+// list neither loses nor invents rows.
+TEST_F(JournalTest, TotalsHoldTheListedRowsOnOddSets) {
+    holdStock(P1, Main, 40, "4");
+    ScriptedMessages messages;
+    struct Case {
+        const char* what;
+        std::function<QString()> make; // the document's number
+        int listed;                    // its rows in the list
+        int reversed;                  // its rows among the reversed documents
+    };
+    const Case cases[] = {
+        {"a line with another handler",
+         [&] {
+             const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}, {P1, 1}}, "10", "5");
+             Sql::exec(db(),
+                       QStringLiteral("update StockChange set Personnel_Name='李四' where Auto_ID=(select "
+                                      "max(Auto_ID) from StockChange where id=:v0)"),
+                       {ck});
+             return ck;
+         },
+         2, 0},
+        {"movements without a header",
+         [&] {
+             const QString ck = postSale(Sales::Kind::Sale, {{P1, 1}}, "12", "12");
+             Sql::exec(db(), QStringLiteral("delete from PJ_CK where id=:v0"), {ck});
+             return ck;
+         },
+         0, 0},
+        {"a repair order with parts and labour",
+         [&] {
+             return postRepair({{P1, 1}}, "45", 2, "200", "300");
+         },
+         2, 0},
+        {"a reversed sale",
+         [&] {
+             const QString ck = postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "30");
+             EXPECT_EQ(Reversal::reverse(dm(), smkSale, ck, Main, messages), Reversal::Status::Reversed);
+             return ck;
+         },
+         0, 1},
+        {"a reversed purchase",
+         [&] {
+             const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 2}, {P1, 1}}, "5", "15");
+             EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Reversal::Status::Reversed);
+             return rk;
+         },
+         0, 1},
+    };
+    const QStringList texts{"id",     "zt",      "ztsm",           "Date_Time",  "U_Name",
+                            "W_Name", "DW_Name", "Personnel_Name", "Settlement", "bz"};
+    const QStringList numbers{"ys", "ss", "yh_je", "yfk_je", "qkje", "je"};
+    const auto ofDocument = [](const QStringList& rows, const QString& number) {
+        return static_cast<int>(rows.filter(number + QLatin1Char('|')).size());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString number = c.make();
+        const QStringList listed =
+            PlainAnalyses::sortedRows(db(), Journal::postedStatement(march()), texts, numbers);
+        EXPECT_EQ(ofDocument(listed, number), c.listed);
+        EXPECT_EQ(
+            ofDocument(PlainAnalyses::sortedRows(db(), Journal::reversedStatement(march()), texts, numbers),
+                       number),
+            c.reversed);
+        // Every case so far, under each kind and under all.
+        for (int kind = 0; kind < Journal::kindItems().size(); ++kind) {
+            SCOPED_TRACE(kind);
+            const QStringList rows =
+                PlainAnalyses::sortedRows(db(), Journal::postedStatement(march(kind)), texts, numbers);
+            EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(march(kind)), texts, numbers),
+                      rows);
+            EXPECT_EQ(
+                PlainAnalyses::sortedRows(db(), PlainAnalyses::journalGroups(march(kind)), texts, numbers),
+                rows);
+        }
     }
 }
