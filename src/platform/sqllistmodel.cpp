@@ -53,7 +53,7 @@ SqlListModel::~SqlListModel() {
     // The rows read from the table go first, without telling the views
     // (they are going too).
     blockSignals(true);
-    QSqlQueryModel::clear();
+    setRows(std::nullopt);
     dropTable(table_);
 }
 
@@ -109,6 +109,7 @@ void SqlListModel::setFieldTitle(const QString& field, const QString& title) {
 
 void SqlListModel::setCheckFields(const QStringList& fields) {
     checkFields_ = fields;
+    mapColumns();
 }
 
 void SqlListModel::setFilterText(const QString& field, const QString& text) {
@@ -128,7 +129,9 @@ void SqlListModel::setSortFields(const QString& field, const QStringList& by) {
 
 void SqlListModel::mapColumns() {
     queryColumn_.clear();
+    checkColumn_.clear();
     for (const QString& f : fields_) {
+        checkColumn_ << checkFields_.contains(f);
         int c = -1;
         for (int i = 0; i < columns_.size(); ++i)
             if (columns_[i].compare(f, Qt::CaseInsensitive) == 0) {
@@ -198,7 +201,7 @@ bool SqlListModel::refilter() {
 
 void SqlListModel::clear() {
     beginResetModel();
-    QSqlQueryModel::clear();
+    setRows(std::nullopt);
     hasStatement_ = false;
     statement_ = {};
     totals_ = {};
@@ -308,11 +311,13 @@ bool SqlListModel::run(bool totals, bool compute) {
     const QString previousTable = table_;
     bool ok = true;
     if (compute) {
+        probed_ = false;
         table_.clear();
         if (materialised_) ok = materialise();
     }
-    // The statement's own columns name what may be filtered and ordered by.
-    if (ok) {
+    // The statement's own columns name what may be filtered and ordered by;
+    // a new order or filter reads the same source, whose columns are known.
+    if (ok && !probed_) {
         const Statement from = source();
         auto probe = exec(
             {QStringLiteral("select * from (") + from.sql + QStringLiteral(") limit 0"), from.params}, true);
@@ -322,6 +327,7 @@ bool SqlListModel::run(bool totals, bool compute) {
             columns_.clear();
             for (int i = 0; i < rec.count(); ++i)
                 columns_ << rec.fieldName(i);
+            probed_ = true;
         }
     }
     if (ok && totals) ok = runTotals();
@@ -331,10 +337,9 @@ bool SqlListModel::run(bool totals, bool compute) {
     if (!fieldsGiven_) fields_ = columns_;
     mapColumns();
     fetches_ = 0;
-    if (q) {
-        setQuery(std::move(*q));
-    } else {
-        QSqlQueryModel::clear();
+    const bool read = q.has_value();
+    setRows(std::move(q));
+    if (!read) {
         total_ = 0;
         sums_.clear();
     }
@@ -348,7 +353,24 @@ bool SqlListModel::run(bool totals, bool compute) {
         Q_EMIT readError(text);
         return false;
     }
-    return q.has_value();
+    return read;
+}
+
+void SqlListModel::setRows(std::optional<QSqlQuery> q) {
+    // The handle goes first, so that the rows the base model lets go are
+    // freed (and a summary's table can be dropped).
+    reader_.reset();
+    if (!q) {
+        QSqlQueryModel::clear();
+        return;
+    }
+    setQuery(std::move(*q));
+    reader_.emplace(QSqlQueryModel::query());
+}
+
+QVariant SqlListModel::rowValue(int row, int column) const {
+    if (!reader_ || row < 0 || row >= rowCount() || !reader_->seek(row)) return {};
+    return reader_->value(column);
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent) {
@@ -386,7 +408,7 @@ int SqlListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SqlListModel::shown(int column, const QVariant& raw) const {
-    if (checkFields_.contains(fields_.value(column)))
+    if (checkColumn_.value(column))
         return raw.isNull() ? QVariant(false) : QVariant(raw.toLongLong() != 0 || raw.toDouble() != 0);
     return raw;
 }
@@ -396,7 +418,7 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const int c = queryColumn_[index.column()];
     if (c < 0) return {};
-    const QVariant raw = QSqlQueryModel::data(createIndex(index.row(), c), role);
+    const QVariant raw = rowValue(index.row(), c);
     return role == Qt::DisplayRole ? shown(index.column(), raw) : raw;
 }
 
@@ -413,7 +435,7 @@ QVariant SqlListModel::value(int row, const QString& field) const {
     const QString f = checkedField(field);
     const int c = static_cast<int>(columns_.indexOf(f));
     if (f.isEmpty() || c < 0) return {};
-    return QSqlQueryModel::data(createIndex(row, c), Qt::EditRole);
+    return rowValue(row, c);
 }
 
 std::optional<QVariantList> SqlListModel::listValues(const QString& field) const {

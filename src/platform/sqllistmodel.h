@@ -4,11 +4,10 @@
 #include "statement.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStringList>
 #include <optional>
-
-class QSqlQuery;
 
 // The rows of one list statement, read as the view scrolls (the query
 // model's own fetching in batches), never all at once. What concerns the
@@ -144,6 +143,11 @@ private:
     void checkFetchError();
     QVariant shown(int column, const QVariant& raw) const;
     void mapColumns();
+    // The value at a row and query column of the rows read so far.
+    QVariant rowValue(int row, int column) const;
+    // The rows the base model reads (or none): every read goes through the
+    // handle taken here, which goes before the base model lets the rows go.
+    void setRows(std::optional<QSqlQuery> q);
 
     QString connection_;
     Statement statement_;
@@ -159,8 +163,13 @@ private:
     QHash<QString, QStringList> sortFields_;
     QHash<QString, QString> filters_;
     QStringList sumFields_;
-    QStringList columns_;    // the statement's columns, as last run
-    QList<int> queryColumn_; // shown column -> query column
+    QStringList columns_;     // the statement's columns, as last run
+    QList<int> queryColumn_;  // shown column -> query column
+    QList<bool> checkColumn_; // shown column -> a yes/no field
+    bool probed_ = false;     // columns_ are those of the current source
+    // A second handle on the base model's rows: the values are read from it
+    // directly, not through the base model's per-value record look-ups.
+    mutable std::optional<QSqlQuery> reader_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int total_ = 0;

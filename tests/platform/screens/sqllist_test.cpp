@@ -528,3 +528,96 @@ TEST(SqlList, ANamedValueUsedTwiceBindsAtEachPlace) {
     EXPECT_EQ(f.list->rowCount(), filtered);
     EXPECT_TRUE(f.messages.log.empty());
 }
+
+// What the grid shows of a list, read cell by cell to its last row, equals
+// the plain statement's rows in the order asked for: the values (yes/no
+// fields as check marks), the count, the footer sums and the position of a
+// row moved to, over lists of several shapes; a second title click and a
+// filter change show the new rows, not those read before.
+TEST(SqlList, TheGridShowsThePlainStatementsRowsInTheOrderAskedFor) {
+    const Statement summary{"select min(code) as code,name,sum(qty) as qty,sum(price) as price,"
+                            "max(flag) as flag,max(note) as note from parts group by name"};
+    struct Case {
+        const char* name;
+        Statement statement;
+        bool materialised;
+        const char* filterField; // typed into the filter row, or nullptr
+        const char* filterText;
+        const char* clickField; // the title clicked, or nullptr
+        Qt::SortOrder order;
+        QString expected; // the plain statement, in the order shown
+    };
+    const Case cases[] = {
+        {"own order, bound value",
+         {"select * from parts where code>=:v0", {"P00100"}},
+         false,
+         nullptr,
+         nullptr,
+         nullptr,
+         Qt::AscendingOrder,
+         "select * from parts where code>='P00100' order by code"},
+        {"price descending, filtered", kAll, false, "name", "A", "price", Qt::DescendingOrder,
+         "select * from parts where name like '%a%' order by price desc,code"},
+        {"name by its note first", kAll, false, nullptr, nullptr, "name", Qt::AscendingOrder,
+         "select * from parts order by note,name,code"},
+        {"yes/no ascending", kAll, false, "note", "100%_", "flag", Qt::AscendingOrder,
+         "select * from parts where note like '%100\\%\\_%' escape '\\' order by flag,code"},
+        {"summary by quantity", summary, true, nullptr, nullptr, "qty", Qt::DescendingOrder,
+         "select * from (" + summary.sql + ") order by qty desc,code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(900);
+        f.model()->setSortFields("name", {"note", "name"});
+        f.model()->setMaterialised(c.materialised);
+        f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+        f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+        ASSERT_TRUE(f.list->run(c.statement));
+        // Another order first, so that the one asked for replaces rows already read.
+        f.grid()->horizontalHeader()->setSortIndicator(f.column("qty"), Qt::AscendingOrder);
+        f.model()->fetchAll();
+        if (c.filterField) {
+            f.list->filterRow()->edit(f.column(c.filterField))->setText(c.filterText);
+            f.list->applyPendingFilter();
+        }
+        if (c.clickField)
+            f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), c.order);
+        else
+            f.list->runInOwnOrder(c.statement);
+
+        QSqlQuery plain(f.data.db);
+        ASSERT_TRUE(plain.exec(c.expected));
+        std::vector<QVariantList> rows;
+        while (plain.next()) {
+            QVariantList row;
+            for (const QString& field : kFields)
+                row << plain.value(field);
+            rows.push_back(row);
+        }
+        ASSERT_GT(rows.size(), 0u);
+        EXPECT_EQ(f.list->rowCount(), int(rows.size()));
+        ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
+        Currency qty, price;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            for (int k = 0; k < kFields.size(); ++k) {
+                const QModelIndex at = f.model()->index(r, f.column(kFields[k]));
+                const QVariant& want = rows[r][k];
+                if (kFields[k] == "flag")
+                    EXPECT_EQ(at.data().toBool(), want.toInt() != 0) << r;
+                else
+                    EXPECT_EQ(at.data(), want) << r << " " << kFields[k].toStdString();
+                EXPECT_EQ(f.model()->value(r, kFields[k]), want) << r << " " << kFields[k].toStdString();
+            }
+            qty += Currency::fromDouble(rows[r][2].toDouble());
+            if (!rows[r][3].isNull()) price += Currency::fromDouble(rows[r][3].toDouble());
+        }
+        EXPECT_EQ(f.model()->listSum("qty").value_or(-1), qty.raw());
+        EXPECT_EQ(f.model()->listSum("price").value_or(-1), price.raw());
+
+        const int position = int(rows.size()) * 2 / 3;
+        ASSERT_TRUE(f.list->locate("code", rows[position][0]));
+        EXPECT_EQ(f.grid()->currentIndex().row(), position);
+        EXPECT_EQ(f.list->currentValue("code"), rows[position][0]);
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
