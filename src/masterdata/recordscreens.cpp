@@ -162,17 +162,6 @@ CategoryNode TreePanel::node(QTreeWidgetItem* item) const {
     return node;
 }
 
-void TreePanel::follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
-                       const std::function<void()>& relist) const {
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, context,
-                     [loading = loading, show](QTreeWidgetItem* item) {
-                         if (!*loading && item) show(item);
-                     });
-    QObject::connect(tree, &CategoryTreeView::renamed, context, [relist](QTreeWidgetItem*, bool ok) {
-        if (ok) relist();
-    });
-}
-
 bool TreePanel::hasKeys() const {
     const QWidget* focus = QApplication::focusWidget();
     return tree->isRenaming() || (focus && tree->viewport()->isAncestorOf(focus));
@@ -485,12 +474,13 @@ void RecordList::buildTree() {
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({200, 900});
 
+    connect(tree_->tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!*tree_->loading) showNode(item);
+    });
     // A renamed node shows its new name in a list that shows records.
-    tree_->follow(
-        this, [this](QTreeWidgetItem* item) { showNode(item); },
-        [this] {
-            if (!list_->model()->statement().sql.isEmpty()) reopen(currentCode());
-        });
+    connect(tree_->tree, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
+        if (ok && !list_->model()->statement().sql.isEmpty()) reopen(currentCode());
+    });
     // A click on the node already chosen lists it again after a search.
     connect(tree_->tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!*tree_->loading && CategoryTreeView::code(item) != shownNode_) showNode(item);

@@ -79,7 +79,6 @@ bool removeRecord(Messages& messages, QWidget* form, const QString& failureCapti
 // The category tree left of a list: its title over "增加" "修改" "删除"
 // ("SpeedButton1" to "SpeedButton3"), which add a child, rename and delete
 // the current node, and the same three in the tree's menu ("PopupMenu2").
-// The list beside the panel follows the node the operator chooses.
 struct TreePanel {
     QWidget* panel;
     QToolButton* add;
@@ -96,10 +95,6 @@ struct TreePanel {
     void load(const CategoryTree* loaded, Messages& messages, const QSqlDatabase& db) const;
     // The node of `item` with its descendants as the tree shows them.
     CategoryNode node(QTreeWidgetItem* item) const;
-    // `show` lists the records of a node chosen in the tree; `relist` reads
-    // the list again after a rename, which changes the names it shows.
-    void follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
-                const std::function<void()>& relist) const;
     // True while the keys belong to the tree (a rename in it).
     bool hasKeys() const;
 
