@@ -31,13 +31,7 @@ public:
     void reopenAtLastRow();
 
     void SpeedButton4Click() { run(ToggleTree); } // 隐藏车型 / 显示车型
-    void SpeedButton5Click() { run(Add); }        // 添加配件
-    void SpeedButton7Click() { run(Modify); }     // 修改配件
-    void SpeedButton8Click() { run(Delete); }     // 删除配件
     void SpeedButton9Click() { run(BulkChange); } // 批量调价
-    void SpeedButton10Click() { run(Export); }    // 导出配件
-    void SpeedButton11Click() { run(Import); }    // 导入配件
-    void SpeedButton12Click() { run(Print); }     // 打印
     void N18Click() { run(ToggleDetail); }        // 显示库存明细
 
     // The editor the add and modify commands open, before it is shown;
@@ -45,14 +39,7 @@ public:
     std::function<void(TF_PartBasic& editor)> beforeEditorShown;
 
     QToolButton* SpeedButton4 = button(ToggleTree);
-    QToolButton* SpeedButton5 = button(Add);
-    QToolButton* SpeedButton7 = button(Modify);
-    QToolButton* SpeedButton8 = button(Delete);
     QToolButton* SpeedButton9 = button(BulkChange);
-    QToolButton* SpeedButton10 = button(Export);
-    QToolButton* SpeedButton11 = button(Import);
-    QToolButton* SpeedButton12 = button(Print);
-    QToolButton* SpeedButton13 = button(Exit);
     SqlList* PartsList = list(); // the parts query with its grid and filter row
     GridFilterRow* FilterRow = nullptr;
     DataGrid* DBGridEh2 = detailGrid(); // the stock of the current part

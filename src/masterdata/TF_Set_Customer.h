@@ -21,20 +21,6 @@ public:
     // unset its button stays disabled.
     static std::function<void(TF_Set_Customer& list)> importCustomers;
 
-    void SpeedButton5Click() { run(Add); }     // 添加
-    void SpeedButton7Click() { run(Modify); }  // 修改
-    void SpeedButton8Click() { run(Delete); }  // 删除
-    void SpeedButton10Click() { run(Export); } // 导出
-    void SpeedButton11Click() { run(Import); } // 导入
-    void SpeedButton12Click() { run(Print); }  // 打印
-
-    QToolButton* SpeedButton5 = button(Add);
-    QToolButton* SpeedButton7 = button(Modify);
-    QToolButton* SpeedButton8 = button(Delete);
-    QToolButton* SpeedButton10 = button(Export);
-    QToolButton* SpeedButton11 = button(Import);
-    QToolButton* SpeedButton12 = button(Print);
-    QToolButton* SpeedButton13 = button(Exit);
     SqlList* CustomerList = list();
 
 protected:

@@ -352,13 +352,22 @@ private:
     QStandardItemModel* detailLines_ = nullptr;
 };
 
-// A record list beside its category tree, whose buttons "SpeedButton1" to
-// "SpeedButton3" add a child, rename and delete the current node.
+// A record list beside its category tree (the customer and parts lists):
+// the tree's buttons are "SpeedButton1" to "SpeedButton3" (增加, 修改 and
+// 删除 a node), the list's "SpeedButton5" 添加, "SpeedButton7" 修改,
+// "SpeedButton8" 删除, "SpeedButton10" 导出, "SpeedButton11" 导入,
+// "SpeedButton12" 打印 and "SpeedButton13" 退出.
 class TreeRecordList : public RecordList {
 public:
     void SpeedButton1Click(); // 增加 (tree)
     void SpeedButton2Click(); // 修改 (tree)
     void SpeedButton3Click(); // 删除 (tree)
+    void SpeedButton5Click() { run(Add); }
+    void SpeedButton7Click() { run(Modify); } // (and a double click)
+    void SpeedButton8Click() { run(Delete); }
+    void SpeedButton10Click() { run(Export); }
+    void SpeedButton11Click() { run(Import); }
+    void SpeedButton12Click() { run(Print); }
 
     QWidget* TreePanel = tree().panel;
     QSplitter* Splitter1 = treeSplitter();
@@ -367,6 +376,13 @@ public:
     QToolButton* SpeedButton3 = tree().remove;
     CategoryTreeView* RzTreeView1 = tree().tree;
     QMenu* PopupMenu2 = tree().menu;
+    QToolButton* SpeedButton5 = button(Add);
+    QToolButton* SpeedButton7 = button(Modify);
+    QToolButton* SpeedButton8 = button(Delete);
+    QToolButton* SpeedButton10 = button(Export);
+    QToolButton* SpeedButton11 = button(Import);
+    QToolButton* SpeedButton12 = button(Print);
+    QToolButton* SpeedButton13 = button(Exit);
 
 protected:
     using RecordList::RecordList;
