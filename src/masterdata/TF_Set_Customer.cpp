@@ -3,120 +3,77 @@
 #include "CategoryTreeView.h"
 #include "TF_Set_CustomerAdd.h"
 #include "customers.h"
-#include "formkit.h"
-#include "messages.h"
-#include "sqllist.h"
-#include "sqllistmodel.h"
-#include "tdm.h"
-
-#include <QCheckBox>
-#include <QKeyEvent>
-#include <QSplitter>
-#include <QToolButton>
 
 std::function<void(TF_Set_Customer&)> TF_Set_Customer::importCustomers;
 
 namespace {
 
 const RecordList::Kind& customerList() {
-    static const RecordList::Kind kind{.formName = "F_Set_Customer",
-                                       .title = "客户信息",
-                                       .size = {1100, 640},
-                                       .listName = "CustomerList",
-                                       .key = "C_ID",
-                                       .countField = "C_Name",
-                                       .columns = {{"C_ID", "客户编号"},
-                                                   {"C_Name", "客户名称"},
-                                                   {"NoteName", "客户类型"},
-                                                   {"C_Linkman", "联系人"},
-                                                   {"C_Tel", "联系电话"},
-                                                   {"C_Personnel_Name", "业务员"},
-                                                   {"C_Address", "联系地址"},
-                                                   {"mr", "默认客户"},
-                                                   {"C_Stop", "是否禁用"},
-                                                   {"C_BZ", "备注"}},
-                                       .tickFields = {"mr", "C_Stop"},
-                                       .widths = {{"C_Name", 200}, {"C_Address", 200}},
-                                       .frozenColumns = 2,
-                                       .buttons = {{RecordList::Add, "SpeedButton5", "添加"},
-                                                   {RecordList::Modify, "SpeedButton7", "修改"},
-                                                   {RecordList::Delete, "SpeedButton8", "删除"},
-                                                   {RecordList::Export, "SpeedButton10", "导出"},
-                                                   {RecordList::Print, "SpeedButton12", "打印"},
-                                                   {RecordList::Import, "SpeedButton11", "导入"},
-                                                   {RecordList::Exit, "SpeedButton13", "退出"}},
-                                       .menu = {{RecordList::Add, "N1", "添加客户"},
-                                                {RecordList::Modify, "N2", "修改客户"},
-                                                {RecordList::Delete, "N3", "删除客户"},
-                                                {RecordList::Separator},
-                                                {RecordList::Export, "N5", "导    出"},
-                                                {RecordList::Print, "N6", "打    印"},
-                                                {RecordList::Separator},
-                                                {RecordList::Columns, "N8", "设置显示列"}},
-                                       .searchCaption = "客户编号或名称：",
-                                       .searchWidth = 240,
-                                       .disabledCaption = "显示禁用客户",
-                                       .searchPlace = RecordList::SearchPlace::Row,
-                                       .statusText = "  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出",
-                                       .statusBar = true,
-                                       .keys = RecordList::Keys::CommandsAfterDelivery,
-                                       .printTitle = "客户信息表",
-                                       .landscape = true,
-                                       .followsBalances = true,
-                                       .listStatement = &Customers::listStatement,
-                                       .deleteRefusal = &Customers::deleteRefusal,
-                                       .remove = &Customers::remove,
-                                       .deleteQuestion = &Customers::DeleteQuestion,
-                                       .deleteFailureIsSaveFailure = true};
+    static const RecordList::Kind kind{
+        .formName = "F_Set_Customer",
+        .title = "客户信息",
+        .size = {1100, 640},
+        .listName = "CustomerList",
+        .key = "C_ID",
+        .countField = "C_Name",
+        .columns = {{"C_ID", "客户编号"},
+                    {"C_Name", "客户名称"},
+                    {"NoteName", "客户类型"},
+                    {"C_Linkman", "联系人"},
+                    {"C_Tel", "联系电话"},
+                    {"C_Personnel_Name", "业务员"},
+                    {"C_Address", "联系地址"},
+                    {"mr", "默认客户"},
+                    {"C_Stop", "是否禁用"},
+                    {"C_BZ", "备注"}},
+        .tickFields = {"mr", "C_Stop"},
+        .widths = {{"C_Name", 200}, {"C_Address", 200}},
+        .frozenColumns = 2,
+        .buttons = {{RecordList::Add, "SpeedButton5", "添加"},
+                    {RecordList::Modify, "SpeedButton7", "修改"},
+                    {RecordList::Delete, "SpeedButton8", "删除"},
+                    {RecordList::Export, "SpeedButton10", "导出"},
+                    {RecordList::Print, "SpeedButton12", "打印"},
+                    {RecordList::Import, "SpeedButton11", "导入"},
+                    {RecordList::Exit, "SpeedButton13", "退出"}},
+        .menu = {{RecordList::Add, "N1", "添加客户"},
+                 {RecordList::Modify, "N2", "修改客户"},
+                 {RecordList::Delete, "N3", "删除客户"},
+                 {RecordList::Separator},
+                 {RecordList::Export, "N5", "导    出"},
+                 {RecordList::Print, "N6", "打    印"},
+                 {RecordList::Separator},
+                 {RecordList::Columns, "N8", "设置显示列"}},
+        .searchCaption = "客户编号或名称：",
+        .searchWidth = 240,
+        .disabledCaption = "显示禁用客户",
+        .searchPlace = RecordList::SearchPlace::Row,
+        .statusText = "  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出",
+        .statusBar = true,
+        .keys = RecordList::Keys::CommandsAfterDelivery,
+        .printTitle = "客户信息表",
+        .landscape = true,
+        .followsBalances = true,
+        .listStatement = &Customers::listStatement,
+        .deleteRefusal = &Customers::deleteRefusal,
+        .remove = &Customers::remove,
+        .deleteQuestion = &Customers::DeleteQuestion,
+        .deleteFailureCaption = &Messages::SaveFailed,
+        .tree = RecordList::Tree{.table = TreeTable::Customer_Type,
+                                 .title = "客户类型",
+                                 .menu = {{"N9", "增加子类型"}, {"N10", "修改类型"}, {"N11", "删除类型"}},
+                                 .texts = [] { return CategoryTreeTexts::types(TreeTable::Customer_Type); },
+                                 .statement = &Customers::listClassStatement}};
     return kind;
 }
 
 } // namespace
 
 TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent)
-    : RecordList(customerList(), dm, messages, parent), trees_(trees) {
-    // The customer types.
-    tree_ = RecordScreens::treePanel(this, TreeTable::Customer_Type, QStringLiteral("客户类型"),
-                                     {{"N9", "增加子类型"}, {"N10", "修改类型"}, {"N11", "删除类型"}});
-    SpeedButton1 = tree_.add;
-    SpeedButton2 = tree_.rename;
-    SpeedButton3 = tree_.remove;
-    RzTreeView1 = tree_.tree;
-    PopupMenu2 = tree_.menu;
-    Splitter1 = placeBesideList(tree_.panel);
-    Splitter1->setSizes({200, 900});
-
+    : TreeRecordList(customerList(), dm, messages, parent, trees) {
     // The import comes with a screen of its own.
-    SpeedButton11->setEnabled(static_cast<bool>(importCustomers));
-
-    // A renamed type shows its new name in a list that shows customers.
-    tree_.follow(
-        this, [this](QTreeWidgetItem* item) { showNode(item); },
-        [this] {
-            if (!CustomerList->model()->statement().sql.isEmpty()) reopen(currentCode());
-        });
-    // A click on the type already chosen lists it again after a search.
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (!*tree_.loading && CategoryTreeView::code(item) != shownType_) showNode(item);
-    });
-
-    RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Customer_Type));
-    tree_.load(trees_ ? &trees_->customerType : nullptr, messages_, dm_.db());
+    enable(Import, static_cast<bool>(importCustomers));
     restoreGridLayouts();
-}
-
-// ------------------------------------------------------------------- list
-
-void TF_Set_Customer::search(const QString& locateCode) {
-    shownType_.clear();
-    RecordList::search(locateCode);
-}
-
-void TF_Set_Customer::showNode(QTreeWidgetItem* item) {
-    if (!item) return;
-    const CategoryNode node = tree_.node(item);
-    shownType_ = node.data.Child_Num;
-    CustomerList->run(Customers::listClassStatement(node, CheckBox1->isChecked()));
 }
 
 std::unique_ptr<RecordEditor> TF_Set_Customer::makeEditor() {
@@ -130,18 +87,4 @@ void TF_Set_Customer::importRecords() {
     importCustomers(*this);
     // The list shows the imported customers (the search when none ran yet).
     reopen(currentCode());
-}
-
-// ---------------------------------------------------------------- the form
-
-void TF_Set_Customer::FormKeyDown(QKeyEvent* event) {
-    // Keys that end a rename in the tree belong to the rename.
-    if (tree_.hasKeys()) return;
-    RecordList::FormKeyDown(event);
-}
-
-void TF_Set_Customer::FormClose() {
-    // Forms opened later see the types as edited here.
-    if (trees_) trees_->customerType = RzTreeView1->toTree();
-    RecordList::FormClose();
 }

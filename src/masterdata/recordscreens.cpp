@@ -26,10 +26,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace RecordScreens {
@@ -94,7 +96,7 @@ bool removeRecord(Messages& messages, QWidget* form, const QString& failureCapti
 }
 
 TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
-                    std::initializer_list<std::pair<const char*, const char*>> menuEntries) {
+                    const std::vector<std::pair<const char*, const char*>>& menuEntries) {
     TreePanel t{.table = table};
     t.panel = FormKit::named<QWidget>("TreePanel", form);
     t.add = toolButton(QStringLiteral("增加"), "SpeedButton1", QStyle::SP_FileDialogNewFolder, t.panel);
@@ -158,17 +160,6 @@ CategoryNode TreePanel::node(QTreeWidgetItem* item) const {
     const CategoryTree shown = tree->toTree();
     if (const CategoryNode* found = shown.find(node.data.Child_Num)) node = *found;
     return node;
-}
-
-void TreePanel::follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
-                       const std::function<void()>& relist) const {
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, context,
-                     [loading = loading, show](QTreeWidgetItem* item) {
-                         if (!*loading && item) show(item);
-                     });
-    QObject::connect(tree, &CategoryTreeView::renamed, context, [relist](QTreeWidgetItem*, bool ok) {
-        if (ok) relist();
-    });
 }
 
 bool TreePanel::hasKeys() const {
@@ -302,13 +293,17 @@ void RecordEditor::Button1Click() {
 
 // -------------------------------------------------------------------- list
 
-RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent)
-    : HostedForm(parent), dm_(dm), messages_(messages), kind_(kind) {
+RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent, CategoryTrees* trees)
+    : HostedForm(parent), dm_(dm), messages_(messages), kind_(kind), trees_(trees) {
     setObjectName(QString::fromLatin1(kind.formName));
     setWindowTitle(QString::fromUtf8(kind.title));
     buildUi();
     // Balances changed by a posting elsewhere show at once.
     if (kind.followsBalances) ChangeHub::follow(this, Change::PartnerBalances, [this] { list_->refresh(); });
+    if (tree_) {
+        tree_->tree->setEditing(messages_, kind.tree->texts());
+        tree_->load(trees_ ? &trees_->tree(kind.tree->table) : nullptr, messages_, dm_.db());
+    }
 }
 
 RecordList::~RecordList() = default;
@@ -322,7 +317,9 @@ void RecordList::buildUi() {
                                                           {Export, QStyle::SP_DialogSaveButton},
                                                           {Print, QStyle::SP_FileDialogContentsView},
                                                           {Import, QStyle::SP_DialogOpenButton},
-                                                          {Exit, QStyle::SP_DialogCloseButton}};
+                                                          {Exit, QStyle::SP_DialogCloseButton},
+                                                          {BulkChange, QStyle::SP_FileDialogListView},
+                                                          {ToggleTree, QStyle::SP_ArrowLeft}};
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(2);
     for (const Entry& e : kind_.buttons) {
@@ -356,14 +353,27 @@ void RecordList::buildUi() {
     }
     if (kind_.searchPlace != SearchPlace::ToolBar) searchBar->addStretch();
 
+    // The tree comes before the list it stands left of.
+    if (kind_.tree)
+        tree_ = RecordScreens::treePanel(this, kind_.tree->table, QString::fromUtf8(kind_.tree->title),
+                                         kind_.tree->menu);
+
     list_ = makeList(this, messages_, dm_.db(), kind_.listName, kind_.columns, kind_.key, kind_.key);
     QStringList ticks;
     for (const char* field : kind_.tickFields)
         ticks << QString::fromLatin1(field);
     list_->model()->setCheckFields(ticks);
+    if (kind_.sortField) {
+        QStringList by;
+        for (const char* field : kind_.sortBy)
+            by << QString::fromLatin1(field);
+        list_->model()->setSortFields(QString::fromLatin1(kind_.sortField), by);
+    }
     DBGridEh1 = list_->grid();
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGridEh1->setFooter(QString::fromLatin1(kind_.countField), DataGrid::FooterKind::Count);
+    for (const char* field : kind_.moneyFields)
+        DBGridEh1->setColumnDecimals(QString::fromLatin1(field), 2);
     if (kind_.frozenColumns > 0) DBGridEh1->setFrozenColumns(kind_.frozenColumns);
     for (const char* hidden : kind_.hiddenFields)
         DBGridEh1->setColumnHidden(DBGridEh1->columnOfField(QString::fromLatin1(hidden)), true);
@@ -403,7 +413,9 @@ void RecordList::buildUi() {
             continue;
         }
         QAction* a = RecordScreens::menuItem(PopupMenu1, QString::fromUtf8(e.caption), e.name);
+        a->setCheckable(e.command == ToggleDetail);
         connect(a, &QAction::triggered, this, [this, c = e.command] { run(c); });
+        entries_.emplace_back(e.command, a);
     }
 
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { search(); });
@@ -412,16 +424,67 @@ void RecordList::buildUi() {
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { run(Modify); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
+    if (kind_.detail) buildDetail();
+    if (kind_.tree) buildTree();
 }
 
-QSplitter* RecordList::placeBesideList(QWidget* panel) {
-    auto* splitter = FormKit::named<QSplitter>("Splitter1", this);
-    splitter->setOrientation(Qt::Horizontal);
+void RecordList::buildDetail() {
+    const Detail& d = *kind_.detail;
+    detailLines_ = new QStandardItemModel(0, int(d.columns.size()), this);
+    QStringList fields;
+    for (const auto& [field, title] : d.columns) {
+        detailLines_->setHeaderData(int(fields.size()), Qt::Horizontal, QString::fromUtf8(title));
+        fields << QString::fromLatin1(field);
+    }
+    detail_ = FormKit::named<DataGrid>(d.gridName, this);
+    detail_->setFieldNames(fields);
+    detail_->setModel(detailLines_);
+    detail_->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (const char* field : d.moneyFields)
+        detail_->setColumnDecimals(QString::fromLatin1(field), 2);
+    for (const char* field : d.sumFields)
+        detail_->setFooter(QString::fromLatin1(field), DataGrid::FooterKind::Sum);
+    detail_->hide();
+    auto* menu = FormKit::named<QMenu>(d.menuName, this);
+    connect(RecordScreens::menuItem(menu, QStringLiteral("设置显示列"), d.columnsEntry), &QAction::triggered,
+            this, [this] { detail_->SeTtitle(); });
+    connect(detail_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& pos) { menu->exec(detail_->viewport()->mapToGlobal(pos)); });
+    connect(detail_, &QAbstractItemView::doubleClicked, this, [this] { run(Modify); });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { refreshDetail(); });
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
     layout_->insertWidget(layout_->indexOf(list_), splitter, 1);
-    splitter->addWidget(panel);
     splitter->addWidget(list_);
+    splitter->addWidget(detail_);
+    splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
-    return splitter;
+    splitter->setChildrenCollapsible(false);
+}
+
+void RecordList::buildTree() {
+    // The list and the lines under it, right of the tree.
+    QWidget* right = detail_ ? detail_->parentWidget() : list_;
+    splitter_ = FormKit::named<QSplitter>("Splitter1", this);
+    splitter_->setOrientation(Qt::Horizontal);
+    layout_->insertWidget(layout_->indexOf(right), splitter_, 1);
+    splitter_->addWidget(tree_->panel);
+    splitter_->addWidget(right);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({200, 900});
+
+    connect(tree_->tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!*tree_->loading) showNode(item);
+    });
+    // A renamed node shows its new name in a list that shows records.
+    connect(tree_->tree, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem*, bool ok) {
+        if (ok && !list_->model()->statement().sql.isEmpty()) reopen(currentCode());
+    });
+    // A click on the node already chosen lists it again after a search.
+    connect(tree_->tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!*tree_->loading && CategoryTreeView::code(item) != shownNode_) showNode(item);
+    });
 }
 
 QToolButton* RecordList::button(Command command) const {
@@ -430,12 +493,39 @@ QToolButton* RecordList::button(Command command) const {
     return nullptr;
 }
 
+QAction* RecordList::menuEntry(Command command) const {
+    for (const auto& [c, a] : entries_)
+        if (c == command) return a;
+    return nullptr;
+}
+
+void RecordList::enable(Command command, bool enabled) {
+    for (const auto& [c, b] : buttons_)
+        if (c == command) b->setEnabled(enabled);
+    for (const auto& [c, a] : entries_)
+        if (c == command) a->setEnabled(enabled);
+}
+
 // ------------------------------------------------------------------- rows
 
-void RecordList::search(const QString& locateCode) {
-    list_->clearFilter();
-    list_->run(kind_.listStatement(AdvEdit1->text(), CheckBox1->isChecked()));
+void RecordList::showRows(const Statement& statement, const QString& locateCode, bool last) {
+    list_->run(statement);
+    if (last) list_->moveToLast();
     if (!locateCode.isEmpty()) list_->locate(QString::fromLatin1(kind_.key), locateCode);
+    refreshDetail();
+}
+
+void RecordList::search(const QString& locateCode) {
+    shownNode_.clear();
+    list_->clearFilter();
+    showRows(kind_.listStatement(AdvEdit1->text(), CheckBox1->isChecked()), locateCode);
+}
+
+void RecordList::showNode(QTreeWidgetItem* item) {
+    if (!item) return;
+    const CategoryNode node = tree_->node(item);
+    shownNode_ = node.data.Child_Num;
+    showRows(kind_.tree->statement(node, CheckBox1->isChecked()));
 }
 
 void RecordList::reopen(const QString& locateCode) {
@@ -446,6 +536,7 @@ void RecordList::reopen(const QString& locateCode) {
     }
     list_->reload();
     if (!locateCode.isEmpty()) list_->locate(QString::fromLatin1(kind_.key), locateCode);
+    refreshDetail();
 }
 
 QString RecordList::currentCode() const {
@@ -463,9 +554,30 @@ QStringList RecordList::listedCodes() const {
     return codes;
 }
 
+void RecordList::refreshDetail() {
+    if (!detail_ || detail_->isHidden()) return;
+    detailLines_->removeRows(0, detailLines_->rowCount());
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        for (const QVariantList& line : kind_.detail->lines(dm_.db(), code)) {
+            QList<QStandardItem*> items;
+            for (const QVariant& value : line) {
+                auto* item = new QStandardItem;
+                item->setData(value, Qt::DisplayRole);
+                item->setEditable(false);
+                items << item;
+            }
+            detailLines_->appendRow(items);
+        }
+    });
+}
+
 // --------------------------------------------------------------- commands
 
 void RecordList::run(Command command) {
+    for (const auto& [guardedCommand, right] : kind_.rights)
+        if (guardedCommand == command && !HasRight(dm_.context(), right, messages_)) return;
     switch (command) {
     case Add:
         openEditor(false);
@@ -492,6 +604,32 @@ void RecordList::run(Command command) {
     case Exit:
         close();
         break;
+    case BulkChange:
+        if (rowCount() > 0) {
+            const QString code = currentCode();
+            if (bulkChange()) reopen(code);
+        }
+        break;
+    case ToggleTree:
+        if (tree_) {
+            const bool show = tree_->panel->isHidden();
+            tree_->panel->setVisible(show);
+            const auto entry = std::find_if(kind_.buttons.begin(), kind_.buttons.end(),
+                                            [](const Entry& e) { return e.command == ToggleTree; });
+            if (entry == kind_.buttons.end()) break;
+            button(ToggleTree)->setText(QString::fromUtf8(show ? entry->caption : kind_.tree->showCaption));
+            button(ToggleTree)
+                ->setIcon(style()->standardIcon(show ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+        }
+        break;
+    case ToggleDetail:
+        if (detail_) {
+            const bool show = detail_->isHidden();
+            detail_->setVisible(show);
+            if (QAction* entry = menuEntry(ToggleDetail)) entry->setChecked(show);
+            refreshDetail();
+        }
+        break;
     case Separator:
         break;
     }
@@ -499,6 +637,7 @@ void RecordList::run(Command command) {
 
 void RecordList::openEditor(bool modify) {
     std::unique_ptr<RecordEditor> editor = makeEditor();
+    if (!editor) return;
     // Going on adding, the list follows each save (also a list that showed
     // nothing yet: it then shows the search).
     connect(editor.get(), &RecordEditor::saved, this, [this, e = editor.get()](const QString& saved) {
@@ -513,16 +652,16 @@ void RecordList::removeCurrent() {
     const QString code = currentCode();
     const QSqlDatabase db = dm_.db();
     if (RecordScreens::removeRecord(
-            messages_, this,
-            kind_.deleteFailureIsSaveFailure ? Messages::SaveFailed() : Messages::SystemInfo(),
-            [&] { return kind_.deleteRefusal(db, code); }, *kind_.deleteQuestion,
-            [&] { return kind_.remove(db, code); }))
+            messages_, this, kind_.deleteFailureCaption(), [&] { return kind_.deleteRefusal(db, code); },
+            *kind_.deleteQuestion, [&] { return kind_.remove(db, code); }))
         reopen();
 }
 
 // ---------------------------------------------------------------- the form
 
 void RecordList::FormKeyDown(QKeyEvent* event) {
+    // Keys that end a rename in the tree belong to the rename.
+    if (tree_ && tree_->hasKeys()) return;
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
@@ -550,7 +689,22 @@ void RecordList::showEvent(QShowEvent* event) {
 }
 
 void RecordList::FormClose() {
+    // Forms opened later see the tree as edited here.
+    if (trees_ && tree_) trees_->tree(kind_.tree->table) = tree_->tree->toTree();
     list_->model()->clear();
+    if (detailLines_) detailLines_->removeRows(0, detailLines_->rowCount());
+}
+
+void TreeRecordList::SpeedButton1Click() {
+    RzTreeView1->addChild();
+}
+
+void TreeRecordList::SpeedButton2Click() {
+    RzTreeView1->renameCurrent();
+}
+
+void TreeRecordList::SpeedButton3Click() {
+    RzTreeView1->deleteCurrent();
 }
 
 // ----------------------------------------------------------- panel dialog

@@ -2,13 +2,16 @@
 
 #include "categorytree.h"
 #include "hostedform.h"
+#include "messages.h"
 #include "refusal.h"
+#include "rightstable.h"
 #include "statement.h"
 
 #include <QDialog>
 #include <QSize>
 #include <QString>
 #include <QStyle>
+#include <QVariant>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -31,6 +34,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QSqlDatabase;
+class QStandardItemModel;
 class QToolButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -38,9 +42,10 @@ class QWidget;
 class RecordEditor;
 class SqlList;
 class TDM;
+struct CategoryTreeTexts;
 
 // Small pieces the list, editor and picker screens of the master records
-// share (suppliers, employees, customers, warehouses, settlement methods).
+// share (suppliers, employees, customers, parts, warehouses, settlement methods).
 namespace RecordScreens {
 
 // A flat tool-bar button with its caption beside its icon.
@@ -74,7 +79,6 @@ bool removeRecord(Messages& messages, QWidget* form, const QString& failureCapti
 // The category tree left of a list: its title over "增加" "修改" "删除"
 // ("SpeedButton1" to "SpeedButton3"), which add a child, rename and delete
 // the current node, and the same three in the tree's menu ("PopupMenu2").
-// The list beside the panel follows the node the operator chooses.
 struct TreePanel {
     QWidget* panel;
     QToolButton* add;
@@ -91,17 +95,13 @@ struct TreePanel {
     void load(const CategoryTree* loaded, Messages& messages, const QSqlDatabase& db) const;
     // The node of `item` with its descendants as the tree shows them.
     CategoryNode node(QTreeWidgetItem* item) const;
-    // `show` lists the records of a node chosen in the tree; `relist` reads
-    // the list again after a rename, which changes the names it shows.
-    void follow(QObject* context, const std::function<void(QTreeWidgetItem*)>& show,
-                const std::function<void()>& relist) const;
     // True while the keys belong to the tree (a rename in it).
     bool hasKeys() const;
 
     std::shared_ptr<bool> loading = std::make_shared<bool>(false);
 };
 TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
-                    std::initializer_list<std::pair<const char*, const char*>> menuEntries);
+                    const std::vector<std::pair<const char*, const char*>>& menuEntries);
 
 // Runs the editor modally, in its modify form for `code` or, without one,
 // in its add form. The code of the record saved last; `code` itself when the
@@ -177,14 +177,28 @@ private:
     QString modifyTitle_;
 };
 
-// A docked list of master records ("供货商设置", "员工设置", "客户信息"): the
-// tool bar of commands, the search box with "显示禁用…", the list with its
-// count, the context menu and the function keys, all as a Kind says. The
-// screens make the editor and, where they have one, a panel beside the list.
+// A docked list of master records ("供货商设置", "员工设置", "客户信息",
+// "配件信息"): the tool bar of commands, the search box with "显示禁用…", the
+// list with its count, the context menu and the function keys, all as a Kind
+// says; where the Kind has them, the category tree left of the list and a
+// grid of the current record's lines under it. The screens make the editor.
 class RecordList : public HostedForm {
     Q_OBJECT
 public:
-    enum Command { Add, Modify, Delete, Export, Print, Import, Columns, Exit, Separator };
+    enum Command {
+        Add,
+        Modify,
+        Delete,
+        Export,
+        Print,
+        Import,
+        Columns,
+        Exit,
+        Separator,
+        BulkChange,  // a change over the listed records (bulkChange())
+        ToggleTree,  // hides or shows the tree
+        ToggleDetail // hides or shows the grid of lines under the list
+    };
     struct Entry {
         Command command;
         const char* name = nullptr;
@@ -193,6 +207,30 @@ public:
     };
     enum class SearchPlace { ToolBar, RowTickFirst, Row };
     enum class Keys { EscOnly, Commands, CommandsAfterDelivery };
+    // The category tree left of the list ("TreePanel" in "Splitter1"). The
+    // list follows the node chosen in it and reads its rows again after a
+    // rename; a click on the node listed before a search lists it again.
+    struct Tree {
+        TreeTable table;
+        const char* title;
+        std::vector<std::pair<const char*, const char*>> menu; // add a child, rename, delete
+        CategoryTreeTexts (*texts)();
+        // The records of a node and its descendants.
+        Statement (*statement)(const CategoryNode& node, bool showDisabled);
+        const char* showCaption = nullptr; // ToggleTree's caption while the tree is hidden
+    };
+    // The lines of the current record in a grid under the list, hidden until
+    // ToggleDetail shows it; its menu offers "设置显示列".
+    struct Detail {
+        const char* gridName;
+        const char* menuName;
+        const char* columnsEntry;
+        std::vector<std::pair<const char*, const char*>> columns;
+        std::vector<const char*> moneyFields;
+        std::vector<const char*> sumFields;
+        // A value per column for each line of the record `code`. Throws DbError.
+        std::vector<QVariantList> (*lines)(const QSqlDatabase& db, const QString& code);
+    };
     struct Kind {
         const char* formName;
         const char* title;
@@ -221,7 +259,15 @@ public:
         Check (*deleteRefusal)(const QSqlDatabase& db, const QString& code);
         Check (*remove)(const QSqlDatabase& db, const QString& code);
         const QString* deleteQuestion;
-        bool deleteFailureIsSaveFailure = false;
+        QString (*deleteFailureCaption)() = &Messages::SystemInfo;
+        std::vector<const char*> moneyFields; // shown with two decimals
+        // A title click on `sortField` orders by `sortBy`.
+        const char* sortField = nullptr;
+        std::vector<const char*> sortBy;
+        // The right each guarded command tests before anything else.
+        std::vector<std::pair<Command, RightId>> rights;
+        std::optional<Tree> tree;
+        std::optional<Detail> detail;
     };
 
     ~RecordList() override;
@@ -229,6 +275,8 @@ public:
     // Runs the list for the search box and the disabled tick (查询, Enter in
     // the box, a click on the tick); moves to `locateCode` when listed.
     virtual void search(const QString& locateCode = QString());
+    // The records of a node of the tree.
+    void showNode(QTreeWidgetItem* item);
     // Runs the list's statement again (the search when none ran yet) and
     // moves to the record's row.
     void reopen(const QString& locateCode = QString());
@@ -238,12 +286,15 @@ public:
     int rowCount() const;
     // The codes of every listed row, in the order shown.
     QStringList listedCodes() const;
-    // A command as its button, entry or key runs it.
+    // A command as its button, entry or key runs it (after its right).
     void run(Command command);
+    // Enables or disables the command's button and menu entries.
+    void enable(Command command, bool enabled);
 
     void FormKeyDown(QKeyEvent* event) override;
 
     QToolButton* button(Command command) const;
+    QAction* menuEntry(Command command) const;
 
     QLineEdit* AdvEdit1 = nullptr;  // 编号或名称
     QPushButton* BitBtn1 = nullptr; // 查询
@@ -253,14 +304,26 @@ public:
     QLabel* StatusBar1 = nullptr;
 
 protected:
-    RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent);
+    // `trees` holds the program's loaded trees: a list with a tree shows a
+    // copy of its tree and hands its edits back when it closes. Without it
+    // the tree is read from the database.
+    RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* parent,
+               CategoryTrees* trees = nullptr);
 
     SqlList* list() const { return list_; }
-    // Puts `panel` left of the list, in a splitter.
-    QSplitter* placeBesideList(QWidget* panel);
-    // The editor "添加" and "修改" open, in its add form.
-    virtual std::unique_ptr<RecordEditor> makeEditor() = 0;
+    const RecordScreens::TreePanel& tree() const { return *tree_; }
+    QSplitter* treeSplitter() const { return splitter_; }
+    CategoryTrees* trees() const { return trees_; }
+    DataGrid* detailGrid() const { return detail_; }
+    // Runs `statement` and moves to `locateCode` or, with `last`, to the last row.
+    void showRows(const Statement& statement, const QString& locateCode = QString(), bool last = false);
+    // "添加" and "修改": the editor in its add form, or in its modify form for
+    // the current record; the list then moves to the saved record.
+    virtual void openEditor(bool modify);
+    virtual std::unique_ptr<RecordEditor> makeEditor() { return nullptr; }
     virtual void importRecords() {}
+    // True when the records changed.
+    virtual bool bulkChange() { return false; }
 
     void FormClose() override;
     void showEvent(QShowEvent* event) override;
@@ -270,13 +333,59 @@ protected:
 
 private:
     void buildUi();
-    void openEditor(bool modify);
+    void buildTree();
+    void buildDetail();
+    void refreshDetail();
     void removeCurrent();
 
     const Kind& kind_;
+    CategoryTrees* trees_;
     SqlList* list_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     std::vector<std::pair<Command, QToolButton*>> buttons_;
+    std::vector<std::pair<Command, QAction*>> entries_;
+    std::optional<RecordScreens::TreePanel> tree_;
+    QSplitter* splitter_ = nullptr;
+    // The code of the node whose records are listed; empty after a search.
+    QString shownNode_;
+    DataGrid* detail_ = nullptr;
+    QStandardItemModel* detailLines_ = nullptr;
+};
+
+// A record list beside its category tree (the customer and parts lists):
+// the tree's buttons are "SpeedButton1" to "SpeedButton3" (增加, 修改 and
+// 删除 a node), the list's "SpeedButton5" 添加, "SpeedButton7" 修改,
+// "SpeedButton8" 删除, "SpeedButton10" 导出, "SpeedButton11" 导入,
+// "SpeedButton12" 打印 and "SpeedButton13" 退出.
+class TreeRecordList : public RecordList {
+public:
+    void SpeedButton1Click(); // 增加 (tree)
+    void SpeedButton2Click(); // 修改 (tree)
+    void SpeedButton3Click(); // 删除 (tree)
+    void SpeedButton5Click() { run(Add); }
+    void SpeedButton7Click() { run(Modify); } // (and a double click)
+    void SpeedButton8Click() { run(Delete); }
+    void SpeedButton10Click() { run(Export); }
+    void SpeedButton11Click() { run(Import); }
+    void SpeedButton12Click() { run(Print); }
+
+    QWidget* TreePanel = tree().panel;
+    QSplitter* Splitter1 = treeSplitter();
+    QToolButton* SpeedButton1 = tree().add;
+    QToolButton* SpeedButton2 = tree().rename;
+    QToolButton* SpeedButton3 = tree().remove;
+    CategoryTreeView* RzTreeView1 = tree().tree;
+    QMenu* PopupMenu2 = tree().menu;
+    QToolButton* SpeedButton5 = button(Add);
+    QToolButton* SpeedButton7 = button(Modify);
+    QToolButton* SpeedButton8 = button(Delete);
+    QToolButton* SpeedButton10 = button(Export);
+    QToolButton* SpeedButton11 = button(Import);
+    QToolButton* SpeedButton12 = button(Print);
+    QToolButton* SpeedButton13 = button(Exit);
+
+protected:
+    using RecordList::RecordList;
 };
 
 // A dialog of master records added, changed and deleted in an entry panel

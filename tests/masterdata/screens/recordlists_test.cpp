@@ -12,6 +12,8 @@
 #include "inifile.h"
 #include "messages.h"
 #include "modals.h"
+#include "partcatalog.h"
+#include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
@@ -32,8 +34,9 @@ static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-// The supplier, employee and customer lists are one list set up three ways;
-// each way shows its own captions, columns, commands and editor.
+// The supplier, employee, customer and parts lists are one list set up four
+// ways; each way shows its own captions, columns, commands, tree and editor,
+// and guards its own commands by their rights.
 namespace {
 
 struct ListCase {
@@ -52,6 +55,8 @@ struct ListCase {
     QString deleteQuestion;
     const char* table;
     const char* codeColumn;
+    QString tree; // the title over the tree left of the list; empty when there is none
+    std::vector<std::pair<RecordList::Command, SetupRight>> rights; // each command guarded by a right
 };
 
 const QString kStatus = QStringLiteral("  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出");
@@ -113,7 +118,37 @@ const std::vector<ListCase>& cases() {
          "修改客户",
          "是否要删除该客户信息吗?",
          "CustomerBasic",
-         "C_ID"},
+         "C_ID",
+         "客户类型"},
+        {"F_Part",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Part>(dm, m, nullptr); },
+         "配件信息",
+         {"SpeedButton5 添加配件", "SpeedButton7 修改配件", "SpeedButton8 删除配件", "SpeedButton9 批量调价",
+          "SpeedButton10 导出配件", "SpeedButton11 导入配件", "SpeedButton12 打印", "SpeedButton4 隐藏车型",
+          "SpeedButton13 退出"},
+         {"N9 添加配件", "N10 修改配件", "N11 删除配件", "-", "N13 批量调价", "N14 导出配件", "N15 导入配件",
+          "N16 打    印", "-", "N7 设置显示列", "N18 显示库存明细"},
+         {"配件编码",  "配件名称", "配件简拼",  "单位",      "规格",      "品牌",      "适用车型",
+          "是否禁用",  "是否进口", "计划进价1", "计划进价2", "计划进价3", "批发价格1", "批发价格2",
+          "批发价格3", "零售价格", "最低售价",  "货架位置",  "产地",      "每包数量",  "重量",
+          "用户手册",  "页次",     "序号",      "库存上限",  "库存下限",  "备注"},
+         {},
+         "显示禁用配件",
+         false,
+         "F_PartBasic",
+         "添加配件信息",
+         "修改配件信息",
+         "是否要删除该配件信息?",
+         "PartBasic",
+         "P_ID",
+         "适用车型",
+         {{RecordList::Add, serAddPart},
+          {RecordList::Modify, serEditPart},
+          {RecordList::Delete, serDeletePart},
+          {RecordList::BulkChange, serBulkPrice},
+          {RecordList::Export, serExportParts},
+          {RecordList::Import, serExportParts},
+          {RecordList::Print, serExportParts}}},
     };
     return all;
 }
@@ -145,6 +180,11 @@ protected:
         c.C_Name = QStringLiteral("李四");
         c.C_Type = "00000002";
         ASSERT_FALSE(Customers::add(db(), c));
+        PartCatalog::PartRecord p;
+        p.P_ID = "00001";
+        p.P_Name = QStringLiteral("机油滤清器");
+        p.P_Specifications = "00000001";
+        ASSERT_FALSE(PartCatalog::add(set.dm(), p, std::nullopt));
     }
     QSqlDatabase db() { return set.db(); }
     int count(const ListCase& c) {
@@ -180,6 +220,9 @@ TEST_F(RecordLists, EachListShowsItsCaptionsColumnsAndCommands) {
         EXPECT_EQ(list->CheckBox1->text(), c.disabledTick);
         EXPECT_EQ(list->listedCodes(), QStringList{"00001"});
         EXPECT_EQ(list->DBGridEh1->footerText(0), "记录数：");
+        const auto* tree = list->findChild<QWidget*>("TreePanel");
+        EXPECT_EQ(tree ? tree->findChild<QLabel*>()->text() : QString(), c.tree);
+        EXPECT_TRUE(!tree || !tree->isHidden());
     }
 }
 
@@ -191,21 +234,26 @@ TEST_F(RecordLists, KeysAndButtonsOpenTheKindsEditorInItsAddAndModifyForms) {
         const std::unique_ptr<RecordList> list = c.open(set.dm(), messages);
         QStringList seen;
         ModalScript script;
+        // The parts list opens the part editor, whose forms its own tests drive.
         script.then([&](QDialog& d) {
-            auto& editor = static_cast<RecordEditor&>(d);
             seen << d.objectName() + ' ' + d.windowTitle();
-            EXPECT_FALSE(editor.isModifyForm());
-            EXPECT_EQ(editor.code(), "00002") << "the next code";
-            EXPECT_TRUE(editor.isContinuing()) << "as last remembered";
-            editor.CheckBox3->click();
+            if (auto* editor = qobject_cast<RecordEditor*>(&d)) {
+                EXPECT_FALSE(editor->isModifyForm());
+                EXPECT_EQ(editor->code(), "00002") << "the next code";
+                EXPECT_TRUE(editor->isContinuing()) << "as last remembered";
+            }
+            auto* tick = d.findChild<QCheckBox*>("CheckBox3");
+            EXPECT_TRUE(tick->isChecked()) << "as last remembered";
+            tick->click();
             d.reject();
         });
         script.then([&](QDialog& d) {
-            auto& editor = static_cast<RecordEditor&>(d);
             seen << d.objectName() + ' ' + d.windowTitle();
-            EXPECT_TRUE(editor.isModifyForm());
-            EXPECT_EQ(editor.code(), "00001");
-            EXPECT_TRUE(editor.CheckBox3->isHidden());
+            if (auto* editor = qobject_cast<RecordEditor*>(&d)) {
+                EXPECT_TRUE(editor->isModifyForm());
+                EXPECT_EQ(editor->code(), "00001");
+            }
+            EXPECT_TRUE(d.findChild<QCheckBox*>("CheckBox3")->isHidden());
             d.reject();
         });
         // Without function keys F2 and F3 open nothing; the buttons do.
@@ -240,6 +288,40 @@ TEST_F(RecordLists, DeletingAsksTheKindsQuestionAndDeletesOnlyOnYes) {
         list->run(RecordList::Delete);
         list->run(RecordList::Export);
         EXPECT_EQ(messages.log.size(), 2u);
+    }
+}
+
+// A guarded command refused to the operator shows the refusal and does
+// nothing else; the others run for an operator without any right.
+TEST_F(RecordLists, EachGuardedCommandTestsItsRightFirst) {
+    OperatorContext& operatorContext = set.dm().context();
+    for (const ListCase& c : cases()) {
+        SCOPED_TRACE(c.formName);
+        const std::unique_ptr<RecordList> list = c.open(set.dm(), messages);
+        operatorContext.OperatorName = "clerk";
+        for (const auto& [command, right] : c.rights) {
+            SCOPED_TRACE(int(command));
+            operatorContext.OperatorRights[0] = QString(orEnd_ - 1, '1');
+            operatorContext.OperatorRights[0][right - 1] = '0';
+            messages.log.clear();
+            ModalScript none; // a dialog opened fails the test
+            list->run(command);
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_EQ(messages.log.back().kind, "noPermission");
+        }
+        EXPECT_EQ(count(c), 1);
+        // Without any right, an unguarded delete asks its question.
+        operatorContext.OperatorRights[0] = QString(orEnd_ - 1, '0');
+        messages.log.clear();
+        messages.answer(false);
+        list->run(RecordList::Delete);
+        ASSERT_EQ(messages.log.size(), 1u);
+        const bool guarded = std::any_of(c.rights.begin(), c.rights.end(),
+                                         [](const auto& r) { return r.first == RecordList::Delete; });
+        EXPECT_EQ(messages.log.back().text,
+                  guarded ? QStringLiteral("您没有权限操作该功能！") : c.deleteQuestion);
+        EXPECT_EQ(messages.log.back().kind, guarded ? "noPermission" : "question");
+        operatorContext.OperatorName = "admin";
     }
 }
 
