@@ -53,6 +53,8 @@ const QString kClassedForAll =
 // once; with one warehouse a part has one row there, and the part is looked
 // up with its row, in the same pass. Either way the rows come in the order of
 // the codes, so that the first rows come without summing every part first.
+// Parts of chosen classes are found through the index of the class codes
+// instead, their few rows then ordered by code.
 Statement stockRows(const QString& columns, const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes, const QString& classed) {
     QVariantList params;
@@ -77,7 +79,7 @@ Statement stockRows(const QString& columns, const QString& search, const QString
             QStringLiteral(" and pb.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     QString cols = columns;
-    if (warehouse.isEmpty()) {
+    if (warehouse.isEmpty() && classes.isEmpty()) {
         cols.replace(QLatin1String("$zsl"), QLatin1String("s.zsl"))
             .replace(QLatin1String("$zje"), QLatin1String("s.zje"))
             .replace(QLatin1String("$id"), QLatin1String("s.P_ID"));
@@ -93,9 +95,10 @@ Statement stockRows(const QString& columns, const QString& search, const QString
     cols.replace(QLatin1String("$zsl"), QLatin1String("sum(st.Part_SL)"))
         .replace(QLatin1String("$zje"), QLatin1String("sum(st.Part_SL*st.Part_CB)"))
         .replace(QLatin1String("$id"), QLatin1String("st.P_ID"));
-    return {QStringLiteral("select ") + cols +
-                QStringLiteral(" from Stock st cross join PartBasic pb on pb.P_ID=st.P_ID where 1=1") +
-                stock + part + QStringLiteral(" group by st.P_ID"),
+    return {QStringLiteral("select ") + cols + QStringLiteral(" from Stock st ") +
+                (classes.isEmpty() ? QStringLiteral("cross join") : QStringLiteral("join")) +
+                QStringLiteral(" PartBasic pb on pb.P_ID=st.P_ID where 1=1") + stock + part +
+                QStringLiteral(" group by st.P_ID"),
             params};
 }
 } // namespace
@@ -113,9 +116,10 @@ Statement stockList(const QString& search, const QString& warehouse, bool hideZe
 
 Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,
                           const QStringList& classes) {
-    // Every row is read: the classes are looked at once for all parts.
+    // Every part is read (unless chosen classes narrow them down to a few):
+    // the classes are looked at once for all parts.
     return stockRows(QStringLiteral("$zsl as zsl,$zje as zje,pb.P_RetailPrice*$zsl as xsze"), search,
-                     warehouse, hideZero, classes, kClassedForAll);
+                     warehouse, hideZero, classes, classes.isEmpty() ? kClassedForAll : kClassed);
 }
 
 Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
