@@ -54,6 +54,10 @@ const std::vector<IndexDef>& allIndexes() {
         // Stock: a part's row in a warehouse; its movements by part and period,
         // by document, by period, by partner.
         {"ix_Stock_P_ID_W_Name", "Stock", "P_ID, W_Name", "P_ID W_Name"},
+        // The stock list and the period statement sum each part's stock rows
+        // (of every warehouse or of one) from this index alone, in part order.
+        {"ix_Stock_P_ID_W_Name_Part_SL_Part_CB", "Stock", "P_ID, W_Name, Part_SL, Part_CB",
+         "P_ID W_Name Part_SL Part_CB"},
         {"ix_StockChange_P_ID_Date_Time", "StockChange", "P_ID, Date_Time", "P_ID Date_Time"},
         {"ix_StockChange_id", "StockChange", "id", "id"},
         {"ix_StockChange_Date_Time", "StockChange", "Date_Time", "Date_Time"},

@@ -31,56 +31,95 @@ QList<Warehouse> warehouses(const QSqlDatabase& db) {
 }
 
 namespace {
-// The stock list's statement with the given columns: its joins, conditions
-// and grouping are the same for the rows and for their totals.
+// A part whose class code names a class.
+const QString kClassed =
+    QStringLiteral("exists(select 1 from Part_Class pc where pc.Child_Num=pb.P_Specifications)");
+// The same for a statement that reads every part: true at once, computed once
+// for the whole statement, when every class code of the parts names a class
+// (read from the index of the codes, each code looked up once); each part is
+// looked up in the classes only when some code names none.
+const QString kClassedForAll =
+    QStringLiteral("((select count(*) from (select distinct P_Specifications as code from PartBasic) "
+                   "where not exists(select 1 from Part_Class where Child_Num=code))=0 or ") +
+    kClassed + QLatin1Char(')');
+
+// The stock list's statement with the given columns of the part's summed
+// stock rows `s` (P_ID, zsl, zje) and its part `pb`; its conditions are the
+// same for the rows and for their totals. A part is listed when its class
+// code names a class. Its retail value is its price times its quantity.
+//
+// Summed before the part is joined: every warehouse's rows of a part are
+// summed from the index of Stock by code, and each part is then looked up
+// once; with one warehouse a part has one row there, and the part is looked
+// up with its row, in the same pass. Either way the rows come in the order of
+// the codes, so that the first rows come without summing every part first.
+// Parts of chosen classes are found through the index of the class codes
+// instead, their few rows then ordered by code.
 Statement stockRows(const QString& columns, const QString& search, const QString& warehouse, bool hideZero,
-                    const QStringList& classes) {
-    QString sql = QStringLiteral("select ") + columns +
-                  QStringLiteral(" from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
-                                 "join Part_Class pc on pc.Child_Num=pb.P_Specifications where 1=1");
+                    const QStringList& classes, const QString& classed) {
     QVariantList params;
-    if (!search.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
-        params << like(search) << like(search) << like(search);
-    }
+    QString stock;
     if (!warehouse.isEmpty()) {
-        sql += QStringLiteral(" and st.W_Name=?");
+        stock += QStringLiteral(" and st.W_Name=?");
         params << warehouse;
     }
-    if (hideZero) sql += QStringLiteral(" and st.Part_SL<>0");
+    if (hideZero) stock += QStringLiteral(" and st.Part_SL<>0");
+    QString part = QStringLiteral(" and ") + classed;
+    if (!search.trimmed().isEmpty()) {
+        part += QStringLiteral(" and (pb.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
     if (!classes.isEmpty()) {
         QStringList marks;
         for (const QString& c : classes) {
             marks << QStringLiteral("?");
             params << c;
         }
-        sql +=
+        part +=
             QStringLiteral(" and pb.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    // Grouped by the code alone: the part's own columns are the same on every
-    // row of a group, and the groups then follow the index of Stock by code,
-    // so the first rows come without sorting every part first.
-    sql += QStringLiteral(" group by st.P_ID");
-    return {sql, params};
+    QString cols = columns;
+    if (warehouse.isEmpty() && classes.isEmpty()) {
+        cols.replace(QLatin1String("$zsl"), QLatin1String("s.zsl"))
+            .replace(QLatin1String("$zje"), QLatin1String("s.zje"))
+            .replace(QLatin1String("$id"), QLatin1String("s.P_ID"));
+        return {
+            QStringLiteral("select ") + cols +
+                QStringLiteral(" from (select st.P_ID as P_ID,sum(st.Part_SL) as zsl,"
+                               "sum(st.Part_SL*st.Part_CB) as zje from Stock st where 1=1") +
+                stock +
+                QStringLiteral(" group by st.P_ID) s cross join PartBasic pb on pb.P_ID=s.P_ID where 1=1") +
+                part,
+            params};
+    }
+    cols.replace(QLatin1String("$zsl"), QLatin1String("sum(st.Part_SL)"))
+        .replace(QLatin1String("$zje"), QLatin1String("sum(st.Part_SL*st.Part_CB)"))
+        .replace(QLatin1String("$id"), QLatin1String("st.P_ID"));
+    return {QStringLiteral("select ") + cols + QStringLiteral(" from Stock st ") +
+                (classes.isEmpty() ? QStringLiteral("cross join") : QStringLiteral("join")) +
+                QStringLiteral(" PartBasic pb on pb.P_ID=st.P_ID where 1=1") + stock + part +
+                QStringLiteral(" group by st.P_ID"),
+            params};
 }
 } // namespace
 
 Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes) {
     return stockRows(
-        QStringLiteral("st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                       "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
-                       "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) "
-                       "as cb,pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,"
-                       "pb.hjwz as hjwz"),
-        search, warehouse, hideZero, classes);
+        QStringLiteral("$id as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "(select NoteName from Part_Class pc where pc.Child_Num=pb.P_Specifications) "
+                       "as NoteName,$zsl as zsl,$zje as zje,"
+                       "iif(coalesce($zsl,0)=0,0,$zje/$zsl) as cb,pb.P_RetailPrice as P_RetailPrice,"
+                       "pb.P_RetailPrice*$zsl as xsze,pb.hjwz as hjwz"),
+        search, warehouse, hideZero, classes, kClassed);
 }
 
 Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,
                           const QStringList& classes) {
-    return stockRows(QStringLiteral("sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
-                                    "sum(pb.P_RetailPrice*st.Part_SL) as xsze"),
-                     search, warehouse, hideZero, classes);
+    // Every part is read (unless chosen classes narrow them down to a few):
+    // the classes are looked at once for all parts.
+    return stockRows(QStringLiteral("$zsl as zsl,$zje as zje,pb.P_RetailPrice*$zsl as xsze"), search,
+                     warehouse, hideZero, classes, classes.isEmpty() ? kClassedForAll : kClassed);
 }
 
 Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,

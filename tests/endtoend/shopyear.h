@@ -95,6 +95,14 @@ protected:
                                             QStringLiteral("现金"));
         PlainAnalyses::expectPeriodStatementAsPlain(db(), year, QStringLiteral("分库"),
                                                     QStringLiteral("滤清"));
+        // The stock list with a part whose class code names no class, then
+        // with every part in a class.
+        PlainAnalyses::expectStockListAsPlain(db(), QStringLiteral("分库"), QStringLiteral("滤清"),
+                                              {QStringLiteral("00000002")});
+        exec("update PartBasic set P_Specifications='00000003' where P_Specifications is null or "
+             "P_Specifications not in (select Child_Num from Part_Class)");
+        PlainAnalyses::expectStockListAsPlain(db(), QStringLiteral("分库"), QStringLiteral("滤清"),
+                                              {QStringLiteral("00000002")});
         PlainAnalyses::expectQueryTotalsAsPlain(
             db(), year, QStringLiteral("滤清"), QString::number(year) + "03",
             {QStringLiteral("00000001"), QStringLiteral("00000002")}, QStringLiteral("分库"),

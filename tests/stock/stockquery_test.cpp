@@ -185,10 +185,34 @@ TEST_F(StockQueryTest, StockListSumsWarehousesAndHidesZeroRowsNotZeroTotals) {
         {"hide zero rows", true, "", {"00001", "00002"}},
         {"one warehouse", true, "总库", {"00001"}},
     };
+    // The totals statement counts and sums the listed parts alone: the part
+    // without a class stays out of the footers too, and once its code names a
+    // class it is in both.
+    const auto totals = [&](const Statement& s) {
+        QSqlQuery q = Sql::exec(db(),
+                                QStringLiteral("select count(*),sum(zsl),sum(cast(round(zje*10000) as "
+                                               "integer)),sum(cast(round(xsze*10000) as integer)) "
+                                               "from (%1)")
+                                    .arg(s.sql),
+                                s.params);
+        EXPECT_TRUE(Sql::next(q));
+        return QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString()};
+    };
     for (const Case& c : cases) {
-        const auto r = rows(StockQuery::stockList(QString(), QString::fromUtf8(c.ware), c.hideZero, {}));
+        const Statement list = StockQuery::stockList(QString(), QString::fromUtf8(c.ware), c.hideZero, {});
+        const auto r = rows(list);
         EXPECT_EQ(r.keys(), c.parts) << c.name;
+        EXPECT_EQ(totals(StockQuery::stockListTotals(QString(), QString::fromUtf8(c.ware), c.hideZero, {})),
+                  totals(list))
+            << c.name;
     }
+    exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','zzz','货车',0)");
+    const Statement withAll = StockQuery::stockList(QString(), QString(), false, {});
+    EXPECT_EQ(rows(withAll).keys(), (QStringList{"00001", "00002", "00003"}));
+    EXPECT_EQ(rows(withAll).value("00003").value("NoteName").toString(), QStringLiteral("货车"));
+    EXPECT_EQ(totals(StockQuery::stockListTotals(QString(), QString(), false, {})), totals(withAll));
+    exec("delete from Part_Class where Child_Num='zzz'");
     const auto r = rows(StockQuery::stockList(QString(), QString(), false, {QStringLiteral("A01")}));
     EXPECT_EQ(Currency::fromVariant(r.value("00001").value("zsl")), C("0"));
     EXPECT_EQ(Currency::fromVariant(r.value("00001").value("cb")), C("0"));

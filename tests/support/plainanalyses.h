@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -383,6 +384,85 @@ inline Statement journalGroups(const Journal::Filter& f) {
 }
 
 // ---- The stock query ----
+
+// The stock list with every stock row joined to its part and class before the
+// rows are summed per part.
+inline Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
+                           const QStringList& classes) {
+    QString sql = QStringLiteral(
+        "select st.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+        "pc.NoteName as NoteName,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje,"
+        "iif(coalesce(sum(st.Part_SL),0)=0,0,sum(st.Part_SL*st.Part_CB)/sum(st.Part_SL)) as cb,"
+        "pb.P_RetailPrice as P_RetailPrice,sum(pb.P_RetailPrice*st.Part_SL) as xsze,pb.hjwz as hjwz "
+        "from Stock st join PartBasic pb on st.P_ID=pb.P_ID "
+        "join Part_Class pc on pc.Child_Num=pb.P_Specifications where 1=1");
+    QVariantList params;
+    if (!search.trimmed().isEmpty()) {
+        const QString like = QLatin1Char('%') + search + QLatin1Char('%');
+        sql += QStringLiteral(" and (st.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like << like << like;
+    }
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" and st.W_Name=?");
+        params << warehouse;
+    }
+    if (hideZero) sql += QStringLiteral(" and st.Part_SL<>0");
+    if (!classes.isEmpty()) {
+        QStringList marks;
+        for (const QString& c : classes) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        sql +=
+            QStringLiteral(" and pb.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return {sql + QStringLiteral(" group by st.P_ID"), params};
+}
+
+// The stock list gives the plain statement's rows, in the order of the codes,
+// and its totals statement their count and footer sums (each row's figure to
+// the ten-thousandth, as the list adds them up), for every warehouse and one,
+// with zero stock rows shown and hidden, under a search and a choice of classes.
+inline void expectStockListAsPlain(const QSqlDatabase& db, const QString& warehouse, const QString& search,
+                                   const QStringList& classes) {
+    struct Case {
+        QString warehouse, search;
+        QStringList classes;
+    };
+    const Case cases[] = {
+        {{}, {}, {}}, {warehouse, {}, {}}, {{}, search, {}}, {{}, {}, classes}, {warehouse, search, classes}};
+    const QString totals = QStringLiteral("select count(*),sum(cast(round(zsl*10000) as integer)),"
+                                          "sum(cast(round(zje*10000) as integer)),"
+                                          "sum(cast(round(xsze*10000) as integer)) from (%1)");
+    int listed = 0;
+    for (const Case& c : cases)
+        for (const bool hideZero : {false, true}) {
+            SCOPED_TRACE(("stock list in " + c.warehouse + " for " + c.search + " of " +
+                          c.classes.join(QLatin1Char(',')) + (hideZero ? " without zero rows" : ""))
+                             .toStdString());
+            const Statement plain = stockList(c.search, c.warehouse, hideZero, c.classes);
+            const Statement own = StockQuery::stockList(c.search, c.warehouse, hideZero, c.classes);
+            const Rows expected = rows(db, plain, QStringLiteral("P_ID"));
+            EXPECT_EQ(rows(db, own, QStringLiteral("P_ID")), expected);
+            listed += int(expected.size());
+            QStringList order;
+            QSqlQuery q = Sql::exec(db, own);
+            while (q.next())
+                order << q.value(0).toString();
+            QStringList sorted = order;
+            std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+                return a.compare(b, Qt::CaseInsensitive) < 0;
+            });
+            EXPECT_EQ(order, sorted) << "rows in the order of the codes";
+            const Statement sums = StockQuery::stockListTotals(c.search, c.warehouse, hideZero, c.classes);
+            QSqlQuery a = Sql::exec(db, totals.arg(plain.sql), plain.params);
+            QSqlQuery b = Sql::exec(db, totals.arg(sums.sql), sums.params);
+            ASSERT_TRUE(a.next() && b.next());
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(b.value(i).toLongLong(), a.value(i).toLongLong()) << "total " << i;
+        }
+    EXPECT_GT(listed, 0);
+}
 
 // The period statement with every stock row joined to its part before the
 // rows are summed per part.
