@@ -23,19 +23,11 @@ Conditions documentLines(const MovementKinds& side, const QString& id) {
     return c;
 }
 
-Conditions lines(const MovementKinds& side, const LineFilter& f, const QStringList& searchColumns) {
-    return QueryFrame::lineConditions(f, side.firstLine, side.secondLine, searchColumns);
-}
-
-Conditions partLines(const MovementKinds& side, const LineFilter& f, const QStringList& lineColumns,
-                     const QStringList& partColumns) {
-    return QueryFrame::partLineConditions(f, side.firstLine, side.secondLine, lineColumns, partColumns);
-}
-
 Statement classes(const MovementKinds& side, const LineFilter& f) {
-    return QueryFrame::classTotals(partLines(side, f, {QStringLiteral("sc.P_ID")},
-                                             {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
-                                   side.firstLine, side.secondLine, side.classQuantity, side.classAmount);
+    const Conditions c =
+        QueryFrame::partLineConditions(f, side.firstLine, side.secondLine, {QStringLiteral("sc.P_ID")},
+                                       {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    return QueryFrame::classTotals(c, side.firstLine, side.secondLine, side.classQuantity, side.classAmount);
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(const MovementKinds& side, int djZt,

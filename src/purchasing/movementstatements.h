@@ -69,16 +69,6 @@ Conditions documents(const MovementKinds& side, const LineFilter& f, const QStri
 // The lines "sc" of one document of either kind.
 Conditions documentLines(const MovementKinds& side, const QString& id);
 
-// The filter bar over the lines "sc" joined to their parts "pb", the search
-// over `searchColumns`.
-Conditions lines(const MovementKinds& side, const LineFilter& f, const QStringList& searchColumns);
-
-// The filter bar over the lines "sc" alone, so that a view sums the lines
-// per part before it names the parts: the search matches the lines'
-// `lineColumns` or the parts' `partColumns`.
-Conditions partLines(const MovementKinds& side, const LineFilter& f, const QStringList& lineColumns,
-                     const QStringList& partColumns);
-
 // View 4: per vehicle-model name (nodes that share a name make one row), the
 // first kind's magnitudes, thsl/thje returned (as magnitudes), zsl/zje net.
 // The search matches the part only, never the document number.

@@ -58,9 +58,9 @@ Statement documentLines(const QString& id) {
 Statement summary(const Filters& f) {
     // Per part code first; the part and its class named afterwards (parts
     // without a class row drop out).
-    const Conditions c =
-        MovementStatements::partLines(kinds(), bar(f), {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
-                                      {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    const Conditions c = QueryFrame::partLineConditions(
+        bar(f), kinds().firstLine, kinds().secondLine, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+        {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
     return c.statement(
         QStringLiteral(
             "select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Type as P_Type,pc.NoteName as NoteName,"
@@ -75,9 +75,9 @@ Statement summary(const Filters& f) {
 
 Statement movements(const Filters& f) {
     const Conditions c =
-        MovementStatements::lines(kinds(), bar(f),
-                                  {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
-                                   QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+        QueryFrame::lineConditions(bar(f), kinds().firstLine, kinds().secondLine,
+                                   {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
+                                    QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
     return c.statement(QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
                                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
                            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
