@@ -121,18 +121,18 @@ struct Saved {
 };
 
 // Adds a partner in one transaction: the code taken and a second default
-// refused; then `insert` writes the row (its code and name trimmed), running and opening balance become
-// the opening balance, and a balance other than 0 books its opening row at
-// `moment`.
+// refused; then `insert` writes the row (its code and name trimmed), running
+// and opening balance become the opening balance, and a balance other than 0
+// books its opening row at `moment`.
 std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
                            const Statement& insert, const QDateTime& moment);
 
 // Changes the partner with the code in one transaction: a second default
-// refused; `update` writes the row (by the trimmed code); the opening balance (running balance,
-// opening balance and opening row) only while not locked; and when the name
-// differs from the stored one (letter case counts), the name rewritten in the
-// side's rows (renameCopies). Throws DbError, also when the partner no longer
-// exists.
+// refused; `update` writes the row (by the trimmed code); the opening balance
+// (running balance, opening balance and opening row) only while not locked;
+// and when the name differs from the stored one (letter case counts), the
+// name rewritten in the side's rows (renameCopies). Throws DbError, also when
+// the partner no longer exists.
 std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
                               const Statement& update, const QDateTime& moment);
 
