@@ -86,4 +86,15 @@ QString freeStamp(const QString& prefix, const QDateTime& moment,
     throw DbError(QStringLiteral("没有可用的单据编号。"));
 }
 
+DateChange renumber(const QString& number, const std::function<std::optional<QString>()>& draw,
+                    const QString& dateField) {
+    try {
+        const std::optional<QString> next = draw();
+        if (!next) return {number, Refusal{DayFullText, dateField}};
+        return {*next, std::nullopt};
+    } catch (const DbError& e) {
+        return {number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), dateField}};
+    }
+}
+
 } // namespace DocNumbers

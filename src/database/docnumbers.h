@@ -1,5 +1,7 @@
 #pragma once
 
+#include "refusal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -18,6 +20,17 @@ namespace DocNumbers {
 // Shown when an operator's serials of a day are used up.
 inline const QString DayFullText =
     QStringLiteral("本操作员当天的单据号已经用完（每天最多9999张），请更改单据日期！");
+
+// A new document date renumbers the document; its lines stay the form's.
+struct DateChange {
+    QString number;                 // the number now on the form
+    std::optional<Refusal> refusal; // why the number stayed as it was
+};
+// The number `draw` gives for the new date. When the day's serials are used
+// up (nullopt) or the number cannot be drawn (DbError), `number` stays and
+// the refusal says why, on the form's date control `dateField`.
+DateChange renumber(const QString& number, const std::function<std::optional<QString>()>& draw,
+                    const QString& dateField);
 
 // Shown when a posting or a save found the number on the form taken by
 // another document meanwhile and stored the document under the next free one.

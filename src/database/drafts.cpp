@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "currency.h"
 #include "docnumbers.h"
+#include "postingrun.h"
 #include "sql.h"
 
 #include <QHash>
@@ -82,6 +83,16 @@ bool reduce(const QSqlDatabase& db, const QString& draftId, const QString& lines
     if (remaining != 0.0) return false;
     Sql::exec(db, QStringLiteral("update TempSheet set Savezt=:v0 where id=:v1"), {int(dsPosted), draftId});
     return true;
+}
+
+SaveResult trySave(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey,
+                   QString& draftId, const QTime& time) {
+    try {
+        save(db, header, linesKey, draftId, time);
+        return {true, {}};
+    } catch (const std::exception& e) {
+        return {false, failureText(e)};
+    }
 }
 
 } // namespace Drafts

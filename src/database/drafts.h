@@ -36,6 +36,15 @@ QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time);
 void save(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey, QString& draftId,
           const QTime& time = QTime::currentTime());
 
+// What a draft save of an entry form came to.
+struct SaveResult {
+    bool saved = false;
+    QString error; // the failure as the form shows it (failureText)
+};
+// save(), its failure given back rather than thrown.
+SaveResult trySave(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey,
+                   QString& draftId, const QTime& time);
+
 // Subtracts the entry form's lines (T_Table under `linesKey`) from draft `draftId`:
 // per part, the sum of the document's quantities of that part is taken from
 // the draft's rows of the part in their order, none going below 0. When the

@@ -141,4 +141,18 @@ int sweep(const QSqlDatabase& db, const QString& operatorName,
     return deleted;
 }
 
+Currency totalAmount(const std::vector<ScratchLine>& lines) {
+    Currency sum;
+    for (const ScratchLine& l : lines)
+        sum += l.amount();
+    return sum;
+}
+
+double totalQuantity(const std::vector<ScratchLine>& lines) {
+    double sum = 0.0;
+    for (const ScratchLine& l : lines)
+        sum = Quantity::add(sum, l.qty);
+    return sum;
+}
+
 } // namespace ScratchLines

@@ -53,6 +53,10 @@ void setPriceAndQuantity(const QSqlDatabase& db, qint64 autoId, Currency price, 
 void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark);
 void remove(const QSqlDatabase& db, qint64 autoId);
 
+// The lines' amounts (each in whole cents) and quantities added up.
+Currency totalAmount(const std::vector<ScratchLine>& lines);
+double totalQuantity(const std::vector<ScratchLine>& lines);
+
 // Deletes every line of the key. Throws DbError.
 void clear(const QSqlDatabase& db, const QString& linesKey);
 

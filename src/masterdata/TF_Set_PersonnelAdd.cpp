@@ -10,10 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 Check onControls(Check refusal) {
@@ -23,20 +20,16 @@ Check onControls(Check refusal) {
 
 TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* parent)
     : RecordEditor(dm, messages, "F_Set_PersonnelAdd", QStringLiteral("修改员工"), parent) {
+    using FormKit::lineEdit;
     using FormKit::named;
     setWindowTitle(QStringLiteral("添加员工"));
 
-    AdvEdit1 = named<QLineEdit>("AdvEdit1", this);
-    AdvEdit1->setMaxLength(FieldLengths::Code);
-    AdvEdit2 = named<QLineEdit>("AdvEdit2", this);
-    AdvEdit2->setMaxLength(FieldLengths::ShortText);
-    AdvEdit3 = named<QLineEdit>("AdvEdit3", this);
-    AdvEdit3->setMaxLength(FieldLengths::ShortText);
-    AdvEdit4 = named<QLineEdit>("AdvEdit4", this);
-    AdvEdit4->setMaxLength(FieldLengths::ShortText);
+    AdvEdit1 = lineEdit("AdvEdit1", FieldLengths::Code, this);
+    AdvEdit2 = lineEdit("AdvEdit2", FieldLengths::ShortText, this);
+    AdvEdit3 = lineEdit("AdvEdit3", FieldLengths::ShortText, this);
+    AdvEdit4 = lineEdit("AdvEdit4", FieldLengths::ShortText, this);
     AdvEdit4->setEnabled(false);
-    AdvEdit5 = named<QLineEdit>("AdvEdit5", this);
-    AdvEdit5->setMaxLength(FieldLengths::Remark);
+    AdvEdit5 = lineEdit("AdvEdit5", FieldLengths::Remark, this);
     AdvComboBox1 = named<QComboBox>("AdvComboBox1", this);
     for (int mode = cmNone; mode <= cmSalesTierAmount; ++mode)
         AdvComboBox1->addItem(commissionModeText(mode), mode);
@@ -48,40 +41,20 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(TDM& dm, Messages& messages, QWidget* p
     CheckBox2 = named<QCheckBox>("CheckBox2", this);
     CheckBox2->setText(QStringLiteral("该员工是否维修人员"));
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
+    QGridLayout* grid = FormKit::fieldGrid();
     FormKit::addRow(grid, 0, 0, QStringLiteral("员工编号："), AdvEdit1);
     FormKit::addRow(grid, 1, 0, QStringLiteral("员工姓名："), AdvEdit2);
     FormKit::addRow(grid, 2, 0, QStringLiteral("所在部门："), AdvEdit3);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(CheckBox1);
-    flags->addSpacing(24);
-    flags->addWidget(CheckBox2);
-    flags->addStretch();
-    grid->addLayout(flags, 3, 1);
+    grid->addLayout(FormKit::tickRow({CheckBox1, CheckBox2}), 3, 1);
     FormKit::addRow(grid, 4, 0, QStringLiteral("班    组："), AdvEdit4);
     FormKit::addRow(grid, 5, 0, QStringLiteral("提成方式："), AdvComboBox1);
     FormKit::addRow(grid, 6, 0, QStringLiteral("提成金额："), AdvEdit6);
     FormKit::addRow(grid, 7, 0, QStringLiteral("备    注："), AdvEdit5);
-    grid->setColumnStretch(1, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 10);
-    layout->setSpacing(12);
-    layout->addLayout(grid);
-    addButtons(layout, AdvEdit1, {90, 28});
-
     // Enter walks through the fields (the work group only while it is open)
     // and saves in the remark.
-    keys()->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5});
-    saveOnEnter(AdvEdit5);
-    QWidget* previous = AdvEdit1;
-    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvComboBox1,
-                                      AdvEdit6, AdvEdit5, CheckBox3, Button1, Button2}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    layOutFields(
+        grid, AdvEdit1, {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5},
+        {AdvEdit1, AdvEdit2, AdvEdit3, CheckBox1, CheckBox2, AdvEdit4, AdvComboBox1, AdvEdit6, AdvEdit5});
 
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool mechanic) {
         AdvEdit4->setEnabled(mechanic);

@@ -7,10 +7,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 Check onControls(Check refusal) {
@@ -21,31 +18,24 @@ Check onControls(Check refusal) {
 
 TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* parent)
     : RecordEditor(dm, messages, "F_Set_ProvideAdd", QStringLiteral("修改供货商"), parent) {
+    using FormKit::lineEdit;
     using FormKit::named;
     setWindowTitle(QStringLiteral("添加供货商"));
 
-    AdvEdit1 = named<QLineEdit>("AdvEdit1", this);
-    AdvEdit1->setMaxLength(FieldLengths::Code);
-    AdvEdit2 = named<QLineEdit>("AdvEdit2", this);
-    AdvEdit2->setMaxLength(FieldLengths::Name);
-    AdvEdit3 = named<QLineEdit>("AdvEdit3", this);
-    AdvEdit3->setMaxLength(FieldLengths::ShortText);
-    AdvEdit4 = named<QLineEdit>("AdvEdit4", this);
-    AdvEdit4->setMaxLength(FieldLengths::ShortText);
-    AdvEdit5 = named<QLineEdit>("AdvEdit5", this);
-    AdvEdit5->setMaxLength(FieldLengths::Name);
+    AdvEdit1 = lineEdit("AdvEdit1", FieldLengths::Code, this);
+    AdvEdit2 = lineEdit("AdvEdit2", FieldLengths::Name, this);
+    AdvEdit3 = lineEdit("AdvEdit3", FieldLengths::ShortText, this);
+    AdvEdit4 = lineEdit("AdvEdit4", FieldLengths::ShortText, this);
+    AdvEdit5 = lineEdit("AdvEdit5", FieldLengths::Name, this);
     AdvEdit6 = named<AmountEdit>("AdvEdit6", this);
     AdvEdit6->setAlignment(Qt::AlignRight);
-    AdvEdit7 = named<QLineEdit>("AdvEdit7", this);
-    AdvEdit7->setMaxLength(FieldLengths::Remark);
+    AdvEdit7 = lineEdit("AdvEdit7", FieldLengths::Remark, this);
     CheckBox1 = named<QCheckBox>("CheckBox1", this);
     CheckBox1->setText(QStringLiteral("禁用该供货商"));
     CheckBox2 = named<QCheckBox>("CheckBox2", this);
     CheckBox2->setText(QStringLiteral("默认供货商"));
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
+    QGridLayout* grid = FormKit::fieldGrid();
     FormKit::addRow(grid, 0, 0, QStringLiteral("供货商编号："), AdvEdit1);
     FormKit::addRow(grid, 1, 0, QStringLiteral("供货商名称："), AdvEdit2);
     FormKit::addRow(grid, 2, 0, QStringLiteral("联系人："), AdvEdit3);
@@ -53,30 +43,12 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(TDM& dm, Messages& messages, QWidget* paren
     FormKit::addRow(grid, 4, 0, QStringLiteral("联系地址："), AdvEdit5);
     FormKit::addRow(grid, 5, 0, QStringLiteral("期初金额："), AdvEdit6);
     FormKit::addRow(grid, 6, 0, QStringLiteral("备    注："), AdvEdit7);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(CheckBox1);
-    flags->addSpacing(24);
-    flags->addWidget(CheckBox2);
-    flags->addStretch();
-    grid->addLayout(flags, 7, 1);
-    grid->setColumnStretch(1, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 10);
-    layout->setSpacing(12);
-    layout->addLayout(grid);
-    addButtons(layout, AdvEdit1, {90, 28});
-
+    grid->addLayout(FormKit::tickRow({CheckBox1, CheckBox2}), 7, 1);
     // Enter walks from the code to the opening amount and on to the remark,
     // where it saves.
-    keys()->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7});
-    saveOnEnter(AdvEdit7);
-    QWidget* previous = AdvEdit1;
-    for (QWidget* w : QList<QWidget*>{AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, CheckBox1,
-                                      CheckBox2, CheckBox3, Button1, Button2}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    layOutFields(
+        grid, AdvEdit1, {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7},
+        {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, CheckBox1, CheckBox2});
 
     AdvEdit1->setText(Suppliers::nextCode(dm_.db()));
     resize(520, sizeHint().height());

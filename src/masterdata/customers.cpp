@@ -1,7 +1,6 @@
 #include "customers.h"
 
 #include "codes.h"
-#include "partnerledger.h"
 #include "partners.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -14,9 +13,14 @@ namespace {
 
 const Partners::Side kSide = Partners::Side::Customer;
 
-const QString kExists = QStringLiteral("该客户编号已经存在，请重新输入！");
-const QString kDefaultTaken = QStringLiteral("默认客户已经存在，请重新输入！");
-const QString kInUse = QStringLiteral("该客户已经有往来账务，不能删除！");
+const Partners::Texts kTexts{.exists = QStringLiteral("该客户编号已经存在，请重新输入！"),
+                             .defaultTaken = QStringLiteral("默认客户已经存在，请重新输入！"),
+                             .missing = QStringLiteral("该客户已经不存在！"),
+                             .inUse = QStringLiteral("该客户已经有往来账务，不能删除！")};
+
+Partners::Saved saved(const CustomerRecord& c) {
+    return {c.C_ID, c.C_Name, c.Customer_Qcje, c.mr};
+}
 
 // The customer's cars as the car editor keeps them (C_CarBasic), their
 // plates joined; a customer without one keeps the plate stored on the
@@ -101,46 +105,29 @@ std::optional<Refusal> checkFields(const CustomerRecord& c) {
 
 std::optional<Refusal> add(const QSqlDatabase& db, const CustomerRecord& c, const QDateTime& moment) {
     if (auto refusal = checkFields(c)) return refusal;
-    const QString code = c.C_ID.trimmed();
     const QString name = c.C_Name.trimmed();
-    const Currency opening = c.Customer_Qcje.toCents(); // an opening balance is whole cents
-    Transaction t(db);
-    if (Partners::codeExists(db, kSide, code)) return Refusal{kExists, QStringLiteral("C_ID")};
-    if (c.mr && Partners::otherDefault(db, kSide)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
-    Sql::exec(db,
-              QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
-                             "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,C_Personnel_Name,mr) "
-                             "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13)"),
-              {code, name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
-               c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO, c.C_Personnel_Name, c.mr ? 1 : 0});
-    PartnerLedger::setOpeningBalance(db, kSide, code, opening);
-    if (!opening.isZero()) Partners::insertOpeningRow(db, kSide, code, name, opening, moment);
-    t.commit();
-    return std::nullopt;
+    return Partners::add(
+        db, kSide, saved(c), kTexts,
+        {QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
+                        "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,C_Personnel_Name,mr) "
+                        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13)"),
+         {c.C_ID.trimmed(), name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ,
+          c.C_Stop ? 1 : 0, c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO, c.C_Personnel_Name,
+          c.mr ? 1 : 0}},
+        moment);
 }
 
 std::optional<Refusal> modify(const QSqlDatabase& db, const CustomerRecord& c, const QDateTime& moment) {
     if (auto refusal = checkFields(c)) return refusal;
-    const QString code = c.C_ID.trimmed();
     const QString name = c.C_Name.trimmed();
-    const Currency opening = c.Customer_Qcje.toCents(); // an opening balance is whole cents
-    Transaction t(db);
-    if (c.mr && Partners::otherDefault(db, kSide, code)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
-    const QVariant stored = Sql::scalar(
-        db, QStringLiteral("select C_Name from CustomerBasic where C_ID=:v0 order by rowid limit 1"), {code});
-    if (!stored.isValid()) throw DbError(QStringLiteral("该客户已经不存在！"));
-    const bool locked = Partners::openingBalanceLocked(db, kSide, code);
-    Sql::exec(
-        db,
-        QStringLiteral("update CustomerBasic set C_Name=:v0,C_NameShort=:v1,C_Linkman=:v2,C_Tel=:v3,"
-                       "C_Address=:v4,C_BZ=:v5,C_Stop=:v6,C_Type=:v7,C_ZT=:v8,C_Personnel_Name=:v9,mr=:v10 "
-                       "where C_ID=:v11"),
-        {name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
-         c.C_Type.trimmed(), c.C_ZT, c.C_Personnel_Name, c.mr ? 1 : 0, code});
-    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, opening, moment);
-    if (name != stored.toString()) Partners::renameCopies(db, kSide, code, name);
-    t.commit();
-    return std::nullopt;
+    return Partners::modify(
+        db, kSide, saved(c), kTexts,
+        {QStringLiteral("update CustomerBasic set C_Name=:v0,C_NameShort=:v1,C_Linkman=:v2,C_Tel=:v3,"
+                        "C_Address=:v4,C_BZ=:v5,C_Stop=:v6,C_Type=:v7,C_ZT=:v8,C_Personnel_Name=:v9,"
+                        "mr=:v10 where C_ID=:v11"),
+         {name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
+          c.C_Type.trimmed(), c.C_ZT, c.C_Personnel_Name, c.mr ? 1 : 0, c.C_ID.trimmed()}},
+        moment);
 }
 
 std::optional<CustomerRecord> load(const QSqlDatabase& db, const QString& code) {
@@ -162,13 +149,11 @@ std::optional<CustomerRecord> defaultCustomer(const QSqlDatabase& db) {
 }
 
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
-    if (Partners::references(db, kSide, code) > 0) return Refusal{kInUse, {}};
-    return std::nullopt;
+    return Partners::deleteRefusal(db, kSide, code, kTexts);
 }
 
 std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
-    if (!Partners::remove(db, kSide, code)) return Refusal{kInUse, {}};
-    return std::nullopt;
+    return Partners::remove(db, kSide, code, kTexts);
 }
 
 const QStringList& listColumns() {

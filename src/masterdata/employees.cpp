@@ -163,12 +163,7 @@ std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
 }
 
 const QStringList& renamedColumns() {
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const MasterRecords::NameCopy& c : copies())
-            out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
-        return out;
-    }();
+    static const QStringList columns = MasterRecords::columnNames(copies());
     return columns;
 }
 

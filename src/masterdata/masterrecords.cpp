@@ -33,4 +33,23 @@ void rewriteName(const QSqlDatabase& db, const std::vector<NameCopy>& copies, co
     }
 }
 
+QStringList columnNames(const std::vector<NameCopy>& copies) {
+    QStringList out;
+    for (const NameCopy& c : copies)
+        out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
+    return out;
+}
+
+std::optional<Refusal> nameRefusal(const QSqlDatabase& db, const NamedTable& named, const QString& name,
+                                   const QString& except, const QVariantList& exceptValues) {
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return Refusal{named.empty, named.column};
+    QString sql = QStringLiteral("select count(*) from %1 where %2=:v0")
+                      .arg(Sql::quotedIdentifier(named.table), Sql::quotedIdentifier(named.column));
+    if (!except.isEmpty()) sql += QStringLiteral(" and not (") + except + QLatin1Char(')');
+    if (Sql::scalar(db, sql, QVariantList{n} + exceptValues).toInt() > 0)
+        return Refusal{named.exists, named.column};
+    return std::nullopt;
+}
+
 } // namespace MasterRecords

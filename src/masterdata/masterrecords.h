@@ -1,7 +1,12 @@
 #pragma once
 
+#include "refusal.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
 #include <vector>
 
 // Helpers shared by the editors of the master records (suppliers, customers,
@@ -26,5 +31,23 @@ struct NameCopy {
 // only in letter case keeps its own rows. Throws DbError.
 void rewriteName(const QSqlDatabase& db, const std::vector<NameCopy>& copies, const QString& oldName,
                  const QString& newName);
+
+// The copies as "table.column", in their order.
+QStringList columnNames(const std::vector<NameCopy>& copies);
+
+// A table of records known by their name (warehouses, settlement methods).
+struct NamedTable {
+    QString table;
+    QString column; // the name, also the field a refusal points at
+    QString empty;  // the name is empty after trimming
+    QString exists; // another record has the name
+};
+// Why a record may not take the name (trimmed): it is empty, or a record
+// other than those of `except` has it (compared as the database compares
+// text). `except` is a condition on the table whose placeholders start at
+// :v1, `exceptValues` its values; empty: every record counts. Run inside the
+// saving transaction. Throws DbError.
+std::optional<Refusal> nameRefusal(const QSqlDatabase& db, const NamedTable& named, const QString& name,
+                                   const QString& except = {}, const QVariantList& exceptValues = {});
 
 } // namespace MasterRecords

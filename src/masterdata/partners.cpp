@@ -296,4 +296,52 @@ bool remove(const QSqlDatabase& db, Side side, const QString& code) {
     return true;
 }
 
+std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
+                           const Statement& insert, const QDateTime& moment) {
+    const QString code = partner.code.trimmed();
+    const QString name = partner.name.trimmed();
+    const Currency opening = partner.opening.toCents();
+    Transaction t(db);
+    if (codeExists(db, side, code)) return Refusal{texts.exists, PartnerLedger::tables(side).code};
+    if (partner.isDefault && otherDefault(db, side)) return Refusal{texts.defaultTaken, QStringLiteral("mr")};
+    Sql::exec(db, insert.sql, insert.params);
+    PartnerLedger::setOpeningBalance(db, side, code, opening);
+    if (!opening.isZero()) insertOpeningRow(db, side, code, name, opening, moment);
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
+                              const Statement& update, const QDateTime& moment) {
+    const SideInfo& s = PartnerLedger::tables(side);
+    const QString code = partner.code.trimmed();
+    const QString name = partner.name.trimmed();
+    Transaction t(db);
+    if (partner.isDefault && otherDefault(db, side, code))
+        return Refusal{texts.defaultTaken, QStringLiteral("mr")};
+    const QVariant stored =
+        Sql::scalar(db,
+                    QStringLiteral("select %1 from %2 where %3=:v0 order by rowid limit 1")
+                        .arg(id(s.name), id(s.master), id(s.code)),
+                    {code});
+    if (!stored.isValid()) throw DbError(texts.missing);
+    const bool locked = openingBalanceLocked(db, side, code);
+    Sql::exec(db, update.sql, update.params);
+    if (!locked) setOpeningBalance(db, side, code, name, partner.opening.toCents(), moment);
+    if (name != stored.toString()) renameCopies(db, side, code, name);
+    t.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, const QString& code,
+                                     const Texts& texts) {
+    if (references(db, side, code) > 0) return Refusal{texts.inUse};
+    return std::nullopt;
+}
+
+std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const QString& code, const Texts& texts) {
+    if (!remove(db, side, code)) return Refusal{texts.inUse};
+    return std::nullopt;
+}
+
 } // namespace Partners

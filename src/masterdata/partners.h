@@ -2,6 +2,8 @@
 
 #include "currency.h"
 #include "partnerledger.h"
+#include "refusal.h"
+#include "statement.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -97,5 +99,50 @@ void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const 
 // something refers to it (then returns false and changes nothing). Throws
 // DbError.
 bool remove(const QSqlDatabase& db, Side side, const QString& code);
+
+// ---- The editor's saves and the list's deletion ----
+
+// What a side refuses with, in its own words.
+struct Texts {
+    QString exists;       // add: the code is taken (on the code's field)
+    QString defaultTaken; // a second default partner (on "mr")
+    QString missing;      // modify: the partner no longer exists (thrown as DbError)
+    QString inUse;        // delete: something refers to the partner
+};
+
+// The fields every save writes beyond the side's own columns, as the editor
+// gives them: code and name are stored trimmed, the opening balance in whole
+// cents.
+struct Saved {
+    QString code;
+    QString name;
+    Currency opening;
+    bool isDefault = false;
+};
+
+// Adds a partner in one transaction: the code taken and a second default
+// refused; then `insert` writes the row (its code and name trimmed), running
+// and opening balance become the opening balance, and a balance other than 0
+// books its opening row at `moment`.
+std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
+                           const Statement& insert, const QDateTime& moment);
+
+// Changes the partner with the code in one transaction: a second default
+// refused; `update` writes the row (by the trimmed code); the opening balance
+// (running balance, opening balance and opening row) only while not locked;
+// and when the name differs from the stored one (letter case counts), the
+// name rewritten in the side's rows (renameCopies). Throws DbError, also when
+// the partner no longer exists.
+std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
+                              const Statement& update, const QDateTime& moment);
+
+// Why the partner cannot be deleted (texts.inUse: something refers to it),
+// nullopt when it can. Throws DbError.
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, const QString& code,
+                                     const Texts& texts);
+
+// Deletes the partner and its opening rows after the check above, made again
+// inside the transaction. Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const QString& code, const Texts& texts);
 
 } // namespace Partners

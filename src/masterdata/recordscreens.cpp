@@ -243,6 +243,18 @@ void RecordEditor::saveOnEnter(QWidget* field) {
     field->installEventFilter(this);
 }
 
+void RecordEditor::layOutFields(QGridLayout* fields, QLineEdit* codeEdit, const QList<QWidget*>& enterOrder,
+                                const QList<QWidget*>& tabOrder) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 10);
+    layout->setSpacing(12);
+    layout->addLayout(fields);
+    addButtons(layout, codeEdit, {90, 28});
+    keys()->setEnterOrder(enterOrder);
+    saveOnEnter(enterOrder.last());
+    FormKit::setTabChain(tabOrder + QList<QWidget*>{CheckBox3, Button1, Button2});
+}
+
 bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == savingField_ && RecordScreens::isEnter(event)) {
         Button1Click();

@@ -28,6 +28,7 @@ class QAction;
 class QCheckBox;
 class QEvent;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -154,6 +155,11 @@ protected:
     void addButtons(QVBoxLayout* layout, QLineEdit* codeEdit, QSize buttonSize);
     // Enter in the field saves (after the enter order is set).
     void saveOnEnter(QWidget* field);
+    // A plain editor: the captioned rows `fields` over the buttons (90 × 28);
+    // Enter walks `enterOrder` and saves in its last field; Tab walks
+    // `tabOrder`, then "保存后继续添加" and the buttons.
+    void layOutFields(QGridLayout* fields, QLineEdit* codeEdit, const QList<QWidget*>& enterOrder,
+                      const QList<QWidget*>& tabOrder);
     // The code box fixed, "保存后继续添加" hidden, the modify caption.
     void showModifyForm();
 

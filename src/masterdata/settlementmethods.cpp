@@ -10,8 +10,9 @@ namespace SettlementMethods {
 
 namespace {
 
-const QString kEmpty = QStringLiteral("付款方式不能为空！");
-const QString kExists = QStringLiteral("该付款方式已经存在，请重新输入！");
+const MasterRecords::NamedTable kNames{QStringLiteral("Settlement"), QStringLiteral("Settlement"),
+                                       QStringLiteral("付款方式不能为空！"),
+                                       QStringLiteral("该付款方式已经存在，请重新输入！")};
 const QString kInUse = QStringLiteral("该付款方式已经在使用，不能删除！");
 
 // The documents' and ledgers' copies, then the account name of the cash and
@@ -33,11 +34,8 @@ bool inUse(const QSqlDatabase& db, const QString& name) {
 
 std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& method) {
     const QString name = method.Settlement.trimmed();
-    if (name.isEmpty()) return Refusal{kEmpty, QStringLiteral("Settlement")};
     Transaction t(db);
-    if (Sql::scalar(db, QStringLiteral("select count(*) from Settlement where Settlement=:v0"), {name})
-            .toInt() > 0)
-        return Refusal{kExists, QStringLiteral("Settlement")};
+    if (auto refusal = MasterRecords::nameRefusal(db, kNames, name)) return refusal;
     Sql::exec(db, QStringLiteral("insert into Settlement(Settlement,S_Money) values(:v0,:v1)"),
               {name, method.S_Money.toCents().toVariant()});
     t.commit();
@@ -47,14 +45,10 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& metho
 std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
                               const SettlementRecord& method) {
     const QString name = method.Settlement.trimmed();
-    if (name.isEmpty()) return Refusal{kEmpty, QStringLiteral("Settlement")};
     Transaction t(db);
-    if (Sql::scalar(db,
-                    QStringLiteral("select count(*) from Settlement where Settlement=:v0 and "
-                                   "not (Settlement=:v1 collate binary)"),
-                    {name, oldName})
-            .toInt() > 0)
-        return Refusal{kExists, QStringLiteral("Settlement")};
+    if (auto refusal = MasterRecords::nameRefusal(db, kNames, name,
+                                                  QStringLiteral("Settlement=:v1 collate binary"), {oldName}))
+        return refusal;
     const int changed =
         inUse(db, oldName)
             ? Sql::execCount(
@@ -100,12 +94,7 @@ QStringList names(const QSqlDatabase& db) {
 }
 
 const QStringList& renamedColumns() {
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const MasterRecords::NameCopy& c : copies())
-            out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
-        return out;
-    }();
+    static const QStringList columns = MasterRecords::columnNames(copies());
     return columns;
 }
 

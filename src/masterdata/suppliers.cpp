@@ -1,6 +1,5 @@
 #include "suppliers.h"
 
-#include "partnerledger.h"
 #include "partners.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -13,9 +12,14 @@ namespace {
 
 const Partners::Side kSide = Partners::Side::Supplier;
 
-const QString kExists = QStringLiteral("该供货商编号已经存在，请重新输入！");
-const QString kDefaultTaken = QStringLiteral("默认供货商已经存在，请重新输入！");
-const QString kInUse = QStringLiteral("该供货商已经有往来账务，不能删除！");
+const Partners::Texts kTexts{.exists = QStringLiteral("该供货商编号已经存在，请重新输入！"),
+                             .defaultTaken = QStringLiteral("默认供货商已经存在，请重新输入！"),
+                             .missing = QStringLiteral("该供货商已经不存在！"),
+                             .inUse = QStringLiteral("该供货商已经有往来账务，不能删除！")};
+
+Partners::Saved saved(const SupplierRecord& s) {
+    return {s.Provide_id, s.Provide_Name, s.Provide_Qcje, s.mr};
+}
 
 QString selectList() {
     return QStringLiteral("select ") + listColumns().join(QLatin1Char(',')) +
@@ -67,49 +71,28 @@ std::optional<Refusal> checkFields(const SupplierRecord& s) {
 
 std::optional<Refusal> add(const QSqlDatabase& db, const SupplierRecord& s, const QDateTime& moment) {
     if (auto refusal = checkFields(s)) return refusal;
-    const QString code = s.Provide_id.trimmed();
     const QString name = s.Provide_Name.trimmed();
-    const Currency opening = s.Provide_Qcje.toCents(); // an opening balance is whole cents
-    Transaction t(db);
-    if (Partners::codeExists(db, kSide, code)) return Refusal{kExists, QStringLiteral("Provide_id")};
-    if (s.mr && Partners::otherDefault(db, kSide)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
-    Sql::exec(
-        db,
-        QStringLiteral("insert into ProvideBasic(Provide_id,Provide_Name,Provide_NameShort,Provide_Linkman,"
-                       "Provide_Tel,Provide_Address,Provide_BZ,Provide_Stop,mr) "
-                       "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)"),
-        {code, name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address, s.Provide_BZ,
-         s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0});
-    PartnerLedger::setOpeningBalance(db, kSide, code, opening);
-    if (!opening.isZero()) Partners::insertOpeningRow(db, kSide, code, name, opening, moment);
-    t.commit();
-    return std::nullopt;
+    return Partners::add(
+        db, kSide, saved(s), kTexts,
+        {QStringLiteral("insert into ProvideBasic(Provide_id,Provide_Name,Provide_NameShort,"
+                        "Provide_Linkman,Provide_Tel,Provide_Address,Provide_BZ,Provide_Stop,mr) "
+                        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)"),
+         {s.Provide_id.trimmed(), name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel,
+          s.Provide_Address, s.Provide_BZ, s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0}},
+        moment);
 }
 
 std::optional<Refusal> modify(const QSqlDatabase& db, const SupplierRecord& s, const QDateTime& moment) {
     if (auto refusal = checkFields(s)) return refusal;
-    const QString code = s.Provide_id.trimmed();
     const QString name = s.Provide_Name.trimmed();
-    const Currency opening = s.Provide_Qcje.toCents(); // an opening balance is whole cents
-    Transaction t(db);
-    if (s.mr && Partners::otherDefault(db, kSide, code)) return Refusal{kDefaultTaken, QStringLiteral("mr")};
-    const QVariant stored = Sql::scalar(
-        db,
-        QStringLiteral("select Provide_Name from ProvideBasic where Provide_id=:v0 order by rowid limit 1"),
-        {code});
-    if (!stored.isValid()) throw DbError(QStringLiteral("该供货商已经不存在！"));
-    const bool locked = Partners::openingBalanceLocked(db, kSide, code);
-    Sql::exec(
-        db,
-        QStringLiteral("update ProvideBasic set Provide_Name=:v0,Provide_NameShort=:v1,Provide_Linkman=:v2,"
-                       "Provide_Tel=:v3,Provide_Address=:v4,Provide_BZ=:v5,Provide_Stop=:v6,mr=:v7 "
-                       "where Provide_id=:v8"),
-        {name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address, s.Provide_BZ,
-         s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0, code});
-    if (!locked) Partners::setOpeningBalance(db, kSide, code, name, opening, moment);
-    if (name != stored.toString()) Partners::renameCopies(db, kSide, code, name);
-    t.commit();
-    return std::nullopt;
+    return Partners::modify(
+        db, kSide, saved(s), kTexts,
+        {QStringLiteral("update ProvideBasic set Provide_Name=:v0,Provide_NameShort=:v1,"
+                        "Provide_Linkman=:v2,Provide_Tel=:v3,Provide_Address=:v4,Provide_BZ=:v5,"
+                        "Provide_Stop=:v6,mr=:v7 where Provide_id=:v8"),
+         {name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address, s.Provide_BZ,
+          s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0, s.Provide_id.trimmed()}},
+        moment);
 }
 
 std::optional<SupplierRecord> load(const QSqlDatabase& db, const QString& code) {
@@ -128,13 +111,11 @@ std::optional<SupplierRecord> defaultSupplier(const QSqlDatabase& db) {
 }
 
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
-    if (Partners::references(db, kSide, code) > 0) return Refusal{kInUse, {}};
-    return std::nullopt;
+    return Partners::deleteRefusal(db, kSide, code, kTexts);
 }
 
 std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
-    if (!Partners::remove(db, kSide, code)) return Refusal{kInUse, {}};
-    return std::nullopt;
+    return Partners::remove(db, kSide, code, kTexts);
 }
 
 const QStringList& listColumns() {

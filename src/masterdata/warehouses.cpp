@@ -10,8 +10,9 @@ namespace Warehouses {
 
 namespace {
 
-const QString kEmpty = QStringLiteral("仓库名称不能为空！");
-const QString kExists = QStringLiteral("该仓库名称已经存在，请重新输入！");
+const MasterRecords::NamedTable kNames{QStringLiteral("WareBasic"), QStringLiteral("W_Name"),
+                                       QStringLiteral("仓库名称不能为空！"),
+                                       QStringLiteral("该仓库名称已经存在，请重新输入！")};
 const QString kInUse = QStringLiteral("该仓库已经在使用，不能删除！");
 
 const std::vector<MasterRecords::NameCopy>& copies() {
@@ -40,10 +41,8 @@ QString freeId(const QSqlDatabase& db, const QTime& now) {
 
 std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehouse* added, const QTime& now) {
     const QString n = name.trimmed();
-    if (n.isEmpty()) return Refusal{kEmpty, QStringLiteral("W_Name")};
     Transaction t(db);
-    if (Sql::scalar(db, QStringLiteral("select count(*) from WareBasic where W_Name=:v0"), {n}).toInt() > 0)
-        return Refusal{kExists, QStringLiteral("W_Name")};
+    if (auto refusal = MasterRecords::nameRefusal(db, kNames, n)) return refusal;
     const QString id = freeId(db, now);
     Sql::exec(db, QStringLiteral("insert into WareBasic(id,W_Name) values(:v0,:v1)"), {id, n});
     Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) select U_Name,:v0 from Users"), {n});
@@ -55,14 +54,11 @@ std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehous
 std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& newName) {
     const QSqlDatabase db = dm.db();
     const QString n = newName.trimmed();
-    if (n.isEmpty()) return Refusal{kEmpty, QStringLiteral("W_Name")};
     Transaction t(db);
-    if (Sql::scalar(db,
-                    QStringLiteral("select count(*) from WareBasic where W_Name=:v0 and "
-                                   "not (id=:v1 and W_Name=:v2 collate binary)"),
-                    {n, current.id, current.W_Name})
-            .toInt() > 0)
-        return Refusal{kExists, QStringLiteral("W_Name")};
+    if (auto refusal =
+            MasterRecords::nameRefusal(db, kNames, n, QStringLiteral("id=:v1 and W_Name=:v2 collate binary"),
+                                       {current.id, current.W_Name}))
+        return refusal;
     if (Sql::execCount(
             db, QStringLiteral("update WareBasic set W_Name=:v0 where id=:v1 and W_Name=:v2 collate binary"),
             {n, current.id, current.W_Name}) == 0)
@@ -94,12 +90,7 @@ std::optional<Refusal> remove(TDM& dm, const Warehouse& current) {
 }
 
 const QStringList& renamedColumns() {
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const MasterRecords::NameCopy& c : copies())
-            out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
-        return out;
-    }();
+    static const QStringList columns = MasterRecords::columnNames(copies());
     return columns;
 }
 

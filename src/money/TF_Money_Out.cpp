@@ -23,23 +23,18 @@
 
 namespace {
 
-const QString kAll = QStringLiteral("所有");
-
-SqlList* makeList(Messages& messages, QSqlDatabase db, const char* name, QWidget* parent) {
-    auto* list = new SqlList(messages, parent);
-    list->setDatabase(db);
-    list->grid()->setObjectName(QString::fromLatin1(name));
-    return list;
+MoneyPagesDialog::Pages pagesOf(MoneyRecords::Kind kind) {
+    const MoneyRecords::KindTexts& t = MoneyRecords::texts(kind);
+    return {t.listForm,    t.listCaption, t.itemTitle,    QStringLiteral("mc"),
+            t.summaryPage, t.detailPage,  t.summaryTitle, t.detailTitle};
 }
 
 } // namespace
 
 TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages), kind_(kind) {
+    : MoneyPagesDialog(dm, messages, pagesOf(kind), parent), kind_(kind) {
     using RecordScreens::toolButton;
     const MoneyRecords::KindTexts& t = MoneyRecords::texts(kind);
-    setObjectName(t.listForm);
-    setWindowTitle(t.listCaption);
 
     auto* keys = new DialogKeys(this);
     SpeedButton1 = toolButton(t.addAction, "SpeedButton1", QStyle::SP_FileIcon, this);
@@ -54,23 +49,11 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     keys->bind(Qt::Key_F2, SpeedButton1);
     keys->bind(Qt::Key_F3, SpeedButton2);
     keys->bind(Qt::Key_F4, SpeedButton3);
-    auto* toolbar = new QHBoxLayout;
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
+    buildPages({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4},
+               QStringLiteral("  F2-%1 F3-导出 F4-打印 Esc-退出").arg(t.addAction));
+    ADOQuery7 = summary_;
+    ADOQuery6 = detail_;
 
-    auto* filter = new QHBoxLayout;
-    range = MoneyScreens::addRangeBar(filter, this, [this] { query(); });
-    AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
-    AdvComboBox1->setMinimumWidth(140);
-    Button1 = FormKit::button(QStringLiteral("查询"), "Button1", this);
-    filter->addWidget(FormKit::fieldLabel(t.itemTitle + QStringLiteral("："), this));
-    filter->addWidget(AdvComboBox1);
-    filter->addWidget(Button1);
-    filter->addStretch();
-
-    ADOQuery7 = makeList(messages_, dm_.db(), "DBGridEh1", this);
-    DBGridEh1 = ADOQuery7->grid();
     SqlListModel* summary = ADOQuery7->model();
     summary->setFields({QStringLiteral("mc"), QStringLiteral("zje")});
     summary->setFieldTitle(QStringLiteral("mc"), t.itemTitle);
@@ -78,8 +61,6 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     DBGridEh1->setColumnDecimals(QStringLiteral("zje"), 2);
     DBGridEh1->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum);
 
-    ADOQuery6 = makeList(messages_, dm_.db(), "DBGridEh2", this);
-    DBGridEh2 = ADOQuery6->grid();
     SqlListModel* detail = ADOQuery6->model();
     detail->setFields({QStringLiteral("mc"), QStringLiteral("rq"), QStringLiteral("je"),
                        QStringLiteral("Personnel_Name"), QStringLiteral("Settlement"), QStringLiteral("bz")});
@@ -94,10 +75,6 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     DBGridEh2->setFooter(QStringLiteral("rq"), DataGrid::FooterKind::Count);
     DBGridEh2->setFooter(QStringLiteral("je"), DataGrid::FooterKind::Sum);
     DBGridEh2->setColumnWidth(1, 150);
-
-    PageControl1 = FormKit::named<QTabWidget>("PageControl1", this);
-    PageControl1->addTab(ADOQuery7, t.summaryPage);
-    PageControl1->addTab(ADOQuery6, t.detailPage);
 
     // The grids' popups.
     auto* summaryMenu = new QMenu(this);
@@ -125,22 +102,12 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
             [this] { printPage(); });
     MoneyScreens::setPopup(DBGridEh2, detailMenu);
 
-    auto* status = new QLabel(QStringLiteral("  F2-%1 F3-导出 F4-打印 Esc-退出").arg(t.addAction), this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(toolbar);
-    layout->addLayout(filter);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(status);
     resize(820, 560);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { addRecord(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { exportPage(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { printPage(); });
     connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { query(); });
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { viewDetail(); });
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { editRecord(); });
     // In the expense list a change of the item filter queries at once.
     if (kind_ == MoneyRecords::Kind::Expense)
@@ -156,18 +123,17 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
 TF_Money_Out::~TF_Money_Out() = default;
 
 void TF_Money_Out::refillFilter() {
-    QStringList names{kAll};
-    guarded(messages_, Messages::SystemInfo(), [&] { names << MoneyItems::names(dm_.db(), kind_); });
-    MoneyScreens::refill(AdvComboBox1, names, 0);
+    QStringList names;
+    guarded(messages_, Messages::SystemInfo(), [&] { names = MoneyItems::names(dm_.db(), kind_); });
+    refillNames(names);
 }
 
-void TF_Money_Out::query() {
-    const QString item = AdvComboBox1->currentIndex() <= 0 ? QString() : AdvComboBox1->currentText();
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        const Period::Range r = range.range();
-        ADOQuery7->run(MoneyRecords::summaryStatement(kind_, r, item));
-        ADOQuery6->run(MoneyRecords::detailStatement(kind_, r, item));
-    });
+Statement TF_Money_Out::summaryStatement(const Period::Range& range, const QString& item) const {
+    return MoneyRecords::summaryStatement(kind_, range, item);
+}
+
+Statement TF_Money_Out::detailStatement(const Period::Range& range, const QString& item) const {
+    return MoneyRecords::detailStatement(kind_, range, item);
 }
 
 void TF_Money_Out::addRecord() {
@@ -205,37 +171,4 @@ void TF_Money_Out::deleteRecord() {
     guarded(messages_, Messages::SaveFailed(), [&] { MoneyRecords::remove(dm_, kind_, id); });
     ADOQuery7->reload();
     ADOQuery6->reload();
-}
-
-void TF_Money_Out::viewDetail() {
-    if (ADOQuery7->rowCount() == 0) return;
-    const QString item = ADOQuery7->currentValue(QStringLiteral("mc")).toString();
-    {
-        const QSignalBlocker block(AdvComboBox1);
-        const int at = AdvComboBox1->findText(item);
-        AdvComboBox1->setCurrentIndex(at > 0 ? at : 0);
-    }
-    query();
-    PageControl1->setCurrentIndex(1);
-}
-
-DataGrid* TF_Money_Out::activeGrid() const {
-    return PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2;
-}
-
-void TF_Money_Out::exportPage() {
-    activeGrid()->exportWithDialog(messages_);
-}
-
-void TF_Money_Out::printPage() {
-    const MoneyRecords::KindTexts& t = MoneyRecords::texts(kind_);
-    activeGrid()->printPreview(PageControl1->currentIndex() == 0 ? t.summaryTitle : t.detailTitle);
-}
-
-void TF_Money_Out::done(int result) {
-    DBGridEh1->saveLayout(objectName());
-    DBGridEh2->saveLayout(objectName());
-    ADOQuery7->model()->clear();
-    ADOQuery6->model()->clear();
-    QDialog::done(result);
 }

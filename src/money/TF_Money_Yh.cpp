@@ -24,17 +24,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kAll = QStringLiteral("所有");
-
-} // namespace
-
 TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages) {
+    : MoneyPagesDialog(dm, messages,
+                       {QStringLiteral("F_Money_Yh"), QStringLiteral("现金银行"), QStringLiteral("账户名称"),
+                        QStringLiteral("Settlement"), QStringLiteral("账户情况汇总"),
+                        QStringLiteral("账户情况明细"), QStringLiteral("账户情况汇总表"),
+                        QStringLiteral("账户情况明细表")},
+                       parent) {
     using RecordScreens::toolButton;
-    setObjectName(QStringLiteral("F_Money_Yh"));
-    setWindowTitle(QStringLiteral("现金银行"));
 
     auto* keys = new DialogKeys(this);
     SpeedButton1 = toolButton(QStringLiteral("出款"), "SpeedButton1", QStyle::SP_ArrowUp, this);
@@ -54,26 +51,11 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     keys->bind(Qt::Key_F4, SpeedButton3);
     keys->bind(Qt::Key_F5, SpeedButton4);
     keys->bind(Qt::Key_F6, SpeedButton6);
-    auto* toolbar = new QHBoxLayout;
-    for (QToolButton* b :
-         {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6, SpeedButton7})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
+    buildPages({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6, SpeedButton7},
+               QStringLiteral("  F2-入款 F3-出款 F4-转账 F5-导出 F6-打印 Esc-退出"));
+    SummaryList = summary_;
+    LedgerList = detail_;
 
-    auto* filter = new QHBoxLayout;
-    range = MoneyScreens::addRangeBar(filter, this, [this] { query(); });
-    AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
-    AdvComboBox1->setMinimumWidth(140);
-    Button1 = FormKit::button(QStringLiteral("查询"), "Button1", this);
-    filter->addWidget(FormKit::fieldLabel(QStringLiteral("账户名称："), this));
-    filter->addWidget(AdvComboBox1);
-    filter->addWidget(Button1);
-    filter->addStretch();
-
-    SummaryList = new SqlList(messages_, this);
-    SummaryList->setDatabase(dm_.db());
-    DBGridEh1 = SummaryList->grid();
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     SqlListModel* summary = SummaryList->model();
     summary->setFields({QStringLiteral("Settlement"), QStringLiteral("je")});
     summary->setFieldTitle(QStringLiteral("Settlement"), QStringLiteral("账户名称"));
@@ -83,10 +65,6 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh1->setColumnWidth(0, 200);
     DBGridEh1->setColumnWidth(1, 160);
 
-    LedgerList = new SqlList(messages_, this);
-    LedgerList->setDatabase(dm_.db());
-    DBGridEh2 = LedgerList->grid();
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     SqlListModel* ledger = LedgerList->model();
     ledger->setFields({QStringLiteral("Settlement"), QStringLiteral("rq"), QStringLiteral("zje"),
                        QStringLiteral("Personnel_Name"), QStringLiteral("sm"), QStringLiteral("bz")});
@@ -103,10 +81,6 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh2->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum);
     DBGridEh2->setColumnWidth(1, 150);
     DBGridEh2->setColumnWidth(4, 260);
-
-    PageControl1 = FormKit::named<QTabWidget>("PageControl1", this);
-    PageControl1->addTab(SummaryList, QStringLiteral("账户情况汇总"));
-    PageControl1->addTab(LedgerList, QStringLiteral("账户情况明细"));
 
     auto add = [this](QMenu* menu, const QString& text, void (TF_Money_Yh::*slot)()) {
         connect(menu->addAction(text), &QAction::triggered, this, [this, slot] { (this->*slot)(); });
@@ -131,13 +105,6 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     add(ledgerMenu, QStringLiteral("打    印"), &TF_Money_Yh::printPage);
     MoneyScreens::setPopup(DBGridEh2, ledgerMenu);
 
-    auto* status = new QLabel(QStringLiteral("  F2-入款 F3-出款 F4-转账 F5-导出 F6-打印 Esc-退出"), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(toolbar);
-    layout->addLayout(filter);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(status);
     resize(880, 580);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { withdraw(); });
@@ -146,8 +113,6 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { exportPage(); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { printPage(); });
     connect(SpeedButton7, &QToolButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { query(); });
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { viewLedger(); });
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { editMove(); });
 
     DBGridEh1->restoreLayout(objectName());
@@ -166,18 +131,17 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
 TF_Money_Yh::~TF_Money_Yh() = default;
 
 void TF_Money_Yh::refillAccounts() {
-    QStringList names{kAll};
-    guarded(messages_, Messages::SystemInfo(), [&] { names << SettlementMethods::names(dm_.db()); });
-    MoneyScreens::refill(AdvComboBox1, names, 0);
+    QStringList names;
+    guarded(messages_, Messages::SystemInfo(), [&] { names = SettlementMethods::names(dm_.db()); });
+    refillNames(names);
 }
 
-void TF_Money_Yh::query() {
-    const QString account = AdvComboBox1->currentIndex() <= 0 ? QString() : AdvComboBox1->currentText();
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        const Period::Range r = range.range();
-        SummaryList->run(CashBank::summaryStatement(r, account));
-        LedgerList->run(CashBank::ledgerStatement(r, account));
-    });
+Statement TF_Money_Yh::summaryStatement(const Period::Range& range, const QString& account) const {
+    return CashBank::summaryStatement(range, account);
+}
+
+Statement TF_Money_Yh::detailStatement(const Period::Range& range, const QString& account) const {
+    return CashBank::ledgerStatement(range, account);
 }
 
 void TF_Money_Yh::afterDialog(bool saved) {
@@ -240,37 +204,4 @@ void TF_Money_Yh::deleteMove() {
     guarded(messages_, Messages::SaveFailed(), [&] { CashBank::remove(dm_, group, account, amount); });
     SummaryList->reload();
     LedgerList->reload();
-}
-
-void TF_Money_Yh::viewLedger() {
-    if (SummaryList->rowCount() == 0) return;
-    const QString account = SummaryList->currentValue(QStringLiteral("Settlement")).toString();
-    {
-        const QSignalBlocker block(AdvComboBox1);
-        const int at = AdvComboBox1->findText(account);
-        AdvComboBox1->setCurrentIndex(at > 0 ? at : 0);
-    }
-    query();
-    PageControl1->setCurrentIndex(1);
-}
-
-DataGrid* TF_Money_Yh::activeGrid() const {
-    return PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2;
-}
-
-void TF_Money_Yh::exportPage() {
-    activeGrid()->exportWithDialog(messages_);
-}
-
-void TF_Money_Yh::printPage() {
-    activeGrid()->printPreview(PageControl1->currentIndex() == 0 ? QStringLiteral("账户情况汇总表")
-                                                                 : QStringLiteral("账户情况明细表"));
-}
-
-void TF_Money_Yh::done(int result) {
-    DBGridEh1->saveLayout(objectName());
-    DBGridEh2->saveLayout(objectName());
-    SummaryList->model()->clear();
-    LedgerList->model()->clear();
-    QDialog::done(result);
 }

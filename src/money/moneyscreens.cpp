@@ -2,6 +2,11 @@
 
 #include "datagrid.h"
 #include "formkit.h"
+#include "guarded.h"
+#include "messages.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+#include "tdm.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -9,7 +14,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace MoneyScreens {
 
@@ -97,3 +106,93 @@ void choose(QComboBox* box, const QString& text) {
 }
 
 } // namespace MoneyScreens
+
+MoneyPagesDialog::MoneyPagesDialog(TDM& dm, Messages& messages, const Pages& pages, QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), pages_(pages) {
+    setObjectName(pages.formName);
+    setWindowTitle(pages.caption);
+}
+
+void MoneyPagesDialog::buildPages(const QList<QToolButton*>& toolBar, const QString& status) {
+    auto* tools = new QHBoxLayout;
+    for (QToolButton* b : toolBar)
+        tools->addWidget(b);
+    tools->addStretch();
+
+    auto* filter = new QHBoxLayout;
+    range = MoneyScreens::addRangeBar(filter, this, [this] { query(); });
+    AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
+    AdvComboBox1->setMinimumWidth(140);
+    Button1 = FormKit::button(QStringLiteral("查询"), "Button1", this);
+    filter->addWidget(FormKit::fieldLabel(pages_.nameTitle + QStringLiteral("："), this));
+    filter->addWidget(AdvComboBox1);
+    filter->addWidget(Button1);
+    filter->addStretch();
+
+    auto list = [&](const char* grid) {
+        auto* l = new SqlList(messages_, this);
+        l->setDatabase(dm_.db());
+        l->grid()->setObjectName(QString::fromLatin1(grid));
+        return l;
+    };
+    summary_ = list("DBGridEh1");
+    DBGridEh1 = summary_->grid();
+    detail_ = list("DBGridEh2");
+    DBGridEh2 = detail_->grid();
+    PageControl1 = FormKit::named<QTabWidget>("PageControl1", this);
+    PageControl1->addTab(summary_, pages_.summaryPage);
+    PageControl1->addTab(detail_, pages_.detailPage);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(tools);
+    layout->addLayout(filter);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(new QLabel(status, this));
+    connect(Button1, &QPushButton::clicked, this, [this] { query(); });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { showRowsOfCurrent(); });
+}
+
+void MoneyPagesDialog::refillNames(const QStringList& names) {
+    MoneyScreens::refill(AdvComboBox1, QStringList{QStringLiteral("所有")} + names, 0);
+}
+
+void MoneyPagesDialog::query() {
+    const QString name = AdvComboBox1->currentIndex() <= 0 ? QString() : AdvComboBox1->currentText();
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        const Period::Range r = range.range();
+        summary_->run(summaryStatement(r, name));
+        detail_->run(detailStatement(r, name));
+    });
+}
+
+void MoneyPagesDialog::showRowsOfCurrent() {
+    if (summary_->rowCount() == 0) return;
+    const QString name = summary_->currentValue(pages_.nameField).toString();
+    {
+        const QSignalBlocker block(AdvComboBox1);
+        const int at = AdvComboBox1->findText(name);
+        AdvComboBox1->setCurrentIndex(at > 0 ? at : 0);
+    }
+    query();
+    PageControl1->setCurrentIndex(1);
+}
+
+void MoneyPagesDialog::exportPage() {
+    (PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2)->exportWithDialog(messages_);
+}
+
+void MoneyPagesDialog::printPage() {
+    if (PageControl1->currentIndex() == 0)
+        DBGridEh1->printPreview(pages_.summaryPrintTitle);
+    else
+        DBGridEh2->printPreview(pages_.detailPrintTitle);
+}
+
+void MoneyPagesDialog::done(int result) {
+    DBGridEh1->saveLayout(objectName());
+    DBGridEh2->saveLayout(objectName());
+    summary_->model()->clear();
+    detail_->model()->clear();
+    QDialog::done(result);
+}

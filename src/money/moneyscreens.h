@@ -1,19 +1,27 @@
 #pragma once
 
 #include "period.h"
+#include "statement.h"
 
 #include <QDate>
+#include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <functional>
 
 class DataGrid;
+class Messages;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QMenu;
+class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QWidget;
+class SqlList;
+class TDM;
 
 // Pieces the money screens share: the date range with its presets, the
 // grids' own popup menus, and the fill of a name box.
@@ -41,3 +49,60 @@ void refill(QComboBox* box, const QStringList& names, int fallback = -1);
 void choose(QComboBox* box, const QString& text);
 
 } // namespace MoneyScreens
+
+// A modal dialog over a date range in two pages: the sums per name
+// ("DBGridEh1") and the rows behind them ("DBGridEh2"), under the range, a
+// choice of name ("AdvComboBox1", "所有" first) and "查询" ("Button1"), with
+// the keys in a status line. The grids keep their layouts under the form's
+// name. The screens give the tool bar, the pages' fields and the statements.
+class MoneyPagesDialog : public QDialog {
+    Q_OBJECT
+public:
+    // What the screen calls its pages and where it keeps their layouts.
+    struct Pages {
+        QString formName;
+        QString caption;
+        QString nameTitle; // the filter's caption, without its colon
+        QString nameField; // the summary's field of the name
+        QString summaryPage;
+        QString detailPage;
+        QString summaryPrintTitle;
+        QString detailPrintTitle;
+    };
+
+    void query(); // 查询, the presets
+    // Shows the rows of the current sum: its name (the summary's
+    // `nameField`) chosen, the query run, the second page shown.
+    void showRowsOfCurrent();
+    void exportPage();
+    void printPage();
+
+    void done(int result) override;
+
+    MoneyScreens::RangeBar range;
+    QComboBox* AdvComboBox1 = nullptr; // the name
+    QPushButton* Button1 = nullptr;    // 查询
+    QTabWidget* PageControl1 = nullptr;
+    DataGrid* DBGridEh1 = nullptr;
+    DataGrid* DBGridEh2 = nullptr;
+
+protected:
+    MoneyPagesDialog(TDM& dm, Messages& messages, const Pages& pages, QWidget* parent);
+
+    // The tool bar over the filter bar, the pages (the lists made here) and
+    // the status line.
+    void buildPages(const QList<QToolButton*>& toolBar, const QString& status);
+    // The names of the filter after "所有", the one shown kept.
+    void refillNames(const QStringList& names);
+
+    virtual Statement summaryStatement(const Period::Range& range, const QString& name) const = 0;
+    virtual Statement detailStatement(const Period::Range& range, const QString& name) const = 0;
+
+    TDM& dm_;
+    Messages& messages_;
+    SqlList* summary_ = nullptr;
+    SqlList* detail_ = nullptr;
+
+private:
+    Pages pages_;
+};

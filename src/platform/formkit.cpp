@@ -54,6 +54,35 @@ void addRow(QGridLayout* grid, int row, int column, const QString& caption, QWid
     grid->addLayout(box, row, column * 2 + 1);
 }
 
+QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent) {
+    auto* edit = named<QLineEdit>(name, parent);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QGridLayout* fieldGrid() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QHBoxLayout* tickRow(const QList<QAbstractButton*>& ticks) {
+    auto* row = new QHBoxLayout;
+    for (QAbstractButton* tick : ticks) {
+        if (tick != ticks.first()) row->addSpacing(24);
+        row->addWidget(tick);
+    }
+    row->addStretch();
+    return row;
+}
+
+void setTabChain(const QList<QWidget*>& widgets) {
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
 } // namespace FormKit
 
 // ------------------------------------------------------------- DialogKeys

@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The building blocks of the program's forms: controls made with their
@@ -43,6 +44,19 @@ QLabel* fieldLabel(const QString& caption, QWidget* parent);
 // number field takes the caption as its name in messages.
 void addRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
             QWidget* button = nullptr);
+
+// A line edit with its control name that takes at most `maxLength` characters.
+QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent);
+
+// The grid of an editor's captioned rows: 6 pixels between caption and field,
+// 8 between rows; the fields of grid column 1 take the width.
+QGridLayout* fieldGrid();
+
+// Tick boxes side by side, 24 pixels apart, from the left.
+QHBoxLayout* tickRow(const QList<QAbstractButton*>& ticks);
+
+// Tab walks the widgets in the order given.
+void setTabChain(const QList<QWidget*>& widgets);
 
 } // namespace FormKit
 

@@ -86,7 +86,7 @@ MovementQueryFilters TF_MovementQuery::filters() const {
     f.first = firstDay();
     f.last = lastDay();
     f.search = AdvEdit1->text();
-    f.kind = std::max(0, AdvComboBox1->currentIndex());
+    f.kindChoice = std::max(0, AdvComboBox1->currentIndex());
     f.warehouse = choiceValue(AdvComboBox2);
     f.employee = choiceValue(AdvComboBox4);
     f.partner = AdvEditBtn2->text();

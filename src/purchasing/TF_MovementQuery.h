@@ -10,17 +10,7 @@ class QLineEdit;
 struct CategoryTrees;
 
 // The filter bar of a movement query, as each side's statements take it.
-// Empty texts and an empty class list filter nothing.
-struct MovementQueryFilters {
-    QDate first;
-    QDate last; // included
-    QString search;
-    int kind = 0; // "单据类型：": 0 both kinds, 1 the first, 2 the second
-    QString warehouse;
-    QString employee;
-    QString partner;
-    QStringList classes; // vehicle-model codes (the chosen node and those below it)
-};
+using MovementQueryFilters = QueryFrame::LineFilter;
 
 // What one side of the movement query shows and reads: the purchases and
 // their returns "进退货查询", or the sales and theirs "销售及退货查询".
@@ -68,11 +58,15 @@ struct MovementQuerySide {
 };
 
 // A statement of one side's own filters `Filters` as the form's filters
-// give them (`convert`).
+// give them, the partner's name as the side's `partner`.
 template <class Filters>
-MovementQuerySide::Query movementStatement(Filters (*convert)(const MovementQueryFilters&),
-                                           Statement (*make)(const Filters&)) {
-    return [convert, make](const MovementQueryFilters& f) { return make(convert(f)); };
+MovementQuerySide::Query movementStatement(QString Filters::*partner, Statement (*make)(const Filters&)) {
+    return [partner, make](const MovementQueryFilters& bar) {
+        Filters f;
+        f.setBar(bar);
+        f.*partner = bar.partner;
+        return make(f);
+    };
 }
 
 // A movement query of one side: posted documents of two kinds in four

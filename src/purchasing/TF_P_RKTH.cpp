@@ -2,17 +2,6 @@
 
 namespace {
 using F = QueryColumn::Footer;
-
-PurchaseQuery::Filters purchases(const MovementQueryFilters& f) {
-    return {.first = f.first,
-            .last = f.last,
-            .search = f.search,
-            .kind = PurchaseQuery::DocKind(f.kind),
-            .warehouse = f.warehouse,
-            .employee = f.employee,
-            .supplier = f.partner,
-            .classes = f.classes};
-}
 } // namespace
 
 const MovementQuerySide& TF_P_RKTH::side() {
@@ -69,11 +58,11 @@ const MovementQuerySide& TF_P_RKTH::side() {
         .classQuantity = QStringLiteral("jhsl"),
         .classAmount = QStringLiteral("jhje"),
         .classAmountTitle = QStringLiteral("进货总额"),
-        .documents = movementStatement(&purchases, &PurchaseQuery::documents),
+        .documents = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::documents),
         .documentLines = &PurchaseQuery::documentLines,
-        .summary = movementStatement(&purchases, &PurchaseQuery::summary),
-        .movements = movementStatement(&purchases, &PurchaseQuery::movements),
-        .classes = movementStatement(&purchases, &PurchaseQuery::classes),
+        .summary = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::summary),
+        .movements = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::movements),
+        .classes = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::classes),
         .headerDocument = &PurchaseQuery::headerDocument,
         .lineDocument = &PurchaseQuery::lineDocument,
     };

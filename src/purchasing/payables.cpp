@@ -3,7 +3,6 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "purchasequery.h"
-#include "sql.h"
 
 using QueryFrame::Conditions;
 
@@ -66,11 +65,8 @@ Statement payments(const Filters& f) {
 }
 
 Statement reconciliation(const Filters& f) {
-    Conditions c;
-    c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkPurchase, smkPurchaseReturn});
-    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
-    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    Conditions c =
+        MovementStatements::reconciliation(PurchaseQuery::kinds(), f.first, f.last, f.supplier, f.employee);
     return c.statement(
         QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
                        "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
@@ -84,10 +80,7 @@ Statement reconciliation(const Filters& f) {
 }
 
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
-    return Sql::execCount(db,
-                          QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "
-                                         "(Zt=:v2 or Zt=:v3)"),
-                          {ticked ? 1 : 0, autoId, smkPurchase, smkPurchaseReturn}) > 0;
+    return MovementStatements::setReconciled(PurchaseQuery::kinds(), db, autoId, ticked);
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {

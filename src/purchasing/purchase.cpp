@@ -129,10 +129,7 @@ PostResult::Status askBeforePosting(TDM& dm, const PurchaseDocument& doc, Messag
 } // namespace
 
 Currency PurchaseDocument::payable() const {
-    Currency sum;
-    for (const ScratchLine& l : lines)
-        sum += l.amount();
-    return sum;
+    return ScratchLines::totalAmount(lines);
 }
 
 Currency PurchaseDocument::debt() const {
@@ -140,10 +137,7 @@ Currency PurchaseDocument::debt() const {
 }
 
 double PurchaseDocument::totalQuantity() const {
-    double sum = 0.0;
-    for (const ScratchLine& l : lines)
-        sum = Quantity::add(sum, l.qty);
-    return sum;
+    return ScratchLines::totalQuantity(lines);
 }
 
 PurchaseDocument load(const QSqlDatabase& db, const PurchaseHeader& header) {
@@ -191,13 +185,8 @@ std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const 
 
 DateChange changeDate(const QSqlDatabase& db, const QString& number, const QDate& newDate,
                       const OperatorContext& ctx, Kind kind) {
-    try {
-        const std::optional<QString> next = nextNumber(db, kind, newDate, ctx);
-        if (!next) return {number, Refusal{DocNumbers::DayFullText, Field::Date}};
-        return {*next, std::nullopt};
-    } catch (const DbError& e) {
-        return {number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
-    }
+    return DocNumbers::renumber(
+        number, [&] { return nextNumber(db, kind, newDate, ctx); }, Field::Date);
 }
 
 std::optional<Refusal> checkAddLines(const PurchaseHeader& header) {
@@ -212,20 +201,9 @@ bool warehouseEditable(Kind kind, bool hasLines) {
 
 std::optional<Refusal> checkHeader(const PurchaseDocument& doc) {
     const PurchaseHeader& h = doc.header;
-    if (doc.lines.empty()) return Refusal{QStringLiteral("请选择配件信息！"), Field::Grid};
-    if (h.supplierId.isEmpty()) return Refusal{QStringLiteral("请选择供货商！"), Field::Supplier};
-    if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
-    if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
-    if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
-    // A purchase line brings a quantity above 0 (a return keeps its own rule).
-    if (h.kind == Kind::Purchase)
-        for (const ScratchLine& l : doc.lines)
-            if (auto text = LineQuantity::checkMoved(l.qty))
-                return Refusal{LineQuantity::lineRefusal(l.partId, *text), Field::Grid};
-    if (doc.debt().isNegative())
-        return Refusal{QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Paid};
-    if (h.number.isEmpty()) return Refusal{DocNumbers::DayFullText, Field::Date};
-    return std::nullopt;
+    return PartnerDocument::checkHeader(
+        doc.lines, {h.supplierId, h.warehouse, h.handler, h.settlement, h.number},
+        QStringLiteral("请选择供货商！"), h.kind == Kind::Purchase, doc.debt());
 }
 
 std::optional<Refusal> checkSave(const QSqlDatabase& db, PurchaseDocument& doc) {
@@ -347,21 +325,10 @@ Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {
 
 DraftResult saveDraft(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
     const PurchaseHeader& h = doc.header;
-    Drafts::DraftHeader draft;
-    draft.kind = settings(h.kind).moveKind;
-    draft.warehouse = h.warehouse;
-    draft.partnerId = h.supplierId;
-    draft.partnerName = h.supplierName;
-    draft.date = h.date;
-    draft.invoiceNo = h.invoiceNo;
-    draft.handler = h.handler;
-    draft.remark = h.remark;
-    try {
-        Drafts::save(db, draft, h.linesKey, doc.header.draftId, now);
-        return {true, {}};
-    } catch (const std::exception& e) {
-        return {false, failureText(e)};
-    }
+    return Drafts::trySave(db,
+                           {settings(h.kind).moveKind, h.warehouse, h.supplierId, h.supplierName, h.date,
+                            h.invoiceNo, h.handler, h.remark},
+                           h.linesKey, doc.header.draftId, now);
 }
 
 DraftResult SaveTempRK(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {

@@ -2,6 +2,9 @@
 
 #include "codes.h"
 #include "currency.h"
+#include "docnumbers.h"
+#include "drafts.h"
+#include "partnerdocument.h"
 #include "postingrun.h"
 #include "refusal.h"
 #include "scratchlines.h"
@@ -70,13 +73,8 @@ bool mayChangeDate(const OperatorContext& ctx, Kind kind);
 
 // objectNames of the entry form's controls that a refusal focuses.
 namespace Field {
-inline const QString Grid = QStringLiteral("DBGridEh1");
-inline const QString Supplier = QStringLiteral("AdvEdit1");
-inline const QString Warehouse = QStringLiteral("AdvComboBox1");
-inline const QString Handler = QStringLiteral("AdvComboBox2");
-inline const QString Settlement = QStringLiteral("AdvComboBox3");
-inline const QString Paid = QStringLiteral("AdvEdit9");
-inline const QString Date = QStringLiteral("DateTimePicker2");
+using namespace PartnerDocument::Field;
+inline const QString Supplier = Partner;
 } // namespace Field
 
 inline const QString SaveFailedCaption = QStringLiteral("保存失败");
@@ -149,10 +147,7 @@ std::optional<QString> GetJhid(const QSqlDatabase& db, const QDate& date, const 
 std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx);
 
 // A new document date renumbers the document; its lines stay the form's.
-struct DateChange {
-    QString number;                 // the number now on the form
-    std::optional<Refusal> refusal; // why the number stayed as it was
-};
+using DocNumbers::DateChange;
 // When the day's serials are used up or the number cannot be drawn, the
 // number stays as it was and the refusal says why (the form then puts the
 // old date back).
@@ -223,10 +218,8 @@ PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages,
 // takes them back.
 Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
 
-struct DraftResult {
-    bool saved = false;
-    QString error; // shown under SaveFailedCaption
-};
+// Its error shows under SaveFailedCaption.
+using DraftResult = Drafts::SaveResult;
 
 // Stores the document as a draft of its kind, 2 or 3 (Drafts::save);
 // header.draftId holds the draft id afterwards, also when the save failed.

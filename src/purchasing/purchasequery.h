@@ -1,32 +1,22 @@
 #pragma once
 
-#include "queryframe.h"
-#include "statement.h"
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-#include <optional>
+#include "movementstatements.h"
 
 // The purchase query "进退货查询": posted purchases and purchase returns in
 // four views (documents, totals per part, every line, totals per vehicle
 // model) under one filter bar. Statements only; the form shows them.
 namespace PurchaseQuery {
 
+// The two kinds of document and of line the statements read.
+const MovementKinds& kinds();
+
 // "单据类型：" in its order.
 enum class DocKind { All, Purchase, Return };
 const QStringList& docKindChoices(); // "所有单据", "进货单据", "退货单据"
 
-// The filter bar. Empty texts and an empty class list filter nothing.
-struct Filters {
-    QDate first;    // "查询日期："
-    QDate last;     // "至", included
-    QString search; // "单据号/配件：", matched as a substring
-    DocKind kind = DocKind::All;
-    QString warehouse;   // exact name
-    QString employee;    // exact name
-    QString supplier;    // exact name
-    QStringList classes; // vehicle-model codes (the chosen node and those below it)
+// The filter bar.
+struct Filters : MovementFilters<DocKind> {
+    QString supplier; // exact name
 };
 
 // View 1 "进退货单查询": the headers of kind 1 and 2, newest first. Fields:

@@ -7,17 +7,6 @@
 
 namespace {
 using F = QueryColumn::Footer;
-
-SalesQuery::Filters sales(const MovementQueryFilters& f) {
-    return {.first = f.first,
-            .last = f.last,
-            .search = f.search,
-            .kind = SalesQuery::DocKind(f.kind),
-            .warehouse = f.warehouse,
-            .employee = f.employee,
-            .customer = f.partner,
-            .classes = f.classes};
-}
 } // namespace
 
 const MovementQuerySide& TF_S_XS_TH::side() {
@@ -83,11 +72,11 @@ const MovementQuerySide& TF_S_XS_TH::side() {
         .classAmountTitle = QStringLiteral("销售总额"),
         .classesOnLinesOnly = true,
         .classesFindPart = true,
-        .documents = movementStatement(&sales, &SalesQuery::documents),
+        .documents = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::documents),
         .documentLines = &SalesQuery::documentLines,
-        .summary = movementStatement(&sales, &SalesQuery::summary),
-        .movements = movementStatement(&sales, &SalesQuery::movements),
-        .classes = movementStatement(&sales, &SalesQuery::classes),
+        .summary = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::summary),
+        .movements = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::movements),
+        .classes = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::classes),
         .headerDocument = &SalesQuery::headerDocument,
         .lineDocument = &SalesQuery::lineDocument,
     };

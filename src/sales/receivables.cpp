@@ -2,7 +2,7 @@
 
 #include "codes.h"
 #include "moneysql.h"
-#include "sql.h"
+#include "salesquery.h"
 
 using QueryFrame::Conditions;
 
@@ -91,11 +91,8 @@ Statement receipts(const Filters& f) {
 }
 
 Statement reconciliation(const Filters& f) {
-    Conditions c;
-    c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
-    c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("sc.DW_Name"), f.customer);
-    c.equals(QStringLiteral("sc.Personnel_Name"), f.employee);
+    Conditions c =
+        MovementStatements::reconciliation(SalesQuery::kinds(), f.first, f.last, f.customer, f.employee);
     c.inList(QStringLiteral("cb.C_Type"), f.customerTypes);
     return c.statement(
         QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
@@ -120,10 +117,7 @@ Statement customerSearch(const QString& text) {
 }
 
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
-    return Sql::execCount(db,
-                          QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "
-                                         "(Zt=:v2 or Zt=:v3)"),
-                          {ticked ? 1 : 0, autoId, smkSale, smkSaleReturn}) > 0;
+    return MovementStatements::setReconciled(SalesQuery::kinds(), db, autoId, ticked);
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {

@@ -68,10 +68,7 @@ const Config& config(Kind kind) {
 }
 
 Currency SalesDocument::due() const {
-    Currency sum;
-    for (const ScratchLine& l : lines)
-        sum += l.amount();
-    return sum;
+    return ScratchLines::totalAmount(lines);
 }
 
 Currency SalesDocument::debt() const {
@@ -79,10 +76,7 @@ Currency SalesDocument::debt() const {
 }
 
 double SalesDocument::totalQuantity() const {
-    double sum = 0.0;
-    for (const ScratchLine& l : lines)
-        sum = Quantity::add(sum, l.qty);
-    return sum;
+    return ScratchLines::totalQuantity(lines);
 }
 
 SalesDocument load(const QSqlDatabase& db, Kind kind, const SalesHeader& header) {
@@ -104,13 +98,8 @@ std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const 
 
 DateChange changeDate(const QSqlDatabase& db, Kind kind, const QString& number, const QDate& newDate,
                       const OperatorContext& ctx) {
-    try {
-        const std::optional<QString> next = nextNumber(db, kind, newDate, ctx);
-        if (!next) return {number, Refusal{DocNumbers::DayFullText, Field::Date}};
-        return {*next, std::nullopt};
-    } catch (const DbError& e) {
-        return {number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
-    }
+    return DocNumbers::renumber(
+        number, [&] { return nextNumber(db, kind, newDate, ctx); }, Field::Date);
 }
 
 std::optional<Refusal> addPartsRefusal(Kind kind, const QString& warehouse) {
@@ -121,20 +110,9 @@ std::optional<Refusal> addPartsRefusal(Kind kind, const QString& warehouse) {
 
 std::optional<Refusal> checkHeader(const SalesDocument& doc) {
     const SalesHeader& h = doc.header;
-    if (doc.lines.empty()) return Refusal{QStringLiteral("请选择配件信息！"), Field::Grid};
-    if (h.customerId.isEmpty()) return Refusal{QStringLiteral("请选择客户！"), Field::Customer};
-    if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
-    if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
-    if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
-    // A sold line takes a quantity above 0 (a return keeps its own rule).
-    if (doc.kind == Kind::Sale)
-        for (const ScratchLine& l : doc.lines)
-            if (auto text = LineQuantity::checkMoved(l.qty))
-                return Refusal{LineQuantity::lineRefusal(l.partId, *text), Field::Grid};
-    if (doc.debt().isNegative())
-        return Refusal{QStringLiteral("欠款金额不能为负数，请调整后再保存！"), Field::Paid};
-    if (h.number.isEmpty()) return Refusal{DocNumbers::DayFullText, Field::Date};
-    return std::nullopt;
+    return PartnerDocument::checkHeader(doc.lines,
+                                        {h.customerId, h.warehouse, h.handler, h.settlement, h.number},
+                                        QStringLiteral("请选择客户！"), doc.kind == Kind::Sale, doc.debt());
 }
 
 std::optional<Refusal> checkSave(const QSqlDatabase& db, SalesDocument& doc) {
@@ -189,21 +167,10 @@ QString minimumPriceList(const QSqlDatabase& db, const SalesDocument& doc) {
 
 DraftResult saveDraft(const QSqlDatabase& db, SalesDocument& doc, const QTime& now) {
     const SalesHeader& h = doc.header;
-    Drafts::DraftHeader draft;
-    draft.kind = doc.config().moveKind;
-    draft.warehouse = h.warehouse;
-    draft.partnerId = h.customerId;
-    draft.partnerName = h.customerName;
-    draft.date = h.date;
-    draft.invoiceNo = h.invoiceNo;
-    draft.handler = h.handler;
-    draft.remark = h.remark;
-    try {
-        Drafts::save(db, draft, h.linesKey, doc.header.draftId, now);
-        return {true, {}};
-    } catch (const std::exception& e) {
-        return {false, failureText(e)};
-    }
+    return Drafts::trySave(db,
+                           {doc.config().moveKind, h.warehouse, h.customerId, h.customerName, h.date,
+                            h.invoiceNo, h.handler, h.remark},
+                           h.linesKey, doc.header.draftId, now);
 }
 
 QString summaryText(const SalesDocument& doc) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "currency.h"
+#include "docnumbers.h"
+#include "drafts.h"
+#include "partnerdocument.h"
 #include "postingrun.h"
 #include "printjob.h"
 #include "refusal.h"
@@ -71,13 +74,8 @@ inline const QString PrintFailedText = QStringLiteral("打印失败");
 
 // objectNames of the entry form's controls that a refusal focuses.
 namespace Field {
-inline const QString Grid = QStringLiteral("DBGridEh1");
-inline const QString Customer = QStringLiteral("AdvEdit1");
-inline const QString Warehouse = QStringLiteral("AdvComboBox1");
-inline const QString Handler = QStringLiteral("AdvComboBox2");
-inline const QString Settlement = QStringLiteral("AdvComboBox3");
-inline const QString Paid = QStringLiteral("AdvEdit9");
-inline const QString Date = QStringLiteral("DateTimePicker2");
+using namespace PartnerDocument::Field;
+inline const QString Customer = Partner;
 } // namespace Field
 
 // The header of the document on the entry form. Amounts are as the form
@@ -133,10 +131,7 @@ std::optional<QString> GetXsid(const QSqlDatabase& db, const QDate& date, const 
 std::optional<QString> GetThid(const QSqlDatabase& db, const QDate& date, const OperatorContext& ctx);
 
 // A new document date renumbers the document; its lines stay the form's.
-struct DateChange {
-    QString number;                 // the number now on the form
-    std::optional<Refusal> refusal; // why the number stayed as it was
-};
+using DocNumbers::DateChange;
 // When the day's serials are used up or the number cannot be drawn, nothing
 // is renumbered and the refusal says why (the form then puts the old date
 // back and shows it under "系统信息").
@@ -195,10 +190,8 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
 // back.
 Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
 
-struct DraftResult {
-    bool saved = false;
-    QString error; // shown under SaveFailedCaption
-};
+// Its error shows under SaveFailedCaption.
+using DraftResult = Drafts::SaveResult;
 
 // Stores the document as a draft of kind 4 or 5 (Drafts::save); the draft
 // keeps neither the settlement method, the amounts nor the due date.

@@ -11,41 +11,35 @@ namespace {
 
 const QString kLines = QueryFrame::movementLines();
 
-// The conditions every line view shares; `searchColumns` differ by view.
-Conditions lineConditions(const Filters& f, const QStringList& searchColumns) {
-    return QueryFrame::lineConditions(
-        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
-        smkSaleReturn, searchColumns);
-}
-
-// The same conditions on the lines alone, for the views that sum the lines
-// per part before they name the parts: the search matches the lines'
-// `lineColumns` or the parts' `partColumns`.
-Conditions partLineConditions(const Filters& f, const QStringList& lineColumns,
-                              const QStringList& partColumns) {
-    return QueryFrame::partLineConditions(
-        {int(f.kind), f.first, f.last, f.customer, f.search, f.warehouse, f.employee, f.classes}, smkSale,
-        smkSaleReturn, lineColumns, partColumns);
+QueryFrame::LineFilter bar(const Filters& f) {
+    return f.lineFilter(f.customer);
 }
 
 } // namespace
 
+const MovementKinds& kinds() {
+    static const MovementKinds kinds{
+        .kindChoices = {QStringLiteral("所有单据"), QStringLiteral("销售单据"), QStringLiteral("退货单据")},
+        .firstHeader = sdkSale,
+        .secondHeader = sdkSaleReturn,
+        .firstLine = smkSale,
+        .secondLine = smkSaleReturn,
+        .firstDocument = StoredDocument::XS,
+        .secondDocument = StoredDocument::XSTH,
+        .classQuantity = QStringLiteral("xssl"),
+        .classAmount = QStringLiteral("xsje"),
+    };
+    return kinds;
+}
+
 const QStringList& docKindChoices() {
-    static const QStringList choices{QStringLiteral("所有单据"), QStringLiteral("销售单据"),
-                                     QStringLiteral("退货单据")};
-    return choices;
+    return kinds().kindChoices;
 }
 
 Statement documents(const Filters& f) {
-    Conditions c;
-    c.kindChoice(QStringLiteral("ck.dj_zt"), int(f.kind), sdkSale, sdkSaleReturn);
-    c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("cb.C_Name"), f.customer);
-    c.contains({QStringLiteral("ck.InvoiceNO"), QStringLiteral("ck.id")}, f.search);
-    c.equals(QStringLiteral("ck.W_Name"), f.warehouse);
-    c.equals(QStringLiteral("ck.Personnel_Name"), f.employee);
-    return c.statement(
-        QStringLiteral("select ck.id as id,ck.Date_Time as Date_Time,ct.NoteName as NoteName,ck.C_id as C_id,"
+    return MovementStatements::documents(kinds(), bar(f), QStringLiteral("ck."), QStringLiteral("cb.C_Name"))
+        .statement(QStringLiteral(
+                       "select ck.id as id,ck.Date_Time as Date_Time,ct.NoteName as NoteName,ck.C_id as C_id,"
                        "ck.C_Name as C_Name,ck.W_Name as W_Name,ck.Personnel_Name as Personnel_Name,"
                        "ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
                        "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,"
@@ -53,26 +47,25 @@ Statement documents(const Filters& f) {
                        "ck.Settlement as Settlement,ck.InvoiceNO as InvoiceNO,ck.bz as bz,ck.dj_zt as Dj_zt "
                        "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id "
                        "join Customer_Type ct on ct.Child_Num=cb.C_Type"),
-        QStringLiteral(" order by ck.Date_Time desc"));
+                   QStringLiteral(" order by ck.Date_Time desc"));
 }
 
 Statement documentLines(const QString& id) {
-    Conditions c;
-    c.equalsValue(QStringLiteral("sc.id"), id);
-    c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {smkSale, smkSaleReturn});
-    return c.statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
-                                      "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
-                                      "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,") +
-                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
-                           QStringLiteral(" as zje,sc.bz as bz") + kLines,
-                       QStringLiteral(" order by sc.Auto_ID"));
+    return MovementStatements::documentLines(kinds(), id)
+        .statement(QStringLiteral("select sc.id as id,sc.Date_Time as Date_Time,sc.DW_Name as DW_Name,"
+                                  "sc.W_Name as W_Name,sc.P_ID as P_ID,pb.P_Name as P_Name,"
+                                  "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,") +
+                       MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
+                       QStringLiteral(" as zje,sc.bz as bz") + kLines,
+                   QStringLiteral(" order by sc.Auto_ID"));
 }
 
 Statement summary(const Filters& f) {
     // Per part code first; the part and its class named afterwards (parts
     // without a class row drop out).
-    const Conditions c = partLineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
-                                            {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    const Conditions c = QueryFrame::partLineConditions(
+        bar(f), kinds().firstLine, kinds().secondLine, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+        {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
     return c.statement(
         QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
                        "pc.NoteName as NoteName,g.xssl as xssl,g.xscb as xscb,g.xsje as xsje,g.lr as lr "
@@ -87,8 +80,10 @@ Statement summary(const Filters& f) {
 }
 
 Statement movements(const Filters& f) {
-    const Conditions c = lineConditions(f, {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
-                                            QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+    const Conditions c =
+        QueryFrame::lineConditions(bar(f), kinds().firstLine, kinds().secondLine,
+                                   {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
+                                    QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
     return c.statement(QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Date_Time as Date_Time,"
                                       "sc.DW_ID as dw_id,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
                                       "sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,"
@@ -104,21 +99,15 @@ Statement movements(const Filters& f) {
 }
 
 Statement classes(const Filters& f) {
-    // Sold and returned magnitudes per model name.
-    return QueryFrame::classTotals(
-        partLineConditions(f, {QStringLiteral("sc.P_ID")},
-                           {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}),
-        smkSale, smkSaleReturn, QStringLiteral("xssl"), QStringLiteral("xsje"));
+    return MovementStatements::classes(kinds(), bar(f));
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    return QueryFrame::documentOf(djZt, id,
-                                  {{sdkSale, StoredDocument::XS}, {sdkSaleReturn, StoredDocument::XSTH}});
+    return MovementStatements::headerDocument(kinds(), djZt, id);
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    return QueryFrame::documentOf(zt, id,
-                                  {{smkSale, StoredDocument::XS}, {smkSaleReturn, StoredDocument::XSTH}});
+    return MovementStatements::lineDocument(kinds(), zt, id);
 }
 
 } // namespace SalesQuery

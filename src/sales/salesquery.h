@@ -1,12 +1,6 @@
 #pragma once
 
-#include "queryframe.h"
-#include "statement.h"
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-#include <optional>
+#include "movementstatements.h"
 
 // The sales query "销售及退货查询": posted sales and sales returns in four
 // views (documents with their profit, totals per part, every line, totals
@@ -15,20 +9,16 @@
 // lower every sum.
 namespace SalesQuery {
 
+// The two kinds of document and of line the statements read.
+const MovementKinds& kinds();
+
 // "单据类型：" in its order.
 enum class DocKind { All, Sale, Return };
 const QStringList& docKindChoices(); // "所有单据", "销售单据", "退货单据"
 
-// The filter bar. Empty texts and an empty class list filter nothing.
-struct Filters {
-    QDate first;    // "查询日期："
-    QDate last;     // "至", included
-    QString search; // "单据号/配件：", matched as a substring
-    DocKind kind = DocKind::All;
-    QString warehouse;   // exact name
-    QString employee;    // exact name
-    QString customer;    // exact name
-    QStringList classes; // vehicle-model codes (the chosen node and those below it)
+// The filter bar.
+struct Filters : MovementFilters<DocKind> {
+    QString customer; // exact name
 };
 
 // View 1 "销退货单查询": the headers of kind 1 and 2 whose customer's type

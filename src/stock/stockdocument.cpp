@@ -106,17 +106,11 @@ const Config& config(Kind kind) {
 }
 
 double Document::totalQuantity() const {
-    double sum = 0.0;
-    for (const ScratchLine& l : lines)
-        sum = Quantity::add(sum, l.qty);
-    return sum;
+    return ScratchLines::totalQuantity(lines);
 }
 
 Currency Document::totalAmount() const {
-    Currency sum;
-    for (const ScratchLine& l : lines)
-        sum += l.amount();
-    return sum;
+    return ScratchLines::totalAmount(lines);
 }
 
 Document load(const QSqlDatabase& db, const Header& header) {
@@ -131,13 +125,8 @@ std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate
 
 DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate& newDate,
                       const OperatorContext& ctx) {
-    try {
-        const std::optional<QString> next = nextNumber(db, header.kind, newDate, ctx);
-        if (!next) return {header.number, Refusal{DocNumbers::DayFullText, Field::Date}};
-        return {*next, std::nullopt};
-    } catch (const DbError& e) {
-        return {header.number, Refusal{QStringLiteral("更改单据日期失败：") + e.message(), Field::Date}};
-    }
+    return DocNumbers::renumber(
+        header.number, [&] { return nextNumber(db, header.kind, newDate, ctx); }, Field::Date);
 }
 
 std::optional<Refusal> checkAddParts(const Header& header) {

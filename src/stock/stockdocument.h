@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "docnumbers.h"
 #include "linequantity.h"
 #include "postingrun.h"
 #include "printjob.h"
@@ -128,10 +129,7 @@ Document load(const QSqlDatabase& db, const Header& header);
 std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate& date,
                                   const OperatorContext& ctx);
 
-struct DateChange {
-    QString number;                 // the number now on the form
-    std::optional<Refusal> refusal; // why the number stayed as it was
-};
+using DocNumbers::DateChange;
 // A new document date renumbers the document (its lines stay the form's);
 // when the day's serials are used up or the number cannot be drawn, the
 // number stays as it was and the refusal says why.

@@ -541,6 +541,34 @@ TEST_P(PartnerTest, AFailingRenameLeavesTheOldNameEverywhere) {
     EXPECT_EQ(Partners::openingRow(db(), side().side, "00001")->name, "甲");
 }
 
+// An editor still open on a partner another window has deleted: the save
+// says the partner is gone in the side's words and brings nothing back.
+TEST_P(PartnerTest, SavingAPartnerDeletedMeanwhileSaysSoAndWritesNothing) {
+    ASSERT_FALSE(add({"00001", "甲", money("30")}));
+    std::function<std::optional<Refusal>()> save;
+    QString gone;
+    if (side().side == Side::Supplier) {
+        Suppliers::SupplierRecord r = *Suppliers::load(db(), "00001");
+        r.Provide_Name = QStringLiteral("乙");
+        save = [this, r] { return Suppliers::modify(db(), r); };
+        gone = QStringLiteral("该供货商已经不存在！");
+    } else {
+        Customers::CustomerRecord r = *Customers::load(db(), "00001");
+        r.C_Name = QStringLiteral("乙");
+        save = [this, r] { return Customers::modify(db(), r); };
+        gone = QStringLiteral("该客户已经不存在！");
+    }
+    ASSERT_FALSE(remove("00001"));
+    try {
+        save();
+        ADD_FAILURE() << "the save went through";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), gone);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(col(side().master))), 0);
+    EXPECT_EQ(openingRows("00001"), 0);
+}
+
 TEST_P(PartnerTest, ACaseOnlyRenameRewritesTheCopies) {
     ASSERT_FALSE(add({"00001", "abc", money("30")}));
     ASSERT_FALSE(modify({"00001", "ABC", money("30")}));

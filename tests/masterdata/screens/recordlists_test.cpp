@@ -9,6 +9,7 @@
 #include "TF_Set_Settlement.h"
 #include "TF_Set_WareHouse.h"
 #include "datagrid.h"
+#include "fieldlengths.h"
 #include "inifile.h"
 #include "messages.h"
 #include "modals.h"
@@ -440,5 +441,59 @@ TEST_F(RecordLists, TheTreeBesideEachListShowsItsCaptionsAndEditsItsNodes) {
         form->findChild<QMenu*>("PopupMenu2")->actions().at(2)->trigger();
         EXPECT_EQ(messages.log.size(), 2u);
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), before);
+    }
+}
+
+// The supplier and employee editors are one plain editor laid out two ways:
+// each walks its own controls with Tab (then "保存后继续添加" and the
+// buttons) and its own fields with Enter, saving in the last one, and each
+// box takes at most its column's length.
+TEST_F(RecordLists, EachPlainEditorWalksItsControlsInItsOrder) {
+    struct EditorCase {
+        const char* name;
+        std::function<std::unique_ptr<RecordEditor>(TDM&, Messages&)> open;
+        QStringList tab;
+        QStringList enter;
+        std::vector<std::pair<const char*, int>> lengths;
+    };
+    const std::vector<EditorCase> editors{
+        {"F_Set_ProvideAdd",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Set_ProvideAdd>(dm, m); },
+         {"AdvEdit1", "AdvEdit2", "AdvEdit3", "AdvEdit4", "AdvEdit5", "AdvEdit6", "AdvEdit7", "CheckBox1",
+          "CheckBox2", "CheckBox3", "Button1", "Button2"},
+         {"AdvEdit1", "AdvEdit2", "AdvEdit3", "AdvEdit4", "AdvEdit5", "AdvEdit6", "AdvEdit7"},
+         {{"AdvEdit1", FieldLengths::Code},
+          {"AdvEdit2", FieldLengths::Name},
+          {"AdvEdit3", FieldLengths::ShortText},
+          {"AdvEdit4", FieldLengths::ShortText},
+          {"AdvEdit5", FieldLengths::Name},
+          {"AdvEdit7", FieldLengths::Remark}}},
+        {"F_Set_PersonnelAdd",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Set_PersonnelAdd>(dm, m); },
+         {"AdvEdit1", "AdvEdit2", "AdvEdit3", "CheckBox1", "CheckBox2", "AdvEdit4", "AdvComboBox1",
+          "AdvEdit6", "AdvEdit5", "CheckBox3", "Button1", "Button2"},
+         {"AdvEdit1", "AdvEdit2", "AdvEdit3", "AdvEdit4", "AdvComboBox1", "AdvEdit6", "AdvEdit5"},
+         {{"AdvEdit1", FieldLengths::Code},
+          {"AdvEdit2", FieldLengths::ShortText},
+          {"AdvEdit3", FieldLengths::ShortText},
+          {"AdvEdit4", FieldLengths::ShortText},
+          {"AdvEdit5", FieldLengths::Remark}}},
+    };
+    for (const EditorCase& c : editors) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<RecordEditor> editor = c.open(set.dm(), messages);
+        EXPECT_EQ(editor->objectName(), c.name);
+        auto* first = editor->findChild<QWidget*>(c.tab.first());
+        ASSERT_NE(first, nullptr);
+        QStringList tab{first->objectName()};
+        for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && c.tab.contains(w->objectName())) tab << w->objectName();
+        EXPECT_EQ(tab, c.tab);
+        QStringList enter;
+        for (const QWidget* w : editor->keys()->enterOrder())
+            enter << w->objectName();
+        EXPECT_EQ(enter, c.enter);
+        for (const auto& [name, length] : c.lengths)
+            EXPECT_EQ(editor->findChild<QLineEdit*>(name)->maxLength(), length) << name;
     }
 }

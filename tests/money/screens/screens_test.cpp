@@ -4,13 +4,16 @@
 #include "TF_Money_Yh_Crk.h"
 #include "cashbank.h"
 #include "cashbankfixture.h"
+#include "datagrid.h"
 #include "formkit.h"
 #include "modals.h"
 #include "numberedit.h"
 #include "sqllist.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -128,3 +131,90 @@ TEST_F(MoneyScreensTest, EditingARecordOfADisabledHandlerAsksForAHandlerAndNeeds
 }
 
 } // namespace
+
+// The expense, income and cash-bank lists are one two-page dialog set up
+// three ways: each shows its own captions and columns, and a sum leads to its
+// own rows, the name of the sum chosen in the filter.
+TEST_F(MoneyScreensTest, EachPagesDialogShowsItsCaptionsAndASumLeadsToItsRows) {
+    exec("insert into Fy_Sr(mc,zt) values('房租','费用'),('水电','费用'),('利息','收入'),('租金','收入')");
+    for (const auto& [kind, items] : {std::pair{MoneyRecords::Kind::Expense, QStringList{"房租", "水电"}},
+                                      std::pair{MoneyRecords::Kind::Income, QStringList{"利息", "租金"}}})
+        for (const QString& item : items) {
+            MoneyRecords::MoneyRecord r{0, item, C("10"), QDate::currentDate(), "张三", "现金", {}};
+            ASSERT_FALSE(MoneyRecords::save(dm(), kind, r));
+        }
+    struct Case {
+        const char* formName;
+        std::function<std::unique_ptr<MoneyPagesDialog>(TDM&, Messages&)> open;
+        QString caption;
+        QStringList pages;
+        QStringList summaryColumns;
+        QStringList detailColumns;
+        QString nameField; // of the detail rows
+        QString status;
+    };
+    using MoneyRecords::Kind;
+    const std::vector<Case> cases{
+        {"F_Money_Out",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Money_Out>(dm, m, Kind::Expense); },
+         "费用支出",
+         {"费用汇总", "费用明细"},
+         {"费用名称", "发生金额"},
+         {"费用名称", "日期", "付款金额", "经办人", "付款方式", "备注"},
+         "mc",
+         "  F2-添加支出 F3-导出 F4-打印 Esc-退出"},
+        {"F_Money_In",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Money_Out>(dm, m, Kind::Income); },
+         "其它收入",
+         {"收入汇总", "收入明细"},
+         {"收入名称", "发生金额"},
+         {"收入名称", "日期", "收款金额", "经办人", "收款方式", "备注"},
+         "mc",
+         "  F2-添加收入 F3-导出 F4-打印 Esc-退出"},
+        {"F_Money_Yh",
+         [](TDM& dm, Messages& m) { return std::make_unique<TF_Money_Yh>(dm, m); },
+         "现金银行",
+         {"账户情况汇总", "账户情况明细"},
+         {"账户名称", "发生金额"},
+         {"账户名称", "发生日期", "发生金额", "经办人", "说明", "备注"},
+         "Settlement",
+         "  F2-入款 F3-出款 F4-转账 F5-导出 F6-打印 Esc-退出"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formName);
+        ScriptedMessages messages;
+        const std::unique_ptr<MoneyPagesDialog> form = c.open(dm(), messages);
+        EXPECT_EQ(form->objectName(), c.formName);
+        EXPECT_EQ(form->windowTitle(), c.caption);
+        EXPECT_EQ((QStringList{form->PageControl1->tabText(0), form->PageControl1->tabText(1)}), c.pages);
+        auto titles = [](const DataGrid* grid) {
+            QStringList out;
+            for (int column : grid->visibleColumns())
+                out << grid->columnTitle(column);
+            return out;
+        };
+        EXPECT_EQ(titles(form->DBGridEh1), c.summaryColumns);
+        EXPECT_EQ(titles(form->DBGridEh2), c.detailColumns);
+        QStringList labels;
+        for (const QLabel* l : form->findChildren<QLabel*>())
+            labels << l->text();
+        EXPECT_TRUE(labels.contains(c.summaryColumns.first() + QStringLiteral("：")))
+            << "the filter's caption";
+        EXPECT_TRUE(labels.contains(c.status));
+        EXPECT_EQ(form->AdvComboBox1->itemText(0), "所有");
+
+        // The second sum's rows: that name chosen, the second page shown.
+        auto* sums = form->findChild<DataGrid*>("DBGridEh1");
+        ASSERT_EQ(sums->model()->rowCount(), 2);
+        sums->setCurrentIndex(sums->model()->index(1, 0));
+        const QString name = sums->model()->index(1, 0).data().toString();
+        form->showRowsOfCurrent();
+        EXPECT_EQ(form->AdvComboBox1->currentText(), name);
+        EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+        const QAbstractItemModel* rows = form->DBGridEh2->model();
+        ASSERT_EQ(rows->rowCount(), 1);
+        EXPECT_EQ(rows->index(0, 0).data().toString(), name) << c.nameField.toStdString();
+        for (const auto& e : messages.log)
+            ADD_FAILURE() << e.text.toStdString();
+    }
+}

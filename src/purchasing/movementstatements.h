@@ -1,0 +1,91 @@
+#pragma once
+
+#include "queryframe.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The filter bar of a movement query as one side's statements take it.
+// `Kind` is the side's "单据类型：" (All, the first kind, the second); the
+// side adds its partner's name. Empty texts and an empty class list filter
+// nothing.
+template <class Kind> struct MovementFilters {
+    QDate first;    // "查询日期："
+    QDate last;     // "至", included
+    QString search; // "单据号/配件：", matched as a substring
+    Kind kind = Kind::All;
+    QString warehouse;   // exact name
+    QString employee;    // exact name
+    QStringList classes; // vehicle-model codes (the chosen node and those below it)
+
+    QueryFrame::LineFilter lineFilter(const QString& partner) const {
+        return {int(kind), first, last, partner, search, warehouse, employee, classes};
+    }
+    // All but the partner from the form's filter bar.
+    void setBar(const QueryFrame::LineFilter& f) {
+        first = f.first;
+        last = f.last;
+        search = f.search;
+        kind = Kind(f.kindChoice);
+        warehouse = f.warehouse;
+        employee = f.employee;
+        classes = f.classes;
+    }
+};
+
+// One side of the movement statements: the posted documents of two kinds
+// (purchases and their returns, or sales and theirs) and their stock lines.
+struct MovementKinds {
+    QStringList kindChoices; // "单据类型：" in its order
+    int firstHeader = 0;     // the headers' dj_zt
+    int secondHeader = 0;
+    int firstLine = 0; // the lines' Zt
+    int secondLine = 0;
+    StoredDocument firstDocument;
+    StoredDocument secondDocument;
+    // View 4's columns of the first kind's magnitudes.
+    QString classQuantity;
+    QString classAmount;
+};
+
+// The conditions and the shared views of a side's movement query; each side
+// selects its own columns of the documents, lines and parts.
+namespace MovementStatements {
+
+using QueryFrame::Conditions;
+using QueryFrame::LineFilter;
+
+// The documents of view 1: the headers of the two kinds, in the period, of
+// the partner `partnerColumn`, whose number or invoice contains the search,
+// of the warehouse and employee; `header` qualifies the headers' columns
+// ("" or "ck."). The class filter does not apply.
+Conditions documents(const MovementKinds& side, const LineFilter& f, const QString& header,
+                     const QString& partnerColumn);
+
+// The lines "sc" of one document of either kind.
+Conditions documentLines(const MovementKinds& side, const QString& id);
+
+// View 4: per vehicle-model name (nodes that share a name make one row), the
+// first kind's magnitudes, thsl/thje returned (as magnitudes), zsl/zje net.
+// The search matches the part only, never the document number.
+Statement classes(const MovementKinds& side, const LineFilter& f);
+
+// The document a row of view 1 (by Dj_zt) or view 3 (by Zt) stands for;
+// nullopt for any other kind or an empty number.
+std::optional<QueryFrame::DocumentRef> headerDocument(const MovementKinds& side, int djZt, const QString& id);
+std::optional<QueryFrame::DocumentRef> lineDocument(const MovementKinds& side, int zt, const QString& id);
+
+// The side's lines "sc" in the period, of the partner (by name) and of the
+// employee, for the partner accounts' reconciliation.
+Conditions reconciliation(const MovementKinds& side, const QDate& first, const QDate& last,
+                          const QString& partner, const QString& employee);
+
+// Sets the reconciliation tick of one of the side's lines (by Auto_ID); no
+// other line changes. False when no such line. Throws DbError.
+bool setReconciled(const MovementKinds& side, const QSqlDatabase& db, qint64 autoId, bool ticked);
+
+} // namespace MovementStatements

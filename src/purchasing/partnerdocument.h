@@ -1,0 +1,43 @@
+#pragma once
+
+#include "currency.h"
+#include "refusal.h"
+#include "scratchlines.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// What the purchase and sales documents share on their entry forms: the
+// controls a refusal focuses and the checks before a save.
+namespace PartnerDocument {
+
+// objectNames of the entry form's controls that a refusal focuses.
+namespace Field {
+inline const QString Grid = QStringLiteral("DBGridEh1");
+inline const QString Partner = QStringLiteral("AdvEdit1");
+inline const QString Warehouse = QStringLiteral("AdvComboBox1");
+inline const QString Handler = QStringLiteral("AdvComboBox2");
+inline const QString Settlement = QStringLiteral("AdvComboBox3");
+inline const QString Paid = QStringLiteral("AdvEdit9");
+inline const QString Date = QStringLiteral("DateTimePicker2");
+} // namespace Field
+
+// The header as the checks see it.
+struct Header {
+    QString partnerId;
+    QString warehouse;
+    QString handler;
+    QString settlement;
+    QString number;
+};
+
+// The first refusal in the entry form's order: no lines
+// ("请选择配件信息！"), no partner (`noPartner`), no warehouse, handler or
+// settlement method, with `linesMove` (the first kind; a return keeps its own
+// rule) a line without a quantity above 0, a negative debt, no number (the
+// day's serials are used up).
+std::optional<Refusal> checkHeader(const std::vector<ScratchLine>& lines, const Header& header,
+                                   const QString& noPartner, bool linesMove, Currency debt);
+
+} // namespace PartnerDocument
