@@ -57,34 +57,20 @@ Statement estimatesStatement(const Filter& f) {
             QStringLiteral(" group by id order by max(Date_Time) desc,id desc"));
 }
 
+// Per tab in the order of Tab: its title and its detail pane's title.
+const char* const kTabTitles[][2] = {{"临时保存单据", "临时保存单据明细"},
+                                     {"进货单", "进货单据明细"},
+                                     {"销售单", "销售单据明细"},
+                                     {"估价单", ""}};
+
 } // namespace
 
 QString tabTitle(Tab tab) {
-    switch (tab) {
-    case Tab::Drafts:
-        return QStringLiteral("临时保存单据");
-    case Tab::Purchases:
-        return QStringLiteral("进货单");
-    case Tab::Sales:
-        return QStringLiteral("销售单");
-    case Tab::Estimates:
-        return QStringLiteral("估价单");
-    }
-    return {};
+    return QString::fromUtf8(kTabTitles[int(tab)][0]);
 }
 
 QString detailTitle(Tab tab) {
-    switch (tab) {
-    case Tab::Drafts:
-        return QStringLiteral("临时保存单据明细");
-    case Tab::Purchases:
-        return QStringLiteral("进货单据明细");
-    case Tab::Sales:
-        return QStringLiteral("销售单据明细");
-    case Tab::Estimates:
-        return {};
-    }
-    return {};
+    return QString::fromUtf8(kTabTitles[int(tab)][1]);
 }
 
 Caller caller(int docZt) {
