@@ -272,12 +272,7 @@ TF_QueryFrame::TF_QueryFrame(TDM& dm, Messages& messages, const QString& formNam
     SpeedButton1->setText(QStringLiteral("…"));
     SpeedButton1->setToolTip(QStringLiteral("更多查询"));
     SpeedButton1->setPopupMode(QToolButton::InstantPopup);
-    auto* presets = new QMenu(SpeedButton1);
-    for (const QueryFrame::PresetItem& item : QueryFrame::standardPresets()) {
-        const QueryFrame::DatePreset p = item.preset;
-        presets->addAction(item.caption, this, [this, p] { applyPreset(p); });
-    }
-    SpeedButton1->setMenu(presets);
+    SpeedButton1->setMenu(presetMenu(SpeedButton1, DateTimePicker1, DateTimePicker2, [this] { query(); }));
     BitBtn1 = FormKit::button(QStringLiteral("查询"), "BitBtn1", this);
     connect(BitBtn1, &QPushButton::clicked, this, &TF_QueryFrame::query);
 
@@ -333,6 +328,21 @@ void TF_QueryFrame::applyPreset(QueryFrame::DatePreset preset, const QDate& toda
     DateTimePicker1->setDate(d.first);
     DateTimePicker2->setDate(d.last);
     query();
+}
+
+QMenu* TF_QueryFrame::presetMenu(QWidget* parent, QDateEdit* first, QDateEdit* last,
+                                 std::function<void()> then) {
+    auto* menu = new QMenu(parent);
+    for (const QueryFrame::PresetItem& item : QueryFrame::standardPresets()) {
+        const QueryFrame::DatePreset p = item.preset;
+        menu->addAction(item.caption, menu, [first, last, then, p] {
+            const QueryFrame::Days d = QueryFrame::presetDays(p, QDate::currentDate());
+            first->setDate(d.first);
+            last->setDate(d.last);
+            then();
+        });
+    }
+    return menu;
 }
 
 void TF_QueryFrame::addFilterWidget(const QString& caption, QWidget* field) {

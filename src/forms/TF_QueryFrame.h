@@ -18,6 +18,7 @@ class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -146,6 +147,9 @@ public:
     // Sets the period to the preset's days (from today) and runs the query.
     void applyPreset(QueryFrame::DatePreset preset);
     void applyPreset(QueryFrame::DatePreset preset, const QDate& today);
+    // A "更多查询" menu, a child of `parent`: each preset sets `first` and
+    // `last` to its days (counted from the day it is chosen), then calls `then`.
+    static QMenu* presetMenu(QWidget* parent, QDateEdit* first, QDateEdit* last, std::function<void()> then);
 
     // ---- building the filter bar ----
     // A drop-down whose first entry means no filter; a change runs the query

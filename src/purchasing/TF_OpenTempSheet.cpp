@@ -1,5 +1,6 @@
 #include "TF_OpenTempSheet.h"
 
+#include "TF_QueryFrame.h"
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -119,11 +120,7 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
     SpeedButton1 = FormKit::named<QToolButton>("SpeedButton1", filters);
     SpeedButton1->setText(QStringLiteral("…"));
     SpeedButton1->setToolTip(QStringLiteral("更多查询"));
-    PresetMenu = new QMenu(this);
-    for (Reopen::Preset p : {Reopen::Preset::Today, Reopen::Preset::Yesterday, Reopen::Preset::ThisWeek,
-                             Reopen::Preset::ThisMonth, Reopen::Preset::ThisYear, Reopen::Preset::All})
-        connect(PresetMenu->addAction(Reopen::presetText(p)), &QAction::triggered, this,
-                [this, p] { applyPreset(p); });
+    PresetMenu = TF_QueryFrame::presetMenu(this, DateTimePicker1, DateTimePicker2, [this] { search(); });
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { PresetMenu->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
     CheckBox2 = FormKit::named<QCheckBox>("CheckBox2", filters);
@@ -298,13 +295,6 @@ void TF_OpenTempSheet::search() {
         list(tab)->run(Reopen::listStatement(tab, caller_.docZt, f));
     wait.restore();
     refreshDetail();
-}
-
-void TF_OpenTempSheet::applyPreset(Reopen::Preset preset) {
-    const Reopen::Dates d = Reopen::presetDates(preset, QDate::currentDate());
-    DateTimePicker1->setDate(d.from);
-    DateTimePicker2->setDate(d.to);
-    search();
 }
 
 Tab TF_OpenTempSheet::currentTab() const {

@@ -44,8 +44,6 @@ public:
     void search();
     void chooseCurrent();
     void deleteCurrent();
-    // A preset of "更多查询": both dates, then the search.
-    void applyPreset(Reopen::Preset preset);
 
     Reopen::Tab currentTab() const;
     SqlList* list(Reopen::Tab tab) const { return lists_.value(int(tab)); }

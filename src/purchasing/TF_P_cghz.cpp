@@ -1,5 +1,6 @@
 #include "TF_P_cghz.h"
 
+#include "TF_p_jjfx.h"
 #include "datagrid.h"
 #include "guarded.h"
 #include "messages.h"
@@ -104,18 +105,7 @@ void TF_P_cghz::addTab(int view, const QString& title, const char* gridName, con
     t.stack = new QStackedWidget(this);
     t.summary = makeList(gridName, columns, title);
     t.summary->model()->setMaterialised(true); // a summary, computed once per run
-    t.lines = makeList(linesName,
-                       {{"id", QStringLiteral("单据号")},
-                        {"Date_Time", QStringLiteral("日期")},
-                        {"DW_Name", QStringLiteral("供货商名称")},
-                        {"W_Name", QStringLiteral("仓库名称")},
-                        {"P_ID", QStringLiteral("商品编码")},
-                        {"P_Name", QStringLiteral("商品名称")},
-                        {"P_Unit", QStringLiteral("单位")},
-                        {"dj", QStringLiteral("进价"), F::None, 2},
-                        {"sl", QStringLiteral("进货数量"), F::Sum},
-                        {"zje", QStringLiteral("总金额"), F::Sum, 2}},
-                       QStringLiteral("该商品进退明细"));
+    t.lines = makeList(linesName, purchaseLineColumns(), QStringLiteral("该商品进退明细"));
     t.linesHeader = new QLabel(QStringLiteral("该商品进退明细    ") + t.keyCaption, this);
     t.stack->addWidget(splitPage(t.summary, t.linesHeader, t.lines));
 

@@ -13,6 +13,14 @@ namespace {
 using F = QueryColumn::Footer;
 } // namespace
 
+QList<QueryColumn> purchaseLineColumns() {
+    return {{"id", QStringLiteral("单据号")},           {"Date_Time", QStringLiteral("日期")},
+            {"DW_Name", QStringLiteral("供货商名称")},  {"W_Name", QStringLiteral("仓库名称")},
+            {"P_ID", QStringLiteral("商品编码")},       {"P_Name", QStringLiteral("商品名称")},
+            {"P_Unit", QStringLiteral("单位")},         {"dj", QStringLiteral("进价"), F::None, 2},
+            {"sl", QStringLiteral("进货数量"), F::Sum}, {"zje", QStringLiteral("总金额"), F::Sum, 2}};
+}
+
 TF_p_jjfx::TF_p_jjfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_p_jjfx"), QStringLiteral("商品进价分析"), parent) {
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
@@ -30,18 +38,7 @@ TF_p_jjfx::TF_p_jjfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
             [this] { guarded(messages_, Messages::SystemInfo(), [this] { showTrend(); }); });
 
     const QString caption = QStringLiteral("商品进价分析");
-    Lines = addListView(caption, "DBGridEh1",
-                        {{"id", QStringLiteral("单据号")},
-                         {"Date_Time", QStringLiteral("日期")},
-                         {"DW_Name", QStringLiteral("供货商名称")},
-                         {"W_Name", QStringLiteral("仓库名称")},
-                         {"P_ID", QStringLiteral("商品编码")},
-                         {"P_Name", QStringLiteral("商品名称")},
-                         {"P_Unit", QStringLiteral("单位")},
-                         {"dj", QStringLiteral("进价"), F::None, 2},
-                         {"sl", QStringLiteral("进货数量"), F::Sum},
-                         {"zje", QStringLiteral("总金额"), F::Sum, 2}},
-                        caption);
+    Lines = addListView(caption, "DBGridEh1", purchaseLineColumns(), caption);
     onDoubleClick(Lines, [this] { guarded(messages_, Messages::SystemInfo(), [this] { showTrend(); }); });
     addRowAction(Lines, QStringLiteral("价格走势"), [this] { showTrend(); });
     finishSetup();

@@ -6,6 +6,10 @@
 class QLineEdit;
 struct CategoryTrees;
 
+// The purchase lines the purchase analyses list: number, date, supplier,
+// warehouse, goods, unit, purchase price, quantity and amount (both summed).
+QList<QueryColumn> purchaseLineColumns();
+
 // "商品进价分析": the purchase lines of a period with their prices, and
 // "价格走势", the purchase price of the current line's part over the listed
 // lines as a line chart in the chart window "价格走势图". Reads only.

@@ -3,7 +3,6 @@
 #include "codes.h"
 #include "messages.h"
 #include "moneysql.h"
-#include "period.h"
 #include "rightstable.h"
 #include "sql.h"
 
@@ -13,136 +12,65 @@ namespace Reopen {
 
 namespace {
 
-// Conditions of a list, each with its values, joined by "and".
-class Conditions {
-public:
-    void add(const QString& sql, const QVariantList& params = {}) {
-        Statement part{sql, params};
-        parts_.push_back(part);
-    }
-    // "<column> like :vN" with "%" + text + "%", when the trimmed text is not
-    // empty; the text is matched as typed.
-    void contains(const QString& column, const QString& text) {
-        if (text.trimmed().isEmpty()) return;
-        add(column + QStringLiteral(" like :v%1"), {QStringLiteral("%") + text + QStringLiteral("%")});
-    }
-    void period(const QString& column, const Filter& f) {
-        if (!f.byDate) return;
-        const Statement p = Period::condition(column, Period::days(f.from, f.to));
-        parts_.push_back(p);
-    }
-    // Renumbers the ":vN" placeholders of the parts in their order of
-    // appearance and returns " where …" (empty without conditions).
-    Statement where() const {
-        Statement out;
-        for (const Statement& p : parts_) {
-            QString sql = p.sql;
-            if (sql.contains(QStringLiteral(":v%1"))) sql = sql.arg(out.params.size());
-            out.sql += (out.sql.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + sql;
-            out.params += p.params;
-        }
-        return out;
-    }
+using QueryFrame::Conditions;
 
-private:
-    std::vector<Statement> parts_;
-};
+// The filter group's conditions after the list's own `c`; `name` is the
+// partner's name column.
+Conditions filtered(Conditions c, const QString& name, const Filter& f) {
+    c.contains({QStringLiteral("id")}, f.number)
+        .contains({name}, f.name)
+        .contains({QStringLiteral("Personnel_Name")}, f.handler);
+    if (f.byDate) c.period(QStringLiteral("Date_Time"), f.from, f.to);
+    return c;
+}
 
 Statement draftsStatement(int docZt, const Filter& f) {
-    Conditions c;
-    c.add(QStringLiteral("zt=:v%1"), {docZt});
-    c.contains(QStringLiteral("id"), f.number);
-    c.contains(QStringLiteral("Provide_Name"), f.name);
-    c.contains(QStringLiteral("Personnel_Name"), f.handler);
-    c.period(QStringLiteral("Date_Time"), f);
-    if (!f.showPosted) c.add(QStringLiteral("SaveZT=:v%1"), {int(dsOpen)});
-    const Statement w = c.where();
-    return {
+    Conditions c =
+        filtered(Conditions().equalsValue(QStringLiteral("zt"), docZt), QStringLiteral("Provide_Name"), f);
+    if (!f.showPosted) c.equalsValue(QStringLiteral("SaveZT"), int(dsOpen));
+    return c.statement(
         QStringLiteral(
             "select id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,SaveZT,") +
             QStringLiteral("round(sum(") + MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) +
-            QStringLiteral("),4) as zje") + QStringLiteral(",sum(sl) as zsl,CarNO,dj_bz from TempSheet") +
-            w.sql +
-            QStringLiteral(" group by id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,"
-                           "SaveZT,CarNO,dj_bz order by Date_Time desc"),
-        w.params};
+            QStringLiteral("),4) as zje") + QStringLiteral(",sum(sl) as zsl,CarNO,dj_bz from TempSheet"),
+        QStringLiteral(" group by id,W_Name,Provide_id,Provide_Name,Date_Time,Personnel_Name,InvoiceNO,"
+                       "SaveZT,CarNO,dj_bz order by Date_Time desc"));
 }
 
-Statement purchasesStatement(const Filter& f) {
-    Conditions c;
-    c.add(QStringLiteral("Dj_zt=:v%1"), {int(pdkPurchase)});
-    c.contains(QStringLiteral("id"), f.number);
-    c.contains(QStringLiteral("Provide_Name"), f.name);
-    c.contains(QStringLiteral("Personnel_Name"), f.handler);
-    c.period(QStringLiteral("Date_Time"), f);
-    const Statement w = c.where();
-    return {QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,SF_je,YH_je,"
-                           "YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,Dj_zt from PJ_RK") +
-                w.sql + QStringLiteral(" order by Date_Time"),
-            w.params};
-}
-
-Statement salesStatement(const Filter& f) {
-    Conditions c;
-    c.add(QStringLiteral("Dj_zt=:v%1"), {int(sdkSale)});
-    c.contains(QStringLiteral("id"), f.number);
-    c.contains(QStringLiteral("C_Name"), f.name);
-    c.contains(QStringLiteral("Personnel_Name"), f.handler);
-    c.period(QStringLiteral("Date_Time"), f);
-    const Statement w = c.where();
-    return {QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
-                           "YS_je-SS_je-YH_je as qk,Personnel_Name,Settlement,bz,Dj_zt from PJ_CK") +
-                w.sql + QStringLiteral(" order by Date_Time"),
-            w.params};
+// The posted documents of kind 1 of a header table, oldest first.
+Statement postedStatement(int kind, const QString& name, const QString& select, const Filter& f) {
+    return filtered(Conditions().equalsValue(QStringLiteral("Dj_zt"), kind), name, f)
+        .statement(select, QStringLiteral(" order by Date_Time"));
 }
 
 Statement estimatesStatement(const Filter& f) {
     // One row per estimate, also of labour lines only: the header stands on
     // every row of it, the totals where they were written.
-    Conditions c;
-    c.contains(QStringLiteral("id"), f.number);
-    c.contains(QStringLiteral("C_Name"), f.name);
-    c.contains(QStringLiteral("Personnel_Name"), f.handler);
-    c.period(QStringLiteral("Date_Time"), f);
-    const Statement w = c.where();
-    return {QStringLiteral("select id,max(Date_Time) as Date_Time,max(C_ID) as C_ID,max(C_Name) as C_Name,"
+    return filtered(Conditions(), QStringLiteral("C_Name"), f)
+        .statement(
+            QStringLiteral("select id,max(Date_Time) as Date_Time,max(C_ID) as C_ID,max(C_Name) as C_Name,"
                            "max(CarNO) as CarNO,max(C_Type) as C_Type,max(Fault) as Fault,"
                            "max(Personnel_Name) as Personnel_Name,coalesce(max(pj_je),0) as pj_je,"
                            "coalesce(max(wx_je),0) as wx_je,coalesce(max(Other_je),0) as Other_je,"
                            "coalesce(max(pj_je),0)+coalesce(max(wx_je),0)+coalesce(max(Other_je),0) as zje "
-                           "from Quotations") +
-                w.sql + QStringLiteral(" group by id order by max(Date_Time) desc,id desc"),
-            w.params};
+                           "from Quotations"),
+            QStringLiteral(" group by id order by max(Date_Time) desc,id desc"));
 }
+
+// Per tab in the order of Tab: its title and its detail pane's title.
+const char* const kTabTitles[][2] = {{"临时保存单据", "临时保存单据明细"},
+                                     {"进货单", "进货单据明细"},
+                                     {"销售单", "销售单据明细"},
+                                     {"估价单", ""}};
 
 } // namespace
 
 QString tabTitle(Tab tab) {
-    switch (tab) {
-    case Tab::Drafts:
-        return QStringLiteral("临时保存单据");
-    case Tab::Purchases:
-        return QStringLiteral("进货单");
-    case Tab::Sales:
-        return QStringLiteral("销售单");
-    case Tab::Estimates:
-        return QStringLiteral("估价单");
-    }
-    return {};
+    return QString::fromUtf8(kTabTitles[int(tab)][0]);
 }
 
 QString detailTitle(Tab tab) {
-    switch (tab) {
-    case Tab::Drafts:
-        return QStringLiteral("临时保存单据明细");
-    case Tab::Purchases:
-        return QStringLiteral("进货单据明细");
-    case Tab::Sales:
-        return QStringLiteral("销售单据明细");
-    case Tab::Estimates:
-        return {};
-    }
-    return {};
+    return QString::fromUtf8(kTabTitles[int(tab)][1]);
 }
 
 Caller caller(int docZt) {
@@ -180,9 +108,19 @@ Statement listStatement(Tab tab, int docZt, const Filter& filter) {
     case Tab::Drafts:
         return draftsStatement(docZt, filter);
     case Tab::Purchases:
-        return purchasesStatement(filter);
+        return postedStatement(
+            pdkPurchase, QStringLiteral("Provide_Name"),
+            QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,"
+                           "SF_je,YH_je,YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,"
+                           "Dj_zt from PJ_RK"),
+            filter);
     case Tab::Sales:
-        return salesStatement(filter);
+        return postedStatement(
+            sdkSale, QStringLiteral("C_Name"),
+            QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
+                           "YS_je-SS_je-YH_je as qk,Personnel_Name,Settlement,bz,Dj_zt "
+                           "from PJ_CK"),
+            filter);
     case Tab::Estimates:
         return estimatesStatement(filter);
     }
@@ -215,39 +153,14 @@ std::optional<Statement> detailStatement(Tab tab, const QString& docId) {
 }
 
 QString presetText(Preset preset) {
-    switch (preset) {
-    case Preset::Today:
-        return QStringLiteral("今天");
-    case Preset::Yesterday:
-        return QStringLiteral("昨天");
-    case Preset::ThisWeek:
-        return QStringLiteral("本周");
-    case Preset::ThisMonth:
-        return QStringLiteral("本月");
-    case Preset::ThisYear:
-        return QStringLiteral("本年");
-    case Preset::All:
-        return QStringLiteral("所有");
-    }
+    for (const QueryFrame::PresetItem& item : QueryFrame::standardPresets())
+        if (item.preset == preset) return item.caption;
     return {};
 }
 
 Dates presetDates(Preset preset, const QDate& today) {
-    switch (preset) {
-    case Preset::Today:
-        return {today, today};
-    case Preset::Yesterday:
-        return {today.addDays(-1), today.addDays(-1)};
-    case Preset::ThisWeek:
-        return {today.addDays(1 - today.dayOfWeek()), today};
-    case Preset::ThisMonth:
-        return {QDate(today.year(), today.month(), 1), today};
-    case Preset::ThisYear:
-        return {QDate(today.year(), 1, 1), today};
-    case Preset::All:
-        return {QDate(2000, 1, 1), today};
-    }
-    return {today, today};
+    const QueryFrame::Days d = QueryFrame::presetDays(preset, today);
+    return {d.first, d.last};
 }
 
 ChooseOutcome choose(const QSqlDatabase& db, const OperatorContext& ctx, const Caller& caller, Tab tab,
@@ -274,31 +187,46 @@ ChooseOutcome choose(const QSqlDatabase& db, const OperatorContext& ctx, const C
     return ChooseOutcome::Nothing;
 }
 
-void stageDraft(const QSqlDatabase& db, const QString& draftId, const QString& operatorName) {
+namespace {
+
+// Replaces the operator's staged rows by those `select` (with `params`) gives.
+void stage(const QSqlDatabase& db, const QString& operatorName, const QString& select,
+           const QVariantList& params) {
     Transaction tx(db);
     Sql::exec(db, QStringLiteral("delete from T_OpenTempSP where U_Name=:v0"), {operatorName});
     Sql::exec(
         db,
         QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
-                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
-                       "select id,P_ID,sl,dj,ze,W_Name,wx_zt,Personnel_Name,Provide_id,Provide_Name,"
-                       "Date_Time,InvoiceNO,Zt,Savezt,bz,dj_bz,sl,1,:v0 from TempSheet "
-                       "where id=:v1 and sl<>0 order by rowid"),
-        {operatorName, draftId});
+                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) ") +
+            select,
+        params);
     tx.commit();
 }
 
+// Ticks the staged rows whose `column` is `key`; unticking puts back the
+// line's full quantity.
+void tick(const QSqlDatabase& db, const QString& column, const QVariant& key, bool ticked) {
+    Sql::exec(db,
+              QStringLiteral("update T_OpenTempSP set Select_zt=:v0%1 where %2=:v1")
+                  .arg(ticked ? QString() : QStringLiteral(",t_sl=sl"), column),
+              {ticked ? 1 : 0, key});
+}
+
+} // namespace
+
+void stageDraft(const QSqlDatabase& db, const QString& draftId, const QString& operatorName) {
+    stage(db, operatorName,
+          QStringLiteral("select id,P_ID,sl,dj,ze,W_Name,wx_zt,Personnel_Name,Provide_id,Provide_Name,"
+                         "Date_Time,InvoiceNO,Zt,Savezt,bz,dj_bz,sl,1,:v0 from TempSheet "
+                         "where id=:v1 and sl<>0 order by rowid"),
+          {operatorName, draftId});
+}
+
 void stagePosted(const QSqlDatabase& db, const QString& docId, const QString& operatorName) {
-    Transaction tx(db);
-    Sql::exec(db, QStringLiteral("delete from T_OpenTempSP where U_Name=:v0"), {operatorName});
-    Sql::exec(
-        db,
-        QStringLiteral("insert into T_OpenTempSP(id,P_ID,SL,DJ,ZE,W_Name,WX_ZT,Personnel_Name,Provide_id,"
-                       "Provide_Name,Date_Time,InvoiceNO,zt,SaveZT,bz,dj_bz,T_SL,Select_zt,U_Name) "
-                       "select id,P_ID,Sl,Dj,ze,W_Name,wx_zt,Personnel_Name,DW_ID,DW_Name,Date_Time,"
-                       "InvoiceNO,Zt,:v0,bz,'',Sl,1,:v1 from StockChange where id=:v2 order by Auto_ID"),
-        {int(dsOpen), operatorName, docId});
-    tx.commit();
+    stage(db, operatorName,
+          QStringLiteral("select id,P_ID,Sl,Dj,ze,W_Name,wx_zt,Personnel_Name,DW_ID,DW_Name,Date_Time,"
+                         "InvoiceNO,Zt,:v0,bz,'',Sl,1,:v1 from StockChange where id=:v2 order by Auto_ID"),
+          {int(dsOpen), operatorName, docId});
 }
 
 Statement linesStatement(const QString& docId, const QString& operatorName) {
@@ -312,20 +240,11 @@ Statement linesStatement(const QString& docId, const QString& operatorName) {
 }
 
 void setTicked(const QSqlDatabase& db, qint64 autoId, bool ticked) {
-    if (ticked)
-        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0 where Auto_ID=:v1"), {1, autoId});
-    else
-        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0,t_sl=sl where Auto_ID=:v1"),
-                  {0, autoId});
+    tick(db, QStringLiteral("Auto_ID"), autoId, ticked);
 }
 
 void setAllTicked(const QSqlDatabase& db, const QString& operatorName, bool ticked) {
-    if (ticked)
-        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0 where U_Name=:v1"),
-                  {1, operatorName});
-    else
-        Sql::exec(db, QStringLiteral("update T_OpenTempSP set Select_zt=:v0,t_sl=sl where U_Name=:v1"),
-                  {0, operatorName});
+    tick(db, QStringLiteral("U_Name"), operatorName, ticked);
 }
 
 void setTakeQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "drafts.h"
+#include "queryframe.h"
 #include "rights.h"
 #include "statement.h"
 
@@ -100,14 +101,14 @@ std::optional<Statement> detailStatement(Tab tab, const QString& docId);
 
 // The date presets of "更多查询"; each sets both dates, then the list is
 // searched again. They do not tick "查询时间".
-enum class Preset { Today, Yesterday, ThisWeek, ThisMonth, ThisYear, All };
+using Preset = QueryFrame::DatePreset;
 QString presetText(Preset preset); // "今天", "昨天", "本周", "本月", "本年", "所有"
 struct Dates {
     QDate from;
     QDate to;
 };
 // 本周 runs from the Monday of the current week, 所有 from 2000-01-01; all
-// but 昨天 end today.
+// but 昨天 end today (QueryFrame::presetDays).
 Dates presetDates(Preset preset, const QDate& today);
 
 // ---- Choosing ----

@@ -86,24 +86,8 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
     connect(List->grid(), &QAbstractItemView::doubleClicked, this, &TF_SelectItems::Choose);
 
     PageControl1 = FormKit::named<QTabWidget>("PageControl1", this);
-    DBGridEh2 = new LineGrid(this);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setMessages(&messages_);
-    DBGridEh2->setFieldTitles({{"Auto_ID", "序号"},
-                               {"P_ID", "维修项目代码"},
-                               {"R_Name", "维修项目名称"},
-                               {"dj", "每工时收费"},
-                               {"sl", "标准工时"},
-                               {"ze", "工时费"},
-                               {"bz", "备注"}});
-    DBGridEh2->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
-    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
-    DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
+    DBGridEh2 = labourGrid(messages_, this);
     DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("bz")});
-    DBGridEh2->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh2->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
-    DBGridEh2->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
-    DBGridEh2->setFooter(QStringLiteral("ze"), DataGrid::FooterKind::Sum, {}, 2);
     DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onStagedEdit(key, field, value);
     });
@@ -241,6 +225,26 @@ void TF_SelectItems::showHistory() {
     if (customerId_.isEmpty()) return;
     WaitCursor wait;
     History->runInOwnOrder(RepairItems::customerHistoryStatement(customerId_));
+}
+
+LineGrid* TF_SelectItems::labourGrid(Messages& messages, QWidget* parent,
+                                     const QHash<QString, QString>& moreTitles) {
+    auto* grid = new LineGrid(parent);
+    grid->setObjectName(QStringLiteral("DBGridEh2"));
+    grid->setMessages(&messages);
+    QHash<QString, QString> titles{{"Auto_ID", "序号"},  {"P_ID", "维修项目代码"}, {"R_Name", "维修项目名称"},
+                                   {"dj", "每工时收费"}, {"sl", "标准工时"},       {"ze", "工时费"},
+                                   {"bz", "备注"}};
+    titles.insert(moreTitles);
+    grid->setFieldTitles(titles);
+    grid->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
+    grid->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
+    grid->setColumnDecimals(QStringLiteral("dj"), 2);
+    grid->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+    grid->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
+    grid->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
+    grid->setFooter(QStringLiteral("ze"), DataGrid::FooterKind::Sum, {}, 2);
+    return grid;
 }
 
 bool TF_SelectItems::pick(TDM& dm, Messages& messages, const QString& linesKey, const QString& customerId,

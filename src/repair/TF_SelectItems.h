@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QString>
 
 class DialogKeys;
 class LineGrid;
@@ -38,6 +40,12 @@ public:
     // modally. True when labour lines were added.
     static bool pick(TDM& dm, Messages& messages, const QString& linesKey, const QString& customerId,
                      bool chargeEditable, QWidget* parent = nullptr);
+
+    // A grid of labour lines named "DBGridEh2": item, hours, hourly charge,
+    // charge and remark with their footers (count, summed hours and charges),
+    // and the form's own columns `moreTitles`.
+    static LineGrid* labourGrid(Messages& messages, QWidget* parent,
+                                const QHash<QString, QString>& moreTitles = {});
 
     void Search();       // "查询"
     void Choose();       // "选中", F8: the hours panel for the current item

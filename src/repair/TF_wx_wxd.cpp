@@ -235,21 +235,8 @@ void TF_wx_wxd::buildUi() {
     for (QToolButton* b : {AddLabourButton, EditLabourButton, DeleteLabourButton})
         lt->addWidget(b);
     lt->addStretch();
-    DBGridEh2 = new LineGrid(labourBox);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setMessages(&messages_);
-    DBGridEh2->setFieldTitles({{"Auto_ID", "序号"},
-                               {"P_ID", "维修项目代码"},
-                               {"R_Name", "维修项目名称"},
-                               {"dj", "每工时收费"},
-                               {"sl", "标准工时"},
-                               {"ze", "工时费"},
-                               {"bz", "备注"},
-                               {"Personnel_Name", "主修人"},
-                               {"R_FetchMoney", "提成金额"}});
-    DBGridEh2->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
-    DBGridEh2->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
-    DBGridEh2->setColumnDecimals(QStringLiteral("dj"), 2);
+    DBGridEh2 = TF_SelectItems::labourGrid(messages_, labourBox,
+                                           {{"Personnel_Name", "主修人"}, {"R_FetchMoney", "提成金额"}});
     DBGridEh2->setColumnDecimals(QStringLiteral("R_FetchMoney"), 2);
     if (kind_ == Kind::Order) {
         DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"),
@@ -258,10 +245,6 @@ void TF_wx_wxd::buildUi() {
     } else {
         DBGridEh2->setEditableFields({QStringLiteral("sl"), QStringLiteral("ze"), QStringLiteral("bz")});
     }
-    DBGridEh2->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
-    DBGridEh2->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
-    DBGridEh2->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
-    DBGridEh2->setFooter(QStringLiteral("ze"), DataGrid::FooterKind::Sum, {}, 2);
     DBGridEh2->setEditHandler([this](const QVariant& key, const QString& field, const QVariant& value) {
         return onLabourEdit(key, field, value);
     });

@@ -5,12 +5,17 @@
 
 class QComboBox;
 
-// "报损报溢查询": posted loss and gain notes, those of the stock counts
-// included, one row per note; each reprints with its own template.
+// A query of posted stock documents, one row each; each reprints with its own
+// template. Notes: "报损报溢查询", the loss and gain notes, those of the stock
+// counts included. Transfers: "库存调拔查询", one row per transfer and
+// warehouse (the sending and the receiving side under one number).
 class TF_BsByCX : public TF_QueryFrame {
     Q_OBJECT
 public:
-    TF_BsByCX(TDM& dm, Messages& messages, QWidget* parent = nullptr);
+    enum class Kind { Notes, Transfers };
+    TF_BsByCX(TDM& dm, Messages& messages, QWidget* parent = nullptr)
+        : TF_BsByCX(Kind::Notes, dm, messages, parent) {}
+    TF_BsByCX(Kind kind, TDM& dm, Messages& messages, QWidget* parent = nullptr);
 
     void runQuery() override;
     std::optional<QueryFrame::DocumentRef> currentDocument() const override;
@@ -18,6 +23,9 @@ public:
 
     QComboBox* AdvComboBox1 = nullptr; // 仓库名称
     QComboBox* AdvComboBox2 = nullptr; // 经办人
-    QComboBox* AdvComboBox3 = nullptr; // 类型
+    QComboBox* AdvComboBox3 = nullptr; // 类型 (notes only)
     SqlList* Documents = nullptr;
+
+private:
+    Kind kind_;
 };

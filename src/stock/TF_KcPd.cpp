@@ -3,6 +3,7 @@
 #include "TF_KcPd_in.h"
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
+#include "TF_QueryFrame.h"
 #include "TF_kcpd_kpdd.h"
 #include "datagrid.h"
 #include "docnumbers.h"
@@ -14,7 +15,6 @@
 #include "modal.h"
 #include "pickers.h"
 #include "refusal.h"
-#include "reopen.h"
 #include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
@@ -196,17 +196,8 @@ QWidget* TF_KcPd::buildHistoryTab() {
     QPushButton* exportButton = FormKit::button(QStringLiteral("导出"), "AdvGlowButton12", tab);
     QPushButton* printButton = FormKit::button(QStringLiteral("打印"), "AdvGlowButton13", tab);
     QPushButton* exitButton = FormKit::button(QStringLiteral("退出"), "AdvGlowButton14", tab);
-    auto* presets = new QMenu(this);
-    using Reopen::Preset;
-    for (Preset p : {Preset::Today, Preset::Yesterday, Preset::ThisWeek, Preset::ThisMonth, Preset::ThisYear,
-                     Preset::All}) {
-        presets->addAction(Reopen::presetText(p), this, [this, p] {
-            const Reopen::Dates d = Reopen::presetDates(p, QDate::currentDate());
-            DateTimePicker1->setDate(d.from);
-            DateTimePicker2->setDate(d.to);
-            HistoryQuery();
-        });
-    }
+    QMenu* presets =
+        TF_QueryFrame::presetMenu(this, DateTimePicker1, DateTimePicker2, [this] { HistoryQuery(); });
     connect(presetsButton, &QPushButton::clicked, this, [presetsButton, presets] {
         presets->popup(presetsButton->mapToGlobal(QPoint(0, presetsButton->height())));
     });

@@ -1,10 +1,10 @@
 #include "TF_OpenPD.h"
 
+#include "TF_QueryFrame.h"
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
-#include "reopen.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "stockdocument.h"
@@ -46,17 +46,7 @@ TF_OpenPD::TF_OpenPD(TDM& dm, Messages& messages, QWidget* parent)
     }
     PresetButton = FormKit::button(QStringLiteral("更多查询"), "AdvGlowButton4", this);
     PresetButton->setEnabled(false);
-    auto* presets = new QMenu(this);
-    using Reopen::Preset;
-    for (Preset p : {Preset::Today, Preset::Yesterday, Preset::ThisWeek, Preset::ThisMonth, Preset::ThisYear,
-                     Preset::All}) {
-        presets->addAction(Reopen::presetText(p), this, [this, p] {
-            const Reopen::Dates d = Reopen::presetDates(p, QDate::currentDate());
-            DateTimePicker1->setDate(d.from);
-            DateTimePicker2->setDate(d.to);
-            Query();
-        });
-    }
+    QMenu* presets = TF_QueryFrame::presetMenu(this, DateTimePicker1, DateTimePicker2, [this] { Query(); });
     connect(PresetButton, &QPushButton::clicked, this, [this, presets] {
         presets->popup(PresetButton->mapToGlobal(QPoint(0, PresetButton->height())));
     });

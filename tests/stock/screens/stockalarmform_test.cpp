@@ -2,9 +2,11 @@
 #include "TF_KC_BJ.h"
 #include "TF_KC_BJDJ.h"
 #include "TF_KC_BJSL.h"
+#include "TF_KC_ChangeCX.h"
 #include "modals.h"
 #include "numberedit.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "stockfixture.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -120,4 +123,55 @@ TEST_F(StockAlarmFormTest, LossQueryReprintsTheCurrentNoteByKind) {
     // "报损单" lists none of it.
     q.AdvComboBox3->setCurrentIndex(1);
     EXPECT_EQ(q.Documents->rowCount(), 0);
+}
+
+TEST_F(StockAlarmFormTest, GainAndTransferQueriesShowTheirOwnTitlesAndReprintTheirDocuments) {
+    struct Case {
+        Kind posted;
+        std::function<std::unique_ptr<TF_BsByCX>()> open;
+        const char* formName;
+        const char* caption;
+        const char* dateTitle;
+        const char* quantityTitle;
+        bool kindChoice;
+        StoredDocument reprinted;
+    };
+    const Case cases[] = {
+        {Kind::Overflow, [&] { return std::make_unique<TF_BsByCX>(dm(), messages); }, "F_BsByCX",
+         "报损报溢查询", "日期", "数量", true, StoredDocument::BYD},
+        {Kind::Transfer, [&] { return std::make_unique<TF_KC_ChangeCX>(dm(), messages); }, "F_KC_ChangeCX",
+         "库存调拔查询", "调拔日期", "调拔数量", false, StoredDocument::DBD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        StockDocument::Header h = header(c.posted, QDate::currentDate());
+        line(h, QStringLiteral("00001"), 1, "6");
+        StockDocument::Document doc = document(h);
+        ASSERT_EQ(post(doc).status, StockDocument::PostResult::Status::Posted);
+
+        std::unique_ptr<TF_BsByCX> q = c.open();
+        EXPECT_EQ(q->objectName(), QString::fromUtf8(c.formName));
+        EXPECT_EQ(q->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(q->AdvComboBox3 != nullptr, c.kindChoice);
+        const SqlListModel* model = q->Documents->model();
+        const QStringList fields = model->fields();
+        const auto title = [&](const char* field) {
+            return model->headerData(int(fields.indexOf(QString::fromLatin1(field))), Qt::Horizontal)
+                .toString();
+        };
+        EXPECT_EQ(title("Date_Time"), QString::fromUtf8(c.dateTitle));
+        EXPECT_EQ(title("zsl"), QString::fromUtf8(c.quantityTitle));
+        EXPECT_EQ(title("zje"), QStringLiteral("总金额"));
+
+        // Only this query's own document is listed, and it reprints as its kind.
+        std::vector<QueryFrame::DocumentRef> opened;
+        q->documentOpener = [&](const QueryFrame::DocumentRef& ref) { opened.push_back(ref); };
+        ASSERT_GE(q->Documents->rowCount(), 1);
+        for (int row = 0; row < q->Documents->rowCount(); ++row)
+            EXPECT_EQ(q->Documents->model()->value(row, QStringLiteral("id")).toString(), h.number);
+        q->openDocument();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].kind, c.reprinted);
+        EXPECT_EQ(opened[0].id, h.number);
+    }
 }
