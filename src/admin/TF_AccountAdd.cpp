@@ -15,7 +15,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,7 +193,7 @@ TF_AccountAdd::TF_AccountAdd(AccountSetRegistry& registry, Messages& messages, Q
     // Enter walks page 1's fields; in the folder it goes on to the next page
     // (this filter, installed last, sees the key first).
     keys_->setEnterOrder({AdvEdit1, AdvEdit2, AdvEdit3});
-    AdvEdit3->installEventFilter(this);
+    FormKit::onEnter(AdvEdit3, [this] { nextPage(); });
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -213,17 +212,6 @@ TF_AccountAdd::TF_AccountAdd(AccountSetRegistry& registry, Messages& messages, Q
     ButtonBack->setVisible(false);
     ButtonFinish->setVisible(false);
     showPage(0);
-}
-
-bool TF_AccountAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == AdvEdit3 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            nextPage();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int TF_AccountAdd::currentPage() const {

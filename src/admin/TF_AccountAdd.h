@@ -63,9 +63,6 @@ public:
     QPushButton* ButtonFinish = nullptr; // 完成
     QPushButton* ButtonExit = nullptr;   // 退出
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void showPage(int page);
 

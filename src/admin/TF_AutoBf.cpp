@@ -2,7 +2,6 @@
 
 #include "backup.h"
 #include "formkit.h"
-#include "guarded.h"
 #include "longtask.h"
 #include "messages.h"
 #include "modal.h"
@@ -68,13 +67,7 @@ void TF_AutoBf::Button1Click() {
     dialog.selectFile(Backup::stamp(now()));
     if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString target = Backup::exitFile(dialog.selectedFiles().constFirst());
-    const QString setFile = dm_.db().databaseName();
-    try {
-        LongTask::run(this, windowTitle(), [&](Progress& p) { Backup::copySet(setFile, target, &p); });
-    } catch (...) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("备份失败：") + currentExceptionText());
-        return;
-    }
+    if (!LongTask::backUp(this, messages_, dm_.db().databaseName(), target)) return;
     messages_.information(Messages::SystemInfo(), QStringLiteral("备份完成！"));
     accept();
 }

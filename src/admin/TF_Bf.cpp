@@ -4,7 +4,6 @@
 #include "backup.h"
 #include "backupmail.h"
 #include "formkit.h"
-#include "guarded.h"
 #include "longtask.h"
 #include "messages.h"
 #include "modal.h"
@@ -151,13 +150,7 @@ void TF_Bf::Button1Click() {
         return;
     }
     const QString target = Backup::fileIn(QDir::fromNativeSeparators(folder), now());
-    const QString setFile = dm_.db().databaseName();
-    try {
-        LongTask::run(this, windowTitle(), [&](Progress& p) { Backup::copySet(setFile, target, &p); });
-    } catch (...) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("备份失败：") + currentExceptionText());
-        return;
-    }
+    if (!LongTask::backUp(this, messages_, dm_.db().databaseName(), target)) return;
     messages_.information(Messages::SystemInfo(), QStringLiteral("备份完成！"));
     accept();
 }
@@ -202,13 +195,7 @@ void TF_Bf::Button4Click() {
         return;
     }
     const QString target = Backup::fileIn(QDir::fromNativeSeparators(folder), now());
-    const QString setFile = dm_.db().databaseName();
-    try {
-        LongTask::run(this, windowTitle(), [&](Progress& p) { Backup::copySet(setFile, target, &p); });
-    } catch (...) {
-        messages_.information(Messages::SystemInfo(), QStringLiteral("备份失败：") + currentExceptionText());
-        return;
-    }
+    if (!LongTask::backUp(this, messages_, dm_.db().databaseName(), target)) return;
     QString error;
     std::atomic_bool stop{false};
     LongTask::run(

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,24 +54,13 @@ TF_Set_Account_Access::TF_Set_Account_Access(AccountSetRegistry& registry, const
     // Enter walks from the name to the path; in the path it saves (this
     // filter, installed last, sees the key first).
     keys_->setEnterOrder({AdvEdit1, AdvEdit2});
-    AdvEdit2->installEventFilter(this);
+    FormKit::onEnter(AdvEdit2, [this] { Button1Click(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 12);
     layout->setSpacing(14);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-}
-
-bool TF_Set_Account_Access::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == AdvEdit2 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Set_Account_Access::Button1Click() {

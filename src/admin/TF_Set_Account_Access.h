@@ -29,9 +29,6 @@ public:
     QPushButton* Button1 = nullptr; // 保存
     QPushButton* Button2 = nullptr; // 退出
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     AccountSetRegistry& registry_;
     Messages& messages_;

@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "fieldlengths.h"
+#include "formkit.h"
 #include "gridfilterrow.h"
 #include "guarded.h"
 #include "messages.h"
@@ -35,6 +36,24 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
     b->setAutoDefault(false);
     b->setMinimumSize(88, 30);
     return b;
+}
+
+// The keys of the two editors: Esc closes, F5 saves, Enter presses no
+// default button. False for any other key.
+bool editorKey(QDialog* editor, QKeyEvent* event, const std::function<void()>& save) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        editor->reject();
+        return true;
+    case Qt::Key_F5:
+        save();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const QString kDialogStyle = QStringLiteral(
@@ -204,7 +223,7 @@ TF_Set_UseAdd::TF_Set_UseAdd(TDM& dm, Messages& messages, QWidget* parent)
     AdvEdit1->setMaxLength(FieldLengths::ShortText);
     AdvEdit2->setMaxLength(FieldLengths::Password);
     AdvEdit3->setMaxLength(FieldLengths::Password);
-    AdvEdit3->installEventFilter(this);
+    FormKit::onEnter(AdvEdit3, [this] { Button1->setFocus(); });
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
@@ -301,30 +320,7 @@ void TF_Set_UseAdd::Button1Click() {
 }
 
 void TF_Set_UseAdd::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_F5:
-        Button1Click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return; // no default button
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-bool TF_Set_UseAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == AdvEdit3 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button1->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    if (!editorKey(this, event, [this] { Button1Click(); })) QDialog::keyPressEvent(event);
 }
 
 // ------------------------------------------------------------- TF_Set_Use_qx
@@ -452,17 +448,5 @@ void TF_Set_Use_qx::Button1Click() {
 }
 
 void TF_Set_Use_qx::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_F5:
-        Button1Click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    if (!editorKey(this, event, [this] { Button1Click(); })) QDialog::keyPressEvent(event);
 }

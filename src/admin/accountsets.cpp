@@ -11,16 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 
 namespace AccountSets {
 
 namespace {
-
-QString newConnectionName() {
-    static std::atomic<int> n{0};
-    return QStringLiteral("new-account-set-%1").arg(++n);
-}
 
 // The file a registry path names, as one spelling: links and "." resolved
 // where the file exists.
@@ -108,17 +102,8 @@ Check create(AccountSetRegistry& registry, const NewSet& set, RegistryRow* creat
     }
     RemoveUnlessKept cleanup(file);
 
-    {
-        const QString name = newConnectionName();
-        try {
-            QSqlDatabase db = Sql::openFile(name, file);
-            AccountParameters::writeFirst(db, set.plate, set.values);
-        } catch (...) {
-            Sql::closeConnection(name);
-            throw;
-        }
-        Sql::closeConnection(name);
-    }
+    Sql::withFile(file,
+                  [&](const QSqlDatabase& db) { AccountParameters::writeFirst(db, set.plate, set.values); });
 
     RegistryRow row;
     row.DB_Name = set.name;

@@ -19,19 +19,9 @@ void registerAdminScreenOpeners(CommandRegistry& registry) {
     registry.registerModal(QStringLiteral("TF_Set_Account"), [](const CommandEnv& env) {
         return std::make_unique<TF_Set_Account>(env.dm->context().CurrentDBPath, *env.messages, env.window);
     });
-    registry.registerModal(QStringLiteral("TF_LinkData"), [](const CommandEnv& env) {
-        return std::make_unique<TF_LinkData>(*env.dm, *env.messages, env.window);
-    });
-    registry.registerModal(QStringLiteral("TF_Set_Parameter"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Set_Parameter>(*env.dm, *env.messages, env.window);
-    });
-    registry.registerModal(QStringLiteral("TF_Company"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Company>(*env.dm, *env.messages, env.window);
-    });
-    registry.registerModal(QStringLiteral("TF_ChangePassword"), [](const CommandEnv& env) {
-        return std::make_unique<TF_ChangePassword>(*env.dm, *env.messages, env.window);
-    });
-    registry.registerModal(QStringLiteral("TF_Log"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Log>(*env.dm, *env.messages, env.window);
-    });
+    registry.registerDialog<TF_LinkData>(QStringLiteral("TF_LinkData"));
+    registry.registerDialog<TF_Set_Parameter>(QStringLiteral("TF_Set_Parameter"));
+    registry.registerDialog<TF_Company>(QStringLiteral("TF_Company"));
+    registry.registerDialog<TF_ChangePassword>(QStringLiteral("TF_ChangePassword"));
+    registry.registerDialog<TF_Log>(QStringLiteral("TF_Log"));
 }

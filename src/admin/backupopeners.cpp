@@ -22,13 +22,9 @@ BackupService& backupServiceOf(QObject* window) {
 
 void registerBackupOpeners(CommandRegistry& registry) {
     // "数据备份"
-    registry.registerModal(QStringLiteral("TF_Bf"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Bf>(*env.dm, *env.messages, env.window);
-    });
+    registry.registerDialog<TF_Bf>(QStringLiteral("TF_Bf"));
     // The backup offered when the program closes.
-    registry.registerModal(QStringLiteral("TF_AutoBf"), [](const CommandEnv& env) {
-        return std::make_unique<TF_AutoBf>(*env.dm, *env.messages, env.window);
-    });
+    registry.registerDialog<TF_AutoBf>(QStringLiteral("TF_AutoBf"));
     // "数据恢复"
     registry.registerModal(QStringLiteral("TF_Restore"), [](const CommandEnv& env) {
         return std::make_unique<TF_Restore>(*env.dm, *env.messages, env.host, env.window);
@@ -39,9 +35,7 @@ void registerBackupOpeners(CommandRegistry& registry) {
                                                        env.window);
     });
     // "提醒查询", at start and on request
-    registry.registerModal(QStringLiteral("TF_Remind"), [](const CommandEnv& env) {
-        return std::make_unique<TF_Remind>(*env.dm, *env.messages, env.window);
-    });
+    registry.registerDialog<TF_Remind>(QStringLiteral("TF_Remind"));
     // The automatic backup: in the background, nothing shown; what fails is logged.
     registry.registerAction(QStringLiteral("AutoBackup"), [](const CommandEnv& env) {
         TDM* dm = env.dm;

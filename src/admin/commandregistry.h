@@ -80,6 +80,12 @@ public:
     void registerDocked(const QString& target, DockedFactory create);
     void registerModal(const QString& target, ModalFactory create);
     void registerAction(const QString& target, Action action);
+    // A dialog made from the data module and the message boxes.
+    template <class Dialog> void registerDialog(const QString& target) {
+        registerModal(target, [](const CommandEnv& env) {
+            return std::make_unique<Dialog>(*env.dm, *env.messages, env.window);
+        });
+    }
     void unregister(const QString& target);
     bool hasOpener(const QString& target) const;
 

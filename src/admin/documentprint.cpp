@@ -12,6 +12,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -102,92 +103,87 @@ QString partLinesSql(const QString& table, const QString& filter) {
         .arg(table, filter, key);
 }
 
-// The money block of a purchase or sale header. Returns are stored negative
-// and print positive; `shopReceives` picks the receivable or payable labels.
-void headerAmounts(PrintJob& job, const Header& h, Currency due, Currency paid, bool isReturn,
-                   bool shopReceives) {
-    const Currency discount = h.money("YH_je");
+// Header variables that print a column as it stands: {variable, column}.
+void setTexts(PrintJob& job, const Header& h,
+              std::initializer_list<std::pair<const char*, const char*>> texts) {
+    for (const auto& [variable, column] : texts)
+        job.set(QString::fromUtf8(variable), h.text(column));
+}
+
+// The header of a purchase or sale, the partner's columns named alike on
+// both sides. Outer joins: the document keeps its header when the partner
+// or the customer's category is gone.
+QString partnerHeaderSql(bool sale, bool reversed) {
+    if (reversed && sale)
+        return QStringLiteral(
+            "select h.dw_Name as partner, c.C_Linkman as Linkman, c.C_Tel as Tel, "
+            "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YS_je as due, h.SS_je as paid, "
+            "h.YH_je, h.bz, h.Settlement "
+            "from Del_PJ h left join CustomerBasic c on c.C_ID=h.dw_id where h.id=:v0");
+    if (reversed)
+        return QStringLiteral(
+            "select h.dw_Name as partner, p.Provide_Linkman as Linkman, p.Provide_Tel as Tel, "
+            "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YS_je as due, h.SS_je as paid, "
+            "h.YH_je, h.bz, h.Settlement "
+            "from Del_PJ h left join ProvideBasic p on p.Provide_id=h.dw_id where h.id=:v0");
+    if (sale)
+        return QStringLiteral("select h.C_Name as partner, c.C_Linkman as Linkman, c.C_Tel as Tel, "
+                              "c.C_Address as Address, h.Date_Time, h.id, h.W_Name, h.Personnel_Name, "
+                              "h.YS_je as due, h.SS_je as paid, h.YH_je, h.bz, h.InvoiceNO, h.Settlement, "
+                              "h.C_id, t.NoteName "
+                              "from PJ_CK h left join CustomerBasic c on c.C_ID=h.C_id "
+                              "left join Customer_Type t on t.Child_Num=c.C_Type where h.id=:v0");
+    return QStringLiteral(
+        "select h.Provide_Name as partner, p.Provide_Linkman as Linkman, p.Provide_Tel as Tel, "
+        "p.Provide_Address as Address, h.Date_Time, h.id, h.W_Name, h.Personnel_Name, "
+        "h.YF_je as due, h.SF_je as paid, h.YH_je, h.bz, h.InvoiceNO, h.Settlement "
+        "from PJ_RK h left join ProvideBasic p on p.Provide_id=h.Provide_id where h.id=:v0");
+}
+
+// Purchases, sales, their returns and the reversed copies of all four.
+// Returns are stored negative and print positive. Goods leave the shop and
+// money comes in on a sale and on a purchase return.
+void partnerDocument(PrintJob& job, const QSqlDatabase& db, const QString& id, bool sale, bool reversed,
+                     bool isReturn) {
+    job.templateFile = sale ? (isReturn ? QStringLiteral("xsthd.rmf") : QStringLiteral("xsd.rmf"))
+                            : (isReturn ? QStringLiteral("thd.rmf") : QStringLiteral("rkd.rmf"));
+    job.lines =
+        readLines(db, partLinesSql(reversed ? "Del_StockChange" : "StockChange", QString()), {id},
+                  reversed ? ReversedPartFields : PartFields, isReturn ? Qty::Negated : Qty::AsStored);
+    const Header h(Sql::exec(db, partnerHeaderSql(sale, reversed), {id}));
+    const bool outgoing = sale != isReturn;
+    job.set(sale ? QStringLiteral("客户") : QStringLiteral("供货商"), h.text("partner"));
+    job.set(outgoing ? QStringLiteral("出货仓库") : QStringLiteral("收货仓库"), h.text("W_Name"));
+    setTexts(job, h,
+             {{"联系人", "Linkman"},
+              {"联系电话", "Tel"},
+              {"日期", "Date_Time"},
+              {"单号", "id"},
+              {"经办人", "Personnel_Name"},
+              {"备注", "bz"},
+              {"结算方式", "Settlement"}});
+    if (!reversed) setTexts(job, h, {{"联系地址", "Address"}, {"发票号", "InvoiceNO"}});
+    if (sale && !reversed && !isReturn) setTexts(job, h, {{"客户编号", "C_id"}, {"客户类型", "NoteName"}});
+    const Currency due = h.money("due"), paid = h.money("paid"), discount = h.money("YH_je");
     const auto shown = [&](Currency c) { return h.fixed(isReturn ? -c : c); };
-    job.set(shopReceives ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), shown(due));
-    job.set(shopReceives ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), shown(paid));
+    job.set(outgoing ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), shown(due));
+    job.set(outgoing ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), shown(paid));
     job.set(QStringLiteral("优惠金额"), shown(discount));
     job.set(QStringLiteral("欠款金额"), shown(openAmount(due, paid, discount)));
 }
 
-// Fields every purchase and sale header prints alike.
-void headerCommon(PrintJob& job, const Header& h, bool reversed) {
-    job.set(QStringLiteral("日期"), h.text("Date_Time"));
-    job.set(QStringLiteral("单号"), h.text("id"));
-    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
-    job.set(QStringLiteral("备注"), h.text("bz"));
-    if (!reversed) job.set(QStringLiteral("发票号"), h.text("InvoiceNO"));
-    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
-}
-
-// Purchases, purchase returns and their reversed copies.
-void purchaseHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
-    job.set(QStringLiteral("供货商"), h.text(reversed ? "dw_Name" : "Provide_Name"));
-    job.set(QStringLiteral("联系人"), h.text("Provide_Linkman"));
-    job.set(QStringLiteral("联系电话"), h.text("Provide_Tel"));
-    if (!reversed) job.set(QStringLiteral("联系地址"), h.text("Provide_Address"));
-    job.set(isReturn ? QStringLiteral("出货仓库") : QStringLiteral("收货仓库"), h.text("W_Name"));
-    headerCommon(job, h, reversed);
-    headerAmounts(job, h, h.money(reversed ? "YS_je" : "YF_je"), h.money(reversed ? "SS_je" : "SF_je"),
-                  isReturn, isReturn);
-}
-
-// Sales, sales returns and their reversed copies.
-void salesHeader(PrintJob& job, const Header& h, bool reversed, bool isReturn) {
-    job.set(QStringLiteral("客户"), h.text(reversed ? "dw_Name" : "C_Name"));
-    job.set(QStringLiteral("联系人"), h.text("C_Linkman"));
-    job.set(QStringLiteral("联系电话"), h.text("C_Tel"));
-    if (!reversed) job.set(QStringLiteral("联系地址"), h.text("C_Address"));
-    job.set(isReturn ? QStringLiteral("收货仓库") : QStringLiteral("出货仓库"), h.text("W_Name"));
-    headerCommon(job, h, reversed);
-    headerAmounts(job, h, h.money("YS_je"), h.money("SS_je"), isReturn, !isReturn);
-    if (!reversed && !isReturn) {
-        job.set(QStringLiteral("客户编号"), h.text("C_id"));
-        job.set(QStringLiteral("客户类型"), h.text("NoteName"));
-    }
-}
-
-void purchaseDocument(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed,
-                      bool isReturn) {
-    job.templateFile = isReturn ? QStringLiteral("thd.rmf") : QStringLiteral("rkd.rmf");
-    job.lines =
-        readLines(db, partLinesSql(reversed ? "Del_StockChange" : "StockChange", QString()), {id},
-                  reversed ? ReversedPartFields : PartFields, isReturn ? Qty::Negated : Qty::AsStored);
-    const QString sql =
-        reversed ? QStringLiteral(
-                       "select h.dw_Name, p.Provide_Linkman, p.Provide_Tel, h.Date_Time, h.id, h.W_Name, "
-                       "h.Personnel_Name, h.YS_je, h.SS_je, h.YH_je, h.bz, h.Settlement "
-                       "from Del_PJ h left join ProvideBasic p on p.Provide_id=h.dw_id where h.id=:v0")
-                 : QStringLiteral(
-                       "select h.Provide_Name, p.Provide_Linkman, p.Provide_Tel, p.Provide_Address, "
-                       "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YF_je, h.SF_je, h.YH_je, h.bz, "
-                       "h.InvoiceNO, h.Settlement "
-                       "from PJ_RK h left join ProvideBasic p on p.Provide_id=h.Provide_id where h.id=:v0");
-    purchaseHeader(job, Header(Sql::exec(db, sql, {id})), reversed, isReturn);
-}
-
-void salesDocument(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed, bool isReturn) {
-    job.templateFile = isReturn ? QStringLiteral("xsthd.rmf") : QStringLiteral("xsd.rmf");
-    job.lines =
-        readLines(db, partLinesSql(reversed ? "Del_StockChange" : "StockChange", QString()), {id},
-                  reversed ? ReversedPartFields : PartFields, isReturn ? Qty::Negated : Qty::AsStored);
-    // Outer joins: the document keeps its header when the customer or the
-    // customer's category is gone.
-    const QString sql =
-        reversed ? QStringLiteral("select h.dw_Name, c.C_Linkman, c.C_Tel, h.Date_Time, h.id, h.W_Name, "
-                                  "h.Personnel_Name, h.YS_je, h.SS_je, h.YH_je, h.bz, h.Settlement "
-                                  "from Del_PJ h left join CustomerBasic c on c.C_ID=h.dw_id where h.id=:v0")
-                 : QStringLiteral(
-                       "select h.C_Name, c.C_Linkman, c.C_Tel, c.C_Address, h.Date_Time, h.id, h.W_Name, "
-                       "h.Personnel_Name, h.YS_je, h.SS_je, h.YH_je, h.bz, h.InvoiceNO, h.Settlement, "
-                       "h.C_id, t.NoteName "
-                       "from PJ_CK h left join CustomerBasic c on c.C_ID=h.C_id "
-                       "left join Customer_Type t on t.Child_Num=c.C_Type where h.id=:v0");
-    salesHeader(job, Header(Sql::exec(db, sql, {id})), reversed, isReturn);
+// The customer and car block of a repair order or an estimate.
+void carHeader(PrintJob& job, const Header& h) {
+    setTexts(job, h,
+             {{"客户", "customer"},
+              {"联系人", "Linkman"},
+              {"联系电话", "Tel"},
+              {"日期", "Date_Time"},
+              {"单号", "id"},
+              {"车牌号码", "CarNO"},
+              {"品牌车型", "CType"},
+              {"经办人", "Personnel_Name"},
+              {"备注", "bz"}});
 }
 
 void repairOrder(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed) {
@@ -212,15 +208,8 @@ void repairOrder(PrintJob& job, const QSqlDatabase& db, const QString& id, bool 
                  reversed ? QStringLiteral("Del_PJ") : QStringLiteral("PJ_CK")),
         {id}));
     const Currency due = h.money("YS_je"), paid = h.money("SS_je"), discount = h.money("YH_je");
-    job.set(QStringLiteral("客户"), h.text("customer"));
-    job.set(QStringLiteral("联系人"), h.text("Linkman"));
-    job.set(QStringLiteral("联系电话"), h.text("Tel"));
-    job.set(QStringLiteral("日期"), h.text("Date_Time"));
-    job.set(QStringLiteral("单号"), h.text("id"));
-    job.set(QStringLiteral("车牌号码"), h.text("CarNO"));
-    job.set(QStringLiteral("品牌车型"), h.text("CType"));
-    job.set(QStringLiteral("交车日期"), h.text("JC_Date_Time"));
-    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
+    carHeader(job, h);
+    setTexts(job, h, {{"交车日期", "JC_Date_Time"}, {"结算方式", "Settlement"}});
     job.set(QStringLiteral("其它费用"), h.fixed(h.money("Other_je")));
     job.set(QStringLiteral("费用大写"), h.words(due));
     job.set(QStringLiteral("费用小写"), h.fixed(due));
@@ -228,8 +217,6 @@ void repairOrder(PrintJob& job, const QSqlDatabase& db, const QString& id, bool 
     job.set(QStringLiteral("实收小写"), h.fixed(paid));
     job.set(QStringLiteral("优惠金额"), h.fixed(discount));
     job.set(QStringLiteral("欠款金额"), h.fixed(openAmount(due, paid, discount)));
-    job.set(QStringLiteral("结算方式"), h.text("Settlement"));
-    job.set(QStringLiteral("备注"), h.text("bz"));
 }
 
 void estimate(PrintJob& job, const QSqlDatabase& db, const QString& id) {
@@ -246,27 +233,19 @@ void estimate(PrintJob& job, const QSqlDatabase& db, const QString& id) {
                   QStringLiteral("select Auto_ID, P_ID, P_Name as R_Name, dj, sl, zje as ze, P_bz as bz "
                                  "from Quotations where id=:v0 and WX_ZT=1 order by Auto_ID"),
                   {id}, {"Auto_ID", "P_ID", "R_Name", "dj", "sl", "ze", "bz"}, Qty::AsStored);
-    const Header h(
-        Sql::exec(db,
-                  QStringLiteral("select C_Name, C_Linkman, C_Tel, Date_Time, id, CarNO, C_Type, Fault, "
-                                 "Personnel_Name, Other_je, PJ_je, WX_je, bz from Quotations "
-                                 "where id=:v0 order by Auto_ID limit 1"),
-                  {id}));
+    const Header h(Sql::exec(
+        db,
+        QStringLiteral("select C_Name as customer, C_Linkman as Linkman, C_Tel as Tel, Date_Time, id, CarNO, "
+                       "C_Type as CType, Fault, Personnel_Name, Other_je, PJ_je, WX_je, bz from Quotations "
+                       "where id=:v0 order by Auto_ID limit 1"),
+        {id}));
     const Currency other = h.money("Other_je");
     const Currency total = h.money("PJ_je") + h.money("WX_je") + other;
-    job.set(QStringLiteral("客户"), h.text("C_Name"));
-    job.set(QStringLiteral("联系人"), h.text("C_Linkman"));
-    job.set(QStringLiteral("联系电话"), h.text("C_Tel"));
-    job.set(QStringLiteral("日期"), h.text("Date_Time"));
-    job.set(QStringLiteral("单号"), h.text("id"));
-    job.set(QStringLiteral("车牌号码"), h.text("CarNO"));
-    job.set(QStringLiteral("品牌车型"), h.text("C_Type"));
+    carHeader(job, h);
     job.set(QStringLiteral("故障问题"), h.text("Fault"));
-    job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
     job.set(QStringLiteral("其它费用"), h.found() ? other.toText() : QString());
     job.set(QStringLiteral("费用大写"), h.words(total));
     job.set(QStringLiteral("费用小写"), h.fixed(total));
-    job.set(QStringLiteral("备注"), h.text("bz"));
 }
 
 void transfer(PrintJob& job, const QSqlDatabase& db, const QString& id, bool reversed) {
@@ -286,10 +265,8 @@ void transfer(PrintJob& job, const QSqlDatabase& db, const QString& id, bool rev
     const Header out(
         Sql::exec(db, QStringLiteral("select distinct W_Name from %1 where id=:v0 and Ztsm=:v1").arg(table),
                   {id, Ztsm::TransferOut}));
-    job.set(QStringLiteral("日期"), in.text("Date_Time"));
-    job.set(QStringLiteral("单号"), in.text("id"));
-    job.set(QStringLiteral("收货仓库"), in.text("W_Name"));
-    job.set(QStringLiteral("经办人"), in.text("Personnel_Name"));
+    setTexts(job, in,
+             {{"日期", "Date_Time"}, {"单号", "id"}, {"收货仓库", "W_Name"}, {"经办人", "Personnel_Name"}});
     job.set(QStringLiteral("备注"), QString());
     job.set(QStringLiteral("发货仓库"), out.text("W_Name"));
 }
@@ -336,65 +313,23 @@ void voucher(PrintJob& job, const QSqlDatabase& db, const OperatorContext& ctx, 
 
 PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, StoredDocument kind,
                            const QString& id) {
+    using K = StoredDocument;
+    const auto in = [kind](std::initializer_list<K> kinds) { return std::ranges::count(kinds, kind) > 0; };
+    const bool reversed =
+        in({K::RK_HC, K::TH_HC, K::XS_HC, K::XSTH_HC, K::WXD_HC, K::DBD_HC, K::BSD_HC, K::BYD_HC});
     PrintJob job;
-    switch (kind) {
-    case StoredDocument::RK:
-        purchaseDocument(job, db, id, false, false);
-        break;
-    case StoredDocument::TH:
-        purchaseDocument(job, db, id, false, true);
-        break;
-    case StoredDocument::RK_HC:
-        purchaseDocument(job, db, id, true, false);
-        break;
-    case StoredDocument::TH_HC:
-        purchaseDocument(job, db, id, true, true);
-        break;
-    case StoredDocument::XS:
-        salesDocument(job, db, id, false, false);
-        break;
-    case StoredDocument::XSTH:
-        salesDocument(job, db, id, false, true);
-        break;
-    case StoredDocument::XS_HC:
-        salesDocument(job, db, id, true, false);
-        break;
-    case StoredDocument::XSTH_HC:
-        salesDocument(job, db, id, true, true);
-        break;
-    case StoredDocument::WXD:
-        repairOrder(job, db, id, false);
-        break;
-    case StoredDocument::WXD_HC:
-        repairOrder(job, db, id, true);
-        break;
-    case StoredDocument::GJD:
+    if (in({K::RK, K::TH, K::RK_HC, K::TH_HC, K::XS, K::XSTH, K::XS_HC, K::XSTH_HC}))
+        partnerDocument(job, db, id, in({K::XS, K::XSTH, K::XS_HC, K::XSTH_HC}), reversed,
+                        in({K::TH, K::TH_HC, K::XSTH, K::XSTH_HC}));
+    else if (in({K::WXD, K::WXD_HC}))
+        repairOrder(job, db, id, reversed);
+    else if (kind == K::GJD)
         estimate(job, db, id);
-        break;
-    case StoredDocument::DBD:
-        transfer(job, db, id, false);
-        break;
-    case StoredDocument::DBD_HC:
-        transfer(job, db, id, true);
-        break;
-    case StoredDocument::BSD:
-        stockNote(job, db, id, false, true);
-        break;
-    case StoredDocument::BSD_HC:
-        stockNote(job, db, id, true, true);
-        break;
-    case StoredDocument::BYD:
-        stockNote(job, db, id, false, false);
-        break;
-    case StoredDocument::BYD_HC:
-        stockNote(job, db, id, true, false);
-        break;
-    case StoredDocument::SKD:
-        voucher(job, db, ctx, id, true);
-        break;
-    case StoredDocument::FKD:
-        voucher(job, db, ctx, id, false);
-        break;
-    }
+    else if (in({K::DBD, K::DBD_HC}))
+        transfer(job, db, id, reversed);
+    else if (in({K::BSD, K::BSD_HC, K::BYD, K::BYD_HC}))
+        stockNote(job, db, id, reversed, in({K::BSD, K::BSD_HC}));
+    else
+        voucher(job, db, ctx, id, kind == K::SKD);
     return job;
 }

@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QStringList>
-#include <QUuid>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -173,15 +172,8 @@ QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to
         const std::lock_guard lock(Backup::fileWork());
         safety = Backup::safetyCopyFile(setFile, QStringLiteral("初始化前"), now);
         SqliteFile::copy(setFile, safety, &progress);
-        const QString connection = QStringLiteral("initialise-") + QUuid::createUuid().toString(QUuid::Id128);
-        try {
-            const QSqlDatabase db = Sql::openFile(connection, setFile);
-            run(db, mode, from, to, operatorName, &progress);
-        } catch (...) {
-            Sql::closeConnection(connection);
-            throw;
-        }
-        Sql::closeConnection(connection);
+        Sql::withFile(setFile,
+                      [&](const QSqlDatabase& db) { run(db, mode, from, to, operatorName, &progress); });
     });
     return safety;
 }

@@ -1,5 +1,8 @@
 #include "longtask.h"
 
+#include "guarded.h"
+#include "messages.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -158,6 +161,16 @@ void run(QWidget* parent, const QString& title, const std::function<void(Progres
 
 Backup::Runner runner(QWidget* parent, const QString& title) {
     return [parent, title](const std::function<void(Progress&)>& work) { run(parent, title, work); };
+}
+
+bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const QString& target) {
+    try {
+        run(dialog, dialog->windowTitle(), [&](Progress& p) { Backup::copySet(setFile, target, &p); });
+        return true;
+    } catch (...) {
+        messages.information(Messages::SystemInfo(), QStringLiteral("备份失败：") + currentExceptionText());
+        return false;
+    }
 }
 
 } // namespace LongTask

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 
+class Messages;
 class QWidget;
 
 // Long work of the screens (a backup or restore of a large set, an
@@ -22,5 +23,9 @@ void run(QWidget* parent, const QString& title, const std::function<void(Progres
 
 // The same as a runner for the logic that takes one.
 Backup::Runner runner(QWidget* parent, const QString& title);
+
+// Copies the set file to `target` under the title of `dialog`; false after
+// telling the operator "备份失败：…".
+bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const QString& target);
 
 } // namespace LongTask

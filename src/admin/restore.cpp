@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace Restore {
 
@@ -64,15 +63,7 @@ QString restoreFile(const QString& setFile, const QString& chosen, Progress& pro
     }
 
     progress.report(QStringLiteral("正在升级数据库…"), 0, 0);
-    const QString connection = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
-    try {
-        const QSqlDatabase db = Sql::openFile(connection, setFile);
-        upgradeAtLogin(db);
-    } catch (...) {
-        Sql::closeConnection(connection);
-        throw;
-    }
-    Sql::closeConnection(connection);
+    Sql::withFile(setFile, upgradeAtLogin);
     return safety;
 }
 

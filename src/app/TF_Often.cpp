@@ -33,24 +33,22 @@ TF_Often::TF_Often(CommandRegistry& registry, Runner run, QWidget* parent)
     AdvPanel2 =
         panel(this, QStringLiteral("AdvPanel2"), QStringLiteral("最近操作"), QRect(24, 336, 780, 150));
 
-    Label1 = new QToolButton(AdvPanel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setProperty("role", QStringLiteral("link"));
-    Label1->setText(QStringLiteral("自定义快捷键..."));
-    Label1->setAutoRaise(true);
-    Label1->setCursor(Qt::PointingHandCursor);
-    Label1->setGeometry(640, 2, 130, 22);
+    // The link in the top right corner of a panel.
+    const auto cornerLink = [](QWidget* panel, const QString& name, const QString& text) {
+        auto* b = new QToolButton(panel);
+        b->setObjectName(name);
+        b->setProperty("role", QStringLiteral("link"));
+        b->setText(text);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setGeometry(640, 2, 130, 22);
+        return b;
+    };
+    Label1 = cornerLink(AdvPanel1, QStringLiteral("Label1"), QStringLiteral("自定义快捷键..."));
     connect(Label1, &QToolButton::clicked, this, [this] {
         if (customize) customize();
     });
-
-    Label2 = new QToolButton(AdvPanel2);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setProperty("role", QStringLiteral("link"));
-    Label2->setText(QStringLiteral("清除所有操作"));
-    Label2->setAutoRaise(true);
-    Label2->setCursor(Qt::PointingHandCursor);
-    Label2->setGeometry(640, 2, 130, 22);
+    Label2 = cornerLink(AdvPanel2, QStringLiteral("Label2"), QStringLiteral("清除所有操作"));
     connect(Label2, &QToolButton::clicked, this, [this] {
         if (clearRecent) clearRecent();
     });

@@ -41,7 +41,7 @@ QToolButton* MenuPage::tile(const QString& name, const QString& caption, const Q
     return b;
 }
 
-QToolButton* MenuPage::link(const QString& name, const QString& text, const QString& command) {
+void MenuPage::links(const QStringList& names) {
     if (!RzPanel2) {
         RzPanel2 = new QFrame(this);
         RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
@@ -50,23 +50,25 @@ QToolButton* MenuPage::link(const QString& name, const QString& text, const QStr
         l->setContentsMargins(14, 16, 14, 16);
         l->setSpacing(6);
     }
-    QToolButton* b = makeLink(name, text, command);
-    b->setParent(RzPanel2);
-    RzPanel2->layout()->addWidget(b);
-    return b;
+    for (const QString& name : names) {
+        QToolButton* b = makeLink(name);
+        b->setParent(RzPanel2);
+        RzPanel2->layout()->addWidget(b);
+    }
 }
 
-QToolButton* MenuPage::makeLink(const QString& name, const QString& text, const QString& command) {
+QToolButton* MenuPage::makeLink(const QString& name) {
+    const QString cmd = commandOf(name, {});
+    const Command* command = registry_.find(cmd);
     auto* b = new QToolButton(RzPanel1);
     b->setObjectName(name);
     b->setProperty("role", QStringLiteral("link"));
-    b->setText(text);
+    b->setText(command ? command->caption : QString());
     b->setIcon(ShellPictures::bullet(ShellPictures::areaColor(pageCode_)));
     b->setIconSize(QSize(12, 12));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    const QString cmd = commandOf(name, command);
     b->setProperty("command", cmd);
     connect(b, &QToolButton::clicked, this, [this, cmd] { run_(cmd); });
     return b;

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class CommandRegistry;
@@ -29,14 +30,14 @@ public:
     void updateEnabled();
 
 protected:
-    // A picture button of the main panel. Here and for the links, `command`
-    // defaults to "<page>.<name>".
+    // A picture button of the main panel; it runs "<page>.<name>" unless
+    // `command` names another. A link always runs "<page>.<name>".
     QToolButton* tile(const QString& name, const QString& caption, const QString& glyph, int size = 64,
                       const QString& command = {});
-    // A link of the side panel.
-    QToolButton* link(const QString& name, const QString& text, const QString& command = {});
+    // Links of the side panel, in order; a link shows its command's caption.
+    void links(const QStringList& names);
     // A link placed by the caller on the main panel.
-    QToolButton* makeLink(const QString& name, const QString& text, const QString& command = {});
+    QToolButton* makeLink(const QString& name);
     // Sizes the panels to their contents.
     void finishPanels();
     void paintEvent(QPaintEvent* event) override;

@@ -35,10 +35,7 @@ QLabel* arrow(QWidget* parent, const QString& text) {
 enum class Section { Goods, People, Data, Tools };
 
 QPixmap sectionPicture(Section section, const QColor& color, int size) {
-    const qreal dpr = 2.0;
-    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = ShellPictures::canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1, 1, size - 2, size - 2);
@@ -159,14 +156,7 @@ TF_Purchase::TF_Purchase(CommandRegistry& registry, Runner run, QWidget* parent)
     g->addLayout(small, 2, 0, 1, 5);
     control(QStringLiteral("AdvShapeButton1"))->setToolTip(S("采购入库"));
 
-    link(QStringLiteral("Label1"), S("采购汇总报表"));
-    link(QStringLiteral("Label2"), S("供货商商品销售查询"));
-    link(QStringLiteral("Label3"), S("采购或退货查询"));
-    link(QStringLiteral("Label5"), S("供货商事件跟踪"));
-    link(QStringLiteral("Label6"), S("商品进价分析"));
-    link(QStringLiteral("Label7"), S("商品进货月分析"));
-    link(QStringLiteral("Label4"), S("供货商往来账务"));
-    link(QStringLiteral("Label8"), S("经营历程"));
+    links({"Label1", "Label2", "Label3", "Label5", "Label6", "Label7", "Label4", "Label8"});
     finishPanels();
 }
 
@@ -191,18 +181,8 @@ TF_Sale::TF_Sale(CommandRegistry& registry, Runner run, QWidget* parent)
     small->addStretch();
     g->addLayout(small, 2, 0, 1, 5);
 
-    link(QStringLiteral("Label12"), S("销售汇总报表"));
-    link(QStringLiteral("Label1"), S("商品销售跟踪分析"));
-    link(QStringLiteral("Label2"), S("客户销售跟踪分析"));
-    link(QStringLiteral("Label5"), S("客户销售能力分析"));
-    link(QStringLiteral("Label8"), S("滞销商品查询"));
-    link(QStringLiteral("Label6"), S("员工销售能力"));
-    link(QStringLiteral("Label4"), S("客户事件跟踪"));
-    link(QStringLiteral("Label9"), S("销售日报"));
-    link(QStringLiteral("Label10"), S("销售月报"));
-    link(QStringLiteral("Label11"), S("商品销售月分析"));
-    link(QStringLiteral("Label13"), S("销售排行"));
-    link(QStringLiteral("Label7"), S("经营历程"));
+    links({"Label12", "Label1", "Label2", "Label5", "Label8", "Label6", "Label4", "Label9", "Label10",
+           "Label11", "Label13", "Label7"});
     finishPanels();
 }
 
@@ -217,8 +197,8 @@ TF_wx::TF_wx(CommandRegistry& registry, Runner run, QWidget* parent)
     auto* links = new QHBoxLayout;
     links->setSpacing(30);
     links->addStretch();
-    links->addWidget(makeLink(QStringLiteral("AdvSmoothLabel110"), S("估价单查询")));
-    links->addWidget(makeLink(QStringLiteral("Label1"), S("库存状况")));
+    links->addWidget(makeLink(QStringLiteral("AdvSmoothLabel110")));
+    links->addWidget(makeLink(QStringLiteral("Label1")));
     links->addStretch();
     g->addLayout(links, 1, 0, 1, 4);
     finishPanels();
@@ -233,12 +213,7 @@ TF_KC::TF_KC(CommandRegistry& registry, Runner run, QWidget* parent)
     g->addWidget(tile(QStringLiteral("AdvShapeButton2"), S("商品报损"), S("损"), 72), 1, 0, Qt::AlignCenter);
     g->addWidget(tile(QStringLiteral("AdvShapeButton3"), S("商品报溢"), S("溢"), 72), 1, 2, Qt::AlignCenter);
 
-    link(QStringLiteral("Label7"), S("库存综合查询"));
-    link(QStringLiteral("Label1"), S("库存调拨查询"));
-    link(QStringLiteral("Label2"), S("报损报溢查询"));
-    link(QStringLiteral("Label8"), S("库存报警"));
-    link(QStringLiteral("Label5"), S("库存分布情况"));
-    link(QStringLiteral("Label6"), S("进销存变动情况"));
+    links({"Label7", "Label1", "Label2", "Label8", "Label5", "Label6"});
     finishPanels();
 }
 

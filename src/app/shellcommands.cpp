@@ -13,58 +13,31 @@ const QString kMoney = QStringLiteral("Money1");
 const QString kSetup = QStringLiteral("Setup");
 const QString kForm1 = QStringLiteral("Form1");
 
-QString page(const QString& code, const char* button) {
-    return code + '.' + QString::fromLatin1(button);
+QString page(const QString& code, const QString& button) {
+    return code + '.' + button;
 }
 
-// A page button that opens a docked form and writes its own recent entry.
-Command dockedButton(const QString& code, const char* button, const QString& caption, RightId right,
-                     const char* formClass, const char* formName, bool centred = false) {
+// A command that opens a form: docked under its form name when it has one,
+// else as a dialog.
+Command opens(const QString& name, const QString& caption, std::optional<RightId> right,
+              const QString& formClass, const QString& formName = {}) {
     Command c;
-    c.name = page(code, button);
+    c.name = name;
     c.caption = caption;
     c.right = right;
-    c.target = QString::fromLatin1(formClass);
-    c.formName = QString::fromLatin1(formName);
-    c.hosting = Hosting::Docked;
-    c.recent = RecentEntry{code, QString::fromLatin1(button), caption};
+    c.target = formClass;
+    c.formName = formName;
+    c.hosting = formName.isEmpty() ? Hosting::Modal : Hosting::Docked;
+    return c;
+}
+
+// A page button that opens a form and writes its own recent entry.
+Command pageButton(const QString& code, const QString& button, const QString& caption,
+                   std::optional<RightId> right, const QString& formClass, const QString& formName = {},
+                   bool centred = false) {
+    Command c = opens(page(code, button), caption, right, formClass, formName);
+    c.recent = RecentEntry{code, button, caption};
     c.centred = centred;
-    return c;
-}
-
-Command modalButton(const QString& code, const char* button, const QString& caption,
-                    std::optional<RightId> right, const char* formClass, bool recent = true) {
-    Command c;
-    c.name = page(code, button);
-    c.caption = caption;
-    c.right = right;
-    c.target = QString::fromLatin1(formClass);
-    c.hosting = Hosting::Modal;
-    if (recent) c.recent = RecentEntry{code, QString::fromLatin1(button), caption};
-    return c;
-}
-
-// A main-menu item that opens its form without a recent entry.
-Command menuDocked(const char* item, const QString& caption, RightId right, const char* formClass,
-                   const char* formName) {
-    Command c;
-    c.name = QString::fromLatin1(item);
-    c.caption = caption;
-    c.right = right;
-    c.target = QString::fromLatin1(formClass);
-    c.formName = QString::fromLatin1(formName);
-    c.hosting = Hosting::Docked;
-    return c;
-}
-
-Command menuModal(const char* item, const QString& caption, std::optional<RightId> right,
-                  const char* formClass) {
-    Command c;
-    c.name = QString::fromLatin1(item);
-    c.caption = caption;
-    c.right = right;
-    c.target = QString::fromLatin1(formClass);
-    c.hosting = Hosting::Modal;
     return c;
 }
 
@@ -75,9 +48,6 @@ Command runs(const QString& name, const QString& caption, const QString& other) 
     c.caption = caption;
     c.runs = other;
     return c;
-}
-Command runs(const char* name, const QString& caption, const QString& other) {
-    return runs(QString::fromLatin1(name), caption, other);
 }
 
 Command action(const QString& name, const QString& caption, const QString& target) {
@@ -93,70 +63,70 @@ Command action(const QString& name, const QString& caption, const QString& targe
 
 void registerShellCommands(CommandRegistry& r) {
     // Purchase page
-    r.add(dockedButton(kPurchase, "AdvShapeButton1", S("采购进货"), prAddPurchase, "TF_P_Purchase",
-                       "F_P_Purchase", true));
-    r.add(dockedButton(kPurchase, "AdvShapeButton2", S("采购退货"), prAddPurchaseReturn, "TF_P_TH", "F_P_TH",
-                       true));
-    r.add(dockedButton(kPurchase, "AdvShapeButton3", S("进退货查询"), prPurchaseQuery, "TF_P_RKTH",
-                       "F_P_RKTH"));
-    r.add(dockedButton(kPurchase, "AdvShapeButton4", S("付款分析"), prPayables, "TF_FK", "F_FK"));
+    r.add(pageButton(kPurchase, "AdvShapeButton1", S("采购进货"), prAddPurchase, "TF_P_Purchase",
+                     "F_P_Purchase", true));
+    r.add(pageButton(kPurchase, "AdvShapeButton2", S("采购退货"), prAddPurchaseReturn, "TF_P_TH", "F_P_TH",
+                     true));
+    r.add(
+        pageButton(kPurchase, "AdvShapeButton3", S("进退货查询"), prPurchaseQuery, "TF_P_RKTH", "F_P_RKTH"));
+    r.add(pageButton(kPurchase, "AdvShapeButton4", S("付款分析"), prPayables, "TF_FK", "F_FK"));
 
     // Sales page
-    r.add(dockedButton(kSale, "AdvShapeButton1", S("商品销售"), sarAddSale, "TF_S_XS", "F_S_XS", true));
-    r.add(dockedButton(kSale, "AdvShapeButton2", S("销售退货"), sarAddSaleReturn, "TF_S_XSTH", "F_S_XSTH",
-                       true));
-    r.add(dockedButton(kSale, "AdvShapeButton3", S("销售查询"), sarSalesQuery, "TF_S_XS_TH", "F_S_XS_TH"));
-    r.add(dockedButton(kSale, "AdvShapeButton4", S("收款分析"), sarReceivables, "TF_SK", "F_SK"));
+    r.add(pageButton(kSale, "AdvShapeButton1", S("商品销售"), sarAddSale, "TF_S_XS", "F_S_XS", true));
+    r.add(
+        pageButton(kSale, "AdvShapeButton2", S("销售退货"), sarAddSaleReturn, "TF_S_XSTH", "F_S_XSTH", true));
+    r.add(pageButton(kSale, "AdvShapeButton3", S("销售查询"), sarSalesQuery, "TF_S_XS_TH", "F_S_XS_TH"));
+    r.add(pageButton(kSale, "AdvShapeButton4", S("收款分析"), sarReceivables, "TF_SK", "F_SK"));
 
     // Repair page: every function is a dialog.
-    r.add(modalButton(kWX, "AdvPanel1", S("估价单"), strAddTransfer, "TF_wx_Quotations"));
-    r.add(modalButton(kWX, "AdvPanel2", S("维修单"), strAddLoss, "TF_wx_wxd"));
-    r.add(modalButton(kWX, "AdvPanel3", S("维修单查询"), strPostStocktake, "TF_wx_cx"));
+    r.add(pageButton(kWX, "AdvPanel1", S("估价单"), strAddTransfer, "TF_wx_Quotations"));
+    r.add(pageButton(kWX, "AdvPanel2", S("维修单"), strAddLoss, "TF_wx_wxd"));
+    r.add(pageButton(kWX, "AdvPanel3", S("维修单查询"), strPostStocktake, "TF_wx_cx"));
     {
         // The receivables, shown as a dialog from here; no recent entry.
-        Command c = modalButton(kWX, "AdvPanel4", S("收款账务"), strLossOverflowQuery, "TF_SK", false);
+        Command c = opens(page(kWX, "AdvPanel4"), S("收款账务"), strLossOverflowQuery, "TF_SK");
         c.formName = QStringLiteral("F_SK");
         r.add(c);
     }
-    r.add(modalButton(kWX, "AdvSmoothLabel110", S("估价单查询"), strTransferQuery, "TF_wx_QuotationsCX"));
+    r.add(pageButton(kWX, "AdvSmoothLabel110", S("估价单查询"), strTransferQuery, "TF_wx_QuotationsCX"));
 
     // Stock page
-    r.add(dockedButton(kKC, "AdvShapeButton1", S("库存调拔"), strAddTransfer, "TF_KC_Change", "F_KC_Change",
-                       true));
-    r.add(dockedButton(kKC, "AdvShapeButton2", S("商品报损"), strAddLoss, "TF_Bsd", "F_Bsd", true));
-    r.add(dockedButton(kKC, "AdvShapeButton3", S("商品报溢"), strAddOverflow, "TF_Byd", "F_Byd", true));
-    r.add(dockedButton(kKC, "AdvShapeButton4", S("库存盘点"), strStocktaking, "TF_KcPd", "F_KcPd"));
-    r.add(dockedButton(kKC, "AdvShapeButton8", S("调拔查询"), strTransferQuery, "TF_KC_ChangeCX",
-                       "F_KC_ChangeCX"));
-    r.add(dockedButton(kKC, "AdvShapeButton9", S("报损报溢查询"), strLossOverflowQuery, "TF_BsByCX",
-                       "F_BsByCX"));
-    r.add(dockedButton(kKC, "AdvShapeButton10", S("库存报警"), strStockAlarm, "TF_KC_BJ", "F_KC_BJ"));
+    r.add(pageButton(kKC, "AdvShapeButton1", S("库存调拔"), strAddTransfer, "TF_KC_Change", "F_KC_Change",
+                     true));
+    r.add(pageButton(kKC, "AdvShapeButton2", S("商品报损"), strAddLoss, "TF_Bsd", "F_Bsd", true));
+    r.add(pageButton(kKC, "AdvShapeButton3", S("商品报溢"), strAddOverflow, "TF_Byd", "F_Byd", true));
+    r.add(pageButton(kKC, "AdvShapeButton4", S("库存盘点"), strStocktaking, "TF_KcPd", "F_KcPd"));
+    r.add(pageButton(kKC, "AdvShapeButton8", S("调拔查询"), strTransferQuery, "TF_KC_ChangeCX",
+                     "F_KC_ChangeCX"));
+    r.add(
+        pageButton(kKC, "AdvShapeButton9", S("报损报溢查询"), strLossOverflowQuery, "TF_BsByCX", "F_BsByCX"));
+    r.add(pageButton(kKC, "AdvShapeButton10", S("库存报警"), strStockAlarm, "TF_KC_BJ", "F_KC_BJ"));
 
     // Money page: every function is a dialog.
-    r.add(modalButton(kMoney, "AdvShapeButton1", S("费用支出"), mrExpenses, "TF_Money_Out"));
-    r.add(modalButton(kMoney, "AdvShapeButton2", S("其它收入"), mrOtherIncome, "TF_Money_In"));
-    r.add(modalButton(kMoney, "AdvShapeButton3", S("现金银行"), mrCashBank, "TF_Money_Yh"));
-    r.add(modalButton(kMoney, "AdvShapeButton4", S("经营情况表"), mrBusinessOverview, "TF_Money_Jyqk"));
+    r.add(pageButton(kMoney, "AdvShapeButton1", S("费用支出"), mrExpenses, "TF_Money_Out"));
+    r.add(pageButton(kMoney, "AdvShapeButton2", S("其它收入"), mrOtherIncome, "TF_Money_In"));
+    r.add(pageButton(kMoney, "AdvShapeButton3", S("现金银行"), mrCashBank, "TF_Money_Yh"));
+    r.add(pageButton(kMoney, "AdvShapeButton4", S("经营情况表"), mrBusinessOverview, "TF_Money_Jyqk"));
 
     // Settings page
-    r.add(dockedButton(kSetup, "AdvShapeButton1", S("商品设置"), serViewParts, "TF_Part", "F_Part"));
-    r.add(dockedButton(kSetup, "AdvShapeButton3", S("供货商设置"), serSuppliers, "TF_Set_Provide",
-                       "F_Set_Provide"));
-    r.add(dockedButton(kSetup, "AdvShapeButton4", S("客户设置"), serCustomers, "TF_Set_Customer",
-                       "F_Set_Customer"));
-    r.add(modalButton(kSetup, "AdvShapeButton5", S("仓库设置"), serWarehouses, "TF_Set_WareHouse"));
-    r.add(dockedButton(kSetup, "AdvShapeButton6", S("员工设置"), serEmployees, "TF_Set_Personnel",
-                       "F_Set_Personnel"));
-    r.add(modalButton(kSetup, "AdvShapeButton7", S("操作员设置"), serOperators, "TF_Set_Use", false));
-    r.add(modalButton(kSetup, "AdvShapeButton8", S("其它设置"), std::nullopt, "TF_Set_Other"));
+    r.add(pageButton(kSetup, "AdvShapeButton1", S("商品设置"), serViewParts, "TF_Part", "F_Part"));
+    r.add(pageButton(kSetup, "AdvShapeButton3", S("供货商设置"), serSuppliers, "TF_Set_Provide",
+                     "F_Set_Provide"));
+    r.add(pageButton(kSetup, "AdvShapeButton4", S("客户设置"), serCustomers, "TF_Set_Customer",
+                     "F_Set_Customer"));
+    r.add(pageButton(kSetup, "AdvShapeButton5", S("仓库设置"), serWarehouses, "TF_Set_WareHouse"));
+    r.add(pageButton(kSetup, "AdvShapeButton6", S("员工设置"), serEmployees, "TF_Set_Personnel",
+                     "F_Set_Personnel"));
+    r.add(opens(page(kSetup, "AdvShapeButton7"), S("操作员设置"), serOperators, "TF_Set_Use"));
+    r.add(pageButton(kSetup, "AdvShapeButton8", S("其它设置"), std::nullopt, "TF_Set_Other"));
 
     // Commands of the main window (page code "Form1").
-    r.add(dockedButton(kForm1, "AdvShapeButton3", S("库存状况"), strStockQuery, "TF_KC_Stock", "F_KC_Stock"));
-    r.add(dockedButton(kForm1, "AdvShapeButton4", S("营业报表"), orBusinessReport, "TF_yybb", "F_yybb"));
-    r.add(dockedButton(kForm1, "AdvShapeButton5", S("销售排行"), orSalesRanking, "TF_S_XSPH", "F_S_XSPH"));
-    r.add(modalButton(kForm1, "AdvShapeButton6", S("提醒查询"), std::nullopt, "TF_Remind"));
+    r.add(pageButton(kForm1, "AdvShapeButton3", S("库存状况"), strStockQuery, "TF_KC_Stock", "F_KC_Stock"));
+    r.add(pageButton(kForm1, "AdvShapeButton4", S("营业报表"), orBusinessReport, "TF_yybb", "F_yybb"));
+    r.add(pageButton(kForm1, "AdvShapeButton5", S("销售排行"), orSalesRanking, "TF_S_XSPH", "F_S_XSPH"));
+    r.add(pageButton(kForm1, "AdvShapeButton6", S("提醒查询"), std::nullopt, "TF_Remind"));
     // The business journal (jylc): its recent entry is Form1 / AdvShapeButton2.
-    r.add(dockedButton(kForm1, "AdvShapeButton2", S("经营历程"), orJournal, "TFzhcx", "Fzhcx"));
+    r.add(pageButton(kForm1, "AdvShapeButton2", S("经营历程"), orJournal, "TFzhcx", "Fzhcx"));
     r.add(action(page(kForm1, "AdvShapeButton7"), S("更换操作员"), ShellTargets::ChangeOperator));
     r.add(action(page(kForm1, "AdvShapeButton16"), S("退出系统"), ShellTargets::Exit));
     r.add(action(page(kForm1, "Label1"), S("点击更换账套"), ShellTargets::SwitchAccountSet));
@@ -166,28 +136,28 @@ void registerShellCommands(CommandRegistry& r) {
     r.add(runs("N20", S("采购退货"), page(kPurchase, "AdvShapeButton2")));
     r.add(runs("N22", S("进货单查询"), page(kPurchase, "AdvShapeButton3")));
     r.add(runs("N23", S("供货商往来账"), page(kPurchase, "AdvShapeButton4")));
-    r.add(menuDocked("P_cghz", S("采购汇总报表"), prPurchaseSummary, "TF_P_cghz", "F_P_cghz"));
-    r.add(menuDocked("p_ghsspxs", S("供货商商品销售查询"), prSupplierSales, "TF_p_ghsspxs", "F_p_ghsspxs"));
-    r.add(menuDocked("p_ghssjgz", S("供货商事件跟踪"), prSupplierEvents, "TF_p_ghssjgz", "F_p_ghssjgz"));
-    r.add(menuDocked("p_jjfx", S("商品进价分析"), prPriceAnalysis, "TF_p_jjfx", "F_p_jjfx"));
-    r.add(menuDocked("p_jhyfx", S("商品进货月分析"), prMonthlyPurchase, "TF_p_jhyfx", "F_p_jhyfx"));
+    r.add(opens("P_cghz", S("采购汇总报表"), prPurchaseSummary, "TF_P_cghz", "F_P_cghz"));
+    r.add(opens("p_ghsspxs", S("供货商商品销售查询"), prSupplierSales, "TF_p_ghsspxs", "F_p_ghsspxs"));
+    r.add(opens("p_ghssjgz", S("供货商事件跟踪"), prSupplierEvents, "TF_p_ghssjgz", "F_p_ghssjgz"));
+    r.add(opens("p_jjfx", S("商品进价分析"), prPriceAnalysis, "TF_p_jjfx", "F_p_jjfx"));
+    r.add(opens("p_jhyfx", S("商品进货月分析"), prMonthlyPurchase, "TF_p_jhyfx", "F_p_jhyfx"));
 
     // Menu "配件销售"
     r.add(runs("N24", S("配件销售"), page(kSale, "AdvShapeButton1")));
     r.add(runs("N25", S("配件退货"), page(kSale, "AdvShapeButton2")));
-    r.add(menuModal("N65", S("返厂维修"), sarFactoryRepair, "TF_fcwx"));
+    r.add(opens("N65", S("返厂维修"), sarFactoryRepair, "TF_fcwx"));
     r.add(runs("N27", S("销售单查询"), page(kSale, "AdvShapeButton3")));
     r.add(runs("N28", S("客户往来账"), page(kSale, "AdvShapeButton4")));
-    r.add(menuDocked("s_xshz", S("销售汇总报表"), sarSalesSummary, "TF_s_xshz", "F_s_xshz"));
-    r.add(menuDocked("spxsfx", S("商品销售跟踪分析"), sarPartSalesTracking, "TF_spxsfx", "F_spxsfx"));
-    r.add(menuDocked("s_khxsfx", S("客户销售跟踪分析"), sarCustomerTracking, "TF_s_khxsfx", "F_s_khxsfx"));
-    r.add(menuDocked("s_khxfnl", S("客户消费能力排行"), sarCustomerRanking, "TF_s_khxfnl", "F_s_khxfnl"));
-    r.add(menuDocked("s_zxsptj", S("滞销商品查询"), sarSlowMovers, "TF_s_zxsptj", "F_s_zxsptj"));
-    r.add(menuDocked("s_ygxsfx", S("员工销售能力"), sarStaffSales, "TF_s_ygxsfx", "F_s_ygxsfx"));
-    r.add(menuDocked("s_khsjgz", S("客户事件跟踪"), sarCustomerEvents, "TF_s_khsjgz", "F_s_khsjgz"));
-    r.add(menuDocked("s_xsrb", S("销售日报"), sarDailySales, "TF_s_xsrb", "F_s_xsrb"));
-    r.add(menuDocked("s_xsyb", S("销售月报"), sarMonthlySales, "TF_s_xsyb", "F_s_xsyb"));
-    r.add(menuDocked("s_xsyfx", S("商品销售月分析"), sarMonthlyPartSales, "TF_s_xsyfx", "F_s_xsyfx"));
+    r.add(opens("s_xshz", S("销售汇总报表"), sarSalesSummary, "TF_s_xshz", "F_s_xshz"));
+    r.add(opens("spxsfx", S("商品销售跟踪分析"), sarPartSalesTracking, "TF_spxsfx", "F_spxsfx"));
+    r.add(opens("s_khxsfx", S("客户销售跟踪分析"), sarCustomerTracking, "TF_s_khxsfx", "F_s_khxsfx"));
+    r.add(opens("s_khxfnl", S("客户消费能力排行"), sarCustomerRanking, "TF_s_khxfnl", "F_s_khxfnl"));
+    r.add(opens("s_zxsptj", S("滞销商品查询"), sarSlowMovers, "TF_s_zxsptj", "F_s_zxsptj"));
+    r.add(opens("s_ygxsfx", S("员工销售能力"), sarStaffSales, "TF_s_ygxsfx", "F_s_ygxsfx"));
+    r.add(opens("s_khsjgz", S("客户事件跟踪"), sarCustomerEvents, "TF_s_khsjgz", "F_s_khsjgz"));
+    r.add(opens("s_xsrb", S("销售日报"), sarDailySales, "TF_s_xsrb", "F_s_xsrb"));
+    r.add(opens("s_xsyb", S("销售月报"), sarMonthlySales, "TF_s_xsyb", "F_s_xsyb"));
+    r.add(opens("s_xsyfx", S("商品销售月分析"), sarMonthlyPartSales, "TF_s_xsyfx", "F_s_xsyfx"));
     // The main window's sales ranking, with its right and its recent entry.
     r.add(runs("s_xsph", S("销售排行"), page(kForm1, "AdvShapeButton5")));
     r.add(runs("N15", S("经营历程"), page(kForm1, "AdvShapeButton2")));
@@ -201,8 +171,8 @@ void registerShellCommands(CommandRegistry& r) {
     r.add(runs("N37", S("库存调拨查询"), page(kKC, "AdvShapeButton8")));
     r.add(runs("N38", S("报损报溢查询"), page(kKC, "AdvShapeButton9")));
     r.add(runs("N39", S("库存报警"), page(kKC, "AdvShapeButton10")));
-    r.add(menuDocked("kc_kcfbqk", S("库存分布情况"), strStockDistribution, "TF_kc_kcfbqk", "F_kc_kcfbqk"));
-    r.add(menuDocked("kc_jxcbdqk", S("进销存变动情况"), strStockMovement, "TF_kc_jxcbdqk", "F_kc_jxcbdqk"));
+    r.add(opens("kc_kcfbqk", S("库存分布情况"), strStockDistribution, "TF_kc_kcfbqk", "F_kc_kcfbqk"));
+    r.add(opens("kc_jxcbdqk", S("进销存变动情况"), strStockMovement, "TF_kc_jxcbdqk", "F_kc_jxcbdqk"));
 
     // Menu "钱流管理"
     r.add(runs("N52", S("费用支出"), page(kMoney, "AdvShapeButton1")));
@@ -217,21 +187,21 @@ void registerShellCommands(CommandRegistry& r) {
     r.add(runs("MenuItem5", S("仓库设置"), page(kSetup, "AdvShapeButton5")));
     r.add(runs("MenuItem6", S("员工设置"), page(kSetup, "AdvShapeButton6")));
     r.add(runs("MenuItem7", S("操作员设置"), page(kSetup, "AdvShapeButton7")));
-    r.add(menuModal("MenuItem9", S("付款方式设置"), serSettlements, "TF_Set_Settlement"));
-    r.add(menuModal("MenuItem10", S("期初建账"), serOpeningStock, "TF_PartBegin"));
-    r.add(menuModal("MenuItem11", S("参数设置"), serParameters, "TF_Set_Parameter"));
+    r.add(opens("MenuItem9", S("付款方式设置"), serSettlements, "TF_Set_Settlement"));
+    r.add(opens("MenuItem10", S("期初建账"), serOpeningStock, "TF_PartBegin"));
+    r.add(opens("MenuItem11", S("参数设置"), serParameters, "TF_Set_Parameter"));
 
     // Menu "其它操作"
-    r.add(menuModal("MenuItem12", S("数据备份"), serBackup, "TF_Bf"));
-    r.add(menuModal("N57", S("数据恢复"), serRestore, "TF_Restore"));
-    r.add(menuModal("N58", S("报表设计"), serReportDesign, "TF_Report"));
-    r.add(menuModal("N59", S("修改密码"), std::nullopt, "TF_ChangePassword"));
-    r.add(menuModal("N60", S("本单位信息"), serCompany, "TF_Company"));
-    r.add(menuModal("N61", S("查看日志"), serViewLog, "TF_Log"));
-    r.add(menuModal("N62", S("系统初始化"), serInitialize, "TF_Set_Initialization"));
-    r.add(menuModal("N63", S("升级数据库"), std::nullopt, "TF_SET_UpdateDB"));
-    r.add(menuModal("N7", S("账套管理"), orAccountSets, "TF_Set_Account"));
-    r.add(menuModal("N8", S("连接数据库"), std::nullopt, "TF_LinkData"));
+    r.add(opens("MenuItem12", S("数据备份"), serBackup, "TF_Bf"));
+    r.add(opens("N57", S("数据恢复"), serRestore, "TF_Restore"));
+    r.add(opens("N58", S("报表设计"), serReportDesign, "TF_Report"));
+    r.add(opens("N59", S("修改密码"), std::nullopt, "TF_ChangePassword"));
+    r.add(opens("N60", S("本单位信息"), serCompany, "TF_Company"));
+    r.add(opens("N61", S("查看日志"), serViewLog, "TF_Log"));
+    r.add(opens("N62", S("系统初始化"), serInitialize, "TF_Set_Initialization"));
+    r.add(opens("N63", S("升级数据库"), std::nullopt, "TF_SET_UpdateDB"));
+    r.add(opens("N7", S("账套管理"), orAccountSets, "TF_Set_Account"));
+    r.add(opens("N8", S("连接数据库"), std::nullopt, "TF_LinkData"));
     r.add(action(QStringLiteral("N9"), S("软件帮助"), ShellTargets::Help));
 
     // Buttons and links of the pages that run other commands.

@@ -31,10 +31,7 @@ QFont glyphFont(int pixelSize) {
 }
 
 QPixmap drawTile(const QString& glyph, const QColor& color, int size, QIcon::Mode mode) {
-    const qreal dpr = 2.0;
-    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -72,10 +69,7 @@ QPixmap drawTile(const QString& glyph, const QColor& color, int size, QIcon::Mod
 }
 
 QPixmap drawRound(const QString& glyph, int size, QIcon::Mode mode) {
-    const qreal dpr = 2.0;
-    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(2, 2, size - 4, size - 4);
@@ -89,28 +83,34 @@ QPixmap drawRound(const QString& glyph, int size, QIcon::Mode mode) {
     p.drawText(r, Qt::AlignCenter, glyph);
     return pm;
 }
+
+// An icon in the looks of a button at rest, under the mouse and disabled.
+template <class Draw> QIcon inThreeModes(Draw draw) {
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled})
+        icon.addPixmap(draw(mode), mode);
+    return icon;
+}
 } // namespace
 
+QPixmap canvas(int size) {
+    const qreal dpr = 2.0;
+    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
 QIcon tile(const QString& glyph, const QColor& color, int size) {
-    QIcon icon;
-    icon.addPixmap(drawTile(glyph, color, size, QIcon::Normal), QIcon::Normal);
-    icon.addPixmap(drawTile(glyph, color, size, QIcon::Active), QIcon::Active);
-    icon.addPixmap(drawTile(glyph, color, size, QIcon::Disabled), QIcon::Disabled);
-    return icon;
+    return inThreeModes([&](QIcon::Mode mode) { return drawTile(glyph, color, size, mode); });
 }
 
 QIcon toolbarGlyph(const QString& glyph, int size) {
-    QIcon icon;
-    icon.addPixmap(drawRound(glyph, size, QIcon::Normal), QIcon::Normal);
-    icon.addPixmap(drawRound(glyph, size, QIcon::Active), QIcon::Active);
-    icon.addPixmap(drawRound(glyph, size, QIcon::Disabled), QIcon::Disabled);
-    return icon;
+    return inThreeModes([&](QIcon::Mode mode) { return drawRound(glyph, size, mode); });
 }
 
 QIcon bullet(const QColor& color) {
-    QPixmap pm(24, 24);
-    pm.setDevicePixelRatio(2.0);
-    pm.fill(Qt::transparent);
+    QPixmap pm = canvas(12);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

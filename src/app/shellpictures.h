@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 // The pictures of the shell's buttons, drawn by the program: a rounded tile
@@ -10,6 +11,10 @@ namespace ShellPictures {
 
 // Colours of the areas (navigation column, page tiles).
 QColor areaColor(const QString& area); // "Purchase", "Sale", "WX", "KC", "Money1", "Setup", "Form1"
+
+// A transparent picture of `size` × `size` pixels drawn at twice the
+// resolution.
+QPixmap canvas(int size);
 
 // A tile of `size` pixels with `glyph` (one or two characters) in white.
 QIcon tile(const QString& glyph, const QColor& color, int size);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUuid>
 #include <algorithm>
 #include <utility>
 
@@ -240,6 +241,17 @@ void closeConnection(const QString& connectionName) {
     QSqlDatabase::removeDatabase(connectionName);
     depths().remove(connectionName);
     ChangeHub::instance().transactionEnded(connectionName, false);
+}
+
+void withFile(const QString& path, const std::function<void(const QSqlDatabase&)>& work) {
+    const QString connection = QStringLiteral("file-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        work(openFile(connection, path));
+    } catch (...) {
+        closeConnection(connection);
+        throw;
+    }
+    closeConnection(connection);
 }
 
 } // namespace Sql

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <stdexcept>
 
 // A failed statement or connection. what() is UTF-8; message() the text shown
@@ -87,6 +88,9 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
 QSqlDatabase openFile(const QString& connectionName, const QString& path, bool quickCheck = true);
 // Closes and removes a named connection.
 void closeConnection(const QString& connectionName);
+// Opens the file (as openFile) on a connection of its own for `work`, and
+// closes it again also when `work` throws.
+void withFile(const QString& path, const std::function<void(const QSqlDatabase&)>& work);
 
 } // namespace Sql
 

@@ -83,6 +83,34 @@ void setTabChain(const QList<QWidget*>& widgets) {
         QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
+namespace {
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QWidget* field, std::function<void()> act) : QObject(field), act_(std::move(act)) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                act_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> act_;
+};
+} // namespace
+
+void onEnter(QWidget* field, std::function<void()> act) {
+    new EnterFilter(field, std::move(act));
+}
+
 } // namespace FormKit
 
 // ------------------------------------------------------------- DialogKeys

@@ -58,6 +58,10 @@ QHBoxLayout* tickRow(const QList<QAbstractButton*>& ticks);
 // Tab walks the widgets in the order given.
 void setTabChain(const QList<QWidget*>& widgets);
 
+// Enter in `field` runs `act` and goes no further; set after a form's
+// DialogKeys, it comes before their walk.
+void onEnter(QWidget* field, std::function<void()> act);
+
 } // namespace FormKit
 
 // The keys of a form:

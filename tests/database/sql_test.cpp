@@ -96,4 +96,38 @@ TEST(Placeholders, AreTheDistinctOnesOutsideLiteralsAndComments) {
         EXPECT_EQ(Sql::placeholders(sql), expected) << sql.toStdString();
 }
 
+// Work on a set file of its own (a restore's upgrade, an initialisation, a
+// new set's parameters) leaves no connection behind, also when the work or
+// the opening fails: the file can be replaced or opened again at once.
+TEST(OwnConnection, IsClosedAfterTheWorkAlsoWhenItFails) {
+    TestFolder folder;
+    const QString file = folder.file("own.db");
+    {
+        QSqlDatabase make = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        make.setDatabaseName(file);
+        ASSERT_TRUE(make.open());
+        Sql::exec(make, "create table t(a INTEGER)");
+        make.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    const QStringList before = QSqlDatabase::connectionNames();
+
+    Sql::withFile(file, [](const QSqlDatabase& db) { Sql::exec(db, "insert into t values (1)"); });
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+    EXPECT_THROW(Sql::withFile(file,
+                               [](const QSqlDatabase& db) {
+                                   Sql::exec(db, "insert into t values (2)");
+                                   Sql::exec(db, "insert into missing values (3)");
+                               }),
+                 DbError);
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+    EXPECT_THROW(Sql::withFile(folder.file("none.db"), [](const QSqlDatabase&) {}), DbError);
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+
+    int rows = -1;
+    Sql::withFile(file,
+                  [&](const QSqlDatabase& db) { rows = Sql::scalar(db, "select count(*) from t").toInt(); });
+    EXPECT_EQ(rows, 2);
+}
+
 } // namespace
