@@ -46,15 +46,10 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }
 } // namespace
 
-SqlListModel::SqlListModel(QObject* parent) : QSqlQueryModel(parent) {}
+SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 SqlListModel::~SqlListModel() {
-    if (table_.isEmpty()) return;
-    // The rows read from the table go first, without telling the views
-    // (they are going too).
-    blockSignals(true);
-    setRows(std::nullopt);
-    dropTable(table_);
+    if (!table_.isEmpty()) dropTable(table_);
 }
 
 Statement SqlListModel::source() const {
@@ -149,7 +144,7 @@ QString SqlListModel::checkedField(const QString& field) const {
     return {};
 }
 
-std::optional<QSqlQuery> SqlListModel::exec(const Statement& s, bool forwardOnly) const {
+std::optional<QSqlQuery> SqlListModel::exec(const Statement& s, bool forwardOnly, QString* error) const {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(forwardOnly);
     bool ok = q.prepare(s.sql);
@@ -169,7 +164,10 @@ std::optional<QSqlQuery> SqlListModel::exec(const Statement& s, bool forwardOnly
         ok = q.exec();
     }
     if (!ok) {
-        reportError(errorText(q.lastError()));
+        if (error)
+            *error = errorText(q.lastError());
+        else
+            reportError(errorText(q.lastError()));
         return std::nullopt;
     }
     return q;
@@ -201,7 +199,8 @@ bool SqlListModel::refilter() {
 
 void SqlListModel::clear() {
     beginResetModel();
-    setRows(std::nullopt);
+    rows_.clear();
+    more_ = false;
     hasStatement_ = false;
     statement_ = {};
     totals_ = {};
@@ -331,14 +330,13 @@ bool SqlListModel::run(bool totals, bool compute) {
         }
     }
     if (ok && totals) ok = runTotals();
-    std::optional<QSqlQuery> q;
-    if (ok) q = exec(listStatement(), false);
     beginResetModel();
     if (!fieldsGiven_) fields_ = columns_;
     mapColumns();
     fetches_ = 0;
-    const bool read = q.has_value();
-    setRows(std::move(q));
+    rows_.clear();
+    more_ = false;
+    const bool read = ok && readPage(true);
     if (!read) {
         total_ = 0;
         sums_.clear();
@@ -356,37 +354,68 @@ bool SqlListModel::run(bool totals, bool compute) {
     return read;
 }
 
-void SqlListModel::setRows(std::optional<QSqlQuery> q) {
-    // The handle goes first, so that the rows the base model lets go are
-    // freed (and a summary's table can be dropped).
-    reader_.reset();
-    if (!q) {
-        QSqlQueryModel::clear();
-        return;
-    }
-    setQuery(std::move(*q));
-    reader_.emplace(QSqlQueryModel::query());
+QVariant SqlListModel::rowValue(int row, int column) const {
+    if (row < 0 || row >= rows_.size()) return {};
+    return rows_[row].value(column);
 }
 
-QVariant SqlListModel::rowValue(int row, int column) const {
-    if (!reader_ || row < 0 || row >= rowCount() || !reader_->seek(row)) return {};
-    return reader_->value(column);
+bool SqlListModel::readPage(bool quiet) {
+    const int offset = static_cast<int>(rows_.size());
+    Statement page = listStatement();
+    page.sql += QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(offset);
+    ++fetches_;
+    more_ = false;
+    QList<QVariantList> rows;
+    QString error;
+    {
+        auto q = exec(page, true, &error);
+        if (!q) {
+            readFailed(error);
+            return false;
+        }
+        const int columns = q->record().count();
+        while (q->next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << q->value(c);
+            rows << std::move(row);
+        }
+        if (q->lastError().isValid()) error = errorText(q->lastError());
+        // Finished here: nothing of the file stays locked by the list.
+        q->finish();
+    }
+    // A short page ends the list, also when rows moved between pages
+    // because the data changed meanwhile.
+    const int read = static_cast<int>(rows.size());
+    more_ = error.isEmpty() && read == kPageRows && offset + read < total_;
+    if (read > 0) {
+        if (!quiet) beginInsertRows(QModelIndex(), offset, offset + read - 1);
+        rows_ += std::move(rows);
+        if (!quiet) endInsertRows();
+    }
+    if (!error.isEmpty()) readFailed(error);
+    return true;
+}
+
+int SqlListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+bool SqlListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && hasStatement_ && more_;
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent) {
     // A list shown before its first statement (or after clear()) has no rows
     // to read, and no read error to report.
-    if (!hasStatement_) return;
-    QSqlQueryModel::fetchMore(parent);
-    ++fetches_;
-    checkFetchError();
+    if (!canFetchMore(parent)) return;
+    readPage(false);
 }
 
-void SqlListModel::checkFetchError() {
-    const QSqlError e = query().lastError();
-    if (!e.isValid() || errorShown_) return;
+void SqlListModel::readFailed(const QString& text) {
+    if (errorShown_) return;
     errorShown_ = true;
-    const QString text = errorText(e);
     if (running_) {
         if (pendingError_.isEmpty()) pendingError_ = text;
         return;
@@ -427,7 +456,7 @@ QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int 
         if (role != Qt::DisplayRole || section < 0 || section >= fields_.size()) return {};
         return titles_.value(fields_[section], fields_[section]);
     }
-    return QSqlQueryModel::headerData(section, orientation, role);
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 QVariant SqlListModel::value(int row, const QString& field) const {

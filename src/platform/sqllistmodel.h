@@ -3,14 +3,20 @@
 #include "datagrid.h"
 #include "statement.h"
 
+#include <QAbstractTableModel>
 #include <QHash>
+#include <QList>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
-// The rows of one list statement, read as the view scrolls (the query
-// model's own fetching in batches), never all at once. What concerns the
+// The rows of one list statement, read as the view scrolls, a page at a
+// time, never all at once. Each page is read by a statement of its own
+// (the list's order, which ends in the key, with a limit and an offset)
+// that is read to its end and finished before the page is shown: no
+// statement stays open while the list does, so that it never keeps another
+// program from writing to the file. What concerns the
 // whole list comes from SQL over the same statement: the row count and the
 // footer sums, the order of a title click, the filter row's conditions, the
 // rows for export and print, and the position of a row to move to.
@@ -19,7 +25,7 @@
 // field of the statement can still be read through value(). Field names used
 // in the SQL it builds are checked against the statement's own columns and a
 // strict pattern, and quoted; every value is bound.
-class SqlListModel : public QSqlQueryModel, public GridRowSource {
+class SqlListModel : public QAbstractTableModel, public GridRowSource {
     Q_OBJECT
 public:
     explicit SqlListModel(QObject* parent = nullptr);
@@ -67,7 +73,7 @@ public:
     // not computed again, its table is filtered.
     bool refilter();
     // Empties the list and forgets the statement.
-    void clear() override;
+    void clear();
 
     // Filter row: rows whose text of `field` contains `text`, letters
     // compared without case; an empty text removes the condition. Takes
@@ -96,7 +102,7 @@ public:
     int locate(const QString& field, const QVariant& value);
     // Reads every remaining row; the last row, or -1 for an empty list.
     int fetchAll();
-    // Batches read since the statement last ran (the first comes with it).
+    // Pages read since the statement last ran (the first comes with it).
     int fetchCount() const { return fetches_; }
 
     // GridRowSource
@@ -106,10 +112,14 @@ public:
     bool forEachListRow(const std::function<bool(const QVariantList& values)>& visit) const override;
     QString listFieldName(int column) const override { return fields_.value(column); }
 
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+    // The rows a page holds.
+    static constexpr int kPageRows = 256;
 
     // True for a name the model puts into SQL: letters, digits and "_", not
     // starting with a digit.
@@ -138,16 +148,17 @@ private:
     // The statement with the filter conditions, without order.
     Statement filteredStatement() const;
     QString checkedField(const QString& field) const;
-    std::optional<QSqlQuery> exec(const Statement& s, bool forwardOnly) const;
+    // A failure is reported, or given in `error` when asked for.
+    std::optional<QSqlQuery> exec(const Statement& s, bool forwardOnly, QString* error = nullptr) const;
     void reportError(const QString& text) const;
-    void checkFetchError();
+    // Reads the next page into the rows (appended as new rows unless
+    // `quiet`, within a reset); false when it could not be read.
+    bool readPage(bool quiet);
+    void readFailed(const QString& text);
     QVariant shown(int column, const QVariant& raw) const;
     void mapColumns();
     // The value at a row and query column of the rows read so far.
     QVariant rowValue(int row, int column) const;
-    // The rows the base model reads (or none): every read goes through the
-    // handle taken here, which goes before the base model lets the rows go.
-    void setRows(std::optional<QSqlQuery> q);
 
     QString connection_;
     Statement statement_;
@@ -163,13 +174,12 @@ private:
     QHash<QString, QStringList> sortFields_;
     QHash<QString, QString> filters_;
     QStringList sumFields_;
-    QStringList columns_;     // the statement's columns, as last run
-    QList<int> queryColumn_;  // shown column -> query column
-    QList<bool> checkColumn_; // shown column -> a yes/no field
-    bool probed_ = false;     // columns_ are those of the current source
-    // A second handle on the base model's rows: the values are read from it
-    // directly, not through the base model's per-value record look-ups.
-    mutable std::optional<QSqlQuery> reader_;
+    QStringList columns_;      // the statement's columns, as last run
+    QList<int> queryColumn_;   // shown column -> query column
+    QList<bool> checkColumn_;  // shown column -> a yes/no field
+    bool probed_ = false;      // columns_ are those of the current source
+    QList<QVariantList> rows_; // the rows read so far, every query column
+    bool more_ = false;        // the last page was full: there may be more
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int total_ = 0;
