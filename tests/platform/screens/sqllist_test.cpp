@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -50,13 +51,13 @@ Row makeRow(int i) {
     return r;
 }
 
-// A table of parts in an in-memory database of its own.
+// A table of parts in a database of its own (in memory unless a file is given).
 struct ListData {
-    explicit ListData(int count) {
+    explicit ListData(int count, const QString& file = ":memory:") {
         static int made = 0;
         connection = QString("sqllist%1").arg(++made);
         db = QSqlDatabase::addDatabase("QSQLITE", connection);
-        db.setDatabaseName(":memory:");
+        db.setDatabaseName(file);
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
         EXPECT_TRUE(q.exec("create table parts(code text collate nocase, name text collate nocase, qty real, "
@@ -90,7 +91,7 @@ const QStringList kFields{"code", "name", "qty", "price", "flag", "note"};
 
 // The list over the table as a screen sets it up.
 struct ListFixture {
-    explicit ListFixture(int count) : data(count) {
+    explicit ListFixture(int count, const QString& file = ":memory:") : data(count, file) {
         list = std::make_unique<SqlList>(messages);
         list->setDatabase(data.db);
         list->model()->setFields(kFields);
@@ -618,6 +619,123 @@ TEST(SqlList, TheGridShowsThePlainStatementsRowsInTheOrderAskedFor) {
         ASSERT_TRUE(f.list->locate("code", rows[position][0]));
         EXPECT_EQ(f.grid()->currentIndex().row(), position);
         EXPECT_EQ(f.list->currentValue("code"), rows[position][0]);
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
+
+// Another program on the same file (a second counter) commits while a list
+// is open with rows still unread, over lists of several shapes; the list then
+// reads on to its end and shows the plain statement's rows, count and sums.
+TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
+    const Statement summary{"select code,max(name) as name,sum(qty) as qty,sum(price) as price,"
+                            "max(flag) as flag,max(note) as note from parts group by code"};
+    struct Case {
+        const char* name;
+        Statement statement;
+        bool materialised;
+        const char* filterField; // typed into the filter row, or nullptr
+        const char* filterText;
+        const char* clickField; // the title clicked, or nullptr
+        QString expected;       // the plain statement, in the order shown
+    };
+    const Case cases[] = {
+        {"plain", kAll, false, nullptr, nullptr, nullptr, "select * from parts order by code"},
+        {"title click", kAll, false, nullptr, nullptr, "price",
+         "select * from parts order by price desc,code"},
+        {"filtered", kAll, false, "name", "a", nullptr,
+         "select * from parts where name like '%a%' order by code"},
+        {"summary", summary, true, nullptr, nullptr, "qty",
+         "select * from (" + summary.sql + ") order by qty desc,code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("set.mdb");
+        ListFixture f(1500, file);
+        QSqlQuery(f.data.db).exec("create table sales(id integer primary key, amount real)");
+        f.model()->setMaterialised(c.materialised);
+        f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+        f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+        f.list->show();
+        ASSERT_TRUE(f.list->run(c.statement));
+        if (c.filterField) {
+            f.list->filterRow()->edit(f.column(c.filterField))->setText(c.filterText);
+            f.list->applyPendingFilter();
+        }
+        if (c.clickField)
+            f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), Qt::DescendingOrder);
+        QApplication::processEvents();
+        ASSERT_LT(f.model()->rowCount(), f.list->rowCount()) << "rows are left to read";
+
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "sqllist-other-counter");
+            other.setDatabaseName(file);
+            other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=200");
+            ASSERT_TRUE(other.open());
+            QSqlQuery sale(other);
+            EXPECT_TRUE(other.transaction());
+            EXPECT_TRUE(sale.exec("insert into sales(amount) values(12.5)"))
+                << sale.lastError().text().toStdString();
+            EXPECT_TRUE(other.commit()) << other.lastError().text().toStdString();
+            sale = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("sqllist-other-counter");
+
+        QSqlQuery plain(f.data.db);
+        ASSERT_TRUE(plain.exec(c.expected));
+        std::vector<QVariantList> rows;
+        while (plain.next()) {
+            QVariantList row;
+            for (const QString& field : kFields)
+                row << plain.value(field);
+            rows.push_back(row);
+        }
+        plain.finish();
+        ASSERT_GT(rows.size(), size_t(SqlListModel::kPageRows));
+        EXPECT_EQ(f.list->rowCount(), int(rows.size()));
+        ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
+        EXPECT_FALSE(f.model()->canFetchMore());
+        Currency qty, price;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            for (int k = 0; k < kFields.size(); ++k)
+                EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k])
+                    << r << " " << kFields[k].toStdString();
+            qty += Currency::fromDouble(rows[r][2].toDouble());
+            if (!rows[r][3].isNull()) price += Currency::fromDouble(rows[r][3].toDouble());
+        }
+        EXPECT_EQ(f.model()->listSum("qty").value_or(-1), qty.raw());
+        EXPECT_EQ(f.model()->listSum("price").value_or(-1), price.raw());
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
+
+// Rows that move between two pages because another program wrote meanwhile
+// end the reading at a short page or at the count: the list neither fails
+// nor reads on without end, and running it again shows the new rows.
+TEST(SqlList, RowsChangedBetweenPagesEndTheReading) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rows removed before the page", "delete from parts where code<='P00100'"},
+        {"rows added before the page",
+         "insert into parts(code,name,qty) select 'A'||code,name,qty from parts where code<='P00300'"},
+        {"every row removed", "delete from parts"},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        ListFixture f(900);
+        ASSERT_TRUE(f.list->run(kAll));
+        ASSERT_TRUE(QSqlQuery(f.data.db).exec(change));
+        QSqlQuery count(f.data.db);
+        ASSERT_TRUE(count.exec("select count(*) from parts") && count.next());
+        const int now = count.value(0).toInt();
+        count.finish();
+        const int last = f.model()->fetchAll();
+        EXPECT_LE(last, 900 + SqlListModel::kPageRows);
+        EXPECT_FALSE(f.model()->canFetchMore());
+        ASSERT_TRUE(f.list->reload());
+        f.model()->fetchAll();
+        EXPECT_EQ(f.model()->rowCount(), now);
+        EXPECT_EQ(f.list->rowCount(), now);
         EXPECT_TRUE(f.messages.log.empty());
     }
 }
