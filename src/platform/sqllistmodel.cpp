@@ -359,10 +359,64 @@ QVariant SqlListModel::rowValue(int row, int column) const {
     return rows_[row].value(column);
 }
 
+Statement SqlListModel::pageStatement() const {
+    const int offset = static_cast<int>(rows_.size());
+    const QList<Term> terms = orderTerms();
+    QList<int> at;
+    for (const Term& t : terms)
+        at << static_cast<int>(columns_.indexOf(t.field));
+    if (offset == 0 || terms.isEmpty() || at.contains(-1)) {
+        Statement page = listStatement();
+        page.sql += QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(offset);
+        return page;
+    }
+    // The next page goes on from the last row read, found by its order
+    // values (an index search where the order has one), not by counting
+    // every row before it. Rows of its very place in the order read already
+    // are skipped. Nulls come first in ascending order.
+    const QVariantList& last = rows_.constLast();
+    const Statement filtered = filteredStatement();
+    Statement page{QString(), filtered.params};
+    int n = 0;
+    std::function<QString(int)> atOrAfter = [&](int i) -> QString {
+        if (i == terms.size()) return QStringLiteral("1");
+        const QString c = quoted(terms[i].field);
+        const QVariant v = last.value(at[i]);
+        QString later, equal;
+        if (v.isNull()) {
+            later = terms[i].descending ? QStringLiteral("0") : c + QStringLiteral(" is not null");
+            equal = c + QStringLiteral(" is null");
+        } else {
+            const QString p1 = placeholder("k", n++);
+            later = terms[i].descending ? QStringLiteral("(%1 is null or %1<%2)").arg(c, p1)
+                                        : QStringLiteral("%1>%2").arg(c, p1);
+            page.params << v;
+            const QString p2 = placeholder("k", n++);
+            equal = QStringLiteral("%1=%2").arg(c, p2);
+            page.params << v;
+        }
+        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, atOrAfter(i + 1));
+    };
+    int skip = 0;
+    for (int r = offset - 1; r >= 0; --r) {
+        bool same = true;
+        for (const int c : at)
+            same = same && sameValue(rows_[r].value(c), last.value(c));
+        if (!same) break;
+        ++skip;
+    }
+    QStringList order;
+    for (const Term& t : terms)
+        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+    page.sql = QStringLiteral("select * from (") + filtered.sql + QStringLiteral(") as sqllistpage where ") +
+               atOrAfter(0) + QStringLiteral(" order by ") + order.join(QLatin1Char(',')) +
+               QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(skip);
+    return page;
+}
+
 bool SqlListModel::readPage(bool quiet) {
     const int offset = static_cast<int>(rows_.size());
-    Statement page = listStatement();
-    page.sql += QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(offset);
+    const Statement page = pageStatement();
     ++fetches_;
     more_ = false;
     QList<QVariantList> rows;

@@ -13,8 +13,8 @@
 
 // The rows of one list statement, read as the view scrolls, a page at a
 // time, never all at once. Each page is read by a statement of its own
-// (the list's order, which ends in the key, with a limit and an offset)
-// that is read to its end and finished before the page is shown: no
+// (the list's order, which ends in the key, going on from the last row
+// read) that is read to its end and finished before the page is shown: no
 // statement stays open while the list does, so that it never keeps another
 // program from writing to the file. What concerns the
 // whole list comes from SQL over the same statement: the row count and the
@@ -154,6 +154,8 @@ private:
     // Reads the next page into the rows (appended as new rows unless
     // `quiet`, within a reset); false when it could not be read.
     bool readPage(bool quiet);
+    // The statement of the next page.
+    Statement pageStatement() const;
     void readFailed(const QString& text);
     QVariant shown(int column, const QVariant& raw) const;
     void mapColumns();

@@ -739,3 +739,41 @@ TEST(SqlList, RowsChangedBetweenPagesEndTheReading) {
         EXPECT_TRUE(f.messages.log.empty());
     }
 }
+
+// A list whose key field does not tell its rows apart, in an order whose
+// values repeat across pages (NULLs among them): read to its end, it lists
+// every row once, in the order asked for.
+TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
+    const std::pair<const char*, Qt::SortOrder> cases[] = {
+        {"name", Qt::AscendingOrder},
+        {"note", Qt::DescendingOrder},
+        {"note", Qt::AscendingOrder},
+    };
+    for (const auto& [field, order] : cases) {
+        SCOPED_TRACE(std::string(field) + (order == Qt::AscendingOrder ? " ascending" : " descending"));
+        ListFixture f(1000);
+        f.model()->setKeyField(field);
+        f.grid()->horizontalHeader()->setSortIndicator(f.column(field), order);
+        ASSERT_TRUE(f.list->run(kAll));
+        ASSERT_EQ(f.model()->fetchAll(), 999);
+        EXPECT_GT(f.model()->fetchCount(), 3);
+        QStringList codes, expected;
+        std::vector<std::optional<QString>> values;
+        for (int r = 0; r < 1000; ++r) {
+            codes << f.model()->value(r, "code").toString();
+            const QVariant v = f.model()->value(r, field);
+            values.push_back(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+        }
+        for (const Row& r : f.data.rows)
+            expected << r.code;
+        QStringList sorted = codes;
+        sorted.sort();
+        EXPECT_EQ(sorted, expected) << "every row once";
+        for (size_t r = 1; r < values.size(); ++r) {
+            const auto& a = order == Qt::AscendingOrder ? values[r - 1] : values[r];
+            const auto& b = order == Qt::AscendingOrder ? values[r] : values[r - 1];
+            EXPECT_TRUE(!a || (b && a->compare(*b, Qt::CaseInsensitive) <= 0)) << r;
+        }
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
