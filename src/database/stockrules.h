@@ -77,6 +77,17 @@ struct StockMovement {
     // booked cost: a transfer into a warehouse that does not hold the part yet
     // brings the sending warehouse's cost, while its row books the line price.
     std::optional<Currency> newRowCost;
+
+    // This movement for one line of its document.
+    StockMovement forLine(const QString& part, const Currency& linePrice, double quantity,
+                          const QString& lineRemark) const {
+        StockMovement m = *this;
+        m.partId = part;
+        m.price = linePrice;
+        m.sl = quantity;
+        m.remark = lineRemark;
+        return m;
+    }
 };
 
 // What the ledger wrote for one movement.

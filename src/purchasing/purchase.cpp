@@ -281,12 +281,9 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
                                              .settlement = h.settlement,
                                              .invoiceNo = h.invoiceNo};
                     for (const ScratchLine& line : doc.lines) {
-                        StockMovement m = base;
-                        m.partId = line.partId;
-                        m.price = line.price;
-                        m.sl = k.sign < 0 ? -line.qty
-                                          : line.qty; // a return stores the quantity returned negative
-                        m.remark = line.remark;
+                        // A return stores the quantity returned negative.
+                        const StockMovement m = base.forLine(line.partId, line.price,
+                                                             k.sign < 0 ? -line.qty : line.qty, line.remark);
                         StockLedger::post(db, m);
                         if (h.kind == Kind::Purchase)
                             Sql::exec(db,

@@ -377,11 +377,8 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
 
                     Currency cost; // XS_CB: q × Cb per part line
                     for (const PartLine& line : order.parts) {
-                        StockMovement m = base;
-                        m.partId = line.partId;
-                        m.price = line.price;
-                        m.sl = wholeQuantity(line.qty);
-                        m.remark = line.remark;
+                        const StockMovement m =
+                            base.forLine(line.partId, line.price, wholeQuantity(line.qty), line.remark);
                         const PostedMovement posted = StockLedger::post(db, m);
                         cost += posted.cost * m.sl;
                     }
@@ -391,12 +388,8 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
                     // Labour lines have no stock side: they keep the hours, the amount,
                     // the mechanic and the item's commission (once per line).
                     for (const LabourLine& line : order.labour) {
-                        StockMovement m = base;
+                        StockMovement m = base.forLine(line.itemId, line.charge, line.hours, line.remark);
                         m.ztsm = Ztsm::RepairLabour;
-                        m.partId = line.itemId;
-                        m.price = line.charge;
-                        m.sl = line.hours;
-                        m.remark = line.remark;
                         StockLedger::postLabour(db, {m, line.amount, line.mechanic, line.commission});
                     }
 

@@ -110,11 +110,8 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
                                              .settlement = h.settlement,
                                              .invoiceNo = h.invoiceNo};
                     for (const ScratchLine& line : doc.lines) {
-                        StockMovement m = base;
-                        m.partId = line.partId;
-                        m.price = line.price;
-                        m.sl = sign < 0 ? -line.qty : line.qty;
-                        m.remark = line.remark;
+                        const StockMovement m = base.forLine(line.partId, line.price,
+                                                             sign < 0 ? -line.qty : line.qty, line.remark);
                         const PostedMovement posted = ledger.post(m);
                         cost += posted.cost * m.sl;
                         lastPrice.run({h.customerId, line.partId, line.price.toVariant()});

@@ -118,6 +118,31 @@ struct ListFixture {
 
 const Statement kAll{"select * from parts"};
 
+// The rows of a plain statement over the table, each with kFields' values.
+std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery plain(db);
+    EXPECT_TRUE(plain.exec(sql)) << plain.lastError().text().toStdString();
+    std::vector<QVariantList> rows;
+    while (plain.next()) {
+        QVariantList row;
+        for (const QString& field : kFields)
+            row << plain.value(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The list's footer sums of qty and price are those of `rows`.
+void expectSumsOf(ListFixture& f, const std::vector<QVariantList>& rows) {
+    Currency qty, price;
+    for (const QVariantList& row : rows) {
+        qty += Currency::fromDouble(row[2].toDouble());
+        if (!row[3].isNull()) price += Currency::fromDouble(row[3].toDouble());
+    }
+    EXPECT_EQ(f.model()->listSum("qty").value_or(-1), qty.raw());
+    EXPECT_EQ(f.model()->listSum("price").value_or(-1), price.raw());
+}
+
 TEST(SqlList, CountAndSumsComeFromSqlWithoutReadingEveryRow) {
     ListFixture f(2000);
     f.grid()->setFooter("code", DataGrid::FooterKind::Text, "记录数：");
@@ -586,19 +611,10 @@ TEST(SqlList, TheGridShowsThePlainStatementsRowsInTheOrderAskedFor) {
         else
             f.list->runInOwnOrder(c.statement);
 
-        QSqlQuery plain(f.data.db);
-        ASSERT_TRUE(plain.exec(c.expected));
-        std::vector<QVariantList> rows;
-        while (plain.next()) {
-            QVariantList row;
-            for (const QString& field : kFields)
-                row << plain.value(field);
-            rows.push_back(row);
-        }
+        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
         ASSERT_GT(rows.size(), 0u);
         EXPECT_EQ(f.list->rowCount(), int(rows.size()));
         ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
-        Currency qty, price;
         for (int r = 0; r < int(rows.size()); ++r) {
             for (int k = 0; k < kFields.size(); ++k) {
                 const QModelIndex at = f.model()->index(r, f.column(kFields[k]));
@@ -609,11 +625,8 @@ TEST(SqlList, TheGridShowsThePlainStatementsRowsInTheOrderAskedFor) {
                     EXPECT_EQ(at.data(), want) << r << " " << kFields[k].toStdString();
                 EXPECT_EQ(f.model()->value(r, kFields[k]), want) << r << " " << kFields[k].toStdString();
             }
-            qty += Currency::fromDouble(rows[r][2].toDouble());
-            if (!rows[r][3].isNull()) price += Currency::fromDouble(rows[r][3].toDouble());
         }
-        EXPECT_EQ(f.model()->listSum("qty").value_or(-1), qty.raw());
-        EXPECT_EQ(f.model()->listSum("price").value_or(-1), price.raw());
+        expectSumsOf(f, rows);
 
         const int position = int(rows.size()) * 2 / 3;
         ASSERT_TRUE(f.list->locate("code", rows[position][0]));
@@ -682,30 +695,16 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         }
         QSqlDatabase::removeDatabase("sqllist-other-counter");
 
-        QSqlQuery plain(f.data.db);
-        ASSERT_TRUE(plain.exec(c.expected));
-        std::vector<QVariantList> rows;
-        while (plain.next()) {
-            QVariantList row;
-            for (const QString& field : kFields)
-                row << plain.value(field);
-            rows.push_back(row);
-        }
-        plain.finish();
+        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
         ASSERT_GT(rows.size(), size_t(SqlListModel::kPageRows));
         EXPECT_EQ(f.list->rowCount(), int(rows.size()));
         ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
         EXPECT_FALSE(f.model()->canFetchMore());
-        Currency qty, price;
-        for (int r = 0; r < int(rows.size()); ++r) {
+        for (int r = 0; r < int(rows.size()); ++r)
             for (int k = 0; k < kFields.size(); ++k)
                 EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k])
                     << r << " " << kFields[k].toStdString();
-            qty += Currency::fromDouble(rows[r][2].toDouble());
-            if (!rows[r][3].isNull()) price += Currency::fromDouble(rows[r][3].toDouble());
-        }
-        EXPECT_EQ(f.model()->listSum("qty").value_or(-1), qty.raw());
-        EXPECT_EQ(f.model()->listSum("price").value_or(-1), price.raw());
+        expectSumsOf(f, rows);
         EXPECT_TRUE(f.messages.log.empty());
     }
 }
