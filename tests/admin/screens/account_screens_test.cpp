@@ -38,14 +38,17 @@ void fillFirstPage(TF_AccountAdd& w, const QString& name, const QString& databas
 }
 
 QVariant setupValue(const QString& file, const char* column) {
-    const QString name = "peek";
     QVariant v;
-    {
-        QSqlDatabase db = Sql::openFile(name, file);
+    Sql::withFile(file, [&](const QSqlDatabase& db) {
         v = Sql::scalar(db, QString("select %1 from Sys_Setup").arg(column));
-    }
-    Sql::closeConnection(name);
+    });
     return v;
+}
+
+// A second set "其它" (data/other.mdb, a copy of the template) in `registry`.
+void addOtherSet(AccountSetRegistry& registry) {
+    QFile::copy(ProgramFolder::file("data/Car_DB.mdb"), ProgramFolder::file("data/other.mdb"));
+    registry.add("其它", "data/other.mdb", "2024-01-01", false);
 }
 
 } // namespace
@@ -183,8 +186,7 @@ TEST(AccountChooser, NewAddsTheSetThroughTheWizardAndChoosesIt) {
 TEST(AccountChooser, TheOpenSetCannotBeDeleted) {
     TestFolder folder;
     AccountSetRegistry registry;
-    QFile::copy(ProgramFolder::file("data/Car_DB.mdb"), ProgramFolder::file("data/other.mdb"));
-    registry.add("其它", "data/other.mdb", "2024-01-01", false);
+    addOtherSet(registry);
     ScriptedMessages m;
     TF_Account chooser(registry, m);
     chooser.Tag = 1;
@@ -202,8 +204,7 @@ TEST(AccountList, ShowsTheSetsAndEditsNameAndDefaultMark) {
     TestFolder folder;
     {
         AccountSetRegistry r;
-        QFile::copy(ProgramFolder::file("data/Car_DB.mdb"), ProgramFolder::file("data/other.mdb"));
-        r.add("其它", "data/other.mdb", "2024-01-01", false);
+        addOtherSet(r);
     }
     ScriptedMessages m;
     TF_Set_Account list("data/test.mdb", m);
@@ -238,8 +239,7 @@ TEST(AccountList, DeletesAnotherSetButNotTheOpenOne) {
     TestFolder folder;
     {
         AccountSetRegistry r;
-        QFile::copy(ProgramFolder::file("data/Car_DB.mdb"), ProgramFolder::file("data/other.mdb"));
-        r.add("其它", "data/other.mdb", "2024-01-01", false);
+        addOtherSet(r);
     }
     ScriptedMessages m;
     TF_Set_Account list("data/test.mdb", m);
