@@ -29,7 +29,7 @@ protected:
         postPurchase(Purchase::Kind::Return, {{P2, 2}}, "10", "20"); // returned at 10, cost 8
         postSale(Sales::Kind::Sale, {{P1, 2}}, "50", "90", "10");    // net 90, cost 60
         postSale(Sales::Kind::Return, {{P1, 1}}, "50", "50");        // net −50, cost −30
-        postRepair();                                                // net 20, cost 8
+        postRepair({{P2, 1}}, "20", 0, "0", "20");                   // net 20, cost 8
         postStock(StockDocument::Kind::Loss, QStringLiteral("总库"), {{P2, 3}}, "8");     // 24
         postStock(StockDocument::Kind::Overflow, QStringLiteral("总库"), {{P3, 2}}, "5"); // 10
         // A customer receipt moves no goods and counts nowhere.
@@ -47,25 +47,6 @@ protected:
         exec("insert into CB_Change(Date_Time,P_ID,Y_CB,H_CB,SL,U_Name,W_Name) "
              "values('2024-02-01 10:00:00','00001',9,8.5,2,'admin','总库')");
         EXPECT_TRUE(LedgerInvariants::hold(db()));
-    }
-
-    void postRepair() {
-        Repair::RepairHeader h;
-        h.number = Repair::nextNumber(db(), QDate(2024, 3, 8), QTime(9, 0, 30));
-        h.linesKey = dm().newLinesKey();
-        h.date = QDate(2024, 3, 8);
-        h.customerId = QStringLiteral("00002");
-        h.customerName = QStringLiteral("鸿运车行");
-        h.warehouse = QStringLiteral("总库");
-        h.handler = QStringLiteral("张三");
-        h.settlement = QStringLiteral("现金");
-        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, P2, 1, C("20"), {});
-        Repair::RepairOrder o = Repair::load(db(), h);
-        o.header.received = o.total();
-        ScriptedMessages messages;
-        messages.answer(true);
-        ASSERT_EQ(Repair::post(dm(), o, messages, QTime(15, 0, 0)).status,
-                  Repair::PostResult::Status::Posted);
     }
 
     void record(MoneyRecords::Kind kind, const char* item, const char* amount, QDate date) {

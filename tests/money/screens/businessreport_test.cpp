@@ -37,30 +37,11 @@ protected:
         postStock(StockDocument::Kind::Loss, QStringLiteral("总库"), {{P2, 3}}, "8");
         postStock(StockDocument::Kind::Overflow, QStringLiteral("总库"), {{P3, 2}}, "5");
         postStock(StockDocument::Kind::Transfer, QStringLiteral("总库"), {{P1, 1}}, "30");
-        postRepair();
+        postRepair({{P2, 1}}, "20", 0, "0", "20");
         // A customer receipt moves no goods and counts nowhere.
         exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,XS_CB,dj_zt) "
              "values('SK2403080001','2024-03-08 09:00:00','00002','鸿运车行','总库',500,500,0,0,3)");
         EXPECT_TRUE(LedgerInvariants::hold(db()));
-    }
-
-    void postRepair() {
-        Repair::RepairHeader h;
-        h.number = Repair::nextNumber(db(), QDate(2024, 3, 8), QTime(9, 0, 30));
-        h.linesKey = dm().newLinesKey();
-        h.date = QDate(2024, 3, 8);
-        h.customerId = QStringLiteral("00002");
-        h.customerName = QStringLiteral("鸿运车行");
-        h.warehouse = QStringLiteral("总库");
-        h.handler = QStringLiteral("张三");
-        h.settlement = QStringLiteral("现金");
-        ScratchLines::add(db(), h.linesKey, ctx().OperatorName, P2, 1, C("20"), {});
-        Repair::RepairOrder o = Repair::load(db(), h);
-        o.header.received = o.total();
-        ScriptedMessages messages;
-        messages.answer(true);
-        ASSERT_EQ(Repair::post(dm(), o, messages, QTime(15, 0, 0)).status,
-                  Repair::PostResult::Status::Posted);
     }
 
     // "rq|入库|出库|营业|成本|优惠|欠款|利润|报损|报溢" per row.
