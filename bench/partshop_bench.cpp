@@ -246,6 +246,68 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
     state.counters["MB"] = added;
 }
 
+// A title click on `field` of the open list, then scrolling on to row
+// kScrollRows (the grid asking for page after page). Its floor: the list's
+// ordered statement read once to that row, what one pass over the sorted
+// rows costs.
+constexpr int kScrollRows = 5 * SqlListModel::kPageRows;
+void clickAndScroll(benchmark::State& state, const ListSetup& setup, const QString& field,
+                    Qt::SortOrder order) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    m.setStatement(setup.statement(), setup.totalsStatement());
+    const int column = static_cast<int>(m.fields().indexOf(field));
+    if (column < 0 && !failed) state.SkipWithError(qPrintable(QStringLiteral("no column ") + field));
+    if (column < 0 || failed) return;
+    double added = 0;
+    const QSqlDatabase db = setup.db();
+    for (auto _ : state) {
+        const double before = heapMB(db);
+        m.sort(column, order);
+        while (m.rowCount() < kScrollRows && m.canFetchMore())
+            m.fetchMore();
+        for (int r = m.rowCount() - SqlListModel::kPageRows; r >= 0 && r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c)
+                benchmark::DoNotOptimize(m.data(m.index(r, c)));
+        added = std::max(added, heapMB(db) - before);
+        if (failed) return;
+    }
+    state.counters["rows"] = m.rowCount();
+    state.counters["MB"] = added;
+}
+
+void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+    SqlListModel m;
+    configure(m, setup);
+    m.setStatement(setup.statement(), setup.totalsStatement());
+    m.sort(static_cast<int>(m.fields().indexOf(field)), order);
+    const Statement ordered = m.listStatement();
+    try {
+        for (auto _ : state) {
+            QSqlQuery q = Sql::exec(setup.db(), ordered);
+            benchmark::DoNotOptimize(fetch(q, kScrollRows));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The click alone, the click and the scroll, and the scroll's floor.
+void addClickAndScroll(const std::string& name, const ListSetup& setup, const QString& field,
+                       Qt::SortOrder order) {
+    benchmark::RegisterBenchmark(name.c_str(), titleClick, setup, field, order)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/Scroll").c_str(), clickAndScroll, setup, field, order)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order)
+        ->Unit(benchmark::kMillisecond);
+}
+
 // A floor: plain statements, each read whole, and the first page of the
 // last one. Each is the least SQL that yields the figures the case shows.
 struct Floor {
@@ -381,6 +443,9 @@ void registerPartsList() {
                  {{{QStringLiteral("select count(*) from PartBasic where ") + where, {like, like, like}}},
                   {firstParts(where, QStringLiteral("P_ID")), {like, like, like}}});
     }
+    // A column no index orders: the retail price, dearest first.
+    addClickAndScroll("PartsList/TitleClick/P_RetailPrice_Descending", all, QStringLiteral("P_RetailPrice"),
+                      Qt::DescendingOrder);
     const CategoryNode make = g_shop.make;
     addList("PartsList/Class",
             {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false, byShortCode});
@@ -501,6 +566,9 @@ void registerJournal() {
         journal.second = [f] { return Journal::reversedStatement(f); };
         journal.totals = [f] { return Journal::postedTotals(f); };
         addList(name, journal);
+        // The documents of the period, largest amount due first.
+        addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
+                          Qt::DescendingOrder);
         const Period::Range r = Period::days(from, to);
         const QVariantList p{r.from, r.until};
         const QString headers =

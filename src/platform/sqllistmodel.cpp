@@ -49,6 +49,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 SqlListModel::~SqlListModel() {
+    dropOrderTable();
     if (!table_.isEmpty()) dropTable(table_);
 }
 
@@ -204,6 +205,7 @@ void SqlListModel::clear() {
     hasStatement_ = false;
     statement_ = {};
     totals_ = {};
+    dropOrderTable();
     if (!table_.isEmpty()) dropTable(std::exchange(table_, QString()));
     total_ = 0;
     sums_.clear();
@@ -330,6 +332,10 @@ bool SqlListModel::run(bool totals, bool compute) {
         }
     }
     if (ok && totals) ok = runTotals();
+    // An order no index serves is sorted once, into a table of keys, not
+    // again for every page (a list of one page needs no further page).
+    dropOrderTable();
+    if (ok && total_ > kPageRows && sortsEveryRow()) buildOrderTable();
     beginResetModel();
     if (!fieldsGiven_) fields_ = columns_;
     mapColumns();
@@ -414,7 +420,187 @@ Statement SqlListModel::pageStatement() const {
     return page;
 }
 
+bool SqlListModel::sortsEveryRow() const {
+    const Statement s = listStatement();
+    QString error;
+    auto q = exec({QStringLiteral("explain query plan ") + s.sql, s.params}, true, &error);
+    if (!q) return false;
+    struct Step {
+        int parent;
+        QString detail;
+    };
+    QHash<int, Step> steps;
+    while (q->next())
+        steps.insert(q->value(0).toInt(), {q->value(1).toInt(), q->value(3).toString()});
+    q->finish();
+    // The sort of the outermost query, or of each part of an outermost
+    // compound query (merged in the order): not a sort within a subquery,
+    // nor one of the last terms only after an index served the first.
+    const auto ofCompound = [](const QString& d) {
+        for (const char* part : {"MERGE", "LEFT", "RIGHT", "COMPOUND"})
+            if (d.startsWith(QLatin1String(part))) return true;
+        return false;
+    };
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
+        if (it->detail != QLatin1String("USE TEMP B-TREE FOR ORDER BY")) continue;
+        int parent = it->parent;
+        while (parent != 0 && steps.contains(parent) && ofCompound(steps.value(parent).detail))
+            parent = steps.value(parent).parent;
+        if (parent == 0) return true;
+    }
+    return false;
+}
+
+bool SqlListModel::buildOrderTable() {
+    const QList<Term> terms = orderTerms();
+    const QString key = checkedField(key_);
+    if (terms.isEmpty() || key.isEmpty() || terms.constLast().field != key) return false;
+    static int serial = 0;
+    const QString table = QStringLiteral("sqllist_order_%1").arg(++serial);
+    QStringList names, values, order;
+    for (int i = 0; i < terms.size(); ++i) {
+        names << QStringLiteral("k%1").arg(i);
+        values << quoted(terms[i].field);
+        order << quoted(terms[i].field) + (terms[i].descending ? QStringLiteral(" desc") : QString());
+    }
+    // Columns without a type keep each value as the list has it. The rows
+    // are numbered in the order they are inserted: the list's order.
+    QString error;
+    if (!exec({QStringLiteral("create temp table %1(%2)").arg(table, names.join(QLatin1Char(','))), {}}, true,
+              &error))
+        return false;
+    const Statement f = filteredStatement();
+    auto q = exec({QStringLiteral("insert into temp.%1 select %2 from (%3) as sqllist order by %4")
+                       .arg(table, values.join(QLatin1Char(',')), f.sql, order.join(QLatin1Char(','))),
+                   f.params},
+                  true, &error);
+    if (!q) {
+        // The pages are then read by the order values of the last row read.
+        dropTable(table);
+        return false;
+    }
+    orderRows_ = q->numRowsAffected();
+    orderRead_ = 0;
+    orderTable_ = table;
+    return true;
+}
+
+void SqlListModel::dropOrderTable() {
+    if (!orderTable_.isEmpty()) dropTable(std::exchange(orderTable_, QString()));
+    orderRows_ = 0;
+    orderRead_ = 0;
+}
+
+bool SqlListModel::readOrderedPage(bool quiet) {
+    const int offset = static_cast<int>(rows_.size());
+    const QList<Term> terms = orderTerms();
+    QList<int> at;
+    for (const Term& t : terms)
+        at << static_cast<int>(columns_.indexOf(t.field));
+    const auto same = [&](const QVariantList& keys, const QVariantList& row) {
+        for (int i = 0; i < at.size(); ++i)
+            if (!sameValue(keys.value(i), row.value(at[i]))) return false;
+        return true;
+    };
+    ++fetches_;
+    more_ = false;
+    QList<QVariantList> rows;
+    QString error;
+    // Rows whose values changed since the table was made are not found by
+    // them; a page with none of its rows left goes on to the next.
+    while (rows.isEmpty() && orderRead_ < orderRows_ && error.isEmpty()) {
+        const int first = orderRead_;
+        const int last = std::min(orderRows_, first + kPageRows);
+        orderRead_ = last;
+        QList<QVariantList> keys;
+        bool nullKey = false;
+        {
+            auto q = exec({QStringLiteral("select * from temp.%1 where rowid>:a and rowid<=:b order by rowid")
+                               .arg(orderTable_),
+                           {first, last}},
+                          true, &error);
+            if (!q) break;
+            while (q->next()) {
+                QVariantList k;
+                for (int i = 0; i < at.size(); ++i)
+                    k << q->value(i);
+                nullKey = nullKey || k.constLast().isNull();
+                keys << std::move(k);
+            }
+            if (q->lastError().isValid()) error = errorText(q->lastError());
+            q->finish();
+        }
+        if (keys.isEmpty() || !error.isEmpty()) break;
+        // The rows of those keys, in the list's order (with any other row of
+        // the same key).
+        const Statement f = filteredStatement();
+        QStringList order;
+        for (const Term& t : terms)
+            order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+        const QString key = quoted(terms.constLast().field);
+        Statement page{
+            QStringLiteral("select * from (%1) as sqllistpage where (%2 in (select k%3 from temp.%4 "
+                           "where rowid>%5 and rowid<=%6)%7) order by %8")
+                .arg(f.sql, key)
+                .arg(terms.size() - 1)
+                .arg(orderTable_, placeholder("o", 0), placeholder("o", 1),
+                     nullKey ? QStringLiteral(" or ") + key + QStringLiteral(" is null") : QString(),
+                     order.join(QLatin1Char(','))),
+            f.params};
+        page.params << first << last;
+        QList<QVariantList> found;
+        {
+            auto q = exec(page, true, &error);
+            if (!q) break;
+            const int columns = q->record().count();
+            while (q->next()) {
+                QVariantList row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c)
+                    row << q->value(c);
+                found << std::move(row);
+            }
+            if (q->lastError().isValid()) error = errorText(q->lastError());
+            // Finished here: nothing of the file stays locked by the list.
+            q->finish();
+        }
+        // Each key of the page takes the first row of its values not taken
+        // yet; rows of the same values as the last row listed were taken by
+        // as many rows as end the list.
+        QList<bool> taken(found.size(), false);
+        int skip = 0;
+        for (int r = offset - 1; r >= 0 && same(keys.constFirst(), rows_[r]); --r)
+            ++skip;
+        for (int j = 0; j < found.size() && skip > 0; ++j)
+            if (same(keys.constFirst(), found[j])) {
+                taken[j] = true;
+                --skip;
+            }
+        int from = 0;
+        for (const QVariantList& k : keys) {
+            for (int n = 0; n < found.size(); ++n) {
+                const int j = (from + n) % static_cast<int>(found.size());
+                if (taken[j] || !same(k, found[j])) continue;
+                taken[j] = true;
+                rows << found[j];
+                from = j + 1;
+                break;
+            }
+        }
+    }
+    more_ = error.isEmpty() && orderRead_ < orderRows_;
+    const int read = static_cast<int>(rows.size());
+    if (read > 0) {
+        if (!quiet) beginInsertRows(QModelIndex(), offset, offset + read - 1);
+        rows_ += std::move(rows);
+        if (!quiet) endInsertRows();
+    }
+    if (!error.isEmpty()) readFailed(error);
+    return error.isEmpty() || read > 0;
+}
+
 bool SqlListModel::readPage(bool quiet) {
+    if (!orderTable_.isEmpty()) return readOrderedPage(quiet);
     const int offset = static_cast<int>(rows_.size());
     const Statement page = pageStatement();
     ++fetches_;

@@ -104,6 +104,10 @@ public:
     int fetchAll();
     // Pages read since the statement last ran (the first comes with it).
     int fetchCount() const { return fetches_; }
+    // True while the list's order is one no index serves, so that its
+    // pages are read through the keys of every listed row, put in order once
+    // when the list ran (see readOrderedPage).
+    bool readsInKeyOrder() const { return !orderTable_.isEmpty(); }
 
     // GridRowSource
     int listRowCount() const override { return total_; }
@@ -154,6 +158,18 @@ private:
     // Reads the next page into the rows (appended as new rows unless
     // `quiet`, within a reset); false when it could not be read.
     bool readPage(bool quiet);
+    // True when reading a page of the list sorts every listed row (its
+    // order is served by no index), which each page by the order values of
+    // the last row read would do again.
+    bool sortsEveryRow() const;
+    // Puts the order values (ending in the key) of every listed row, in the
+    // list's order, into a temporary table; false when the list has no key.
+    bool buildOrderTable();
+    void dropOrderTable();
+    // Reads the next page through that table: the page's rows are found by
+    // their keys (an index search where the key has one), then put in the
+    // table's order.
+    bool readOrderedPage(bool quiet);
     // The statement of the next page.
     Statement pageStatement() const;
     void readFailed(const QString& text);
@@ -167,7 +183,10 @@ private:
     Statement totals_; // the cheaper rows for the count and sums; empty: the statement
     bool hasStatement_ = false;
     bool materialised_ = false;
-    QString table_; // the temporary table of a materialised run
+    QString table_;      // the temporary table of a materialised run
+    QString orderTable_; // the keys of a list in an order no index serves
+    int orderRows_ = 0;  // rows of orderTable_
+    int orderRead_ = 0;  // rows of orderTable_ read into pages so far
     QStringList fields_;
     bool fieldsGiven_ = false;
     QHash<QString, QString> titles_;

@@ -776,3 +776,75 @@ TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
         EXPECT_TRUE(f.messages.log.empty());
     }
 }
+
+// A list in an order that no index serves puts its rows' order values in
+// order once, when it runs, and reads each further page through them by key,
+// instead of sorting every row again for each page; an order an index serves,
+// or a list of one page, reads on by the last row's values. Rows removed by
+// another program between pages are left out, and no row is listed twice.
+TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
+    const auto tempTables = [](const QSqlDatabase& db) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("select count(*) from temp.sqlite_master where type='table' and name like "
+                           "'sqllist_order%'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        const char* index;      // made before the list runs, or nullptr
+        const char* clickField; // clicked in descending order, or nullptr
+        const char* change;     // run after the first page, or nullptr
+        bool inKeyOrder;
+        QString expected; // the plain statement, in the order shown, after the change
+    };
+    const Case cases[] = {
+        {"price descending", 1000, nullptr, "price", nullptr, true,
+         "select * from parts order by price desc,code"},
+        {"price descending, rows removed meanwhile", 1000, nullptr, "price",
+         "delete from parts where code between 'P00300' and 'P00650' or code='P00500'", true,
+         "select * from parts order by price desc,code"},
+        {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, false,
+         "select * from parts order by code"},
+        {"price with its index", 1000, "create index ix_parts_price on parts(price desc,code)", "price",
+         nullptr, false, "select * from parts order by price desc,code"},
+        {"one page", 200, nullptr, "price", nullptr, false, "select * from parts order by price desc,code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(c.count);
+        if (c.index) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.index));
+        if (c.clickField) {
+            f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), Qt::DescendingOrder);
+        }
+        ASSERT_TRUE(f.list->run(kAll));
+        EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
+        EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
+        QStringList firstPage;
+        for (int r = 0; r < f.model()->rowCount(); ++r)
+            firstPage << f.model()->value(r, "code").toString();
+        if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
+
+        // The first page as read, then the plain statement's rows not on it.
+        QStringList expected = firstPage;
+        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
+        for (const QVariantList& row : rows)
+            if (!firstPage.contains(row[0].toString())) expected << row[0].toString();
+        const int last = f.model()->fetchAll();
+        EXPECT_FALSE(f.model()->canFetchMore());
+        QStringList listed;
+        for (int r = 0; r <= last; ++r)
+            listed << f.model()->value(r, "code").toString();
+        EXPECT_EQ(listed, expected);
+        if (!c.change) {
+            ASSERT_EQ(last, int(rows.size()) - 1);
+            for (int r = 0; r <= last; ++r)
+                for (int k = 0; k < kFields.size(); ++k)
+                    EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k])
+                        << r << " " << kFields[k].toStdString();
+        }
+        f.model()->clear();
+        EXPECT_EQ(tempTables(f.data.db), 0);
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
