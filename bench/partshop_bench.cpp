@@ -446,6 +446,8 @@ void registerPartsList() {
     // A column no index orders: the retail price, dearest first.
     addClickAndScroll("PartsList/TitleClick/P_RetailPrice_Descending", all, QStringLiteral("P_RetailPrice"),
                       Qt::DescendingOrder);
+    addFloor("PartsList/TitleClick/P_RetailPrice_Descending",
+             {{}, {firstParts(enabled, QStringLiteral("P_RetailPrice desc,P_ID")), {}}});
     const CategoryNode make = g_shop.make;
     addList("PartsList/Class",
             {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false, byShortCode});

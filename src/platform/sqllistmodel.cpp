@@ -332,10 +332,9 @@ bool SqlListModel::run(bool totals, bool compute) {
         }
     }
     if (ok && totals) ok = runTotals();
-    // An order no index serves is sorted once, into a table of keys, not
-    // again for every page (a list of one page needs no further page).
+    // A new run reads its first page in its own order; whether further
+    // pages need a table of keys is seen when the first is asked for.
     dropOrderTable();
-    if (ok && total_ > kPageRows && sortsEveryRow()) buildOrderTable();
     beginResetModel();
     if (!fieldsGiven_) fields_ = columns_;
     mapColumns();
@@ -420,6 +419,39 @@ Statement SqlListModel::pageStatement() const {
     return page;
 }
 
+QString SqlListModel::beforeCondition(const QList<Term>& terms, const QVariantList& at,
+                                      QVariantList& params) const {
+    // Earlier in a term, or equal so far and earlier in the next. Nulls come
+    // first in ascending order.
+    std::function<QString(int)> before = [&](int i) -> QString {
+        if (i == terms.size()) return QStringLiteral("0");
+        const QString c = quoted(terms[i].field);
+        const QVariant v = at.value(i);
+        QString earlier, equal;
+        if (v.isNull()) {
+            earlier = terms[i].descending ? c + QStringLiteral(" is not null") : QStringLiteral("0");
+            equal = c + QStringLiteral(" is null");
+        } else {
+            const QString p1 = placeholder("b", static_cast<int>(params.size()));
+            params << v;
+            earlier = terms[i].descending ? QStringLiteral("%1>%2").arg(c, p1)
+                                          : QStringLiteral("(%1 is null or %1<%2)").arg(c, p1);
+            const QString p2 = placeholder("b", static_cast<int>(params.size()));
+            params << v;
+            equal = QStringLiteral("%1=%2").arg(c, p2);
+        }
+        return QStringLiteral("(%1 or (%2 and %3))").arg(earlier, equal, before(i + 1));
+    };
+    return before(0);
+}
+
+bool SqlListModel::sameOrderValues(const QList<Term>& terms, const QVariantList& values,
+                                   const QVariantList& row) const {
+    for (int i = 0; i < terms.size(); ++i)
+        if (!sameValue(values.value(i), row.value(columns_.indexOf(terms[i].field)))) return false;
+    return true;
+}
+
 bool SqlListModel::sortsEveryRow() const {
     const Statement s = listStatement();
     QString error;
@@ -457,11 +489,10 @@ bool SqlListModel::buildOrderTable() {
     if (terms.isEmpty() || key.isEmpty() || terms.constLast().field != key) return false;
     static int serial = 0;
     const QString table = QStringLiteral("sqllist_order_%1").arg(++serial);
-    QStringList names, values, order;
-    for (int i = 0; i < terms.size(); ++i) {
-        names << QStringLiteral("k%1").arg(i);
-        values << quoted(terms[i].field);
-        order << quoted(terms[i].field) + (terms[i].descending ? QStringLiteral(" desc") : QString());
+    QStringList names, order;
+    for (const Term& t : terms) {
+        names << quoted(t.field);
+        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
     }
     // Columns without a type keep each value as the list has it. The rows
     // are numbered in the order they are inserted: the list's order.
@@ -471,16 +502,42 @@ bool SqlListModel::buildOrderTable() {
         return false;
     const Statement f = filteredStatement();
     auto q = exec({QStringLiteral("insert into temp.%1 select %2 from (%3) as sqllist order by %4")
-                       .arg(table, values.join(QLatin1Char(',')), f.sql, order.join(QLatin1Char(','))),
+                       .arg(table, names.join(QLatin1Char(',')), f.sql, order.join(QLatin1Char(','))),
                    f.params},
                   true, &error);
-    if (!q) {
-        // The pages are then read by the order values of the last row read.
+    // On failure the pages go on by the order values of the last row read.
+    bool ok = q.has_value();
+    const int rows = ok ? q->numRowsAffected() : 0;
+    q.reset();
+    // The rows read so far: up to the first row of the last row's very
+    // values (copied as they are, so compared exactly), and the rows of those
+    // values listed. A last row gone meanwhile leaves the count of rows read.
+    int position = static_cast<int>(rows_.size());
+    if (ok && !rows_.isEmpty()) {
+        Statement find{QString(), {}};
+        QStringList same;
+        for (const Term& t : terms) {
+            same << quoted(t.field) + QStringLiteral(" is ") +
+                        placeholder("v", static_cast<int>(find.params.size()));
+            find.params << rows_.constLast().value(columns_.indexOf(t.field));
+        }
+        find.sql = QStringLiteral("select min(rowid) from temp.%1 where %2")
+                       .arg(table, same.join(QStringLiteral(" and ")));
+        auto c = exec(find, true, &error);
+        ok = c && c->next();
+        if (ok && !c->value(0).isNull()) {
+            position = c->value(0).toInt() - 1;
+            for (int r = static_cast<int>(rows_.size()) - 1;
+                 r >= 0 && sameOrderValues(terms, find.params, rows_[r]); --r)
+                ++position;
+        }
+    }
+    if (!ok) {
         dropTable(table);
         return false;
     }
-    orderRows_ = q->numRowsAffected();
-    orderRead_ = 0;
+    orderRows_ = rows;
+    orderRead_ = std::min(position, rows);
     orderTable_ = table;
     return true;
 }
@@ -489,18 +546,14 @@ void SqlListModel::dropOrderTable() {
     if (!orderTable_.isEmpty()) dropTable(std::exchange(orderTable_, QString()));
     orderRows_ = 0;
     orderRead_ = 0;
+    orderDecided_ = false;
 }
 
 bool SqlListModel::readOrderedPage(bool quiet) {
     const int offset = static_cast<int>(rows_.size());
     const QList<Term> terms = orderTerms();
-    QList<int> at;
-    for (const Term& t : terms)
-        at << static_cast<int>(columns_.indexOf(t.field));
     const auto same = [&](const QVariantList& keys, const QVariantList& row) {
-        for (int i = 0; i < at.size(); ++i)
-            if (!sameValue(keys.value(i), row.value(at[i]))) return false;
-        return true;
+        return sameOrderValues(terms, keys, row);
     };
     ++fetches_;
     more_ = false;
@@ -522,7 +575,7 @@ bool SqlListModel::readOrderedPage(bool quiet) {
             if (!q) break;
             while (q->next()) {
                 QVariantList k;
-                for (int i = 0; i < at.size(); ++i)
+                for (int i = 0; i < terms.size(); ++i)
                     k << q->value(i);
                 nullKey = nullKey || k.constLast().isNull();
                 keys << std::move(k);
@@ -539,11 +592,9 @@ bool SqlListModel::readOrderedPage(bool quiet) {
             order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
         const QString key = quoted(terms.constLast().field);
         Statement page{
-            QStringLiteral("select * from (%1) as sqllistpage where (%2 in (select k%3 from temp.%4 "
-                           "where rowid>%5 and rowid<=%6)%7) order by %8")
-                .arg(f.sql, key)
-                .arg(terms.size() - 1)
-                .arg(orderTable_, placeholder("o", 0), placeholder("o", 1),
+            QStringLiteral("select * from (%1) as sqllistpage where (%2 in (select %2 from temp.%3 "
+                           "where rowid>%4 and rowid<=%5)%6) order by %7")
+                .arg(f.sql, key, orderTable_, placeholder("o", 0), placeholder("o", 1),
                      nullKey ? QStringLiteral(" or ") + key + QStringLiteral(" is null") : QString(),
                      order.join(QLatin1Char(','))),
             f.params};
@@ -600,6 +651,14 @@ bool SqlListModel::readOrderedPage(bool quiet) {
 }
 
 bool SqlListModel::readPage(bool quiet) {
+    // An order no index serves would sort every row again for each page:
+    // its order values are put in order once, when the second page is asked
+    // for, and the pages read through them (a list opened or clicked only
+    // to see its first rows never pays for it).
+    if (!rows_.isEmpty() && !orderDecided_) {
+        orderDecided_ = true;
+        if (sortsEveryRow()) buildOrderTable();
+    }
     if (!orderTable_.isEmpty()) return readOrderedPage(quiet);
     const int offset = static_cast<int>(rows_.size());
     const Statement page = pageStatement();
@@ -802,30 +861,9 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
     for (int i = 0; i < terms.size(); ++i)
         at << q->value(i);
 
-    // Rows before it under the order: earlier in a term, or equal so far and
-    // earlier in the next. Nulls come first in ascending order.
+    // Rows before it under the order.
     Statement count{QString(), filtered.params};
-    int n = 0;
-    std::function<QString(int)> before = [&](int i) -> QString {
-        if (i == terms.size()) return QStringLiteral("0");
-        const QString c = quoted(terms[i].field);
-        const QVariant v = at[i];
-        QString earlier, equal;
-        if (v.isNull()) {
-            earlier = terms[i].descending ? c + QStringLiteral(" is not null") : QStringLiteral("0");
-            equal = c + QStringLiteral(" is null");
-        } else {
-            const QString p1 = placeholder("b", n++);
-            earlier = terms[i].descending ? QStringLiteral("%1>%2").arg(c, p1)
-                                          : QStringLiteral("(%1 is null or %1<%2)").arg(c, p1);
-            count.params << v;
-            const QString p2 = placeholder("b", n++);
-            equal = QStringLiteral("%1=%2").arg(c, p2);
-            count.params << v;
-        }
-        return QStringLiteral("(%1 or (%2 and %3))").arg(earlier, equal, before(i + 1));
-    };
-    const QString condition = before(0);
+    const QString condition = beforeCondition(terms, at, count.params);
     count.sql =
         QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, condition);
     auto c = exec(count, true);

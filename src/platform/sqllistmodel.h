@@ -105,8 +105,8 @@ public:
     // Pages read since the statement last ran (the first comes with it).
     int fetchCount() const { return fetches_; }
     // True while the list's order is one no index serves, so that its
-    // pages are read through the keys of every listed row, put in order once
-    // when the list ran (see readOrderedPage).
+    // pages after the first are read through the keys of every listed row,
+    // put in order once (see readOrderedPage).
     bool readsInKeyOrder() const { return !orderTable_.isEmpty(); }
 
     // GridRowSource
@@ -163,9 +163,15 @@ private:
     // the last row read would do again.
     bool sortsEveryRow() const;
     // Puts the order values (ending in the key) of every listed row, in the
-    // list's order, into a temporary table; false when the list has no key.
+    // list's order, into a temporary table, and finds in it the place of the
+    // rows read so far; false when the list has no key.
     bool buildOrderTable();
     void dropOrderTable();
+    // The SQL condition that a row comes before the order values `at` under
+    // `terms`, its values appended to `params`.
+    QString beforeCondition(const QList<Term>& terms, const QVariantList& at, QVariantList& params) const;
+    // Whether a row read holds the order values `values` of `terms`.
+    bool sameOrderValues(const QList<Term>& terms, const QVariantList& values, const QVariantList& row) const;
     // Reads the next page through that table: the page's rows are found by
     // their keys (an index search where the key has one), then put in the
     // table's order.
@@ -183,10 +189,11 @@ private:
     Statement totals_; // the cheaper rows for the count and sums; empty: the statement
     bool hasStatement_ = false;
     bool materialised_ = false;
-    QString table_;      // the temporary table of a materialised run
-    QString orderTable_; // the keys of a list in an order no index serves
-    int orderRows_ = 0;  // rows of orderTable_
-    int orderRead_ = 0;  // rows of orderTable_ read into pages so far
+    QString table_;             // the temporary table of a materialised run
+    QString orderTable_;        // the keys of a list in an order no index serves
+    int orderRows_ = 0;         // rows of orderTable_
+    int orderRead_ = 0;         // rows of orderTable_ read into pages so far
+    bool orderDecided_ = false; // whether the pages need orderTable_ was seen
     QStringList fields_;
     bool fieldsGiven_ = false;
     QHash<QString, QString> titles_;

@@ -777,11 +777,13 @@ TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
     }
 }
 
-// A list in an order that no index serves puts its rows' order values in
-// order once, when it runs, and reads each further page through them by key,
-// instead of sorting every row again for each page; an order an index serves,
-// or a list of one page, reads on by the last row's values. Rows removed by
-// another program between pages are left out, and no row is listed twice.
+// A list in an order that no index serves shows its first page as any other
+// list; when the next page is asked for, it puts the order values of every
+// row in order once and reads each further page through them by key,
+// instead of sorting every row again for each page. An order an index
+// serves, or a list of one page, reads on by the last row's values. Rows
+// another program adds or removes meanwhile neither repeat a row listed nor
+// stop the reading: the list goes on after the last row it read.
 TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
     const auto tempTables = [](const QSqlDatabase& db) {
         QSqlQuery q(db);
@@ -794,43 +796,55 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         int count;
         const char* index;      // made before the list runs, or nullptr
         const char* clickField; // clicked in descending order, or nullptr
-        const char* change;     // run after the first page, or nullptr
+        const char* change;     // run after `pagesBefore` pages were read, or nullptr
+        int pagesBefore;
         bool inKeyOrder;
         QString expected; // the plain statement, in the order shown, after the change
     };
+    const QString byPrice = "select * from parts order by price desc,code";
     const Case cases[] = {
-        {"price descending", 1000, nullptr, "price", nullptr, true,
-         "select * from parts order by price desc,code"},
-        {"price descending, rows removed meanwhile", 1000, nullptr, "price",
-         "delete from parts where code between 'P00300' and 'P00650' or code='P00500'", true,
-         "select * from parts order by price desc,code"},
-        {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, false,
+        {"price descending", 1000, nullptr, "price", nullptr, 0, true, byPrice},
+        {"rows removed before the second page", 1000, nullptr, "price",
+         "delete from parts where code between 'P00300' and 'P00650' or code='P00500'", 1, true, byPrice},
+        {"rows removed after the second page", 1000, nullptr, "price",
+         "delete from parts where code between 'P00100' and 'P00400'", 2, true, byPrice},
+        {"rows added above the place read", 1000, nullptr, "price",
+         "insert into parts(code,name,qty,price) select 'A'||code,name,qty,price+100 from parts where "
+         "code<='P00400'",
+         1, true, byPrice},
+        {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, 0, false,
          "select * from parts order by code"},
         {"price with its index", 1000, "create index ix_parts_price on parts(price desc,code)", "price",
-         nullptr, false, "select * from parts order by price desc,code"},
-        {"one page", 200, nullptr, "price", nullptr, false, "select * from parts order by price desc,code"},
+         nullptr, 0, false, byPrice},
+        {"one page", 200, nullptr, "price", nullptr, 0, false, byPrice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ListFixture f(c.count);
         if (c.index) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.index));
-        if (c.clickField) {
+        if (c.clickField)
             f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), Qt::DescendingOrder);
-        }
         ASSERT_TRUE(f.list->run(kAll));
-        EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
-        EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
-        QStringList firstPage;
+        EXPECT_FALSE(f.model()->readsInKeyOrder()) << "the first page is read in the list's own order";
+        EXPECT_EQ(tempTables(f.data.db), 0);
+        for (int page = 1; page < c.pagesBefore; ++page)
+            f.model()->fetchMore();
+        QStringList read;
         for (int r = 0; r < f.model()->rowCount(); ++r)
-            firstPage << f.model()->value(r, "code").toString();
+            read << f.model()->value(r, "code").toString();
         if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
 
-        // The first page as read, then the plain statement's rows not on it.
-        QStringList expected = firstPage;
+        // The rows read, then the plain statement's rows after the last of them.
+        QStringList expected = read;
         const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
-        for (const QVariantList& row : rows)
-            if (!firstPage.contains(row[0].toString())) expected << row[0].toString();
+        bool after = false;
+        for (const QVariantList& row : rows) {
+            if (after && !read.contains(row[0].toString())) expected << row[0].toString();
+            after = after || row[0].toString() == read.constLast();
+        }
         const int last = f.model()->fetchAll();
+        EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
+        EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
         EXPECT_FALSE(f.model()->canFetchMore());
         QStringList listed;
         for (int r = 0; r <= last; ++r)
@@ -843,6 +857,11 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
                     EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k])
                         << r << " " << kFields[k].toStdString();
         }
+        // A new order reads its first page again without the table.
+        f.grid()->horizontalHeader()->setSortIndicator(f.column("qty"), Qt::AscendingOrder);
+        EXPECT_FALSE(f.model()->readsInKeyOrder());
+        EXPECT_EQ(tempTables(f.data.db), 0);
+        f.model()->fetchAll();
         f.model()->clear();
         EXPECT_EQ(tempTables(f.data.db), 0);
         EXPECT_TRUE(f.messages.log.empty());
