@@ -218,9 +218,15 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
     state.counters["MB"] = added;
 }
 
+// Rows a scrolling case reads after its title click: four pages after the
+// first, as the grid asks for them.
+constexpr int kScrollRows = 5 * SqlListModel::kPageRows;
+
 // A title click on `field` of the open list (SqlListModel::sort, as the
-// grid's header asks for it), and its first page shown.
-void titleClick(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+// grid's header asks for it), and its first page shown; with `scroll`, then
+// scrolling on to row kScrollRows and showing the last page read.
+void titleClick(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order,
+                bool scroll) {
     SqlListModel m;
     configure(m, setup);
     bool failed = false;
@@ -238,49 +244,24 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
     for (auto _ : state) {
         const double before = heapMB(db);
         m.sort(column, order);
-        showFirstPage(m);
+        if (scroll) {
+            while (m.rowCount() < kScrollRows && m.canFetchMore())
+                m.fetchMore();
+            for (int r = std::max(0, m.rowCount() - SqlListModel::kPageRows); r < m.rowCount(); ++r)
+                for (int c = 0; c < m.columnCount(); ++c)
+                    benchmark::DoNotOptimize(m.data(m.index(r, c)));
+        } else {
+            showFirstPage(m);
+        }
         added = std::max(added, heapMB(db) - before);
         if (failed) return;
     }
-    state.counters["rows"] = m.listRowCount();
+    state.counters["rows"] = scroll ? m.rowCount() : m.listRowCount();
     state.counters["MB"] = added;
 }
 
-// A title click on `field` of the open list, then scrolling on to row
-// kScrollRows (the grid asking for page after page). Its floor: the list's
-// ordered statement read once to that row, what one pass over the sorted
-// rows costs.
-constexpr int kScrollRows = 5 * SqlListModel::kPageRows;
-void clickAndScroll(benchmark::State& state, const ListSetup& setup, const QString& field,
-                    Qt::SortOrder order) {
-    SqlListModel m;
-    configure(m, setup);
-    bool failed = false;
-    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
-        if (!failed) state.SkipWithError(qPrintable(text));
-        failed = true;
-    });
-    m.setStatement(setup.statement(), setup.totalsStatement());
-    const int column = static_cast<int>(m.fields().indexOf(field));
-    if (column < 0 && !failed) state.SkipWithError(qPrintable(QStringLiteral("no column ") + field));
-    if (column < 0 || failed) return;
-    double added = 0;
-    const QSqlDatabase db = setup.db();
-    for (auto _ : state) {
-        const double before = heapMB(db);
-        m.sort(column, order);
-        while (m.rowCount() < kScrollRows && m.canFetchMore())
-            m.fetchMore();
-        for (int r = m.rowCount() - SqlListModel::kPageRows; r >= 0 && r < m.rowCount(); ++r)
-            for (int c = 0; c < m.columnCount(); ++c)
-                benchmark::DoNotOptimize(m.data(m.index(r, c)));
-        added = std::max(added, heapMB(db) - before);
-        if (failed) return;
-    }
-    state.counters["rows"] = m.rowCount();
-    state.counters["MB"] = added;
-}
-
+// The floor of a scroll: the list's ordered statement read once to row
+// kScrollRows, what one pass over the sorted rows costs.
 void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
     SqlListModel m;
     configure(m, setup);
@@ -300,9 +281,9 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
 // The click alone, the click and the scroll, and the scroll's floor.
 void addClickAndScroll(const std::string& name, const ListSetup& setup, const QString& field,
                        Qt::SortOrder order) {
-    benchmark::RegisterBenchmark(name.c_str(), titleClick, setup, field, order)
+    benchmark::RegisterBenchmark(name.c_str(), titleClick, setup, field, order, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/Scroll").c_str(), clickAndScroll, setup, field, order)
+    benchmark::RegisterBenchmark((name + "/Scroll").c_str(), titleClick, setup, field, order, true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order)
         ->Unit(benchmark::kMillisecond);
@@ -419,12 +400,12 @@ void registerPartsList() {
                                 {firstParts(enabled, QStringLiteral("P_ID")), {}}});
 
     benchmark::RegisterBenchmark("PartsList/TitleClick/P_Name", titleClick, all, QStringLiteral("P_Name"),
-                                 Qt::AscendingOrder)
+                                 Qt::AscendingOrder, false)
         ->Unit(benchmark::kMillisecond);
     addFloor("PartsList/TitleClick/P_Name",
              {{}, {firstParts(enabled, QStringLiteral("P_NameShort,P_Name,P_ID")), {}}});
     benchmark::RegisterBenchmark("PartsList/TitleClick/P_ID_Descending", titleClick, all,
-                                 QStringLiteral("P_ID"), Qt::DescendingOrder)
+                                 QStringLiteral("P_ID"), Qt::DescendingOrder, false)
         ->Unit(benchmark::kMillisecond);
     addFloor("PartsList/TitleClick/P_ID_Descending",
              {{}, {firstParts(enabled, QStringLiteral("P_ID desc")), {}}});

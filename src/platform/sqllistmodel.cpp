@@ -258,10 +258,8 @@ QList<SqlListModel::Term> SqlListModel::orderTerms() const {
 
 Statement SqlListModel::listStatement() const {
     Statement s = filteredStatement();
-    QStringList order;
-    for (const Term& t : orderTerms())
-        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
-    if (!order.isEmpty()) s.sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+    const QList<Term> terms = orderTerms();
+    if (!terms.isEmpty()) s.sql += QStringLiteral(" order by ") + orderClause(terms);
     return s;
 }
 
@@ -367,10 +365,7 @@ QVariant SqlListModel::rowValue(int row, int column) const {
 Statement SqlListModel::pageStatement() const {
     const int offset = static_cast<int>(rows_.size());
     const QList<Term> terms = orderTerms();
-    QList<int> at;
-    for (const Term& t : terms)
-        at << static_cast<int>(columns_.indexOf(t.field));
-    if (offset == 0 || terms.isEmpty() || at.contains(-1)) {
+    if (offset == 0 || terms.isEmpty()) {
         Statement page = listStatement();
         page.sql += QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(offset);
         return page;
@@ -378,71 +373,57 @@ Statement SqlListModel::pageStatement() const {
     // The next page goes on from the last row read, found by its order
     // values (an index search where the order has one), not by counting
     // every row before it. Rows of its very place in the order read already
-    // are skipped. Nulls come first in ascending order.
-    const QVariantList& last = rows_.constLast();
+    // are skipped.
+    const QVariantList last = orderValues(terms, rows_.constLast());
     const Statement filtered = filteredStatement();
     Statement page{QString(), filtered.params};
-    int n = 0;
-    std::function<QString(int)> atOrAfter = [&](int i) -> QString {
-        if (i == terms.size()) return QStringLiteral("1");
-        const QString c = quoted(terms[i].field);
-        const QVariant v = last.value(at[i]);
-        QString later, equal;
-        if (v.isNull()) {
-            later = terms[i].descending ? QStringLiteral("0") : c + QStringLiteral(" is not null");
-            equal = c + QStringLiteral(" is null");
-        } else {
-            const QString p1 = placeholder("k", n++);
-            later = terms[i].descending ? QStringLiteral("(%1 is null or %1<%2)").arg(c, p1)
-                                        : QStringLiteral("%1>%2").arg(c, p1);
-            page.params << v;
-            const QString p2 = placeholder("k", n++);
-            equal = QStringLiteral("%1=%2").arg(c, p2);
-            page.params << v;
-        }
-        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, atOrAfter(i + 1));
-    };
-    int skip = 0;
-    for (int r = offset - 1; r >= 0; --r) {
-        bool same = true;
-        for (const int c : at)
-            same = same && sameValue(rows_[r].value(c), last.value(c));
-        if (!same) break;
-        ++skip;
-    }
-    QStringList order;
-    for (const Term& t : terms)
-        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
-    page.sql = QStringLiteral("select * from (") + filtered.sql + QStringLiteral(") as sqllistpage where ") +
-               atOrAfter(0) + QStringLiteral(" order by ") + order.join(QLatin1Char(',')) +
-               QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(skip);
+    const QString condition = orderCondition(terms, last, true, page.params);
+    page.sql = QStringLiteral("select * from (%1) as sqllistpage where %2 order by %3 limit %4 offset %5")
+                   .arg(filtered.sql, condition, orderClause(terms))
+                   .arg(kPageRows)
+                   .arg(listedWith(terms, last));
     return page;
 }
 
-QString SqlListModel::beforeCondition(const QList<Term>& terms, const QVariantList& at,
-                                      QVariantList& params) const {
-    // Earlier in a term, or equal so far and earlier in the next. Nulls come
-    // first in ascending order.
-    std::function<QString(int)> before = [&](int i) -> QString {
-        if (i == terms.size()) return QStringLiteral("0");
+QString SqlListModel::orderClause(const QList<Term>& terms) {
+    QStringList order;
+    for (const Term& t : terms)
+        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+    return order.join(QLatin1Char(','));
+}
+
+QString SqlListModel::orderCondition(const QList<Term>& terms, const QVariantList& at, bool atOrAfter,
+                                     QVariantList& params) {
+    // Earlier in a term, or equal so far and earlier in the next; later is
+    // earlier in the other direction. Nulls come first in ascending order.
+    std::function<QString(int)> condition = [&](int i) -> QString {
+        if (i == terms.size()) return atOrAfter ? QStringLiteral("1") : QStringLiteral("0");
         const QString c = quoted(terms[i].field);
+        const bool descending = terms[i].descending != atOrAfter;
         const QVariant v = at.value(i);
-        QString earlier, equal;
+        QString beyond, equal;
         if (v.isNull()) {
-            earlier = terms[i].descending ? c + QStringLiteral(" is not null") : QStringLiteral("0");
+            beyond = descending ? c + QStringLiteral(" is not null") : QStringLiteral("0");
             equal = c + QStringLiteral(" is null");
         } else {
             const QString p1 = placeholder("b", static_cast<int>(params.size()));
             params << v;
-            earlier = terms[i].descending ? QStringLiteral("%1>%2").arg(c, p1)
-                                          : QStringLiteral("(%1 is null or %1<%2)").arg(c, p1);
+            beyond = descending ? QStringLiteral("%1>%2").arg(c, p1)
+                                : QStringLiteral("(%1 is null or %1<%2)").arg(c, p1);
             const QString p2 = placeholder("b", static_cast<int>(params.size()));
             params << v;
             equal = QStringLiteral("%1=%2").arg(c, p2);
         }
-        return QStringLiteral("(%1 or (%2 and %3))").arg(earlier, equal, before(i + 1));
+        return QStringLiteral("(%1 or (%2 and %3))").arg(beyond, equal, condition(i + 1));
     };
-    return before(0);
+    return condition(0);
+}
+
+QVariantList SqlListModel::orderValues(const QList<Term>& terms, const QVariantList& row) const {
+    QVariantList values;
+    for (const Term& t : terms)
+        values << row.value(columns_.indexOf(t.field));
+    return values;
 }
 
 bool SqlListModel::sameOrderValues(const QList<Term>& terms, const QVariantList& values,
@@ -450,6 +431,13 @@ bool SqlListModel::sameOrderValues(const QList<Term>& terms, const QVariantList&
     for (int i = 0; i < terms.size(); ++i)
         if (!sameValue(values.value(i), row.value(columns_.indexOf(terms[i].field)))) return false;
     return true;
+}
+
+int SqlListModel::listedWith(const QList<Term>& terms, const QVariantList& values) const {
+    int listed = 0;
+    for (auto r = rows_.crbegin(); r != rows_.crend() && sameOrderValues(terms, values, *r); ++r)
+        ++listed;
+    return listed;
 }
 
 bool SqlListModel::sortsEveryRow() const {
@@ -489,11 +477,9 @@ bool SqlListModel::buildOrderTable() {
     if (terms.isEmpty() || key.isEmpty() || terms.constLast().field != key) return false;
     static int serial = 0;
     const QString table = QStringLiteral("sqllist_order_%1").arg(++serial);
-    QStringList names, order;
-    for (const Term& t : terms) {
+    QStringList names;
+    for (const Term& t : terms)
         names << quoted(t.field);
-        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
-    }
     // Columns without a type keep each value as the list has it. The rows
     // are numbered in the order they are inserted: the list's order.
     QString error;
@@ -502,7 +488,7 @@ bool SqlListModel::buildOrderTable() {
         return false;
     const Statement f = filteredStatement();
     auto q = exec({QStringLiteral("insert into temp.%1 select %2 from (%3) as sqllist order by %4")
-                       .arg(table, names.join(QLatin1Char(',')), f.sql, order.join(QLatin1Char(','))),
+                       .arg(table, names.join(QLatin1Char(',')), f.sql, orderClause(terms)),
                    f.params},
                   true, &error);
     // On failure the pages go on by the order values of the last row read.
@@ -514,23 +500,15 @@ bool SqlListModel::buildOrderTable() {
     // values listed. A last row gone meanwhile leaves the count of rows read.
     int position = static_cast<int>(rows_.size());
     if (ok && !rows_.isEmpty()) {
-        Statement find{QString(), {}};
+        Statement find{QString(), orderValues(terms, rows_.constLast())};
         QStringList same;
-        for (const Term& t : terms) {
-            same << quoted(t.field) + QStringLiteral(" is ") +
-                        placeholder("v", static_cast<int>(find.params.size()));
-            find.params << rows_.constLast().value(columns_.indexOf(t.field));
-        }
+        for (int i = 0; i < terms.size(); ++i)
+            same << quoted(terms[i].field) + QStringLiteral(" is ") + placeholder("v", i);
         find.sql = QStringLiteral("select min(rowid) from temp.%1 where %2")
                        .arg(table, same.join(QStringLiteral(" and ")));
         auto c = exec(find, true, &error);
         ok = c && c->next();
-        if (ok && !c->value(0).isNull()) {
-            position = c->value(0).toInt() - 1;
-            for (int r = static_cast<int>(rows_.size()) - 1;
-                 r >= 0 && sameOrderValues(terms, find.params, rows_[r]); --r)
-                ++position;
-        }
+        if (ok && !c->value(0).isNull()) position = c->value(0).toInt() - 1 + listedWith(terms, find.params);
     }
     if (!ok) {
         dropTable(table);
@@ -549,12 +527,34 @@ void SqlListModel::dropOrderTable() {
     orderDecided_ = false;
 }
 
-bool SqlListModel::readOrderedPage(bool quiet) {
+std::optional<QList<QVariantList>> SqlListModel::readRows(const Statement& s, QString& error) const {
+    auto q = exec(s, true, &error);
+    if (!q) return std::nullopt;
+    QList<QVariantList> rows;
+    const int columns = q->record().count();
+    while (q->next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q->value(c);
+        rows << std::move(row);
+    }
+    if (q->lastError().isValid()) error = errorText(q->lastError());
+    // Finished here: nothing of the file stays locked by the list.
+    q->finish();
+    return rows;
+}
+
+void SqlListModel::appendRows(QList<QVariantList> rows, bool quiet) {
+    if (rows.isEmpty()) return;
     const int offset = static_cast<int>(rows_.size());
+    if (!quiet) beginInsertRows(QModelIndex(), offset, offset + static_cast<int>(rows.size()) - 1);
+    rows_ += std::move(rows);
+    if (!quiet) endInsertRows();
+}
+
+bool SqlListModel::readOrderedPage(bool quiet) {
     const QList<Term> terms = orderTerms();
-    const auto same = [&](const QVariantList& keys, const QVariantList& row) {
-        return sameOrderValues(terms, keys, row);
-    };
     ++fetches_;
     more_ = false;
     QList<QVariantList> rows;
@@ -565,89 +565,55 @@ bool SqlListModel::readOrderedPage(bool quiet) {
         const int first = orderRead_;
         const int last = std::min(orderRows_, first + kPageRows);
         orderRead_ = last;
-        QList<QVariantList> keys;
-        bool nullKey = false;
-        {
-            auto q = exec({QStringLiteral("select * from temp.%1 where rowid>:a and rowid<=:b order by rowid")
-                               .arg(orderTable_),
-                           {first, last}},
-                          true, &error);
-            if (!q) break;
-            while (q->next()) {
-                QVariantList k;
-                for (int i = 0; i < terms.size(); ++i)
-                    k << q->value(i);
-                nullKey = nullKey || k.constLast().isNull();
-                keys << std::move(k);
-            }
-            if (q->lastError().isValid()) error = errorText(q->lastError());
-            q->finish();
-        }
-        if (keys.isEmpty() || !error.isEmpty()) break;
+        const auto keys =
+            readRows({QStringLiteral("select * from temp.%1 where rowid>:a and rowid<=:b order by rowid")
+                          .arg(orderTable_),
+                      {first, last}},
+                     error);
+        if (!keys || keys->isEmpty() || !error.isEmpty()) break;
         // The rows of those keys, in the list's order (with any other row of
         // the same key).
         const Statement f = filteredStatement();
-        QStringList order;
-        for (const Term& t : terms)
-            order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
         const QString key = quoted(terms.constLast().field);
+        const bool nullKey = std::any_of(keys->cbegin(), keys->cend(),
+                                         [](const QVariantList& k) { return k.constLast().isNull(); });
         Statement page{
             QStringLiteral("select * from (%1) as sqllistpage where (%2 in (select %2 from temp.%3 "
                            "where rowid>%4 and rowid<=%5)%6) order by %7")
                 .arg(f.sql, key, orderTable_, placeholder("o", 0), placeholder("o", 1),
                      nullKey ? QStringLiteral(" or ") + key + QStringLiteral(" is null") : QString(),
-                     order.join(QLatin1Char(','))),
+                     orderClause(terms)),
             f.params};
         page.params << first << last;
-        QList<QVariantList> found;
-        {
-            auto q = exec(page, true, &error);
-            if (!q) break;
-            const int columns = q->record().count();
-            while (q->next()) {
-                QVariantList row;
-                row.reserve(columns);
-                for (int c = 0; c < columns; ++c)
-                    row << q->value(c);
-                found << std::move(row);
-            }
-            if (q->lastError().isValid()) error = errorText(q->lastError());
-            // Finished here: nothing of the file stays locked by the list.
-            q->finish();
-        }
+        const auto found = readRows(page, error);
+        if (!found) break;
         // Each key of the page takes the first row of its values not taken
         // yet; rows of the same values as the last row listed were taken by
         // as many rows as end the list.
-        QList<bool> taken(found.size(), false);
-        int skip = 0;
-        for (int r = offset - 1; r >= 0 && same(keys.constFirst(), rows_[r]); --r)
-            ++skip;
-        for (int j = 0; j < found.size() && skip > 0; ++j)
-            if (same(keys.constFirst(), found[j])) {
+        QList<bool> taken(found->size(), false);
+        int skip = listedWith(terms, keys->constFirst());
+        for (int j = 0; j < found->size() && skip > 0; ++j)
+            if (sameOrderValues(terms, keys->constFirst(), found->at(j))) {
                 taken[j] = true;
                 --skip;
             }
         int from = 0;
-        for (const QVariantList& k : keys) {
-            for (int n = 0; n < found.size(); ++n) {
-                const int j = (from + n) % static_cast<int>(found.size());
-                if (taken[j] || !same(k, found[j])) continue;
+        for (const QVariantList& k : *keys) {
+            for (int n = 0; n < found->size(); ++n) {
+                const int j = (from + n) % static_cast<int>(found->size());
+                if (taken[j] || !sameOrderValues(terms, k, found->at(j))) continue;
                 taken[j] = true;
-                rows << found[j];
+                rows << found->at(j);
                 from = j + 1;
                 break;
             }
         }
     }
     more_ = error.isEmpty() && orderRead_ < orderRows_;
-    const int read = static_cast<int>(rows.size());
-    if (read > 0) {
-        if (!quiet) beginInsertRows(QModelIndex(), offset, offset + read - 1);
-        rows_ += std::move(rows);
-        if (!quiet) endInsertRows();
-    }
+    const bool read = !rows.isEmpty();
+    appendRows(std::move(rows), quiet);
     if (!error.isEmpty()) readFailed(error);
-    return error.isEmpty() || read > 0;
+    return error.isEmpty() || read;
 }
 
 bool SqlListModel::readPage(bool quiet) {
@@ -661,38 +627,19 @@ bool SqlListModel::readPage(bool quiet) {
     }
     if (!orderTable_.isEmpty()) return readOrderedPage(quiet);
     const int offset = static_cast<int>(rows_.size());
-    const Statement page = pageStatement();
     ++fetches_;
     more_ = false;
-    QList<QVariantList> rows;
     QString error;
-    {
-        auto q = exec(page, true, &error);
-        if (!q) {
-            readFailed(error);
-            return false;
-        }
-        const int columns = q->record().count();
-        while (q->next()) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row << q->value(c);
-            rows << std::move(row);
-        }
-        if (q->lastError().isValid()) error = errorText(q->lastError());
-        // Finished here: nothing of the file stays locked by the list.
-        q->finish();
+    auto rows = readRows(pageStatement(), error);
+    if (!rows) {
+        readFailed(error);
+        return false;
     }
     // A short page ends the list, also when rows moved between pages
     // because the data changed meanwhile.
-    const int read = static_cast<int>(rows.size());
+    const int read = static_cast<int>(rows->size());
     more_ = error.isEmpty() && read == kPageRows && offset + read < total_;
-    if (read > 0) {
-        if (!quiet) beginInsertRows(QModelIndex(), offset, offset + read - 1);
-        rows_ += std::move(rows);
-        if (!quiet) endInsertRows();
-    }
+    appendRows(std::move(*rows), quiet);
     if (!error.isEmpty()) readFailed(error);
     return true;
 }
@@ -844,14 +791,11 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
 
     // The order values of the first listed row with that value.
     QStringList columns;
-    QStringList order;
-    for (const Term& t : terms) {
+    for (const Term& t : terms)
         columns << quoted(t.field);
-        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
-    }
     Statement find{QStringLiteral("select %1 from (%2) as sqllistfind where %3=%4 order by %5 limit 1")
                        .arg(columns.join(QLatin1Char(',')), filtered.sql, quoted(f), placeholder("v", 0),
-                            order.join(QLatin1Char(','))),
+                            orderClause(terms)),
                    filtered.params};
     find.params << value;
     auto q = exec(find, true);
@@ -863,7 +807,7 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
 
     // Rows before it under the order.
     Statement count{QString(), filtered.params};
-    const QString condition = beforeCondition(terms, at, count.params);
+    const QString condition = orderCondition(terms, at, false, count.params);
     count.sql =
         QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, condition);
     auto c = exec(count, true);

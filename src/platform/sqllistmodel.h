@@ -167,11 +167,24 @@ private:
     // rows read so far; false when the list has no key.
     bool buildOrderTable();
     void dropOrderTable();
+    // The ORDER BY terms of `terms`.
+    static QString orderClause(const QList<Term>& terms);
     // The SQL condition that a row comes before the order values `at` under
-    // `terms`, its values appended to `params`.
-    QString beforeCondition(const QList<Term>& terms, const QVariantList& at, QVariantList& params) const;
+    // `terms`, or, with `atOrAfter`, at or after them; its values are
+    // appended to `params`.
+    static QString orderCondition(const QList<Term>& terms, const QVariantList& at, bool atOrAfter,
+                                  QVariantList& params);
+    // The values of `terms` in a row read.
+    QVariantList orderValues(const QList<Term>& terms, const QVariantList& row) const;
     // Whether a row read holds the order values `values` of `terms`.
     bool sameOrderValues(const QList<Term>& terms, const QVariantList& values, const QVariantList& row) const;
+    // How many of the last rows read hold the order values `values`.
+    int listedWith(const QList<Term>& terms, const QVariantList& values) const;
+    // Runs a statement and reads all its rows, finishing it; nullopt when it
+    // did not run. `error` tells a failure, also one while reading.
+    std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const;
+    // Adds rows read after the last (as new rows of the view unless `quiet`).
+    void appendRows(QList<QVariantList> rows, bool quiet);
     // Reads the next page through that table: the page's rows are found by
     // their keys (an index search where the key has one), then put in the
     // table's order.

@@ -104,6 +104,15 @@ struct ListFixture {
     SqlListModel* model() { return list->model(); }
     DataGrid* grid() { return list->grid(); }
     int column(const QString& field) { return grid()->columnOfField(field); }
+    // Types `text` into the filter row over `field` and applies it.
+    void typeFilter(const QString& field, const QString& text) {
+        list->filterRow()->edit(column(field))->setText(text);
+        list->applyPendingFilter();
+    }
+    // Clicks the title of `field` into `order`.
+    void clickTitle(const QString& field, Qt::SortOrder order) {
+        grid()->horizontalHeader()->setSortIndicator(column(field), order);
+    }
     QStringList listedCodes() {
         QStringList codes;
         for (const QVariant& v : list->listedValues("code"))
@@ -130,6 +139,14 @@ std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) 
         rows.push_back(row);
     }
     return rows;
+}
+
+// The list, read to its end, holds `rows`, value for value.
+void expectValuesOf(ListFixture& f, const std::vector<QVariantList>& rows) {
+    ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int k = 0; k < kFields.size(); ++k)
+            EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k]) << r << " " << kFields[k].toStdString();
 }
 
 // The list's footer sums of qty and price are those of `rows`.
@@ -165,8 +182,7 @@ TEST(SqlList, CountAndSumsComeFromSqlWithoutReadingEveryRow) {
 
     // A statement with bound values, narrowed by the filter row: the footers follow.
     ASSERT_TRUE(f.list->run({"select * from parts where code<=:v0", {"P00100"}}));
-    f.list->filterRow()->edit(f.column("name"))->setText("BET");
-    f.list->applyPendingFilter();
+    f.typeFilter("name", "BET");
     Currency betaPrice;
     int betas = 0;
     for (const Row& r : f.data.rows)
@@ -221,7 +237,7 @@ TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarker) {
         {"price", Qt::DescendingOrder}, {"qty", Qt::AscendingOrder},   {"code", Qt::DescendingOrder},
     };
     for (const auto& [field, order] : cases) {
-        f.grid()->horizontalHeader()->setSortIndicator(f.column(field), order);
+        f.clickTitle(field, order);
         EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, field, order == Qt::DescendingOrder))
             << field << order;
         EXPECT_EQ(f.grid()->sortMarker(f.column(field)), order == Qt::AscendingOrder ? 1 : 2);
@@ -271,8 +287,7 @@ TEST(SqlList, FilterRowFindsTheTypedTextAnywhereWithoutWildcards) {
     }
     // Two columns at once narrow together; clearing lists everything again.
     f.list->filterRow()->edit(f.column("name"))->setText("a");
-    f.list->filterRow()->edit(f.column("flag"))->setText("√");
-    f.list->applyPendingFilter();
+    f.typeFilter("flag", "√");
     QStringList both;
     for (const Row& r : f.data.rows)
         if (r.flag && r.name.contains('a', Qt::CaseInsensitive)) both << r.code;
@@ -297,7 +312,7 @@ TEST(SqlList, LocateFindsARowBeyondTheFirstBatchWithoutReadingTheRest) {
         {"name", Qt::AscendingOrder},
     };
     for (const auto& [field, order] : orders) {
-        if (field) f.grid()->horizontalHeader()->setSortIndicator(f.column(field), order);
+        if (field) f.clickTitle(field, order);
         const QStringList codes = f.listedCodes();
         for (int position : {0, 7, 1234, 2500}) {
             ASSERT_TRUE(f.list->run(f.model()->statement()));
@@ -308,8 +323,7 @@ TEST(SqlList, LocateFindsARowBeyondTheFirstBatchWithoutReadingTheRest) {
         }
     }
     // A part that is not listed: the current row stays.
-    f.list->filterRow()->edit(f.column("flag"))->setText("√");
-    f.list->applyPendingFilter();
+    f.typeFilter("flag", "√");
     const QString current = f.list->currentValue("code").toString();
     EXPECT_FALSE(f.list->locate("code", "P00001"));
     EXPECT_EQ(f.list->currentValue("code").toString(), current);
@@ -320,7 +334,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     QTemporaryDir dir;
     ListFixture f(1000);
     f.grid()->setFooter("code", DataGrid::FooterKind::Count, "记录数：");
-    f.grid()->horizontalHeader()->setSortIndicator(f.column("code"), Qt::DescendingOrder);
+    f.clickTitle("code", Qt::DescendingOrder);
     ASSERT_TRUE(f.list->run(kAll));
     const int read = f.model()->rowCount();
     ASSERT_LT(read, 1000);
@@ -466,7 +480,7 @@ TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
         EXPECT_EQ(f.model()->listSum(field), plain.model()->listSum(field)) << field;
 
     // A title click orders the table's rows; the filter row narrows them.
-    f.grid()->horizontalHeader()->setSortIndicator(f.column("qty"), Qt::DescendingOrder);
+    f.clickTitle("qty", Qt::DescendingOrder);
     QList<double> quantities;
     for (const QVariant& v : f.list->listedValues("qty"))
         quantities << v.toDouble();
@@ -477,8 +491,7 @@ TEST(SqlList, AMaterialisedSummaryListsWhatItsStatementGives) {
         return q.next() ? q.value(0).toString() : QString();
     };
     const QString computed = tableName();
-    f.list->filterRow()->edit(f.column("name"))->setText("刹车");
-    f.list->applyPendingFilter();
+    f.typeFilter("name", "刹车");
     EXPECT_EQ(f.list->rowCount(), 1);
     EXPECT_EQ(tableName(), computed) << "a filter reads the summary, it does not compute it again";
 
@@ -524,8 +537,7 @@ TEST(SqlList, CheaperTotalsStandForTheRowsUntilAFilterNarrowsThem) {
     }
 
     // Rows the totals cannot tell apart by name: the filter row counts the list's own.
-    f.list->filterRow()->edit(f.column("name"))->setText("刹车");
-    f.list->applyPendingFilter();
+    f.typeFilter("name", "刹车");
     EXPECT_EQ(f.list->rowCount(), 1);
     f.list->clearFilter();
     QSqlQuery(f.data.db).exec("update parts set qty=qty+1 where name='刹车片'");
@@ -546,8 +558,7 @@ TEST(SqlList, ANamedValueUsedTwiceBindsAtEachPlace) {
     for (const Row& r : f.data.rows)
         if (r.code >= "P00100" && r.name == "Beta") ++expected;
     EXPECT_EQ(f.list->rowCount(), expected);
-    f.list->filterRow()->edit(f.column("code"))->setText("P001");
-    f.list->applyPendingFilter();
+    f.typeFilter("code", "P001");
     int filtered = 0;
     for (const Row& r : f.data.rows)
         if (r.code >= "P00100" && r.name == "Beta" && r.code.startsWith("P001")) ++filtered;
@@ -600,14 +611,13 @@ TEST(SqlList, TheGridShowsThePlainStatementsRowsInTheOrderAskedFor) {
         f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
         ASSERT_TRUE(f.list->run(c.statement));
         // Another order first, so that the one asked for replaces rows already read.
-        f.grid()->horizontalHeader()->setSortIndicator(f.column("qty"), Qt::AscendingOrder);
+        f.clickTitle("qty", Qt::AscendingOrder);
         f.model()->fetchAll();
         if (c.filterField) {
-            f.list->filterRow()->edit(f.column(c.filterField))->setText(c.filterText);
-            f.list->applyPendingFilter();
+            f.typeFilter(c.filterField, c.filterText);
         }
         if (c.clickField)
-            f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), c.order);
+            f.clickTitle(c.clickField, c.order);
         else
             f.list->runInOwnOrder(c.statement);
 
@@ -672,11 +682,9 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         f.list->show();
         ASSERT_TRUE(f.list->run(c.statement));
         if (c.filterField) {
-            f.list->filterRow()->edit(f.column(c.filterField))->setText(c.filterText);
-            f.list->applyPendingFilter();
+            f.typeFilter(c.filterField, c.filterText);
         }
-        if (c.clickField)
-            f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), Qt::DescendingOrder);
+        if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
         QApplication::processEvents();
         ASSERT_LT(f.model()->rowCount(), f.list->rowCount()) << "rows are left to read";
 
@@ -698,12 +706,8 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
         ASSERT_GT(rows.size(), size_t(SqlListModel::kPageRows));
         EXPECT_EQ(f.list->rowCount(), int(rows.size()));
-        ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
+        expectValuesOf(f, rows);
         EXPECT_FALSE(f.model()->canFetchMore());
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int k = 0; k < kFields.size(); ++k)
-                EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k])
-                    << r << " " << kFields[k].toStdString();
         expectSumsOf(f, rows);
         EXPECT_TRUE(f.messages.log.empty());
     }
@@ -752,7 +756,7 @@ TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
         SCOPED_TRACE(std::string(field) + (order == Qt::AscendingOrder ? " ascending" : " descending"));
         ListFixture f(1000);
         f.model()->setKeyField(field);
-        f.grid()->horizontalHeader()->setSortIndicator(f.column(field), order);
+        f.clickTitle(field, order);
         ASSERT_TRUE(f.list->run(kAll));
         ASSERT_EQ(f.model()->fetchAll(), 999);
         EXPECT_GT(f.model()->fetchCount(), 3);
@@ -822,8 +826,7 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         SCOPED_TRACE(c.name);
         ListFixture f(c.count);
         if (c.index) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.index));
-        if (c.clickField)
-            f.grid()->horizontalHeader()->setSortIndicator(f.column(c.clickField), Qt::DescendingOrder);
+        if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
         ASSERT_TRUE(f.list->run(kAll));
         EXPECT_FALSE(f.model()->readsInKeyOrder()) << "the first page is read in the list's own order";
         EXPECT_EQ(tempTables(f.data.db), 0);
@@ -850,15 +853,9 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         for (int r = 0; r <= last; ++r)
             listed << f.model()->value(r, "code").toString();
         EXPECT_EQ(listed, expected);
-        if (!c.change) {
-            ASSERT_EQ(last, int(rows.size()) - 1);
-            for (int r = 0; r <= last; ++r)
-                for (int k = 0; k < kFields.size(); ++k)
-                    EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k])
-                        << r << " " << kFields[k].toStdString();
-        }
+        if (!c.change) expectValuesOf(f, rows);
         // A new order reads its first page again without the table.
-        f.grid()->horizontalHeader()->setSortIndicator(f.column("qty"), Qt::AscendingOrder);
+        f.clickTitle("qty", Qt::AscendingOrder);
         EXPECT_FALSE(f.model()->readsInKeyOrder());
         EXPECT_EQ(tempTables(f.data.db), 0);
         f.model()->fetchAll();
