@@ -1,6 +1,7 @@
 #include "reminders.h"
 
 #include "indexes.h"
+#include "moneysql.h"
 #include "period.h"
 
 namespace Reminders {
@@ -12,14 +13,14 @@ QString dayText(const QDate& d) {
 } // namespace
 
 Statement repayments(Due due, int days, const QDate& today) {
-    // Amounts are stored to four decimals; a difference of such amounts that
-    // is not zero only by the binary rounding of REAL is zero.
+    // The open amount is compared in cents; "<>0" on the bare amount lets
+    // the index of open documents serve the statement.
     const QString open = Indexes::OpenSalesAmount;
     Statement s{
         QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,round(%1,4) as qk,Personnel_Name,"
                        "Settlement,bz,Dj_zt,HK_Date_Time from PJ_CK "
-                       "where (Dj_zt=1 or Dj_zt=4) and %1<>0 and round(%1,4)<>0")
-            .arg(open),
+                       "where (Dj_zt=1 or Dj_zt=4) and %1<>0 and %2<>0")
+            .arg(open, MoneySql::cents(open)),
         {}};
     switch (due) {
     case Due::Today: {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "currency.h"
+
 #include <QString>
 
 // Money computed by a statement from stored columns. A sum over line
@@ -17,5 +19,17 @@ QString product(const QString& a, const QString& b);
 // The same rounded to four decimals (Currency's price × quantity): a cost
 // times a quantity, which is a cost, not money that changes hands.
 QString costProduct(const QString& a, const QString& b);
+
+// An amount as a count of whole cents, as it shows: to four decimals, as the
+// files store amounts, then to the cent, a half cent away from zero
+// (Currency::format); 12.345 is 1235 cents.
+// A document's open amount (what it still owes) is tested through this and
+// nothing else: a difference of stored amounts that is not 0 only by the
+// binary rounding of REAL (510.12 − 490.00 − 20.12) is 0, and a document whose
+// open amount shows as 0.00 is settled in every list. SQL for `a`, an SQL
+// expression of the caller's own columns, never typed input; NULL gives NULL.
+QString cents(const QString& a);
+// The same for an amount read into Currency.
+std::int64_t cents(Currency a);
 
 } // namespace MoneySql

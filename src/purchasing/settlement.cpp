@@ -4,6 +4,7 @@
 #include "docnumbers.h"
 #include "dxrmb.h"
 #include "messages.h"
+#include "moneysql.h"
 #include "programlocale.h"
 #include "sql.h"
 #include "tdm.h"
@@ -115,13 +116,15 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
 namespace {
 
 QString openDocumentsSql(const PartnerLedger::SideTables& b) {
-    // The open amount is compared in C++ as well; the SQL condition only
-    // narrows the rows read (served by the covering index of open documents).
+    // The open amount is compared in cents here and, on the amounts read, in
+    // C++ as well (openDocuments).
+    const QString open =
+        MoneySql::cents(QStringLiteral("coalesce(%1,0)-coalesce(%2,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0)")
+                            .arg(b.due, b.paid));
     return QStringLiteral("select id,Date_Time,W_Name,InvoiceNO,Personnel_Name,Settlement,bz,dj_zt,"
-                          "%1,%2,YH_je,YFK_JE from %3 where %4=:v0 and dj_zt in (%5) "
-                          "and coalesce(%1,0)-coalesce(%2,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0)>0.00005 "
+                          "%1,%2,YH_je,YFK_JE from %3 where %4=:v0 and dj_zt in (%5) and %6>0 "
                           "order by Date_Time,id")
-        .arg(b.due, b.paid, b.header, b.headerCode, b.openKinds);
+        .arg(b.due, b.paid, b.header, b.headerCode, b.openKinds, open);
 }
 
 OpenDocument readDocument(const QSqlQuery& q) {
@@ -155,7 +158,7 @@ std::vector<OpenDocument> openDocuments(const QSqlDatabase& db, Side side, const
     QSqlQuery q = Sql::exec(db, openDocumentsSql(PartnerLedger::tables(side)), {partnerId});
     while (Sql::next(q)) {
         OpenDocument d = readDocument(q);
-        if (d.open() > Currency()) docs.push_back(d);
+        if (MoneySql::cents(d.open()) > 0) docs.push_back(d);
     }
     return docs;
 }

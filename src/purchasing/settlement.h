@@ -134,7 +134,7 @@ struct OpenDocument {
 };
 
 // The partner's documents still open: sales-side kinds 1 and 4 or purchases
-// (kind 1) whose open amount is above 0, oldest first (date, then number).
+// (kind 1) whose open amount in cents (MoneySql::cents) is above 0, oldest first (date, then number).
 // Returns, opening balances and earlier payments are never offered.
 // Throws DbError.
 std::vector<OpenDocument> openDocuments(const QSqlDatabase& db, Side side, const QString& partnerId);

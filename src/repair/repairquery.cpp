@@ -32,7 +32,7 @@ Statement orders(const OrderFilter& f) {
     optionalEquals(c, QStringLiteral("Personnel_Name"), f.handler);
     optionalEquals(c, QStringLiteral("CType"), f.carType);
     if (f.debtsOnly)
-        c.raw(QStringLiteral("round(YS_je-SS_je-YH_je,4)<>0"));
+        c.raw(MoneySql::cents(QStringLiteral("YS_je-SS_je-YH_je")) + QStringLiteral("<>0"));
     else
         c.period(QStringLiteral("Date_Time"), f.first, f.last);
     return c.statement(

@@ -16,9 +16,10 @@ const QString kHeaderFields = QStringLiteral(
     "ck.Personnel_Name as Personnel_Name,ck.Settlement as Settlement,ck.bz as bz,ck.dj_zt as Dj_zt "
     "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id");
 
-// What a document still owes, money paid in advance counted.
-const QString kOpen =
-    QStringLiteral("ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)>?");
+// What a document still owes, money paid in advance counted, in cents.
+const QString kOpen = MoneySql::cents(QStringLiteral(
+                          "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)")) +
+                      QStringLiteral(">?");
 
 void common(Conditions& c, const Filters& f, bool withType = true) {
     c.equals(QStringLiteral("ck.C_Name"), f.customer);

@@ -43,6 +43,8 @@ TEST(Reminders, RepaymentsByTheirDueDay) {
     document(db, "XS-0309", 1, 100, 0, 0, "2024-03-09");
     // Paid in full (to the cent, after binary rounding), a return, an opening balance row.
     document(db, "XS-paid", 1, 100.1, 50.05, 50.05, "2024-03-05");
+    document(db, "XS-discounted", 1, 510.12, 490, 20.12, "2024-03-05");
+    document(db, "WX-shows0", 4, 100.004, 100, 0, "2024-03-05"); // owes 0.004: shows 0.00
     document(db, "TH-0305", 2, -50, 0, 0, "2024-03-05");
     document(db, "QC-0305", 3, 70, 0, 0, "2024-03-05");
 

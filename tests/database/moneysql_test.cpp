@@ -66,3 +66,54 @@ TEST(MoneySql, ProductRoundsAsTheDocumentsDo) {
             .isNull());
     db.close();
 }
+
+// What a document still owes is due − paid − discount − prepayment of stored
+// REAL amounts; it is compared in whole cents as it shows, so a sale of
+// 510.12 settled by 490.00 and 20.12 discount owes nothing, in a statement
+// and in C++ alike.
+TEST(MoneySql, OpenAmountInCentsAsItShows) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("moneysql_cents"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    struct Case {
+        const char* due;
+        const char* paid;
+        const char* discount;
+        const char* prepaid;
+        qint64 cents;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"510.12", "490", "20.12", "0", 0, "0.00"}, // 3.55e-15 in REAL
+        {"0.3", "0.1", "0.2", "0", 0, "0.00"},      // -2.8e-17 in REAL
+        {"650", "210", "0", "0", 44000, "440.00"},
+        {"1160.12", "700", "20.12", "0", 44000, "440.00"},
+        {"0", "70", "0", "0", -7000, "-70.00"}, // a payment's unallocated rest
+        {"10.005", "10", "0", "0", 1, "0.01"},  // half a cent shows as a cent
+        {"10", "10.005", "0", "0", -1, "-0.01"},
+        {"10.0049", "10", "0", "0", 0, "0.00"},
+        {"10", "10.0049", "0", "0", 0, "0.00"},
+        {"100000.01", "0.01", "0", "0", 10000000, "100000.00"},
+        {"1000000.01", "0", "0", "1000000", 1, "0.01"},
+        {"12.345", "0", "0", "0", 1235, "12.35"},
+    };
+    const QString open = MoneySql::cents(QStringLiteral(":v0-:v1-:v2-:v3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.due) + " - " + c.paid + " - " + c.discount + " - " + c.prepaid);
+        const Currency inCpp = M(c.due) - M(c.paid) - M(c.discount) - M(c.prepaid);
+        EXPECT_EQ(inCpp.format(2), QString::fromLatin1(c.shows));
+        EXPECT_EQ(MoneySql::cents(inCpp), c.cents);
+        const QVariant v = Sql::scalar(db, QStringLiteral("select ") + open,
+                                       {M(c.due).toVariant(), M(c.paid).toVariant(),
+                                        M(c.discount).toVariant(), M(c.prepaid).toVariant()});
+        EXPECT_EQ(v.toLongLong(), c.cents);
+        // What a list of open documents compares.
+        EXPECT_EQ(Sql::scalar(db, QStringLiteral("select ") + open + QStringLiteral(">0"),
+                              {M(c.due).toVariant(), M(c.paid).toVariant(), M(c.discount).toVariant(),
+                               M(c.prepaid).toVariant()})
+                      .toBool(),
+                  c.cents > 0);
+    }
+    EXPECT_TRUE(Sql::scalar(db, QStringLiteral("select ") + MoneySql::cents(":v0"), {QVariant()}).isNull());
+    db.close();
+}

@@ -311,6 +311,42 @@ TEST_F(PurchaseQueryTest, PayablesLedgerPaymentsAndReconciliation) {
     EXPECT_FALSE(Payables::setReconciled(db(), 999999, true));
 }
 
+// Each filter of the bar on every page of the payables: the totals, the
+// documents, the documents that carried money and the reconciliation. The
+// supplier side has no partner-type filter.
+TEST_F(PurchaseQueryTest, PayablesEveryPageFollowsTheFilterBar) {
+    struct Case {
+        const char* what;
+        QDate first, last;
+        QString employee, supplier;
+        std::size_t totals, ledger, payments, reconciliation;
+    };
+    const QDate first(2024, 3, 1), last(2024, 3, 31);
+    const Case cases[] = {
+        {"the month", first, last, {}, {}, 2, 3, 3, 5},
+        {"5 March only", {2024, 3, 5}, {2024, 3, 5}, {}, {}, 1, 1, 1, 2},
+        {"employee", first, last, QStringLiteral("李四"), {}, 1, 1, 1, 2},
+        {"another employee", first, last, QStringLiteral("王五"), {}, 0, 0, 0, 0},
+        {"the whole name", first, last, {}, QStringLiteral("华通汽配"), 1, 2, 2, 3},
+        {"employee and another supplier", first, last, QStringLiteral("李四"), QStringLiteral("华通汽配"), 0,
+         0, 0, 0},
+        {"part of a name", first, last, {}, QStringLiteral("华通"), 0, 0, 0, 0},
+        {"April", {2024, 4, 1}, {2024, 4, 30}, {}, {}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Payables::Filters f;
+        f.first = c.first;
+        f.last = c.last;
+        f.employee = c.employee;
+        f.supplier = c.supplier;
+        EXPECT_EQ(rows(Payables::supplierTotals(f)).size(), c.totals);
+        EXPECT_EQ(rows(Payables::ledger(f)).size(), c.ledger);
+        EXPECT_EQ(rows(Payables::payments(f)).size(), c.payments);
+        EXPECT_EQ(rows(Payables::reconciliation(f)).size(), c.reconciliation);
+    }
+}
+
 // A period is whole days: the last second of its last day is in, midnight
 // after it is out, and so is the last second before its first day.
 TEST_F(PurchaseQueryTest, PeriodEdgesAreWholeDays) {

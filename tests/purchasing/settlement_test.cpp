@@ -523,3 +523,43 @@ TEST_F(SettlementTest, HistoryOfAPurchaseAndReprintOfItsPayment) {
 }
 
 } // namespace
+
+// A document of 510.12 settled by a payment (receipt) of 490.00 with 20.12
+// discount owes nothing, although its stored REAL amounts leave 3.55e-15:
+// the next payment offers only the document still open, on either side.
+TEST_F(SettlementTest, ADocumentSettledToTheCentIsNoLongerOffered) {
+    for (const Side side : {Side::Supplier, Side::Customer}) {
+        const bool supplierSide = side == Side::Supplier;
+        SCOPED_TRACE(supplierSide ? "supplier" : "customer");
+        freshSet();
+        const QString settled = supplierSide ? "RK2024030101-0001" : "CK2024030101-0001";
+        const QString open = supplierSide ? "RK2024030201-0001" : "WX20240302100000";
+        if (supplierSide) {
+            supplier();
+            purchase(settled, "2024-03-01 09:00:00", "510.12");
+            purchase(open, "2024-03-02 09:00:00", "650", "210");
+        } else {
+            customer();
+            sale(settled, "2024-03-01 10:00:00", "510.12");
+            sale(open, "2024-03-02 10:00:00", "440", 4);
+        }
+        const QString header = supplierSide ? "PJ_RK" : "PJ_CK";
+        const QString openAmount = supplierSide ? "YF_je-SF_je-YH_je-YFK_JE" : "YS_je-SS_je-YH_je-YFK_JE";
+
+        Allocation a = allocation(side, "490", "20.12");
+        ASSERT_EQ(a.documents().size(), 2u);
+        a.tick(0, true);
+        ASSERT_EQ(post(input(side), a).status, PostResult::Status::Posted);
+        ASSERT_NE(scalar(QStringLiteral("select %1 from %2 where id=:v0").arg(openAmount, header), {settled})
+                      .toDouble(),
+                  0.0);
+
+        const auto docs = openDocuments(db(), side, "00001");
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(docs[0].id, open);
+        EXPECT_EQ(docs[0].open(), M("440"));
+        const PartnerSummary s = loadPartner(db(), side, "00001");
+        EXPECT_EQ(s.balance(), M("440"));
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+    }
+}

@@ -122,6 +122,27 @@ TEST_F(RepairQueryTest, OrdersPageFiltersAndComputesDebtAndProfit) {
                                   {first, "235", "0", "210", "90", "145"}}));
 }
 
+// "显示所有欠款单据" lists an order whose debt shows as at least a cent
+// either way, and never one whose stored amounts differ by less: 510.12
+// settled by 490.00 and 20.12 discount owes nothing.
+TEST_F(RepairQueryTest, DebtsAreCountedInCents) {
+    struct Case {
+        double ys, ss, yh;
+        bool listed;
+    };
+    const Case cases[] = {
+        {510.12, 490, 20.12, false}, {235.004, 235, 0, false}, {235, 235.004, 0, false},
+        {235.005, 235, 0, true},     {235, 235.005, 0, true},  {235.01, 235, 0, true},
+    };
+    RepairQuery::OrderFilter debts{QDate(2025, 1, 1), QDate(2025, 1, 1)};
+    debts.debtsOnly = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 - %2 - %3").arg(c.ys).arg(c.ss).arg(c.yh).toStdString());
+        exec("update PJ_CK set YS_je=:v0,SS_je=:v1,YH_je=:v2 where id=:v3", {c.ys, c.ss, c.yh, first});
+        EXPECT_EQ(ids(RepairQuery::orders(debts)).contains(first), c.listed);
+    }
+}
+
 // Page 2 lists labour lines only, page 3 part lines of repair orders only
 // (never a sale of the same part).
 TEST_F(RepairQueryTest, LabourAndPartsPagesKeepToTheirLines) {

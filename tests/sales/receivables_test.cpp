@@ -1,4 +1,5 @@
 #include "receivables.h"
+#include "reminders.h"
 #include "salesfixture.h"
 #include "settlement.h"
 
@@ -8,38 +9,16 @@ namespace {
 
 using Row = std::map<QString, QVariant>;
 
-// Customer 00002 鸿运车行 (type 00000002 批发) buys 10 刹车片 at 100 on
-// 5 March and returns 1 of them on 6 March; a receipt on 10 March settles
-// 600 of the sale with 50 discount, and one on 11 March pays 100 in advance.
-// Customer 00001 零售客户 (no type) buys 2 刹车片 at 30 on 7 March, paid.
-class ReceivablesTest : public SalesTest {
+// Receipts from customer 00002 鸿运车行 and the rows of the form's statements.
+class ReceivablesBase : public SalesTest {
 protected:
-    void SetUp() override {
-        exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
-        holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 100, "5");
-
-        Sales::SalesHeader s = header(Sales::Kind::Sale, QDate(2024, 3, 5));
-        line(s, QStringLiteral("00001"), 10, "100");
-        Sales::SalesDocument sd = document(Sales::Kind::Sale, s, C("0"));
-        ASSERT_EQ(post(sd).status, Sales::PostResult::Status::Posted);
-        sale = s.number;
-
-        Sales::SalesHeader r = header(Sales::Kind::Return, QDate(2024, 3, 6));
-        line(r, QStringLiteral("00001"), 1, "100");
-        Sales::SalesDocument rd = document(Sales::Kind::Return, r, C("0"));
-        ASSERT_EQ(post(rd).status, Sales::PostResult::Status::Posted);
-        ret = r.number;
-
-        Sales::SalesHeader w = header(Sales::Kind::Sale, QDate(2024, 3, 7));
-        w.customerId = QStringLiteral("00001");
-        w.customerName = QStringLiteral("零售客户");
-        line(w, QStringLiteral("00001"), 2, "30");
-        Sales::SalesDocument wd = document(Sales::Kind::Sale, w);
-        ASSERT_EQ(post(wd).status, Sales::PostResult::Status::Posted);
-        walkIn = w.number;
-
-        settled = receive(QDate(2024, 3, 10), "600", "50", sale);
-        prepaid = receive(QDate(2024, 3, 11), "100", "0", QString());
+    // A sale to 00002 of one line, posted with `received` paid at once.
+    QString sell(const QDate& date, double qty, const char* price, const char* received) {
+        Sales::SalesHeader h = header(Sales::Kind::Sale, date);
+        line(h, QStringLiteral("00001"), qty, price);
+        Sales::SalesDocument d = document(Sales::Kind::Sale, h, C(received));
+        EXPECT_EQ(post(d).status, Sales::PostResult::Status::Posted);
+        return h.number;
     }
 
     // A receipt from 00002: the amounts, ticking the document `onto` (none:
@@ -89,6 +68,41 @@ protected:
         f.first = QDate(2024, 3, 1);
         f.last = QDate(2024, 3, 31);
         return f;
+    }
+};
+
+// Customer 00002 鸿运车行 (type 00000002 批发) buys 10 刹车片 at 100 on
+// 5 March and returns 1 of them on 6 March; a receipt on 10 March settles
+// 600 of the sale with 50 discount, and one on 11 March pays 100 in advance.
+// Customer 00001 零售客户 (no type) buys 2 刹车片 at 30 on 7 March, paid.
+class ReceivablesTest : public ReceivablesBase {
+protected:
+    void SetUp() override {
+        exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
+        holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 100, "5");
+
+        Sales::SalesHeader s = header(Sales::Kind::Sale, QDate(2024, 3, 5));
+        line(s, QStringLiteral("00001"), 10, "100");
+        Sales::SalesDocument sd = document(Sales::Kind::Sale, s, C("0"));
+        ASSERT_EQ(post(sd).status, Sales::PostResult::Status::Posted);
+        sale = s.number;
+
+        Sales::SalesHeader r = header(Sales::Kind::Return, QDate(2024, 3, 6));
+        line(r, QStringLiteral("00001"), 1, "100");
+        Sales::SalesDocument rd = document(Sales::Kind::Return, r, C("0"));
+        ASSERT_EQ(post(rd).status, Sales::PostResult::Status::Posted);
+        ret = r.number;
+
+        Sales::SalesHeader w = header(Sales::Kind::Sale, QDate(2024, 3, 7));
+        w.customerId = QStringLiteral("00001");
+        w.customerName = QStringLiteral("零售客户");
+        line(w, QStringLiteral("00001"), 2, "30");
+        Sales::SalesDocument wd = document(Sales::Kind::Sale, w);
+        ASSERT_EQ(post(wd).status, Sales::PostResult::Status::Posted);
+        walkIn = w.number;
+
+        settled = receive(QDate(2024, 3, 10), "600", "50", sale);
+        prepaid = receive(QDate(2024, 3, 11), "100", "0", QString());
     }
 
     QString sale, ret, walkIn, settled, prepaid;
@@ -212,4 +226,108 @@ TEST_F(ReceivablesTest, ReconciliationSignsReturnsAndTicksOneLine) {
     // The opening movement is no sales line.
     const qint64 opening = scalar("select Auto_ID from StockChange where Zt=1").toLongLong();
     EXPECT_FALSE(Receivables::setReconciled(db(), opening, true));
+}
+
+// Each filter of the bar, alone and together, on every page of the form: the
+// totals, the documents, the receipts and the reconciliation. The type and the
+// customer's name filter each page alike; the panel of the totals belongs to
+// the customer of the current row and has no filter of its own.
+TEST_F(ReceivablesTest, EveryPageFollowsTheFilterBar) {
+    struct Case {
+        const char* what;
+        QDate first, last;
+        QString employee, customer;
+        QStringList types;
+        std::size_t totals, ledger, receipts, reconciliation;
+    };
+    const QDate first(2024, 3, 1), last(2024, 3, 31);
+    const QString hy = QStringLiteral("鸿运车行");
+    const QStringList wholesale{QStringLiteral("00000002")};
+    const Case cases[] = {
+        {"the month", first, last, {}, {}, {}, 2, 5, 5, 3},
+        {"5 March only", {2024, 3, 5}, {2024, 3, 5}, {}, {}, {}, 1, 1, 1, 1},
+        {"another employee", first, last, QStringLiteral("李四"), {}, {}, 0, 0, 0, 0},
+        {"wholesale type", first, last, {}, {}, wholesale, 1, 4, 4, 2},
+        {"a type nobody has", first, last, {}, {}, {QStringLiteral("00000009")}, 0, 0, 0, 0},
+        {"wholesale type and the walk-in's name",
+         first,
+         last,
+         {},
+         QStringLiteral("零售客户"),
+         wholesale,
+         0,
+         0,
+         0,
+         0},
+        {"the whole name", first, last, {}, hy, {}, 1, 4, 4, 2},
+        {"part of a name", first, last, {}, QStringLiteral("鸿运"), {}, 0, 0, 0, 0},
+        {"April", {2024, 4, 1}, {2024, 4, 30}, {}, {}, {}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receivables::Filters f;
+        f.first = c.first;
+        f.last = c.last;
+        f.employee = c.employee;
+        f.customer = c.customer;
+        f.customerTypes = c.types;
+        EXPECT_EQ(rows(Receivables::customerTotals(f)).size(), c.totals);
+        EXPECT_EQ(rows(Receivables::ledger(f)).size(), c.ledger);
+        EXPECT_EQ(rows(Receivables::receipts(f)).size(), c.receipts);
+        EXPECT_EQ(rows(Receivables::reconciliation(f)).size(), c.reconciliation);
+    }
+}
+
+// A sale of 510.12 settled by a receipt of 490.00 with 20.12 discount owes
+// nothing, although its stored REAL amounts leave 3.55e-15: the form's open
+// documents and open totals, the next receipt and the repayment reminders
+// leave it out and keep the sale of 650.00 of which 210.00 was paid.
+TEST_F(ReceivablesBase, ASaleSettledToTheCentIsOpenNowhere) {
+    holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "5");
+    const QString settledSale = sell(QDate(2024, 3, 5), 1, "510.12", "0");
+    const QString openSale = sell(QDate(2024, 3, 6), 1, "650", "210");
+    receive(QDate(2024, 3, 10), "490", "20.12", settledSale);
+    ASSERT_NE(scalar("select YS_je-SS_je-YH_je-YFK_JE from PJ_CK where id=:v0", {settledSale}).toDouble(),
+              0.0);
+    EXPECT_EQ(customerBalance(), C("440"));
+
+    // "显示所有欠款单据", of any date.
+    Receivables::Filters f;
+    f.first = f.last = QDate(2024, 4, 1);
+    f.allOpenDocuments = true;
+    const auto docs = rows(Receivables::ledger(f));
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].at(QStringLiteral("id")).toString(), openSale);
+    EXPECT_EQ(money(&docs[0], "qk"), C("440"));
+
+    // "显示所有欠款账务" sums the open sale alone; "显示所有账务" all three.
+    struct Totals {
+        const char* what;
+        bool allOpen;
+        const char *ys, *ss, *yh;
+    };
+    for (const Totals& t : {Totals{"open accounts", true, "650", "210", "0"},
+                            Totals{"all accounts", false, "1160.12", "700", "20.12"}}) {
+        SCOPED_TRACE(t.what);
+        Receivables::Filters a;
+        a.first = a.last = QDate(2024, 4, 1);
+        a.allAccounts = !t.allOpen;
+        a.allOpenAccounts = t.allOpen;
+        const auto totals = rows(Receivables::customerTotals(a));
+        ASSERT_EQ(totals.size(), 1u);
+        EXPECT_EQ(money(&totals[0], "YS"), C(t.ys));
+        EXPECT_EQ(money(&totals[0], "SS"), C(t.ss));
+        EXPECT_EQ(money(&totals[0], "YH"), C(t.yh));
+        EXPECT_EQ(money(&totals[0], "qk"), C("440"));
+    }
+
+    // The next receipt offers the open sale only, and so do the reminders.
+    const auto offered =
+        PartnerSettlement::openDocuments(db(), PartnerSettlement::Side::Customer, QStringLiteral("00002"));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].id, openSale);
+    EXPECT_EQ(offered[0].open(), C("440"));
+    const auto due = rows(Reminders::repayments(Reminders::Due::All, 0, QDate(2024, 3, 10)));
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].at(QStringLiteral("id")).toString(), openSale);
 }

@@ -1,3 +1,4 @@
+#include "CategoryTreeView.h"
 #include "TF_SK.h"
 #include "rightstable.h"
 #include "salesfixture.h"
@@ -107,4 +108,80 @@ TEST_F(ReceivablesScreenTest, ReceiptStartsForTheRowsCustomerWithItsRight) {
     form.query();
     form.SpeedButton2Click();
     EXPECT_EQ(started.size(), 1u);
+}
+
+// A sale of 510.12 paid at once with 490.00 and 20.12 discount owes nothing
+// (its stored amounts leave 3.55e-15): "显示所有欠款单据" and "显示所有欠款账务"
+// leave it out.
+TEST_F(ReceivablesScreenTest, ASaleSettledToTheCentIsNotListedAsOpen) {
+    Sales::SalesHeader h = header(Sales::Kind::Sale, today);
+    line(h, QStringLiteral("00001"), 1, "510.12");
+    Sales::SalesDocument d = document(Sales::Kind::Sale, h, C("490"), C("20.12"));
+    ASSERT_EQ(post(d).status, Sales::PostResult::Status::Posted);
+    ASSERT_NE(scalar("select YS_je-SS_je-YH_je-YFK_JE from PJ_CK where id=:v0", {h.number}).toDouble(), 0.0);
+
+    TF_SK form(dm(), messages, nullptr);
+    EXPECT_EQ(form.Ledger->rowCount(), 3);
+    form.CheckBox3->setChecked(true);
+    EXPECT_EQ(form.Ledger->rowCount(), 2);
+    EXPECT_TRUE(form.Ledger->locate(QStringLiteral("id"), sale));
+    EXPECT_TRUE(form.Ledger->locate(QStringLiteral("id"), old));
+    EXPECT_FALSE(form.Ledger->locate(QStringLiteral("id"), h.number));
+
+    form.CheckBox2->setChecked(true);
+    ASSERT_EQ(form.Totals->rowCount(), 1);
+    EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("YS"))), C("1060"));
+    EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("SS"))), C("0"));
+    EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("YH"))), C("0"));
+    EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("qk"))), C("1060"));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// The customer type chosen in the bar reaches every page: with 批发 only the
+// wholesale customer's rows remain on the totals, the documents, the receipts
+// and the reconciliation; the top node lifts the filter again.
+TEST_F(ReceivablesScreenTest, CustomerTypeFiltersEveryPage) {
+    exec("delete from Customer_Type");
+    exec("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) "
+         "values('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
+    exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
+    Sales::SalesHeader w = header(Sales::Kind::Sale, today);
+    w.customerId = QStringLiteral("00001");
+    w.customerName = QStringLiteral("零售客户");
+    line(w, QStringLiteral("00001"), 2, "30");
+    Sales::SalesDocument wd = document(Sales::Kind::Sale, w);
+    ASSERT_EQ(post(wd).status, Sales::PostResult::Status::Posted);
+
+    TF_SK form(dm(), messages, nullptr);
+    struct Page {
+        const char* what;
+        SqlList* list;
+        const char* name; // the customer's name on the page
+        int all, wholesale;
+    };
+    const Page pages[] = {
+        {"totals", form.Totals, "C_Name", 2, 1},
+        {"documents", form.Ledger, "C_Name", 3, 2},
+        {"receipts", form.MoneyDocs, "C_Name", 3, 2},
+        {"reconciliation", form.Reconcile, "DW_Name", 3, 2},
+    };
+    const auto expectRows = [&](bool wholesale) {
+        for (const Page& p : pages) {
+            SCOPED_TRACE(p.what);
+            EXPECT_EQ(p.list->rowCount(), wholesale ? p.wholesale : p.all);
+            EXPECT_EQ(p.list->locate(QString::fromLatin1(p.name), QStringLiteral("零售客户")), !wholesale);
+        }
+    };
+    expectRows(false);
+    QueryClassFilter* type = form.AdvEditBtn1;
+    ASSERT_NE(type, nullptr);
+    type->showPanel();
+    type->tree()->setCurrentItem(type->tree()->findCode(QStringLiteral("00000002")));
+    type->confirm();
+    EXPECT_EQ(type->edit()->text(), "批发");
+    expectRows(true);
+    type->tree()->setCurrentItem(type->tree()->findCode(QStringLiteral("00000001")));
+    type->confirm();
+    expectRows(false);
+    EXPECT_TRUE(messages.log.empty());
 }
