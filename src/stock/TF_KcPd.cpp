@@ -360,11 +360,14 @@ void TF_KcPd::AddPartsClick() {
     if (!Pickers::pickParts(this, dm_, r)) return;
     guarded(messages_, Messages::SaveFailed(), [&] {
         const QString shown = sheet_.number;
-        StockCount::addPickedLines(dm_.db(), sheet_, linesKey_);
+        const StockCount::Picked picked = StockCount::addPickedLines(dm_.db(), sheet_, linesKey_);
         Label6->setText(sheet_.number);
         reloadLines();
         if (sheet_.number != shown)
             messages_.information(Messages::SystemInfo(), DocNumbers::movedText(sheet_.number));
+        // A part the sheet holds already: its count went onto its line.
+        if (!picked.notes.isEmpty())
+            messages_.information(Messages::SystemInfo(), picked.notes.join(QLatin1Char('\n')));
     });
 }
 

@@ -50,11 +50,7 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
                 "Stock.Part_SL,Stock.Part_CB,:v1,:v2,:v3,'' "
                 "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID "
                 "where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
-    // A part stands once on a sheet: its line, when the sheet has one.
-    PreparedStatement onSheet(db,
-                              QStringLiteral("select id,PD_SL from StockPD where pd_id=:v0 and W_Name=:v1 "
-                                             "and P_ID=:v2 and PDZT=:v3 order by id limit 1"));
-    PreparedStatement addCount(db, QStringLiteral("update StockPD set PD_SL=:v0 where id=:v1"));
+    StockCount::PartLines partLines(db);
     const QString date = sheet.date.toString(QStringLiteral("yyyy-MM-dd"));
     QString added; // the line of a row whose count went onto the part's line
 
@@ -78,16 +74,9 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
             if (q.value(1).toLongLong() == 0) return NotStockedText;
         }
         StockCount::confirmNumber(db, sheet, QDateTime::currentDateTime());
-        {
-            QSqlQuery& q = onSheet.run({sheet.number, sheet.warehouse, code, int(cssOpen)});
-            if (Sql::next(q)) {
-                const qint64 line = q.value(0).toLongLong();
-                const double total = ::Quantity::add(::Quantity::fromVariant(q.value(1)), counted);
-                q.finish();
-                addCount.run({total, line});
-                added = code + AddedText;
-                return std::nullopt;
-            }
+        if (partLines.addTo(sheet, code, counted)) {
+            added = StockCount::addedNote(code);
+            return std::nullopt;
         }
         insert.run({sheet.number, counted, int(cssOpen), date, sheet.warehouse, code});
         sheet.stored = true;

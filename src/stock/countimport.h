@@ -33,7 +33,7 @@ inline const QString UnknownPartText = QStringLiteral("配件编码不存在");
 inline const QString NotStockedText = QStringLiteral("该仓库没有此配件的库存");
 inline const QString NotNumberText = QStringLiteral("盘点数量不是数字");
 // After the code, the line of a row whose part the sheet holds already.
-inline const QString AddedText = QStringLiteral(" 已在盘点单中，盘点数量已累加");
+inline const QString& AddedText = StockCount::AddedText;
 
 // objectName of the warehouse drop-down of the import dialog.
 inline const QString WarehouseField = QStringLiteral("AdvComboBox1");

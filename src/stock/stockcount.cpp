@@ -155,27 +155,73 @@ bool confirmNumber(const QSqlDatabase& db, Sheet& sheet, const QDateTime& now) {
     return true;
 }
 
-int addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey, const QDateTime& now) {
+QString addedNote(const QString& code) {
+    return code + AddedText;
+}
+
+PartLines::PartLines(const QSqlDatabase& db)
+    : line_(db, QStringLiteral("select id,PD_SL from StockPD where pd_id=:v0 and W_Name=:v1 and P_ID=:v2 "
+                               "and PDZT=:v3 order by id limit 1")),
+      add_(db, QStringLiteral("update StockPD set PD_SL=:v0 where id=:v1")) {}
+
+bool PartLines::addTo(const Sheet& sheet, const QString& partId, double counted) {
+    QSqlQuery& q = line_.run({sheet.number, sheet.warehouse, partId, int(cssOpen)});
+    if (!Sql::next(q)) return false;
+    const qint64 line = q.value(0).toLongLong();
+    const double total = Quantity::add(Quantity::fromVariant(q.value(1)), counted);
+    q.finish();
+    add_.run({total, line});
+    return true;
+}
+
+Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey, const QDateTime& now) {
     Transaction tx(db);
     Sheet confirmed = sheet;
     confirmNumber(db, confirmed, now);
-    const int added = Sql::execCount(
-        db,
-        QStringLiteral(
-            "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
-            "Date_Time,Personnel_Name) "
-            "select :n,:w,T_Table.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
-            "T_Table.Part_SL,T_Table.DJ,T_Table.SL,:open,:d,'' "
-            "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID where T_Table.id=:k "
-            "order by T_Table.Auto_ID"),
-        {confirmed.number, sheet.warehouse, int(cssOpen), dateText(sheet.date), linesKey});
+
+    // The picked lines of known parts, in the order they were picked.
+    struct PickedLine {
+        qint64 autoId = 0;
+        QString partId;
+        double counted = 0.0;
+    };
+    std::vector<PickedLine> picked;
+    {
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,T_Table.SL from T_Table "
+                                               "join PartBasic on T_Table.P_ID=PartBasic.P_ID "
+                                               "where T_Table.id=:k order by T_Table.Auto_ID"),
+                                {linesKey});
+        while (Sql::next(q))
+            picked.push_back(
+                {q.value(0).toLongLong(), q.value(1).toString(), Quantity::fromVariant(q.value(2))});
+    }
+
+    Picked result;
+    PartLines partLines(db);
+    PreparedStatement insert(
+        db, QStringLiteral(
+                "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,"
+                "Date_Time,Personnel_Name) "
+                "select :v0,:v1,T_Table.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
+                "T_Table.Part_SL,T_Table.DJ,T_Table.SL,:v2,:v3,'' "
+                "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID where T_Table.Auto_ID=:v4"));
+    const QString date = dateText(sheet.date);
+    for (const PickedLine& p : picked) {
+        if (partLines.addTo(confirmed, p.partId, p.counted)) {
+            result.notes << addedNote(p.partId);
+            continue;
+        }
+        insert.run({confirmed.number, sheet.warehouse, int(cssOpen), date, p.autoId});
+        ++result.added;
+    }
     Sql::exec(db, QStringLiteral("delete from T_Table where id=:k"), {linesKey});
     tx.commit();
-    if (added > 0) {
+    if (result.added > 0) {
         sheet.number = confirmed.number;
         sheet.stored = true;
     }
-    return added;
+    return result;
 }
 
 Statement linesStatement(const Sheet& sheet) {

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "refusal.h"
+#include "sql.h"
 #include "statement.h"
 
 #include <QDate>
@@ -127,13 +128,41 @@ std::optional<Refusal> checkOpen(const Sheet& sheet);
 // the number changed. Throws DbError.
 bool confirmNumber(const QSqlDatabase& db, Sheet& sheet, const QDateTime& now);
 
+// After the code, the note on a part counted again: its count went onto the
+// part's line on the sheet.
+inline const QString AddedText = QStringLiteral(" 已在盘点单中，盘点数量已累加");
+// code + AddedText.
+QString addedNote(const QString& code);
+
+// A part stands once on a sheet: a count of a part the sheet holds already
+// goes onto its open line, whose book quantity and cost stay as they were.
+// Statements prepared once for a run of counts.
+class PartLines {
+public:
+    explicit PartLines(const QSqlDatabase& db);
+    // Adds `counted` to the part's open line on the sheet (codes compare
+    // without case, as the database does). False, writing nothing, when the
+    // sheet holds no open line of the part. Throws DbError.
+    bool addTo(const Sheet& sheet, const QString& partId, double counted);
+
+private:
+    PreparedStatement line_;
+    PreparedStatement add_;
+};
+
 // The lines the part picker moved to T_Table under the count form's key of
-// lines become lines of the sheet (book quantity and cost at picking, the
-// quantity entered as counted), and leave T_Table, in one transaction, the
-// sheet's number confirmed first (confirmNumber; the form shows a new one).
-// Returns the number of lines added. Throws DbError.
-int addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey,
-                   const QDateTime& now = QDateTime::currentDateTime());
+// lines join the sheet and leave T_Table, in one transaction, the sheet's
+// number confirmed first (confirmNumber; the form shows a new one). A part
+// the sheet holds no line of gets one (book quantity and cost at picking,
+// the quantity entered as counted); a part it holds (or picked twice) has
+// the quantity added to its line, with the note addedNote(code). Throws
+// DbError.
+struct Picked {
+    int added = 0;     // new lines
+    QStringList notes; // one per picked line that went onto its part's line
+};
+Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey,
+                      const QDateTime& now = QDateTime::currentDateTime());
 
 // The sheet's lines as the grid shows them (id, P_ID, P_Name, P_Unit, P_Type,
 // Part_SL, Part_CB, Part_ZJE, PD_SL, YK_sl, YK_je, PDZT, Date_Time, U_Name).

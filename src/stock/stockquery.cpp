@@ -171,7 +171,17 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
         signedSum(QStringLiteral("10"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
         QStringLiteral(" as by_je,") + signedSum(sale, QStringLiteral("Cb*Sl")) +
         QStringLiteral(" as xs_cb,") + signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) +
-        QStringLiteral(" as xt_cb") +
+        QStringLiteral(" as xt_cb,") +
+        // The change of the stock's value over the period as the opening
+        // counts it (purchases, returns to suppliers, transfers, losses and
+        // gains at their prices, sales and their returns at the cost), at
+        // four decimals: the opening is the closing value less this, rounded
+        // to the cent once, and so equals the opening entry. Taken from the
+        // cent-rounded line amounts above, it would keep the fractions of a
+        // cent of the closing value at the four-decimal cost.
+        QStringLiteral("sum(case Zt when 2 then Dj*Sl when 3 then -Dj*abs(Sl) when 4 then -Cb*Sl "
+                       "when 6 then -Cb*Sl when 5 then Cb*abs(Sl) when 7 then -Dj*abs(Sl) when 8 then Dj*Sl "
+                       "when 9 then -Dj*abs(Sl) when 10 then Dj*Sl else 0 end) as moved_value") +
         QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
         QStringLiteral(" group by P_ID");
     params << in.from << in.until;
@@ -194,8 +204,9 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
                                    "pb.P_Type as P_Type");
     for (const QString& f : figures)
         inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
-    inner += QStringLiteral(",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
-                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmje from (") +
+    inner += QStringLiteral(",coalesce(m.moved_value,0) as moved_value"
+                            ",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
+                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as closing_value from (") +
              stock + QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID left join (") + moves +
              QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
              QStringLiteral(") l on l.P_ID=s.P_ID");
@@ -204,11 +215,13 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
         inner += QStringLiteral(" where (s.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
         params << like(search) << like(search) << like(search);
     }
+    // The closing and the opening value in whole cents, each rounded once.
     const QString sql =
         QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
-        QStringLiteral(",qmsl,qmje,"
-                       "qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,"
-                       "qmje-cg_je+ct_je+xs_cb-xt_cb+dc_je-dr_je+bs_je-by_je as qcje,"
+        QStringLiteral(",qmsl,") + MoneySql::product(QStringLiteral("closing_value"), QStringLiteral("1")) +
+        QStringLiteral(" as qmje,qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,") +
+        MoneySql::product(QStringLiteral("closing_value-moved_value"), QStringLiteral("1")) +
+        QStringLiteral(" as qcje,"
                        "cg_sl+xt_sl+dr_sl+by_sl as rksl,cg_je+xt_je+dr_je+by_je as rkje,"
                        "ct_sl+xs_sl+dc_sl+bs_sl as cksl,ct_je+xs_je+dc_je+bs_je as ckje from (") +
         inner + QLatin1Char(')');

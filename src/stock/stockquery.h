@@ -41,7 +41,8 @@ Statement stockListTotals(const QString& search, const QString& warehouse, bool 
 // P_Unit, P_Type, cg_sl, cg_je, ct_sl, ct_je, xs_sl, xs_je, xt_sl, xt_je,
 // dc_sl, dc_je, dr_sl, dr_je, bs_sl, bs_je, by_sl, by_je, xs_cb, xt_cb,
 // qmsl, qmje, qcsl, qcje, rksl, rkje, cksl, ckje. Labour lines of repair
-// orders never count.
+// orders never count. The closing and opening values (qmje, qcje) are whole
+// cents, each rounded once from four-decimal figures.
 Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                           const QString& search);
 

@@ -163,10 +163,11 @@ TEST_F(StockCountTest, GoodsMovedSinceTheSheetAreMeasuredAgainstTheStockAtCorrec
 TEST_F(StockCountTest, APartOnTwoLinesIsCountedOnceWithItsLinesAddedUp) {
     holdStock(P1, Main, 10, "4");
     Sheet s = sheetFromStock();
-    // A second line of the same part (a second shelf) through the picker.
-    const QString key = dm().newLinesKey();
-    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',0.2,4,'admin',10)", {key});
-    ASSERT_EQ(addPickedLines(db(), s, key), 1);
+    // A second line of the same part (a second shelf), as a sheet stored
+    // before the picker added to a part's line holds it.
+    exec("insert into StockPD(pd_id,W_Name,P_ID,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,Personnel_Name) "
+         "values(:v0,:v1,'00001',10,4,0.2,0,'2024-05-03','')",
+         {s.number, Main});
     setCount(P1, 4.1, s);
     ASSERT_EQ(correctYes(s).status, CStatus::Corrected);
     EXPECT_EQ(stockQty(P1), 4.3);
@@ -184,7 +185,7 @@ TEST_F(StockCountTest, APartTheWarehouseDoesNotHoldGetsItsRow) {
     s.handler = QStringLiteral("张三");
     const QString key = dm().newLinesKey();
     exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',3,4,'admin',0)", {key});
-    ASSERT_EQ(addPickedLines(db(), s, key), 1);
+    ASSERT_EQ(addPickedLines(db(), s, key).added, 1);
     ASSERT_EQ(correctYes(s).status, CStatus::Corrected);
     ASSERT_TRUE(hasStockRow(P1, Branch));
     EXPECT_EQ(stockQty(P1, Branch), 3);
@@ -377,7 +378,7 @@ TEST_F(StockCountTest, PickedLinesJoinTheSheetAndLeaveTheScratchTable) {
     exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',9,4,'admin',10)", {key});
     exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00002',1,1,'admin',0)",
          {dm().newLinesKey()}); // another form's
-    ASSERT_EQ(addPickedLines(db(), c.sheet, key), 1);
+    ASSERT_EQ(addPickedLines(db(), c.sheet, key).added, 1);
     EXPECT_TRUE(c.sheet.stored);
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {key}), 0);
     EXPECT_EQ(count("select count(*) from T_Table"), 1);
@@ -388,6 +389,71 @@ TEST_F(StockCountTest, PickedLinesJoinTheSheetAndLeaveTheScratchTable) {
     EXPECT_EQ(q.value("PD_SL").toDouble(), 9);
     EXPECT_EQ(q.value("YK_sl").toDouble(), -1);
     EXPECT_EQ(q.value("YK_je").toDouble(), -4);
+}
+
+// A part stands once on a sheet whichever way it comes: a picked part the
+// sheet holds (or one picked twice) has its count added to its line, whose
+// book quantity and cost stay, with the import's note; the sheet's figures,
+// the correction and the history then agree. Another sheet's line of the
+// part is not this sheet's.
+TEST_F(StockCountTest, APickedPartTheSheetHoldsIsAddedToItsLine) {
+    holdStock(P1, Main, 10, "4");
+    holdStock(P2, Main, 3, "2");
+    Sheet s = sheetFromStock();
+    setCount(P1, 7, s);
+    Sheet other = createEmpty(db(), Main, Made.addSecs(5)).sheet;
+    const QString otherKey = dm().newLinesKey();
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00003',4,1,'admin',0)", {otherKey});
+    ASSERT_EQ(addPickedLines(db(), other, otherKey).added, 1);
+
+    // The picker saw 11 at 4.50 by then: the line keeps the sheet's 10 at 4.
+    const QString key = dm().newLinesKey();
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00001',2,4.5,'admin',11)", {key});
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00003',1,1,'admin',0)", {key});
+    exec("insert into T_Table(id,P_ID,SL,DJ,U_Name,Part_SL) values(:v0,'00003',0.5,1,'admin',0)", {key});
+    const Picked picked = addPickedLines(db(), s, key);
+    EXPECT_EQ(picked.added, 1);
+    EXPECT_EQ(picked.notes, (QStringList{QStringLiteral("00001 已在盘点单中，盘点数量已累加"),
+                                         QStringLiteral("00003 已在盘点单中，盘点数量已累加")}));
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {key}), 0);
+
+    struct Line {
+        QString part;
+        double book;
+        Currency cost;
+        double counted;
+    };
+    std::vector<Line> lines;
+    QSqlQuery q = Sql::exec(db(), linesStatement(s));
+    while (q.next())
+        lines.push_back({q.value("P_ID").toString(), q.value("Part_SL").toDouble(),
+                         Currency::fromVariant(q.value("Part_CB")), q.value("PD_SL").toDouble()});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].part, P1);
+    EXPECT_EQ(lines[0].book, 10);
+    EXPECT_EQ(lines[0].cost, C("4"));
+    EXPECT_EQ(lines[0].counted, 9);
+    EXPECT_EQ(lines[2].part, P3);
+    EXPECT_EQ(lines[2].counted, 1.5);
+    // The sheet's footers: each book quantity once, 1 short at 4 and 1.5 over at 1.
+    const Statement sums{QStringLiteral("select sum(Part_SL),sum(YK_sl),sum(YK_je) from (") +
+                             linesStatement(s).sql + QLatin1Char(')'),
+                         linesStatement(s).params};
+    QSqlQuery f = Sql::exec(db(), sums);
+    ASSERT_TRUE(f.next());
+    EXPECT_EQ(f.value(0).toDouble(), 13);
+    EXPECT_EQ(f.value(1).toDouble(), 0.5);
+    EXPECT_EQ(Currency::fromVariant(f.value(2)), C("-2.5"));
+    EXPECT_EQ(lineCount(db(), other), 1);
+
+    const CorrectionResult r = correctYes(s);
+    ASSERT_EQ(r.status, CStatus::Corrected) << r.error.toStdString();
+    EXPECT_EQ(stockQty(P1), 9);
+    EXPECT_EQ(stockQty(P3), 1.5);
+    EXPECT_EQ(scalar("select Sl from StockChange where id=:v0", {r.lossNumber}).toDouble(), -1);
+    EXPECT_EQ(scalar("select Sl from StockChange where id=:v0", {r.gainNumber}).toDouble(), 1.5);
+    EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0 and PDZT=1", {s.number}), 3);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 TEST_F(StockCountTest, CountsAreStoredAsTypedAndANegativeCountIsRefused) {

@@ -1,5 +1,7 @@
+#include "codes.h"
 #include "stockfixture.h"
 #include "stockquery.h"
+#include "stockrules.h"
 
 #include <QSqlRecord>
 
@@ -95,6 +97,78 @@ TEST_F(StockQueryTest, LabourLinesNeverCountEvenUnderAPartCode) {
     EXPECT_EQ(f.quantity, 1.0);
     EXPECT_EQ(f.amount, C("30"));
     EXPECT_EQ(f.profit, C("10"));
+}
+
+// The opening value derived back from the current stock is the opening entry
+// to the cent, and the closing value is the stock's value at the period's end
+// in cents, whatever fractions of a cent the moving average (a four-decimal
+// cost) and the lines' amounts leave. 20 × 12.00 in the books since January;
+// movements booked through the stock ledger.
+TEST_F(StockQueryTest, TheDerivedOpeningIsTheOpeningEntryInCents) {
+    struct Booking {
+        const char* at;
+        int kind;
+        double sl;
+        const char* price; // nullptr: the part's cost at the moment
+    };
+    struct Case {
+        const char* name;
+        std::vector<Booking> moves;
+    };
+    const Case cases[] = {
+        {"a purchase moves the cost to 12.0907, then a sale",
+         {{"2024-05-03 09:00:00", smkPurchase, 7, "12.35"}, {"2024-05-10 10:00:00", smkSale, 9, "20"}}},
+        {"a line amount with fractions of a cent, sales on three lines",
+         {{"2024-05-03 09:00:00", smkPurchase, 3, "12.3457"},
+          {"2024-05-10 10:00:00", smkSale, 1, "20"},
+          {"2024-05-11 10:00:00", smkSale, 1, "20"},
+          {"2024-05-12 10:00:00", smkSale, 3, "18"}}},
+        {"half a unit bought, a sale, its return and a loss",
+         {{"2024-05-03 09:00:00", smkPurchase, 0.5, "12.3457"},
+          {"2024-05-10 10:00:00", smkSale, 2, "20"},
+          {"2024-05-12 10:00:00", smkSaleReturn, -1, "20"},
+          {"2024-05-20 10:00:00", smkLoss, -1, nullptr}}},
+        {"a purchase in the period, a sale and a loss after it",
+         {{"2024-05-03 09:00:00", smkPurchase, 7, "12.35"},
+          {"2024-06-06 10:00:00", smkSale, 4, "20"},
+          {"2024-06-07 10:00:00", smkLoss, -2, nullptr}}},
+    };
+    const QString part = QStringLiteral("00001");
+    const QString ware = QStringLiteral("总库");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from Stock");
+        exec("delete from StockChange");
+        holdStock(part, ware, 20, "12");
+        Currency closing = C("240"); // the stock's value at the end of May, in cents
+        for (const Booking& b : c.moves) {
+            StockMovement m;
+            m.docId = QStringLiteral("X");
+            m.kind = b.kind;
+            m.partId = part;
+            m.warehouse = ware;
+            m.price = b.price ? C(b.price) : readStockRow(db(), part, ware).cost;
+            m.sl = b.sl;
+            m.dateTime = QString::fromLatin1(b.at);
+            m.operatorName = QStringLiteral("admin");
+            StockLedger::post(db(), m);
+            const StockRow after = readStockRow(db(), part, ware);
+            if (m.dateTime < QStringLiteral("2024-06")) closing = Currency::lineAmount(after.cost, after.qty);
+        }
+        const StockRow now = readStockRow(db(), part, ware);
+        ASSERT_NE(now.cost, now.cost.roundedTo(2)) << "a cost with fractions of a cent";
+
+        for (const QString& w : {ware, QString()}) {
+            const auto r = rows(StockQuery::periodStatement(QDate(2024, 5, 1), QDate(2024, 5, 31),
+                                                            QDate(2024, 6, 30), w, QString()));
+            const QSqlRecord p = r.value(part);
+            EXPECT_EQ(p.value("qcsl").toDouble(), 20.0);
+            EXPECT_EQ(Currency::fromVariant(p.value("qcje")), C("240"))
+                << p.value("qcje").toString().toStdString();
+            EXPECT_EQ(Currency::fromVariant(p.value("qmje")), closing)
+                << p.value("qmje").toString().toStdString();
+        }
+    }
 }
 
 TEST_F(StockQueryTest, SaleAndReturnOfOneDayGiveTheNetFigures) {

@@ -521,7 +521,14 @@ inline Statement periodStatement(const QDate& first, const QDate& last, const QD
         signedSum(QStringLiteral("10"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
         QStringLiteral(" as by_je,") + signedSum(sale, QStringLiteral("Cb*Sl")) +
         QStringLiteral(" as xs_cb,") + signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) +
-        QStringLiteral(" as xt_cb") +
+        QStringLiteral(" as xt_cb,") +
+        // The same amounts at four decimals, for the opening value.
+        signedSum(QStringLiteral("2"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as cg_v,") +
+        signedSum(QStringLiteral("3"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as ct_v,") +
+        signedSum(QStringLiteral("7"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as dc_v,") +
+        signedSum(QStringLiteral("8"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as dr_v,") +
+        signedSum(QStringLiteral("9"), QStringLiteral("Dj*abs(Sl)")) + QStringLiteral(" as bs_v,") +
+        signedSum(QStringLiteral("10"), QStringLiteral("Dj*Sl")) + QStringLiteral(" as by_v") +
         QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
         QStringLiteral(" group by P_ID");
     params << in.from << in.until;
@@ -544,16 +551,21 @@ inline Statement periodStatement(const QDate& first, const QDate& last, const QD
                                    "s.P_Type as P_Type");
     for (const QString& f : figures)
         inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
+    for (const char* f : {"cg_v", "ct_v", "dc_v", "dr_v", "bs_v", "by_v"})
+        inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(QLatin1String(f));
     inner += QStringLiteral(",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
-                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmje from (") +
+                            ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as qmv from (") +
              stock + QStringLiteral(") s left join (") + moves +
              QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
              QStringLiteral(") l on l.P_ID=s.P_ID");
     const QString sql =
         QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
-        QStringLiteral(",qmsl,qmje,"
-                       "qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,"
-                       "qmje-cg_je+ct_je+xs_cb-xt_cb+dc_je-dr_je+bs_je-by_je as qcje,"
+        // The closing and the opening value rounded to the cent once each.
+        QStringLiteral(",qmsl,") + MoneySql::product(QStringLiteral("qmv"), QStringLiteral("1")) +
+        QStringLiteral(" as qmje,qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,") +
+        MoneySql::product(QStringLiteral("qmv-cg_v+ct_v+xs_cb-xt_cb+dc_v-dr_v+bs_v-by_v"),
+                          QStringLiteral("1")) +
+        QStringLiteral(" as qcje,"
                        "cg_sl+xt_sl+dr_sl+by_sl as rksl,cg_je+xt_je+dr_je+by_je as rkje,"
                        "ct_sl+xs_sl+dc_sl+bs_sl as cksl,ct_je+xs_je+dc_je+bs_je as ckje from (") +
         inner + QLatin1Char(')');

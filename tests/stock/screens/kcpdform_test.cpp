@@ -310,3 +310,50 @@ TEST_F(KcPdFormTest, AnEmptySheetsNumberTakenMeanwhileMovesOnWithItsFirstLines) 
     EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0", {number}), 1);
     EXPECT_EQ(count("select count(*) from T_Table"), 0);
 }
+
+// "添加配件" of a part the sheet holds adds the picked count to its line and
+// says so as the import does: the sheet keeps one line of the part, its book
+// quantity once in the footer, and the correction books what the sheet shows.
+TEST_F(KcPdFormTest, APartPickedAgainIsAddedToItsLine) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    typeCount(lineOf("00001"), QStringLiteral("7"));
+    ASSERT_TRUE(messages.log.empty());
+
+    {
+        ModalScript script;
+        script.then([](QDialog& d) {
+            auto& picker = dynamic_cast<TF_SelectSP&>(d);
+            PartPicker& p = picker.picker();
+            p.stage(p.offer(QStringLiteral("00001"), PartPicker::List::AllParts), C("4"), 2);
+            picker.saveLines();
+        });
+        f.AddPartsClick();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("00001 已在盘点单中，盘点数量已累加"));
+    messages.log.clear();
+
+    ASSERT_EQ(f.DBGridEh1->rowCount(), 2);
+    const int row = f.DBGridEh1->rowOfKey(lineOf("00001"));
+    EXPECT_EQ(f.DBGridEh1->value(row, QStringLiteral("PD_SL")).toDouble(), 9);
+    EXPECT_EQ(f.DBGridEh1->value(row, QStringLiteral("YK_sl")).toDouble(), -1);
+    EXPECT_EQ(Currency::fromVariant(f.DBGridEh1->value(row, QStringLiteral("YK_je"))), C("-4"));
+    const auto footer = [&](const char* field) {
+        return f.DBGridEh1->footerText(f.DBGridEh1->columnOfField(QString::fromLatin1(field)));
+    };
+    EXPECT_EQ(footer("Part_SL"), QStringLiteral("16"));
+    EXPECT_EQ(footer("YK_je"), QStringLiteral("-4.00"));
+
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    messages.answer(true);
+    f.CorrectButton->click();
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[1].text, CorrectedText);
+    EXPECT_EQ(stockQty(QStringLiteral("00001")), 9);
+    EXPECT_EQ(scalar("select sum(Sl) from StockChange where Zt=:v0", {int(smkLoss)}).toDouble(), -1);
+    EXPECT_EQ(f.History->rowCount(), 2);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}

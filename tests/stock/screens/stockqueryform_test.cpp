@@ -1,18 +1,21 @@
 #include "TF_ChangeCB.h"
 #include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
+#include "TF_kc_jxcbdqk.h"
 #include "bandedheader.h"
 #include "datagrid.h"
 #include "modals.h"
 #include "numberedit.h"
 #include "sqllist.h"
 #include "stockfixture.h"
+#include "stockrules.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <tuple>
 
 namespace {
 
@@ -117,6 +120,49 @@ TEST_F(StockQueryFormTest, DistributionAndPeriodGridsShowBandedTitlesAndSumNoPri
     EXPECT_EQ(periodHeader->bandSpan(p->columnOfField("qcje")), Span(4, 5));
     EXPECT_EQ(periodHeader->groupOfSection(p->columnOfField("rksl")), QStringLiteral("本期入库"));
     EXPECT_GE(periodHeader->height(), 2 * p->fontMetrics().height());
+}
+
+// "进销存变动情况" over today: a part held 20 at 12.00 whose purchase moved
+// its cost to 12.0907 before a sale shows the opening entry, 240.00, to the
+// cent, its closing value in cents (18 × 12.0907 = 217.6326), and the footer
+// adds them so.
+TEST_F(StockQueryFormTest, ThePeriodFormShowsTheOpeningEntryInCents) {
+    dm().LoadUserWarehouses();
+    holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 20, "12");
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const auto& [kind, sl, price] :
+         {std::tuple{smkPurchase, 7.0, "12.35"}, std::tuple{smkSale, 9.0, "20"}}) {
+        StockMovement m;
+        m.docId = QStringLiteral("X");
+        m.kind = kind;
+        m.partId = QStringLiteral("00002");
+        m.warehouse = QStringLiteral("总库");
+        m.price = C(price);
+        m.sl = sl;
+        m.dateTime = today + QStringLiteral(" 00:00:00");
+        m.operatorName = QStringLiteral("admin");
+        StockLedger::post(db(), m);
+    }
+    ASSERT_EQ(stockCost(QStringLiteral("00002")), C("12.0907"));
+
+    TF_kc_jxcbdqk form(dm(), messages, nullptr);
+    form.query();
+    ASSERT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+    DataGrid* g = form.Period->grid();
+    ASSERT_TRUE(form.Period->locate(QStringLiteral("p_id"), QStringLiteral("00002")));
+    const int row = g->currentIndex().row();
+    const auto cell = [&](const char* field) {
+        return g->displayText(row, g->columnOfField(QString::fromLatin1(field)));
+    };
+    const auto footer = [&](const char* field) {
+        return g->footerText(g->columnOfField(QString::fromLatin1(field)));
+    };
+    EXPECT_EQ(cell("qcsl"), QStringLiteral("20"));
+    EXPECT_EQ(cell("qcje"), QStringLiteral("240.0000"));
+    EXPECT_EQ(cell("qmje"), QStringLiteral("217.63"));
+    // With 00001, 4 at 5.00 and no movement: 20.00 more on both sides.
+    EXPECT_EQ(footer("qcje"), QStringLiteral("260.0000"));
+    EXPECT_EQ(footer("qmje"), QStringLiteral("237.63"));
 }
 
 TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
