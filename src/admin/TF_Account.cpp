@@ -98,6 +98,7 @@ void TF_Account::onOk() {
 }
 
 void TF_Account::onAdd() {
+    if (mayManage && !mayManage()) return;
     TF_AccountAdd wizard(registry_, messages_, this);
     wizard.Tag = 0;
     if (runModal(wizard) != QDialog::Accepted) return;
@@ -108,6 +109,7 @@ void TF_Account::onAdd() {
 }
 
 void TF_Account::onDelete() {
+    if (mayManage && !mayManage()) return;
     const RegistryRow row = chosenRow().value_or(RegistryRow{});
     if (showRefusal(messages_, this, AccountSets::checkRemove(rows_, row, OpenSetPath))) return;
     if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("确认要删除该账套吗?"))) return;

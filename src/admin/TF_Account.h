@@ -3,6 +3,7 @@
 #include "registry.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QTableWidget;
@@ -19,6 +20,10 @@ public:
     int Tag = 0;
     // The set that is open (empty at start-up): it cannot be deleted here.
     QString OpenSetPath;
+    // The rights test of "新增" and "删除" (creating a set may make it the
+    // default one): run before either; on refusal it has shown its message
+    // and nothing is created or deleted. None at start-up, before any login.
+    std::function<bool()> mayManage;
 
     // Fills AdvStringGrid1 from the registry.
     void loadRows();

@@ -104,6 +104,8 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
         TF_Account chooser(reg, messages_, this);
         chooser.Tag = 1;
         chooser.OpenSetPath = dm_.context().CurrentDBPath;
+        // Switching is free; adding and deleting sets is the account-set management's.
+        chooser.mayManage = [this] { return HasRight(dm_.context(), orAccountSets, messages_); };
         const bool ok = runModal(chooser) == QDialog::Accepted;
         if (chooser.fatalError()) throw DbError(QStringLiteral("删除账套失败"));
         if (!ok) return std::nullopt;
@@ -577,7 +579,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (SysSetup::readBool(QStringLiteral("F_Bf"), QStringLiteral("CheckBox2"), false))
+    // The backup is offered only to an operator who may back up.
+    if (SysSetup::readBool(QStringLiteral("F_Bf"), QStringLiteral("CheckBox2"), false) &&
+        rightAllowed(dm_.context(), serBackup))
         registry_.open(QStringLiteral("TF_AutoBf"), env());
     guarded(messages_, Messages::SaveFailed(), [&] { dm_.WriteLog(QStringLiteral("退出程序")); });
     leaving_ = true;

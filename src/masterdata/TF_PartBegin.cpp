@@ -8,6 +8,7 @@
 #include "numberedit.h"
 #include "openingstock.h"
 #include "refusal.h"
+#include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
@@ -82,11 +83,17 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runList(); });
     connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton5Click(); });
-    connect(SpeedButton7, &QPushButton::clicked, this, [this] {
-        if (List->rowCount() > 0) DBGridEh1->exportWithDialog(messages_);
+    // The list shows every part with its stock and cost: its export and print,
+    // by the buttons and by the grid's menu, are those of the parts list,
+    // under the same right.
+    const auto mayExport = [this] { return HasRight(dm_.context(), serExportParts, messages_); };
+    DBGridEh1->setListToolsGuard(mayExport);
+    connect(SpeedButton7, &QPushButton::clicked, this, [this, mayExport] {
+        if (mayExport() && List->rowCount() > 0) DBGridEh1->exportWithDialog(messages_);
     });
-    connect(SpeedButton8, &QPushButton::clicked, this,
-            [this] { DBGridEh1->printPreview(QStringLiteral("期初建帐表"), QPageLayout::Landscape); });
+    connect(SpeedButton8, &QPushButton::clicked, this, [this, mayExport] {
+        if (mayExport()) DBGridEh1->printPreview(QStringLiteral("期初建帐表"), QPageLayout::Landscape);
+    });
     connect(SpeedButton13, &QPushButton::clicked, this, &QDialog::reject);
     runList();
 }

@@ -729,6 +729,10 @@ void DataGrid::setListTools(Messages* messages, const QString& printTitle,
     printOrientation_ = orientation;
 }
 
+void DataGrid::setListToolsGuard(std::function<bool()> guard) {
+    toolsGuard_ = std::move(guard);
+}
+
 void DataGrid::setRowActions(const QList<QAction*>& actions) {
     rowActions_ = actions;
 }
@@ -748,11 +752,15 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
     }
     QAction* chosen = menu.exec(event->globalPos());
     if (!chosen) return;
-    if (chosen == chooser)
+    if (chosen == chooser) {
         SeTtitle();
-    else if (chosen == exportAction)
+        return;
+    }
+    if (chosen != exportAction && chosen != printAction) return; // a row action ran itself
+    if (toolsGuard_ && !toolsGuard_()) return;
+    if (chosen == exportAction)
         exportWithDialog(*toolMessages_);
-    else if (chosen == printAction)
+    else
         printPreview(printTitle_, printOrientation_);
 }
 

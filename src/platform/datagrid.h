@@ -115,6 +115,10 @@ public:
     // ("导出") and the print preview ("打印") under `printTitle`.
     void setListTools(Messages* messages, const QString& printTitle,
                       QPageLayout::Orientation orientation = QPageLayout::Portrait);
+    // The rights test of that export and print, where the screen guards them
+    // with a right of their own: run before either; on refusal it has shown
+    // its message and nothing is exported or printed.
+    void setListToolsGuard(std::function<bool()> guard);
 
     // Actions on the current row (a form's "查看单据" and the like), shown
     // first in the grid's context menu. The form owns them.
@@ -194,4 +198,5 @@ private:
     QString printTitle_;
     QList<QAction*> rowActions_;
     QPageLayout::Orientation printOrientation_ = QPageLayout::Portrait;
+    std::function<bool()> toolsGuard_;
 };

@@ -192,6 +192,9 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
                                                ComboBox1->currentText(),
                                            QPageLayout::Landscape);
     });
+    // The grids' own menu offers the same export and print.
+    for (SqlList* list : {StockList, Distribution, Period})
+        list->grid()->setListToolsGuard([this] { return HasRight(dm_.context(), orExportStock, messages_); });
     connect(DetailButton, &QToolButton::clicked, this, &TF_KC_Stock::showDetail);
     connect(SpreadButton, &QToolButton::clicked, this, &TF_KC_Stock::showDistribution);
     connect(CostButton, &QToolButton::clicked, this, &TF_KC_Stock::adjustCost);
