@@ -1,8 +1,10 @@
 #include "backup.h"
 
 #include "inifile.h"
+#include "partialfile.h"
 #include "sqlitefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Backup {
@@ -76,6 +78,12 @@ std::mutex& fileWork() {
 void copySet(const QString& setFile, const QString& target, Progress* progress) {
     const std::lock_guard lock(fileWork());
     SqliteFile::copy(setFile, target, progress);
+}
+
+int sweepBackupFolder() {
+    const QString folder = QDir::fromNativeSeparators(Settings::load().folder.trimmed());
+    if (folder.isEmpty()) return 0;
+    return sweepPartials(folder, filesLike(fileIn(folder, QDateTime::currentDateTime())));
 }
 
 void runHere(const std::function<void(Progress&)>& work) {

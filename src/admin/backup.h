@@ -59,6 +59,12 @@ std::mutex& fileWork();
 // Throws DbError.
 void copySet(const QString& setFile, const QString& target, Progress* progress = nullptr);
 
+// Removes from the automatic backups' folder ([F_Bf] AdvEdit2, when one is
+// set) the partial backups that copies killed part-way left there (see
+// sweepPartials): run at start, so that they do not wait for the next backup
+// into that folder. Returns how many were removed.
+int sweepBackupFolder();
+
 // Runs long work: on a worker thread while a progress window shows (the
 // screens), or where it is called (tests). Returns when the work has ended
 // and rethrows what it threw.

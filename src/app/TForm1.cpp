@@ -6,6 +6,7 @@
 #include "TF_Often.h"
 #include "TF_Often_Custom.h"
 #include "appinfo.h"
+#include "backup.h"
 #include "backuptimer.h"
 #include "datagrid.h"
 #include "guarded.h"
@@ -379,6 +380,7 @@ bool TForm1::FormCreate() {
     if (!login()) return false;
     updateStatusPanes();
     loadAccountSetDetails();
+    Backup::sweepBackupFolder();
     Timer1->configure(SysSetup::readBool(QStringLiteral("F_Bf"), QStringLiteral("CheckBox1"), false),
                       SysSetup::readInteger(QStringLiteral("F_Bf"), QStringLiteral("AdvEdit3"), 0));
     return true;

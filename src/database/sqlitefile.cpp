@@ -347,8 +347,8 @@ void copy(const QString& source, const QString& target, Progress* progress, cons
     if (!keepOldAs.isEmpty() && QFileInfo::exists(keepOldAs))
         throw DbError(QStringLiteral("文件已存在：") + QDir::toNativeSeparators(keepOldAs));
 
-    // What copies into this folder left unfinished goes first.
-    sweepPartials(folder);
+    // What copies of this kind into this folder left unfinished goes first.
+    sweepPartials(folder, filesLike(target));
     PartialFile part(target);
     if (!part.create())
         throw DbError(QStringLiteral("不能在该文件夹中写入文件：") + QDir::toNativeSeparators(folder));

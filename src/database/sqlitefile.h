@@ -19,7 +19,8 @@ namespace SqliteFile {
 // is written to a new owner-only file beside `target` and renamed over
 // `target` once complete and on disk, so an existing `target` is replaced
 // whole or not at all. Partial files that earlier copies into the folder
-// left behind (killed part-way) are removed first (sweepPartials). With
+// left behind (killed part-way) for files of `target`'s kind (its suffix,
+// filesLike) are removed first (sweepPartials). With
 // `keepOldAs`, an existing `target` is not replaced but renamed to
 // `keepOldAs` (a new name), as it is, just before the copy takes its name.
 // Throws DbError (the folder missing or not writable, the disk full,

@@ -111,7 +111,13 @@ bool TDM::handleFailedCheck() {
 }
 
 void TDM::sweepBesideSet() const {
-    sweepPartials(QFileInfo(db().databaseName()).absolutePath());
+    const QFileInfo set(db().databaseName());
+    // Written there: the sets (a restore writes the set's file) and the
+    // copies kept beside the set before a restore or an initialisation.
+    const PartialTargets sets = filesLike(set.fileName());
+    sweepPartials(set.absolutePath(), [&sets](const QString& name) {
+        return sets(name) || name.endsWith(QStringLiteral(".Dat"), Qt::CaseInsensitive);
+    });
 }
 
 void TDM::connectTo(const QString& path, const QString& name, const SetCheck::Checker& checkAside) {

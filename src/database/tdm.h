@@ -128,7 +128,8 @@ private:
     void open(const QString& path, const QString& name, const SetCheck::Checker& checkAside);
     bool openOrReport(const QString& path, const QString& name, Messages& messages,
                       const SetCheck::Checker& checkAside);
-    // Removes the partial copies left beside the open set.
+    // Removes the partial copies of sets and of kept copies (".Dat") left
+    // beside the open set.
     void sweepBesideSet() const;
 
     QString connection_;

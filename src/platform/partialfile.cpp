@@ -22,16 +22,22 @@ namespace {
 // work writes to its file all the time.
 constexpr qint64 kUntouchedOnShareSecs = 60 * 60;
 
+// Owner-only: read and write for its owner, nothing for anyone else.
+constexpr mode_t kPartialMode = S_IRUSR | S_IWUSR;
+
 QString partialNameBeside(const QString& target) {
     const QFileInfo fi(target);
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
-bool isPartialName(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"),
+// The name of the file a partial file of the name `fileName` was to become,
+// or "" when `fileName` is not a partial file's name.
+QString targetOfPartial(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.part$"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(fileName).hasMatch();
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 // Takes `fd`'s exclusive lock: 1 taken, 0 held by another, -1 no lock can be
@@ -52,7 +58,10 @@ bool removeIfLeftBehind(const QString& path, bool local, qint64 nowSecs) {
     if (fd < 0) return false;
     bool removed = false;
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()) {
+    // Made by this program: a file of this user with the mode create() gives
+    // it, never a file someone made read-only or shared.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        (opened.st_mode & 07777) == kPartialMode) {
         const int lock = tryLock(fd, false);
         const bool untouched = nowSecs - static_cast<qint64>(opened.st_mtime) >= kUntouchedOnShareSecs;
         const bool leftBehind = lock == 1 ? (local || untouched) : (lock < 0 && untouched);
@@ -81,11 +90,14 @@ bool PartialFile::create() {
         const QString candidate = partialNameBeside(target_);
         const QByteArray name = QFile::encodeName(candidate);
         // Owner-only from the moment it exists.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPartialMode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return false;
         }
+        // The very mode a sweep knows it by, whatever the process's umask
+        // took away.
+        ::fchmod(fd, kPartialMode);
         // Waits for a sweep that holds the lock this instant; a file that
         // cannot be locked is written all the same (a sweep then goes by its
         // age).
@@ -113,7 +125,9 @@ bool PartialFile::renameToTarget() {
     return true;
 }
 
-int sweepPartials(const QString& folder, const QDateTime& now) {
+int sweepPartials(const QString& folder, const PartialTargets& ours, const QDateTime& now) {
+    // An empty name would be the working folder.
+    if (folder.isEmpty()) return 0;
     const QDir dir(folder);
     if (!dir.exists()) return 0;
     const bool local = onLocalDisk(folder);
@@ -121,9 +135,21 @@ int sweepPartials(const QString& folder, const QDateTime& now) {
     int removed = 0;
     const QStringList names = dir.entryList(
         {QStringLiteral(".*.part")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
-        if (isPartialName(name) && removeIfLeftBehind(dir.filePath(name), local, nowSecs)) ++removed;
+    for (const QString& name : names) {
+        const QString target = targetOfPartial(name);
+        if (!target.isEmpty() && ours(target) && removeIfLeftBehind(dir.filePath(name), local, nowSecs))
+            ++removed;
+    }
     return removed;
+}
+
+PartialTargets filesLike(const QString& file) {
+    const QFileInfo fi(file);
+    const QString suffix = fi.suffix();
+    if (suffix.isEmpty()) return [name = fi.fileName()](const QString& target) { return target == name; };
+    return [ending = QLatin1Char('.') + suffix](const QString& target) {
+        return target.size() > ending.size() && target.endsWith(ending, Qt::CaseInsensitive);
+    };
 }
 
 bool onLocalDisk(const QString& path) {

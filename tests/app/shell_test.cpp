@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "often.h"
 #include "pages.h"
+#include "partialfile.h"
 #include "partshopapplication.h"
 #include "shellcommands.h"
 #include "sql.h"
@@ -15,13 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -817,6 +821,49 @@ TEST(MainWindow, StartUpReadsTheTimersFromSysSetup) {
         EXPECT_TRUE(s.form->Timer_jrtx->isActive());
         EXPECT_EQ(s.form->currentPage(), 0);
         EXPECT_TRUE(s.form->AdvShapeButton10->isChecked());
+    }
+}
+
+// A start clears the automatic backups' folder of the partial files that
+// killed backups left there, and of nothing else: not a backup, not a
+// user's file that looks like a partial one, not a backup at work. With no
+// folder set, no folder is swept (not the working folder).
+TEST(MainWindow, StartUpRemovesWhatKilledBackupsLeftInTheBackupFolder) {
+    struct File {
+        const char* name;
+        unsigned mode;
+        bool removed;
+    };
+    const File files[] = {
+        {".2024_3_5_9_7.Dat.0a1b2c3d.part", 0600, true}, // a killed backup
+        {".ro.0000beef.part", 0444, false},
+        {".2024_3_5_9_6.Dat.0000beef.part", 0444, false},
+        {".2024_3_5_9_5.Dat.0000beef.part", 0644, false},
+        {".notes.txt.0000beef.part", 0600, false},
+        {"2024_3_5_9_4.Dat", 0600, false},
+    };
+    for (const bool folderSet : {true, false}) {
+        QTemporaryDir backups;
+        for (const File& f : files)
+            ASSERT_TRUE(writeFileWithMode(backups.filePath(f.name), f.mode)) << f.name;
+        PartialFile atWork(backups.filePath("2024_3_5_9_8.Dat"));
+        ASSERT_TRUE(atWork.create());
+        Shell s;
+        QFile ini(IniFile::sysSetupPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(folderSet ? ("[F_Bf]\nCheckBox1=1\nAdvEdit3=2\nAdvEdit2=" + backups.path() + "\n").toUtf8()
+                            : QByteArray("[F_Bf]\nCheckBox1=1\nAdvEdit3=2\n"));
+        ini.close();
+        const QString working = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(backups.path()));
+        const bool created = s.form->FormCreate();
+        ASSERT_TRUE(QDir::setCurrent(working));
+        ASSERT_TRUE(created);
+
+        for (const File& f : files)
+            EXPECT_EQ(QFileInfo::exists(backups.filePath(f.name)), !(f.removed && folderSet))
+                << f.name << (folderSet ? "" : " (no folder set)");
+        EXPECT_TRUE(QFileInfo::exists(atWork.path()));
     }
 }
 

@@ -202,8 +202,9 @@ constexpr const char* kKilledCopy = "PARTSHOP_TEST_KILLED_COPY";
 } // namespace
 
 // A backup killed part-way leaves its partial file; the next copy into the
-// folder removes it, and nothing else: not another program's file, nor the
-// partial file of a copy still at work.
+// folder removes it, and nothing else: not another program's file, nor a
+// user's file that looks like one, nor the partial file of a copy still at
+// work.
 TEST(SqliteFileCopy, TheNextCopyRemovesWhatAKilledCopyLeftAndNothingElse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The killed copy runs in a process of its own that runs this test again
@@ -249,12 +250,22 @@ TEST(SqliteFileCopy, TheNextCopyRemovesWhatAKilledCopyLeftAndNothingElse) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not the program's");
     }
+    // The user's own files that look like partial files: the name's pattern
+    // but not the program's owner-only mode, or not named for a backup.
+    const std::pair<const char*, unsigned> lookAlikes[] = {{".ro.0000beef.part", 0444},
+                                                           {".2024_3_5_9_6.Dat.0000beef.part", 0444},
+                                                           {".2024_3_5_9_5.Dat.0000beef.part", 0644},
+                                                           {".notes.txt.0000beef.part", 0600}};
+    for (const auto& [name, mode] : lookAlikes)
+        ASSERT_TRUE(writeFileWithMode(folder + QLatin1Char('/') + QString::fromUtf8(name), mode)) << name;
     PartialFile atWork(folder + QStringLiteral("/2024_3_5_9_9.Dat"));
     ASSERT_TRUE(atWork.create());
 
     SqliteFile::copy(source, folder + QStringLiteral("/2024_3_5_9_8.Dat"));
 
     QStringList expected = others;
+    for (const auto& lookAlike : lookAlikes)
+        expected << QString::fromUtf8(lookAlike.first);
     expected << QStringLiteral("2024_3_5_9_8.Dat") << QFileInfo(atWork.path()).fileName();
     expected.sort();
     QStringList found = filesIn(folder);

@@ -214,16 +214,32 @@ TEST(StartupChoice, ASetThatCannotBeOpenedGoesToTheWayOutOfferedForIt) {
 }
 
 // A start removes the partial copies that killed copies left beside the set
-// it opens (their writers are gone), and nothing else.
+// it opens (their writers are gone), and nothing else: not a file of another
+// name, nor a user's file that looks like one.
 TEST(StartupChoice, TheStartRemovesPartialCopiesLeftBesideTheSet) {
     TestFolder folder;
+    // Owner-only, as the program makes them.
     const QStringList leftBehind = {".test_恢复前_2024_3_5_9_7.Dat.0a1b2c3d.part",
-                                    ".test_初始化前_2024_3_5_9_7.Dat.12345678.part"};
+                                    ".test_初始化前_2024_3_5_9_7.Dat.12345678.part",
+                                    ".test.mdb.0000beef.part"}; // a restore's
     const QStringList others = {".x.part", ".test.mdb.ABC.part", "test.mdb.part"};
     for (const QString& name : leftBehind + others) {
         QFile f(folder.file("data/" + name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1000, 'p'));
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    // The user's: the pattern's name, but read-only or shared, or named for
+    // a file the program does not write.
+    const std::pair<const char*, unsigned> lookAlikes[] = {
+        {".ro.0000beef.part", 0444},
+        {".test.mdb.0000cafe.part", 0444},
+        {".test_恢复前_2024_3_5_9_8.Dat.0000beef.part", 0644},
+        {".notes.txt.0000beef.part", 0600}};
+    QStringList kept = others;
+    for (const auto& [name, mode] : lookAlikes) {
+        ASSERT_TRUE(writeFileWithMode(folder.file("data/" + QString::fromUtf8(name)), mode)) << name;
+        kept << QString::fromUtf8(name);
     }
     TDM dm;
     ScriptedMessages msgs;
@@ -231,7 +247,7 @@ TEST(StartupChoice, TheStartRemovesPartialCopiesLeftBesideTheSet) {
     ASSERT_TRUE(dm.DataModuleCreate(chooser.fn(), msgs));
     for (const QString& name : leftBehind)
         EXPECT_FALSE(QFileInfo::exists(folder.file("data/" + name))) << name.toStdString();
-    for (const QString& name : others)
+    for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(folder.file("data/" + name))) << name.toStdString();
 }
 

@@ -1,4 +1,5 @@
 #include "partialfile.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,20 @@ namespace {
 
 const QDateTime kTwoDaysAgo = QDateTime::currentDateTime().addDays(-2);
 
-// A file of `size` bytes, last written two days ago.
+// A file of `size` bytes, last written two days ago, owner-only as the
+// program makes its files.
 void makeOldFile(const QString& path, int size = 64) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(QByteArray(size, 'p'));
     ASSERT_TRUE(f.setFileTime(kTwoDaysAgo, QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+// The files the program writes in the folders of these tests: backups and
+// account sets.
+bool backupOrSet(const QString& name) {
+    return filesLike(QStringLiteral("2024_3_5_9_7.Dat"))(name) || filesLike(QStringLiteral("test.mdb"))(name);
 }
 
 QStringList entries(const QString& folder) {
@@ -94,7 +103,7 @@ TEST(PartialFileSweep, RemovesWhatWritersLeftBehindAndNothingElse) {
         ASSERT_TRUE(f.setFileTime(kTwoDaysAgo, QFileDevice::FileModificationTime));
     }
 
-    EXPECT_EQ(sweepPartials(folder), leftBehind.size());
+    EXPECT_EQ(sweepPartials(folder, backupOrSet), leftBehind.size());
 
     QStringList expected = others;
     expected << ".folder.Dat.0a1b2c3d.part"
@@ -105,6 +114,58 @@ TEST(PartialFileSweep, RemovesWhatWritersLeftBehindAndNothingElse) {
     EXPECT_TRUE(QFileInfo::exists(pointedTo));
     EXPECT_EQ(QFileInfo(inProgress.path()).size(), 4096);
     // A second sweep finds nothing more; a missing folder is no error.
-    EXPECT_EQ(sweepPartials(folder), 0);
-    EXPECT_EQ(sweepPartials(dir.filePath("none")), 0);
+    EXPECT_EQ(sweepPartials(folder, backupOrSet), 0);
+    EXPECT_EQ(sweepPartials(dir.filePath("none"), backupOrSet), 0);
+}
+
+// A user's own file that merely looks like a partial file stays: only an
+// owner-only file named for a file the program writes in the folder is
+// taken.
+TEST(PartialFileSweep, LeavesTheUsersLookAlikeFiles) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".2024_3_5_9_7.Dat.0000beef.part", 0600, true},      // a killed backup
+        {".2024_3_5_9_8.dat.0000beef.part", 0600, true},      // one typed in lower case
+        {".ro.0000beef.part", 0444, false},                   // the user's read-only file
+        {".ro.0000cafe.part", 0600, false},                   // not named for a backup
+        {".notes.txt.0000beef.part", 0600, false},            // another kind of file
+        {".2024_3_5_9_7.Dat.txt.0000beef.part", 0600, false}, // ".Dat" inside, not at the end
+        {".Dat.0000beef.part", 0600, false},                  // no name before the suffix
+        {".2024_3_5_9_1.Dat.0000beef.part", 0444, false},     // read-only
+        {".2024_3_5_9_2.Dat.0000beef.part", 0400, false},     // read-only for its owner
+        {".2024_3_5_9_3.Dat.0000beef.part", 0644, false},     // readable by all
+        {".2024_3_5_9_4.Dat.0000beef.part", 0640, false},     // readable by the group
+        {".2024_3_5_9_5.Dat.0000beef.part", 0660, false},     // written by the group
+        {".2024_3_5_9_6.Dat.0000beef.part", 0700, false},     // a program
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases)
+        ASSERT_TRUE(writeFileWithMode(dir.filePath(c.name), c.mode)) << c.name;
+    int removed = 0;
+    for (const Case& c : cases)
+        removed += c.removed;
+
+    EXPECT_EQ(sweepPartials(dir.path(), filesLike(dir.filePath("2024_3_5_9_9.Dat"))), removed);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name;
+
+    // No folder named is none, not the working folder.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const int inWorking = sweepPartials(QString(), [](const QString&) { return true; });
+    ASSERT_TRUE(QDir::setCurrent(working));
+    EXPECT_EQ(inWorking, 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(".ro.0000cafe.part")));
+}
+
+// A file of no suffix stands for its own name only.
+TEST(PartialFileSweep, AFileWithoutSuffixIsItsOwnKind) {
+    const PartialTargets like = filesLike(QStringLiteral("/backups/shop"));
+    EXPECT_TRUE(like(QStringLiteral("shop")));
+    for (const char* other : {"shop2", "Shop", "shop.Dat", "x"})
+        EXPECT_FALSE(like(QString::fromUtf8(other))) << other;
 }

@@ -5,7 +5,9 @@
 #include "upgrade.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TestFolder::TestFolder() {
     qputenv("PARTSHOP_HOME", dir_.path().toLocal8Bit());
@@ -32,6 +34,14 @@ std::unique_ptr<TDM> TestAccountSet::anotherCopy(const QString& operatorName, co
     other->context().OperatorName = operatorName;
     other->context().OperatorID = operatorId;
     return other;
+}
+
+bool writeFileWithMode(const QString& path, unsigned mode) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(QByteArray(32, 'u')) != 32)
+        return false;
+    f.close();
+    return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;
 }
 
 int runAllTests(int argc, char** argv) {

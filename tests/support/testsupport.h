@@ -39,6 +39,11 @@ private:
     std::unique_ptr<TDM> dm_;
 };
 
+// Writes a small new file `path` and gives it the mode `mode` (0600, 0444
+// …), as the program or a user may leave a file in a folder; false when it
+// could not be made.
+bool writeFileWithMode(const QString& path, unsigned mode);
+
 // main() of every test program of the logic: a QCoreApplication and
 // GoogleTest. The screens' programs run runScreenTests() (modals.h).
 int runAllTests(int argc, char** argv);
