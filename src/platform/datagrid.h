@@ -65,9 +65,9 @@ public:
     // Numbers of the field shown with fixed decimals (half away from zero).
     void setColumnDecimals(const QString& field, int decimals);
     // The text a cell shows (and exports and prints); a yes/no value gives
-    // "√" or nothing. A number too large to show in full (beyond the money
-    // range) shows nothing and is reported once for the grid's model with
-    // "金额超出范围！", after the paint that met it, never on every repaint.
+    // "√" or nothing. A number too large to show in full (far beyond any
+    // amount or quantity) shows nothing and is reported once for the grid's
+    // model with "金额超出范围！", after the paint, never on every repaint.
     QString displayText(int row, int column) const;
 
     // Where the grid reports what it cannot do (a value it cannot show and,
