@@ -93,10 +93,18 @@ std::optional<Decimal> parseDecimal(std::string_view s) {
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
         } else if ((c == 'e' || c == 'E') && seenDigit) {
+            // An exponent: optional sign, then digits only ("1e5", "1e+05", "2.5E-3").
+            size_t q = p + 1;
+            bool negativeExponent = false;
+            if (q < s.size() && (s[q] == '+' || s[q] == '-')) {
+                negativeExponent = s[q] == '-';
+                ++q;
+            }
+            if (q >= s.size() || s[q] < '0' || s[q] > '9') return std::nullopt;
             int e = 0;
-            auto r = std::from_chars(s.data() + p + 1, s.data() + s.size(), e);
+            auto r = std::from_chars(s.data() + q, s.data() + s.size(), e);
             if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-            exponent = e;
+            exponent = negativeExponent ? -e : e;
             break;
         } else {
             return std::nullopt;
@@ -125,10 +133,12 @@ std::optional<Decimal> parseDecimal(std::string_view s) {
     return Decimal{mant, scale};
 }
 
+// The shortest decimal form of a double, read from its shortest fixed text
+// (100000 as "100000", never "1e+05").
 Decimal decimalOfDouble(double v) {
     if (!std::isfinite(v)) outOfRange();
-    char buf[512];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[512]; // the longest fixed text of a double is under 330 characters
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     if (r.ec != std::errc()) outOfRange();
     auto d = parseDecimal(std::string_view(buf, r.ptr - buf));
     if (!d) outOfRange();

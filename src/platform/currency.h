@@ -40,8 +40,8 @@ public:
     // A double as a person wrote it: its shortest decimal form, rounded to four
     // decimals (tie to even). Throws std::overflow_error outside the range.
     static Currency fromDouble(double value);
-    // Decimal text such as "12.5", "-0.0001", " 3 "; more than four decimals
-    // round (tie to even). Empty or malformed text gives nullopt.
+    // Decimal text such as "12.5", "-0.0001", " 3 " or "1e+05"; more than four
+    // decimals round (tie to even). Empty or malformed text gives nullopt.
     static std::optional<Currency> parse(const QString& text);
     // A value read from SQL: NULL and empty give 0, numbers and numeric text
     // are converted; anything else throws std::invalid_argument.

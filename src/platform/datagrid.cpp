@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <stdexcept>
 #include <xlsxwriter.h>
 
 namespace {
@@ -263,6 +264,7 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     if (watched_) disconnect(watched_, nullptr, this, nullptr);
     QTableView::setModel(model);
     watched_ = model;
+    unshowableReported_ = false;
     if (model) {
         auto changed = [this] {
             applyPendingLayout();
@@ -334,10 +336,39 @@ QString DataGrid::formatValue(int column, const QVariant& value) const {
         (GridDecimal::isNumber(value) || !value.toString().trimmed().isEmpty())) {
         if (auto raw = GridDecimal::toTenThousandths(value)) return Currency::fromRaw(*raw).format(*d);
     }
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return GridDecimal::shortest(value.toDouble());
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        try {
+            return GridDecimal::shortest(value.toDouble());
+        } catch (const std::overflow_error&) {
+            reportUnshowable();
+            return {};
+        }
+    }
     if (isYesNo(value)) return value.toBool() ? QStringLiteral("√") : QString();
     return value.toString();
+}
+
+void DataGrid::reportUnshowable() const {
+    if (unshowableReported_) return;
+    unshowableReported_ = true;
+    // Not from inside the paint: the message box would repaint the grid.
+    QMetaObject::invokeMethod(
+        const_cast<DataGrid*>(this),
+        [this] {
+            const_cast<DataGrid*>(this)->messages().error(Messages::SystemInfo(), Currency::rangeText());
+        },
+        Qt::QueuedConnection);
+}
+
+void DataGrid::setMessages(Messages* messages) {
+    messages_ = messages;
+}
+
+Messages& DataGrid::messages() {
+    if (messages_) return *messages_;
+    if (toolMessages_) return *toolMessages_;
+    if (!ownMessages_) ownMessages_ = std::make_unique<QtMessages>(this);
+    return *ownMessages_;
 }
 
 QString DataGrid::displayText(int row, int column) const {

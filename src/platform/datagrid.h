@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class Messages;
@@ -64,8 +65,15 @@ public:
     // Numbers of the field shown with fixed decimals (half away from zero).
     void setColumnDecimals(const QString& field, int decimals);
     // The text a cell shows (and exports and prints); a yes/no value gives
-    // "√" or nothing.
+    // "√" or nothing. A number too large to show in full (far beyond any
+    // amount or quantity) shows nothing and is reported once for the grid's
+    // model with "金额超出范围！", after the paint, never on every repaint.
     QString displayText(int row, int column) const;
+
+    // Where the grid reports what it cannot do (a value it cannot show and,
+    // in a line grid, refusals); by default those of the list tools, else
+    // modal message boxes.
+    void setMessages(Messages* messages);
 
     // Footer row under the columns. Counts and sums cover the whole list.
     // A sum is formatted as its column (fixed decimals when the column has
@@ -154,6 +162,7 @@ public:
     void paintPages(QPrinter* printer, const QString& title) const;
 
 protected:
+    Messages& messages();
     void updateGeometries() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -170,6 +179,7 @@ private:
     void refreshFooter();
     void updateSumFields();
     QString formatValue(int column, const QVariant& value) const;
+    void reportUnshowable() const;
     QString formatSum(int column, std::int64_t raw, int decimals) const;
     GridRowSource* rowSource() const;
     void syncFrozen();
@@ -195,6 +205,9 @@ private:
     QTableView* frozen_ = nullptr;
     bool syncingFrozen_ = false;
     Messages* toolMessages_ = nullptr;
+    Messages* messages_ = nullptr;
+    std::unique_ptr<Messages> ownMessages_;
+    mutable bool unshowableReported_ = false; // for the current model
     QString printTitle_;
     QList<QAction*> rowActions_;
     QPageLayout::Orientation printOrientation_ = QPageLayout::Portrait;

@@ -488,16 +488,6 @@ void LineGrid::setEditHandler(EditHandler handler) {
     handler_ = std::move(handler);
 }
 
-void LineGrid::setMessages(Messages* messages) {
-    messages_ = messages;
-}
-
-Messages& LineGrid::messages() {
-    if (messages_) return *messages_;
-    if (!ownMessages_) ownMessages_ = std::make_unique<QtMessages>(this);
-    return *ownMessages_;
-}
-
 int LineGrid::rowCount() const {
     return model_->rowCount();
 }

@@ -94,9 +94,8 @@ public:
     // the field has none or the cell is not shown).
     QRect buttonRect(int row, const QString& field) const;
 
+    // Refusals are shown through the grid's messages (setMessages).
     void setEditHandler(EditHandler handler);
-    // Where refusals are shown; by default modal message boxes.
-    void setMessages(Messages* messages);
 
     int rowCount() const;
     // Whether the line `key`, taken at `price` × `qty`, and the total of every
@@ -145,7 +144,6 @@ private:
     void advance();
     void applyEdit(const PendingEdit& edit);
     void emitButton(const QModelIndex& index);
-    Messages& messages();
 
     LineGridModel* model_ = nullptr;
     LineGridDelegate* delegate_ = nullptr;
@@ -159,8 +157,6 @@ private:
     QSet<QString> checks_;
     QHash<QString, FieldKind> kinds_;
     EditHandler handler_;
-    Messages* messages_ = nullptr;
-    std::unique_ptr<Messages> ownMessages_;
 
     QPersistentModelIndex editing_;      // the cell whose editor is open
     std::optional<PendingEdit> pending_; // committed, not yet applied

@@ -87,6 +87,56 @@ INSTANTIATE_TEST_SUITE_P(
                       LedgerCase{"overflow", true, smkOverflow, 0.5, "1", 5.5, "7.2", "7.2"}),
     [](const ::testing::TestParamInfo<LedgerCase>& info) { return std::string(info.param.name); });
 
+// Stock that reaches or leaves a round quantity from 100,000 up, and costs
+// of that size: each line is booked, with its moving average, on the row.
+TEST(StockLedger, RoundQuantitiesAndCostsFromAHundredThousandUpAreBooked) {
+    struct Case {
+        const char* name;
+        double held; // at 100
+        int kind;
+        double sl;
+        const char* price;
+        double onHand;
+        const char* rowCost;
+    } cases[] = {
+        {"purchaseTo100000", 99999, smkPurchase, 1, "100", 100000, "100"},
+        {"purchaseAt100000", 1, smkPurchase, 1, "199900", 2, "100000"}, // (100 + 199900) / 2
+        {"saleTo0", 100000, smkSale, 100000, "150", 0, "100"},
+        {"saleTo1000000", 1500000, smkSale, 500000, "150", 1000000, "100"},
+        {"returnTo200000", 200001, smkPurchaseReturn, -1, "100", 200000, "100"},
+        {"transferInTo1e7", 9999000, smkTransferIn, 1000, "100", 10000000, "100"},
+        {"gainTo100000", 99999.5, smkOverflow, 0.5, "100", 100000, "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestAccountSet set;
+        QSqlDatabase db = set.db();
+        Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('总库','00001',:v0,100)",
+                  {c.held});
+        Sql::exec(
+            db,
+            "insert into StockChange(id,Zt,P_ID,Sl,Cb,W_Name,KC_sl) values('Q',1,'00001',:v0,100,'总库',:v0)",
+            {c.held});
+        StockMovement m;
+        m.docId = QStringLiteral("X1");
+        m.kind = c.kind;
+        m.partId = QStringLiteral("00001");
+        m.warehouse = QStringLiteral("总库");
+        m.price = money(c.price);
+        m.sl = c.sl;
+        m.dateTime = QStringLiteral("2024-03-05 10:00:00");
+        m.operatorName = QStringLiteral("admin");
+        const PostedMovement posted = StockLedger::post(db, m);
+        EXPECT_EQ(posted.onHand, c.onHand);
+        QSqlQuery row =
+            Sql::exec(db, "select Part_SL,Part_CB from Stock where P_ID='00001' and W_Name='总库'");
+        ASSERT_TRUE(row.next());
+        EXPECT_EQ(row.value(0).toDouble(), c.onHand);
+        EXPECT_EQ(Currency::fromVariant(row.value(1)), money(c.rowCost));
+        EXPECT_TRUE(LedgerInvariants::stockMatchesMovements(db));
+    }
+}
+
 TEST(StockLedger, OpeningStockAndUnknownKindsAreNotItsBusiness) {
     TestAccountSet set;
     StockMovement m;

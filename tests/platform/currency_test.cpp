@@ -1,4 +1,6 @@
 #include "currency.h"
+#include "griddecimal.h"
+#include "numberentry.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +157,103 @@ TEST(Quantity, ExactDecimalHelpers) {
     EXPECT_EQ(Quantity::toText(-0.125), QStringLiteral("-0.125"));
     EXPECT_EQ(Quantity::toText(1e-7), QStringLiteral("0.0000001"));
     EXPECT_DOUBLE_EQ(Quantity::fromVariant(QVariant()), 0.0);
+}
+
+// Round values print shortest with an exponent ("1e+05"); every one the
+// program can store reads back from its own text, as money, as a quantity,
+// as a typed field and as a grid cell, whatever its size up to the range.
+TEST(Currency, RoundValuesOfEverySizeRoundTripThroughTheirText) {
+    struct Case {
+        double value;
+        const char* exponentText; // as a double prints shortest
+        const char* text;         // the program's own text
+        const char* shown;        // two decimals
+    } cases[] = {
+        {1e5, "1e+05", "100000", "100000.00"},
+        {2e5, "2e+05", "200000", "200000.00"},
+        {-1e5, "-1e+05", "-100000", "-100000.00"},
+        {1e6, "1e+06", "1000000", "1000000.00"},
+        {1.5e6, "1.5e+06", "1500000", "1500000.00"},
+        {1e7, "1e+07", "10000000", "10000000.00"},
+        {3e8, "3e+08", "300000000", "300000000.00"},
+        {1e12, "1e+12", "1000000000000", "1000000000000.00"},
+        {9e14, "9e+14", "900000000000000", "900000000000000.00"}, // the top of the money range
+        {1e-4, "1e-04", "0.0001", "0.00"},
+        {5e-4, "5e-04", "0.0005", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const Currency money = Currency::fromDouble(c.value);
+        EXPECT_EQ(money.toText(), text);
+        EXPECT_EQ(money.format(2), QString::fromUtf8(c.shown));
+        EXPECT_EQ(Currency::parse(text), money);
+        EXPECT_EQ(Currency::parse(QString::fromUtf8(c.exponentText)), money);
+        EXPECT_EQ(Currency::parse(QString::fromUtf8(c.exponentText).toUpper()), money);
+        EXPECT_EQ(Currency::fromVariant(QVariant(c.value)), money);
+        EXPECT_EQ(Currency::fromVariant(QVariant(QString::fromUtf8(c.exponentText))), money);
+        EXPECT_EQ(Currency::fromDouble(money.toDouble()), money);
+        EXPECT_EQ(Currency::fromRaw(money.raw() / 100 * 100), money.toCents()) << "whole cents stay";
+
+        EXPECT_EQ(Quantity::toText(c.value), text);
+        EXPECT_EQ(Quantity::fromVariant(QVariant(text)), c.value);
+        EXPECT_TRUE(Quantity::sumIsZero(c.value, -c.value));
+        EXPECT_EQ(Quantity::add(c.value, 0), c.value);
+
+        EXPECT_EQ(NumberEntry::moneyEdited(money), text);
+        EXPECT_EQ(NumberEntry::moneyShown(money), QString::fromUtf8(c.shown));
+        if (money.abs() < C("10000000000000")) { // the whole digits a money field takes
+            const NumberEntry::Reading typed = NumberEntry::read(NumberEntry::moneyEdited(money), {});
+            ASSERT_TRUE(typed.ok());
+            EXPECT_EQ(typed.money, money);
+        }
+
+        EXPECT_EQ(GridDecimal::shortest(c.value), text);
+        EXPECT_EQ(GridDecimal::toTenThousandths(QVariant(c.value)), money.raw());
+        EXPECT_EQ(GridDecimal::toTenThousandths(QVariant(text)), money.raw());
+    }
+    // Quantities beyond the money range still show in full.
+    EXPECT_EQ(Quantity::toText(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(NumberEntry::quantityText(123456789.0), QStringLiteral("123456789"));
+    EXPECT_DOUBLE_EQ(NumberEntry::read(QStringLiteral("123456789"), {NumberEntry::Kind::Quantity}).quantity,
+                     123456789.0);
+}
+
+// Arithmetic that reaches a round value: a line of 1000 × 100.00, stock
+// from 99,999 to 100,000, a balance paid down to nothing.
+TEST(Currency, ArithmeticReachingRoundValuesStaysExact) {
+    EXPECT_EQ(Currency::lineAmount(C("100"), 1000), C("100000"));
+    EXPECT_EQ(Currency::lineAmount(C("0.1"), 1e6), C("100000"));
+    EXPECT_EQ(C("100") * 1000.0, C("100000"));
+    EXPECT_EQ(C("100000") / 1e5, C("1"));
+    EXPECT_EQ(C("1500000") / 1.5e6, C("1"));
+    EXPECT_EQ(C("99999.99") + C("0.01"), C("100000"));
+    EXPECT_EQ(C("200000") - C("200000"), C("0"));
+    EXPECT_EQ(Quantity::add(99999, 1), 100000.0);
+    EXPECT_EQ(Quantity::add(1e5, -1e5), 0.0);
+    EXPECT_EQ(Quantity::add(999999.5, 0.5), 1e6);
+    EXPECT_TRUE(Quantity::sumIsZero(1e5, -(99999.0 + 1)));
+    EXPECT_EQ(Quantity::toText(Quantity::add(99999, 1)), QStringLiteral("100000"));
+}
+
+// An exponent's sign is read; anything else after the "e" is no number.
+TEST(Currency, ExponentsReadWithEitherSignAndNothingElse) {
+    struct Case {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"1e5", "100000"},         {"1e+5", "100000"},
+        {"1E+05", "100000"},       {"-1e+05", "-100000"},
+        {"2.5e+3", "2500"},        {"2.5e-3", "0.0025"},
+        {"1.23456e+2", "123.456"}, {"+1e+00", "1"},
+        {"1.0e+05", "100000"},     {"9.0e+14", "900000000000000"}, // a point before the exponent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto v = Currency::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(*v, C(c.value));
+    }
+    for (const char* bad : {"1e", "1e+", "1e-", "1e+-5", "1e-+5", "1e++5", "1e 5", "1e5.0", "e5", "1e+5x"})
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad)).has_value()) << bad;
 }

@@ -10,6 +10,7 @@
 #include "numberedit.h"
 #include "sqllist.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +129,43 @@ TEST_F(MoneyScreensTest, EditingARecordOfADisabledHandlerAsksForAHandlerAndNeeds
     EXPECT_EQ(messages.log[0].text, QStringLiteral("经办人不能为空，请选择！"));
     EXPECT_EQ(rows("select Personnel_Name,U_Name from Fy_Sr_jl"), QStringList{QStringLiteral("张三|admin")});
     EXPECT_EQ(logRows(), QStringList{QStringLiteral("修改其它收入")});
+}
+
+// An expense of 100,000 is added and listed on both pages, however often
+// they are painted, with nothing to report.
+TEST_F(MoneyScreensTest, AnExpenseOfAHundredThousandIsListedOnBothPages) {
+    exec("insert into Fy_Sr(mc,zt) values('房租','费用')");
+    ScriptedMessages messages;
+    TF_Money_Out form(dm(), messages, MoneyRecords::Kind::Expense);
+    {
+        ModalScript script;
+        script.then<TF_Money_OutAdd>([](TF_Money_OutAdd& d) {
+            d.AdvComboBox1->setCurrentIndex(d.AdvComboBox1->findText(QStringLiteral("房租")));
+            d.AdvEdit1->setValue(C("100000"));
+            d.AdvComboBox2->setCurrentIndex(d.AdvComboBox2->findText(QStringLiteral("张三")));
+            d.AdvComboBox3->setCurrentIndex(d.AdvComboBox3->findText(QStringLiteral("现金")));
+            d.Button1->click();
+        });
+        form.addRecord();
+    }
+    EXPECT_EQ(count("select count(*) from Fy_Sr_jl where mc='房租' and je=100000"), 1);
+    form.show();
+    for (int page : {0, 1, 0, 1}) {
+        form.PageControl1->setCurrentIndex(page);
+        form.DBGridEh1->viewport()->repaint();
+        form.DBGridEh2->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    for (const DataGrid* grid : {form.DBGridEh1, form.DBGridEh2}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        QStringList shown;
+        for (int column : grid->visibleColumns())
+            shown << grid->displayText(0, column);
+        EXPECT_TRUE(shown.contains(QStringLiteral("100000.00"))) << shown.join('|').toStdString();
+    }
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
 }
 
 } // namespace

@@ -812,3 +812,69 @@ TEST(DataGrid, PrintOfAWideListKeepsEveryDigitAndTheFullTitles) {
 }
 
 } // namespace
+
+// Round values show in full in every column; a value beyond what any column
+// can show leaves its cell empty and is reported once for the rows shown,
+// however often the grid is painted, not again on every repaint.
+TEST(DataGrid, RoundValuesShowInFullAndAnUnshowableValueIsReportedOnce) {
+    const auto column = [](const std::vector<double>& values) {
+        auto model = std::make_unique<QStandardItemModel>(0, 2);
+        for (double v : values) {
+            QList<QStandardItem*> items;
+            for (int c = 0; c < 2; ++c) {
+                auto* item = new QStandardItem;
+                item->setData(v, Qt::DisplayRole);
+                items << item;
+            }
+            model->appendRow(items);
+        }
+        return model;
+    };
+    ScriptedMessages messages;
+    DataGrid grid;
+    grid.setFieldNames({"SL", "JE"}); // a quantity as stored, an amount with two decimals
+    grid.setColumnDecimals("JE", 2);
+    grid.setFooter("JE", DataGrid::FooterKind::Sum);
+    grid.setMessages(&messages);
+    grid.resize(500, 300);
+    auto round = column({1e5, 2e5, 1e6, 1.5e6, 1e7, 1e-4});
+    grid.setModel(round.get());
+    grid.show();
+    for (int i = 0; i < 3; ++i) {
+        grid.viewport()->repaint();
+        QApplication::processEvents();
+    }
+    const char* shown[][2] = {{"100000", "100000.00"},     {"200000", "200000.00"},
+                              {"1000000", "1000000.00"},   {"1500000", "1500000.00"},
+                              {"10000000", "10000000.00"}, {"0.0001", "0.00"}};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(grid.displayText(r, 0), shown[r][0]);
+        EXPECT_EQ(grid.displayText(r, 1), shown[r][1]);
+    }
+    EXPECT_EQ(grid.footerText(1), "12800000.00");
+    EXPECT_TRUE(messages.log.empty());
+
+    auto huge = column({1e5, 1e40});
+    grid.setModel(huge.get());
+    for (int i = 0; i < 5; ++i) {
+        grid.viewport()->repaint();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(grid.displayText(0, 1), "100000.00");
+    EXPECT_EQ(grid.displayText(1, 0), "");
+    EXPECT_EQ(grid.displayText(1, 1), "");
+    QApplication::processEvents();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, "error");
+    EXPECT_EQ(messages.log[0].caption, "系统信息");
+    EXPECT_EQ(messages.log[0].text, "金额超出范围！");
+
+    // Other rows are reported once more.
+    auto other = column({1e35});
+    grid.setModel(other.get());
+    grid.viewport()->repaint();
+    QApplication::processEvents();
+    grid.viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.log.size(), 2u);
+}

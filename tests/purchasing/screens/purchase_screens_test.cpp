@@ -687,3 +687,56 @@ TEST_F(PurchaseScreens, TheSupplierPickerOpensOnEveryEnabledSupplier) {
         EXPECT_EQ(f->supplierId(), "00002");
     }
 }
+
+// Round amounts from 100,000 up: a supplier owed exactly 100,000.00 picked
+// on the form, a line of 1000 × 100.00 shown however often the grid is
+// painted, and a line that takes a part's stock from 99,999 to exactly
+// 100,000, posted.
+TEST_F(PurchaseScreens, RoundAmountsFromAHundredThousandUpAreShownAndPosted) {
+    exec("update ProvideBasic set Provide_Money=100000 where Provide_id='00002'");
+    exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt) values"
+         "('RK2024030101-0001','2024-03-01 09:00:00','00002','远大配件',100000,0,0,0,1)");
+    holdStock("00001", "总库", 99999, "100");
+    auto f = form();
+    activate(f.get());
+    f->AdvEdit1->setFocus();
+    {
+        ModalScript script;
+        script.then<TF_SelectGhs>([](TF_SelectGhs& p) {
+            QTest::keyClick(p.AdvEdit1, Qt::Key_Down);
+            p.SpeedButton1->click();
+        });
+        QTest::keyClick(f->AdvEdit1, Qt::Key_Return);
+    }
+    ASSERT_EQ(f->supplierId(), "00002");
+    EXPECT_EQ(f->Label4->text(), "我方欠款：");
+    EXPECT_EQ(f->AdvEdit4->value(), C("100000"));
+    EXPECT_EQ(f->AdvEdit4->text(), "100000.00");
+
+    addLine(*f, "00002", 1000, "100.00");
+    addLine(*f, "00001", 1, "100");
+    completeHeader(*f);
+    for (int i = 0; i < 3; ++i) {
+        f->DBGridEh1->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    LineGrid* grid = f->DBGridEh1;
+    const int amount = grid->columnOfField("zje");
+    EXPECT_EQ(grid->displayText(0, amount), "100000.00");
+    EXPECT_EQ(grid->displayText(0, grid->columnOfField("sl")), "1000");
+    EXPECT_EQ(grid->footerText(amount), "100100.00");
+    EXPECT_EQ(f->due(), C("100100"));
+    EXPECT_EQ(f->AdvEdit8->text(), "100100.00");
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+
+    f->AdvEdit9->setValue(C("100"));
+    ModalScript script;
+    script.then(answerSave(TDocumentSaveMode::dsmPost));
+    f->Save();
+    EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
+    EXPECT_EQ(stockQty("00001"), 100000);
+    EXPECT_EQ(stockQty("00002"), 1000);
+    EXPECT_EQ(stockCost("00001"), C("100"));
+    EXPECT_EQ(supplierBalance("00002"), C("200000"));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}

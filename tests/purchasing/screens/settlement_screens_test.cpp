@@ -244,4 +244,68 @@ TEST_F(SettlementScreenTest, EnterWalksTheFieldsF5ReachesSaveAndEscCancels) {
     EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PJ_RK where dj_zt=3").toInt(), 0);
 }
 
+// A partner who owes or is owed a round amount from 100,000 up: the summary
+// and the open documents show it, it is paid or received in full, and the
+// summary read again shows what was paid.
+TEST_F(SettlementScreenTest, RoundAmountsFromAHundredThousandUpArePaidAndSummedOnEitherSide) {
+    exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money) values('00002','远大配件',100000)");
+    exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt) values"
+         "('RK2024030301-0001','2024-03-03 09:00:00','00002','远大配件',100000,0,0,0,1)");
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money) values('00002','鸿运车行',200000)");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,YFK_JE,dj_zt) values"
+         "('CK2024030301-0001','2024-03-03 10:00:00','00002','鸿运车行',200000,0,0,0,1)");
+    SysSetup::writeBool("F_SK_SKD", "CheckBox1", false); // no printer here
+    struct Case {
+        Side side;
+        const char* amount;
+        const char* shown;
+        const char* balanceSql;
+        const char* paidSql;
+    } cases[] = {
+        {Side::Supplier, "100000", "100000.00",
+         "select Provide_Money from ProvideBasic where Provide_id='00002'",
+         "select SF_je from PJ_RK where id='RK2024030301-0001'"},
+        {Side::Customer, "200000", "200000.00", "select C_Money from CustomerBasic where C_ID='00002'",
+         "select SS_je from PJ_CK where id='CK2024030301-0001'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        messages.log.clear();
+        {
+            TF_FK_FKD form(set.dm(), messages, c.side);
+            form.loadPartner("00002");
+            activate(&form);
+            for (int i = 0; i < 3; ++i) {
+                form.DBGridEh1->viewport()->repaint();
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(form.AdvEdit4->text(), c.shown);
+            EXPECT_EQ(form.AdvEdit11->text(), c.shown);
+            ASSERT_EQ(form.DBGridEh1->model()->rowCount(), 1);
+            EXPECT_EQ(form.DBGridEh1->displayText(0, 3), c.shown);
+            typeAmount(form.AdvEdit8, c.amount);
+            clickTick(form.DBGridEh1, 0);
+            EXPECT_EQ(form.Label2->text(), QString::fromUtf8(c.shown) + "元");
+            EXPECT_EQ(form.allocation().documents()[0].cashAllocated(), M(c.amount));
+            form.AdvComboBox3->setCurrentIndex(0);
+            form.AdvComboBox2->setCurrentIndex(0);
+            messages.answer(true);
+            form.Button2Click();
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(money(QString::fromUtf8(c.paidSql)), M(c.amount));
+        EXPECT_TRUE(money(QString::fromUtf8(c.balanceSql)).isZero());
+        TF_FK_FKD again(set.dm(), messages, c.side);
+        again.loadPartner("00002");
+        activate(&again);
+        EXPECT_EQ(again.AdvEdit4->text(), c.shown);
+        EXPECT_EQ(again.AdvEdit5->text(), c.shown);
+        EXPECT_EQ(again.AdvEdit11->text(), "0.00");
+        EXPECT_EQ(again.DBGridEh1->model()->rowCount(), 0);
+        for (const auto& e : messages.log)
+            EXPECT_EQ(e.kind, "question") << e.text.toStdString();
+    }
+    EXPECT_TRUE(LedgerInvariants::hold(set.db()));
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "CategoryTreeView.h"
 #include "TF_SK.h"
+#include "datagrid.h"
 #include "rightstable.h"
 #include "salesfixture.h"
 #include "sqllist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -183,5 +185,29 @@ TEST_F(ReceivablesScreenTest, CustomerTypeFiltersEveryPage) {
     type->tree()->setCurrentItem(type->tree()->findCode(QStringLiteral("00000001")));
     type->confirm();
     expectRows(false);
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// A sale of 200,000.00 received in full: the customer's totals show it,
+// however often they are painted, with nothing to report.
+TEST_F(ReceivablesScreenTest, TotalsOfTwoHundredThousandReceivedAreShown) {
+    holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 2000, "5");
+    Sales::SalesHeader h = header(Sales::Kind::Sale, today);
+    line(h, QStringLiteral("00002"), 2000, "100");
+    Sales::SalesDocument d = document(Sales::Kind::Sale, h, C("200000"));
+    ASSERT_EQ(post(d).status, Sales::PostResult::Status::Posted);
+
+    TF_SK form(dm(), messages, nullptr);
+    form.show();
+    for (int i = 0; i < 3; ++i) {
+        form.Totals->grid()->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(form.Totals->rowCount(), 1);
+    const DataGrid* grid = form.Totals->grid();
+    EXPECT_EQ(grid->displayText(0, grid->columnOfField("YS")), "200900.00");
+    EXPECT_EQ(grid->displayText(0, grid->columnOfField("SS")), "200000.00");
+    EXPECT_EQ(grid->displayText(0, grid->columnOfField("qk")), "900.00");
+    EXPECT_EQ(customerBalance(), C("960"));
     EXPECT_TRUE(messages.log.empty());
 }
