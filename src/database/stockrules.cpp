@@ -59,7 +59,7 @@ Currency costAfterUndoing(double qty, Currency cost, double change, Currency uni
     if (change > 0) {
         const double left = Quantity::add(qty, -change);
         const Currency valueLeft = cost * qty - unitValue * change;
-        if (left > 0 && !Quantity::sumIsZero(left, 0.0) && valueLeft > Currency()) return valueLeft / left;
+        if (left > 0 && valueLeft > Currency()) return valueLeft / left;
         return cost;
     }
     if (change < 0) return movingAverageCost(qty, cost, unitValue * -change, -change);
@@ -404,7 +404,7 @@ std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMoveme
     for (const TakenBack& place : takenBack(rows)) {
         const StockRow row = readStockRow(db, place.partId, place.warehouse);
         if (row.exists) {
-            // Undone last first, as if the lines had never been posted.
+            // The document's lines of this part here, last first.
             double qty = row.qty;
             Currency cost = row.cost;
             for (auto it = place.changes.crbegin(); it != place.changes.crend(); ++it) {
