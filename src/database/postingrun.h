@@ -98,8 +98,9 @@ PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vec
 
 // Reversal (红冲) of a posted document, run for each kind by its own module:
 // its movement rows and header move into the reversed copies
-// Del_StockChange and Del_PJ, the stock it changed is put back (StockLedger),
-// and its partner's balance loses what the document added (PartnerLedger).
+// Del_StockChange and Del_PJ, the stock it changed and the value that stock
+// carried are put back (StockLedger), and its partner's balance loses what
+// the document added (PartnerLedger).
 // Each routine runs in one transaction with a UseLog row naming the
 // document, and shows its own refusals and failures through `messages`.
 namespace Reversal {

@@ -51,6 +51,21 @@ Currency bookedCost(const StockRow& row, Currency linePrice) {
     return row.exists ? row.cost : linePrice;
 }
 
+Currency unitValueOf(int kind, Currency price, Currency booked) {
+    return kind == smkPurchase || kind == smkTransferIn ? price : booked;
+}
+
+Currency costAfterUndoing(double qty, Currency cost, double change, Currency unitValue) {
+    if (change > 0) {
+        const double left = Quantity::add(qty, -change);
+        const Currency valueLeft = cost * qty - unitValue * change;
+        if (left > 0 && valueLeft > Currency()) return valueLeft / left;
+        return cost;
+    }
+    if (change < 0) return movingAverageCost(qty, cost, unitValue * -change, -change);
+    return cost;
+}
+
 namespace {
 
 // Part codes and warehouse names as the database compares them (NOCASE:
@@ -289,12 +304,19 @@ Statement selectionOf(const DocumentMovements& d) {
     return s;
 }
 
+// One stock change a reversal takes back.
+struct Undone {
+    qint64 autoId = 0; // its Auto_ID
+    double change = 0.0;
+    Currency unitValue; // what a unit of it was worth in the stock value
+};
+
 // The stock changes a reversal takes back from one part in one warehouse,
 // in posting order.
 struct TakenBack {
     QString partId;
     QString warehouse;
-    std::vector<std::pair<qint64, double>> changes; // Auto_ID, stock change
+    std::vector<Undone> changes;
 };
 
 std::vector<TakenBack> takenBack(const std::vector<BookedMovement>& rows) {
@@ -307,7 +329,8 @@ std::vector<TakenBack> takenBack(const std::vector<BookedMovement>& rows) {
                    p.warehouse.compare(r.warehouse, Qt::CaseInsensitive) == 0;
         });
         if (it == places.end()) it = places.insert(places.end(), TakenBack{r.partId, r.warehouse, {}});
-        it->changes.push_back({r.autoId, stockChangeOf(r.kind, r.sl, r.line)});
+        it->changes.push_back(
+            {r.autoId, stockChangeOf(r.kind, r.sl, r.line), unitValueOf(r.kind, r.price, r.cost)});
     }
     return places;
 }
@@ -321,7 +344,7 @@ void correctLaterRunningStock(const QSqlDatabase& db, const TakenBack& place) {
                                 QStringLiteral("select Auto_ID,KC_sl from StockChange where P_ID=:v0 and "
                                                "W_Name=:v1 and Auto_ID>:v2 and coalesce(wx_zt,0)<>1 "
                                                "order by Auto_ID"),
-                                {place.partId, place.warehouse, place.changes.front().first});
+                                {place.partId, place.warehouse, place.changes.front().autoId});
         while (Sql::next(q))
             later.push_back({q.value(0).toLongLong(), Quantity::fromVariant(q.value(1))});
     }
@@ -330,8 +353,8 @@ void correctLaterRunningStock(const QSqlDatabase& db, const TakenBack& place) {
     std::size_t before = 0; // changes booked before the current row
     double undo = 0.0;
     for (const auto& [autoId, onHand] : later) {
-        while (before < place.changes.size() && place.changes[before].first < autoId)
-            undo = Quantity::add(undo, place.changes[before++].second);
+        while (before < place.changes.size() && place.changes[before].autoId < autoId)
+            undo = Quantity::add(undo, place.changes[before++].change);
         if (Quantity::sumIsZero(undo, 0.0)) continue;
         update.run({Quantity::add(onHand, -undo), autoId});
     }
@@ -342,7 +365,7 @@ void correctLaterRunningStock(const QSqlDatabase& db, const TakenBack& place) {
 std::vector<BookedMovement> movementsOf(const QSqlDatabase& db, const DocumentMovements& document) {
     const Statement sel = selectionOf(document);
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select Auto_ID,P_ID,W_Name,Zt,Sl,coalesce(wx_zt,0),Ztsm "
+                            QStringLiteral("select Auto_ID,P_ID,W_Name,Zt,Sl,coalesce(wx_zt,0),Ztsm,Dj,Cb "
                                            "from StockChange where ") +
                                 sel.sql + QStringLiteral(" order by Auto_ID"),
                             sel.params);
@@ -356,6 +379,8 @@ std::vector<BookedMovement> movementsOf(const QSqlDatabase& db, const DocumentMo
         r.sl = Quantity::fromVariant(q.value(4));
         r.line = q.value(5).toInt() == rlkLabour ? rlkLabour : rlkPart;
         r.ztsm = q.value(6).toString();
+        r.price = Currency::fromVariant(q.value(7));
+        r.cost = Currency::fromVariant(q.value(8));
         rows.push_back(r);
     }
     return rows;
@@ -377,13 +402,18 @@ std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMoveme
     Sql::exec(db, QStringLiteral("delete from StockChange where ") + sel.sql, sel.params);
 
     for (const TakenBack& place : takenBack(rows)) {
-        double total = 0.0;
-        for (const auto& change : place.changes)
-            total = Quantity::add(total, change.second);
         const StockRow row = readStockRow(db, place.partId, place.warehouse);
-        if (row.exists)
-            Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0 where id=:v1"),
-                      {Quantity::add(row.qty, -total), row.rowId});
+        if (row.exists) {
+            // The document's lines of this part here, last first.
+            double qty = row.qty;
+            Currency cost = row.cost;
+            for (auto it = place.changes.crbegin(); it != place.changes.crend(); ++it) {
+                cost = costAfterUndoing(qty, cost, it->change, it->unitValue);
+                qty = Quantity::add(qty, -it->change);
+            }
+            Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1 where id=:v2"),
+                      {qty, cost.toVariant(), row.rowId});
+        }
         correctLaterRunningStock(db, place);
     }
     ChangeHub::announce(db, Change::Stock | Change::Documents);

@@ -48,6 +48,20 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
 // price when the part has no row in the warehouse.
 Currency bookedCost(const StockRow& row, Currency linePrice);
 
+// The cost a unit of a booked movement brought into its warehouse's stock
+// value or took out of it: its price for a purchase or a transfer's receiving
+// line (their amount made the average), the cost it was booked at for every
+// other kind.
+Currency unitValueOf(int kind, Currency price, Currency bookedCost);
+
+// The average cost of a Stock row holding `qty` at `cost` once a movement that
+// changed its stock by `change` at `unitValue` a unit is undone. A line that
+// brought stock in takes its value out: (qty × cost − |change| × unitValue) /
+// (qty − change) while both the quantity and the value left are above zero,
+// else the cost stays. A line that took stock out brings its quantity back at
+// the cost it left with, by the moving average of a receipt.
+Currency costAfterUndoing(double qty, Currency cost, double change, Currency unitValue);
+
 // ---- Stock ledger ----
 //
 // Whatever the ledger writes it announces on the change hub (Change::Stock,
@@ -214,6 +228,8 @@ struct BookedMovement {
     double sl = 0.0;
     TRepairLineKind line = rlkPart;
     QString ztsm;
+    Currency price; // Dj
+    Currency cost;  // Cb: the cost it was booked at
 };
 
 namespace StockLedger {
@@ -227,9 +243,10 @@ std::vector<BookedMovement> movementsOf(const QSqlDatabase& db, const DocumentMo
 // in that warehouse booked after one of the rows has its KC_sl lowered by that
 // row's change, so that each KC_sl is again the stock after its movement and
 // the last one the stock. The rows are then copied into Del_StockChange and
-// deleted. Average costs stay as they are. Returns the rows taken back, none
-// when the document has no such rows. Runs in the caller's transaction;
-// throws DbError.
+// deleted. The stock value goes back with the goods, so that it stays the
+// value of the movements that stand: the rows are undone last first, see
+// costAfterUndoing(). Returns the rows taken back, none when the document has
+// no such rows. Runs in the caller's transaction; throws DbError.
 std::vector<BookedMovement> reverse(const QSqlDatabase& db, const DocumentMovements& document);
 
 // The books of stock as an initialisation empties them: the stock held

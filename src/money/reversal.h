@@ -28,7 +28,11 @@ class TDM;
 // allocation rows then book against the receipt (payment) itself. The
 // partner's balance stays the sum of its documents' open amounts.
 //
-// Average costs, last prices and drafts are left as they are.
+// The average costs follow the stock: what the document brought in leaves
+// the stock value at what it came in at, what it took out comes back at the
+// cost it left with (StockLedger::reverse), so the stock value stays the
+// value of the movements that stand. Last prices and drafts are left as they
+// are.
 namespace Reversal {
 
 // The names the journal's callers know, each routine and text its module's.

@@ -187,6 +187,37 @@ TEST(LedgerInvariants, FlagStockAndBalancesThatDisagreeWithTheirDocuments) {
     EXPECT_FALSE(LedgerInvariants::stockMatchesMovements(db)); // moved into 分库 without a Stock row
 }
 
+// 10 held at 4, 5 bought at 7, 3 sold at 5: 12 worth 40 + 35 − 15 = 60.
+TEST(LedgerInvariants, FlagAStockValueThatIsNotTheValueOfItsMovements) {
+    TestAccountSet set;
+    QSqlDatabase db = set.db();
+    Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('总库','00001',12,5)");
+    Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,W_Name,KC_sl) values"
+                  "('A',1,'00001',4,10,4,'总库',10),('B',2,'00001',7,5,5,'总库',15),"
+                  "('C',4,'00001',9,3,5,'总库',12)");
+    EXPECT_TRUE(LedgerInvariants::hold(db));
+
+    // A hundredth on the cost is 0.12 on the value; a ten-thousandth is the
+    // rounding of the average.
+    Sql::exec(db, "update Stock set Part_CB=5.01");
+    EXPECT_FALSE(LedgerInvariants::stockValueMatchesMovements(db));
+    EXPECT_FALSE(LedgerInvariants::hold(db));
+    Sql::exec(db, "update Stock set Part_CB=5.0001");
+    EXPECT_TRUE(LedgerInvariants::stockValueMatchesMovements(db));
+
+    // Places the check leaves out: one whose stock a reversed sale of 11 may
+    // have taken below zero on the way, one whose cost was set by hand.
+    Sql::exec(db, "update Stock set Part_CB=9");
+    EXPECT_FALSE(LedgerInvariants::stockValueMatchesMovements(db));
+    Sql::exec(db, "insert into Del_StockChange(id,Zt,P_ID,Dj,Sl,Cb,W_Name,KC_sl) "
+                  "values('D',4,'00001',9,11,5,'总库',1)");
+    EXPECT_TRUE(LedgerInvariants::stockValueMatchesMovements(db));
+    Sql::exec(db, "delete from Del_StockChange");
+    EXPECT_FALSE(LedgerInvariants::stockValueMatchesMovements(db));
+    Sql::exec(db, "insert into CB_Change(P_ID,W_Name,Y_CB,H_CB,SL) values('00001','总库',5,9,12)");
+    EXPECT_TRUE(LedgerInvariants::stockValueMatchesMovements(db));
+}
+
 namespace {
 
 // One posting through the run: a line of 5 into 总库 under number "RK1",

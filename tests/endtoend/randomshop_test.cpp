@@ -73,6 +73,10 @@ struct Effect {
     Currency gain;      // overflow lines at their price
     Currency loss;      // loss lines at their price
     Currency margin;    // purchase return lines: refund less the cost they left at
+    // What a unit of each of its stock changes was worth in the stock value,
+    // in the order of `stock`: a purchase's or a transfer's receiving line its
+    // price, every other line the cost it was booked at.
+    std::vector<Currency> worth;
 };
 
 // A document header as the model holds it: what is due, what was received
@@ -244,6 +248,25 @@ protected:
         return booked;
     }
 
+    // The average cost of a row holding `held` at `cost` once a stock change
+    // worth `worth` a unit is undone: what came in takes its value out while
+    // the quantity and the value left are above zero (else the cost stays);
+    // what went out comes back by the moving average of a receipt.
+    static Currency costUndoing(double held, Currency cost, double change, Currency worth) {
+        if (change > 0) {
+            const double left = Quantity::add(held, -change);
+            const Currency valueLeft = cost * held - worth * change;
+            return left > 0 && valueLeft > Currency() ? valueLeft / left : cost;
+        }
+        if (change < 0) {
+            const double q = std::fabs(held);
+            const double n = -change;
+            return Quantity::sumIsZero(q, n) ? Currency()
+                                             : (cost * q + (worth * n).abs()) / Quantity::add(q, n);
+        }
+        return cost;
+    }
+
     QString stamp() {
         return today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                now().toString(QStringLiteral("HH:mm:ss"));
@@ -291,6 +314,7 @@ protected:
             const StockKey key{l.partId, h.warehouse};
             e.stock.push_back({key, l.qty * sign});
             const Currency booked = move(moved, key, !isReturn, l.price, l.qty * sign);
+            e.worth.push_back(isReturn ? booked : l.price);
             if (isReturn) e.margin += Currency::lineAmount(l.price, l.qty) - booked * l.qty;
         }
         document(r.number, {false, h.supplierId, stamp(), isReturn ? 2 : 1, dueOf(doc.lines) * double(sign),
@@ -332,7 +356,8 @@ protected:
         for (const ScratchLine& l : doc.lines) {
             const StockKey key{l.partId, h.warehouse};
             e.stock.push_back({key, -l.qty * sign});
-            e.salesCost += move(moved, key, false, l.price, -l.qty * sign) * (l.qty * sign);
+            e.worth.push_back(move(moved, key, false, l.price, -l.qty * sign));
+            e.salesCost += e.worth.back() * (l.qty * sign);
         }
         const Currency due = dueOf(doc.lines);
         document(r.number, {true, h.customerId, stamp(), isReturn ? 2 : 1, due * double(sign),
@@ -389,7 +414,8 @@ protected:
         for (const Repair::PartLine& l : o.parts) {
             const StockKey key{l.partId, h.warehouse};
             e.stock.push_back({key, -l.qty});
-            e.salesCost += move(moved, key, false, l.price, -l.qty) * l.qty;
+            e.worth.push_back(move(moved, key, false, l.price, -l.qty));
+            e.salesCost += e.worth.back() * l.qty;
             total += Currency::lineAmount(l.price, l.qty);
         }
         document(r.number, {true, h.customerId, stamp(), 4, total, received, discount});
@@ -429,9 +455,11 @@ protected:
             const double out = kind == StockDocument::Kind::Overflow ? l.qty : -l.qty;
             e.stock.push_back({{l.partId, h.warehouse}, out});
             const Currency sent = move(moved, {l.partId, h.warehouse}, false, l.price, out);
+            e.worth.push_back(sent);
             if (kind == StockDocument::Kind::Transfer) {
                 e.stock.push_back({{l.partId, h.receiving}, l.qty});
                 move(moved, {l.partId, h.receiving}, true, l.price, l.qty, sent);
+                e.worth.push_back(l.price);
             }
             if (kind == StockDocument::Kind::Loss) e.loss += Currency::lineAmount(l.price, l.qty);
             if (kind == StockDocument::Kind::Overflow) e.gain += Currency::lineAmount(l.price, l.qty);
@@ -528,6 +556,7 @@ protected:
             const double change = Quantity::add(n, -stock_.value(key));
             if (Quantity::sumIsZero(change, 0)) continue;
             (change < 0 ? loss : gain).stock.push_back({key, change});
+            (change < 0 ? loss : gain).worth.push_back(cost_.value(key));
             // The difference is booked at the row's cost, which it keeps.
             const Currency amount = Currency::lineAmount(cost_.value(key), std::fabs(change));
             (change < 0 ? loss.loss : gain.gain) += amount;
@@ -649,12 +678,19 @@ protected:
         }
         ASSERT_EQ(s, Reversal::Status::Reversed)
             << number.toStdString() << ' ' << (m.log.empty() ? "" : m.log.back().text.toStdString());
-        for (const auto& [key, change] : e.stock)
-            stock_[key] = Quantity::add(stock_.value(key), -change);
+        // Undone last line first: what came in leaves the stock value at what
+        // it was worth, what went out comes back at the cost it left with.
+        for (std::size_t i = e.stock.size(); i-- > 0;) {
+            const auto& [key, change] = e.stock[i];
+            const double held = stock_.value(key);
+            if (const auto row = cost_.find(key); row != cost_.end())
+                row.value() = costUndoing(held, row.value(), change, e.worth.at(i));
+            stock_[key] = Quantity::add(held, -change);
+        }
         if (!e.partner.isEmpty()) balance_[e.partner] -= e.debt;
         if (!e.account.isEmpty()) cash_[e.account] -= e.cash;
         // What later receipts (payments) gave the document goes back to them
-        // as money not yet allocated; average costs stay as they are.
+        // as money not yet allocated.
         for (const Allotment& g : allotments_[number]) {
             docs_[g.receipt].paid += g.cash;
             docs_[g.receipt].discount += g.discount;

@@ -373,10 +373,11 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         expectCash("1309.50", "4400");
     }
 
+    // The 20 come back at the 10 they left with into 0 held: (0 × 11 + 200) / 20.
     step("reversal of a paid cash sale", [&] {
         EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseSale(dm(), xs2, m); }),
                   Reversal::Status::Reversed);
-        expectStock(P3, Main, 20, "11");
+        expectStock(P3, Main, 20, "10");
         EXPECT_EQ(customerBalance(C1), C("-500"));
     });
 
@@ -403,11 +404,12 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         expectStock(P2, Main, 72, "7.2857");
     });
 
-    // The payment's 300 goes back to it: 500 paid in advance.
+    // The payment's 300 goes back to it: 500 paid in advance. The 350 the
+    // purchase brought leaves the stock value: (72 × 7.2857 − 350) / 22.
     step("reversal of a purchase settled by a later payment", [&] {
         EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReversePurchase(dm(), rk2, m); }),
                   Reversal::Status::Reversed);
-        expectStock(P2, Main, 22, "7.2857");
+        expectStock(P2, Main, 22, "7.935");
         EXPECT_EQ(supplierDocument(fk2).paid, C("500"));
         EXPECT_EQ(supplierBalance(S2), C("-500"));
     });
@@ -446,8 +448,8 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
 
     // ---- The year's end ----
     expectStock(P1, Main, 18, "55");
-    expectStock(P2, Main, 22, "7.2857");
-    expectStock(P3, Main, 20, "11");
+    expectStock(P2, Main, 22, "7.935");
+    expectStock(P3, Main, 20, "10");
     expectStock(P1, Branch, 0, "55");
     expectStock(P3, Branch, -10, "12");
     EXPECT_EQ(count("select count(*) from Stock"), 5);

@@ -1,5 +1,6 @@
 #include "moneyfixture.h"
 #include "stockcount.h"
+#include "stockquery.h"
 
 using Reversal::Status;
 using Kind = StockDocument::Kind;
@@ -11,9 +12,9 @@ const QString P1 = QStringLiteral("00001");
 const QString P2 = QStringLiteral("00002");
 } // namespace
 
-// A purchase leaves with its payment row: stock out again at the average it
-// left behind, the supplier's debt gone, header and lines in the copies.
-TEST_F(MoneyTest, PurchaseReversalPutsEverythingBackButTheAverageCost) {
+// A purchase leaves with its payment row: its goods and their value out of
+// the stock again, the supplier's debt gone, header and lines in the copies.
+TEST_F(MoneyTest, PurchaseReversalPutsEverythingBackAndTakesItsValueOutOfTheAverage) {
     holdStock(P1, Main, 5, "4");
     const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 10}}, "5", "30", "2");
     ASSERT_EQ(supplierBalance(), C("18"));
@@ -24,7 +25,9 @@ TEST_F(MoneyTest, PurchaseReversalPutsEverythingBackButTheAverageCost) {
     EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1), 5.0);
-    EXPECT_EQ(stockCost(P1), averageAfterPurchase);
+    // (15 × 4.6667 − 10 × 5) / 5: the 20.00 held before, to the rounding of the average.
+    EXPECT_EQ(stockCost(P1), C("4.0001"));
+    EXPECT_EQ((stockCost(P1) * stockQty(P1)).toCents(), C("20"));
     EXPECT_EQ(supplierBalance(), C("0"));
     EXPECT_EQ(count("select count(*) from PJ_RK where id=:v0", {rk}), 0);
     EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {rk}), 0);
@@ -371,7 +374,8 @@ void PrintTo(const LaterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ReversalBeforeLaterMovements : public MoneyTest, public ::testing::WithParamInterface<LaterCase> {
+// Posts a document of each kind.
+class DocumentsOfEveryKind : public MoneyTest {
 protected:
     QString post(Posted posted) {
         switch (posted) {
@@ -426,6 +430,9 @@ protected:
     }
 };
 
+class ReversalBeforeLaterMovements : public DocumentsOfEveryKind,
+                                     public ::testing::WithParamInterface<LaterCase> {};
+
 } // namespace
 
 // Movements booked after the document keep the running stock they would have
@@ -478,12 +485,11 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ReversalBeforeLaterMovements, ::testing::Val
                          caseName);
 
 // Posting a document and reversing it leaves the books as they were before
-// it: stock, both partners' balances and the money rows; its movements and
-// header live on only in the reversed copies, and the average costs stay as
-// the posting left them.
+// it: stock and its average costs, both partners' balances and the money
+// rows; its movements and header live on only in the reversed copies.
 using PostThenReverse = ReversalBeforeLaterMovements;
 
-TEST_P(PostThenReverse, PutsTheBooksBackButKeepsTheAverageCosts) {
+TEST_P(PostThenReverse, PutsTheBooksBackAsTheyWereBeforeIt) {
     const LaterCase& c = GetParam();
     holdStock(P1, Main, 10, "4");
     holdStock(P1, Branch, 10, "4");
@@ -497,8 +503,6 @@ TEST_P(PostThenReverse, PutsTheBooksBackButKeepsTheAverageCosts) {
     const int headers = count("select (select count(*) from PJ_RK where id=:v0)+(select count(*) from PJ_CK "
                               "where id=:v0)",
                               {number});
-    const Currency mainCost = stockCost(P1, Main);
-    const Currency branchCost = stockCost(P1, Branch);
     ASSERT_GT(movements, 0);
 
     ScriptedMessages messages;
@@ -507,8 +511,8 @@ TEST_P(PostThenReverse, PutsTheBooksBackButKeepsTheAverageCosts) {
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1, Main), 10.0);
     EXPECT_EQ(stockQty(P1, Branch), 10.0);
-    EXPECT_EQ(stockCost(P1, Main), mainCost);
-    EXPECT_EQ(stockCost(P1, Branch), branchCost);
+    EXPECT_EQ(stockCost(P1, Main), C("4"));
+    EXPECT_EQ(stockCost(P1, Branch), C("4"));
     EXPECT_EQ(supplierBalance(), supplier);
     EXPECT_EQ(customerBalance(), customer);
     EXPECT_EQ(count("select (select count(*) from GhsFk)+(select count(*) from KhFk)"), moneyRows);
@@ -556,3 +560,155 @@ TEST_F(MoneyTest, RepairOrderReversedBeforeAGainAndACountCorrection) {
               (QStringList{"5", "6", "5"}));
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
+
+// ---- The stock value ----
+
+// The shop's own two cases. A purchase at 11 moved the average of 9 held at
+// 12 to 11.6429; its reversal takes the 55.00 it brought back out. A transfer
+// of 4 at 20 into a warehouse holding 2 at 26 made 22; after one was lost
+// there, the reversal leaves the 1 that stands at 52 − 22 = 30, so the
+// period statement finds the opening value of 52 again.
+TEST_F(MoneyTest, ReversalTakesTheDocumentsValueOutOfTheStock) {
+    const QString P3 = QStringLiteral("00003");
+    holdStock(P3, Main, 9, "12");
+    const QString rk = postPurchase(Purchase::Kind::Purchase, {{P3, 5}}, "11", "55");
+    ASSERT_EQ(stockCost(P3), C("11.6429"));
+
+    holdStock(P1, Main, 10, "20");
+    holdStock(P1, Branch, 2, "26");
+    const QString db_ = postStock(Kind::Transfer, Main, {{P1, 4}}, "20");
+    ASSERT_EQ(stockCost(P1, Branch), C("22"));
+    postStock(Kind::Loss, Branch, {{P1, 1}}, "22");
+
+    ScriptedMessages messages;
+    ASSERT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    ASSERT_EQ(Reversal::ReverseTransfer(dm(), db_, messages), Status::Reversed);
+    EXPECT_TRUE(messages.log.empty());
+
+    // (14 × 11.6429 − 5 × 11) / 9: 108.00 to the cent.
+    EXPECT_EQ(stockQty(P3), 9.0);
+    EXPECT_EQ(stockCost(P3), C("12.0001"));
+    EXPECT_EQ((stockCost(P3) * stockQty(P3)).toCents(), C("108"));
+    EXPECT_EQ(stockQty(P1, Branch), 1.0);
+    EXPECT_EQ(stockCost(P1, Branch), C("30"));
+    EXPECT_EQ(stockQty(P1, Main), 10.0);
+    EXPECT_EQ(stockCost(P1, Main), C("20"));
+
+    QSqlQuery q = Sql::exec(db(), StockQuery::periodStatement(QDate(2024, 1, 1), QDate(2024, 1, 31),
+                                                              QDate(2024, 12, 31), Branch, QString()));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("p_id")).toString(), P1);
+    EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("qcsl"))), C("2"));
+    EXPECT_EQ(Currency::fromVariant(q.value(QStringLiteral("qcje"))), C("52"));
+    EXPECT_TRUE(LedgerInvariants::stockValueMatchesMovements(db()));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// What the reversal leaves when its quantity or its value does not stay
+// above zero: the cost as it is.
+TEST_F(MoneyTest, ReversalThatLeavesNothingToValueKeepsTheCost) {
+    struct Case {
+        QString part;
+        const char* heldAt; // 10 held
+        const char* bought; // 10 bought at
+        double sold;        // sold after the purchase
+        double qtyLeft;     // after the reversal
+        const char* cost;   // the average after the purchase, kept
+    };
+    const Case cases[] = {
+        // 10 at 4 and 10 at 6 make 5; all 20 sold: −10 left.
+        {P1, "4", "6", 20, -10, "5"},
+        // The same with 10 sold: nothing left.
+        {P2, "4", "6", 10, 0, "5"},
+        // 10 at 1 and 10 at 99 make 50; 9 sold at 50 take 450 of the 1000 out:
+        // 1 left, worth 550 − 990.
+        {QStringLiteral("00003"), "1", "99", 9, 1, "50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
+        holdStock(c.part, Main, 10, c.heldAt);
+        const QString rk = postPurchase(Purchase::Kind::Purchase, {{c.part, 10}}, c.bought, "0");
+        ASSERT_EQ(stockCost(c.part), C(c.cost));
+        postSale(Sales::Kind::Sale, {{c.part, c.sold}}, "100", "0");
+        ScriptedMessages messages;
+        ASSERT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+        EXPECT_EQ(stockQty(c.part), c.qtyLeft);
+        EXPECT_EQ(stockCost(c.part), C(c.cost));
+    }
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+namespace {
+
+// A document of every kind reversed after later movements, and the average
+// costs it leaves.
+struct ValueCase {
+    LaterCase document;
+    const char* mainCost;
+    const char* branchCost;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.document.name;
+}
+
+class StockValueAfterReversal : public DocumentsOfEveryKind,
+                                public ::testing::WithParamInterface<ValueCase> {};
+
+} // namespace
+
+// 总库 holds 10 at 4 and 分库 10 at 6. After the document (3 of P1) come a
+// purchase of 5 at 7 into 总库, a gain of 1 in 分库, a sale of 2 from 总库 and a
+// loss of 1 in 分库; then the document is reversed. Whatever it brought in
+// leaves the value at what it came in at, whatever it took out comes back at
+// the cost it left with, and each warehouse's stock is again worth what its
+// standing movements are worth.
+TEST_P(StockValueAfterReversal, EqualsTheValueOfTheMovementsThatStand) {
+    const ValueCase& c = GetParam();
+    holdStock(P1, Main, 10, "4");
+    holdStock(P1, Branch, 10, "6");
+    const QString number = post(c.document.posted);
+    ASSERT_FALSE(number.isEmpty());
+    postPurchase(Purchase::Kind::Purchase, {{P1, 5}}, "7", "35");
+    postStock(Kind::Overflow, Branch, {{P1, 1}}, "6");
+    postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "20");
+    postStock(Kind::Loss, Branch, {{P1, 1}}, "6");
+    ASSERT_TRUE(LedgerInvariants::hold(db()));
+
+    ScriptedMessages messages;
+    ASSERT_EQ(
+        Reversal::reverse(dm(), c.document.kind, number, QString::fromUtf8(c.document.warehouse), messages),
+        Status::Reversed);
+    EXPECT_EQ(stockCost(P1, Main), C(c.mainCost));
+    EXPECT_EQ(stockCost(P1, Branch), C(c.branchCost));
+    EXPECT_TRUE(LedgerInvariants::stockValueMatchesMovements(db()));
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+namespace {
+// 总库 after the document and the purchase at 7 and the sale of 2:
+// - a purchase of 3 at 5: 13 at 4.2308, 18 at 5, 16 at 5; its 15 out: 65 / 13 = 5;
+// - 3 out at 4 (a purchase return, sale, repair order, transfer, count loss):
+//   7 at 4, 12 at 5.25, 10 at 5.25 (52.50); 3 back at 4: 64.50 / 13 = 4.9615;
+// - a loss of 2 + 1 at 4: the 1 back first, 56.50 / 11 = 5.1364, then the 2:
+//   (11 × 5.1364 + 8) / 13 = 4.9616;
+// - 3 in at 4 (a sales return, gain, count gain): 13 at 4, 18 at 4.8333, 16 at
+//   4.8333; its 12 out: (16 × 4.8333 − 12) / 13 = 5.0256.
+// 分库 after a transfer of 3 at 4: 13 at 5.5385, 14 and 13 at 5.5385; its 12
+// out: (13 × 5.5385 − 12) / 10 = 6.00005, 6 (a tie to the even digit). Without
+// the transfer 分库 stays at 6.
+const ValueCase EveryKindAmongLaterMovements[] = {
+    {EveryKindOfDocument[0], "5", "6"},       {EveryKindOfDocument[1], "4.9615", "6"},
+    {EveryKindOfDocument[2], "4.9615", "6"},  {EveryKindOfDocument[3], "5.0256", "6"},
+    {EveryKindOfDocument[4], "4.9615", "6"},  {EveryKindOfDocument[5], "4.9615", "6"},
+    {EveryKindOfDocument[6], "4.9615", "6"},  {EveryKindOfDocument[7], "4.9616", "6"},
+    {EveryKindOfDocument[8], "5.0256", "6"},  {EveryKindOfDocument[9], "4.9615", "6"},
+    {EveryKindOfDocument[10], "5.0256", "6"},
+};
+std::string valueCaseName(const ::testing::TestParamInfo<ValueCase>& info) {
+    return info.param.document.name;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, StockValueAfterReversal,
+                         ::testing::ValuesIn(EveryKindAmongLaterMovements), valueCaseName);

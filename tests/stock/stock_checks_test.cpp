@@ -43,15 +43,16 @@ TEST_F(StockDocTest, AStockCountCorrectionOfTheDayMovesTheNoteSerials) {
     holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "4");
     holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 10, "2");
     // A correction's rows: its own numbers ("BS"/"BY" + the moment it ran),
-    // dated with the count sheet's date, by this operator.
+    // dated with the count sheet's date, by this operator, at the part's cost.
     auto correction = [&](const char* id, int kind, const char* part, double sl, const char* when) {
         exec("update Stock set Part_SL=Part_SL+:v0 where P_ID=:v1 and W_Name='总库'",
              {sl, QString::fromUtf8(part)});
         exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
-             "values(:v0,:v1,:v2,:v3,4,:v4,4,:v5,'admin','总库',"
-             "(select Part_SL from Stock where P_ID=:v6 and W_Name='总库'))",
+             "values(:v0,:v1,:v2,:v3,4,:v4,(select Part_CB from Stock where P_ID=:v5 and W_Name='总库'),"
+             ":v6,'admin','总库',(select Part_SL from Stock where P_ID=:v7 and W_Name='总库'))",
              {QString::fromUtf8(id), kind, kind == smkLoss ? Ztsm::CountLoss : Ztsm::CountOverflow,
-              QString::fromUtf8(part), sl, QString::fromUtf8(when), QString::fromUtf8(part)});
+              QString::fromUtf8(part), sl, QString::fromUtf8(part), QString::fromUtf8(when),
+              QString::fromUtf8(part)});
     };
     // The count sheet PD20240503141522 was corrected at 14:15:22 the same day.
     exec("insert into StockPD(pd_id,W_Name,P_ID,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,U_Name,Personnel_Name) "

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QStringList>
+#include <algorithm>
 
 namespace LedgerInvariants {
 
@@ -100,6 +101,107 @@ Key keyOf(const QVariant& a, const QVariant& b) {
     return verdict(problems);
 }
 
+namespace {
+
+// One part in one warehouse as the stock-value check follows it.
+struct ValuedPlace {
+    double qty = 0.0;
+    Currency value;
+    double lowestQty = 0.0;
+    Currency lowestValue;
+    double highestQty = 0.0;
+    bool moved = false;
+    double reversedOut = 0.0;  // stock the reversed movements took out (negative)
+    Currency reversedOutValue; // and its value (negative)
+    double reversedIn = 0.0;   // stock they brought in
+    int costComputations = 0;  // averages computed on the way, at most
+    bool otherTransferCost = false;
+    bool costAdjusted = false;
+};
+
+// What a movement added to its warehouse's stock value.
+Currency movementValue(int kind, double change, Currency dj, Currency cb) {
+    return (kind == smkPurchase || kind == smkTransferIn ? dj : cb) * change;
+}
+
+} // namespace
+
+::testing::AssertionResult stockValueMatchesMovements(const QSqlDatabase& db) {
+    QMap<Key, ValuedPlace> places;
+    // The sending warehouse's cost of each transfer line, by document and part.
+    QMap<Key, QList<Currency>> sent;
+    for (const char* table : {"StockChange", "Del_StockChange"}) {
+        QSqlQuery t = Sql::exec(
+            db, QStringLiteral("select id,P_ID,Cb from %1 where Zt=:v0").arg(QString::fromLatin1(table)),
+            {int(smkTransferOut)});
+        while (t.next())
+            sent[keyOf(t.value(0), t.value(1))] << Currency::fromVariant(t.value(2));
+    }
+    auto receivedAtAnotherCost = [&](const QSqlQuery& q, int kind) {
+        return kind == smkTransferIn &&
+               !sent.value(keyOf(q.value(0), q.value(1))).contains(Currency::fromVariant(q.value(6)));
+    };
+
+    QSqlQuery m = Sql::exec(
+        db, QStringLiteral("select id,P_ID,W_Name,Zt,Sl,wx_zt,Dj,Cb from StockChange order by Auto_ID"));
+    while (m.next()) {
+        const auto line = static_cast<TRepairLineKind>(m.value(5).toInt());
+        const int kind = m.value(3).toInt();
+        if (stockSign(kind, line) == 0) continue;
+        ValuedPlace& p = places[keyOf(m.value(1), m.value(2))];
+        const double change = stockChangeOf(kind, Quantity::fromVariant(m.value(4)), line);
+        p.qty = Quantity::add(p.qty, change);
+        p.value +=
+            movementValue(kind, change, Currency::fromVariant(m.value(6)), Currency::fromVariant(m.value(7)));
+        p.lowestQty = p.moved ? std::min(p.lowestQty, p.qty) : p.qty;
+        p.lowestValue = p.moved ? std::min(p.lowestValue, p.value) : p.value;
+        p.highestQty = std::max(p.highestQty, p.qty);
+        p.moved = true;
+        ++p.costComputations;
+        p.otherTransferCost = p.otherTransferCost || receivedAtAnotherCost(m, kind);
+    }
+    QSqlQuery r =
+        Sql::exec(db, QStringLiteral("select id,P_ID,W_Name,Zt,Sl,wx_zt,Dj,Cb from Del_StockChange"));
+    while (r.next()) {
+        const auto line = static_cast<TRepairLineKind>(r.value(5).toInt());
+        const int kind = r.value(3).toInt();
+        if (stockSign(kind, line) == 0) continue;
+        ValuedPlace& p = places[keyOf(r.value(1), r.value(2))];
+        const double change = stockChangeOf(kind, Quantity::fromVariant(r.value(4)), line);
+        if (change < 0) {
+            p.reversedOut = Quantity::add(p.reversedOut, change);
+            p.reversedOutValue += movementValue(kind, change, Currency::fromVariant(r.value(6)),
+                                                Currency::fromVariant(r.value(7)));
+        } else {
+            p.reversedIn = Quantity::add(p.reversedIn, change);
+        }
+        p.costComputations += 2; // posted, then reversed
+        p.otherTransferCost = p.otherTransferCost || receivedAtAnotherCost(r, kind);
+    }
+    QSqlQuery c = Sql::exec(db, QStringLiteral("select P_ID,W_Name from CB_Change"));
+    while (c.next())
+        places[keyOf(c.value(0), c.value(1))].costAdjusted = true;
+
+    QStringList problems;
+    QSqlQuery s = Sql::exec(db, QStringLiteral("select P_ID,W_Name,Part_SL,Part_CB from Stock"));
+    while (s.next()) {
+        const Key key = keyOf(s.value(0), s.value(1));
+        const ValuedPlace p = places.value(key);
+        if (!p.moved || p.otherTransferCost || p.costAdjusted) continue;
+        const double lowestQty = Quantity::add(p.lowestQty, p.reversedOut);
+        const Currency lowestValue = p.lowestValue + p.reversedOutValue;
+        if (lowestQty <= 0 || lowestValue <= Currency()) continue;
+        const double onHand = Quantity::fromVariant(s.value(2));
+        const Currency stored = Currency::fromVariant(s.value(3)) * onHand;
+        const double rounding = 0.00005 * p.costComputations * (p.highestQty + p.reversedIn + 3);
+        if ((stored - p.value).abs() > Currency::fromDouble(rounding))
+            problems << QStringLiteral("%1 in %2: stock value %3 (%4 at %5), movements %6")
+                            .arg(key.first, key.second, stored.toText(), Quantity::toText(onHand),
+                                 Currency::fromVariant(s.value(3)).toText(), p.value.toText());
+    }
+    return verdict(problems);
+}
+
 ::testing::AssertionResult supplierBalancesMatchDocuments(const QSqlDatabase& db) {
     return balancesMatch(db, QStringLiteral("select Provide_id,Provide_Money from ProvideBasic"),
                          QStringLiteral("select Provide_id,YF_je,SF_je,YH_je,YFK_JE from PJ_RK"), "supplier");
@@ -111,8 +213,8 @@ Key keyOf(const QVariant& a, const QVariant& b) {
 }
 
 ::testing::AssertionResult hold(const QSqlDatabase& db) {
-    for (auto check : {stockMatchesMovements, runningStockMatches, supplierBalancesMatchDocuments,
-                       customerBalancesMatchDocuments}) {
+    for (auto check : {stockMatchesMovements, runningStockMatches, stockValueMatchesMovements,
+                       supplierBalancesMatchDocuments, customerBalancesMatchDocuments}) {
         ::testing::AssertionResult r = check(db);
         if (!r) return r;
     }
