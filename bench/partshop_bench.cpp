@@ -627,7 +627,7 @@ void registerStockQueries() {
 // ---- The business journal ("经营历程") ----
 
 // The posted and the reversed documents' lists of each preset of the screen
-// (本月, 本年, 所有) as they open: keyed by the moment, with their four money
+// (本月, 本年, 所有) as they open: in the order of the moment, with their four money
 // footers. The floor: the count and money sums of the period's documents
 // from the headers (the stock documents counted from their lines' date
 // index), the first page of headers through their date indexes, and the
