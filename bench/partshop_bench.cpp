@@ -26,6 +26,7 @@
 #include "reversal.h"
 #include "salesanalysis.h"
 #include "salesdocument.h"
+#include "salesquery.h"
 #include "salesreports.h"
 #include "scratchlines.h"
 #include "settlement.h"
@@ -146,11 +147,14 @@ struct ListSetup {
     // footer sums, if any.
     std::function<Statement()> totals = {};
     Statement totalsStatement() const { return totals ? totals() : Statement{}; }
+    // The list's own order before the key.
+    QStringList ownOrder = {};
 };
 
 void configure(SqlListModel& m, const ListSetup& s) {
     m.setDatabase(s.db());
     m.setKeyField(s.key);
+    m.setOwnOrder(s.ownOrder);
     for (const auto& [field, by] : s.sortFields)
         m.setSortFields(field, by);
     m.setMaterialised(s.materialised);
@@ -353,6 +357,91 @@ benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const S
         ->Unit(benchmark::kMillisecond);
 }
 
+// A page deep in a list: the list opened (and clicked on `field`, when
+// given) and read page by page, as the grid asks for them, to kDeepRows,
+// untimed; each run then reads the next page. The list is opened again,
+// untimed, once it has no more rows.
+constexpr int kDeepRows = 100000;
+
+void deepPage(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    const auto open = [&] {
+        m.setStatement(setup.statement(), setup.totalsStatement());
+        if (!field.isEmpty()) m.sort(static_cast<int>(m.fields().indexOf(field)), order);
+        const int depth = std::min(kDeepRows, std::max(0, m.listRowCount() - 2 * SqlListModel::kPageRows));
+        while (m.rowCount() < depth && m.canFetchMore())
+            m.fetchMore();
+    };
+    open();
+    int depth = m.rowCount();
+    for (auto _ : state) {
+        if (!m.canFetchMore()) {
+            state.PauseTiming();
+            open();
+            state.ResumeTiming();
+        }
+        m.fetchMore();
+        if (failed) return;
+    }
+    state.counters["rows"] = m.listRowCount();
+    state.counters["depth"] = depth;
+}
+
+void addDeepPage(const std::string& name, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+    benchmark::RegisterBenchmark((name + "/DeepPage").c_str(), deepPage, setup, field, order)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Moving to a row near the end of an open list (SqlListModel::locate, as a
+// screen moves to a part or document): the row at 95% of the list in the
+// order of `field`, found by its `by` field. Each run opens the list
+// untimed, then moves.
+void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order,
+                   const QString& by) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    m.setStatement(setup.statement(), setup.totalsStatement());
+    m.sort(static_cast<int>(m.fields().indexOf(field)), order);
+    const int target = m.listRowCount() * 95 / 100;
+    QVariant value;
+    try {
+        QSqlQuery q = Sql::exec(setup.db(), m.listStatement());
+        for (int r = 0; r <= target && q.next(); ++r)
+            value = q.value(by);
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    int found = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.setStatement(setup.statement(), setup.totalsStatement());
+        state.ResumeTiming();
+        found = m.locate(by, value);
+        if (failed) return;
+    }
+    if (found < 0) state.SkipWithError("not found");
+    state.counters["rows"] = m.listRowCount();
+    state.counters["position"] = found;
+}
+
+void addLocate(const std::string& name, const ListSetup& setup, const QString& field, Qt::SortOrder order,
+               const QString& by) {
+    benchmark::RegisterBenchmark((name + "/LocateNearTheEnd").c_str(), locateNearEnd, setup, field, order, by)
+        ->Unit(benchmark::kMillisecond);
+}
+
 // The presets of a period filter, at the shop's last day (its "today").
 struct Preset {
     const char* name;
@@ -446,6 +535,12 @@ void registerStockQueries() {
     ListSetup one{[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); }, {}, sums};
     one.totals = [warehouse] { return StockQuery::stockListTotals(QString(), warehouse, false, {}); };
     addList("StockQuery/OneWarehouse", one);
+    // The stock list by name, largest first: a part near its end moved to,
+    // and a page deep in it.
+    addLocate("StockQuery/AllWarehouses/ByNameDescending", all, QStringLiteral("P_Name"), Qt::DescendingOrder,
+              QStringLiteral("P_ID"));
+    addDeepPage("StockQuery/AllWarehouses/ByNameDescending", all, QStringLiteral("P_Name"),
+                Qt::DescendingOrder);
     // The count of parts in stock, the three sums over the Stock rows, and
     // the first page: the first parts' rows summed, the names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
@@ -486,6 +581,7 @@ void registerStockQueries() {
             periodSums,
             true};
         addList(name, s);
+        if (std::string(p.name) == "All") addDeepPage(name, s, {}, Qt::AscendingOrder);
         // The current stock per part, the period's movements per part and
         // kind, and the later movements per part that lead back to the
         // period's end; the names of the first page joined after.
@@ -531,7 +627,7 @@ void registerStockQueries() {
 // ---- The business journal ("经营历程") ----
 
 // The posted and the reversed documents' lists of each preset of the screen
-// (本月, 本年, 所有) as they open: keyed by the moment, with their four money
+// (本月, 本年, 所有) as they open: in the order of the moment, with their four money
 // footers. The floor: the count and money sums of the period's documents
 // from the headers (the stock documents counted from their lines' date
 // index), the first page of headers through their date indexes, and the
@@ -545,10 +641,12 @@ void registerJournal() {
         f.from = from;
         f.to = to;
         const std::string name = std::string("Journal/") + label;
-        ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("Date_Time"), sums};
+        ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("jrow"), sums};
+        journal.ownOrder = {QStringLiteral("Date_Time")};
         journal.second = [f] { return Journal::reversedStatement(f); };
         journal.totals = [f] { return Journal::postedTotals(f); };
         addList(name, journal);
+        if (preset == 5) addDeepPage(name, journal, {}, Qt::AscendingOrder);
         // The documents of the period, largest amount due first.
         addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
                           Qt::DescendingOrder);
@@ -577,8 +675,9 @@ void registerJournal() {
     Journal::Filter partner;
     std::tie(partner.from, partner.to) = Journal::presetRange(3, kToday);
     partner.partner = QStringLiteral("零售客户");
-    ListSetup withPartner{[partner] { return Journal::postedStatement(partner); },
-                          QStringLiteral("Date_Time"), sums};
+    ListSetup withPartner{[partner] { return Journal::postedStatement(partner); }, QStringLiteral("jrow"),
+                          sums};
+    withPartner.ownOrder = {QStringLiteral("Date_Time")};
     withPartner.second = [partner] { return Journal::reversedStatement(partner); };
     withPartner.totals = [partner] { return Journal::postedTotals(partner); };
     addList("Journal/Month/Partner", withPartner);
@@ -785,6 +884,21 @@ void registerPurchaseQuery() {
             addList(std::string("PurchaseQuery/") + v.name + "/" + f.name,
                     {[statement, filter] { return statement(filter); }, {}, v.sums, v.materialised});
         }
+    // The purchase lines of all time, deep in the list in their own order
+    // and clicked on the document's number (116 lines may share one).
+    PurchaseQuery::Filters all;
+    all.first = QDate(2000, 1, 1);
+    all.last = kToday;
+    const ListSetup movements{[all] { return PurchaseQuery::movements(all); }, {}, l({"sl", "zje"})};
+    addDeepPage("PurchaseQuery/Movements/All", movements, {}, Qt::AscendingOrder);
+    addDeepPage("PurchaseQuery/Movements/All/ById", movements, QStringLiteral("id"), Qt::AscendingOrder);
+    // The sales lines of all time ("销退货流水查询" 所有), the largest list.
+    SalesQuery::Filters sales;
+    sales.first = QDate(2000, 1, 1);
+    sales.last = kToday;
+    const ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, {}, l({"sl", "zje"})};
+    addList("SalesQuery/Movements/All", salesLines);
+    addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
 }
 
 // ---- Single rows and short lists ----

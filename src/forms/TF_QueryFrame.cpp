@@ -1,6 +1,7 @@
 #include "TF_QueryFrame.h"
 
 #include "CategoryTreeView.h"
+#include "datagrid.h"
 #include "documentprinter.h"
 #include "employees.h"
 #include "formkit.h"

@@ -2,6 +2,7 @@
 
 #include "TF_CustomerCar.h"
 #include "customercars.h"
+#include "datagrid.h"
 #include "gridfilterrow.h"
 #include "modal.h"
 #include "sqllist.h"

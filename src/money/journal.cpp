@@ -91,7 +91,7 @@ QString headerMember(const QString& moves, const QString& header, const char* ki
     const auto money = [&](const QString& amount) {
         return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
     };
-    return QStringLiteral("select ") + rowColumns() + QStringLiteral("'' as bz,") +
+    return QStringLiteral("select ") + rowColumns() + QStringLiteral("min(s.rowid) as jrow,'' as bz,") +
            money(QStringLiteral("h.") + due) + QStringLiteral(" as ys,") +
            money(QStringLiteral("h.") + paid) + QStringLiteral(" as ss,") + money(QStringLiteral("h.YH_je")) +
            QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
@@ -109,7 +109,8 @@ QString headerMember(const QString& moves, const QString& header, const char* ki
 // it, stands in a column of its own.
 QString stockMember(const QString& moves, const QString& where) {
     return QStringLiteral("select ") + rowColumns() +
-           QStringLiteral("s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,round(sum(") +
+           QStringLiteral("min(s.rowid) as jrow,s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as "
+                          "qkje,round(sum(") +
            MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
            QStringLiteral("),4) as je from ") + moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") +
            where + QStringLiteral(" group by ") + GroupColumns + QStringLiteral(",s.bz");
@@ -147,7 +148,7 @@ Statement postedRows(const Filter& f) {
     const QString inner =
         QStringLiteral("select ") + rowColumns() +
         QStringLiteral(
-            "iif(s.Zt in (%1),s.bz,'') as bz,"
+            "s.rowid as jrow,iif(s.Zt in (%1),s.bz,'') as bz,"
             "case when s.Zt in (%1) then 0 when %2 then 1 else 0 end as m,"
             "iif(s.Zt in (2,3),hr.YF_je,hc.YS_je) as due,iif(s.Zt in (2,3),hr.SF_je,hc.SS_je) as paid,"
             "iif(s.Zt in (2,3),hr.YH_je,hc.YH_je) as off,"
@@ -165,7 +166,7 @@ Statement postedRows(const Filter& f) {
             "and not exists(select 1 from StockChange x where x.id=s.id and x.rowid<s.rowid and %2 and %3)")
             .arg(stockKinds, sameGroup, earlier.sql);
     const QString sql =
-        QStringLiteral("select id,zt,ztsm,Date_Time,U_Name,W_Name,DW_Name,Personnel_Name,Settlement,bz,"
+        QStringLiteral("select id,zt,ztsm,Date_Time,U_Name,W_Name,DW_Name,Personnel_Name,Settlement,jrow,bz,"
                        "iif(m,due,0) as ys,iif(m,paid,0) as ss,iif(m,off,0) as yh_je,iif(m,yfk,0) as yfk_je,"
                        "iif(m,round(coalesce(due,0)-coalesce(paid,0)-coalesce(off,0)-yfk,4),0) as qkje,"
                        "je from (") +

@@ -17,7 +17,8 @@ namespace Journal {
 // Rows of the lists (the names of the statements' columns):
 // id, zt, ztsm, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,
 // Settlement, bz, ys, ss, yh_je, yfk_je, qkje, je (the amount of a stock
-// document's lines; empty for the documents with a header).
+// document's lines; empty for the documents with a header), and jrow, the
+// first movement row of the row's group, which tells the rows apart.
 
 // "单据类型：" items, in order; the index is Filter::kind.
 QStringList kindItems();

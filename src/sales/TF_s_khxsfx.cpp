@@ -1,5 +1,6 @@
 #include "TF_s_khxsfx.h"
 
+#include "datagrid.h"
 #include "formkit.h"
 #include "numberedit.h"
 #include "sqllist.h"

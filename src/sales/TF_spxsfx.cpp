@@ -1,5 +1,6 @@
 #include "TF_spxsfx.h"
 
+#include "datagrid.h"
 #include "formkit.h"
 #include "numberedit.h"
 #include "salesreports.h"

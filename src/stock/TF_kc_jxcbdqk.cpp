@@ -2,6 +2,7 @@
 
 #include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
+#include "datagrid.h"
 #include "formkit.h"
 #include "modal.h"
 #include "sqllist.h"

@@ -379,10 +379,10 @@ TEST(SqlList, AListShownBeforeItsFirstStatementIsEmptyWithoutAnError) {
 TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     ListFixture f(1000);
     f.model()->setFields({"code", "v"});
-    f.model()->setKeyField({}); // unordered, so rows stream as they are read
+    f.model()->setKeyField("r"); // the table's own order, so rows stream as they are read
     // Rows past 300 cannot be computed: the engine stops with an error there.
-    const Statement failing{"select code, case when rowid>300 then abs(rowid-rowid-9223372036854775807-1) "
-                            "else rowid end as v from parts"};
+    const Statement failing{"select rowid as r, code, case when rowid>300 then "
+                            "abs(rowid-rowid-9223372036854775807-1) else rowid end as v from parts"};
     f.list->run(failing);
     EXPECT_TRUE(f.messages.log.empty()) << "the first batch reads fine";
     QSignalSpy errors(f.model(), &SqlListModel::readError);

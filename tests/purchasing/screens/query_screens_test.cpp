@@ -1,6 +1,7 @@
 #include "CategoryTreeView.h"
 #include "TF_FK.h"
 #include "TF_P_RKTH.h"
+#include "datagrid.h"
 #include "purchasefixture.h"
 #include "rightstable.h"
 #include "sqllist.h"

@@ -7,6 +7,7 @@
 #include "TF_Set_Settlement.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_wxd.h"
+#include "datagrid.h"
 #include "formkit.h"
 #include "linegrid.h"
 #include "modals.h"

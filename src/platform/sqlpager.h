@@ -1,0 +1,192 @@
+#pragma once
+
+#include "statement.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The rows of one list statement in a total order, read a page at a time:
+// the clicked columns, then the list's own order, then a field that tells
+// every row apart. A page is the rows strictly after the order values of the
+// last row read (an index search where an index serves the order), never
+// rows counted from the start or counted among equal values: a row deleted,
+// added or changed elsewhere cannot make a page skip or repeat a row.
+//
+// Where the rows come from:
+// - a list with a key field of its own (unique, e.g. a record's code) reads
+//   its statement itself, page by page: the rows as they stand now;
+// - any other list (one without a key, or a summary) reads a snapshot: the
+//   statement's rows, computed once when it runs, in a temporary table of
+//   the connection whose row number (kRowField, in the statement's own order)
+//   is the key; a new order or filter reads the same snapshot, a new run
+//   takes a new one;
+// - a keyed list in an order that no index serves puts the keys of its rows
+//   in that order once, when its second page is asked for, and reads each
+//   further page's rows by their keys, as they stand now (a row deleted
+//   meanwhile is left out); when its key repeats, it takes a snapshot of the
+//   rows instead. No page sorts every row again.
+// A snapshot's columns compare text without case, as every text column of
+// the schema does, so that its order and its page conditions agree with the
+// other lists. An index on the snapshot serves an order other than its own.
+//
+// Field names put into SQL are checked against the statement's columns and a
+// strict pattern, and quoted; every value is bound. Nothing stays open
+// between two calls, so that a list never keeps another program from writing.
+class SqlPager {
+public:
+    struct Term {
+        QString field;
+        bool descending = false;
+    };
+    // The key of a snapshot's rows: their place in the statement's order.
+    static constexpr const char* kRowField = "sqllist_row";
+
+    SqlPager() = default;
+    ~SqlPager();
+    SqlPager(const SqlPager&) = delete;
+    SqlPager& operator=(const SqlPager&) = delete;
+
+    void setConnection(const QString& name) { connection_ = name; }
+    QString connection() const { return connection_; }
+    // The field whose values are unique: the list then reads its statement
+    // itself. Empty: the list reads a snapshot.
+    void setKeyField(const QString& field) { key_ = field; }
+    QString keyField() const { return key_; }
+    // The list's own order before the key: fields, each "name" or "name desc".
+    void setOwnOrder(const QStringList& fields) { ownOrder_ = fields; }
+    // A summary is always read from a snapshot, keyed or not.
+    void setSnapshot(bool on) { snapshot_ = on; }
+    bool snapshotAsked() const { return snapshot_; }
+    // A title click on `field` orders by `by` instead.
+    void setSortFields(const QString& field, const QStringList& by) { sortFields_.insert(field, by); }
+    // The clicked field (empty: the list's own order) and its direction.
+    void setClicked(const QString& field, bool descending);
+    // Yes/no fields: filtered by "√".
+    void setCheckFields(const QStringList& fields) { checkFields_ = fields; }
+    // Rows whose text of `field` contains `text`, without case.
+    void setFilterText(const QString& field, const QString& text);
+    QString filterText(const QString& field) const { return filters_.value(field); }
+    void clearFilterTexts() { filters_.clear(); }
+    void setSumFields(const QStringList& fields) { sumFields_ = fields; }
+    QStringList sumFields() const { return sumFields_; }
+
+    // Takes a statement (and the cheaper rows for the count and the sums
+    // while no filter narrows a list that reads its statement itself).
+    void setStatement(const Statement& statement, const Statement& totals);
+    const Statement& statement() const { return statement_; }
+    const Statement& totalsStatement() const { return totals_; }
+    // Makes the list ready to read from its first row: with `compute`, a new
+    // snapshot where the list reads one, and the statement's columns; then
+    // the count and the sums. False with `error` set when it failed.
+    bool start(bool compute, QString& error);
+    // The count and the sums again (after a change of the sum fields).
+    bool computeTotals(QString& error);
+    // The list counts no row and sums nothing (its rows could not be read).
+    void resetTotals() {
+        total_ = 0;
+        sums_.clear();
+    }
+    // Drops the snapshots and forgets the statement.
+    void clear();
+
+    // The statement's columns (with kRowField on a snapshot).
+    const QStringList& columns() const { return columns_; }
+    bool isRowField(const QString& column) const;
+    int count() const { return total_; }
+    std::optional<std::int64_t> sum(const QString& field) const;
+
+    // The next rows after those read (`read`, every column, in the list's
+    // order; empty: from the first): up to `limit` rows strictly after the
+    // order values of the last; nullopt when they could not be read, `error`
+    // also telling a failure while reading the rows returned. `full` tells
+    // whether the page came back whole, so that more rows may follow.
+    //
+    // A key that does not tell every row apart (an owner's field with
+    // repeated values) leaves rows of the last row's very order values: those
+    // are read again with the page, and the ones equal in every column to a
+    // row read already are left out.
+    std::optional<QList<QVariantList>> rowsAfter(const QList<QVariantList>& read, int limit, QString& error,
+                                                 bool& full);
+    // The place in the list of the first row whose `field` equals `value`:
+    // -1 when no listed row has it, nullopt on an error.
+    std::optional<int> position(const QString& field, const QVariant& value, QString& error) const;
+
+    // The whole list in its order, and without order.
+    Statement listStatement() const;
+    Statement filteredStatement() const;
+    QList<Term> orderTerms() const;
+    QString checkedField(const QString& field) const;
+    // True while the pages come from a snapshot of the rows.
+    bool readsSnapshot() const { return !table_.isEmpty() || (!orderTable_.isEmpty() && !orderKeys_); }
+    // True once a keyed list took a snapshot for an order no index serves.
+    bool readsLateSnapshot() const { return !orderTable_.isEmpty(); }
+
+    // Runs a statement; nullopt with `error` set when it failed.
+    std::optional<QSqlQuery> exec(const Statement& s, QString& error) const;
+    // Runs a statement and reads all its rows, finishing it.
+    std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const;
+
+    // Whether two values are the same as the list compares them: numbers
+    // by value, text without case, NULL only to NULL.
+    static bool sameValue(const QVariant& a, const QVariant& b);
+    static bool sameValues(const QVariantList& a, const QVariantList& b);
+    // Letters, digits and "_", not starting with a digit.
+    static bool isSafeField(const QString& name);
+
+private:
+    bool readsStatement() const { return !key_.isEmpty() && !snapshot_; }
+    Statement source() const;
+    // The statement's rows into a new temporary table; its name, or empty.
+    QString takeSnapshot(const QString& prefix, QString& error);
+    void dropTable(const QString& table) const;
+    void dropSnapshots();
+    bool probe(QString& error);
+    // The keys of every listed row, in the list's order, into a new
+    // temporary table, and the place of `last` in it; false when the key
+    // repeats (or the table could not be made).
+    bool takeKeys(const QVariantList& last);
+    // The next rows through that table: the keys of a page, then their rows
+    // from the statement (an index search by key), in the table's order.
+    std::optional<QList<QVariantList>> rowsThroughKeys(int limit, QString& error, bool& full);
+    // Whether reading a page sorts every listed row (no index serves the order).
+    bool sortsEveryRow() const;
+    // Makes the index of a snapshot that serves `terms`.
+    void indexSnapshot(const QList<Term>& terms);
+    static QString orderClause(const QList<Term>& terms);
+    // The condition that a row comes strictly after the order values `at`
+    // (strictly before with `before`; at or after with `orEqual`); its
+    // values are added to `params`.
+    static QString afterCondition(const QList<Term>& terms, const QVariantList& at, bool before, bool orEqual,
+                                  QVariantList& params);
+    QVariantList orderValues(const QList<Term>& terms, const QVariantList& row) const;
+
+    QString connection_;
+    Statement statement_;
+    Statement totals_;
+    bool hasStatement_ = false;
+    QString key_;
+    QStringList ownOrder_;
+    bool snapshot_ = false;
+    QHash<QString, QStringList> sortFields_;
+    QString clicked_;
+    bool clickedDescending_ = false;
+    QStringList checkFields_;
+    QHash<QString, QString> filters_;
+    QStringList sumFields_;
+    QStringList columns_;
+    QString table_;             // the snapshot of a run
+    QString orderTable_;        // the snapshot a keyed list took for its order
+    bool orderKeys_ = false;    // orderTable_ holds the keys only (they are unique)
+    int orderRows_ = 0;         // rows of orderTable_
+    int orderRead_ = 0;         // rows of orderTable_ read so far
+    bool orderDecided_ = false; // whether the second page's source was chosen
+    QStringList indexed_;       // orders an index of the snapshot serves
+    int total_ = 0;
+    QHash<QString, std::int64_t> sums_;
+};
