@@ -223,6 +223,59 @@ TEST_F(ImportTest, APartRowReadsEveryNumberCellAlike) {
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
+// Where an import stops: at the first empty code (blanks count as empty),
+// saying so when the sheet holds anything from that row on; silently at the
+// sheet's end; at the last row it reads, saying so, on a longer sheet.
+TEST_F(ImportTest, AnImportThatLeavesRowsUnreadSaysWhereItStopped) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<int, QString>> cells; // (row, column) → text; column 1 is the code
+        int written;
+        int stoppedAt;
+        const char* note;
+    };
+    auto codes = [](int from, int to) {
+        std::vector<std::pair<int, QString>> out;
+        for (int r = from; r <= to; ++r)
+            out.push_back({r, QStringLiteral("1:P%1").arg(r)});
+        return out;
+    };
+    auto with = [](std::vector<std::pair<int, QString>> a, std::vector<std::pair<int, QString>> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"every row read", codes(2, 4), 3, 0, ""},
+        {"rows after an empty one", with(codes(2, 3), codes(5, 9)), 2, 4,
+         "第 4 行配件编码为空，导入在此停止，其后的行未读取"},
+        {"a code of blanks", with(codes(2, 2), {{3, "1:   "}, {4, "1:P4"}}), 1, 3,
+         "第 3 行配件编码为空，导入在此停止，其后的行未读取"},
+        {"a last row without its code", with(codes(2, 3), {{4, "2:名称"}}), 2, 4,
+         "第 4 行配件编码为空，导入在此停止，其后的行未读取"},
+        {"rows beyond the last one read",
+         with(codes(2, SheetImport::LastRow), codes(SheetImport::LastRow + 1, SheetImport::LastRow + 2)),
+         SheetImport::LastRow - 1, SheetImport::LastRow + 1, "只读取到第 65535 行，其后的行未读取"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Workbook sheet;
+        for (const auto& [row, text] : c.cells)
+            sheet.setCell(row, text.section(':', 0, 0).toInt(), text.section(':', 1));
+        int written = 0;
+        SheetImport::RowWriter writer;
+        writer.name = [&](int row) { return sheet.cell(row, 1); };
+        writer.write = [&](int) -> std::optional<QString> {
+            ++written;
+            return std::nullopt;
+        };
+        const SheetImport::Outcome out = SheetImport::run(db(), sheet, 1, "导入商品：", writer);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(out.succeeded, c.written);
+        EXPECT_EQ(out.stoppedAt, c.stoppedAt);
+        EXPECT_EQ(SheetImport::stopNote(out, "配件编码"), QString::fromUtf8(c.note));
+    }
+}
+
 TEST_F(ImportTest, ACancelledPartImportKeepsTheRowsBeforeIt) {
     std::vector<Row> rows{{S("配件编码"), S("配件名称")}};
     for (int i = 1; i <= 5; ++i)
