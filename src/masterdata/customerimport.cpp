@@ -44,6 +44,16 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     SheetImport::RowWriter writer;
     writer.name = [&](int row) { return cellOf(row, Name); };
     writer.write = [&](int row) -> std::optional<QString> {
+        // The opening amount is read before anything is written: an empty
+        // cell is none, a cell that cannot be read refuses the row.
+        std::optional<Currency> opening;
+        if (const QString text = cellOf(row, Opening); !text.trimmed().isEmpty()) {
+            const NumberEntry::Reading r = SheetImport::readNumber(text, NumberEntry::Kind::Money);
+            if (!r.ok()) return SheetImport::numberRefusal(fieldCaptions().at(Opening), text, r.problem);
+            opening = r.money.toCents(); // an opening balance is whole cents
+        }
+        const Currency amount = opening.value_or(Currency{});
+
         const QString code = cellOf(row, Code).trimmed();
         const QString key = code.toLower();
         const bool repeated = seen.contains(key);
@@ -64,13 +74,6 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
             }
             category = *it;
         }
-        std::optional<Currency> opening;
-        try {
-            opening = Currency::parse(cellOf(row, Opening));
-        } catch (const std::exception&) {
-        }
-        const Currency amount = opening.value_or(Currency{}).toCents(); // an opening balance is whole cents
-
         Sql::exec(
             db,
             QStringLiteral("insert into CustomerBasic(C_id,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
@@ -99,8 +102,9 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入客户："), writer, progress);
-    const QString counts =
-        QStringLiteral("导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    QString counts = QStringLiteral("导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    if (const QString note = SheetImport::stopNote(outcome, fieldCaptions().at(Code)); !note.isEmpty())
+        counts += QStringLiteral("；") + note;
     outcome.lines << QStringLiteral("导入客户完成；") + counts;
     dm.WriteLog(QStringLiteral("导入客户；") + counts);
     return outcome;

@@ -10,10 +10,7 @@
 #include "workbook.h"
 
 #include <QHash>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
-#include <cmath>
 #include <stdexcept>
 
 namespace PartImport {
@@ -47,25 +44,16 @@ namespace {
 
 const QString TopModel = QStringLiteral("00000001");
 
-// A number cell as the field's rules read it, thousands separated by commas
-// or not ("1,234.5"); a number the workbook shows with an exponent ("1e-05")
-// is read too. Problem::None with an empty text.
-NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind) {
-    static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}(,\d{3})+(\.\d*)?$)"));
-    static const QRegularExpression exponent(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)[eE][+-]?\d+$)"));
-    QString t = text.trimmed();
-    if (grouped.match(t).hasMatch()) t.remove(QLatin1Char(','));
-    if (exponent.match(t).hasMatch()) {
-        const double v = QLocale::c().toDouble(t);
-        // Written out in full, the number goes through the same rules.
-        if (std::isfinite(v) && std::fabs(v) < 1e15) t = QString::number(v, 'f', 6);
-    }
-    return NumberEntry::read(t, NumberEntry::Rules{kind, true});
+// Why a row's number cell cannot be read: "计划进价1不是数字：abc".
+QString numberRefusal(Field field, const QString& text, NumberEntry::Problem problem) {
+    return SheetImport::numberRefusal(fieldCaptions().at(field), text, problem);
 }
 
-// Why a row's number cell cannot be read: "计划进价1不是数字：abc".
-QString notANumber(Field field, const QString& text) {
-    return fieldCaptions().at(field) + QStringLiteral("不是数字：") + text.trimmed();
+// A yes/no cell: "是", or the tick "√" a list's export writes; anything else
+// (an empty cell included) is no.
+bool isYes(const QString& text) {
+    const QString t = text.trimmed();
+    return t == QStringLiteral("是") || t == QStringLiteral("√");
 }
 
 } // namespace
@@ -104,15 +92,15 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         for (Field f :
              {Purchase1, Purchase2, Purchase3, Trade1, Trade2, Trade3, Retail, Minimum, StockCost}) {
             const QString text = cellOf(row, f);
-            const NumberEntry::Reading r = readNumber(text, NumberEntry::Kind::Money);
-            if (!r.ok()) return notANumber(f, text);
+            const NumberEntry::Reading r = SheetImport::readNumber(text, NumberEntry::Kind::Money);
+            if (!r.ok()) return numberRefusal(f, text, r.problem);
             money.insert(f, r.money);
         }
         std::optional<double> stockQty;
         if (mapping.isMapped(StockQty) && !cellOf(row, StockQty).trimmed().isEmpty()) {
             const QString text = cellOf(row, StockQty);
-            const NumberEntry::Reading r = readNumber(text, NumberEntry::Kind::Quantity);
-            if (!r.ok()) return notANumber(StockQty, text);
+            const NumberEntry::Reading r = SheetImport::readNumber(text, NumberEntry::Kind::Quantity);
+            if (!r.ok()) return numberRefusal(StockQty, text, r.problem);
             stockQty = r.quantity;
         }
 
@@ -148,7 +136,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
                         model,
                         cellOf(row, Brand),
                         cellOf(row, Origin),
-                        cellOf(row, Imported) == QStringLiteral("是") ? 1 : 0,
+                        isYes(cellOf(row, Imported)) ? 1 : 0,
                         price(Purchase1),
                         price(Purchase2),
                         price(Purchase3),
@@ -176,8 +164,11 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, mapping.column(Code), QStringLiteral("导入商品："), writer, progress);
-    outcome.lines
-        << QStringLiteral("导入结束：成功 %1 行，失败 %2 行。").arg(outcome.succeeded).arg(outcome.failed);
+    QString closing =
+        QStringLiteral("导入结束：成功 %1 行，失败 %2 行。").arg(outcome.succeeded).arg(outcome.failed);
+    if (const QString note = SheetImport::stopNote(outcome, fieldCaptions().at(Code)); !note.isEmpty())
+        closing += note + QStringLiteral("。");
+    outcome.lines << closing;
     if (outcome.succeeded > 0) ChangeHub::announce(db, Change::Parts);
     return outcome;
 }

@@ -47,12 +47,14 @@ Check checkStart(const SheetImport::Mapping& mapping, const QString& warehouse);
 
 // Imports rows 2 on, until the first empty code. A code that exists already,
 // or that an earlier row of the sheet holds, fails its row with
-// "该配件编码已经存在". Numbers may group thousands with commas ("1,234.5");
-// an empty price or cost is 0 and an empty stock quantity books no stock; a
+// "该配件编码已经存在". Numbers are read by SheetImport::readNumber; an
+// empty price or cost is 0 and an empty stock quantity books no stock; a
 // number cell that cannot be read fails its row with its column and text
-// ("计划进价1不是数字：abc"). `moment` stamps the opening movements (the
-// current time, row by row, when invalid). Lines: "导入商品：" + name + "成功"
-// / "失败，失败原因：…", then "导入结束：成功 n 行，失败 m 行。".
+// ("计划进价1不是数字：abc"). 是否进口 is yes for "是" and for the tick "√"
+// a list's export writes. `moment` stamps the opening movements (the current
+// time, row by row, when invalid). Lines: "导入商品：" + name + "成功" /
+// "失败，失败原因：…", then "导入结束：成功 n 行，失败 m 行。", followed by
+// the stop note (SheetImport::stopNote) when rows were left unread.
 SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mapping& mapping,
                          const QString& warehouse, const SheetImport::Progress& progress = {},
                          const QDateTime& moment = {});

@@ -267,6 +267,7 @@ public:
         const QString* deleteQuestion;
         QString (*deleteFailureCaption)() = &Messages::SystemInfo;
         std::vector<const char*> moneyFields; // shown with two decimals
+        std::vector<const char*> priceFields; // shown with two decimals, exported with their four
         // A title click on `sortField` orders by `sortBy`.
         const char* sortField = nullptr;
         std::vector<const char*> sortBy;

@@ -3,6 +3,9 @@
 #include "sql.h"
 #include "workbook.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
 #include <exception>
 
 namespace SheetImport {
@@ -25,6 +28,34 @@ void Mapping::choose(int field, int position) {
 QString Mapping::shownChoice(int field) const {
     const int c = column(field);
     return c > 0 ? choices_.value(c) : QString();
+}
+
+NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind) {
+    static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}([,，]\d{3})+(\.\d*)?$)"));
+    static const QRegularExpression exponent(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)[eE][+-]?\d+$)"));
+    QString t = text.trimmed();
+    if (grouped.match(t).hasMatch()) t.remove(QLatin1Char(',')).remove(QChar(0xFF0C));
+    if (exponent.match(t).hasMatch()) {
+        const double v = QLocale::c().toDouble(t);
+        // Written out in full, the number goes through the same rules.
+        if (std::isfinite(v) && std::fabs(v) < 1e15) t = QString::number(v, 'f', 6);
+    }
+    return NumberEntry::read(t, NumberEntry::Rules{kind, true});
+}
+
+QString numberRefusal(const QString& column, const QString& text, NumberEntry::Problem problem) {
+    const bool notANumber =
+        problem == NumberEntry::Problem::NotANumber || problem == NumberEntry::Problem::Grouping;
+    return column + (notANumber ? QStringLiteral("不是数字") : NumberEntry::problemText(problem)) +
+           QStringLiteral("：") + text.trimmed();
+}
+
+QString stopNote(const Outcome& outcome, const QString& codeColumn) {
+    if (outcome.stoppedAt <= 0) return {};
+    if (outcome.stoppedAt > LastRow) return QStringLiteral("只读取到第 %1 行，其后的行未读取").arg(LastRow);
+    return QStringLiteral("第 %1 行%2为空，导入在此停止，其后的行未读取")
+        .arg(outcome.stoppedAt)
+        .arg(codeColumn);
 }
 
 namespace {
@@ -55,6 +86,9 @@ Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const 
             Transaction t(db);
             while (int(batch.size()) < BatchRows) {
                 if (row > LastRow || book.cell(row, codeColumn).trimmed().isEmpty()) {
+                    // Rows left unread: this one (its code is empty, not the
+                    // sheet) or any below it holds something.
+                    if (row <= book.rowCount()) outcome.stoppedAt = row;
                     finished = true;
                     break;
                 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numberentry.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -9,9 +11,9 @@
 
 class Workbook;
 
-// What the part and customer imports share: the mapping of the import's
-// fields to the sheet's columns, and the run over the sheet's rows with one
-// result line per row.
+// What every workbook import shares: the mapping of the import's fields to
+// the sheet's columns, the reading of a number cell, and the run over the
+// sheet's rows with one result line per row.
 namespace SheetImport {
 
 // The first entry of every column choice: the field is not imported.
@@ -48,13 +50,34 @@ private:
     std::vector<int> columns_;
 };
 
+// A number cell as every import reads it, by the rules of `kind`: a number
+// cell whatever its display format (the workbook gives its value), or text
+// with blanks around it and its whole digits grouped by thousands or not
+// ("1,234.5", " 2,000 "); the exponent form in which the workbook gives very
+// small numbers ("1e-05") is read too. An empty cell reads as 0.
+NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind);
+// Why a number cell refuses its row, naming its column and its text:
+// "期初金额不是数字：abc", "库存数量小数位数太多：1.1234567".
+QString numberRefusal(const QString& column, const QString& text, NumberEntry::Problem problem);
+
 // The outcome of an import: the result lines in sheet order.
 struct Outcome {
     QStringList lines;
     int succeeded = 0;
     int failed = 0;
     bool cancelled = false;
+    // The sheet row at which the import stopped with rows of the sheet left
+    // unread: the first whose code is empty while it or a row below it holds
+    // something, or the row after LastRow on a longer sheet. 0 when every
+    // row holding something was read (or the import was cancelled).
+    int stoppedAt = 0;
 };
+
+// For the closing line of an import that stopped before the sheet's end, the
+// row and why, with `codeColumn` the caption of the code field:
+// "第 301 行配件编码为空，导入在此停止，其后的行未读取" or
+// "只读取到第 65535 行，其后的行未读取". Empty when the import read every row.
+QString stopNote(const Outcome& outcome, const QString& codeColumn);
 
 // One row of the sheet as the import sees it.
 struct RowWriter {
@@ -73,11 +96,10 @@ struct RowWriter {
 using Progress = std::function<bool(int row, int done)>;
 
 // Reads rows 2 to LastRow until the first whose code cell (`codeColumn`) is
-// empty after trimming. Each row is its own unit: written entirely or not at
-// all (a savepoint inside a batch transaction, so that a large sheet does not
-// pay one disk sync per row). A row's line is subject + name + "成功" (or the
-// writer's own line) once the batch holding it has been committed, or
-// subject + name + "失败，失败原因："
+// empty after trimming (Outcome::stoppedAt tells whether rows were left). Each row is its own unit: written
+// entirely or not at all (a savepoint inside a batch transaction, so that a large sheet does not pay one disk
+// sync per row). A row's line is subject + name + "成功" (or the writer's own line) once the batch holding it
+// has been committed, or subject + name + "失败，失败原因："
 // + the reason; a batch whose commit fails reports each of its rows as failed
 // with the engine's text.
 Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const QString& subject,

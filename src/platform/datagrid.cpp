@@ -323,8 +323,13 @@ QString DataGrid::columnTitle(int column) const {
     return model() ? model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
 }
 
-void DataGrid::setColumnDecimals(const QString& field, int decimals) {
-    decimals_.insert(field, std::clamp(decimals, 0, 4));
+void DataGrid::setColumnDecimals(const QString& field, int decimals, int keptDecimals) {
+    decimals = std::clamp(decimals, 0, 4);
+    decimals_.insert(field, decimals);
+    if (keptDecimals > decimals)
+        keptDecimals_.insert(field, std::min(keptDecimals, 4));
+    else
+        keptDecimals_.remove(field);
     viewport()->update();
     refreshFooter();
 }
@@ -870,15 +875,24 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
             const QString text = formatValue(c, v);
             if (text.isEmpty()) continue;
             const auto col = static_cast<lxw_col_t>(i);
-            // A number stays a number in the workbook: the stored value, shown
-            // with the column's decimals, so the sheet looks as the grid does
-            // and keeps every digit (10.1234 shown as 10.12).
+            // A number stays a number in the workbook. In a column with
+            // decimals it is the value the grid shows (or the one at the
+            // decimals the column keeps), so that a formula comparing it
+            // with the shown figure holds; the cell's format shows the
+            // column's decimals. Elsewhere it is the stored value.
             if (GridDecimal::isNumber(v)) {
                 bool shownAsNumber = false;
-                text.toDouble(&shownAsNumber);
-                const double d = v.toDouble();
+                double d = text.toDouble(&shownAsNumber);
+                const QString field = fieldName(c);
+                const auto decimals = decimals_.constFind(field);
+                if (decimals == decimals_.constEnd()) {
+                    d = v.toDouble();
+                } else if (const auto kept = keptDecimals_.constFind(field);
+                           kept != keptDecimals_.constEnd()) {
+                    if (const auto raw = GridDecimal::toTenThousandths(v))
+                        d = Currency::fromRaw(*raw).format(*kept).toDouble();
+                }
                 if (shownAsNumber && std::isfinite(d)) {
-                    const auto decimals = decimals_.constFind(fieldName(c));
                     check(worksheet_write_number(ws, row, col, d,
                                                  decimals != decimals_.constEnd() ? numberFormat(*decimals)
                                                                                   : nullptr));

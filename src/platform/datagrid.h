@@ -43,7 +43,9 @@ public:
     QString columnTitle(int column) const;
 
     // Numbers of the field shown with fixed decimals (half away from zero).
-    void setColumnDecimals(const QString& field, int decimals);
+    // The export writes them as shown, unless `keptDecimals` keeps more (a
+    // price's or cost's four, shown with two).
+    void setColumnDecimals(const QString& field, int decimals, int keptDecimals = -1);
     // The text a cell shows (and exports and prints); a yes/no value gives
     // "√" or nothing. A number too large to show in full (far beyond any
     // amount or quantity) shows nothing and is reported once for the grid's
@@ -119,9 +121,12 @@ public:
     bool forEachRow(const std::function<bool(const QVariantList& values)>& visit) const;
 
     // Export to an .xlsx workbook: the visible columns with their titles,
-    // every listed row, the texts as shown and the numbers as stored, with
-    // the column's decimals as their format (10.1234 written as 10.1234,
-    // shown 10.12). False with `error` set on failure.
+    // every listed row, the texts as shown (a yes/no value as "√" or
+    // nothing) and the numbers as numbers: in a column with decimals the
+    // value as the column shows it (159.9999999999999 shown 160.00 is 160),
+    // or at the decimals it keeps (a price of 10.1234 shown 10.12 is
+    // 10.1234), with the shown decimals as the cell's format; in another
+    // column the stored value. False with `error` set on failure.
     bool exportToFile(const QString& file, QString* error = nullptr) const;
     // The chosen name with ".xlsx" appended unless it ends so already.
     static QString exportFileName(const QString& chosen);
@@ -173,6 +178,7 @@ private:
     };
     QStringList fieldNames_;
     QHash<QString, int> decimals_;
+    QHash<QString, int> keptDecimals_; // the export's decimals where more than shown
     QHash<QString, Footer> footers_;
     std::map<QString, GridColumnLayout> pending_; // by field name
     std::optional<GridRowLayout> pendingRows_;

@@ -4,7 +4,6 @@
 #include "sql.h"
 #include "workbook.h"
 
-#include <cmath>
 #include <utility>
 
 namespace CountImport {
@@ -59,14 +58,12 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
     writer.writtenLine = [&](int) { return std::exchange(added, QString()); };
     writer.write = [&](int row) -> std::optional<QString> {
         const QString code = codeOf(row);
-        const QString text = book.cell(row, quantityColumn).trimmed();
-        double counted = 0.0;
-        if (!text.isEmpty()) {
-            bool ok = false;
-            counted = text.toDouble(&ok);
-            if (!ok || !std::isfinite(counted)) return NotNumberText;
-            if (counted < 0) return StockCount::NegativeCountText;
-        }
+        const QString text = book.cell(row, quantityColumn);
+        const NumberEntry::Reading reading = SheetImport::readNumber(text, NumberEntry::Kind::Quantity);
+        if (!reading.ok())
+            return SheetImport::numberRefusal(fieldCaptions().at(Quantity), text, reading.problem);
+        const double counted = reading.quantity; // 0 for an empty cell
+        if (counted < 0) return StockCount::NegativeCountText;
         {
             QSqlQuery& q = known.run({code, sheet.warehouse, code});
             if (!Sql::next(q)) return UnknownPartText;
@@ -84,9 +81,11 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
     };
     SheetImport::Outcome outcome =
         SheetImport::run(db, book, codeColumn, QStringLiteral("导入配件："), writer, progress);
-    outcome.lines << QStringLiteral("导入配件完成；导入成功%1个，导入失败%2个")
-                         .arg(outcome.succeeded)
-                         .arg(outcome.failed);
+    QString closing =
+        QStringLiteral("导入配件完成；导入成功%1个，导入失败%2个").arg(outcome.succeeded).arg(outcome.failed);
+    if (const QString note = SheetImport::stopNote(outcome, fieldCaptions().at(Code)); !note.isEmpty())
+        closing += QStringLiteral("；") + note;
+    outcome.lines << closing;
     return outcome;
 }
 

@@ -31,7 +31,6 @@ inline const QString ImportScope = QStringLiteral("所有车型");
 // Why a row adds no line.
 inline const QString UnknownPartText = QStringLiteral("配件编码不存在");
 inline const QString NotStockedText = QStringLiteral("该仓库没有此配件的库存");
-inline const QString NotNumberText = QStringLiteral("盘点数量不是数字");
 // After the code, the line of a row whose part the sheet holds already.
 inline const QString& AddedText = StockCount::AddedText;
 
@@ -51,16 +50,17 @@ StockCount::Sheet newSheet(const QSqlDatabase& db, const QString& warehouse, con
 
 // Adds one line to the open sheet per row 2 on, until the first empty code:
 // the part's book quantity and cost in the sheet's warehouse as they stand
-// now, and the counted quantity of the row (0 for an empty cell, decimals
-// kept). A row fails with its reason, and adds nothing, when its code is no
-// part ("配件编码不存在"), the warehouse holds no stock row of it
-// ("该仓库没有此配件的库存"), or its quantity is not a number
-// ("盘点数量不是数字") or negative ("盘点数量不能小于0！"). A part stands
+// now, and the counted quantity of the row, read by SheetImport::readNumber
+// (0 for an empty cell, decimals kept). A row fails with its reason, and adds
+// nothing, when its code is no part ("配件编码不存在"), the warehouse holds no
+// stock row of it ("该仓库没有此配件的库存"), or its quantity cannot be read
+// ("盘点数量不是数字：" + the text) or is negative ("盘点数量不能小于0！"). A part stands
 // once on a sheet: a code repeated or already on the sheet adds its count to
 // the part's line, and its row's line is code + AddedText
 // ("P001 已在盘点单中，盘点数量已累加"). Lines: "导入配件：" + code + "成功" /
 // "失败，失败原因：…", then "导入配件完成；导入成功" + n + "个，导入失败" + m +
-// "个". The first line written to a sheet not stored yet confirms its
+// "个", followed by "；" + the stop note (SheetImport::stopNote) when rows were
+// left unread. The first line written to a sheet not stored yet confirms its
 // number (StockCount::confirmNumber): `sheet` holds the number stored under.
 SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const SheetImport::Mapping& mapping,
                          StockCount::Sheet& sheet, const SheetImport::Progress& progress = {});

@@ -1,5 +1,6 @@
 #include "customerimport.h"
 #include "ledgerinvariants.h"
+#include "numbercells.h"
 #include "partimport.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -16,6 +17,9 @@ namespace {
 using Row = std::vector<QVariant>;
 QVariant S(const char* text) {
     return QString::fromUtf8(text);
+}
+Currency C(const char* text) {
+    return *Currency::parse(QString::fromUtf8(text));
 }
 
 class ImportTest : public ::testing::Test {
@@ -95,11 +99,13 @@ TEST_F(ImportTest, PartsRowByRowWithTheirOpeningStock) {
     m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
     const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
 
-    EXPECT_EQ(out.lines,
-              QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
-                           "导入商品：重复旧码失败，失败原因：该配件编码已经存在",
-                           "导入商品：表内重复失败，失败原因：该配件编码已经存在", "导入商品：零库存成功",
-                           "导入商品：小数成功", "导入结束：成功 4 行，失败 2 行。"}));
+    EXPECT_EQ(
+        out.lines,
+        QStringList({"导入商品：刹车片成功", "导入商品：机油成功",
+                     "导入商品：重复旧码失败，失败原因：该配件编码已经存在",
+                     "导入商品：表内重复失败，失败原因：该配件编码已经存在", "导入商品：零库存成功",
+                     "导入商品：小数成功",
+                     "导入结束：成功 4 行，失败 2 行。第 8 行配件编码为空，导入在此停止，其后的行未读取。"}));
     EXPECT_EQ(out.succeeded, 4);
     EXPECT_EQ(out.failed, 2);
     EXPECT_EQ(value("select count(*) from PartBasic").toInt(), 5);
@@ -157,12 +163,13 @@ TEST_F(ImportTest, APartRowWhoseNumberCannotBeReadIsRefusedNamingItsColumn) {
     SheetImport::Mapping m = PartImport::newMapping();
     m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
     const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
-    EXPECT_EQ(out.lines,
-              QStringList({"导入商品：千位成功", "导入商品：字母价失败，失败原因：计划进价1不是数字：abc",
-                           "导入商品：汉字数量失败，失败原因：库存数量不是数字：十",
-                           "导入商品：错位逗号失败，失败原因：零售价格不是数字：1,23",
-                           "导入商品：成本失败，失败原因：成本均价不是数字：三元", "导入商品：指数成功",
-                           "导入结束：成功 2 行，失败 4 行。"}));
+    EXPECT_EQ(
+        out.lines,
+        QStringList({"导入商品：千位成功", "导入商品：字母价失败，失败原因：计划进价1不是数字：abc",
+                     "导入商品：汉字数量失败，失败原因：库存数量不是数字：十",
+                     "导入商品：错位逗号失败，失败原因：零售价格不是数字：1,23",
+                     "导入商品：成本失败，失败原因：成本均价不是数字：三元", "导入商品：指数成功",
+                     "导入结束：成功 2 行，失败 4 行。第 8 行配件编码为空，导入在此停止，其后的行未读取。"}));
     EXPECT_EQ(out.succeeded, 2);
     EXPECT_EQ(out.failed, 4);
     EXPECT_EQ(value("select group_concat(P_ID) from (select P_ID from PartBasic order by P_ID)").toString(),
@@ -174,6 +181,99 @@ TEST_F(ImportTest, APartRowWhoseNumberCannotBeReadIsRefusedNamingItsColumn) {
               "0.0025|0.0");
     EXPECT_EQ(value("select count(*) from Stock").toInt(), 1) << "an empty quantity books no stock";
     EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Every number cell of the table, as a price, an opening quantity and its
+// cost: read alike, or the row refused naming the first column it fills.
+TEST_F(ImportTest, APartRowReadsEveryNumberCellAlike) {
+    std::vector<Row> rows{{S("配件编码"), S("配件名称"), S("零售价格"), S("库存数量"), S("成本均价")}};
+    const auto& cells = numberCells();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QVariant name = QString::fromLatin1(cells[i].label);
+        rows.push_back({QStringLiteral("N%1").arg(i), name, cells[i].cell, cells[i].cell, cells[i].cell});
+    }
+    const Workbook sheet = book(rows);
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
+    ASSERT_EQ(out.lines.size(), qsizetype(cells.size() + 1));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const NumberCell& c = cells[i];
+        SCOPED_TRACE(c.label);
+        const QString code = QStringLiteral("N%1").arg(i);
+        const QString subject = QStringLiteral("导入商品：") + QString::fromLatin1(c.label);
+        if (c.refused) {
+            EXPECT_EQ(out.lines[qsizetype(i)],
+                      subject + "失败，失败原因：零售价格不是数字：" + QString::fromUtf8(c.refused));
+            EXPECT_FALSE(value("select 1 from PartBasic where P_ID=:v0", {code}).isValid());
+            EXPECT_FALSE(value("select 1 from Stock where P_ID=:v0", {code}).isValid());
+            continue;
+        }
+        EXPECT_EQ(out.lines[qsizetype(i)], subject + "成功");
+        const Currency expected = c.value ? C(c.value) : Currency{};
+        EXPECT_EQ(value("select P_RetailPrice from PartBasic where P_ID=:v0", {code}).toDouble(),
+                  expected.toDouble());
+        if (!c.value) {
+            EXPECT_FALSE(value("select 1 from Stock where P_ID=:v0", {code}).isValid()) << "no stock booked";
+            continue;
+        }
+        EXPECT_EQ(value("select Part_SL from Stock where P_ID=:v0", {code}).toDouble(), expected.toDouble());
+        EXPECT_EQ(value("select Part_CB from Stock where P_ID=:v0", {code}).toDouble(), expected.toDouble());
+    }
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Where an import stops: at the first empty code (blanks count as empty),
+// saying so when the sheet holds anything from that row on; silently at the
+// sheet's end; at the last row it reads, saying so, on a longer sheet.
+TEST_F(ImportTest, AnImportThatLeavesRowsUnreadSaysWhereItStopped) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<int, QString>> cells; // (row, column) → text; column 1 is the code
+        int written;
+        int stoppedAt;
+        const char* note;
+    };
+    auto codes = [](int from, int to) {
+        std::vector<std::pair<int, QString>> out;
+        for (int r = from; r <= to; ++r)
+            out.push_back({r, QStringLiteral("1:P%1").arg(r)});
+        return out;
+    };
+    auto with = [](std::vector<std::pair<int, QString>> a, std::vector<std::pair<int, QString>> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"every row read", codes(2, 4), 3, 0, ""},
+        {"rows after an empty one", with(codes(2, 3), codes(5, 9)), 2, 4,
+         "第 4 行配件编码为空，导入在此停止，其后的行未读取"},
+        {"a code of blanks", with(codes(2, 2), {{3, "1:   "}, {4, "1:P4"}}), 1, 3,
+         "第 3 行配件编码为空，导入在此停止，其后的行未读取"},
+        {"a last row without its code", with(codes(2, 3), {{4, "2:名称"}}), 2, 4,
+         "第 4 行配件编码为空，导入在此停止，其后的行未读取"},
+        {"rows beyond the last one read",
+         with(codes(2, SheetImport::LastRow), codes(SheetImport::LastRow + 1, SheetImport::LastRow + 2)),
+         SheetImport::LastRow - 1, SheetImport::LastRow + 1, "只读取到第 65535 行，其后的行未读取"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Workbook sheet;
+        for (const auto& [row, text] : c.cells)
+            sheet.setCell(row, text.section(':', 0, 0).toInt(), text.section(':', 1));
+        int written = 0;
+        SheetImport::RowWriter writer;
+        writer.name = [&](int row) { return sheet.cell(row, 1); };
+        writer.write = [&](int) -> std::optional<QString> {
+            ++written;
+            return std::nullopt;
+        };
+        const SheetImport::Outcome out = SheetImport::run(db(), sheet, 1, "导入商品：", writer);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(out.succeeded, c.written);
+        EXPECT_EQ(out.stoppedAt, c.stoppedAt);
+        EXPECT_EQ(SheetImport::stopNote(out, "配件编码"), QString::fromUtf8(c.note));
+    }
 }
 
 TEST_F(ImportTest, ACancelledPartImportKeepsTheRowsBeforeIt) {
@@ -216,10 +316,13 @@ TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
     for (int f = 0; f < CustomerImport::FieldCount; ++f)
         EXPECT_TRUE(m.isMapped(f)) << f;
     const auto out = CustomerImport::run(set.dm(), sheet, m, {}, moment);
-    EXPECT_EQ(out.lines,
-              QStringList({"导入客户：汽车修理厂成功", "导入客户：无类型成功", "导入客户：无金额成功",
-                           "导入客户：重号失败，失败原因：该客户编号已经存在",
-                           "导入客户完成；导入成功3个，导入失败1个"}));
+    EXPECT_EQ(
+        out.lines,
+        QStringList(
+            {"导入客户：汽车修理厂成功", "导入客户：无类型成功",
+             "导入客户：无金额失败，失败原因：期初金额不是数字：不详",
+             "导入客户：重号失败，失败原因：该客户编号已经存在",
+             "导入客户完成；导入成功2个，导入失败2个；第 6 行客户编号为空，导入在此停止，其后的行未读取"}));
     EXPECT_EQ(
         value("select "
               "C_Name||'|'||C_NameShort||'|'||C_Type||'|'||C_Tel||'|'||C_Money||'|'||Customer_Qcje||'|'||"
@@ -235,12 +338,54 @@ TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
     EXPECT_EQ(value("select id||'|'||YS_je from PJ_CK where C_id='C2'").toString(), "SK202405060708093|0.0");
     EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C3','K1','k1')").toInt(), 0);
     EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C9'").isValid());
+    EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C3'").isValid())
+        << "an opening amount that cannot be read refuses its row";
     EXPECT_EQ(value("select Content from UseLog order by rowid desc limit 1").toString(),
-              "导入客户；导入成功3个，导入失败1个");
+              "导入客户；导入成功2个，导入失败2个；第 6 行客户编号为空，导入在此停止，其后的行未读取");
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 
     m.setHeaders({"编号"});
     EXPECT_EQ(CustomerImport::checkStart(m)->text, "请选客户编号对应字段！");
+}
+
+// Every number cell of the table as an opening amount: read alike into the
+// balance and its opening row ("1,000" is a receivable of 1000.00), none for
+// an empty cell, or the row refused with the column and the text.
+TEST_F(ImportTest, ACustomersOpeningAmountReadsEveryNumberCellAlike) {
+    std::vector<Row> rows{{S("客户编号"), S("客户名称"), S("期初金额")}};
+    const auto& cells = numberCells();
+    for (size_t i = 0; i < cells.size(); ++i)
+        rows.push_back({QStringLiteral("K%1").arg(i), QString::fromLatin1(cells[i].label), cells[i].cell});
+    const Workbook sheet = book(rows);
+    SheetImport::Mapping m = CustomerImport::newMapping();
+    m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome out = CustomerImport::run(set.dm(), sheet, m, {}, moment);
+    ASSERT_EQ(out.lines.size(), qsizetype(cells.size() + 1));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const NumberCell& c = cells[i];
+        SCOPED_TRACE(c.label);
+        const QString code = QStringLiteral("K%1").arg(i);
+        const QString subject = QStringLiteral("导入客户：") + QString::fromLatin1(c.label);
+        if (c.refused) {
+            EXPECT_EQ(out.lines[qsizetype(i)],
+                      subject + "失败，失败原因：期初金额不是数字：" + QString::fromUtf8(c.refused));
+            EXPECT_FALSE(value("select 1 from CustomerBasic where C_id=:v0", {code}).isValid());
+            continue;
+        }
+        EXPECT_EQ(out.lines[qsizetype(i)], subject + "成功");
+        const Currency expected = c.value ? C(c.value) : Currency{};
+        EXPECT_EQ(value("select C_Money from CustomerBasic where C_id=:v0", {code}).toDouble(),
+                  expected.toDouble());
+        EXPECT_EQ(value("select Customer_Qcje from CustomerBasic where C_id=:v0", {code}).toDouble(),
+                  expected.toDouble());
+        const QVariant opening = value("select YS_je from PJ_CK where C_id=:v0 and sm='期初建账'", {code});
+        if (c.value)
+            EXPECT_EQ(opening.toDouble(), expected.toDouble());
+        else
+            EXPECT_FALSE(opening.isValid()) << "an empty cell writes no opening row";
+    }
+    EXPECT_EQ(value("select C_Money from CustomerBasic where C_Name='grouped text'").toDouble(), 1000.0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 TEST_F(ImportTest, ARowTheDatabaseRefusesIsUndoneAloneWithTheEnginesText) {

@@ -1,4 +1,5 @@
 #include "countimport.h"
+#include "numbercells.h"
 #include "stockfixture.h"
 #include "workbook.h"
 #include "workbookfixture.h"
@@ -171,18 +172,56 @@ TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing)
     EXPECT_EQ(outcome.lines,
               (QStringList{"导入配件：00001成功", "导入配件：99999失败，失败原因：配件编码不存在",
                            "导入配件：00003失败，失败原因：该仓库没有此配件的库存",
-                           "导入配件：00002失败，失败原因：盘点数量不是数字",
+                           "导入配件：00002失败，失败原因：盘点数量不是数字：很多",
                            "导入配件：00002失败，失败原因：盘点数量不能小于0！", "导入配件：00002成功",
                            "导入配件完成；导入成功2个，导入失败4个"}));
     EXPECT_EQ(lines(s).size(), 2u);
     EXPECT_EQ(count("select count(*) from StockPD"), 2);
 }
 
+// Every number cell of the table as a counted quantity, each on a part of
+// its own: read alike onto its line (0 for an empty cell), or the row
+// refused with the column and the text and no line added.
+TEST_F(CountImportTest, ACountedQuantityReadsEveryNumberCellAlike) {
+    const auto& cells = numberCells();
+    std::vector<Row> rows;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QString code = QStringLiteral("N%1").arg(i);
+        exec("insert into PartBasic(P_ID,P_Name) values(:v0,:v1)",
+             {code, QString::fromLatin1(cells[i].label)});
+        holdStock(code, Main, 3, "2");
+        rows.push_back({code, {}, cells[i].cell});
+    }
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    const auto outcome = import(rows, s);
+    ASSERT_EQ(outcome.lines.size(), qsizetype(cells.size() + 1));
+    std::map<QString, double> counted;
+    for (const Line& l : lines(s))
+        counted[l.part] = l.counted;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const NumberCell& c = cells[i];
+        SCOPED_TRACE(c.label);
+        const QString code = QStringLiteral("N%1").arg(i);
+        if (c.refused) {
+            EXPECT_EQ(outcome.lines[qsizetype(i)], "导入配件：" + code +
+                                                       "失败，失败原因：盘点数量不是数字：" +
+                                                       QString::fromUtf8(c.refused));
+            EXPECT_EQ(counted.count(code), 0u);
+            continue;
+        }
+        EXPECT_EQ(outcome.lines[qsizetype(i)], "导入配件：" + code + "成功");
+        ASSERT_EQ(counted.count(code), 1u);
+        EXPECT_EQ(counted[code], c.value ? QString::fromLatin1(c.value).toDouble() : 0.0);
+    }
+}
+
 TEST_F(CountImportTest, TheFirstEmptyCodeEndsTheImportAndAnOpenSheetIsAddedTo) {
     StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
     import({{ S("00001"), {}, 1 }}, s);
     const auto outcome = import({{S("00002"), {}, 2}, {S("  "), {}, 3}, {S("00001"), {}, 4}}, s);
-    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00002成功", "导入配件完成；导入成功1个，导入失败0个"}));
+    EXPECT_EQ(outcome.lines, (QStringList{"导入配件：00002成功",
+                                          "导入配件完成；导入成功1个，导入失败0个；第 3 行配件编码为空，"
+                                          "导入在此停止，其后的行未读取"}));
     const auto l = lines(s);
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].part, "00001");

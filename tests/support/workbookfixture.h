@@ -3,13 +3,21 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <map>
+#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
+// A number cell shown through a display format ("#,##0.00", "0.00%").
+struct FormattedNumber {
+    double value;
+    const char* format;
+};
+
 // Writes a small .xlsx workbook for the import tests: one sheet, row by row
 // from row 1. A QString cell is written as text, an int or double as a
-// number, a QDate as a date with the format "yyyy-mm-dd"; an invalid
-// QVariant leaves the cell empty.
+// number, a FormattedNumber as a number with its format, a QDate as a date
+// with the format "yyyy-mm-dd"; an invalid QVariant leaves the cell empty.
 inline bool writeWorkbook(const QString& path, const std::vector<std::vector<QVariant>>& rows) {
     lxw_workbook* book = workbook_new(path.toUtf8().constData());
     if (!book) return false;
@@ -17,11 +25,22 @@ inline bool writeWorkbook(const QString& path, const std::vector<std::vector<QVa
     workbook_add_worksheet(book, "第二页"); // never read
     lxw_format* dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, "yyyy-mm-dd");
+    std::map<std::string, lxw_format*> numberFormats;
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < rows[r].size(); ++c) {
             const QVariant& v = rows[r][c];
             const auto row = lxw_row_t(r);
             const auto col = lxw_col_t(c);
+            if (v.metaType() == QMetaType::fromType<FormattedNumber>()) {
+                const auto n = v.value<FormattedNumber>();
+                lxw_format*& format = numberFormats[n.format];
+                if (!format) {
+                    format = workbook_add_format(book);
+                    format_set_num_format(format, n.format);
+                }
+                worksheet_write_number(sheet, row, col, n.value, format);
+                continue;
+            }
             switch (v.typeId()) {
             case QMetaType::Int:
             case QMetaType::LongLong:

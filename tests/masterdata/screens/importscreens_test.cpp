@@ -109,6 +109,29 @@ TEST_F(ImportScreens, AWorkbookThatCannotBeReadDisablesTheImport) {
     EXPECT_EQ(value("select C_Name from CustomerBasic where C_id='K1'").toString(), "汽车修理厂");
 }
 
+// An opening amount written with thousands separators books its receivable,
+// one that is no number refuses its row with the column and the text, and the
+// log says at which row the import stopped with rows left unread.
+TEST_F(ImportScreens, CustomerImportReadsGroupedAmountsRefusesTextAndSaysWhereItStopped) {
+    ASSERT_TRUE(writeWorkbook(path("customers.xlsx"), {{S("客户编号"), S("客户名称"), S("期初金额")},
+                                                       {S("K1"), S("汽车修理厂"), S("1,000")},
+                                                       {S("K2"), S("运输公司"), S("abc")},
+                                                       {{}, S("没有编号"), 5},
+                                                       {S("K4"), S("之后"), 7}}));
+    TF_InputCustomer form(set.dm(), messages);
+    form.chooseFile(path("customers.xlsx"));
+    form.SpeedButton2->click();
+    EXPECT_EQ(form.resultText(), "开始导入数据\n导入客户：汽车修理厂成功\n"
+                                 "导入客户：运输公司失败，失败原因：期初金额不是数字：abc\n"
+                                 "导入客户完成；导入成功1个，导入失败1个；第 4 行客户编号为空，"
+                                 "导入在此停止，其后的行未读取");
+    EXPECT_EQ(value("select C_Money||'|'||Customer_Qcje from CustomerBasic where C_id='K1'").toString(),
+              "1000.0|1000.0");
+    EXPECT_EQ(value("select YS_je from PJ_CK where C_id='K1' and sm='期初建账'").toDouble(), 1000.0);
+    EXPECT_EQ(value("select count(*) from CustomerBasic where C_id in ('K2','K4')").toInt(), 0);
+    EXPECT_TRUE(messages.log.empty());
+}
+
 TEST_F(ImportScreens, BulkPriceChangeAsksAndChangesOnlyOnYes) {
     Sql::exec(db(),
               "insert into PartBasic(P_ID,P_Name,P_PurchasePrice1,P_RetailPrice) values('P1','件',10,0)");

@@ -6,10 +6,13 @@
 #include "inifile.h"
 #include "messages.h"
 #include "modals.h"
+#include "partimport.h"
+#include "pinyin.h"
 #include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
 #include "testsupport.h"
+#include "workbook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -919,6 +923,62 @@ TEST_F(PartList, StockDetailFollowsTheCurrentPart) {
     f->N18Click();
     EXPECT_TRUE(f->DBGridEh2->isHidden());
     EXPECT_FALSE(f->N18->isChecked());
+}
+
+// The parts list exported and imported again into an empty catalogue gives
+// back every listed part as it was: prices with their four decimals, the
+// tick of 是否进口, the vehicle model by its name, texts with commas.
+TEST_F(PartList, AnExportedPartsListImportsAgainUnchanged) {
+    Sql::exec(
+        db(),
+        "update PartBasic set P_Unit='个',P_Type='L-90',P_Brand='博世',P_Import=1,P_PurchasePrice1=12.3456,"
+        "P_PurchasePrice2=8.5,P_PurchasePrice3=0.0001,P_TradePrice1=20,P_TradePrice2=19.99,"
+        "P_TradePrice3=159.9999,P_RetailPrice=30.125,P_MinimumPrice=25,P_Address='德国',"
+        "P_BZ='前轮, 左右各一' where P_ID='00001'");
+    Sql::exec(db(), "update PartBasic set P_Import=0,P_RetailPrice=1234567.8912,P_BZ=' 留空格 ' "
+                    "where P_ID='00002'");
+    for (const char* code : {"00001", "00002", "00003"}) {
+        const QString name =
+            Sql::scalar(db(), "select P_Name from PartBasic where P_ID=:v0", {code}).toString();
+        Sql::exec(db(), "update PartBasic set P_NameShort=:v0 where P_ID=:v1", {pinyinShortCode(name), code});
+    }
+    const QString fields =
+        "P_ID||'|'||P_Name||'|'||P_NameShort||'|'||ifnull(P_Unit,'')||'|'||ifnull(P_Type,'')||'|'||"
+        "P_Specifications||'|'||ifnull(P_Brand,'')||'|'||ifnull(P_Address,'')||'|'||ifnull(P_Import,0)||'|'||"
+        "ifnull(P_PurchasePrice1,0)||'|'||ifnull(P_PurchasePrice2,0)||'|'||ifnull(P_PurchasePrice3,0)||'|'||"
+        "ifnull(P_TradePrice1,0)||'|'||ifnull(P_TradePrice2,0)||'|'||ifnull(P_TradePrice3,0)||'|'||"
+        "ifnull(P_RetailPrice,0)||'|'||ifnull(P_MinimumPrice,0)||'|'||ifnull(P_BZ,'')";
+    auto parts = [&] {
+        QStringList out;
+        QSqlQuery q = Sql::exec(db(), "select " + fields + " from PartBasic where P_StopUse=0 order by P_ID");
+        while (Sql::next(q))
+            out << q.value(0).toString();
+        return out;
+    };
+    const QStringList before = parts();
+    ASSERT_EQ(before.size(), 3);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("配件.xlsx");
+    {
+        auto f = open();
+        QString error;
+        ASSERT_TRUE(f->DBGridEh1->exportToFile(file, &error)) << error.toStdString();
+    }
+    Sql::exec(db(), "delete from PartBasic");
+
+    const Workbook book = Workbook::open(file);
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(book.headers(SheetImport::MaxHeaderColumns));
+    for (int field : {PartImport::Code, PartImport::Name, PartImport::Unit, PartImport::Model,
+                      PartImport::Spec, PartImport::Brand, PartImport::Imported, PartImport::Retail,
+                      PartImport::Origin, PartImport::Remark})
+        EXPECT_TRUE(m.isMapped(field)) << PartImport::fieldCaptions().at(field).toStdString();
+    ASSERT_FALSE(PartImport::checkStart(m, {}));
+    const SheetImport::Outcome out = PartImport::run(set.dm(), book, m, {});
+    EXPECT_EQ(out.succeeded, 3) << out.lines.join('\n').toStdString();
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(parts(), before);
 }
 
 TEST_F(PartList, TreePanelHidesAndEscClosesTheList) {

@@ -215,7 +215,7 @@ TEST(GridDecimal, ConversionAndRounding) {
 TEST(DataGrid, ExportWritesTheVisibleColumnsAsShownKeepingTheStoredNumbers) {
     QTemporaryDir dir;
     GridFixture f;
-    f.grid.setColumnDecimals("DJ", 2);
+    f.grid.setColumnDecimals("DJ", 2, 4);         // a price: shown with two decimals, kept with four
     f.grid.horizontalHeader()->moveSection(1, 0); // name first
     f.grid.setColumnHidden(4, true);              // note not exported
     const QString file = dir.filePath("配件.xlsx");
@@ -251,9 +251,10 @@ TEST(DataGrid, ExportWritesTheVisibleColumnsAsShownKeepingTheStoredNumbers) {
     EXPECT_EQ(formats.count("C4"), 0u) << "a column without fixed decimals keeps the general format";
 }
 
-// A stored value with more decimals than the column shows goes into the
-// workbook whole, under the column's format, so the file looks like the grid
-// and keeps the data: read back, 10.1234 is 10.1234, formatted "0.00".
+// A stored value with more decimals than the column shows, in a column that
+// keeps them, goes into the workbook whole, under the column's format, so
+// the file looks like the grid and keeps the data: read back, 10.1234 is
+// 10.1234, formatted "0.00".
 TEST(DataGrid, ExportedNumbersReadBackAsStoredWithTheColumnsFormat) {
     QTemporaryDir dir;
     QStandardItemModel model(0, 3);
@@ -276,8 +277,8 @@ TEST(DataGrid, ExportedNumbersReadBackAsStoredWithTheColumnsFormat) {
     DataGrid grid;
     grid.setFieldNames({"P_ID", "DJ", "SL"});
     grid.setModel(&model);
-    grid.setColumnDecimals("DJ", 2);
-    grid.setColumnDecimals("SL", 3);
+    grid.setColumnDecimals("DJ", 2, 4);
+    grid.setColumnDecimals("SL", 3, 4);
     EXPECT_EQ(grid.displayText(0, 1), "10.12");
     const QString file = dir.filePath("prices.xlsx");
     QString error;
@@ -294,6 +295,63 @@ TEST(DataGrid, ExportedNumbersReadBackAsStoredWithTheColumnsFormat) {
         EXPECT_EQ(formats.at(cellRef(r + 1, 2)), "0.000");
     }
     EXPECT_EQ(book.cell(2, 2), "10.1234");
+}
+
+// An amount goes into the workbook as the grid shows it, so that a formula
+// comparing it with the figure on the screen holds (a sum of 159.9999999999999
+// shown 160.00 is 160); a price keeps its four decimals under the shown two;
+// a column without fixed decimals keeps the stored value.
+TEST(DataGrid, AnAmountIsExportedAsShownAndAPriceWithItsFourDecimals) {
+    QTemporaryDir dir;
+    QStandardItemModel model(0, 4);
+    model.setHorizontalHeaderLabels({"编码", "金额", "单价", "数量"});
+    const struct {
+        const char* code;
+        double amount;
+        double price;
+        double qty;
+        const char* amountRead;
+        const char* priceRead;
+    } rows[] = {
+        {"P1", 159.9999999999999, 159.9999999999999, 2.5, "160", "160"},
+        {"P2", 0.1 + 0.2, 12.3456, 3, "0.3", "12.3456"},
+        {"P3", 10.125, 10.12345, 0.3333, "10.13", "10.1234"},
+        {"P4", -2.675, -0.00015, 1, "-2.68", "-0.0002"},
+    };
+    for (const auto& r : rows) {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : {QVariant(QString::fromLatin1(r.code)), QVariant(r.amount),
+                                  QVariant(r.price), QVariant(r.qty)}) {
+            auto* it = new QStandardItem;
+            it->setData(v, Qt::DisplayRole);
+            items << it;
+        }
+        model.appendRow(items);
+    }
+    DataGrid grid;
+    grid.setFieldNames({"P_ID", "JE", "DJ", "SL"});
+    grid.setModel(&model);
+    grid.setColumnDecimals("JE", 2);
+    grid.setColumnDecimals("DJ", 2, 4);
+    const QString file = dir.filePath("amounts.xlsx");
+    QString error;
+    ASSERT_TRUE(grid.exportToFile(file, &error)) << error.toStdString();
+
+    const Workbook book = Workbook::open(file);
+    const auto formats = readNumberFormats(file);
+    const auto stored = readSheet(file); // the values as the file holds them
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        SCOPED_TRACE(rows[r].code);
+        EXPECT_EQ(stored.at(cellRef(r + 1, 1)).toDouble(), QString::fromLatin1(rows[r].amountRead).toDouble())
+            << stored.at(cellRef(r + 1, 1)).toStdString();
+        EXPECT_EQ(stored.at(cellRef(r + 1, 2)).toDouble(), QString::fromLatin1(rows[r].priceRead).toDouble());
+        EXPECT_EQ(book.cell(r + 2, 2), QString::fromLatin1(rows[r].amountRead));
+        EXPECT_EQ(book.cell(r + 2, 2).toDouble(), grid.displayText(r, 1).toDouble()) << "as shown";
+        EXPECT_EQ(book.cell(r + 2, 3), QString::fromLatin1(rows[r].priceRead));
+        EXPECT_EQ(book.cell(r + 2, 4).toDouble(), rows[r].qty);
+        EXPECT_EQ(formats.at(cellRef(r + 1, 1)), "0.00");
+        EXPECT_EQ(formats.at(cellRef(r + 1, 2)), "0.00");
+    }
 }
 
 TEST(DataGrid, ExportNameGetsTheExtensionOnlyWhenItLacksIt) {

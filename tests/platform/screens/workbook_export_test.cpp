@@ -32,7 +32,7 @@ TEST(Workbook, AListExportedByTheGridIsReadBackValueForValue) {
     DataGrid grid;
     grid.setFieldNames(fields);
     grid.setModel(&model);
-    grid.setColumnDecimals("DJ", 2);
+    grid.setColumnDecimals("DJ", 2, 4); // a price, kept with its four decimals
     grid.setColumnDecimals("JE", 4);
     QTemporaryDir dir;
     const QString file = dir.filePath("配件.xlsx");
@@ -46,10 +46,12 @@ TEST(Workbook, AListExportedByTheGridIsReadBackValueForValue) {
         for (int c = 0; c < int(titles.size()); ++c) {
             const QString shown = grid.displayText(r, c);
             const QString read = book.cell(r + 2, c + 1);
-            if (c >= 2 && c <= 4 &&
-                !shown.isEmpty()) // a number: the stored value, shown by the cell's format
+            if (c >= 2 && c <= 3 &&
+                !shown.isEmpty()) // a quantity, a price: the stored value, shown by the cell's format
                 EXPECT_DOUBLE_EQ(read.toDouble(), rows[std::size_t(r)][std::size_t(c)].toDouble())
                     << r << "," << c << ": " << read.toStdString() << " / " << shown.toStdString();
+            else if (c == 4 && !shown.isEmpty()) // an amount: as shown
+                EXPECT_EQ(read.toDouble(), shown.toDouble()) << r << "," << c << ": " << read.toStdString();
             else
                 EXPECT_EQ(read, shown) << r << "," << c;
         }

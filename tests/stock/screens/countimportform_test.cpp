@@ -85,3 +85,22 @@ TEST_F(CountImportFormTest, AnImportStartsASheetAndLaterOnesAddToIt) {
     EXPECT_EQ(form->DBGridEh1->value(0, QStringLiteral("PD_SL")).toDouble(), 17);
     EXPECT_EQ(count("select count(*) from StockPD where pd_id=:v0 and W_Name='总库'", {number}), 1);
 }
+
+// A counted quantity written with thousands separators is counted; one that
+// is no number is refused with the column and the text; the log says at
+// which row the import stopped with rows left unread.
+TEST_F(CountImportFormTest, GroupedCountsAreReadAndTheLogSaysWhereTheImportStopped) {
+    ASSERT_TRUE(writeWorkbook(path, {{S("配件编码"), S("盘点数量")},
+                                     {S("00001"), S("1,234.5")},
+                                     {S("00001"), S("十个")},
+                                     {S(" "), 3},
+                                     {S("00001"), 4}}));
+    bool free = false;
+    const QString log = importInto(QStringLiteral("总库"), &free);
+    EXPECT_EQ(log, QStringLiteral("开始导入数据\n导入配件：00001成功\n"
+                                  "导入配件：00001失败，失败原因：盘点数量不是数字：十个\n"
+                                  "导入配件完成；导入成功1个，导入失败1个；第 4 行配件编码为空，"
+                                  "导入在此停止，其后的行未读取"));
+    ASSERT_EQ(form->DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(form->DBGridEh1->value(0, QStringLiteral("PD_SL")).toDouble(), 1234.5);
+}
