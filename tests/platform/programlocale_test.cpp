@@ -14,10 +14,12 @@ TEST(ProgramLocale, TheFrameworksDialogsSpeakChinese) {
     const struct {
         const char* context;
         const char* text;
-    } words[] = {
-        {"QFileSystemModel", "Folder"}, {"QFileDialog", "Look in:"}, {"QPrintPreviewDialog", "Print"}};
+        const char* disambiguation;
+    } words[] = {{"QAbstractFileIconProvider", "Folder", "All other platforms"},
+                 {"QFileDialog", "Look in:", nullptr},
+                 {"QPrintPreviewDialog", "Print", nullptr}};
     for (const auto& w : words) {
-        const QString shown = texts->translate(w.context, w.text);
+        const QString shown = texts->translate(w.context, w.text, w.disambiguation);
         EXPECT_FALSE(shown.isEmpty()) << w.context << " " << w.text;
         EXPECT_NE(shown, QString::fromLatin1(w.text)) << w.context;
     }

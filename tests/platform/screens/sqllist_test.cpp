@@ -447,9 +447,9 @@ TEST(SqlList, ADamagedPageIsToldWithTheFileAndTheRemedy) {
     }
     ASSERT_EQ(f.messages.log.size(), 1u);
     const QString shown = f.messages.log[0].text;
-    EXPECT_TRUE(shown.startsWith("数据文件“" + QDir::toNativeSeparators(file) + "”已损坏")) << shown;
-    EXPECT_TRUE(shown.contains("请用最近的备份恢复")) << shown;
-    EXPECT_FALSE(shown.startsWith("读取数据出错")) << shown;
+    EXPECT_TRUE(shown.startsWith("数据文件“" + QDir::toNativeSeparators(file) + "”已损坏")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("请用最近的备份恢复")) << shown.toStdString();
+    EXPECT_FALSE(shown.startsWith("读取数据出错")) << shown.toStdString();
 }
 
 TEST(SqlList, AListShownBeforeItsFirstStatementReportsNothing) {
