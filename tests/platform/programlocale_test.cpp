@@ -15,8 +15,8 @@ TEST(ProgramLocale, TheFrameworksDialogsSpeakChinese) {
         const char* context;
         const char* text;
         const char* disambiguation;
-    } words[] = {{"QAbstractFileIconProvider", "Folder", "All other platforms"},
-                 {"QFileDialog", "Look in:", nullptr},
+    } words[] = {{"QFileDialog", "Look in:", nullptr},
+                 {"QFileDialog", "New Folder", nullptr},
                  {"QPrintPreviewDialog", "Print", nullptr}};
     for (const auto& w : words) {
         const QString shown = texts->translate(w.context, w.text, w.disambiguation);
