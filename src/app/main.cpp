@@ -14,10 +14,7 @@
 #include "sqlitefile.h"
 #include "tdm.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     PartshopApplication app(argc, argv);
@@ -25,10 +22,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(AppInfo::applicationTitle());
     ProgramLocale::apply();
     // The framework's own dialogs (files, print preview) speak Chinese too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    const std::unique_ptr<QTranslator> frameworkTexts = ProgramLocale::frameworkTexts();
+    if (frameworkTexts) QCoreApplication::installTranslator(frameworkTexts.get());
     QtMessages messages;
 
     // One running copy per user.

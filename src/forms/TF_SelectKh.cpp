@@ -26,14 +26,10 @@ namespace {
 
 const QString kCode = QStringLiteral("C_ID");
 
-// The list's columns in their order, with their titles; repair mode shows
-// the licence plate after the telephone.
-QStringList gridFields(bool repair) {
-    QStringList fields{"C_ID",  "C_Name",           "NoteName",  "C_Linkman",
-                       "C_Tel", "C_Personnel_Name", "C_Address", "C_BZ"};
-    if (repair) fields.insert(5, QStringLiteral("CarNO"));
-    return fields;
-}
+// The list's columns in their order; the search finds a customer by a
+// plate in either mode, so the plates show after the telephone.
+const QStringList kGridFields{"C_ID",  "C_Name",           "NoteName",  "C_Linkman", "C_Tel",
+                              "CarNO", "C_Personnel_Name", "C_Address", "C_BZ"};
 
 const std::pair<const char*, const char*> kTitles[] = {
     {"C_ID", "客户编号"},           {"C_Name", "客户名称"},    {"NoteName", "客户类型"},
@@ -80,13 +76,15 @@ void TF_SelectKh::buildUi() {
     SqlListModel* model = CustomerList->model();
     for (const auto& [field, title] : kTitles)
         model->setFieldTitle(QString::fromLatin1(field), QString::fromUtf8(title));
-    model->setFields(gridFields(false));
+    model->setFields(kGridFields);
     model->setKeyField(kCode);
     DBGridEh1 = CustomerList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setFooter(kCode, DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("C_Name"), DataGrid::FooterKind::Count);
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("C_Name")), 180);
+    // Wide enough for two plates.
+    DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("CarNO")), 150);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(RzTreeView1);
@@ -129,9 +127,6 @@ void TF_SelectKh::setTree(const CategoryTree& tree) {
 
 void TF_SelectKh::setRepairMode(bool repair) {
     repairMode_ = repair;
-    CustomerList->model()->setFields(gridFields(repair));
-    // Wide enough for two plates.
-    if (repair) DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("CarNO")), 150);
 }
 
 // ------------------------------------------------------------------- list
@@ -232,7 +227,10 @@ void TF_SelectKh::openEditor(bool modify) {
         editor.editCustomer(*customer);
     }
     if (beforeEditorShown) beforeEditorShown(editor);
-    if (runModal(editor) != QDialog::Accepted) return;
+    const bool saved = runModal(editor) == QDialog::Accepted;
+    // Types added in the editor show in the tree, saved or not.
+    if (editor.treeEdited()) setTree(editor.tree());
+    if (!saved) return;
     reopen(editor.C_ID->text().trimmed());
 }
 

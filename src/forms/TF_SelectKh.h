@@ -31,8 +31,7 @@ public:
     // The customer types the tree shows (a copy of the caller's).
     void setTree(const CategoryTree& tree);
     // Repair mode (the repair order and the estimate): the search lists only
-    // repair customers, and the list shows their licence plates. Set before
-    // the first search.
+    // repair customers. Set before the first search.
     void setRepairMode(bool repair);
     bool repairMode() const { return repairMode_; }
 

@@ -79,6 +79,10 @@ TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* tre
 std::unique_ptr<RecordEditor> TF_Set_Customer::makeEditor() {
     auto editor = std::make_unique<TF_Set_CustomerAdd>(dm_, messages_, this);
     editor->setTree(RzTreeView1->toTree());
+    // Types added in the editor show in the list's tree, saved or not.
+    connect(editor.get(), &QDialog::finished, this, [this, e = editor.get()] {
+        if (e->treeEdited()) tree().load(e->tree());
+    });
     return editor;
 }
 

@@ -127,10 +127,16 @@ void TF_Set_CustomerAdd::buildUi() {
     Panel1->setAutoFillBackground(true);
     RzTreeView1 = new CategoryTreeView(TreeTable::Customer_Type, Panel1);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    // Types are added where they are chosen: the first customer of a new set
+    // needs no trip to the customer list.
+    RzTreeView1->setDatabase(dm_.db());
+    RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Customer_Type));
     SpeedButton1 = FormKit::button(QStringLiteral("确定"), "SpeedButton1", Panel1);
     SpeedButton2 = FormKit::button(QStringLiteral("取消"), "SpeedButton2", Panel1);
+    SpeedButton3 = FormKit::button(QStringLiteral("增加类型"), "SpeedButton3", Panel1);
     auto* panelButtons = new QHBoxLayout;
     panelButtons->setSpacing(4);
+    panelButtons->addWidget(SpeedButton3);
     panelButtons->addStretch();
     panelButtons->addWidget(SpeedButton1);
     panelButtons->addWidget(SpeedButton2);
@@ -144,6 +150,13 @@ void TF_Set_CustomerAdd::buildUi() {
     connect(C_TypeButton, &QToolButton::clicked, this, [this] { C_TypeButtonClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { closePanel(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { addType(); });
+    connect(RzTreeView1, &CategoryTreeView::edited, this, [this] { treeEdited_ = true; });
+    // The chosen type shows its new name at once.
+    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem* item, bool ok) {
+        if (ok && !TypeCode.isEmpty() && CategoryTreeView::code(item) == TypeCode)
+            C_Type->setText(item->text(0));
+    });
     connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
     connect(AddEmployeeButton, &QToolButton::clicked, this, [this] { AddEmployeeButtonClick(); });
 
@@ -251,7 +264,22 @@ void TF_Set_CustomerAdd::buildCars() {
     connect(EditCarButton, &QPushButton::clicked, this, &TF_Set_CustomerAdd::EditCar);
     connect(DeleteCarButton, &QPushButton::clicked, this, &TF_Set_CustomerAdd::DeleteCar);
     connect(CarList->grid(), &QAbstractItemView::doubleClicked, this, &TF_Set_CustomerAdd::EditCar);
-    connect(C_ZT, &QCheckBox::toggled, CarsBox, &QWidget::setVisible);
+    // The cars' group widens the dialog while it shows; without it the
+    // dialog takes back its height instead of keeping an empty band (also
+    // when "保存后继续添加" clears the tick for the next customer).
+    connect(C_ZT, &QCheckBox::toggled, this, [this](bool shown) {
+        if (shown == CarsBox->isVisibleTo(this)) return;
+        if (shown) {
+            heightWithoutCars_ = height();
+            CarsBox->show();
+            return;
+        }
+        CarsBox->hide();
+        if (!heightWithoutCars_) return;
+        layout()->activate();
+        resize(width(), std::max(*heightWithoutCars_, minimumSizeHint().height()));
+        heightWithoutCars_.reset();
+    });
     CarsBox->setVisible(false);
     CarsBox->setEnabled(false);
 }
@@ -395,6 +423,13 @@ bool TF_Set_CustomerAdd::hasTypes() const {
     return false;
 }
 
+bool TF_Set_CustomerAdd::addType() {
+    // Under the chosen node, or under "所有客户" while none is chosen.
+    if (!RzTreeView1->currentItem() && RzTreeView1->topLevelItemCount() > 0)
+        RzTreeView1->setCurrentItem(RzTreeView1->topLevelItem(0));
+    return RzTreeView1->addChild();
+}
+
 void TF_Set_CustomerAdd::SpeedButton1Click() {
     QTreeWidgetItem* item = RzTreeView1->currentItem();
     // "所有客户" is the whole tree, not a type.
@@ -413,7 +448,9 @@ bool TF_Set_CustomerAdd::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RzTreeView1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SpeedButton1Click();
+            // Enter that ends the naming of a new type only ends the naming;
+            // the next Enter takes the type under its name.
+            if (!RzTreeView1->isRenaming()) SpeedButton1Click();
             return true;
         }
     }
@@ -423,6 +460,10 @@ bool TF_Set_CustomerAdd::eventFilter(QObject* watched, QEvent* event) {
 void TF_Set_CustomerAdd::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (Panel1->isVisible()) placePanel();
+}
+
+CategoryTree TF_Set_CustomerAdd::tree() const {
+    return RzTreeView1->toTree();
 }
 
 void TF_Set_CustomerAdd::reject() {

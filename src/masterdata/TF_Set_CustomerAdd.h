@@ -47,6 +47,15 @@ public:
     void SpeedButton1Click();
     // Hides the panel ("取消", Esc while it is open); false when it was closed.
     bool closePanel();
+    // "增加类型": a child "新类型" under the panel's current node (under
+    // "所有客户" while none is current), named in place and then chosen with
+    // "确定". False when refused or failed (that was said).
+    bool addType();
+    // The customer types as the panel shows them, types added here included;
+    // the opener shows them once the editor closed.
+    CategoryTree tree() const;
+    // True once a type was added, renamed or deleted here.
+    bool treeEdited() const { return treeEdited_; }
     // "编辑单位": a new employee becomes the salesman.
     void AddEmployeeButtonClick();
 
@@ -60,8 +69,8 @@ public:
     static std::function<std::optional<QString>(TDM& dm, Messages& messages, QWidget* parent)> addEmployee;
 
     // Said instead of choosing nothing while the set holds no customer type
-    // (only the root "所有客户" is in the tree): types are added in the
-    // customer list's tree.
+    // (only the root "所有客户" is in the tree): types are added with the
+    // panel's "增加类型" or in the customer list's tree.
     static inline const QString NoTypeYetText = QStringLiteral("请先在左侧“客户类型”中增加客户类型");
     // True when the tree offers at least one type besides "所有客户".
     bool hasTypes() const;
@@ -100,6 +109,7 @@ public:
     CategoryTreeView* RzTreeView1 = nullptr;
     QPushButton* SpeedButton1 = nullptr; // 确定
     QPushButton* SpeedButton2 = nullptr; // 取消
+    QPushButton* SpeedButton3 = nullptr; // 增加类型
 
     void accept() override;
     void reject() override;
@@ -122,4 +132,7 @@ private:
     ChangeTracker changes_;
     // The customer as loaded by the edit form.
     std::optional<Customers::CustomerRecord> loaded_;
+    bool treeEdited_ = false;
+    // The dialog's height before the cars' group showed.
+    std::optional<int> heightWithoutCars_;
 };

@@ -390,6 +390,11 @@ void DataGrid::setFooter(const QString& field, FooterKind kind, const QString& t
     refreshFooter();
 }
 
+void DataGrid::setFooterSumRows(std::function<bool(int row)> counted) {
+    footerSumRows_ = std::move(counted);
+    refreshFooter();
+}
+
 void DataGrid::updateSumFields() {
     GridRowSource* source = rowSource();
     if (!source) return;
@@ -432,6 +437,7 @@ QString DataGrid::footerText(int column) const {
             total = *sum;
         } else {
             for (int r = 0; r < model()->rowCount(); ++r) {
+                if (footerSumRows_ && !footerSumRows_(r)) continue;
                 if (auto v = GridDecimal::toTenThousandths(model()->index(r, column).data(Qt::DisplayRole)))
                     total += *v;
             }

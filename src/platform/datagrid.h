@@ -64,6 +64,9 @@ public:
     void setFooter(const QString& field, FooterKind kind, const QString& text = {}, int decimals = -1);
     QString footerText(int column) const;
     bool hasFooter() const;
+    // The rows the footers' sums count, for a model that holds every row
+    // (a list of lines): `counted(row)` true. Unset: every row.
+    void setFooterSumRows(std::function<bool(int row)> counted);
 
     // Model columns in their visual order, hidden ones left out.
     QList<int> visibleColumns() const;
@@ -180,6 +183,7 @@ private:
     QHash<QString, int> decimals_;
     QHash<QString, int> keptDecimals_; // the export's decimals where more than shown
     QHash<QString, Footer> footers_;
+    std::function<bool(int row)> footerSumRows_;
     std::map<QString, GridColumnLayout> pending_; // by field name
     std::optional<GridRowLayout> pendingRows_;
     QHash<QString, GridColumnLayout> kept_; // values of the file our grids do not use

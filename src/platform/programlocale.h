@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QTranslator>
+#include <memory>
 
 // The program's own date and time formats. They are set for this program
 // only (never for the whole system): screens that show or edit dates take
@@ -13,4 +15,10 @@ inline const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Makes Simplified Chinese the default locale of the program.
 void apply();
+// The framework's own texts (file dialogs, print preview) in the default
+// locale's language, from Qt's translations folder: the catalogue "qt"
+// (which names the framework's module catalogues it loads with it) or,
+// where only that is installed, "qtbase". nullptr when neither is found.
+// The program installs it for its whole run.
+std::unique_ptr<QTranslator> frameworkTexts();
 } // namespace ProgramLocale

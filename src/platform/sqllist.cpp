@@ -4,6 +4,7 @@
 #include "gridfilterrow.h"
 #include "messages.h"
 #include "sqllistmodel.h"
+#include "storageerror.h"
 #include "waitcursor.h"
 
 #include <QHeaderView>
@@ -40,11 +41,15 @@ SqlList::~SqlList() = default;
 
 void SqlList::setDatabase(const QSqlDatabase& db) {
     model_->setDatabase(db);
+    file_ = db.databaseName();
 }
 
 void SqlList::showReadError(const QString& text) {
     if (wait_) wait_->restore();
-    messages_.error(Messages::SystemInfo(), QStringLiteral("读取数据出错：") + text);
+    if (storageFault(text) != StorageFault::None)
+        messages_.error(Messages::SystemInfo(), storageErrorMessage(text, file_));
+    else
+        messages_.error(Messages::SystemInfo(), QStringLiteral("读取数据出错：") + text);
 }
 
 void SqlList::takeFilter() {

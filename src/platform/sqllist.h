@@ -21,7 +21,9 @@ class WaitCursor;
 // A filter typed into the filter row runs the list again after a short pause
 // in typing, so the keyboard never waits for the database; a title click
 // orders the list in SQL. Both show the list from its first row.
-// Read errors are shown as "读取数据出错：" and the engine's text.
+// Read errors are shown as "读取数据出错：" and the engine's text; a fault of
+// the file itself (a damaged page, a failing disk …) as the message that
+// names the file and the remedy (storageErrorMessage).
 class SqlList : public QWidget {
     Q_OBJECT
 public:
@@ -81,4 +83,5 @@ private:
     GridFilterRow* filterRow_;
     QTimer* filterTimer_;
     WaitCursor* wait_ = nullptr; // the hourglass while the list runs
+    QString file_;               // the database's file, named in a storage fault
 };

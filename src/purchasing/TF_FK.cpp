@@ -43,6 +43,7 @@ const PartnerAccountsSide& TF_FK::side() {
         .kinds = {{QStringLiteral("进货单"), 1},
                   {QStringLiteral("退货单"), 2},
                   {QStringLiteral("付款单"), 3}},
+        .paymentKind = 3,
         .totals = partnerStatement(&payables, &Payables::supplierTotals),
         .partnerDocuments = partnerStatement(&payables, &Payables::supplierDocuments),
         .ledger = partnerStatement(&payables, &Payables::ledger),

@@ -388,9 +388,12 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
     DBGridEh1->setEditableFields({QStringLiteral("t_sl")});
     DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
-    DBGridEh1->setFooter(QStringLiteral("DJ"), DataGrid::FooterKind::Sum);
+    // What will be taken: the ticked lines' quantities and amounts (a sum of
+    // prices means nothing).
     DBGridEh1->setFooter(QStringLiteral("t_sl"), DataGrid::FooterKind::Sum);
     DBGridEh1->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum, {}, 2);
+    DBGridEh1->setFooterSumRows(
+        [this](int row) { return DBGridEh1->value(row, QStringLiteral("Select_zt")).toBool(); });
     DBGridEh1->setEditHandler(
         [this](const QVariant& key, const QString& field, const QVariant& value) -> std::optional<QString> {
             if (field == QLatin1String("t_sl"))
@@ -439,10 +442,20 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("Select_zt")), 28);
     DBGridEh1->setColumnWidth(DBGridEh1->columnOfField(QStringLiteral("P_Name")), 200);
     DBGridEh1->setFrozenColumns(2);
+    showAllTicked();
 }
 
 void TF_OpenTempSP::reload() {
     if (!DBGridEh1->reload()) messages_.error(Messages::SystemInfo(), DBGridEh1->lastError());
+    showAllTicked();
+}
+
+void TF_OpenTempSP::showAllTicked() {
+    // "全部选中" says whether every line is ticked.
+    bool all = true;
+    for (int row = 0; row < DBGridEh1->rowCount() && all; ++row)
+        all = DBGridEh1->value(row, QStringLiteral("Select_zt")).toBool();
+    CheckBox1->setChecked(all);
 }
 
 void TF_OpenTempSP::toggleLine(const QVariant& autoId) {

@@ -104,6 +104,7 @@ public:
 
 private:
     void reload();
+    void showAllTicked();
 
     TDM& dm_;
     Messages& messages_;

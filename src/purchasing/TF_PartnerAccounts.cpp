@@ -161,11 +161,16 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
         connect(CheckBox3, &QCheckBox::toggled, this, [this] { query(); });
     }
     addView(side.ledgerTitle, ledgerPage, Ledger, side.ledgerPrintTitle);
-    followCurrentRow(Ledger, [this] { showLedgerLines(); });
+    followCurrentRow(Ledger, [this] {
+        showLedgerLines();
+        if (ProcedureAction) ProcedureAction->setEnabled(hasProcedure());
+    });
     onDoubleClick(Ledger, [this] { openDocument(); });
     if (side.linesOpenDocument) onDoubleClick(LedgerLines, [this] { openDocument(); });
     addDocumentAction(Ledger);
-    addRowAction(Ledger, side.startCaption + QStringLiteral("过程"), [this] { showProcedure(); });
+    ProcedureAction =
+        addRowAction(Ledger, side.startCaption + QStringLiteral("过程"), [this] { showProcedure(); });
+    ProcedureAction->setEnabled(false);
     // "单据过滤": view 2 again with the same filters and one kind of document.
     QAction* kinds = addRowAction(Ledger, QStringLiteral("单据过滤"), [] {});
     auto* kindMenu = new QMenu(this);
@@ -280,8 +285,13 @@ void TF_PartnerAccounts::SpeedButton2Click() {
     if (start_(list->currentValue(field).toString())) query();
 }
 
+bool TF_PartnerAccounts::hasProcedure() const {
+    if (Ledger->rowCount() == 0) return false;
+    return !side_.paymentKind || Ledger->currentValue(QStringLiteral("Dj_zt")).toInt() != *side_.paymentKind;
+}
+
 void TF_PartnerAccounts::showProcedure() {
-    if (Ledger->rowCount() == 0) return;
+    if (!hasProcedure()) return;
     TF_FK_Procedure::open(dm_, messages_, Ledger->currentValue(QStringLiteral("id")).toString(), side_.side,
                           this);
 }

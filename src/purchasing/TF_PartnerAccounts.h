@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -66,6 +67,9 @@ struct PartnerAccountsSide {
     // "单据过滤" of view 2: each entry's caption and document kind.
     QList<std::pair<QString, int>> kinds;
     bool linesOpenDocument = false; // a double-click on the panel of view 2 opens its document
+    // The kind of the side's own payment documents, which are settled by
+    // nothing: the settlement history is not offered on them.
+    std::optional<int> paymentKind;
     // The statements, the tick, and the documents of views 2 and 3 (by
     // their kind) and of view 4 (by the line's kind).
     using Query = std::function<Statement(const PartnerAccountsFilters&)>;
@@ -117,8 +121,11 @@ public:
     void setStarter(std::function<bool(const QString& partnerId)> start);
     QToolButton* SpeedButton2 = nullptr;
 
-    // "付款过程"/"收款过程" of the current document of view 2.
+    // "付款过程"/"收款过程" of the current document of view 2; its menu
+    // entry is disabled on a payment of a side that names its kind.
     void showProcedure();
+    bool hasProcedure() const;
+    QAction* ProcedureAction = nullptr;
 
     // Turns the tick of the current line of view 4 over, runs view 4 again
     // and returns to the line.

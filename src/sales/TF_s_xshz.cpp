@@ -71,8 +71,6 @@ TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
-    // The prompt until a class is chosen.
-    AdvEditBtn1->edit()->setText(QStringLiteral("商品类型"));
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户/会员："),
                                  QStringLiteral("可以输入客户或会员编号、名称、简码查询"));
 
@@ -80,8 +78,9 @@ TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
     const DisplaySwitch shows = makeDisplaySwitch(this);
     GridButton = shows.grid;
     ChartButton = shows.chart;
-    toolbar()->addWidget(GridButton);
-    toolbar()->addWidget(ChartButton);
+    // Beside each other left of "退出", as in the purchase summary.
+    toolbar()->insertWidget(toolbar()->count() - 1, GridButton);
+    toolbar()->insertWidget(toolbar()->count() - 1, ChartButton);
     connect(ChartButton, &QRadioButton::toggled, this, [this](bool on) {
         for (Tab& t : tabs)
             t.stack->setCurrentIndex(on ? 1 : 0);

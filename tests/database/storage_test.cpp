@@ -89,6 +89,29 @@ TEST(StorageErrors, EngineFaultsAreToldWithTheFileAndTheRemedy) {
     }
 }
 
+// A file found damaged by the check is told in Chinese; the engine's
+// English finding goes to the log, the program's own finding is shown.
+TEST(StorageErrors, ADamagedFileIsToldInChineseWithTheProgramsOwnFinding) {
+    const QString file = QStringLiteral("/srv/账套/test.mdb");
+    const struct {
+        const char* detail;
+        const char* shown; // the second line
+    } cases[] = {
+        {"*** in database main ***\nPage 76: btreeInitPage() returns error code 11",
+         "检查发现文件中的数据页已损坏。"},
+        {"row 12 missing from index sqlite_autoindex_PartBasic_1", "检查发现文件中的数据页已损坏。"},
+        {"file is not a database", "检查发现文件中的数据页已损坏。"},
+        {"缺少数据表 PartBasic", "缺少数据表 PartBasic"},
+    };
+    for (const auto& c : cases) {
+        const QString shown = damagedFileMessage(file, QString::fromUtf8(c.detail));
+        const QStringList lines = shown.split('\n');
+        ASSERT_EQ(lines.size(), 2) << c.detail;
+        EXPECT_EQ(lines[0], damagedHeadline(file)) << c.detail;
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.shown)) << c.detail;
+    }
+}
+
 TEST(StorageErrors, AStatementOnAReadOnlyFileSaysSo) {
     TestAccountSet set;
     const QString file = set.db().databaseName();
@@ -120,6 +143,8 @@ TEST(DamagedSet, IsRefusedAtOpenWithTheRestoreMessageAndNothingIsWritten) {
     ASSERT_EQ(msgs.log.size(), 1u);
     EXPECT_TRUE(msgs.log[0].text.startsWith(QStringLiteral("打开数据库错误：") + damagedHeadline(file)))
         << msgs.log[0].text.toStdString();
+    // Said in Chinese: no page numbers or engine routines.
+    EXPECT_TRUE(msgs.log[0].text.endsWith(DamagedPagesText)) << msgs.log[0].text.toStdString();
     EXPECT_FALSE(dm.isConnected());
     EXPECT_EQ(digestOf(file), before);
 }

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -547,7 +548,8 @@ TEST_F(CustomerScreens, EnterInThePickersSearchBoxFollowsWhatItFinds) {
         script.then([&](QDialog& dialog) {
             auto& picker = static_cast<TF_SelectKh&>(dialog);
             EXPECT_EQ(picker.windowTitle(), "选择客户");
-            EXPECT_EQ(picker.DBGridEh1->columnOfField("CarNO") >= 0, c.repair) << "车牌号码 in repair mode";
+            EXPECT_GE(picker.DBGridEh1->columnOfField("CarNO"), 0)
+                << "a plate finds in both modes: 车牌号码 shows";
             QApplication::setActiveWindow(&picker);
             picker.AdvEdit1->setFocus();
             QTest::keyClick(picker.AdvEdit1, Qt::Key_Return);
@@ -611,7 +613,8 @@ TEST_F(CustomerScreens, ThePickerChoosesByKeysAndItsTreeIgnoresRepairMode) {
 
 // The picker's 车牌号码 shows the cars the car editor keeps for the
 // customer (their plates joined), the plate stored on the customer where he
-// has none; a car's plate finds its customer.
+// has none; a car's plate finds its customer. The sale's picker (not in
+// repair mode) finds by plate too and shows the plates alike.
 TEST_F(CustomerScreens, ThePickerShowsTheCustomersCars) {
     add({"00001", "王师傅", "00000002", false, true});
     add({"00002", "王小二", "00000002", false, true});
@@ -632,23 +635,26 @@ TEST_F(CustomerScreens, ThePickerShowsTheCustomersCars) {
         {"A2222", {"00001 冀A11111、冀A22222"}},
         {"C4444", {"00003 冀C44444"}},
     };
-    for (const Case& c : cases) {
-        TF_SelectKh picker(set.dm(), messages);
-        picker.setTree(trees.customerType);
-        picker.setRepairMode(true);
-        picker.AdvEdit1->setText(QString::fromUtf8(c.search));
-        picker.BitBtn1Click();
-        const int plateColumn = picker.DBGridEh1->columnOfField("CarNO");
-        ASSERT_GE(plateColumn, 0);
-        EXPECT_FALSE(picker.DBGridEh1->isColumnHidden(plateColumn));
-        EXPECT_EQ(picker.DBGridEh1->model()->headerData(plateColumn, Qt::Horizontal).toString(), "车牌号码");
-        QStringList shown;
-        for (int r = 0; r < picker.rowCount(); ++r)
-            shown << picker.DBGridEh1->displayText(r, picker.DBGridEh1->columnOfField("C_ID")) + ' ' +
-                         picker.DBGridEh1->displayText(r, plateColumn);
-        shown.sort();
-        EXPECT_EQ(shown, c.shown) << c.search;
-    }
+    for (const bool repair : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(repair ? "repair mode" : "sale");
+            TF_SelectKh picker(set.dm(), messages);
+            picker.setTree(trees.customerType);
+            picker.setRepairMode(repair);
+            picker.AdvEdit1->setText(QString::fromUtf8(c.search));
+            picker.BitBtn1Click();
+            const int plateColumn = picker.DBGridEh1->columnOfField("CarNO");
+            ASSERT_GE(plateColumn, 0);
+            EXPECT_FALSE(picker.DBGridEh1->isColumnHidden(plateColumn));
+            EXPECT_EQ(picker.DBGridEh1->model()->headerData(plateColumn, Qt::Horizontal).toString(),
+                      "车牌号码");
+            QStringList shown;
+            for (int r = 0; r < picker.rowCount(); ++r)
+                shown << picker.DBGridEh1->displayText(r, picker.DBGridEh1->columnOfField("C_ID")) + ' ' +
+                             picker.DBGridEh1->displayText(r, plateColumn);
+            shown.sort();
+            EXPECT_EQ(shown, c.shown) << c.search;
+        }
 }
 
 TEST_F(CustomerScreens, ThePickerAddsAndEditsOnTheSpot) {
@@ -763,6 +769,100 @@ TEST_F(CustomerScreens, WithoutATypeTheEditorSaysWhereTypesAreMade) {
     chooseType(typed, "00000001");
     EXPECT_TRUE(messages.log.empty());
     EXPECT_TRUE(typed.Panel1->isVisible());
+}
+
+// On a fresh set the first customer is made where the operator stands: from
+// the customer list's "添加" and from a sale's picker "新增", the editor's
+// type panel adds the first type, names it in place and takes it.
+TEST_F(CustomerScreens, OnAFreshSetTheEditorAddsTheFirstTypeFromTheListAndFromThePicker) {
+    struct Opener {
+        const char* name;
+        // Opens the editor, runs `script` in it and returns the opener's tree
+        // as it shows once the editor closed.
+        std::function<CategoryTreeView*()> open;
+    };
+    std::unique_ptr<TF_Set_Customer> list;
+    std::unique_ptr<TF_SelectKh> picker;
+    const std::vector<Opener> openers{{"customer list",
+                                       [&] {
+                                           list =
+                                               std::make_unique<TF_Set_Customer>(set.dm(), messages, &trees);
+                                           list->SpeedButton5->click();
+                                           return list->RzTreeView1;
+                                       }},
+                                      {"sale's picker", [&] {
+                                           picker = std::make_unique<TF_SelectKh>(set.dm(), messages);
+                                           picker->setTree(trees.customerType);
+                                           picker->BitBtn1Click();
+                                           QTest::keyClick(picker.get(), Qt::Key_F9);
+                                           EXPECT_EQ(picker->listedCodes(), QStringList{"00001"})
+                                               << "the new customer is listed";
+                                           return picker->RzTreeView1;
+                                       }}};
+    for (const Opener& o : openers) {
+        Sql::exec(db(), "delete from CustomerBasic");
+        Sql::exec(db(), "delete from Customer_Type where Child_Num<>'00000001'");
+        trees.loadAll(db());
+        messages.log.clear();
+        ModalScript script;
+        script.then([&](QDialog& dialog) {
+            TF_Set_CustomerAdd& d = editorOf(dialog);
+            d.CheckBox3->setChecked(false);
+            d.C_Name->setText(QString::fromUtf8("第一位客户"));
+            d.C_TypeButton->click();
+            ASSERT_TRUE(d.Panel1->isVisible());
+            EXPECT_EQ(d.SpeedButton3->text(), "增加类型");
+            d.SpeedButton3->click();
+            QLineEdit* naming = nullptr;
+            for (QLineEdit* e : d.RzTreeView1->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) naming = e;
+            ASSERT_TRUE(naming) << "the new type is named in place";
+            naming->setText(QString::fromUtf8("  个人  "));
+            QTest::keyClick(naming, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d.Panel1->isVisible()) << "ending the name does not take the type yet";
+            QTest::keyClick(d.RzTreeView1, Qt::Key_Return);
+            EXPECT_FALSE(d.Panel1->isVisible());
+            EXPECT_EQ(d.C_Type->text(), "个人");
+            d.Button1->click();
+        });
+        CategoryTreeView* shown = o.open();
+        EXPECT_TRUE(messages.log.empty()) << o.name << ": " << (last() ? last()->text.toStdString() : "");
+        const QString type =
+            Sql::scalar(db(), "select Child_Num from Customer_Type where Father_Num='00000001'").toString();
+        EXPECT_EQ(
+            Sql::scalar(db(), "select NoteName from Customer_Type where Child_Num=:v0", {type}).toString(),
+            "个人")
+            << o.name;
+        EXPECT_EQ(Sql::scalar(db(), "select C_Type from CustomerBasic where C_Name='第一位客户'").toString(),
+                  type)
+            << o.name;
+        ASSERT_TRUE(shown->findCode(type)) << o.name << ": the opener's tree shows the new type";
+        EXPECT_EQ(shown->findCode(type)->text(0), "个人") << o.name;
+    }
+}
+
+// A repair customer's cars widen the add dialog; going on to the next
+// customer (the tick cleared) gives the dialog back its size, no empty band.
+TEST_F(CustomerScreens, GoingOnAfterARepairCustomerKeepsTheAddDialogsSize) {
+    TF_Set_CustomerAdd d(set.dm(), messages);
+    d.setTree(trees.customerType);
+    activate(&d);
+    const QSize added = d.size();
+    d.CheckBox3->setChecked(true);
+    d.C_Name->setText(QString::fromUtf8("修理厂客户"));
+    chooseType(d, "00000004");
+    d.C_ZT->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.CarsBox->isVisible());
+    EXPECT_GT(d.height(), added.height()) << "the cars' group needs room";
+    d.Button1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(count("select count(*) from CustomerBasic"), 1);
+    EXPECT_FALSE(d.C_ZT->isChecked());
+    EXPECT_FALSE(d.CarsBox->isVisible());
+    EXPECT_EQ(d.size(), added);
 }
 
 // The customers added from the list, one by one with "保存后继续添加" or by

@@ -7,6 +7,8 @@
 #include "xlsxcells.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
@@ -408,6 +410,46 @@ TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     EXPECT_EQ(f.list->rowCount(), 0);
     ASSERT_EQ(f.messages.log.size(), 1u);
     EXPECT_EQ(f.messages.log[0].text, "读取数据出错：no such table: no_such_table");
+}
+
+// A list that meets a damaged page says which file is damaged and what to
+// do, in the program's words, instead of the engine's bare text.
+TEST(SqlList, ADamagedPageIsToldWithTheFileAndTheRemedy) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("账套.mdb");
+    ListFixture f(3000, file);
+    QList<qint64> leaves;
+    int pageSize = 0;
+    {
+        QSqlQuery q(f.data.db);
+        ASSERT_TRUE(q.exec("pragma page_size") && q.next());
+        pageSize = q.value(0).toInt();
+        ASSERT_TRUE(
+            q.exec("select pageno from dbstat where name='parts' and pagetype='leaf' order by pageno"));
+        while (q.next())
+            leaves << q.value(0).toLongLong();
+    }
+    ASSERT_GT(leaves.size(), 10);
+    f.data.db.close();
+    {
+        QFile data(file);
+        ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+        for (int k = 1; k <= 3; ++k) {
+            data.seek((leaves[k * leaves.size() / 4] - 1) * pageSize);
+            data.write(QByteArray(pageSize, '\x5a'));
+        }
+    }
+    ASSERT_TRUE(f.data.db.open());
+    f.list->run({"select code, name, qty, price, flag, note from parts"});
+    for (int i = 0; i < 40 && f.messages.log.empty(); ++i) {
+        f.model()->fetchMore();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(f.messages.log.size(), 1u);
+    const QString shown = f.messages.log[0].text;
+    EXPECT_TRUE(shown.startsWith("数据文件“" + QDir::toNativeSeparators(file) + "”已损坏")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("请用最近的备份恢复")) << shown.toStdString();
+    EXPECT_FALSE(shown.startsWith("读取数据出错")) << shown.toStdString();
 }
 
 TEST(SqlList, AListShownBeforeItsFirstStatementReportsNothing) {

@@ -270,6 +270,62 @@ TEST_F(PurchaseScreens, PostingFailureKeepsTheFormAsItWas) {
 
 // ------------------------------------------------------- drafts, reopening
 
+// The line dialog's footer sums what will be taken (the ticked lines'
+// quantities and amounts, no sum of prices), and "全部选中" says whether
+// every line is ticked.
+TEST_F(PurchaseScreens, ReopenedLinesSumOnlyTheTickedLinesAndTheAllTickFollows) {
+    auto f = form();
+    addLine(*f, "00001", 10, "5");
+    addLine(*f, "00002", 4, "8");
+    completeHeader(*f);
+    {
+        ModalScript script;
+        script.then(answerSave(TDocumentSaveMode::dsmDraft));
+        f->Save();
+    }
+    ASSERT_TRUE(messages.log.empty()) << lastText().toStdString();
+    ModalScript script;
+    script
+        .then([&](QDialog& d) {
+            auto& open = dynamic_cast<TF_OpenTempSheet&>(d);
+            open.chooseCurrent();
+            open.ExitButton->click();
+        })
+        .then([&](QDialog& d) {
+            auto& lines = dynamic_cast<TF_OpenTempSP&>(d);
+            LineGrid* g = lines.DBGridEh1;
+            ASSERT_EQ(g->rowCount(), 2);
+            const int first = g->value(0, "P_ID").toString() == "00001" ? 0 : 1;
+            const QVariant firstKey = g->keyAt(first);
+            const QVariant secondKey = g->keyAt(1 - first);
+            auto footer = [&](const char* field) { return g->footerText(g->columnOfField(field)); };
+            struct Step {
+                const char* what;
+                std::function<void()> act;
+                bool allTicked;
+                QString quantity;
+                QString amount;
+            };
+            const std::vector<Step> steps{
+                {"as staged", [] {}, true, "14", "82.00"},
+                {"second unticked", [&] { lines.toggleLine(secondKey); }, false, "10", "50.00"},
+                {"second ticked again", [&] { lines.toggleLine(secondKey); }, true, "14", "82.00"},
+                {"all unticked", [&] { lines.CheckBox1->click(); }, false, "0", "0.00"},
+                {"first ticked", [&] { lines.toggleLine(firstKey); }, false, "10", "50.00"},
+                {"all ticked", [&] { lines.CheckBox1->click(); }, true, "14", "82.00"},
+            };
+            for (const Step& step : steps) {
+                step.act();
+                EXPECT_EQ(lines.CheckBox1->isChecked(), step.allTicked) << step.what;
+                EXPECT_EQ(footer("t_sl"), step.quantity) << step.what;
+                EXPECT_EQ(footer("zje"), step.amount) << step.what;
+                EXPECT_EQ(footer("DJ"), "") << step.what;
+            }
+            lines.Button2->click();
+        });
+    f->Open();
+}
+
 TEST_F(PurchaseScreens, DraftSavedReopenedPartlyTakenAndPosted) {
     auto f = form();
     addLine(*f, "00001", 10, "5");

@@ -176,6 +176,30 @@ TEST_F(QueryScreensTest, GridMenusLeadFromARowToItsLinesAndKinds) {
     EXPECT_EQ(payables.Ledger->rowCount(), 2);
 }
 
+// "付款过程" shows how a purchase or a return was settled; a payment is
+// settled by nothing, so the entry is disabled on its row.
+TEST_F(QueryScreensTest, ThePaymentHistoryIsOfferedOnPurchasesAndReturnsButNotOnPayments) {
+    exec("insert into PJ_RK(id,Dj_zt,Date_Time,Provide_id,Provide_Name,W_Name,YF_je,SF_je,YH_je) "
+         "values('FK2024030101-0001',3,:v0,'00001','华通汽配','',0,30,0)",
+         {today.toString(Qt::ISODate) + QStringLiteral(" 23:00:00")});
+    TF_FK form(dm(), messages);
+    form.setActiveView(TF_FK::LedgerView);
+    ASSERT_NE(form.ProcedureAction, nullptr);
+    EXPECT_EQ(form.ProcedureAction->text(), "付款过程");
+    const struct {
+        QString document;
+        bool offered;
+    } cases[] = {{purchase, true}, {ret, true}, {"FK2024030101-0001", false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(form.Ledger->locate(QStringLiteral("id"), c.document)) << c.document.toStdString();
+        EXPECT_EQ(form.ProcedureAction->isEnabled(), c.offered) << c.document.toStdString();
+        EXPECT_EQ(form.hasProcedure(), c.offered) << c.document.toStdString();
+    }
+    form.AdvEditBtn2->edit()->setText(QStringLiteral("无此供货商"));
+    form.query();
+    EXPECT_FALSE(form.ProcedureAction->isEnabled()) << "an empty view";
+}
+
 TEST_F(QueryScreensTest, PaymentStartsForTheRowsSupplierWithItsRight) {
     TF_FK form(dm(), messages);
     EXPECT_TRUE(form.SpeedButton2->isHidden()); // no payment form offered

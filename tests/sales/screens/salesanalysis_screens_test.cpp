@@ -1,3 +1,4 @@
+#include "TF_P_cghz.h"
 #include "TF_s_khxfnl.h"
 #include "TF_s_khxsfx.h"
 #include "TF_s_xshz.h"
@@ -9,11 +10,13 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -43,11 +46,44 @@ protected:
 
 } // namespace
 
+// The sales and the purchase summary look alike: the class box reads
+// "所有类型" until a class is chosen, and "表格显示"/"图表显示" stand right,
+// just left of "退出".
+TEST_F(AnalysisScreenTest, TheSalesAndPurchaseSummariesLookAlike) {
+    struct Form {
+        const char* name;
+        std::unique_ptr<TF_QueryFrame> form;
+        QueryClassFilter* classBox;
+        QRadioButton* grid;
+        QRadioButton* chart;
+    };
+    auto sales = std::make_unique<TF_s_xshz>(dm(), messages, nullptr);
+    auto purchases = std::make_unique<TF_P_cghz>(dm(), messages, nullptr);
+    std::vector<Form> forms;
+    forms.push_back({"销售汇总报表", nullptr, sales->AdvEditBtn1, sales->GridButton, sales->ChartButton});
+    forms.back().form = std::move(sales);
+    forms.push_back(
+        {"采购汇总报表", nullptr, purchases->AdvEditBtn1, purchases->RadioButton1, purchases->RadioButton2});
+    forms.back().form = std::move(purchases);
+    for (Form& f : forms) {
+        f.form->resize(1000, 600);
+        f.form->show();
+        QApplication::processEvents();
+        auto x = [&](QWidget* w) { return w->mapTo(f.form.get(), QPoint(0, 0)).x(); };
+        EXPECT_EQ(f.classBox->edit()->text(), "所有类型") << f.name;
+        EXPECT_EQ(f.grid->text(), "表格显示") << f.name;
+        EXPECT_GT(x(f.grid), x(f.form->SpeedButton3)) << f.name << ": right of 查看单据";
+        EXPECT_LT(x(f.grid), x(f.chart)) << f.name;
+        EXPECT_LT(x(f.chart), x(f.form->ExitButton)) << f.name << ": 退出 stands last";
+        EXPECT_LT(x(f.form->ExitButton) - (x(f.chart) + f.chart->width()), 40) << f.name << ": side by side";
+    }
+}
+
 TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
     TF_s_xshz form(dm(), messages, nullptr);
     TF_s_xshz::Tab& parts = form.tabs[0];
     EXPECT_EQ(parts.summary->rowCount(), 0); // nothing runs on opening
-    EXPECT_EQ(form.AdvEditBtn1->edit()->text(), "商品类型");
+    EXPECT_EQ(form.AdvEditBtn1->edit()->text(), "所有类型");
     form.query();
     ASSERT_EQ(parts.summary->rowCount(), 2);
     EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00001");

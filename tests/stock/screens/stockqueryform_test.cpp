@@ -184,6 +184,30 @@ TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
     EXPECT_EQ(detail.List->rowCount(), 1);
 }
 
+// The detail's price and amount read as money, with two decimals, also
+// where the stored value is whole; so does the amount's sum.
+TEST_F(StockQueryFormTest, TheDetailShowsPriceAndAmountWithTwoDecimals) {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('XS2024121548-0001',4,'00001',20,1,5,:v0,'总库')",
+         {today + " 09:00:00"});
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('XS2024121548-0002',4,'00001',12.5,2,5,:v0,'总库')",
+         {today + " 10:00:00"});
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.runQuery();
+    DataGrid* g = detail.List->grid();
+    ASSERT_EQ(detail.List->rowCount(), 2);
+    QStringList shown;
+    for (int r = 0; r < 2; ++r)
+        shown << g->displayText(r, g->columnOfField("id")).right(4) + ' ' +
+                     g->displayText(r, g->columnOfField("Dj")) + ' ' +
+                     g->displayText(r, g->columnOfField("zje"));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"0001 20.00 20.00", "0002 12.50 25.00"}));
+    EXPECT_EQ(g->footerText(g->columnOfField("zje")), "45.00");
+}
+
 // The detail window shows its controls side by side, none over another, and
 // the frozen number and moment columns whole.
 TEST_F(StockQueryFormTest, TheDetailWindowsControlsAndFrozenColumnsAreNotCut) {

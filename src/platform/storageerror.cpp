@@ -60,5 +60,14 @@ QString storageErrorMessage(const QString& engineText, const QString& file) {
 }
 
 QString damagedFileMessage(const QString& file, const QString& detail) {
-    return headline(StorageFault::Damaged, file) + QLatin1Char('\n') + detail;
+    // The program's own finding (a missing table) is said as it is; the
+    // engine's (pages, b-trees, indexes, in English) is said in Chinese and
+    // kept for the log.
+    bool engines = true;
+    for (const QChar c : detail)
+        if (c.unicode() > 0x7f) engines = false;
+    if (!engines) return headline(StorageFault::Damaged, file) + QLatin1Char('\n') + detail;
+    qWarning("damaged data file %s: %s", qUtf8Printable(QDir::toNativeSeparators(file)),
+             qUtf8Printable(detail));
+    return headline(StorageFault::Damaged, file) + QLatin1Char('\n') + DamagedPagesText;
 }

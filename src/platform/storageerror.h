@@ -23,5 +23,8 @@ StorageFault storageFault(const QString& engineText);
 QString storageErrorMessage(const QString& engineText, const QString& file);
 
 // The message for a file found damaged by a check rather than by a failing
-// statement; `detail` (the check's first finding) is the second line.
+// statement. The second line is `detail` (the check's first finding) where
+// it is the program's own text; the engine's finding (in English) is written
+// to the log and the line says DamagedPagesText instead.
 QString damagedFileMessage(const QString& file, const QString& detail);
+inline const QString DamagedPagesText = QStringLiteral("检查发现文件中的数据页已损坏。");
