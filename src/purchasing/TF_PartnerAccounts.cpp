@@ -197,7 +197,6 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
 
     setActiveView(TotalsView);
     query();
-    refreshOn(Change::PartnerBalances | Change::Documents);
     finishSetup();
 }
 
