@@ -6,6 +6,7 @@
 #include "backup.h"
 #include "businessreport.h"
 #include "categorytree.h"
+#include "changes.h"
 #include "codes.h"
 #include "estimates.h"
 #include "factoryrepair.h"
@@ -899,6 +900,27 @@ void registerPurchaseQuery() {
     const ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, {}, l({"sl", "zje"})};
     addList("SalesQuery/Movements/All", salesLines);
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
+}
+
+// ---- Hearing the commits of another copy ----
+
+// What the idle timer costs: one reading of the set's data_version on the
+// main connection while nobody else commits. "announced" counts what the
+// readings announced (none: an idle program stays idle); "perSecond" how
+// often the timer reads.
+void registerListening() {
+    benchmark::RegisterBenchmark("Listening/DataVersion/Idle", [](benchmark::State& state) {
+        OtherCommits watch([] { return g_shop.db; });
+        watch.check();
+        int announced = 0;
+        const QMetaObject::Connection heard = QObject::connect(&ChangeHub::instance(), &ChangeHub::changed,
+                                                               [&announced](Changes) { ++announced; });
+        for (auto _ : state)
+            benchmark::DoNotOptimize(watch.check());
+        QObject::disconnect(heard);
+        state.counters["announced"] = announced;
+        state.counters["perSecond"] = 1000.0 / OtherCommits::IdleInterval;
+    });
 }
 
 // ---- Single rows and short lists ----
@@ -1826,6 +1848,7 @@ int main(int argc, char** argv) {
     registerPartsList();
     registerPurchaseQuery();
     registerLookups();
+    registerListening();
     registerTotals();
     registerPosting();
     registerSettlement();

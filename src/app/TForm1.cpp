@@ -8,6 +8,7 @@
 #include "appinfo.h"
 #include "backup.h"
 #include "backuptimer.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "guarded.h"
 #include "hostedform.h"
@@ -90,6 +91,14 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
     Timer2->setInterval(1000);
     Timer2->setSingleShot(true);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    // What another copy of the program commits to the set shows in the open
+    // screens: read when the program becomes active and while it is idle.
+    auto* otherCommits = new OtherCommits([this] { return dm_.db(); }, this);
+    otherCommits->start();
+    connect(qApp, &QGuiApplication::applicationStateChanged, otherCommits,
+            [otherCommits](Qt::ApplicationState s) {
+                if (s == Qt::ApplicationActive) otherCommits->check();
+            });
     Timer_jrtx = new QTimer(this);
     Timer_jrtx->setObjectName(QStringLiteral("Timer_jrtx"));
     Timer_jrtx->setInterval(5000);

@@ -2,6 +2,9 @@
 
 #include "sql.h"
 
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QtGlobal>
 #include <exception>
 
@@ -47,4 +50,44 @@ void ChangeHub::deliver(Changes what) {
     } catch (...) {
         qWarning("a receiver of a change announcement failed");
     }
+}
+
+OtherCommits::OtherCommits(std::function<QSqlDatabase()> db, QObject* parent)
+    : QObject(parent), db_(std::move(db)), timer_(new QTimer(this)) {
+    timer_->setObjectName(QStringLiteral("OtherCommitsTimer"));
+    timer_->setInterval(IdleInterval);
+    connect(timer_, &QTimer::timeout, this, [this] { check(); });
+}
+
+void OtherCommits::start() {
+    timer_->start();
+}
+
+qint64 OtherCommits::dataVersion(const QSqlDatabase& db) {
+    if (!db.isOpen()) return -1;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return -1;
+    return q.value(0).toLongLong();
+}
+
+bool OtherCommits::check() {
+    const QSqlDatabase db = db_();
+    // A posting of this program is under way: its own commit announces it,
+    // and the next reading sees what the others did meanwhile.
+    if (!db.isOpen() || Transaction::isOpen(db)) return false;
+    const qint64 version = dataVersion(db);
+    if (version < 0) return false;
+    // Another connection (an account-set switch) starts from its own reading.
+    const QVariant handle = db.driver()->handle();
+    const void* raw = handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+    if (db.connectionName() != connection_ || raw != handle_) {
+        connection_ = db.connectionName();
+        handle_ = raw;
+        version_ = version;
+        return false;
+    }
+    if (version == version_) return false;
+    version_ = version;
+    ChangeHub::announce(db, AllChanges);
+    return true;
 }

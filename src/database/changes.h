@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QTimer;
+
 // What a committed change touched. Open lists refresh on what concerns
 // them, without knowing which screen made the change.
 enum class Change {
@@ -21,6 +23,10 @@ enum class Change {
 };
 Q_DECLARE_FLAGS(Changes, Change)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
+
+// Every kind of change: what a commit nobody described may have touched.
+constexpr Changes AllChanges = Change::Parts | Change::Stock | Change::PartnerBalances | Change::Prices |
+                               Change::LookupLists | Change::Operators | Change::Documents;
 
 // The announcements of changes, for the whole program.
 //
@@ -57,4 +63,41 @@ private:
     // transactions here too.
     QMutex mutex_;
     QHash<QString, Changes> pending_;
+};
+
+// The commits of other connections to the open set: another copy of the
+// program on the same file posts, receives, adds parts. SQLite's
+// `PRAGMA data_version` moves when another connection commits to the file
+// (never for the connection's own commits, which announce themselves); on
+// every move the watch announces every kind of change, so that the open
+// screens show what the other copy committed.
+//
+// The main window checks when it becomes active, and the idle timer every
+// IdleInterval ms: one cheap pragma on the main connection, nothing else
+// while the version stands.
+class OtherCommits : public QObject {
+    Q_OBJECT
+public:
+    // `db` gives the connection to watch (the main one, which an account-set
+    // switch replaces).
+    explicit OtherCommits(std::function<QSqlDatabase()> db, QObject* parent = nullptr);
+
+    // Reads the version: true (and every kind of change announced) when
+    // another connection committed since the last reading. The first reading
+    // of a connection, a closed connection and a connection inside a
+    // transaction of its own announce nothing.
+    bool check();
+    // Starts the idle timer.
+    void start();
+    static constexpr int IdleInterval = 2000;
+
+    // The version the connection reads now; -1 when it cannot be read.
+    static qint64 dataVersion(const QSqlDatabase& db);
+
+private:
+    std::function<QSqlDatabase()> db_;
+    QTimer* timer_;
+    QString connection_;
+    const void* handle_ = nullptr;
+    qint64 version_ = -1;
 };

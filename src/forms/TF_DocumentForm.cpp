@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
@@ -42,9 +43,27 @@ DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig
     setObjectName(config_.formName);
     setWindowTitle(config_.caption);
     buildUi();
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
+        guarded(messages_, Messages::SystemInfo(), [&] { booksChanged(what); });
+    });
 }
 
 DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::refillList(QComboBox* combo, const QStringList& items) {
+    const QSignalBlocker quiet(combo);
+    const bool chosen = combo->currentIndex() >= 0;
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(items);
+    // The entry chosen stays chosen, even when it is no longer listed: the
+    // posting judges it, a refresh does not take it away.
+    constexpr Qt::MatchFlags exact = Qt::MatchFixedString | Qt::MatchCaseSensitive;
+    if (chosen && combo->findText(text, exact) < 0) combo->addItem(text);
+    combo->setCurrentIndex(chosen ? combo->findText(text, exact) : -1);
+    // A text typed into an editable list stays.
+    if (!chosen && combo->isEditable()) combo->setEditText(text);
+}
 
 void DocumentForm::buildUi() {
     resize(980, 620);

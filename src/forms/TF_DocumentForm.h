@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changes.h"
 #include "currency.h"
 #include "hostedform.h"
 #include "partlineseditor.h"
@@ -164,6 +165,10 @@ public:
     static QToolButton* addNameButton(QWidget* owner, TDM& dm, Messages& messages, const char* name,
                                       const QString& hint, QComboBox* combo, const AddName* adder);
 
+    // Refills a drop-down list with `items` without its signals: the entry
+    // chosen stays chosen (kept in the list when `items` lacks it), none
+    // chosen stays none.
+    static void refillList(QComboBox* combo, const QStringList& items);
     // The printed lines of the document as the grid shows them (the data set
     // RMDBDataSet1). Throws DbError.
     ReportDataSet linesDataSet() const;
@@ -206,6 +211,11 @@ protected:
     virtual void openDocument() {}
     // Every time the lines were read again, after the totals followed them.
     virtual void linesChanged() {}
+    // A change of the books was committed (by a posting elsewhere, another
+    // tab or another copy of the program): the form shows again what it
+    // shows of them (the partner's balance, the drop-down lists), never
+    // touching its lines or what was typed. Runs guarded.
+    virtual void booksChanged(Changes what) { Q_UNUSED(what); }
     // The next document after a save: a new key of lines, today, a new
     // number, 优惠 0, the lines read again. A derived form clears its own fields and calls this.
     virtual void NextSheet();

@@ -6,6 +6,7 @@
 #include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "querychart.h"
 #include "sqllist.h"
@@ -513,7 +514,10 @@ SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>&
 }
 
 int TF_QueryFrame::addView(const QString& title, QWidget* page, SqlList* main, const QString& printTitle) {
-    views_ << View{page, main, printTitle};
+    // A list shared by two views follows once.
+    ListFollower* f = follower(main);
+    if (main && !f) f = new ListFollower(main, messages_);
+    views_ << View{page, main, printTitle, f};
     return PageControl1->addTab(page, title);
 }
 
@@ -562,13 +566,14 @@ void TF_QueryFrame::followCurrentRow(SqlList* list, std::function<void()> follow
             [this, follow] { guarded(messages_, Messages::SystemInfo(), follow); });
 }
 
-void TF_QueryFrame::refreshOn(Changes kinds) {
-    ChangeHub::follow(this, kinds, [this] {
-        guarded(messages_, Messages::SystemInfo(), [this] {
-            for (const View& view : views_)
-                if (view.list) view.list->refresh();
-        });
-    });
+void TF_QueryFrame::followChanges(SqlList* list, Changes kinds) {
+    if (ListFollower* f = follower(list)) f->setKinds(kinds);
+}
+
+ListFollower* TF_QueryFrame::follower(const SqlList* list) const {
+    for (const View& view : views_)
+        if (view.list && view.list == list) return view.follower;
+    return nullptr;
 }
 
 void TF_QueryFrame::onDoubleClick(SqlList* list, std::function<void()> action) {

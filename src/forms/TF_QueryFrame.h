@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class ListFollower;
 class QueryChart;
 class SqlList;
 class TDM;
@@ -204,10 +205,14 @@ public:
     SqlList* viewList(int index) const;
     // Calls `follow` whenever the list's current row changes or the list is run again.
     void followCurrentRow(SqlList* list, std::function<void()> follow);
-    // Every view's list shows what a change of `kinds` committed anywhere in
-    // the program altered, at its current row and with its filter; a list
-    // not run yet stays empty.
-    void refreshOn(Changes kinds);
+    // Every view's list shows what the books hold: a change of the kinds it
+    // reads (ListFollower::DefaultKinds unless named here; none: it stays as
+    // it ran), committed anywhere in the program or by another copy, runs it
+    // again with its filter at its current row when it is in sight, or when
+    // it is shown next; a list not run yet stays empty.
+    void followChanges(SqlList* list, Changes kinds);
+    // The follower of a view's list; null for a list that is no view's.
+    ListFollower* follower(const SqlList* list) const;
     // Calls `action` on a double-click on a row (frozen columns included).
     void onDoubleClick(SqlList* list, std::function<void()> action);
 
@@ -276,6 +281,7 @@ private:
         QWidget* page;
         SqlList* list;
         QString printTitle;
+        ListFollower* follower;
     };
     QList<View> views_;
     QHBoxLayout* toolbar_ = nullptr;

@@ -9,6 +9,7 @@
 #include "gridfilterrow.h"
 #include "guarded.h"
 #include "linegrid.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
@@ -279,6 +280,8 @@ void TF_SelectSP::buildLists() {
         setColumns(list, partColumns(s, partner));
         list->model()->setCheckFields({QStringLiteral("P_Import")});
         list->model()->setKeyField(QStringLiteral("P_ID"));
+        // The stock a posting elsewhere changed shows while the picker is open.
+        new ListFollower(list, messages_, ListFollower::DefaultKinds, QStringLiteral("P_ID"));
         // Names in the order of their pinyin short code.
         list->model()->setSortFields(QStringLiteral("P_Name"),
                                      {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")});
@@ -382,6 +385,7 @@ void TF_SelectSP::buildPanes() {
         list->setDatabase(dm_.db());
         setColumns(list, columns);
         list->filterRow()->hide();
+        new ListFollower(list, messages_);
         DataGrid* grid = list->grid();
         grid->setObjectName(QString::fromLatin1(name));
         grid->setColumnDecimals(QStringLiteral("dj"), 2);

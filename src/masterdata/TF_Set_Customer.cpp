@@ -53,7 +53,6 @@ const RecordList::Kind& customerList() {
         .keys = RecordList::Keys::CommandsAfterDelivery,
         .printTitle = "客户信息表",
         .landscape = true,
-        .followsBalances = true,
         .listStatement = &Customers::listStatement,
         .deleteRefusal = &Customers::deleteRefusal,
         .remove = &Customers::remove,

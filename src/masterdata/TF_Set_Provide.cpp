@@ -50,7 +50,6 @@ const RecordList::Kind& supplierList() {
         .statusText = "  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出",
         .keys = RecordList::Keys::Commands,
         .printTitle = "供货商信息表",
-        .followsBalances = true,
         .listStatement = &Suppliers::listStatement,
         .deleteRefusal = &Suppliers::deleteRefusal,
         .remove = &Suppliers::remove,

@@ -1,5 +1,6 @@
 #include "employees.h"
 
+#include "changes.h"
 #include "masterrecords.h"
 #include "pinyin.h"
 #include "sql.h"
@@ -77,6 +78,8 @@ std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& e) {
               {code, name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
                e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
                e.Personnel_Tc_Je.toVariant()});
+    // The forms' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }
@@ -102,6 +105,8 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
          e.Personnel_Tc_Je.toVariant(), code});
     const QString oldName = stored.toString();
     if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
+    // The forms' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }
@@ -158,6 +163,8 @@ std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
     Transaction t(db);
     if (auto refusal = deleteRefusal(db, code)) return refusal;
     Sql::exec(db, QStringLiteral("delete from PersonnelBasic where Personnel_id=:v0"), {code.trimmed()});
+    // The forms' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "formkit.h"
 #include "guarded.h"
 #include "inifile.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
@@ -310,8 +311,11 @@ RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* p
     setObjectName(QString::fromLatin1(kind.formName));
     setWindowTitle(QString::fromUtf8(kind.title));
     buildUi();
-    // Balances changed by a posting elsewhere show at once.
-    if (kind.followsBalances) ChangeHub::follow(this, Change::PartnerBalances, [this] { list_->refresh(); });
+    // What a posting elsewhere changed shows at once, or when the list is shown.
+    if (kind.follows) {
+        auto* follower = new ListFollower(list_, messages_, kind.follows, QString::fromLatin1(kind.key));
+        connect(follower, &ListFollower::refreshed, this, [this] { refreshDetail(); });
+    }
     if (tree_) {
         tree_->tree->setEditing(messages_, kind.tree->texts());
         tree_->load(trees_ ? &trees_->tree(kind.tree->table) : nullptr, messages_, dm_.db());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categorytree.h"
+#include "changes.h"
 #include "hostedform.h"
 #include "messages.h"
 #include "refusal.h"
@@ -260,7 +261,9 @@ public:
         Keys keys;
         const char* printTitle;
         bool landscape = false;
-        bool followsBalances = false;
+        // What the list reads of the books: it runs again when a change of
+        // these kinds is committed (ListFollower).
+        Changes follows = Change::Stock | Change::Documents | Change::PartnerBalances;
         Statement (*listStatement)(const QString& text, bool showDisabled);
         Check (*deleteRefusal)(const QSqlDatabase& db, const QString& code);
         Check (*remove)(const QSqlDatabase& db, const QString& code);

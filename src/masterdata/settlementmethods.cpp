@@ -1,5 +1,6 @@
 #include "settlementmethods.h"
 
+#include "changes.h"
 #include "masterrecords.h"
 #include "sql.h"
 
@@ -38,6 +39,8 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& metho
     if (auto refusal = MasterRecords::nameRefusal(db, kNames, name)) return refusal;
     Sql::exec(db, QStringLiteral("insert into Settlement(Settlement,S_Money) values(:v0,:v1)"),
               {name, method.S_Money.toCents().toVariant()});
+    // The forms' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }
@@ -62,6 +65,8 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
                   {name, method.S_Money.toCents().toVariant(), oldName});
     if (changed == 0) throw DbError(QStringLiteral("该付款方式已经不存在！"));
     if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
+    // The forms' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }
@@ -75,6 +80,8 @@ std::optional<Refusal> remove(const QSqlDatabase& db, const QString& name) {
     Transaction t(db);
     if (auto refusal = deleteRefusal(db, name)) return refusal;
     Sql::exec(db, QStringLiteral("delete from Settlement where Settlement=:v0 collate binary"), {name});
+    // The forms' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }

@@ -158,6 +158,23 @@ void TF_P_Purchase::showSupplier(const Purchase::SupplierInfo& s) {
     AdvEdit4->setValue(s.balanceShown());
 }
 
+void TF_P_Purchase::booksChanged(Changes what) {
+    // The supplier's balance as it stands (a payment, a posting elsewhere).
+    if (what & (Change::PartnerBalances | Change::Documents) && !ghsId_.isEmpty()) {
+        const Purchase::SupplierInfo s = Purchase::SelectGhs(dm().db(), ghsId_);
+        if (s.id == ghsId_) {
+            Label4->setText(s.balanceCaption());
+            AdvEdit4->setValue(s.balanceShown());
+        }
+    }
+    // A warehouse, employee or settlement method added or renamed elsewhere.
+    if (what & (Change::LookupLists | Change::Operators)) {
+        refillList(AdvComboBox1, dm().context().UserWarehouses);
+        refillList(AdvComboBox2, Employees::activeNames(dm().db()));
+        refillList(AdvComboBox3, SettlementMethods::names(dm().db()));
+    }
+}
+
 void TF_P_Purchase::FindSupplier() {
     guarded(messages(), Messages::SystemInfo(), [&] {
         const std::optional<Suppliers::SupplierRecord> chosen = Pickers::pickSupplier(this, dm());

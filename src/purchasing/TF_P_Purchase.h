@@ -64,6 +64,7 @@ protected:
     void openDocument() override;
     void linesChanged() override;
     void NextSheet() override;
+    void booksChanged(Changes what) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

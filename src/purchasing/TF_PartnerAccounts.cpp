@@ -202,7 +202,6 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
 
     setActiveView(TotalsView);
     query();
-    refreshOn(Change::PartnerBalances | Change::Documents);
     finishSetup();
 }
 

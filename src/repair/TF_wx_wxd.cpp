@@ -87,6 +87,9 @@ TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, Kind kind, QWidget* parent)
     // An estimate has no price rights: prices and labour amounts are always editable.
     if (order) applyRights();
     guarded(messages_, Messages::SystemInfo(), [&] { NextSheet(); });
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
+        guarded(messages_, Messages::SystemInfo(), [&] { booksChanged(what); });
+    });
     // Read for the totals, the print and the panels; not shown by design.
     lines_->hidePrintColumns(order ? QStringList{QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")}
                                    : QStringList{QStringLiteral("P_Import")});
@@ -425,6 +428,21 @@ void TF_wx_wxd::fillLists() {
     fill(AdvComboBox3, dm_.context().UserWarehouses);
     fill(AdvComboBox2, Employees::activeNames(db));
     fill(AdvComboBox4, SettlementMethods::names(db));
+}
+
+void TF_wx_wxd::booksChanged(Changes what) {
+    if (what & (Change::PartnerBalances | Change::Documents) && !customerId_.isEmpty()) {
+        if (const std::optional<Repair::CustomerInfo> info = Repair::customer(dm_.db(), customerId_)) {
+            Label8->setText(Repair::balanceCaption(info->balance));
+            AdvEdit4->setValue(Repair::balanceShown(info->balance));
+        }
+    }
+    if (what & (Change::LookupLists | Change::Operators)) {
+        const QSqlDatabase db = dm_.db();
+        DocumentForm::refillList(AdvComboBox3, dm_.context().UserWarehouses);
+        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(db));
+        DocumentForm::refillList(AdvComboBox4, SettlementMethods::names(db));
+    }
 }
 
 void TF_wx_wxd::applyRights() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changes.h"
 #include "estimates.h"
 #include "partlineseditor.h"
 #include "repairorder.h"
@@ -150,6 +151,9 @@ protected:
 private:
     void buildUi();
     void fillLists();
+    // A change of the books committed elsewhere: the customer's debt and the
+    // drop-down lists as they stand; the lines and typed values stay.
+    void booksChanged(Changes what);
     void applyRights();
     void showCustomerInfo(const Repair::CustomerInfo& info);
     void updateTotals();

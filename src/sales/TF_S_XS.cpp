@@ -319,6 +319,26 @@ void TF_S_XS::showCustomer() {
     if (!customer_.salesman.isEmpty()) selectEntry(AdvComboBox2, customer_.salesman);
 }
 
+void TF_S_XS::booksChanged(Changes what) {
+    // The customer's balance as it stands (a receipt, a posting elsewhere);
+    // what the form shows and was typed of him stays.
+    if (what & (Change::PartnerBalances | Change::Documents) && !customer_.id.isEmpty()) {
+        const Sales::CustomerInfo stored = Sales::SelectKH(dm().db(), customer_.id);
+        if (stored.id == customer_.id) {
+            customer_.balance = stored.balance;
+            Label8->setText(customer_.balanceCaption());
+            AdvEdit4->setValue(customer_.balanceShown());
+        }
+    }
+    // A warehouse, employee or settlement method added or renamed elsewhere.
+    if (what & (Change::LookupLists | Change::Operators)) {
+        const QSqlDatabase db = dm().db();
+        refillList(AdvComboBox1, dm().context().UserWarehouses);
+        refillList(AdvComboBox2, Employees::activeNames(db));
+        refillList(AdvComboBox3, SettlementMethods::names(db));
+    }
+}
+
 void TF_S_XS::FindCustomer() {
     guarded(messages(), Messages::SystemInfo(), [&] {
         const std::optional<Customers::CustomerRecord> chosen = Pickers::pickCustomer(this, dm(), QString());

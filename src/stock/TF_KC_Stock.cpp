@@ -220,7 +220,6 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
 
     setActiveView(StockView);
     query();
-    refreshOn(Change::Stock);
     finishSetup();
     if (!rightAllowed(dm_.context(), RightsGroup::Kc, 12)) {
         hideField(StockList, QStringLiteral("cb"));

@@ -197,6 +197,14 @@ PrintJob TF_StockDocument::previewJob() {
     return StockDocument::printJob(dm().db(), header());
 }
 
+void TF_StockDocument::booksChanged(Changes what) {
+    // A warehouse or employee added or renamed elsewhere.
+    if (!(what & (Change::LookupLists | Change::Operators))) return;
+    refillList(AdvComboBox1, dm().context().UserWarehouses);
+    refillList(AdvComboBox2, Employees::activeNames(dm().db()));
+    if (AdvComboBox3) refillList(AdvComboBox3, Warehouses::names(dm().db()));
+}
+
 void TF_StockDocument::linesChanged() {
     // The lines carry the costs of the (sending) warehouse.
     AdvComboBox1->setEnabled(lineCount() == 0);

@@ -46,6 +46,7 @@ protected:
     PrintJob previewJob() override;
     void saveDocument() override;
     void linesChanged() override;
+    void booksChanged(Changes what) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -89,7 +89,6 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     Distribution =
         addListView(QStringLiteral("库存分布明细"), "DBGridEh2", spread, QStringLiteral("库存分布明细"));
     Distribution->grid()->setFrozenColumns(4);
-    refreshOn(Change::Stock);
     // The pie follows the refreshed totals.
     ChangeHub::follow(this, Change::Stock, [this] { drawChart(); });
     finishSetup();

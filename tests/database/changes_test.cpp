@@ -1,9 +1,13 @@
 #include "changes.h"
 #include "sql.h"
+#include "tdm.h"
 #include "testsupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -102,3 +106,61 @@ TEST_F(ChangeHubTest, AReceiverThatFailsDoesNotUndoTheCommit) {
 }
 
 } // namespace
+
+// Another copy of the program on the same set commits: this copy hears it
+// at its next reading, once, and never for its own commits (they announce
+// themselves) nor while it is inside a transaction of its own.
+TEST_F(ChangeHubTest, CommitsOfAnotherConnectionAreHeardOnce) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db; });
+    Receiver r(db);
+    EXPECT_FALSE(watch.check()) << "the first reading only sets where the version stands";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool heard;
+    };
+    const std::vector<Step> steps{
+        {"nothing committed", [] {}, false},
+        {"the other copy commits",
+         [&] { Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"箱"}); }, true},
+        {"read again without a new commit", [] {}, false},
+        {"this copy commits (announced by itself)",
+         [&] { Sql::exec(db, "insert into P_Unit(P_Unit) values(:v0)", {"盒"}); }, false},
+        {"the other copy commits a transaction of two rows",
+         [&] {
+             Transaction t(other->db());
+             Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"对"});
+             Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"副"});
+             t.commit();
+         },
+         true},
+        {"the other copy rolls back",
+         [&] {
+             Transaction t(other->db());
+             Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"条"});
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        r.delivered.clear();
+        step.act();
+        EXPECT_EQ(watch.check(), step.heard) << step.what;
+        if (step.heard) {
+            ASSERT_EQ(r.delivered.size(), 1u) << step.what;
+            EXPECT_EQ(r.delivered[0], AllChanges) << step.what;
+        } else {
+            EXPECT_TRUE(r.delivered.empty()) << step.what;
+        }
+    }
+
+    // Inside a transaction of this copy the reading waits; the commit of the
+    // other copy is heard afterwards.
+    Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"只"});
+    {
+        Transaction mine(db);
+        EXPECT_FALSE(watch.check());
+    }
+    EXPECT_TRUE(watch.check());
+}

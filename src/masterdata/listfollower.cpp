@@ -1,0 +1,54 @@
+#include "listfollower.h"
+
+#include "datagrid.h"
+#include "guarded.h"
+#include "messages.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+
+#include <QEvent>
+
+ListFollower::ListFollower(SqlList* list, Messages& messages, Changes kinds, const QString& keyField)
+    : QObject(list), list_(list), messages_(messages), kinds_(kinds), keyField_(keyField) {
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this, &ListFollower::changed);
+    list_->installEventFilter(this);
+}
+
+bool ListFollower::inSight(const SqlList* list) {
+    for (const QWidget* w = list; w; w = w->parentWidget()) {
+        // A widget hidden on purpose (a page a tab widget does not show, a
+        // closed form); a window never shown yet counts as in sight.
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
+void ListFollower::changed(Changes what) {
+    if (!(what & kinds_) || list_->model()->statement().sql.isEmpty()) return;
+    if (!inSight(list_)) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
+void ListFollower::refresh() {
+    stale_ = false;
+    if (list_->model()->statement().sql.isEmpty()) return;
+    const QString key = keyField_.isEmpty() ? list_->model()->fields().value(0) : keyField_;
+    const bool hadRow = list_->rowCount() > 0;
+    const QVariant current = hadRow && !key.isEmpty() ? list_->currentValue(key) : QVariant();
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        list_->refresh();
+        // The rows before it may have come or gone: the same record again.
+        if (hadRow && !key.isEmpty() && list_->rowCount() > 0 && list_->currentValue(key) != current)
+            list_->locate(key, current);
+    });
+    Q_EMIT refreshed();
+}
+
+bool ListFollower::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::Show && stale_) refresh();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "changes.h"
+
+#include <QObject>
+#include <QString>
+
+class Messages;
+class SqlList;
+
+// A list that shows what the books hold now. When a change of the kinds it
+// reads is committed anywhere in the program (or by another copy on the
+// set), a list the operator sees runs again at once and keeps its current
+// row where that row still exists (found again by its key field); a list
+// out of sight (another tab, another page) only marks itself stale and runs
+// again when it is shown, so that a posting never recomputes every open
+// analysis. A list never run stays empty.
+class ListFollower : public QObject {
+    Q_OBJECT
+public:
+    // What a list of stock, balances or documents reads.
+    static constexpr Changes DefaultKinds = Change::Stock | Change::Documents | Change::PartnerBalances;
+
+    // Follows `list` while it lives; `keyField` names its rows (empty: the
+    // list's first field).
+    ListFollower(SqlList* list, Messages& messages, Changes kinds = DefaultKinds,
+                 const QString& keyField = QString());
+
+    SqlList* list() const { return list_; }
+    Changes kinds() const { return kinds_; }
+    // The kinds the list reads from now on; none: it no longer follows.
+    void setKinds(Changes kinds) { kinds_ = kinds; }
+    bool isStale() const { return stale_; }
+
+    // True when the operator can see the list: neither it nor a widget
+    // holding it was hidden (a page of a tab widget not shown, a closed
+    // window).
+    static bool inSight(const SqlList* list);
+
+    // Runs the list again now, keeping the current row's key.
+    void refresh();
+
+Q_SIGNALS:
+    // The list ran again after a change.
+    void refreshed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void changed(Changes what);
+
+    SqlList* list_;
+    Messages& messages_;
+    Changes kinds_;
+    QString keyField_;
+    bool stale_ = false;
+};
