@@ -101,7 +101,7 @@ const RecordList::Kind& partList() {
         .remove = &PartCatalog::remove,
         .deleteQuestion = &kDeleteQuestion,
         .deleteFailureCaption = &QApplication::applicationDisplayName,
-        .moneyFields = {"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1",
+        .priceFields = {"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1",
                         "P_TradePrice2", "P_TradePrice3", "P_RetailPrice", "P_MinimumPrice"},
         // Names in the order of their pinyin short code.
         .sortField = "P_Name",
@@ -128,7 +128,8 @@ const RecordList::Kind& partList() {
                                         {"Part_SL", "库存数量"},
                                         {"Part_CB", "成本价"},
                                         {"Part_ZJE", "库存总价"}},
-                            .moneyFields = {"Part_CB", "Part_ZJE"},
+                            .moneyFields = {"Part_ZJE"},
+                            .priceFields = {"Part_CB"},
                             .sumFields = {"Part_SL", "Part_ZJE"},
                             .lines = &stockLines}};
     return kind;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+class Currency;
 class Messages;
 class QAction;
 class QPainter;
@@ -63,6 +64,10 @@ public:
 
     // Numbers of the field shown with fixed decimals (half away from zero).
     void setColumnDecimals(const QString& field, int decimals);
+    // Numbers of the field are unit prices or costs: shown with every decimal
+    // they keep, at least two and at most four (Currency::priceText), in the
+    // grid, its print and its export.
+    void setPriceColumn(const QString& field);
     // The text a cell shows (and exports and prints); a yes/no value gives
     // "√" or nothing.
     QString displayText(int row, int column) const;
@@ -176,13 +181,16 @@ private:
     void updateFrozenGeometry();
     void uncoverColumn(const QModelIndex& index);
 
+    static constexpr int PriceDecimals = -1;
+    static QString formatNumber(Currency value, int decimals);
+
     struct Footer {
         FooterKind kind = FooterKind::None;
         QString text;
         int decimals = -1;
     };
     QStringList fieldNames_;
-    QHash<QString, int> decimals_;
+    QHash<QString, int> decimals_; // PriceDecimals for a price column
     QHash<QString, Footer> footers_;
     std::map<QString, GridColumnLayout> pending_; // by field name
     std::optional<GridRowLayout> pendingRows_;
