@@ -179,7 +179,7 @@ PART_COLUMNS = [
     ("规格", 18, "[RMDBDataSet1.P_type]", "left", ""),
     ("单位", 10, "[RMDBDataSet1.P_Unit]", "center", ""),
     ("数量", 15, "[RMDBDataSet1.sl]", "right", ""),
-    ("单价", 18, "[RMDBDataSet1.dj]", "right", "0.00"),
+    ("单价", 18, "[RMDBDataSet1.dj]", "right", "0.00##"),
     ("金额", 20, "[RMDBDataSet1.zje]", "right", "0.00"),
     ("备注", 20, "[RMDBDataSet1.bz]", "left", ""),
 ]
@@ -250,7 +250,7 @@ STOCK_COLUMNS = [
     ("配件名称", 52, "[RMDBDataSet1.P_Name]", "left", ""),
     ("单位", 12, "[RMDBDataSet1.P_Unit]", "center", ""),
     ("数量", 18, "[RMDBDataSet1.sl]", "right", ""),
-    ("成本价", 20, "[RMDBDataSet1.dj]", "right", "0.00"),
+    ("成本价", 20, "[RMDBDataSet1.dj]", "right", "0.00##"),
     ("金额", 24, "[RMDBDataSet1.zje]", "right", "0.00"),
     ("备注", 24, "[RMDBDataSet1.bz]", "left", ""),
 ]
@@ -292,7 +292,7 @@ REPAIR_PARTS = [
     ("配件名称", 52, "[RMDBDataSet1.P_Name]", "left", ""),
     ("单位", 14, "[RMDBDataSet1.P_Unit]", "center", ""),
     ("数量", 18, "[RMDBDataSet1.sl]", "right", ""),
-    ("单价", 22, "[RMDBDataSet1.dj]", "right", "0.00"),
+    ("单价", 22, "[RMDBDataSet1.dj]", "right", "0.00##"),
     ("金额", 24, "[RMDBDataSet1.zje]", "right", "0.00"),
     ("备注", 22, "[RMDBDataSet1.bz]", "left", ""),
 ]
@@ -303,7 +303,7 @@ REPAIR_LABOUR = [
     ("维修项目", 56, "[RMDBDataSet2.R_Name]", "left", ""),
     ("主修人", 22, "[RMDBDataSet2.Personnel_Name]", "left", ""),
     ("工时", 16, "[RMDBDataSet2.sl]", "right", ""),
-    ("工时单价", 20, "[RMDBDataSet2.dj]", "right", "0.00"),
+    ("工时单价", 20, "[RMDBDataSet2.dj]", "right", "0.00##"),
     ("工时费", 24, "[RMDBDataSet2.ze]", "right", "0.00"),
     ("备注", 18, "[RMDBDataSet2.bz]", "left", ""),
 ]
@@ -342,7 +342,7 @@ def gjd():
         ("配件名称", 50, "[RMDBDataSet1.P_Name]", "left", ""),
         ("单位", 12, "[RMDBDataSet1.P_Unit]", "center", ""),
         ("数量", 16, "[RMDBDataSet1.sl]", "right", ""),
-        ("单价", 20, "[RMDBDataSet1.dj]", "right", "0.00"),
+        ("单价", 20, "[RMDBDataSet1.dj]", "right", "0.00##"),
         ("金额", 22, "[RMDBDataSet1.zje]", "right", "0.00"),
         ("确认更换", 16, "[RMDBDataSet1.Replace_ZT]", "center", ""),
         ("备注", 16, "[RMDBDataSet1.bz]", "left", ""),
@@ -352,7 +352,7 @@ def gjd():
         ("项目编码", 28, "[RMDBDataSet2.P_ID]", "left", ""),
         ("维修项目", 66, "[RMDBDataSet2.R_Name]", "left", ""),
         ("工时", 18, "[RMDBDataSet2.sl]", "right", ""),
-        ("工时单价", 22, "[RMDBDataSet2.dj]", "right", "0.00"),
+        ("工时单价", 22, "[RMDBDataSet2.dj]", "right", "0.00##"),
         ("工时费", 24, "[RMDBDataSet2.ze]", "right", "0.00"),
         ("备注", 22, "[RMDBDataSet2.bz]", "left", ""),
     ]

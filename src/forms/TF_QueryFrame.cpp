@@ -457,7 +457,7 @@ QList<QueryColumn> partLineColumns(const QString& partnerTitle, const QString& p
             {"P_ID", QStringLiteral("配件编码")},
             {"P_Name", QStringLiteral("配件名称")},
             {"P_Unit", QStringLiteral("单位")},
-            {"Dj", priceTitle, F::None, 2},
+            {"Dj", priceTitle, F::None, QueryColumn::Price},
             {"sl", quantityTitle, F::Sum},
             {"zje", QStringLiteral("总金额"), F::Sum, 2}};
 }
@@ -500,7 +500,10 @@ SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>&
     if (!fields.isEmpty()) grid->setFooter(fields[0], DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     if (fields.size() > 1) grid->setFooter(fields[1], DataGrid::FooterKind::Count);
     for (const QueryColumn& c : columns) {
-        if (c.decimals >= 0) grid->setColumnDecimals(c.field, c.decimals);
+        if (c.decimals == QueryColumn::Price)
+            grid->setPriceColumn(c.field);
+        else if (c.decimals >= 0)
+            grid->setColumnDecimals(c.field, c.decimals);
         if (c.footer == QueryColumn::Footer::Sum) grid->setFooter(c.field, DataGrid::FooterKind::Sum);
     }
     // Document numbers and moments are wider than the other texts.

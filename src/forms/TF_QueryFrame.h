@@ -34,7 +34,9 @@ struct QueryColumn {
     QString field;
     QString title;
     Footer footer = Footer::None;
-    int decimals = -1; // fixed decimals shown; -1 as the value comes
+    int decimals = -1; // fixed decimals shown; -1 as the value comes, Price a unit price
+    // A unit price or cost: every decimal it keeps, two to four.
+    static constexpr int Price = -2;
 };
 
 // The columns of a document's part lines ("该单据配件明细"): number, date,

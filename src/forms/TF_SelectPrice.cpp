@@ -28,7 +28,7 @@ TF_SelectPrice::TF_SelectPrice(const std::vector<PriceOption>& rows, QWidget* pa
     AdvStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         AdvStringGrid1->setItem(r, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(r)].caption));
-        auto* price = new QTableWidgetItem(rows[static_cast<std::size_t>(r)].price.format(2));
+        auto* price = new QTableWidgetItem(rows[static_cast<std::size_t>(r)].price.priceText());
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         AdvStringGrid1->setItem(r, 1, price);
     }

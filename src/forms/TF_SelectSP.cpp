@@ -290,7 +290,7 @@ void TF_SelectSP::buildLists() {
         grid->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
         grid->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
         for (const QString& f : kPriceFields)
-            grid->setColumnDecimals(f, 2);
+            grid->setPriceColumn(f);
         grid->setFrozenColumns(2);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         grid->installEventFilter(this);
@@ -388,7 +388,7 @@ void TF_SelectSP::buildPanes() {
         new ListFollower(list, messages_);
         DataGrid* grid = list->grid();
         grid->setObjectName(QString::fromLatin1(name));
-        grid->setColumnDecimals(QStringLiteral("dj"), 2);
+        grid->setPriceColumn(QStringLiteral("dj"));
         grid->setColumnDecimals(QStringLiteral("zje"), 2);
         grid->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);
         grid->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum);
@@ -402,7 +402,7 @@ void TF_SelectSP::buildPanes() {
                                            {"Part_ZJE", "库存总价"}});
         StockList->model()->setKeyField(QStringLiteral("id"));
         DBGridEh4 = StockList->grid();
-        DBGridEh4->setColumnDecimals(QStringLiteral("Part_CB"), 2);
+        DBGridEh4->setPriceColumn(QStringLiteral("Part_CB"));
         DBGridEh4->setColumnDecimals(QStringLiteral("Part_ZJE"), 2);
         DBGridEh4->setFooter(QStringLiteral("Part_SL"), DataGrid::FooterKind::Sum);
         DBGridEh4->setFooter(QStringLiteral("Part_ZJE"), DataGrid::FooterKind::Sum);

@@ -128,7 +128,8 @@ const RecordList::Kind& partList() {
                                         {"Part_SL", "库存数量"},
                                         {"Part_CB", "成本价"},
                                         {"Part_ZJE", "库存总价"}},
-                            .moneyFields = {"Part_CB", "Part_ZJE"},
+                            .moneyFields = {"Part_ZJE"},
+                            .priceFields = {"Part_CB"},
                             .sumFields = {"Part_SL", "Part_ZJE"},
                             .lines = &stockLines}};
     return kind;

@@ -391,7 +391,7 @@ void RecordList::buildUi() {
     for (const char* field : kind_.moneyFields)
         DBGridEh1->setColumnDecimals(QString::fromLatin1(field), 2);
     for (const char* field : kind_.priceFields)
-        DBGridEh1->setColumnDecimals(QString::fromLatin1(field), 2, 4);
+        DBGridEh1->setPriceColumn(QString::fromLatin1(field));
     if (kind_.frozenColumns > 0) DBGridEh1->setFrozenColumns(kind_.frozenColumns);
     for (const char* hidden : kind_.hiddenFields)
         DBGridEh1->setColumnHidden(DBGridEh1->columnOfField(QString::fromLatin1(hidden)), true);
@@ -460,6 +460,8 @@ void RecordList::buildDetail() {
     detail_->setContextMenuPolicy(Qt::CustomContextMenu);
     for (const char* field : d.moneyFields)
         detail_->setColumnDecimals(QString::fromLatin1(field), 2);
+    for (const char* field : d.priceFields)
+        detail_->setPriceColumn(QString::fromLatin1(field));
     for (const char* field : d.sumFields)
         detail_->setFooter(QString::fromLatin1(field), DataGrid::FooterKind::Sum);
     detail_->hide();

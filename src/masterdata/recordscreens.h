@@ -233,7 +233,8 @@ public:
         const char* menuName;
         const char* columnsEntry;
         std::vector<std::pair<const char*, const char*>> columns;
-        std::vector<const char*> moneyFields;
+        std::vector<const char*> moneyFields; // shown with two decimals
+        std::vector<const char*> priceFields; // unit prices and costs: two to four decimals
         std::vector<const char*> sumFields;
         // A value per column for each line of the record `code`. Throws DbError.
         std::vector<QVariantList> (*lines)(const QSqlDatabase& db, const QString& code);
@@ -270,7 +271,7 @@ public:
         const QString* deleteQuestion;
         QString (*deleteFailureCaption)() = &Messages::SystemInfo;
         std::vector<const char*> moneyFields; // shown with two decimals
-        std::vector<const char*> priceFields; // shown with two decimals, exported with their four
+        std::vector<const char*> priceFields; // unit prices and costs: two to four decimals
         // A title click on `sortField` orders by `sortBy`.
         const char* sortField = nullptr;
         std::vector<const char*> sortBy;

@@ -57,6 +57,10 @@ public:
     QString format(int decimals = 2) const;
     // Shortest exact text: "12.5", "-3", "0.0001".
     QString toText() const;
+    // A unit price or cost as shown and printed: every decimal it keeps, and
+    // at least two ("25.1234", "10.10", "12.50", "0.005"), so the reader can
+    // check price × quantity against the amount.
+    QString priceText() const { return raw_ % 100 == 0 ? format(2) : toText(); }
 
     constexpr bool isZero() const { return raw_ == 0; }
     constexpr bool isNegative() const { return raw_ < 0; }

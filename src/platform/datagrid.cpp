@@ -334,12 +334,22 @@ void DataGrid::setColumnDecimals(const QString& field, int decimals, int keptDec
     refreshFooter();
 }
 
+void DataGrid::setPriceColumn(const QString& field) {
+    decimals_.insert(field, PriceDecimals);
+    viewport()->update();
+    refreshFooter();
+}
+
+QString DataGrid::formatNumber(Currency value, int decimals) {
+    return decimals == PriceDecimals ? value.priceText() : value.format(decimals);
+}
+
 QString DataGrid::formatValue(int column, const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return {};
     const auto d = decimals_.constFind(fieldName(column));
     if (d != decimals_.constEnd() &&
         (GridDecimal::isNumber(value) || !value.toString().trimmed().isEmpty())) {
-        if (auto raw = GridDecimal::toTenThousandths(value)) return Currency::fromRaw(*raw).format(*d);
+        if (auto raw = GridDecimal::toTenThousandths(value)) return formatNumber(Currency::fromRaw(*raw), *d);
     }
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         try {
@@ -413,7 +423,7 @@ QString DataGrid::formatSum(int column, std::int64_t raw, int decimals) const {
     const Currency total = Currency::fromRaw(raw);
     if (decimals >= 0) return total.format(decimals);
     const auto d = decimals_.constFind(fieldName(column));
-    if (d != decimals_.constEnd()) return total.format(*d);
+    if (d != decimals_.constEnd()) return formatNumber(total, *d);
     return total.toText();
 }
 
@@ -855,7 +865,9 @@ bool DataGrid::exportToFile(const QString& file, QString* error) const {
         auto it = numberFormats.find(decimals);
         if (it != numberFormats.end()) return it->second;
         lxw_format* f = workbook_add_format(wb);
-        const QByteArray pattern = decimals > 0 ? ("0." + QByteArray(decimals, '0')) : QByteArray("0");
+        const QByteArray pattern = decimals == PriceDecimals ? QByteArray("0.00##")
+                                   : decimals > 0            ? ("0." + QByteArray(decimals, '0'))
+                                                             : QByteArray("0");
         format_set_num_format(f, pattern.constData());
         numberFormats[decimals] = f;
         return f;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class Currency;
 class Messages;
 class QAction;
 class QPainter;
@@ -46,6 +47,10 @@ public:
     // The export writes them as shown, unless `keptDecimals` keeps more (a
     // price's or cost's four, shown with two).
     void setColumnDecimals(const QString& field, int decimals, int keptDecimals = -1);
+    // Numbers of the field are unit prices or costs: shown with every decimal
+    // they keep, at least two and at most four (Currency::priceText), in the
+    // grid, its print and its export.
+    void setPriceColumn(const QString& field);
     // The text a cell shows (and exports and prints); a yes/no value gives
     // "√" or nothing. A number too large to show in full (far beyond any
     // amount or quantity) shows nothing and is reported once for the grid's
@@ -174,13 +179,16 @@ private:
     void updateFrozenGeometry();
     void uncoverColumn(const QModelIndex& index);
 
+    static constexpr int PriceDecimals = -1;
+    static QString formatNumber(Currency value, int decimals);
+
     struct Footer {
         FooterKind kind = FooterKind::None;
         QString text;
         int decimals = -1;
     };
     QStringList fieldNames_;
-    QHash<QString, int> decimals_;
+    QHash<QString, int> decimals_; // PriceDecimals for a price column
     QHash<QString, int> keptDecimals_; // the export's decimals where more than shown
     QHash<QString, Footer> footers_;
     std::function<bool(int row)> footerSumRows_;

@@ -27,13 +27,14 @@
 namespace {
 
 // A plain decimal number: optional minus, up to twelve integer digits and up
-// to `decimals` decimals. Typing one more decimal is refused, so nothing typed
-// is ever rounded away.
+// to `decimals` decimals (any number of them when `decimals` is negative).
+// Typing one more decimal than the field takes is refused.
 QLineEdit* numberEditor(QWidget* parent, int decimals) {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const QString pattern = QStringLiteral(R"(-?\d{0,12}(\.\d{0,%1})?)").arg(decimals);
+    const QString places = decimals < 0 ? QStringLiteral("*") : QStringLiteral("{0,%1}").arg(decimals);
+    const QString pattern = QStringLiteral(R"(-?\d{0,12}(\.\d%1)?)").arg(places);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     return edit;
 }
@@ -46,11 +47,6 @@ NumberEntry::Reading readQuantity(const QString& text) {
 bool isPlainNumber(const QString& text) {
     static const QRegularExpression re(QStringLiteral(R"(^\s*-?(\d+(\.\d*)?|\.\d+)\s*$)"));
     return re.match(text).hasMatch();
-}
-
-// Money as the editor shows it: every decimal there is, and at least two.
-QString moneyEditText(Currency c) {
-    return c.raw() % 100 == 0 ? c.format(2) : c.toText();
 }
 
 // The width of the "…" button at the right of a cell.
@@ -76,7 +72,9 @@ void registerCurrencyConversions() {
 
 namespace LineGridEditors {
 QWidget* createMoneyEditor(QWidget* parent) {
-    return numberEditor(parent, 4);
+    // Decimals beyond the fourth are taken and rounded when the edit ends
+    // (Currency::parse), as every price box does.
+    return numberEditor(parent, -1);
 }
 
 QWidget* createAmountEditor(QWidget* parent) {
@@ -217,7 +215,7 @@ public:
                 c = Currency::fromVariant(v);
             } catch (const std::exception&) {
             }
-            text = moneyEditText(c);
+            text = c.priceText();
             typed = QVariant::fromValue(c);
             break;
         }
@@ -456,7 +454,8 @@ bool LineGrid::isFieldEditable(const QString& field) const {
 
 void LineGrid::setFieldKind(const QString& field, FieldKind kind) {
     kinds_.insert(field, kind);
-    if (kind == FieldKind::Money || kind == FieldKind::Amount) setColumnDecimals(field, 2);
+    if (kind == FieldKind::Money) setPriceColumn(field);
+    if (kind == FieldKind::Amount) setColumnDecimals(field, Currency::CentDecimals);
 }
 
 void LineGrid::setCheckFields(const QStringList& fields) {

@@ -21,7 +21,8 @@ class Messages;
 // line edit (or any widget whose user property holds the value) parented to
 // `parent`; the grid fills it and reads it back.
 namespace LineGridEditors {
-// A price or cost: up to four decimals, never rounded while typing.
+// A price or cost: kept to four decimals; a fifth typed rounds (tie to even)
+// when the edit ends, as a PriceEdit does.
 QWidget* createMoneyEditor(QWidget* parent);
 // An amount of money: up to two decimals; a third cannot be typed.
 QWidget* createAmountEditor(QWidget* parent);
@@ -79,7 +80,8 @@ public:
     void setFieldReadOnly(const QString& field, bool readOnly);
     bool isFieldEditable(const QString& field) const;
 
-    // How a field is edited and shown. A money field shows two decimals.
+    // How a field is edited and shown. A money field shows every decimal it
+    // keeps (two to four), an amount two.
     void setFieldKind(const QString& field, FieldKind kind);
     FieldKind fieldKind(const QString& field) const;
 

@@ -74,10 +74,10 @@ private:
     bool typed_ = false;   // the text is the operator's, not the value's
 };
 
-// Money: holds an exact Currency value. Shows two decimals outside editing and
-// every stored decimal while it is edited, so a price of 1.0209 is shown as
-// 1.02 and kept as 1.0209 unless it is typed again. A box is a PriceEdit or
-// an AmountEdit.
+// Money: holds an exact Currency value and shows every stored decimal while
+// it is edited. Outside editing an amount shows two decimals and a price
+// every decimal it keeps, at least two (1.0209, 12.50). A box is a PriceEdit
+// or an AmountEdit.
 class MoneyEdit : public NumberEdit {
     Q_OBJECT
 public:
@@ -102,6 +102,9 @@ class PriceEdit : public MoneyEdit {
     Q_OBJECT
 public:
     explicit PriceEdit(QWidget* parent = nullptr);
+
+protected:
+    QString restingText() const override { return value().priceText(); }
 };
 
 // Money that changes hands (a total, paid, received, a discount, a balance, a

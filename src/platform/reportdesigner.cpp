@@ -522,7 +522,8 @@ void ReportDesigner::buildPanel(QWidget* panel) {
     wrap_ = new QCheckBox(QStringLiteral("自动换行"));
     format_ = new QComboBox;
     format_->setEditable(true);
-    format_->addItems({QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.000")});
+    format_->addItems({QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.000"),
+                       QStringLiteral("0.00##")});
     auto* frames = new QHBoxLayout;
     const char* sides[] = {"左", "上", "右", "下"};
     for (int i = 0; i < 4; ++i) {

@@ -119,6 +119,24 @@ int decimalsOf(const QString& pattern) {
     return dot < 0 ? 0 : static_cast<int>(p.size() - dot - 1);
 }
 
+QString formatBy(const QString& text, const QString& pattern) {
+    const int decimals = decimalsOf(pattern);
+    if (decimals < 0 || !parseDecimal(text)) return text;
+    QString out = format(text, decimals);
+    const QString p = pattern.trimmed();
+    const int dot = p.indexOf('.');
+    const int always = dot < 0 ? 0 : static_cast<int>(p.mid(dot + 1).count('0'));
+    const int point = out.indexOf('.');
+    if (point < 0) return out;
+    int shown = static_cast<int>(out.size()) - point - 1;
+    while (shown > always && out.endsWith('0')) {
+        out.chop(1);
+        --shown;
+    }
+    if (shown == 0) out.chop(1);
+    return out;
+}
+
 QString sum(const QStringList& values) {
     std::int64_t total = 0;
     for (const QString& v : values)
@@ -225,10 +243,7 @@ QList<ReportPageLayout> Report::layout() const {
 QString Report::expandText(const ReportObject& object, const QString& bandDataSet, int row, int page,
                            int pageCount) const {
     const QString& text = object.text;
-    const int decimals = ReportDecimal::decimalsOf(object.format);
-    const auto formatted = [&](const QString& v) {
-        return decimals < 0 ? v : ReportDecimal::format(v, decimals);
-    };
+    const auto formatted = [&](const QString& v) { return ReportDecimal::formatBy(v, object.format); };
 
     // One pass from left to right: what a token stands for is inserted as it
     // is and never looked at again.

@@ -104,8 +104,14 @@ namespace ReportDecimal {
 // Rounds decimal text to `decimals` places, half away from zero; text that
 // is not a plain decimal number comes back unchanged.
 QString format(const QString& text, int decimals);
-// Decimals asked for by a format pattern ("0.00" → 2, "" → -1 meaning none).
+// Decimals asked for by a format pattern ("0.00" → 2, "0.00##" → 4, "" → -1
+// meaning none).
 int decimalsOf(const QString& pattern);
+// Text formatted by a pattern: each "0" after the point is a decimal always
+// printed, each "#" one printed only when the value has it, so "0.00##"
+// prints a price with every decimal it keeps, at least two ("25.1234",
+// "10.10", "0.005"). An empty pattern leaves the text as it is.
+QString formatBy(const QString& text, const QString& pattern);
 // Exact sum of decimal texts (non-numbers count as 0), in shortest form.
 QString sum(const QStringList& values);
 } // namespace ReportDecimal

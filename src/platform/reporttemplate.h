@@ -56,7 +56,8 @@ struct ReportObject {
     Qt::Alignment vAlign = Qt::AlignVCenter;
     bool wordWrap = false;
     // Decimals for field and SUM tokens: "" prints the value as it is, "0.00"
-    // with two decimals, "0.000" with three.
+    // with two decimals, "0.000" with three; a "#" is a decimal printed only
+    // when the value has it ("0.00##": two to four, as a price keeps them).
     QString format;
     // Frame sides drawn around a text, any of "L", "T", "R", "B".
     QString frame;

@@ -183,7 +183,7 @@ TF_OpenTempSheet::TF_OpenTempSheet(TDM& dm, Messages& messages, const Reopen::Ca
                         {"sl", "数量"},
                         {"zje", "总金额"}})
         m->setFieldTitle(QString::fromLatin1(f), QString::fromUtf8(t));
-    DetailList->grid()->setColumnDecimals(QStringLiteral("DJ"), 2);
+    DetailList->grid()->setPriceColumn(QStringLiteral("DJ"));
     DetailList->grid()->setColumnDecimals(QStringLiteral("zje"), 2);
     detailLayout->addLayout(detailHead);
     detailLayout->addWidget(DetailList, 1);

@@ -70,7 +70,7 @@ TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
             {"jhsl", QStringLiteral("进货数量"), F::Sum},
             {"thsl", QStringLiteral("退货数量"), F::Sum},
             {"zsl", QStringLiteral("总数量"), F::Sum},
-            {"dj", QStringLiteral("平均单价"), F::None, 2},
+            {"dj", QStringLiteral("平均单价"), F::None, QueryColumn::Price},
             {"zje", QStringLiteral("总金额"), F::Sum, 2}},
            QStringLiteral("商品汇总图表"));
 

@@ -63,7 +63,7 @@ QList<QueryColumn> reconcileColumns(const PartnerAccountsSide& s) {
             {"Ztsm", QStringLiteral("单据类型")},
             {"P_ID", QStringLiteral("配件编码")},
             {"P_Name", QStringLiteral("配件名称")},
-            {"Dj", s.reconcilePrice, F::None, 2},
+            {"Dj", s.reconcilePrice, F::None, QueryColumn::Price},
             {"sl", s.quantity, F::Sum},
             {"zje", QStringLiteral("总金额"), F::Sum, 2},
             {"Compare_ZW", QStringLiteral("对账标记")}};

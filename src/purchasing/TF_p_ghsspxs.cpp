@@ -57,7 +57,7 @@ TF_p_ghsspxs::TF_p_ghsspxs(TDM& dm, Messages& messages, QWidget* parent)
                       {"P_ID", QStringLiteral("商品编码")},
                       {"P_Name", QStringLiteral("商品名称")},
                       {"P_Unit", QStringLiteral("单位")},
-                      {"dj", QStringLiteral("单价"), F::None, 2},
+                      {"dj", QStringLiteral("单价"), F::None, QueryColumn::Price},
                       {"sl", QStringLiteral("数量"), F::Sum},
                       {"zje", QStringLiteral("总金额"), F::Sum, 2}},
                      QStringLiteral("该商品变动明细"));

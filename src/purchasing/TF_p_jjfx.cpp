@@ -14,11 +14,16 @@ using F = QueryColumn::Footer;
 } // namespace
 
 QList<QueryColumn> purchaseLineColumns() {
-    return {{"id", QStringLiteral("单据号")},           {"Date_Time", QStringLiteral("日期")},
-            {"DW_Name", QStringLiteral("供货商名称")},  {"W_Name", QStringLiteral("仓库名称")},
-            {"P_ID", QStringLiteral("商品编码")},       {"P_Name", QStringLiteral("商品名称")},
-            {"P_Unit", QStringLiteral("单位")},         {"dj", QStringLiteral("进价"), F::None, 2},
-            {"sl", QStringLiteral("进货数量"), F::Sum}, {"zje", QStringLiteral("总金额"), F::Sum, 2}};
+    return {{"id", QStringLiteral("单据号")},
+            {"Date_Time", QStringLiteral("日期")},
+            {"DW_Name", QStringLiteral("供货商名称")},
+            {"W_Name", QStringLiteral("仓库名称")},
+            {"P_ID", QStringLiteral("商品编码")},
+            {"P_Name", QStringLiteral("商品名称")},
+            {"P_Unit", QStringLiteral("单位")},
+            {"dj", QStringLiteral("进价"), F::None, QueryColumn::Price},
+            {"sl", QStringLiteral("进货数量"), F::Sum},
+            {"zje", QStringLiteral("总金额"), F::Sum, 2}};
 }
 
 TF_p_jjfx::TF_p_jjfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)

@@ -79,7 +79,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
     model->setFields(fields);
     model->setKeyField(QStringLiteral("R_ID"));
     List->grid()->setObjectName(QStringLiteral("DBGridEh1"));
-    List->grid()->setColumnDecimals(QStringLiteral("R_Expense"), 2);
+    List->grid()->setPriceColumn(QStringLiteral("R_Expense"));
     List->grid()->setFooter(QStringLiteral("R_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     List->grid()->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
     List->grid()->installEventFilter(this);
@@ -123,7 +123,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
         DataGrid* g = History->grid();
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setColumnDecimals(QStringLiteral("dj"), 2);
+        g->setPriceColumn(QStringLiteral("dj"));
         g->setColumnDecimals(QStringLiteral("ze"), 2);
         g->setFooter(QStringLiteral("Date_Time"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
         g->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Count);
@@ -239,7 +239,7 @@ LineGrid* TF_SelectItems::labourGrid(Messages& messages, QWidget* parent,
     grid->setFieldTitles(titles);
     grid->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
     grid->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
-    grid->setColumnDecimals(QStringLiteral("dj"), 2);
+    grid->setPriceColumn(QStringLiteral("dj"));
     grid->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     grid->setFooter(QStringLiteral("R_Name"), DataGrid::FooterKind::Count);
     grid->setFooter(QStringLiteral("sl"), DataGrid::FooterKind::Sum);

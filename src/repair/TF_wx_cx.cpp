@@ -179,7 +179,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
                           {"P_ID", QStringLiteral("配件编码")},
                           {"P_Name", QStringLiteral("配件名称")},
                           {"P_Unit", QStringLiteral("单位")},
-                          {"dj", QStringLiteral("售价"), F::None, 2},
+                          {"dj", QStringLiteral("售价"), F::None, QueryColumn::Price},
                           {"sl", QStringLiteral("销售数量"), F::Sum},
                           {"zje", QStringLiteral("总金额"), F::Sum, 2},
                           {"lr", QStringLiteral("利润"), F::Sum, 2},

@@ -62,7 +62,7 @@ const MovementQuerySide& TF_S_XS_TH::side() {
                             {"P_ID", QStringLiteral("配件编码")},
                             {"P_Name", QStringLiteral("配件名称")},
                             {"P_Unit", QStringLiteral("单位")},
-                            {"Dj", QStringLiteral("售价"), F::None, 2},
+                            {"Dj", QStringLiteral("售价"), F::None, QueryColumn::Price},
                             {"Sl", QStringLiteral("销售数量"), F::Sum},
                             {"zje", QStringLiteral("总金额"), F::Sum, 2},
                             {"lr", QStringLiteral("利润"), F::Sum, 2}},

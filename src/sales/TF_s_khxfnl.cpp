@@ -72,7 +72,7 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
                          {"P_ID", QStringLiteral("商品编码")},
                          {"P_Name", QStringLiteral("商品名称")},
                          {"P_Unit", QStringLiteral("单位")},
-                         {"Dj", QStringLiteral("单价"), F::None, 2},
+                         {"Dj", QStringLiteral("单价"), F::None, QueryColumn::Price},
                          {"sl", QStringLiteral("销售数量"), F::Sum},
                          {"zje", QStringLiteral("总金额"), F::Sum, 2},
                          {"lr", QStringLiteral("利润"), F::Sum, 2},

@@ -95,7 +95,7 @@ TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
             {"xssl", QStringLiteral("销售数量"), F::Sum},
             {"thsl", QStringLiteral("退货数量"), F::Sum},
             {"zsl", QStringLiteral("总数量"), F::Sum},
-            {"dj", QStringLiteral("平均单价"), F::None, 2},
+            {"dj", QStringLiteral("平均单价"), F::None, QueryColumn::Price},
             {"zje", QStringLiteral("总金额"), F::Sum, 2},
             {"cb", QStringLiteral("销售成本"), F::Sum, 2},
             {"lr", QStringLiteral("销售利润"), F::Sum, 2}},

@@ -74,7 +74,7 @@ TF_s_xsrb::TF_s_xsrb(TDM& dm, Messages& messages, SalesReports::Span span, const
                           {"P_ID", QStringLiteral("商品编码")},
                           {"P_Name", QStringLiteral("商品名称")},
                           {"P_Unit", QStringLiteral("单位")},
-                          {"dj", QStringLiteral("单价"), F::None, 2},
+                          {"dj", QStringLiteral("单价"), F::None, QueryColumn::Price},
                           {"sl", QStringLiteral("销售数量"), F::Sum},
                           {"zje", QStringLiteral("总金额"), F::Sum, 2},
                           {"bz", QStringLiteral("备注")}},

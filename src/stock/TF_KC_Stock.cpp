@@ -109,8 +109,12 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
         const bool quantity = fields[i].endsWith(QLatin1String("_sl")) || fields[i] == QLatin1String("sl");
         g->setFooter(fields[i], price ? DataGrid::FooterKind::None : DataGrid::FooterKind::Sum, {},
                      quantity ? -1 : 2);
-        // A quantity shows as stored (7.5 stays 7.5); money with two decimals.
-        if (!quantity) g->setColumnDecimals(fields[i], 2);
+        // A quantity shows as stored (7.5 stays 7.5), a unit price with every
+        // decimal it keeps, a total with two decimals.
+        if (price)
+            g->setPriceColumn(fields[i]);
+        else if (!quantity)
+            g->setColumnDecimals(fields[i], 2);
     }
     list->run(d.rows);
     for (int i = 0; i < fields.size(); ++i)
@@ -145,7 +149,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"zsl", QStringLiteral("库存数量"), F::Sum},
                              {"cb", QStringLiteral("成本均价"), F::None, 4},
                              {"zje", QStringLiteral("成本总值"), F::Sum, 2},
-                             {"P_RetailPrice", QStringLiteral("销售价"), F::None, 2},
+                             {"P_RetailPrice", QStringLiteral("销售价"), F::None, QueryColumn::Price},
                              {"xsze", QStringLiteral("销售总值"), F::Sum, 2},
                              {"hjwz", QStringLiteral("货架位置")}},
                             QStringLiteral("库存情况表"));

@@ -227,7 +227,7 @@ QWidget* TF_KcPd::buildHistoryTab() {
         DBGridEh2->setFooter(QString::fromLatin1(sum), DataGrid::FooterKind::Sum, {}, 2);
         DBGridEh2->setColumnDecimals(QString::fromLatin1(sum), 2);
     }
-    DBGridEh2->setColumnDecimals(QStringLiteral("Part_CB"), 2);
+    DBGridEh2->setPriceColumn(QStringLiteral("Part_CB"));
     DBGridEh2->setFrozenColumns(2);
     DBGridEh2->setColumnWidth(0, 150);
     DBGridEh2->setListTools(&messages_, HistoryTitle, QPageLayout::Landscape);

@@ -66,6 +66,26 @@ TEST(Currency, DisplayRoundsHalfAwayFromZero) {
     EXPECT_EQ(C("0.0001").toText(), QStringLiteral("0.0001"));
 }
 
+// A price is shown with every decimal it keeps, at least two, never rounded
+// to cents: 0.005 beside an amount of 0.00 must not read 0.01.
+TEST(Currency, PricesShowEveryDecimalTheyKeep) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"25.1234", "25.1234"},
+        {"10.1", "10.10"},
+        {"12.50", "12.50"},
+        {"0.005", "0.005"},
+        {"3", "3.00"},
+        {"0", "0.00"},
+        {"1.0209", "1.0209"},
+        {"-2.5001", "-2.5001"},
+        {"-0.005", "-0.005"},
+        {"0.0001", "0.0001"},
+        {"123456789.12", "123456789.12"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(C(value).priceText(), QString::fromUtf8(text)) << value;
+}
+
 TEST(Currency, ArithmeticRoundsToFourDecimalsTiesToEven) {
     EXPECT_EQ((C("0.1") + C("0.2")).raw(), 3000);
     EXPECT_EQ((C("5") - C("7.5")).raw(), -25000);

@@ -639,3 +639,64 @@ TEST_F(DocumentPrint, EveryShippedTemplatePrintsEveryVariable) {
     }
     EXPECT_TRUE(messages.log.empty());
 }
+
+// A unit price prints with every decimal it keeps (two to four), in the
+// preview and on paper, so that price × quantity can be checked against the
+// printed amount: 10.1234 × 3 = 30.37, not 10.12 × 3 = 30.37.
+TEST_F(DocumentPrint, PricesPrintWithEveryDecimalTheyKeep) {
+    insert(db(), "RepairBasic", {{"R_ID", "R01"}, {"R_Name", "更换机油"}});
+    insert(db(), "PJ_RK",
+           {{"id", "CG2024030501-0001"},
+            {"Date_Time", "2024-03-05 10:20:30"},
+            {"Provide_id", "00001"},
+            {"Provide_Name", "华东配件"},
+            {"W_Name", "总库"},
+            {"YF_je", 55.37},
+            {"dj_zt", 1}});
+    line("StockChange", "CG2024030501-0001", 1, "00001", 10.1234, 3);
+    line("StockChange", "CG2024030501-0001", 1, "00002", 12.5, 2);
+    line("StockChange", "CG2024030501-0002", 1, "00002", 0.005, 1);
+    insert(db(), "PJ_RK", {{"id", "CG2024030501-0002"}, {"Provide_Name", "华东配件"}, {"dj_zt", 1}});
+    insert(db(), "PJ_CK", {{"id", "WX20240305102030"}, {"C_Name", "王师傅"}, {"YS_je", 69.0}, {"dj_zt", 4}});
+    line("StockChange", "WX20240305102030", 6, "00001", 25.1234, 2, {{"wx_zt", 0}});
+    line("StockChange", "WX20240305102030", 6, "R01", 12.125, 1.5,
+         {{"wx_zt", 1}, {"ze", 18.19}, {"Personnel_Name_wx", "赵师傅"}});
+
+    struct Case {
+        StoredDocument kind;
+        const char* id;
+        std::vector<const char*> shown; // cells printed exactly so
+        std::vector<const char*> cut;   // what a two-decimal price would print
+    } cases[] = {
+        {StoredDocument::RK, "CG2024030501-0001", {"10.1234", "30.37", "12.50", "25.00"}, {"10.12", "12.5"}},
+        {StoredDocument::RK, "CG2024030501-0002", {"0.005", "0.00"}, {"0.01"}},
+        {StoredDocument::WXD,
+         "WX20240305102030",
+         {"25.1234", "50.25", "12.125", "18.19"},
+         {"25.12", "12.13"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        output.previews.clear();
+        const Report r = reprint(c.kind, c.id);
+        QStringList preview;
+        for (int p = 0; p < r.pageCount(); ++p)
+            preview << r.pageTexts(p);
+        const QString text = pdfText(r);
+        for (const char* s : c.shown) {
+            EXPECT_TRUE(preview.contains(QString::fromUtf8(s))) << s << "\n"
+                                                                << preview.join('|').toStdString();
+            EXPECT_TRUE(text.contains(
+                QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(s)))))
+                << s << "\n"
+                << text.toStdString();
+        }
+        for (const char* s : c.cut) {
+            EXPECT_FALSE(preview.contains(QString::fromUtf8(s))) << s;
+            EXPECT_FALSE(text.contains(
+                QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(s)))))
+                << s << "\n"
+                << text.toStdString();
+        }
+    }
+}

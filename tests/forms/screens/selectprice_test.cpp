@@ -99,7 +99,7 @@ TEST(PartPrices, EachCallerIsOfferedItsPricesExactly) {
         EXPECT_TRUE(o.price.isZero());
 }
 
-TEST(SelectPrice, ShowsTheRowsWithTwoDecimalsAndStartsOnTheFirst) {
+TEST(SelectPrice, ShowsThePricesWithEveryDecimalTheyKeepAndStartsOnTheFirst) {
     const std::vector<PriceOption> rows{
         {S("计划进价1"), money("10.125")}, {S("计划进价2"), money("0")}, {S("计划进价3"), money("-3.5")}};
     TF_SelectPrice picker(rows);
@@ -109,14 +109,14 @@ TEST(SelectPrice, ShowsTheRowsWithTwoDecimalsAndStartsOnTheFirst) {
     EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), S("价格类型"));
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), S("价格"));
     EXPECT_EQ(grid->item(0, 0)->text(), S("计划进价1"));
-    EXPECT_EQ(grid->item(0, 1)->text(), "10.13");
+    EXPECT_EQ(grid->item(0, 1)->text(), "10.125");
     EXPECT_EQ(grid->item(1, 1)->text(), "0.00");
     EXPECT_EQ(grid->item(2, 1)->text(), "-3.50");
     EXPECT_EQ(picker.selectedRow(), 1);
 }
 
 TEST(SelectPrice, ReturnsTheExactPriceOfTheRowTaken) {
-    // The shown text is rounded; the caller gets the stored value.
+    // The caller gets the stored value of the row taken.
     const std::vector<PriceOption> rows{{S("批发价格1"), money("20.005")},
                                         {S("批发价格2"), money("21")},
                                         {S("批发价格3"), money("22.4449")},
@@ -182,7 +182,7 @@ TEST(SelectPrice, OffersAPartsPricesFromTheDatabase) {
     whenShown([](TF_SelectPrice* p) {
         EXPECT_EQ(p->AdvStringGrid1->rowCount(), 4);
         EXPECT_EQ(p->AdvStringGrid1->item(3, 0)->text(), S("最近进价"));
-        EXPECT_EQ(p->AdvStringGrid1->item(3, 1)->text(), "9.88");
+        EXPECT_EQ(p->AdvStringGrid1->item(3, 1)->text(), "9.8765");
         p->AdvStringGrid1->setCurrentCell(3, 0);
         p->SpeedButton1->click();
     });

@@ -612,3 +612,61 @@ TEST_F(SelectSP, NewPartNeedsTheRightAndShowsInTheListWhenSaved) {
     EXPECT_EQ(p->PartsList->rowCount(), 6);
     EXPECT_EQ(p->PartsList->currentValue("P_ID").toString(), "00009");
 }
+
+// Prices show every decimal they keep in the picker's lists, and a fifth
+// decimal typed rounds to four (tie to even) alike in the entry box and in
+// the staged line's price cell.
+TEST_F(SelectSP, PricesShowEveryDecimalAndAFifthTypedRoundsAlikeInTheBoxAndTheLines) {
+    auto p = open(request(Mode::Purchase, "", "00001", "供货商甲"));
+    DataGrid* parts = p->DBGridEh1;
+    int row = -1;
+    for (int r = 0; r < parts->model()->rowCount(); ++r)
+        if (parts->displayText(r, parts->columnOfField("P_ID")) == "00001") row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(parts->displayText(row, parts->columnOfField("P_PurchasePrice1")), "10.1234");
+    EXPECT_EQ(parts->displayText(row, parts->columnOfField("P_PurchasePrice2")), "2.50");
+
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* shown;
+        const char* amount; // × 3, in whole cents
+    } cases[] = {
+        {"10.12345", "10.1234", "10.1234", "30.37"},
+        {"10.12355", "10.1236", "10.1236", "30.37"},
+        {"0.005", "0.005", "0.005", "0.02"},
+        {"12.5", "12.5", "12.50", "37.50"},
+    };
+    LineGrid* lines = p->DBGridEh3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Sql::exec(db(), "delete from T_Table1");
+        lines->reload();
+        p->AdvEdit1->setFocus();
+        type("hhs");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(p->entryShown());
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return);
+        type("3");
+        key(Qt::Key_Return);
+        ASSERT_EQ(lines->rowCount(), 1);
+        EXPECT_EQ(stagedValues(), QString("00003 %1 3 admin").arg(c.kept));
+        EXPECT_EQ(lines->displayText(0, lines->columnOfField("dj")), c.shown);
+        EXPECT_EQ(lines->displayText(0, lines->columnOfField("zje")), c.amount);
+
+        // The same text typed into the line's price cell keeps the same price.
+        Sql::exec(db(), "update T_Table1 set dj=1");
+        lines->reload();
+        ASSERT_TRUE(lines->setCurrentCell(lines->keyAt(0), "dj"));
+        lines->setFocus();
+        QTest::keyClick(lines, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(focus());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(stagedValues(), QString("00003 %1 3 admin").arg(c.kept));
+        EXPECT_EQ(lines->displayText(0, lines->columnOfField("dj")), c.shown);
+    }
+}

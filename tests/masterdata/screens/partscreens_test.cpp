@@ -324,7 +324,7 @@ TEST_F(PartScreens, ModifyKeepsPricesWithMoreDecimalsUnlessTheyAreRetyped) {
     TF_PartBasic& d = e.dialog;
     d.loadPart(*PartCatalog::load(db(), "00007"));
     d.setModifyForm();
-    EXPECT_EQ(d.AdvEdit10->text(), "1.02");
+    EXPECT_EQ(d.AdvEdit10->text(), "1.0209") << "a price shows every decimal it keeps";
     d.AdvEdit2->setText("前刹车片");
     d.AdvEdit7->setText("2.6");
     d.Button1Click();

@@ -936,3 +936,66 @@ TEST(DataGrid, RoundValuesShowInFullAndAnUnshowableValueIsReportedOnce) {
     QApplication::processEvents();
     EXPECT_EQ(messages.log.size(), 2u);
 }
+
+// A price column shows every decimal a price keeps, at least two, in its
+// cells, its print and its export (where the number stays as stored).
+TEST(DataGrid, PriceColumnsShowEveryDecimalTheyKeep) {
+    QTemporaryDir dir;
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({"编码", "单价", "金额"});
+    const struct {
+        const char* code;
+        double price;
+        double amount;
+        const char* shown;
+    } rows[] = {{"P1", 25.1234, 50.25, "25.1234"},
+                {"P2", 10.1, 30.3, "10.10"},
+                {"P3", 0.005, 0, "0.005"},
+                {"P4", 12.5, 25, "12.50"},
+                {"P5", -7.125, -7.13, "-7.125"}};
+    for (const auto& r : rows)
+        model.appendRow(
+            {new QStandardItem(QString::fromLatin1(r.code)), new QStandardItem, new QStandardItem});
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        model.setData(model.index(i, 1), rows[i].price);
+        model.setData(model.index(i, 2), rows[i].amount);
+    }
+    DataGrid grid;
+    grid.setFieldNames({"P_ID", "dj", "zje"});
+    grid.setModel(&model);
+    grid.setPriceColumn("dj");
+    grid.setColumnDecimals("zje", 2);
+    grid.resize(600, 300);
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        EXPECT_EQ(grid.displayText(i, 1), rows[i].shown) << rows[i].code;
+    EXPECT_EQ(grid.displayText(2, 2), "0.00");
+
+    const QString file = dir.filePath("prices.xlsx");
+    QString error;
+    ASSERT_TRUE(grid.exportToFile(file, &error)) << error.toStdString();
+    const Workbook book = Workbook::open(file);
+    const auto formats = readNumberFormats(file);
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        EXPECT_EQ(book.cell(i + 2, 2).toDouble(), rows[i].price);
+        EXPECT_EQ(formats.at(cellRef(i + 1, 1)), "0.00##");
+        EXPECT_EQ(formats.at(cellRef(i + 1, 2)), "0.00");
+    }
+
+    const QString pdf = dir.filePath("grid.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        grid.paintPages(&printer, "配件列表");
+    }
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const auto& r : rows)
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("\\s%1\\s").arg(QRegularExpression::escape(r.shown)))))
+            << r.shown << "\n"
+            << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression("\\s25\\.12\\s"))) << text.toStdString();
+}

@@ -82,15 +82,15 @@ TEST_F(Form, ControlsCarryTheirNamesAndRowsNameTheirFields) {
     EXPECT_EQ(label->buddy(), price);
 }
 
-TEST_F(Form, MoneyShowsTwoDecimalsAtRestAndEveryDecimalWhileEdited) {
+TEST_F(Form, APriceShowsEveryDecimalItKeepsAtRestAndWhileEdited) {
     quantity->setFocus();
     EXPECT_EQ(price->text(), "0.00");
     type(price, "1.0209");
     EXPECT_EQ(price->value(), *Currency::parse("1.0209"));
     QTest::keyClick(price, Qt::Key_Return); // on to the next field
     EXPECT_EQ(focus(), quantity);
-    EXPECT_EQ(price->text(), "1.02");
-    EXPECT_EQ(price->value(), *Currency::parse("1.0209")) << "what is shown is not what is kept";
+    EXPECT_EQ(price->text(), "1.0209");
+    EXPECT_EQ(price->value(), *Currency::parse("1.0209"));
     price->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(price->text(), "1.0209");
     EXPECT_EQ(price->selectedText(), "1.0209");
@@ -98,6 +98,19 @@ TEST_F(Form, MoneyShowsTwoDecimalsAtRestAndEveryDecimalWhileEdited) {
     EXPECT_EQ(price->text(), "12.5") << "while it has the focus";
     quantity->setFocus();
     EXPECT_EQ(price->text(), "12.50");
+
+    // Typed, then shown at rest: a fifth decimal rounds to four (tie to even).
+    const std::pair<const char*, const char*> typed[] = {
+        {"25.1234", "25.1234"},  {"10.1", "10.10"},    {"0.005", "0.005"},
+        {"25.12345", "25.1234"}, {"1.02095", "1.021"}, {"3", "3.00"},
+    };
+    for (const auto& [text, rest] : typed) {
+        SCOPED_TRACE(text);
+        type(price, text);
+        quantity->setFocus();
+        EXPECT_EQ(price->text(), rest);
+        EXPECT_EQ(price->value(), *Currency::parse(rest));
+    }
 }
 
 TEST_F(Form, AKeystrokeAFieldCannotTakeStaysVisibleAndChangesNoValue) {
@@ -145,7 +158,7 @@ TEST_F(Form, ChangingTheRulesKeepsTheExactValue) {
     EXPECT_FALSE(edit.hasProblem());
     edit.setValue(*Currency::parse("-2.5001"));
     EXPECT_EQ(edit.problem(), NumberEntry::Problem::Negative) << "a value the field refuses is marked";
-    EXPECT_EQ(edit.text(), "-2.50");
+    EXPECT_EQ(edit.text(), "-2.5001");
     EXPECT_EQ(edit.valueText(), "-2.5001");
     edit.setAllowNegative(true);
     EXPECT_FALSE(edit.hasProblem());
@@ -226,7 +239,7 @@ TEST_F(Form, ChangesAreWhatTheOperatorTypedNotWhatFocusShows) {
     changes.watch({price, quantity, count, check});
     EXPECT_FALSE(changes.isModified());
     price->setFocus();
-    quantity->setFocus(); // "1.0209" while edited, "1.02" again after
+    quantity->setFocus(); // "1.0209" while edited and after
     EXPECT_FALSE(changes.isModified());
     type(price, "1.02090");
     EXPECT_FALSE(changes.isModified()) << "the same value";

@@ -169,8 +169,8 @@ TEST(LineGrid, TypingOpensAnEditorOnlyInEditableColumns) {
     }
 }
 
-// Money reaches the handler exact to four decimals and shows two decimals
-// afterwards; a quantity keeps the decimals typed.
+// Money reaches the handler exact to four decimals and shows afterwards with
+// every decimal it keeps, at least two; a quantity keeps the decimals typed.
 TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
     struct Case {
         const char* field;
@@ -180,9 +180,15 @@ TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
         QString shownAfter;
     };
     const Case cases[] = {
-        {"dj", "1.0209", "1.0209", 1.0209, "1.02"}, {"dj", "12.5", "12.5", 12.5, "12.50"},
-        {"dj", "0.005", "0.005", 0.005, "0.01"},    {"sl", "2.5", "2.5", 2.5, "2.5"},
-        {"sl", "0.125", "0.125", 0.125, "0.125"},   {"sl", "4", "4", 4, "4"},
+        {"dj", "1.0209", "1.0209", 1.0209, "1.0209"},
+        {"dj", "12.5", "12.5", 12.5, "12.50"},
+        {"dj", "0.005", "0.005", 0.005, "0.005"},
+        {"dj", "10.1", "10.1", 10.1, "10.10"},
+        {"dj", "3.00005", "3", 3, "3.00"},
+        {"dj", "2.00015", "2.0002", 2.0002, "2.0002"},
+        {"sl", "2.5", "2.5", 2.5, "2.5"},
+        {"sl", "0.125", "0.125", 0.125, "0.125"},
+        {"sl", "4", "4", 4, "4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
@@ -207,24 +213,26 @@ TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
     }
 }
 
-// While editing, a money cell shows its whole value, and a fifth decimal
-// cannot be typed (so nothing typed is rounded away).
-TEST(LineGrid, MoneyEditorShowsTheFullValueAndTakesFourDecimals) {
+// A money cell shows its whole value, at rest and while edited; a fifth
+// decimal typed is taken and rounded to four (tie to even), as a price box
+// does, never dropped as a keystroke.
+TEST(LineGrid, MoneyEditorShowsTheFullValueAndRoundsToFourDecimals) {
     LineGridFixture f;
     f.run("update T_Table set dj=1.0209");
     ASSERT_TRUE(f.grid->reload());
     ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
-    EXPECT_EQ(f.shown(f.keys[0], "dj"), "1.02");
+    EXPECT_EQ(f.shown(f.keys[0], "dj"), "1.0209");
     QTest::keyClick(f.grid.get(), Qt::Key_F2);
     auto* e = qobject_cast<QLineEdit*>(f.editor());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text(), "1.0209");
     e->selectAll();
     QTest::keyClicks(e, "3.14159");
-    EXPECT_EQ(e->text(), "3.1415");
+    EXPECT_EQ(e->text(), "3.14159");
     QTest::keyClick(e, Qt::Key_Return);
     ASSERT_EQ(f.calls.size(), 1u);
-    EXPECT_EQ(f.calls[0].value.value<Currency>(), Currency::fromRaw(31415));
+    EXPECT_EQ(f.calls[0].value.value<Currency>(), Currency::fromRaw(31416));
+    EXPECT_EQ(f.shown(f.keys[0], "dj"), "3.1416");
 }
 
 // Ending an edit without a change, or with text that is no number, writes

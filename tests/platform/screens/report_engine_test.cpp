@@ -107,6 +107,25 @@ TEST(ReportDecimal, FormatsAndSumsExactly) {
     EXPECT_EQ(ReportDecimal::decimalsOf(""), -1);
 }
 
+// "0.00##" prints two to four decimals, as many as the value has: a price
+// reads as it is kept. "0.00" and "" print as before.
+TEST(ReportDecimal, OptionalDecimalsPrintOnlyWhenTheValueHasThem) {
+    struct Case {
+        QString text;
+        QString pattern;
+        QString expected;
+    } cases[] = {
+        {"25.1234", "0.00##", "25.1234"}, {"10.1", "0.00##", "10.10"}, {"0.005", "0.00##", "0.005"},
+        {"12", "0.00##", "12.00"},        {"-0.5", "0.00##", "-0.50"}, {"1.23456", "0.00##", "1.2346"},
+        {"abc", "0.00##", "abc"},         {"", "0.00##", ""},          {"25.1234", "0.00", "25.12"},
+        {"25.1234", "", "25.1234"},       {"2.50", "0.##", "2.5"},     {"3", "0.##", "3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportDecimal::formatBy(c.text, c.pattern), c.expected)
+            << c.text.toStdString() << " " << c.pattern.toStdString();
+    EXPECT_EQ(ReportDecimal::decimalsOf("0.00##"), 4);
+}
+
 TEST(ReportText, ValuesPrintAsTypedAndTokensResolve) {
     Report r(voucher());
     r.setDataSet("RMDBDataSet1", lines(3));
