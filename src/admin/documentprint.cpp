@@ -6,10 +6,12 @@
 #include "guarded.h"
 #include "messages.h"
 #include "operatorcontext.h"
+#include "programlocale.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "tdm.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -307,6 +309,13 @@ void voucher(PrintJob& job, const QSqlDatabase& db, const OperatorContext& ctx, 
             h.text(receipt ? "C_Name" : "Provide_Name"));
     job.set(QStringLiteral("经办人"), h.text("Personnel_Name"));
     job.set(QStringLiteral("结算方式"), h.text("Settlement"));
+    // As the voucher printed when it was saved: the day of its stamp and the
+    // operator who saved it.
+    const QString stamp = h.text("Date_Time");
+    const QDate day = QDate::fromString(stamp.left(10), ProgramLocale::ShortDateFormat);
+    job.set(receipt ? QStringLiteral("收款日期") : QStringLiteral("付款日期"),
+            day.isValid() ? day.toString(ProgramLocale::ShortDateFormat) : stamp);
+    job.set(QStringLiteral("操作员"), h.text("U_Name"));
 }
 
 } // namespace

@@ -223,6 +223,7 @@ void DocumentForm::init() {
         const std::optional<QString> next = nextNumber(date());
         if (!next) refuse(Refusal{DocNumbers::DayFullText, config_.dateControl});
         number_ = next.value_or(QString());
+        numberDrawn_ = next.has_value();
     });
     AdvEdit6->setText(number_);
     if (!DBGridEh1->setSource(dm_.db(), ScratchLines::gridStatement(linesKey_), QStringLiteral("Auto_ID")))
@@ -264,6 +265,7 @@ Currency DocumentForm::debt() const {
 
 void DocumentForm::setNumber(const QString& number) {
     number_ = number;
+    numberDrawn_ = false;
     AdvEdit6->setText(number_);
     DBGridEh1->setSource(dm_.db(), ScratchLines::gridStatement(linesKey_), QStringLiteral("Auto_ID"));
     if (!DBGridEh1->lastError().isEmpty()) throw DbError(DBGridEh1->lastError());
@@ -301,8 +303,35 @@ void DocumentForm::onDateChanged(const QDate& newDate) {
             return;
         }
         shownDate_ = newDate;
-        setNumber(r.number);
+        showDrawnNumber(r.number);
     });
+}
+
+void DocumentForm::showDrawnNumber(const QString& number) {
+    setNumber(number);
+    numberDrawn_ = !number.isEmpty();
+}
+
+void DocumentForm::redrawNumber() {
+    if (!numberDrawn_) return;
+    try {
+        const std::optional<QString> next = nextNumber(date());
+        if (!next || *next == number_) return;
+        number_ = *next;
+        AdvEdit6->setText(number_);
+    } catch (const std::exception&) {
+        // The number stays; the posting confirms it in any case.
+    }
+}
+
+void DocumentForm::showEvent(QShowEvent* event) {
+    HostedForm::showEvent(event);
+    redrawNumber();
+}
+
+void DocumentForm::changeEvent(QEvent* event) {
+    HostedForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) redrawNumber();
 }
 
 void DocumentForm::NextSheet() {
@@ -312,7 +341,7 @@ void DocumentForm::NextSheet() {
     setDateQuietly(QDate::currentDate());
     const std::optional<QString> next = nextNumber(date());
     if (config_.amounts) AdvEdit10->setValue(Currency());
-    setNumber(next.value_or(QString()));
+    showDrawnNumber(next.value_or(QString()));
     if (!next) refuse(Refusal{DocNumbers::DayFullText, config_.dateControl});
 }
 
@@ -375,8 +404,14 @@ ReportDataSet DocumentForm::linesDataSet() const {
 void DocumentForm::PrintPreview() {
     if (lineCount() == 0) return;
     guarded(messages_, Messages::SystemInfo(), [&] {
+        redrawNumber();
         const PrintJob job = previewJob();
-        ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);
+        std::optional<Report> report = ReportKit::prepare(job, dm_.context(), messages_);
+        if (!report) return;
+        // The document is not posted: its number is only confirmed then.
+        const QString number = job.variable(QStringLiteral("单号"));
+        if (!number.isEmpty()) report->setVariable(QStringLiteral("单号"), number + UnsavedNumberMark);
+        ReportOutput::current().preview(*report);
     });
 }
 

@@ -116,6 +116,8 @@ public:
     // The panel's "确定" and "取消".
     void PanelOk() { lines_->panelOk(); }
     void PanelCancel() { lines_->panelCancel(); }
+    // Beside the number on the preview ("打印单据") of a document not posted yet.
+    static inline const QString UnsavedNumberMark = QStringLiteral("（未保存）");
 
     // ---- Controls (objectNames are the control names) ----
     QWidget* HeaderPanel = nullptr;          // the derived form's header fields go into headerGrid()
@@ -221,7 +223,8 @@ protected:
     virtual void NextSheet();
 
     // ---- Helpers for the derived forms ----
-    // Shows the number on the form (and reads its lines).
+    // Shows the number on the form (and reads its lines). A number set here
+    // is the document's own (an opened draft's): it stays as it is.
     void setNumber(const QString& number);
     // Sets the date box without renumbering.
     void setDateQuietly(const QDate& date);
@@ -253,10 +256,18 @@ protected:
 
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;
+    // Coming back to the form (its tab or its window) shows the next free number.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildUi();
     void onDateChanged(const QDate& date);
+    // Shows a number drawn for the document (the first free one for its date).
+    void showDrawnNumber(const QString& number);
+    // While the form shows a drawn number, draws it again: another counter
+    // may have posted a document under it meanwhile.
+    void redrawNumber();
     void showMenuBelowButton();
     void reloadLines();
     void updateTotals();
@@ -267,6 +278,7 @@ private:
     DocumentFormConfig config_;
     QString linesKey_;
     QString number_;
+    bool numberDrawn_ = false; // number_ was drawn by the form, not taken from a document
     QDate shownDate_;
     bool settingDate_ = false;
     Currency due_;

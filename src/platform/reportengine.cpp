@@ -453,6 +453,8 @@ void QtReportOutput::preview(const Report& report) {
 }
 
 bool QtReportOutput::print(const Report& report, QString* error) {
+    QString unread;
+    if (!error) error = &unread;
     if (QPrinterInfo::defaultPrinter().isNull()) {
         *error = QStringLiteral("没有默认打印机");
         return false;

@@ -122,7 +122,8 @@ class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
     virtual void preview(const Report& report) = 0;
-    // Prints without a dialog; returns false with the reason on failure.
+    // Prints without a dialog; returns false with the reason on failure
+    // (into `error` unless it is nullptr).
     virtual bool print(const Report& report, QString* error) = 0;
 
     static ReportOutput& current();

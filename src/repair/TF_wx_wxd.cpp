@@ -540,6 +540,12 @@ void TF_wx_wxd::updateTotals() {
 }
 
 void TF_wx_wxd::updateDebt() {
+    // Only from amounts the boxes take: while one is refused the debt shows
+    // nothing rather than a figure from a value cut short.
+    if (AdvEdit10->hasProblem() || AdvEdit11->hasProblem()) {
+        AdvEdit14->clear();
+        return;
+    }
     AdvEdit14->setValue(AdvEdit13->value() - AdvEdit10->value() - AdvEdit11->value());
 }
 
@@ -756,6 +762,7 @@ void TF_wx_wxd::Save() {
         const std::optional<TDocumentSaveMode> mode = askSaveMode(this, prompt);
         if (!mode) return;
         bool saved = false;
+        std::optional<QString> printFailure;
         if (*mode == TDocumentSaveMode::dsmDraft) {
             WaitCursor wait;
             const Repair::DraftResult r = Repair::saveDraft(dm_.db(), o);
@@ -768,7 +775,7 @@ void TF_wx_wxd::Save() {
                 messages_.information(Messages::SystemInfo(), DocNumbers::movedText(r.number));
             saved = true;
         } else {
-            saved = postOrder(o);
+            saved = postOrder(o, printFailure);
         }
         if (!saved) return;
         if (CheckBox1->isChecked()) {
@@ -777,10 +784,12 @@ void TF_wx_wxd::Save() {
             closedBySave_ = true;
             accept();
         }
+        // The order stands; the operator only learns that it did not print.
+        if (printFailure) messages_.information(Messages::SystemInfo(), *printFailure);
     });
 }
 
-bool TF_wx_wxd::postOrder(Repair::RepairOrder& o) {
+bool TF_wx_wxd::postOrder(Repair::RepairOrder& o, std::optional<QString>& printFailure) {
     using Status = Repair::PostResult::Status;
     WaitCursor wait;
     const Repair::PostResult r = Repair::post(dm_, o, messages_);
@@ -789,21 +798,7 @@ bool TF_wx_wxd::postOrder(Repair::RepairOrder& o) {
     case Status::Posted:
         if (r.number != number_)
             messages_.information(Messages::SystemInfo(), DocNumbers::movedText(r.number));
-        if (CheckBox2->isChecked()) {
-            // The order stands whatever becomes of its print.
-            try {
-                class Silent : public Messages {
-                public:
-                    void information(const QString&, const QString&) override {}
-                    bool question(const QString&, const QString&) override { return false; }
-                    void error(const QString&, const QString&) override {}
-                    void noPermission() override {}
-                } silent;
-                if (const std::optional<Report> report = ReportKit::prepare(r.print, dm_.context(), silent))
-                    ReportOutput::current().print(*report, nullptr);
-            } catch (...) {
-            }
-        }
+        if (CheckBox2->isChecked()) printFailure = ReportKit::printPosted(r.print, dm_.context());
         return true;
     case Status::Refused:
         showRefusal(messages_, this, r.refusal);
@@ -816,6 +811,26 @@ bool TF_wx_wxd::postOrder(Repair::RepairOrder& o) {
         return false;
     }
     return false;
+}
+
+void TF_wx_wxd::redrawNumber() {
+    if (kind_ != Kind::Order || !draftId_.isEmpty() || number_.isEmpty() || closedBySave_) return;
+    try {
+        const QString next = Repair::nextNumber(dm_.db(), DateTimePicker1->date());
+        // The stamp's seconds differ at every draw: only a serial taken
+        // meanwhile changes the number shown.
+        const auto serial = [](const QString& number) { return number.section(QLatin1Char('-'), -1); };
+        if (serial(next) == serial(number_)) return;
+        number_ = next;
+        AdvEdit6->setText(number_);
+    } catch (const std::exception&) {
+        // The number stays; the posting confirms it in any case.
+    }
+}
+
+void TF_wx_wxd::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) redrawNumber();
 }
 
 void TF_wx_wxd::Open() {

@@ -6,6 +6,7 @@
 #include "repairorder.h"
 
 #include <QDialog>
+#include <optional>
 
 class DialogKeys;
 class QAction;
@@ -145,6 +146,8 @@ protected:
     virtual QString closeQuestion() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Coming back to an order's window shows the next free number.
+    void changeEvent(QEvent* event) override;
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -160,7 +163,12 @@ private:
     void updateDebt();
     void chooseMechanic();
     std::optional<QString> onLabourEdit(const QVariant& key, const QString& field, const QVariant& value);
-    bool postOrder(Repair::RepairOrder& order);
+    // Posts the order and, when "保存后打印单据" is ticked, prints it; what kept
+    // a posted order from printing comes back in `printFailure`.
+    bool postOrder(Repair::RepairOrder& order, std::optional<QString>& printFailure);
+    // While a new order shows the number drawn for it, draws it again:
+    // another counter may have posted an order under it meanwhile.
+    void redrawNumber();
     bool confirmClose();
 
 protected:

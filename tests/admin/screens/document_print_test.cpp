@@ -270,6 +270,38 @@ TEST_F(DocumentPrint, ReceiptPrintsShopNameAndAmountInWords) {
     EXPECT_FALSE(text.contains("解放路"));
 }
 
+// A reprinted voucher carries the day it was saved and the operator who saved
+// it, not today's date nor the operator reprinting it.
+TEST_F(DocumentPrint, AReprintedVoucherCarriesItsDateAndOperator) {
+    struct Case {
+        StoredDocument kind;
+        const char* table;
+        const char* partnerColumn;
+        const char* dateVariable;
+    } cases[] = {
+        {StoredDocument::SKD, "PJ_CK", "C_Name", "收款日期"},
+        {StoredDocument::FKD, "PJ_RK", "Provide_Name", "付款日期"},
+    };
+    set.dm().context().OperatorName = "admin";
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("V%1").arg(c.table);
+        insert(db(), c.table,
+               {{"id", id},
+                {c.partnerColumn, "王师傅"},
+                {"Date_Time", "2024-03-05 10:20:30"},
+                {"U_Name", "张会计"},
+                {"dj_zt", 3}});
+        output.previews.clear();
+        const Report r = reprint(c.kind, id);
+        EXPECT_EQ(r.variable(c.dateVariable), "2024-03-05") << c.table;
+        EXPECT_EQ(r.variable("操作员"), "张会计") << c.table;
+        const QString text = pdfText(r);
+        for (const char* s : {"2024-03-05", "张会计"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << c.table << " " << s << "\n"
+                                                             << text.toStdString();
+    }
+}
+
 TEST_F(DocumentPrint, WordsAndFigureComeFromTheSameRoundedAmount) {
     struct Case {
         double amount;

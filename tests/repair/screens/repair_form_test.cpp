@@ -667,3 +667,60 @@ TEST_F(RepairFormTest, ANumberTakenMeanwhileIsToldWithTheNumberStoredUnder) {
     }
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
+
+// The debt is worked out from amounts the boxes take only: while 实收金额 or
+// 优惠金额 holds a text it refuses, the debt shows no figure rather than one
+// from the digits typed before.
+TEST_F(RepairFormTest, TheDebtFollowsOnlyAmountsTheBoxesTake) {
+    holdStock("00001", 10, "12.5");
+    TF_wx_wxd form(dm(), messages);
+    fillHeader(form);
+    ScratchLines::add(db(), form.linesKey(), "admin", "00001", 2, C("70"));
+    form.OpenPJ();
+    ASSERT_EQ(form.AdvEdit13->value(), C("140"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    struct Case {
+        MoneyEdit* box;
+        const char* typed;
+        const char* debt;
+    };
+    const Case cases[] = {
+        {form.AdvEdit10, "50.12", "89.88"}, {form.AdvEdit10, "50.129", ""},  {form.AdvEdit10, "5o", ""},
+        {form.AdvEdit10, "-1", ""},         {form.AdvEdit10, "140", "0.00"}, {form.AdvEdit11, "0.005", ""},
+        {form.AdvEdit11, "10", "-10.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box->objectName().toStdString()) + " " + c.typed);
+        c.box->setFocus(Qt::TabFocusReason);
+        c.box->selectAll();
+        QTest::keyClick(c.box, Qt::Key_Delete);
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form.AdvEdit14->text(), QString::fromLatin1(c.debt));
+    }
+}
+
+// Another counter takes the number a new order shows (its draft under it):
+// coming back to the order's window shows the next free number.
+TEST_F(RepairFormTest, ComingBackToTheOrderShowsTheNextFreeNumber) {
+    TF_wx_wxd form(dm(), messages);
+    TF_wx_wxd other(dm(), messages);
+    form.show();
+    other.show();
+    QApplication::setActiveWindow(&other);
+    const QString shown = form.number();
+    Repair::RepairHeader taken = header(QDate::currentDate());
+    taken.number = shown;
+    part(taken, "00002", 1, "20");
+    ASSERT_EQ(Repair::saveDraft(db(), order(taken)).number, shown);
+
+    QApplication::setActiveWindow(&form);
+    EXPECT_NE(form.number(), shown);
+    EXPECT_EQ(form.AdvEdit6->text(), form.number());
+    EXPECT_EQ(form.number().section('-', -1).toInt(), shown.section('-', -1).toInt() + 1);
+    const QString next = form.number();
+    // Nothing taken meanwhile: the number stays as it is.
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(form.number(), next);
+}

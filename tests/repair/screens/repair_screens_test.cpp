@@ -1,3 +1,4 @@
+#include "TF_Hint.h"
 #include "TF_fcwx.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_QuotationsCX.h"
@@ -176,6 +177,98 @@ TEST_F(RepairScreensTest, EstimateFormConvertsIntoARepairOrder) {
     EXPECT_EQ(count("select count(*) from Quotations where id=:v0", {estimate}), 2);
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {orderLines}), 2);
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {estimateLines}), 0);
+}
+
+namespace {
+
+// The program's own output on a computer without a default printer: the
+// reason is written where the caller asked for it.
+class NoDefaultPrinter : public ReportOutput {
+public:
+    NoDefaultPrinter() { ReportOutput::setCurrent(this); }
+    ~NoDefaultPrinter() override { ReportOutput::setCurrent(nullptr); }
+    void preview(const Report&) override {}
+    bool print(const Report&, QString* error) override {
+        ++attempts;
+        *error = QStringLiteral("没有默认打印机");
+        return false;
+    }
+    int attempts = 0;
+};
+
+} // namespace
+
+// A repair order saved with "保存后打印单据" ticked on a computer without a
+// default printer is posted and says that it did not print, wherever the
+// order was started: on its own form, from an estimate, from the estimate
+// query.
+TEST_F(RepairScreensTest, AnOrderThatCannotPrintStaysPostedAndSaysSo) {
+    enum class From { Form, Estimate, EstimateQuery };
+    struct Case {
+        const char* name;
+        From from;
+    };
+    const Case cases[] = {
+        {"维修单", From::Form},
+        {"估价单 → 生成维修单", From::Estimate},
+        {"估价单查询 → 生成维修单", From::EstimateQuery},
+    };
+    holdStock("00001", 20, "12.5");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.log.clear();
+        NoDefaultPrinter noPrinter;
+        QString number;
+        // Saves the order on its form, posting it, with the print ticked.
+        const auto post = [&](TF_wx_wxd& d) {
+            number = d.number();
+            d.AdvComboBox3->setCurrentIndex(d.AdvComboBox3->findText(QStringLiteral("总库")));
+            d.AdvComboBox2->setCurrentIndex(d.AdvComboBox2->findText(QStringLiteral("张三")));
+            d.AdvComboBox4->setCurrentIndex(d.AdvComboBox4->findText(QStringLiteral("现金")));
+            d.CheckBox1->setChecked(false);
+            d.CheckBox2->setChecked(true);
+            ModalScript prompt;
+            prompt.then([](QDialog& hint) {
+                auto& h = dynamic_cast<TF_Hint&>(hint);
+                h.RadioButton2->setChecked(true);
+                h.Button1->click();
+            });
+            d.Save();
+        };
+        if (c.from == From::Form) {
+            TF_wx_wxd form(dm(), messages);
+            form.ShowCustomer(QStringLiteral("00002"));
+            ScratchLines::add(db(), form.linesKey(), ctx().OperatorName, QStringLiteral("00001"), 1, C("30"),
+                              {});
+            form.OpenPJ();
+            post(form);
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+        } else if (c.from == From::Estimate) {
+            TF_wx_Quotations form(dm(), messages);
+            fill(form);
+            ModalScript script;
+            script.then<TF_wx_wxd>(post);
+            messages.answer(true);
+            form.Convert();
+        } else {
+            storedEstimate(QDate::currentDate(), "浙A12345");
+            TF_wx_QuotationsCX form(dm(), messages);
+            ASSERT_GE(form.DBGridEh1->rowCount(), 1);
+            ModalScript script;
+            script.then<TF_wx_wxd>(post);
+            messages.answer(true);
+            form.Convert();
+        }
+        ASSERT_FALSE(number.isEmpty());
+        EXPECT_EQ(count("select count(*) from PJ_CK where id=:v0", {number}), 1) << "the order is posted";
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+        EXPECT_EQ(noPrinter.attempts, 1);
+        ASSERT_FALSE(messages.log.empty());
+        EXPECT_EQ(messages.log.back().caption, "系统信息");
+        EXPECT_EQ(messages.log.back().text, "单据已保存，打印失败：没有默认打印机");
+        for (const auto& entry : messages.log)
+            EXPECT_NE(entry.kind, "error") << entry.text.toStdString();
+    }
 }
 
 // The estimate query: the period's estimates, its three deletions with

@@ -614,3 +614,51 @@ TEST_F(SalesFormTest, QuantitiesAreCheckedWhereTheyAreTyped) {
         form->PanelCancel();
     }
 }
+
+// Another counter posts a sale under the number an open sale form shows:
+// coming back to the form (its tab shown again, its window activated) shows
+// the next free number, and the preview of the unsaved sale marks its number
+// as not final.
+TEST_F(SalesFormTest, ComingBackToTheFormShowsTheNextFreeNumber) {
+    enum class Back { TabShown, WindowActivated };
+    holdStock("00001", "总库", 10, "12");
+    for (const Back back : {Back::TabShown, Back::WindowActivated}) {
+        SCOPED_TRACE(back == Back::TabShown ? "tab shown" : "window activated");
+        auto waiting = open(Sales::Kind::Sale);
+        fillHeader(*waiting);
+        addLine(*waiting, "00001", 1, "40");
+        const QString shown = waiting->number();
+        auto other = open(Sales::Kind::Sale);
+        ASSERT_EQ(other->number(), shown);
+        waiting->show();
+        if (back == Back::TabShown) {
+            waiting->hide(); // another tab in front
+        } else {
+            other->show();
+            QApplication::setActiveWindow(other.get());
+        }
+
+        fillHeader(*other);
+        addLine(*other, "00001", 1, "40");
+        other->CheckBox2->setChecked(false);
+        ModalScript script;
+        script.then(choose(false));
+        other->Save();
+        ASSERT_EQ(count("select count(*) from PJ_CK where id=:v0", {shown}), 1);
+        EXPECT_EQ(waiting->number(), shown) << "nothing told the form yet";
+
+        if (back == Back::TabShown)
+            waiting->show();
+        else
+            QApplication::setActiveWindow(waiting.get());
+        EXPECT_NE(waiting->number(), shown);
+        EXPECT_EQ(waiting->AdvEdit6->text(), waiting->number());
+        EXPECT_EQ(count("select count(*) from PJ_CK where id=:v0", {waiting->number()}), 0);
+
+        printer.previews.clear();
+        waiting->PrintPreview();
+        ASSERT_EQ(printer.previews.size(), 1u);
+        EXPECT_EQ(printer.previews[0].variable("单号"), waiting->number() + "（未保存）");
+        EXPECT_EQ(printer.previews[0].fileName(), waiting->number()) << "a saved copy is named by the number";
+    }
+}
