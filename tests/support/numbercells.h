@@ -22,6 +22,8 @@ inline const std::vector<NumberCell>& numberCells() {
         {"number", 1000, "1000", nullptr},
         {"decimal number", 2.5, "2.5", nullptr},
         {"round amount", 120000, "120000", nullptr},
+        {"round amount printed with an exponent", 100000, "100000", nullptr},
+        {"round amount as text", text("200000"), "200000", nullptr},
         {"grouped format", QVariant::fromValue(FormattedNumber{1000, "#,##0.00"}), "1000", nullptr},
         {"grouped round amount", QVariant::fromValue(FormattedNumber{1500000, "#,##0"}), "1500000", nullptr},
         {"currency format", QVariant::fromValue(FormattedNumber{1234.5, "\xC2\xA5#,##0.00"}), "1234.5",
