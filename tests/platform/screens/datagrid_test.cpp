@@ -78,6 +78,20 @@ struct GridFixture {
     DataGrid grid;
 };
 
+// The grid printed as "配件列表" to a PDF file, read back as text.
+QString printedText(DataGrid& grid, const QString& pdf) {
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        grid.paintPages(&printer, "配件列表");
+    }
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 TEST(GridLayout, TextIsSevenIntegersAndRowLayoutTwo) {
     GridColumnLayout l{3, 120, 2, false, 1, 7, 0};
     EXPECT_EQ(l.toText(), "3,120,2,0,1,7,0");
@@ -470,17 +484,7 @@ TEST(DataGrid, PrintCoversEveryRowAndOnlyTheVisibleColumns) {
     grid.setColumnHidden(2, true);
     grid.setFooter("P_ID", DataGrid::FooterKind::Count, "记录数：");
 
-    const QString pdf = dir.filePath("grid.pdf");
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        grid.paintPages(&printer, "配件列表");
-    }
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(-1));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = printedText(grid, dir.filePath("grid.pdf"));
     ASSERT_FALSE(text.isEmpty());
     for (int i = 1; i <= 120; ++i)
         EXPECT_TRUE(text.contains(QString("P%1").arg(i, 5, 10, QChar('0')))) << i;
@@ -981,17 +985,7 @@ TEST(DataGrid, PriceColumnsShowEveryDecimalTheyKeep) {
         EXPECT_EQ(formats.at(cellRef(i + 1, 2)), "0.00");
     }
 
-    const QString pdf = dir.filePath("grid.pdf");
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        grid.paintPages(&printer, "配件列表");
-    }
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(-1));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = printedText(grid, dir.filePath("grid.pdf"));
     for (const auto& r : rows)
         EXPECT_TRUE(text.contains(
             QRegularExpression(QStringLiteral("\\s%1\\s").arg(QRegularExpression::escape(r.shown)))))
