@@ -168,8 +168,7 @@ QWidget* TF_yybb::makePage(Span span) {
     // The days or months are summed once per run into a table, which the
     // count, the footers and the rows then read: the movements and the
     // headers of the period are not grouped a second time for the footers.
-    model->setMaterialised(true);
-    model->setKeyField(QStringLiteral("rq"));
+    model->setShape(BusinessReport::listShape());
     for (int i = 0; i < fields.size(); ++i) {
         model->setFieldTitle(fields[i], titles[i]);
         if (i == 0) continue;

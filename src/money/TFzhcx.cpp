@@ -242,8 +242,7 @@ void TFzhcx::setUpList(SqlList* list, DataGrid* grid, bool reversed) {
     for (int i = 0; i < fields.size(); ++i)
         model->setFieldTitle(fields[i], titles[i]);
     // In the order of their date; rows of one moment by their first movement.
-    model->setOwnOrder({QStringLiteral("Date_Time")});
-    model->setKeyField(QStringLiteral("jrow"));
+    model->setShape(Journal::listShape());
     grid->verticalHeader()->setVisible(false);
     grid->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     grid->setFooter(QStringLiteral("Date_Time"), DataGrid::FooterKind::Count);

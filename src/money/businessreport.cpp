@@ -36,6 +36,12 @@ Period::Range range(Span span, const QDate& from, const QDate& to) {
     return Period::days(first, last);
 }
 
+ListShape listShape() {
+    ListShape s = ListShape::summaryList();
+    s.key = QStringLiteral("rq");
+    return s;
+}
+
 Statement statement(Span span, const Period::Range& range, const QString& warehouse) {
     const QString rq = QStringLiteral("substr(Date_Time,1,%1)").arg(span == Span::Day ? 10 : 7);
     const Statement moves = where(range, warehouse, QStringLiteral("sc_"));

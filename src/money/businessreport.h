@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "period.h"
 #include "printjob.h"
 #include "statement.h"
@@ -44,6 +45,9 @@ Period::Range range(Span span, const QDate& from, const QDate& to);
 // yh_je, qk_je, lr_je, bs_je, by_je. An empty warehouse or AllWarehouses
 // takes every warehouse.
 Statement statement(Span span, const Period::Range& range, const QString& warehouse);
+// How the report's list reads it: its days or months are summed once per
+// run, and the date tells them apart.
+ListShape listShape();
 std::vector<Row> rows(const QSqlDatabase& db, Span span, const Period::Range& range,
                       const QString& warehouse);
 

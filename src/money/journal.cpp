@@ -244,6 +244,13 @@ Statement reversedStatement(const Filter& filter) {
     return {sql, a.params + b.params};
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("jrow");
+    s.ownOrder = {QStringLiteral("Date_Time")};
+    return s;
+}
+
 Statement partnerStatement(const QString& search) {
     QString supplierWhere = QStringLiteral("coalesce(Provide_Stop,0)=0");
     QString customerWhere = QStringLiteral("coalesce(C_Stop,0)=0");

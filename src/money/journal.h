@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentprint.h"
+#include "listshape.h"
 #include "statement.h"
 
 #include <QDate>
@@ -46,6 +47,10 @@ Statement postedStatement(const Filter& filter);
 Statement postedTotals(const Filter& filter);
 // The reversed documents ("红冲单据查询") from Del_StockChange and Del_PJ.
 Statement reversedStatement(const Filter& filter);
+
+// How the posted and the reversed lists read their rows: in the order of
+// their date, rows of one moment by their first movement (jrow).
+ListShape listShape();
 
 // The partner panel: suppliers and customers not stopped (id, mc, lx, dh, dz),
 // those whose code, name, short name or telephone contains `search` when it

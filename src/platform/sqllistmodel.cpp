@@ -24,6 +24,18 @@ void SqlListModel::setDatabase(const QSqlDatabase& db) {
     pager_.setConnection(db.connectionName());
 }
 
+void SqlListModel::setShape(const ListShape& shape) {
+    pager_.setKeyField(shape.key);
+    pager_.setOwnOrder(shape.ownOrder);
+    pager_.setSnapshot(shape.summary);
+    for (const auto& [field, by] : shape.sortFields)
+        pager_.setSortFields(field, by);
+}
+
+void SqlListModel::setPageRows(int rows) {
+    pageRows_ = std::max(1, rows);
+}
+
 void SqlListModel::setFields(const QStringList& fields) {
     beginResetModel();
     fields_ = fields;
@@ -118,7 +130,7 @@ bool SqlListModel::run(bool compute) {
     rows_.clear();
     more_ = false;
     if (ok)
-        ok = readRows(kPageRows, true);
+        ok = readRows(pageRows_, true);
     else
         reportError(error);
     if (!ok) pager_.resetTotals();
@@ -173,7 +185,7 @@ void SqlListModel::fetchMore(const QModelIndex& parent) {
     // A list shown before its first statement (or after clear()) has no rows
     // to read, and no read error to report.
     if (!canFetchMore(parent)) return;
-    readRows(kPageRows, false);
+    readRows(pageRows_, false);
 }
 
 void SqlListModel::readFailed(const QString& text) {
@@ -310,7 +322,7 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
     // The rows up to it in one statement, in whole pages.
     if (rowCount() <= *position && canFetchMore()) {
         const int missing = *position + 1 - rowCount();
-        readRows((missing + kPageRows - 1) / kPageRows * kPageRows, false);
+        readRows((missing + pageRows_ - 1) / pageRows_ * pageRows_, false);
     }
     if (*position < rowCount() && matches(*position)) return *position;
     // The rows read and the count disagree (the data changed meanwhile):

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gridrowsource.h"
+#include "listshape.h"
 #include "sqlpager.h"
 #include "statement.h"
 
@@ -61,6 +62,10 @@ public:
     // A title click on `field` orders by `by` instead (each in the click's
     // direction), e.g. names by their pinyin short code first.
     void setSortFields(const QString& field, const QStringList& by) { pager_.setSortFields(field, by); }
+
+    // The key, the own order, the title-click orders and whether the list
+    // is a summary, as the list's module describes them (ListShape).
+    void setShape(const ListShape& shape);
 
     // A summary (a grouped statement) is computed once per run into a
     // snapshot, which the count, the sums, the rows, title-click orders, the
@@ -139,6 +144,10 @@ public:
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
     // The rows a page holds.
     static constexpr int kPageRows = 256;
+    // Reads pages of `rows` rows instead (at least one): a few rows of a
+    // small set then cross as many page boundaries as a large set does.
+    void setPageRows(int rows);
+    int pageRows() const { return pageRows_; }
 
     // True for a name the model puts into SQL: letters, digits and "_", not
     // starting with a digit.
@@ -175,6 +184,7 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int fetches_ = 0;
+    int pageRows_ = kPageRows;
     bool running_ = false;
     bool errorShown_ = false;
     QString pendingError_;

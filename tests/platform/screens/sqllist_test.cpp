@@ -1,3 +1,4 @@
+#include "../listdata.h"
 #include "currency.h"
 #include "datagrid.h"
 #include "gridfilterrow.h"
@@ -29,67 +30,6 @@ static void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
-
-// One row of the test table, as inserted.
-struct Row {
-    QString code;
-    QString name;
-    double qty = 0;
-    std::optional<double> price; // NULL for every tenth row
-    bool flag = false;
-    std::optional<QString> note;
-};
-
-const QStringList kNames{"alpha", "Beta", "gamma", "delta", "机油滤清器", "刹车片"};
-
-Row makeRow(int i) {
-    Row r;
-    r.code = QString("P%1").arg(i, 5, 10, QChar('0'));
-    r.name = kNames[i % kNames.size()];
-    r.qty = (i % 7) - 3;
-    if (i % 10 != 0) r.price = 1234.5 + i * 0.01;
-    r.flag = i % 3 == 0;
-    if (i % 11 != 0) r.note = i % 5 == 0 ? QStringLiteral("100%_off") : QStringLiteral("plain");
-    return r;
-}
-
-// A table of parts in a database of its own (in memory unless a file is given).
-struct ListData {
-    explicit ListData(int count, const QString& file = ":memory:") {
-        static int made = 0;
-        connection = QString("sqllist%1").arg(++made);
-        db = QSqlDatabase::addDatabase("QSQLITE", connection);
-        db.setDatabaseName(file);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("create table parts(code text collate nocase, name text collate nocase, qty real, "
-                           "price real, flag integer, note text collate nocase)"));
-        db.transaction();
-        q.prepare("insert into parts values(?,?,?,?,?,?)");
-        for (int i = 1; i <= count; ++i) {
-            const Row r = makeRow(i);
-            q.addBindValue(r.code);
-            q.addBindValue(r.name);
-            q.addBindValue(r.qty);
-            q.addBindValue(r.price ? QVariant(*r.price) : QVariant(QMetaType(QMetaType::Double)));
-            q.addBindValue(r.flag ? 1 : 0);
-            q.addBindValue(r.note ? QVariant(*r.note) : QVariant(QMetaType(QMetaType::QString)));
-            EXPECT_TRUE(q.exec());
-            rows.push_back(r);
-        }
-        db.commit();
-    }
-    ~ListData() {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
-    }
-    QString connection;
-    QSqlDatabase db;
-    std::vector<Row> rows;
-};
-
-const QStringList kFields{"code", "name", "qty", "price", "flag", "note"};
 
 // The list over the table as a screen sets it up.
 struct ListFixture {
@@ -447,7 +387,8 @@ TEST(SqlList, ADamagedPageIsToldWithTheFileAndTheRemedy) {
     }
     ASSERT_EQ(f.messages.log.size(), 1u);
     const QString shown = f.messages.log[0].text;
-    EXPECT_TRUE(shown.startsWith("数据文件“" + QDir::toNativeSeparators(file) + "”已损坏")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("数据文件“" + QDir::toNativeSeparators(file) + "”已损坏"))
+        << shown.toStdString();
     EXPECT_TRUE(shown.contains("请用最近的备份恢复")) << shown.toStdString();
     EXPECT_FALSE(shown.startsWith("读取数据出错")) << shown.toStdString();
 }
@@ -751,158 +692,6 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         expectValuesOf(f, rows);
         EXPECT_FALSE(f.model()->canFetchMore());
         expectSumsOf(f, rows);
-        EXPECT_TRUE(f.messages.log.empty());
-    }
-}
-
-// Rows that move between two pages because another program wrote meanwhile
-// end the reading at a short page or at the count: the list neither fails
-// nor reads on without end, and running it again shows the new rows.
-TEST(SqlList, RowsChangedBetweenPagesEndTheReading) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"rows removed before the page", "delete from parts where code<='P00100'"},
-        {"rows added before the page",
-         "insert into parts(code,name,qty) select 'A'||code,name,qty from parts where code<='P00300'"},
-        {"every row removed", "delete from parts"},
-    };
-    for (const auto& [name, change] : cases) {
-        SCOPED_TRACE(name);
-        ListFixture f(900);
-        ASSERT_TRUE(f.list->run(kAll));
-        ASSERT_TRUE(QSqlQuery(f.data.db).exec(change));
-        QSqlQuery count(f.data.db);
-        ASSERT_TRUE(count.exec("select count(*) from parts") && count.next());
-        const int now = count.value(0).toInt();
-        count.finish();
-        const int last = f.model()->fetchAll();
-        EXPECT_LE(last, 900 + SqlListModel::kPageRows);
-        EXPECT_FALSE(f.model()->canFetchMore());
-        ASSERT_TRUE(f.list->reload());
-        f.model()->fetchAll();
-        EXPECT_EQ(f.model()->rowCount(), now);
-        EXPECT_EQ(f.list->rowCount(), now);
-        EXPECT_TRUE(f.messages.log.empty());
-    }
-}
-
-// A list whose key field does not tell its rows apart, in an order whose
-// values repeat across pages (NULLs among them): read to its end, it lists
-// every row once, in the order asked for.
-TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
-    const std::pair<const char*, Qt::SortOrder> cases[] = {
-        {"name", Qt::AscendingOrder},
-        {"note", Qt::DescendingOrder},
-        {"note", Qt::AscendingOrder},
-    };
-    for (const auto& [field, order] : cases) {
-        SCOPED_TRACE(std::string(field) + (order == Qt::AscendingOrder ? " ascending" : " descending"));
-        ListFixture f(1000);
-        f.model()->setKeyField(field);
-        f.clickTitle(field, order);
-        ASSERT_TRUE(f.list->run(kAll));
-        ASSERT_EQ(f.model()->fetchAll(), 999);
-        EXPECT_GT(f.model()->fetchCount(), 3);
-        QStringList codes, expected;
-        std::vector<std::optional<QString>> values;
-        for (int r = 0; r < 1000; ++r) {
-            codes << f.model()->value(r, "code").toString();
-            const QVariant v = f.model()->value(r, field);
-            values.push_back(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
-        }
-        for (const Row& r : f.data.rows)
-            expected << r.code;
-        QStringList sorted = codes;
-        sorted.sort();
-        EXPECT_EQ(sorted, expected) << "every row once";
-        for (size_t r = 1; r < values.size(); ++r) {
-            const auto& a = order == Qt::AscendingOrder ? values[r - 1] : values[r];
-            const auto& b = order == Qt::AscendingOrder ? values[r] : values[r - 1];
-            EXPECT_TRUE(!a || (b && a->compare(*b, Qt::CaseInsensitive) <= 0)) << r;
-        }
-        EXPECT_TRUE(f.messages.log.empty());
-    }
-}
-
-// A list in an order that no index serves shows its first page as any other
-// list; when the next page is asked for, it puts the order values of every
-// row in order once and reads each further page through them by key,
-// instead of sorting every row again for each page. An order an index
-// serves, or a list of one page, reads on by the last row's values. Rows
-// another program adds or removes meanwhile neither repeat a row listed nor
-// stop the reading: the list goes on after the last row it read.
-TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
-    const auto tempTables = [](const QSqlDatabase& db) {
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("select count(*) from temp.sqlite_master where type='table' and name like "
-                           "'sqllist_order%'"));
-        return q.next() ? q.value(0).toInt() : -1;
-    };
-    struct Case {
-        const char* name;
-        int count;
-        const char* index;      // made before the list runs, or nullptr
-        const char* clickField; // clicked in descending order, or nullptr
-        const char* change;     // run after `pagesBefore` pages were read, or nullptr
-        int pagesBefore;
-        bool inKeyOrder;
-        QString expected; // the plain statement, in the order shown, after the change
-    };
-    const QString byPrice = "select * from parts order by price desc,code";
-    const Case cases[] = {
-        {"price descending", 1000, nullptr, "price", nullptr, 0, true, byPrice},
-        {"rows removed before the second page", 1000, nullptr, "price",
-         "delete from parts where code between 'P00300' and 'P00650' or code='P00500'", 1, true, byPrice},
-        {"rows removed after the second page", 1000, nullptr, "price",
-         "delete from parts where code between 'P00100' and 'P00400'", 2, true, byPrice},
-        {"rows added above the place read", 1000, nullptr, "price",
-         "insert into parts(code,name,qty,price) select 'A'||code,name,qty,price+100 from parts where "
-         "code<='P00400'",
-         1, true, byPrice},
-        {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, 0, false,
-         "select * from parts order by code"},
-        {"price with its index", 1000, "create index ix_parts_price on parts(price desc,code)", "price",
-         nullptr, 0, false, byPrice},
-        {"one page", 200, nullptr, "price", nullptr, 0, false, byPrice},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ListFixture f(c.count);
-        if (c.index) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.index));
-        if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
-        ASSERT_TRUE(f.list->run(kAll));
-        EXPECT_FALSE(f.model()->readsInKeyOrder()) << "the first page is read in the list's own order";
-        EXPECT_EQ(tempTables(f.data.db), 0);
-        for (int page = 1; page < c.pagesBefore; ++page)
-            f.model()->fetchMore();
-        QStringList read;
-        for (int r = 0; r < f.model()->rowCount(); ++r)
-            read << f.model()->value(r, "code").toString();
-        if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
-
-        // The rows read, then the plain statement's rows after the last of them.
-        QStringList expected = read;
-        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
-        bool after = false;
-        for (const QVariantList& row : rows) {
-            if (after && !read.contains(row[0].toString())) expected << row[0].toString();
-            after = after || row[0].toString() == read.constLast();
-        }
-        const int last = f.model()->fetchAll();
-        EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
-        EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
-        EXPECT_FALSE(f.model()->canFetchMore());
-        QStringList listed;
-        for (int r = 0; r <= last; ++r)
-            listed << f.model()->value(r, "code").toString();
-        EXPECT_EQ(listed, expected);
-        if (!c.change) expectValuesOf(f, rows);
-        // A new order reads its first page again without the table.
-        f.clickTitle("qty", Qt::AscendingOrder);
-        EXPECT_FALSE(f.model()->readsInKeyOrder());
-        EXPECT_EQ(tempTables(f.data.db), 0);
-        f.model()->fetchAll();
-        f.model()->clear();
-        EXPECT_EQ(tempTables(f.data.db), 0);
         EXPECT_TRUE(f.messages.log.empty());
     }
 }

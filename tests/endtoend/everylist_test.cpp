@@ -1,0 +1,517 @@
+// Every list the screens show, opened as its screen opens it (the module's
+// own statement function and list shape, the cheaper totals where the screen
+// hands them over) on a random business, read to its end page by page as
+// the grid reads it, in its own order and with every column clicked both
+// ways, and compared with its plain statement run once: the same rows (as a
+// multiset and in the order asked for), the same count and the same sums of
+// every figure. The pages are small, so that a few hundred rows cross many
+// page boundaries; documents of several lines repeat every order value,
+// names and units differ only in case, and many values are NULL.
+
+#include "randomshop.h"
+
+#include "businessreport.h"
+#include "cashbank.h"
+#include "estimates.h"
+#include "expenses.h"
+#include "journal.h"
+#include "payables.h"
+#include "purchaseanalysis.h"
+#include "purchasequery.h"
+#include "receivables.h"
+#include "repairquery.h"
+#include "salesanalysis.h"
+#include "salesquery.h"
+#include "salesranking.h"
+#include "salesreports.h"
+#include "sqllistmodel.h"
+#include "sqlpager.h"
+#include "stockalarm.h"
+#include "stockdocqueries.h"
+#include "stockquery.h"
+
+#include <QCoreApplication>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// A list as its screen opens it.
+struct ScreenList {
+    const char* name;
+    std::function<Statement()> statement;
+    ListShape shape = {};
+    std::function<Statement()> totals = {};
+};
+
+// SQLite's order of two values of a list: NULL first, numbers by value,
+// then text as the schema's NOCASE compares it (ASCII letters folded, the
+// rest byte by byte).
+int compareValues(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return (a.isNull() ? 0 : 1) - (b.isNull() ? 0 : 1);
+    const bool textA = a.typeId() == QMetaType::QString, textB = b.typeId() == QMetaType::QString;
+    if (textA != textB) return textA ? 1 : -1;
+    if (!textA) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+    for (QByteArray* s : {&x, &y})
+        for (char& c : *s)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const int n = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+    if (n != 0) return n < 0 ? -1 : 1;
+    return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
+// A row as text, values exactly as read (numbers by value).
+QString rowText(const QVariantList& row) {
+    QStringList values;
+    for (const QVariant& v : row)
+        values << (v.isNull()                         ? QStringLiteral("NULL")
+                   : v.typeId() == QMetaType::QString ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'')
+                                                      : QString::number(v.toDouble(), 'g', 17));
+    return values.join(QLatin1Char('|'));
+}
+
+struct Term {
+    int column;
+    bool descending;
+};
+
+// Rows put in the order of `terms`, rows equal in all of them keeping their
+// order.
+std::vector<QVariantList> ordered(std::vector<QVariantList> rows, const std::vector<Term>& terms) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        for (const Term& t : terms) {
+            const int c = compareValues(a[t.column], b[t.column]);
+            if (c != 0) return t.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return rows;
+}
+
+} // namespace
+
+class EveryList : public RandomShop {
+protected:
+    EveryList() {
+        // Names and units equal but for case, for the orders and the pages
+        // that compare them.
+        exec("update CustomerBasic set C_Name='abc汽修' where C_ID='00001'");
+        exec("update CustomerBasic set C_Name='ABC汽修' where C_ID='00002'");
+        exec("update ProvideBasic set Provide_Name='Pcs汽配' where Provide_id='00001'");
+        exec("update ProvideBasic set Provide_Name='pcs汽配' where Provide_id='00002'");
+        exec("update PartBasic set P_Unit='PCS',P_Name='brake pad' where P_ID='00001'");
+        exec("update PartBasic set P_Unit='pcs',P_Name='Brake Pad' where P_ID='00002'");
+        exec("update PartBasic set P_Unit='Pcs' where P_ID='00003'");
+        // Two parts in a class (the third in none), a customer of a type.
+        exec("delete from Part_Class");
+        exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder,FileType) values"
+             "('0','00000001','所有车型',0,0),('00000001','00000002','丰田',0,0),"
+             "('00000001','00000003','大众',0,0)");
+        exec("update PartBasic set P_Specifications='00000002' where P_ID='00001'");
+        exec("update PartBasic set P_Specifications='00000003' where P_ID='00002'");
+        exec("delete from Customer_Type");
+        exec("insert into Customer_Type(Father_Num,Child_Num,NoteName,Folder,FileType) values"
+             "('0','00000001','所有客户',0,0),('00000001','00000002','批发',0,0)");
+        exec("update CustomerBasic set C_Type='00000002' where C_ID='00002'");
+        // Stock limits the stock goes past.
+        exec("update PartBasic set P_StockDown=1000 where P_ID in ('00001','00002')");
+        exec("update PartBasic set P_StockUp=1 where P_ID='00003'");
+        random.seed(20241215);
+        for (step_ = 0; step_ < 160; ++step_) {
+            const int what = pick(18);
+            ctx().AllowNegativeStock = pick(4) != 0;
+            SCOPED_TRACE("step " + std::to_string(step_));
+            randomStep(what);
+            if (HasFailure()) return;
+        }
+    }
+
+    std::vector<QVariantList> plainRows(const Statement& s, QStringList& columns) {
+        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
+        columns.clear();
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            columns << rec.fieldName(i);
+        std::vector<QVariantList> rows;
+        while (Sql::next(q)) {
+            QVariantList row;
+            for (int i = 0; i < rec.count(); ++i)
+                row << q.value(i);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The list read to its end, in its own order and clicked on every column
+    // both ways, then with a text typed into the filter row over each text
+    // column, against its plain statement; and a row near the end moved to.
+    void check(const ScreenList& l, int pageRows) {
+        SCOPED_TRACE(std::string(l.name) + ", pages of " + std::to_string(pageRows));
+        QStringList columns;
+        const std::vector<QVariantList> plain = plainRows(l.statement(), columns);
+        ASSERT_GT(plain.size(), 0u) << l.name << " lists nothing on the business";
+        const auto columnOf = [&](const QString& f) {
+            for (int c = 0; c < columns.size(); ++c)
+                if (columns[c].compare(f, Qt::CaseInsensitive) == 0) return c;
+            return -1;
+        };
+
+        // Every column of figures is summed (of a list given cheaper totals,
+        // those the totals hold); every column of text is filtered.
+        QStringList totalColumns;
+        if (l.totals) plainRows(l.totals(), totalColumns);
+        QStringList sums, texts;
+        for (int c = 0; c < columns.size(); ++c) {
+            bool number = false, text = false;
+            for (const QVariantList& row : plain) {
+                if (row[c].isNull()) continue;
+                (row[c].typeId() == QMetaType::QString ? text : number) = true;
+            }
+            if (number && !text && (!l.totals || totalColumns.contains(columns[c], Qt::CaseInsensitive)))
+                sums << columns[c];
+            if (text && !number) texts << columns[c];
+        }
+
+        SqlListModel m;
+        m.setDatabase(db());
+        m.setShape(l.shape);
+        m.setPageRows(pageRows);
+        m.setSumFields(sums);
+        QStringList errors;
+        QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) { errors << text; });
+        ASSERT_TRUE(m.setStatement(l.statement(), l.totals ? l.totals() : Statement{}));
+
+        // The order a click asks for: the clicked column (or the columns its
+        // click orders by), the list's own order, its key; a list without a
+        // key keeps the statement's order within a tie.
+        const auto termsOf = [&](const QString& field, bool descending) {
+            std::vector<Term> terms;
+            if (!field.isEmpty()) {
+                QStringList by{field};
+                for (const auto& [f, fields] : l.shape.sortFields)
+                    if (f == field) by = fields;
+                if (!by.contains(field)) by << field;
+                for (const QString& f : by)
+                    terms.push_back({columnOf(f), descending});
+            }
+            if (!l.shape.key.isEmpty()) {
+                for (const QString& o : l.shape.ownOrder)
+                    terms.push_back(
+                        {columnOf(o.section(QLatin1Char(' '), 0, 0)), o.endsWith(QLatin1String(" desc"))});
+                terms.push_back({columnOf(l.shape.key), false});
+            }
+            return terms;
+        };
+
+        std::vector<std::pair<int, Qt::SortOrder>> clicks{{-1, Qt::AscendingOrder}};
+        for (int c = 0; c < m.fields().size(); ++c)
+            for (Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder})
+                clicks.push_back({c, o});
+        for (const auto& [column, order] : clicks) {
+            const QString field = column < 0 ? QString() : m.fields()[column];
+            const std::string what = std::string(l.name) + ", " +
+                                     (column < 0 ? std::string("own order") : field.toStdString()) +
+                                     (order == Qt::DescendingOrder ? " descending" : "");
+            const std::vector<Term> terms = termsOf(field, order == Qt::DescendingOrder);
+            for (const Term& t : terms)
+                ASSERT_GE(t.column, 0) << what;
+            m.sort(column, order);
+            const std::vector<QVariantList> expected = ordered(plain, terms);
+            if (!expectListed(m, columns, expected, sums, errors, what)) continue;
+
+            // A row near the end, moved to from the list just sorted (by a
+            // value: a row whose first column is empty is not moved to).
+            const int at = int(expected.size()) * 3 / 4;
+            if (expected[at][0].isNull()) continue;
+            m.sort(column, order);
+            int first = 0;
+            while (!SqlPager::sameValue(expected[first][0], expected[at][0]))
+                ++first;
+            EXPECT_EQ(m.locate(columns[0], expected[at][0]), first)
+                << what << ": moved to " << rowText(expected[at]).toStdString();
+        }
+
+        // The filter row: a part of a middle row's text, in small letters.
+        for (const QString& text : texts) {
+            const int c = columnOf(text);
+            int shown = 0;
+            while (m.fields()[shown].compare(text, Qt::CaseInsensitive) != 0)
+                ++shown;
+            const QString field = m.fields()[shown];
+            const QString value = plain[plain.size() / 2][c].toString();
+            if (value.isEmpty()) continue;
+            const QString part = value.mid(value.size() / 3, 2).toLower();
+            if (part.trimmed().isEmpty() || part.contains(QLatin1Char('%')) ||
+                part.contains(QLatin1Char('_')))
+                continue;
+            std::vector<QVariantList> kept;
+            for (const QVariantList& row : plain)
+                if (!row[c].isNull() && row[c].toString().contains(part, Qt::CaseInsensitive))
+                    kept.push_back(row);
+            m.setFilterText(field, part);
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                const std::string what = std::string(l.name) + ", " + field.toStdString() + " holding '" +
+                                         part.toStdString() + "'" +
+                                         (order == Qt::DescendingOrder ? ", descending" : "");
+                m.sort(shown, order);
+                expectListed(m, columns, ordered(kept, termsOf(field, order == Qt::DescendingOrder)), sums,
+                             errors, what);
+            }
+            m.setFilterText(field, QString());
+        }
+    }
+
+    // The list read to its end holds `expected` (once each, in that order);
+    // its count and sums are theirs.
+    bool expectListed(SqlListModel& m, const QStringList& columns, const std::vector<QVariantList>& expected,
+                      const QStringList& sums, const QStringList& errors, const std::string& what) {
+        while (m.canFetchMore())
+            m.fetchMore();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(errors.isEmpty()) << what << ": " << errors.join(';').toStdString();
+        if (!errors.isEmpty()) return false;
+        QStringList a, b;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QVariantList row;
+            for (const QString& c : columns)
+                row << m.value(r, c);
+            a << rowText(row);
+        }
+        for (const QVariantList& row : expected)
+            b << rowText(row);
+
+        EXPECT_EQ(m.listRowCount(), int(expected.size())) << what << ": the count";
+        for (const QString& s : sums) {
+            const int c = int(columns.indexOf(s));
+            std::int64_t sum = 0;
+            for (const QVariantList& row : expected)
+                if (!row[c].isNull()) sum += std::llround(row[c].toDouble() * 10000);
+            EXPECT_EQ(m.listSum(s), sum) << what << ": the sum of " << s.toStdString();
+        }
+        // As a multiset: what is listed twice or never.
+        QStringList sa = a, sb = b;
+        sa.sort();
+        sb.sort();
+        if (sa != sb) {
+            for (const QString& r : sa)
+                if (sa.count(r) > sb.count(r)) {
+                    ADD_FAILURE() << what << ": listed " << sa.count(r) << " times, " << sb.count(r)
+                                  << " in the statement: " << r.toStdString();
+                    return false;
+                }
+            for (const QString& r : sb)
+                if (sa.count(r) < sb.count(r)) {
+                    ADD_FAILURE() << what << ": listed " << sa.count(r) << " times, " << sb.count(r)
+                                  << " in the statement: " << r.toStdString();
+                    return false;
+                }
+        }
+        // In order.
+        for (int r = 0; r < a.size(); ++r)
+            if (a[r] != b[r]) {
+                ADD_FAILURE() << what << ": row " << r << " is " << a[r].toStdString()
+                              << ", the statement has " << b[r].toStdString();
+                return false;
+            }
+        return true;
+    }
+
+    const QDate first{2024, 1, 1};
+    const QDate last{2024, 12, 31};
+};
+
+TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
+    ASSERT_FALSE(HasFailure());
+    const QDate f = first, l = last;
+    const QString someSale =
+        Sql::scalar(db(), QStringLiteral("select id from PJ_CK where dj_zt=1 order by id limit 1"))
+            .toString();
+    const QString somePurchase =
+        Sql::scalar(db(), QStringLiteral("select id from PJ_RK where dj_zt=1 order by id limit 1"))
+            .toString();
+    const ListShape summary = ListShape::summaryList();
+
+    PurchaseQuery::Filters pq;
+    pq.first = f;
+    pq.last = l;
+    SalesQuery::Filters sq;
+    sq.first = f;
+    sq.last = l;
+    PurchaseAnalysis::SummaryFilters ps{f, l};
+    SalesAnalysis::Filters sa{f, l};
+    SalesAnalysis::RankingFilters rf{f, l};
+    SalesAnalysis::Tracking tracking;
+    tracking.mode = SalesAnalysis::Tracking::Mode::Purchases;
+    tracking.compare = SalesAnalysis::Compare::Greater;
+    tracking.today = l;
+    SalesReports::StaffFilters staff{f, l};
+    SalesReports::MonthlyFilters monthly;
+    monthly.year = 2024;
+    PurchaseAnalysis::MonthFilters pmonthly;
+    pmonthly.year = 2024;
+    SalesRanking::Filters ranking;
+    ranking.first = f;
+    ranking.last = l;
+    Payables::Filters pay{f, l};
+    Receivables::Filters rec;
+    rec.first = f;
+    rec.last = l;
+    StockDocQueries::Filters notes{f, l};
+    RepairQuery::OrderFilter orders;
+    orders.first = f;
+    orders.last = l;
+    RepairQuery::LabourFilter labour;
+    labour.first = f;
+    labour.last = l;
+    RepairQuery::PartsFilter parts;
+    parts.first = f;
+    parts.last = l;
+    RepairQuery::MechanicFilter mechanics;
+    mechanics.first = f;
+    mechanics.last = l;
+    Journal::Filter journal{f, l};
+    const Period::Range year = Period::days(f, l);
+
+    const ScreenList lists[] = {
+        // 进退货查询, 销退货查询
+        {"进退货单查询", [&] { return PurchaseQuery::documents(pq); }},
+        {"进货单配件明细", [&] { return PurchaseQuery::documentLines(somePurchase); }},
+        {"进退货汇总", [&] { return PurchaseQuery::summary(pq); }, summary},
+        {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); }},
+        {"进退货按车型", [&] { return PurchaseQuery::classes(pq); }, summary},
+        {"销退货单查询", [&] { return SalesQuery::documents(sq); }},
+        {"销售单配件明细", [&] { return SalesQuery::documentLines(someSale); }},
+        {"销退货汇总", [&] { return SalesQuery::summary(sq); }, summary},
+        {"销退货流水查询", [&] { return SalesQuery::movements(sq); }},
+        {"销退货按车型", [&] { return SalesQuery::classes(sq); }, summary},
+        // 采购分析
+        {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, summary},
+        {"采购汇总 按类型", [&] { return PurchaseAnalysis::byClass(ps); }, summary},
+        {"采购汇总 按供货商", [&] { return PurchaseAnalysis::bySupplier(ps); }, summary},
+        {"供货商商品销售查询",
+         [&] {
+             return PurchaseAnalysis::supplierSales({f, l});
+         },
+         summary},
+        {"供货商商品明细",
+         [&] {
+             return PurchaseAnalysis::partLines(QStringLiteral("00001"), f, l,
+                                                PurchaseAnalysis::LineKinds::All);
+         }},
+        {"供货商事件跟踪",
+         [&] {
+             return PurchaseAnalysis::supplierEvents({f, l});
+         }},
+        {"商品进价分析",
+         [&] {
+             return PurchaseAnalysis::priceLines({f, l});
+         }},
+        {"商品进货月分析", [&] { return PurchaseAnalysis::monthly(pmonthly); }, summary},
+        // 付款账务, 收款账务
+        {"应付款统计", [&] { return Payables::supplierTotals(pay); }},
+        {"应付款单据", [&] { return Payables::supplierDocuments(pay, QStringLiteral("00003")); }},
+        {"应付账务明细", [&] { return Payables::ledger(pay); }},
+        {"付款单据", [&] { return Payables::payments(pay); }},
+        {"付款对账", [&] { return Payables::reconciliation(pay); }},
+        {"应收款统计", [&] { return Receivables::customerTotals(rec); }},
+        {"应收款单据", [&] { return Receivables::customerDocuments(rec, QStringLiteral("00002")); }},
+        {"应收账务明细", [&] { return Receivables::ledger(rec); }},
+        {"收款单据", [&] { return Receivables::receipts(rec); }},
+        {"收款对账", [&] { return Receivables::reconciliation(rec); }},
+        // 销售分析, 销售报表
+        {"销售汇总 按商品", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, sa); },
+         summary},
+        {"销售汇总 按类型", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Classes, sa); },
+         summary},
+        {"销售汇总 按客户", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Customers, sa); },
+         summary},
+        {"销售汇总 按员工", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Employees, sa); },
+         summary},
+        {"销售汇总 商品明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Parts, QStringLiteral("00001"),
+                                                sa);
+         }},
+        {"客户销售跟踪分析", [&] { return SalesAnalysis::customerTracking(tracking); }, summary},
+        {"客户消费能力排行", [&] { return SalesAnalysis::customerRanking(rf); }, summary},
+        {"客户类型消费排行", [&] { return SalesAnalysis::typeRanking(rf); }, summary},
+        {"客户消费明细", [&] { return SalesAnalysis::rankingLines(rf); }},
+        {"滞销商品查询", [&] { return SalesAnalysis::slowMovers(QString(), QString()); }, summary},
+        {"员工销售汇总", [&] { return SalesReports::staffSummary(staff); }, summary},
+        {"员工销售明细", [&] { return SalesReports::staffLines(staff); }},
+        {"员工销售提成", [&] { return SalesReports::staffCommission(f, l, QString()); }, summary},
+        {"员工提成明细", [&] { return SalesReports::commissionLines(f, l, QStringLiteral("张三")); }},
+        {"客户事件跟踪", [&] { return SalesReports::customerEvents(f, l, 0, QString()); }},
+        {"商品销售分析", [&] { return SalesReports::partSalesTracking(0); }, summary},
+        {"销售日报", [&] { return SalesReports::salesReport(SalesReports::Span::Day, f, l, QString()); },
+         summary},
+        {"销售月报", [&] { return SalesReports::salesReport(SalesReports::Span::Month, f, l, QString()); },
+         summary},
+        {"商品销售月分析", [&] { return SalesReports::monthlyPartSales(monthly); }, summary},
+        {"配件销售排行", [&] { return SalesRanking::parts(ranking); }, summary},
+        {"客户销售排行", [&] { return SalesRanking::customers(ranking); }, summary},
+        {"员工销售排行", [&] { return SalesRanking::employees(ranking); }, summary},
+        // 库存
+        {"库存情况",
+         [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
+         {},
+         [&] { return StockQuery::stockListTotals(QString(), QString(), false, {}); }},
+        {"进销存变动情况", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
+         summary},
+        {"库存变动明细",
+         [&] { return StockQuery::movementDetail(QStringLiteral("00001"), f, l, QString(), 0); }},
+        {"库存分布", [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},
+        {"仓库库存统计",
+         [&] {
+             return StockQuery::warehouseTotals(QString(), {QStringLiteral("总库"), QStringLiteral("分库")});
+         }},
+        {"调拨单查询", [&] { return StockDocQueries::transfers(notes); }},
+        {"报损报溢单查询", [&] { return StockDocQueries::notes(notes); }},
+        {"库存报警", [&] { return StockAlarm::list({}); }},
+        // 维修
+        {"维修单查询", [&] { return RepairQuery::orders(orders); }},
+        {"维修项目查询", [&] { return RepairQuery::labour(labour); }},
+        {"维修用料查询", [&] { return RepairQuery::parts(parts); }},
+        {"维修工绩效", [&] { return RepairQuery::mechanics(mechanics); }, summary},
+        {"估价单查询",
+         [&] {
+             return Estimates::listStatement({f, l});
+         }},
+        // 经营历程, 营业报表, 现金银行, 费用
+        {"经营历程 所有单据", [&] { return Journal::postedStatement(journal); }, Journal::listShape(),
+         [&] { return Journal::postedTotals(journal); }},
+        {"经营历程 红冲单据", [&] { return Journal::reversedStatement(journal); }, Journal::listShape()},
+        {"经营历程 往来单位", [&] { return Journal::partnerStatement(); }},
+        {"营业日报",
+         [&] {
+             return BusinessReport::statement(BusinessReport::Span::Day,
+                                              BusinessReport::range(BusinessReport::Span::Day, f, l),
+                                              QString());
+         },
+         BusinessReport::listShape()},
+        {"营业月报",
+         [&] {
+             return BusinessReport::statement(BusinessReport::Span::Month,
+                                              BusinessReport::range(BusinessReport::Span::Month, f, l),
+                                              QString());
+         },
+         BusinessReport::listShape()},
+        {"现金银行汇总", [&] { return CashBank::summaryStatement(year, QString()); }},
+        {"现金银行明细", [&] { return CashBank::ledgerStatement(year, QString()); }},
+        {"费用支出汇总",
+         [&] { return MoneyRecords::summaryStatement(MoneyItems::Kind::Expense, year, QString()); }},
+        {"费用支出明细",
+         [&] { return MoneyRecords::detailStatement(MoneyItems::Kind::Expense, year, QString()); }},
+    };
+    // Pages of one row make every row a page boundary.
+    for (const int pageRows : {1, 5})
+        for (const ScreenList& list : lists)
+            check(list, pageRows);
+}

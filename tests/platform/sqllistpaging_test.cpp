@@ -1,0 +1,213 @@
+#include "listdata.h"
+#include "sqllistmodel.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <optional>
+
+// The list component's paging on a table of parts, read as a grid reads it
+// but without one: rows another program changes between two pages, order
+// values repeated across pages, and orders no index serves.
+
+namespace {
+
+// The list over the table as a screen sets it up.
+struct ListFixture {
+    explicit ListFixture(int count, const QString& file = ":memory:") : data(count, file) {
+        list.setDatabase(data.db);
+        list.setFields(kFields);
+        list.setKeyField("code");
+        list.setCheckFields({"flag"});
+        QObject::connect(&list, &SqlListModel::readError, [this](const QString& text) { errors << text; });
+    }
+    SqlListModel* model() { return &list; }
+    // A title click on `field` into `order`.
+    void clickTitle(const QString& field, Qt::SortOrder order) {
+        list.sort(static_cast<int>(kFields.indexOf(field)), order);
+    }
+
+    ListData data;
+    SqlListModel list; // goes before the connection it reads
+    QStringList errors;
+};
+
+const Statement kAll{"select * from parts"};
+
+// The rows of a plain statement over the table, each with kFields' values.
+std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery plain(db);
+    EXPECT_TRUE(plain.exec(sql)) << plain.lastError().text().toStdString();
+    std::vector<QVariantList> rows;
+    while (plain.next()) {
+        QVariantList row;
+        for (const QString& field : kFields)
+            row << plain.value(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The list, read to its end, holds `rows`, value for value.
+void expectValuesOf(ListFixture& f, const std::vector<QVariantList>& rows) {
+    ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int k = 0; k < kFields.size(); ++k)
+            EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k]) << r << " " << kFields[k].toStdString();
+}
+
+} // namespace
+
+// Rows that move between two pages because another program wrote meanwhile
+// end the reading at a short page or at the count: the list neither fails
+// nor reads on without end, and running it again shows the new rows.
+TEST(SqlList, RowsChangedBetweenPagesEndTheReading) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rows removed before the page", "delete from parts where code<='P00100'"},
+        {"rows added before the page",
+         "insert into parts(code,name,qty) select 'A'||code,name,qty from parts where code<='P00300'"},
+        {"every row removed", "delete from parts"},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        ListFixture f(900);
+        ASSERT_TRUE(f.model()->setStatement(kAll));
+        ASSERT_TRUE(QSqlQuery(f.data.db).exec(change));
+        QSqlQuery count(f.data.db);
+        ASSERT_TRUE(count.exec("select count(*) from parts") && count.next());
+        const int now = count.value(0).toInt();
+        count.finish();
+        const int last = f.model()->fetchAll();
+        EXPECT_LE(last, 900 + SqlListModel::kPageRows);
+        EXPECT_FALSE(f.model()->canFetchMore());
+        ASSERT_TRUE(f.model()->reload());
+        f.model()->fetchAll();
+        EXPECT_EQ(f.model()->rowCount(), now);
+        EXPECT_EQ(f.model()->listRowCount(), now);
+        EXPECT_TRUE(f.errors.isEmpty());
+    }
+}
+
+// A list whose key field does not tell its rows apart, in an order whose
+// values repeat across pages (NULLs among them): read to its end, it lists
+// every row once, in the order asked for.
+TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
+    const std::pair<const char*, Qt::SortOrder> cases[] = {
+        {"name", Qt::AscendingOrder},
+        {"note", Qt::DescendingOrder},
+        {"note", Qt::AscendingOrder},
+    };
+    for (const auto& [field, order] : cases) {
+        SCOPED_TRACE(std::string(field) + (order == Qt::AscendingOrder ? " ascending" : " descending"));
+        ListFixture f(1000);
+        f.model()->setKeyField(field);
+        f.clickTitle(field, order);
+        ASSERT_TRUE(f.model()->setStatement(kAll));
+        ASSERT_EQ(f.model()->fetchAll(), 999);
+        EXPECT_GT(f.model()->fetchCount(), 3);
+        QStringList codes, expected;
+        std::vector<std::optional<QString>> values;
+        for (int r = 0; r < 1000; ++r) {
+            codes << f.model()->value(r, "code").toString();
+            const QVariant v = f.model()->value(r, field);
+            values.push_back(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+        }
+        for (const Row& r : f.data.rows)
+            expected << r.code;
+        QStringList sorted = codes;
+        sorted.sort();
+        EXPECT_EQ(sorted, expected) << "every row once";
+        for (size_t r = 1; r < values.size(); ++r) {
+            const auto& a = order == Qt::AscendingOrder ? values[r - 1] : values[r];
+            const auto& b = order == Qt::AscendingOrder ? values[r] : values[r - 1];
+            EXPECT_TRUE(!a || (b && a->compare(*b, Qt::CaseInsensitive) <= 0)) << r;
+        }
+        EXPECT_TRUE(f.errors.isEmpty());
+    }
+}
+
+// A list in an order that no index serves shows its first page as any other
+// list; when the next page is asked for, it puts the order values of every
+// row in order once and reads each further page through them by key,
+// instead of sorting every row again for each page. An order an index
+// serves, or a list of one page, reads on by the last row's values. Rows
+// another program adds or removes meanwhile neither repeat a row listed nor
+// stop the reading: the list goes on after the last row it read.
+TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
+    const auto tempTables = [](const QSqlDatabase& db) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("select count(*) from temp.sqlite_master where type='table' and name like "
+                           "'sqllist_order%'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        const char* index;      // made before the list runs, or nullptr
+        const char* clickField; // clicked in descending order, or nullptr
+        const char* change;     // run after `pagesBefore` pages were read, or nullptr
+        int pagesBefore;
+        bool inKeyOrder;
+        QString expected; // the plain statement, in the order shown, after the change
+    };
+    const QString byPrice = "select * from parts order by price desc,code";
+    const Case cases[] = {
+        {"price descending", 1000, nullptr, "price", nullptr, 0, true, byPrice},
+        {"rows removed before the second page", 1000, nullptr, "price",
+         "delete from parts where code between 'P00300' and 'P00650' or code='P00500'", 1, true, byPrice},
+        {"rows removed after the second page", 1000, nullptr, "price",
+         "delete from parts where code between 'P00100' and 'P00400'", 2, true, byPrice},
+        {"rows added above the place read", 1000, nullptr, "price",
+         "insert into parts(code,name,qty,price) select 'A'||code,name,qty,price+100 from parts where "
+         "code<='P00400'",
+         1, true, byPrice},
+        {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, 0, false,
+         "select * from parts order by code"},
+        {"price with its index", 1000, "create index ix_parts_price on parts(price desc,code)", "price",
+         nullptr, 0, false, byPrice},
+        {"one page", 200, nullptr, "price", nullptr, 0, false, byPrice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(c.count);
+        if (c.index) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.index));
+        if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
+        ASSERT_TRUE(f.model()->setStatement(kAll));
+        EXPECT_FALSE(f.model()->readsInKeyOrder()) << "the first page is read in the list's own order";
+        EXPECT_EQ(tempTables(f.data.db), 0);
+        for (int page = 1; page < c.pagesBefore; ++page)
+            f.model()->fetchMore();
+        QStringList read;
+        for (int r = 0; r < f.model()->rowCount(); ++r)
+            read << f.model()->value(r, "code").toString();
+        if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
+
+        // The rows read, then the plain statement's rows after the last of them.
+        QStringList expected = read;
+        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
+        bool after = false;
+        for (const QVariantList& row : rows) {
+            if (after && !read.contains(row[0].toString())) expected << row[0].toString();
+            after = after || row[0].toString() == read.constLast();
+        }
+        const int last = f.model()->fetchAll();
+        EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
+        EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
+        EXPECT_FALSE(f.model()->canFetchMore());
+        QStringList listed;
+        for (int r = 0; r <= last; ++r)
+            listed << f.model()->value(r, "code").toString();
+        EXPECT_EQ(listed, expected);
+        if (!c.change) expectValuesOf(f, rows);
+        // A new order reads its first page again without the table.
+        f.clickTitle("qty", Qt::AscendingOrder);
+        EXPECT_FALSE(f.model()->readsInKeyOrder());
+        EXPECT_EQ(tempTables(f.data.db), 0);
+        f.model()->fetchAll();
+        f.model()->clear();
+        EXPECT_EQ(tempTables(f.data.db), 0);
+        EXPECT_TRUE(f.errors.isEmpty());
+    }
+}
