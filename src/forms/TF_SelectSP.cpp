@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
+#include "partcatalog.h"
 #include "refusal.h"
 #include "rights.h"
 #include "rightstable.h"
@@ -279,12 +280,10 @@ void TF_SelectSP::buildLists() {
         list->setDatabase(dm_.db());
         setColumns(list, partColumns(s, partner));
         list->model()->setCheckFields({QStringLiteral("P_Import")});
-        list->model()->setKeyField(QStringLiteral("P_ID"));
+        // By code, names in the order of their pinyin short code.
+        list->model()->setShape(PartCatalog::listShape());
         // The stock a posting elsewhere changed shows while the picker is open.
         new ListFollower(list, messages_, ListFollower::DefaultKinds, QStringLiteral("P_ID"));
-        // Names in the order of their pinyin short code.
-        list->model()->setSortFields(QStringLiteral("P_Name"),
-                                     {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")});
         DataGrid* grid = list->grid();
         grid->setObjectName(QString::fromLatin1(name));
         grid->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
@@ -400,7 +399,7 @@ void TF_SelectSP::buildPanes() {
                                            {"Part_SL", "库存数量"},
                                            {"Part_CB", "成本价"},
                                            {"Part_ZJE", "库存总价"}});
-        StockList->model()->setKeyField(QStringLiteral("id"));
+        StockList->model()->setShape(PartPicker::stockOfPartShape());
         DBGridEh4 = StockList->grid();
         DBGridEh4->setPriceColumn(QStringLiteral("Part_CB"));
         DBGridEh4->setColumnDecimals(QStringLiteral("Part_ZJE"), 2);

@@ -225,6 +225,12 @@ Statement PartPicker::partnerParts(const QString& searchText, const QStringList&
     return b.statement();
 }
 
+ListShape PartPicker::stockOfPartShape() {
+    ListShape s;
+    s.key = QStringLiteral("id");
+    return s;
+}
+
 Statement PartPicker::stockOfPart(const QString& partId) {
     return {QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE from Stock "
                            "where P_ID=:v0"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "partprices.h"
 #include "pickers.h"
 #include "refusal.h"
@@ -73,6 +74,8 @@ public:
     Statement partnerParts(const QString& searchText, const QStringList& classCodes) const;
     // The part's stock and cost in every warehouse.
     static Statement stockOfPart(const QString& partId);
+    // Its list reads the Stock rows by their own key.
+    static ListShape stockOfPartShape();
     // The part's movements of the mode's kind (purchases, purchase returns,
     // sales and sales returns), newest first.
     Statement partHistory(const QString& partId) const;

@@ -104,8 +104,7 @@ const RecordList::Kind& partList() {
         .priceFields = {"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1",
                         "P_TradePrice2", "P_TradePrice3", "P_RetailPrice", "P_MinimumPrice"},
         // Names in the order of their pinyin short code.
-        .sortField = "P_Name",
-        .sortBy = {"P_NameShort", "P_Name"},
+        .shape = &PartCatalog::listShape,
         // The button and the list's menu come to the same command, under the same right.
         .rights = {{L::Add, serAddPart},
                    {L::Modify, serEditPart},

@@ -58,6 +58,7 @@ const RecordList::Kind& customerList() {
         .remove = &Customers::remove,
         .deleteQuestion = &Customers::DeleteQuestion,
         .deleteFailureCaption = &Messages::SaveFailed,
+        .shape = &Customers::listShape,
         .tree = RecordList::Tree{.table = TreeTable::Customer_Type,
                                  .title = "客户类型",
                                  .menu = {{"N9", "增加子类型"}, {"N10", "修改类型"}, {"N11", "删除类型"}},

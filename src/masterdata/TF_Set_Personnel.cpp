@@ -50,7 +50,8 @@ const RecordList::Kind& employeeList() {
         .listStatement = &Employees::listStatement,
         .deleteRefusal = &Employees::deleteRefusal,
         .remove = &Employees::remove,
-        .deleteQuestion = &Employees::DeleteQuestion};
+        .deleteQuestion = &Employees::DeleteQuestion,
+        .shape = &Employees::listShape};
     return kind;
 }
 

@@ -53,7 +53,8 @@ const RecordList::Kind& supplierList() {
         .listStatement = &Suppliers::listStatement,
         .deleteRefusal = &Suppliers::deleteRefusal,
         .remove = &Suppliers::remove,
-        .deleteQuestion = &Suppliers::DeleteQuestion};
+        .deleteQuestion = &Suppliers::DeleteQuestion,
+        .shape = &Suppliers::listShape};
     return kind;
 }
 

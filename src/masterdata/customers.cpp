@@ -164,6 +164,12 @@ const QStringList& listColumns() {
     return columns;
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("C_ID");
+    return s;
+}
+
 Statement listStatement(const QString& text, bool showDisabled) {
     QVariantList params;
     QStringList conditions{QStringLiteral("CustomerBasic.C_ID<>''")};

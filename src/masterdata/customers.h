@@ -2,6 +2,7 @@
 
 #include "categorytree.h"
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -107,6 +108,8 @@ const QStringList& listColumns();
 // The customer list, search: customers with a code whose code, name, short
 // code or telephone is like %text% (blanks list all), with their category
 // when it exists; disabled ones only when showDisabled. Not ordered.
+// How the list reads them: by code.
+ListShape listShape();
 Statement listStatement(const QString& text, bool showDisabled);
 // The customer list, a category chosen: the customers of the node and its
 // descendants; every customer for the top node "00000001".

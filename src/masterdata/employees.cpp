@@ -186,6 +186,12 @@ const QStringList& listColumns() {
     return columns;
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("Personnel_id");
+    return s;
+}
+
 Statement listStatement(const QString& text, bool showDisabled) {
     Statement s{selectList() + QStringLiteral(" where Personnel_id<>''")};
     if (!showDisabled) {

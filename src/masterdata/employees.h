@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -74,6 +75,8 @@ const QStringList& listColumns();
 // The employee list: employees with a code whose code, name or short code is
 // like %text% (the text trimmed; blanks list all), disabled ones only when
 // showDisabled. Not ordered.
+// How the list reads them: by code.
+ListShape listShape();
 Statement listStatement(const QString& text, bool showDisabled);
 // The employee picker: enabled employees whose code, name or short code is
 // like %text% (the text as typed; blanks list all). Not ordered.

@@ -289,6 +289,13 @@ Statement withConditions(QStringList conditions, QVariantList params, bool showD
 }
 } // namespace
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("P_ID");
+    s.sortFields = {{QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
+    return s;
+}
+
 Statement searchStatement(const QString& text, bool showDisabled) {
     // No text finds every part (each has a code): no test, so that the count
     // is read from an index instead of every part's row.

@@ -2,6 +2,7 @@
 
 #include "categorytree.h"
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 #include "stockrules.h"
@@ -105,6 +106,9 @@ const QStringList& listColumns();
 // Parts whose code, name or short code is like %text% (the text as typed, so
 // % and _ are wildcards), every part for an empty text; disabled ones only
 // when showDisabled.
+// How a list of parts reads them: by code, names in the order of their
+// pinyin short code.
+ListShape listShape();
 Statement searchStatement(const QString& text, bool showDisabled);
 // Parts of a vehicle-model node and its descendants; every part for the top
 // node "00000001".

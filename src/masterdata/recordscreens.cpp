@@ -379,12 +379,7 @@ void RecordList::buildUi() {
     for (const char* field : kind_.tickFields)
         ticks << QString::fromLatin1(field);
     list_->model()->setCheckFields(ticks);
-    if (kind_.sortField) {
-        QStringList by;
-        for (const char* field : kind_.sortBy)
-            by << QString::fromLatin1(field);
-        list_->model()->setSortFields(QString::fromLatin1(kind_.sortField), by);
-    }
+    if (kind_.shape) list_->model()->setShape(kind_.shape());
     DBGridEh1 = list_->grid();
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGridEh1->setFooter(QString::fromLatin1(kind_.countField), DataGrid::FooterKind::Count);

@@ -3,6 +3,7 @@
 #include "categorytree.h"
 #include "changes.h"
 #include "hostedform.h"
+#include "listshape.h"
 #include "messages.h"
 #include "refusal.h"
 #include "rightstable.h"
@@ -272,9 +273,8 @@ public:
         QString (*deleteFailureCaption)() = &Messages::SystemInfo;
         std::vector<const char*> moneyFields; // shown with two decimals
         std::vector<const char*> priceFields; // unit prices and costs: two to four decimals
-        // A title click on `sortField` orders by `sortBy`.
-        const char* sortField = nullptr;
-        std::vector<const char*> sortBy;
+        // How the list reads its rows (its key, the orders of a title click).
+        ListShape (*shape)() = nullptr;
         // The right each guarded command tests before anything else.
         std::vector<std::pair<Command, RightId>> rights;
         std::optional<Tree> tree;

@@ -133,6 +133,12 @@ const QStringList& listColumns() {
     return columns;
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("Provide_id");
+    return s;
+}
+
 Statement listStatement(const QString& text, bool showDisabled) {
     Statement s{selectList() + QStringLiteral(" where Provide_id<>''")};
     const QString trimmed = text.trimmed();

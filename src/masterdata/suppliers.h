@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -90,6 +91,8 @@ const QStringList& listColumns();
 // The supplier list: suppliers with a code, whose code, name, short code or
 // telephone is like %text% (the text trimmed; blanks list all), disabled ones
 // only when showDisabled. Not ordered.
+// How the list reads them: by code.
+ListShape listShape();
 Statement listStatement(const QString& text, bool showDisabled);
 
 // The supplier picker: enabled suppliers whose code, name, short code or

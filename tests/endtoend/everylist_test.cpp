@@ -12,9 +12,13 @@
 
 #include "businessreport.h"
 #include "cashbank.h"
+#include "customers.h"
+#include "employees.h"
 #include "estimates.h"
 #include "expenses.h"
 #include "journal.h"
+#include "partcatalog.h"
+#include "partpicker.h"
 #include "payables.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
@@ -29,6 +33,7 @@
 #include "stockalarm.h"
 #include "stockdocqueries.h"
 #include "stockquery.h"
+#include "suppliers.h"
 
 #include <QCoreApplication>
 #include <QSqlRecord>
@@ -379,7 +384,32 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     Journal::Filter journal{f, l};
     const Period::Range year = Period::days(f, l);
 
+    Pickers::PartRequest sale;
+    sale.mode = Pickers::PartRequest::Mode::Sales;
+    sale.partnerId = QStringLiteral("00002");
+    sale.partnerName = QStringLiteral("ABC汽修");
+    sale.warehouse = QStringLiteral("总库");
+    const PartPicker salePicker(dm(), sale);
+    Pickers::PartRequest purchase;
+    purchase.partnerId = QStringLiteral("00001");
+    purchase.partnerName = QStringLiteral("Pcs汽配");
+    const PartPicker purchasePicker(dm(), purchase);
+
     const ScreenList lists[] = {
+        // 商品设置, 客户设置, 供货商设置, 员工设置 and the part picker
+        {"商品设置", [&] { return PartCatalog::searchStatement(QString(), true); }, PartCatalog::listShape()},
+        {"客户设置", [&] { return Customers::listStatement(QString(), true); }, Customers::listShape()},
+        {"供货商设置", [&] { return Suppliers::listStatement(QString(), true); }, Suppliers::listShape()},
+        {"员工设置", [&] { return Employees::listStatement(QString(), true); }, Employees::listShape()},
+        {"选择配件 所有配件", [&] { return purchasePicker.allParts(QString(), {}); },
+         PartCatalog::listShape()},
+        {"选择配件 供过货的配件", [&] { return purchasePicker.partnerParts(QString(), {}); },
+         PartCatalog::listShape()},
+        {"选择配件 仓库的配件", [&] { return salePicker.allParts(QString(), {}); }, PartCatalog::listShape()},
+        {"选择配件 进货记录", [&] { return purchasePicker.partHistory(QStringLiteral("00001")); }},
+        {"选择配件 客户销售记录", [&] { return salePicker.partnerHistory(); }},
+        {"选择配件 库存", [&] { return PartPicker::stockOfPart(QStringLiteral("00001")); },
+         PartPicker::stockOfPartShape()},
         // 进退货查询, 销退货查询
         {"进退货单查询", [&] { return PurchaseQuery::documents(pq); }},
         {"进货单配件明细", [&] { return PurchaseQuery::documentLines(somePurchase); }},
