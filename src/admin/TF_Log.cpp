@@ -70,7 +70,7 @@ TF_Log::TF_Log(TDM& dm, Messages& messages, QWidget* parent) : QDialog(parent), 
     model->setFieldTitle(QStringLiteral("Date_Time"), QStringLiteral("操作时间"));
     model->setFieldTitle(QStringLiteral("U_Name"), QStringLiteral("操作员"));
     model->setFieldTitle(QStringLiteral("Content"), QStringLiteral("操作内容"));
-    model->setKeyField(QStringLiteral("LogRow"));
+    model->setShape(UseLogView::listShape());
     DBGridEh1 = LogList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->verticalHeader()->setVisible(false);

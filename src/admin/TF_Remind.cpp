@@ -41,7 +41,7 @@ QToolButton* toolButton(const char* name, const QString& caption, QWidget* paren
 // A list with its fields and titles, two fixed columns and a footer that
 // counts its rows.
 SqlList* list(TDM& dm, Messages& messages, const char* gridName,
-              const QList<std::pair<QString, QString>>& columns, const QString& key, QWidget* parent) {
+              const QList<std::pair<QString, QString>>& columns, const ListShape& shape, QWidget* parent) {
     auto* l = new SqlList(messages, parent);
     l->setDatabase(dm.db());
     QStringList fields;
@@ -50,7 +50,7 @@ SqlList* list(TDM& dm, Messages& messages, const char* gridName,
         l->model()->setFieldTitle(field, title);
     }
     l->model()->setFields(fields);
-    l->model()->setKeyField(key);
+    l->model()->setShape(shape);
     DataGrid* grid = l->grid();
     grid->setObjectName(QString::fromLatin1(gridName));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -124,7 +124,7 @@ TF_Remind::TF_Remind(TDM& dm, Messages& messages, QWidget* parent, std::function
                        {"qk", "欠款金额"},
                        {"HK_Date_Time", "还款日期"},
                        {"bz", "备注"}},
-                      QStringLiteral("id"), page1);
+                      Reminders::repaymentsShape(), page1);
     DBGridEh1 = Repayments->grid();
     DBGridEh1->setColumnDecimals(QStringLiteral("qk"), 2);
     DBGridEh1->setFooter(QStringLiteral("qk"), DataGrid::FooterKind::Sum);
@@ -170,7 +170,7 @@ TF_Remind::TF_Remind(TDM& dm, Messages& messages, QWidget* parent, std::function
                       {"C_Tel", "联系电话"},
                       {"C_Address", "联系地址"},
                       {"C_BZ", "备注"}},
-                     QStringLiteral("C_ID"), page2);
+                     Reminders::customersShape(), page2);
     DBGridEh4 = Customers->grid();
     DBGridEh4->setColumnDecimals(QStringLiteral("zje"), 2);
     auto* page2Layout = new QVBoxLayout(page2);

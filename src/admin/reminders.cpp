@@ -68,4 +68,16 @@ Statement customers(std::optional<int> idleDays, std::optional<Currency> below, 
     return s;
 }
 
+ListShape repaymentsShape() {
+    ListShape s;
+    s.key = QStringLiteral("id");
+    return s;
+}
+
+ListShape customersShape() {
+    ListShape s;
+    s.key = QStringLiteral("C_ID");
+    return s;
+}
+
 } // namespace Reminders

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "statement.h"
 
 #include <QDate>
@@ -29,5 +30,10 @@ Statement repayments(Due due, int days, const QDate& today);
 // only those whose last purchase lies more than that many days back, or who
 // never bought. With `below`: only those who spent less, or never bought.
 Statement customers(std::optional<int> idleDays, std::optional<Currency> below, const QDate& today);
+
+// How the two lists read their rows: the documents by number, the
+// customers by code.
+ListShape repaymentsShape();
+ListShape customersShape();
 
 } // namespace Reminders

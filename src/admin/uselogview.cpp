@@ -30,4 +30,10 @@ void clear(TDM& dm) {
     t.commit();
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("LogRow");
+    return s;
+}
+
 } // namespace UseLogView

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "statement.h"
 
 #include <QDate>
@@ -27,5 +28,8 @@ Statement listStatement(const QDate& first, const QDate& last, const QString& op
 // Deletes every row of the log, whatever a list shows, and writes the row
 // "清除所有日志", in one transaction. Throws DbError (rolled back).
 void clear(TDM& dm);
+
+// How the log is listed: its rows by their own number.
+ListShape listShape();
 
 } // namespace UseLogView

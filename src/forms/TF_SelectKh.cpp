@@ -77,7 +77,7 @@ void TF_SelectKh::buildUi() {
     for (const auto& [field, title] : kTitles)
         model->setFieldTitle(QString::fromLatin1(field), QString::fromUtf8(title));
     model->setFields(kGridFields);
-    model->setKeyField(kCode);
+    model->setShape(Customers::listShape());
     DBGridEh1 = CustomerList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setFooter(kCode, DataGrid::FooterKind::Text, QStringLiteral("记录数："));

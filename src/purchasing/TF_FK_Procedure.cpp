@@ -69,7 +69,7 @@ TF_FK_Procedure::TF_FK_Procedure(TDM& dm, Messages& messages, const QString& doc
     SqlListModel* model = List->model();
     model->setFields({QStringLiteral("Fk_ID"), QStringLiteral("Date_Time"), QStringLiteral("Fk_je"),
                       QStringLiteral("YH_JE"), QStringLiteral("Settlement")});
-    model->setKeyField(QStringLiteral("Seq"));
+    model->setShape(PartnerSettlement::historyShape());
     model->setFieldTitle(QStringLiteral("Fk_ID"), money + QStringLiteral("单号"));
     model->setFieldTitle(QStringLiteral("Date_Time"), money + QStringLiteral("日期"));
     model->setFieldTitle(QStringLiteral("Fk_je"), money + QStringLiteral("金额"));

@@ -47,7 +47,7 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
         if (Summary->rowCount() == 0) return;
         searchLines(Summary->currentValue(QStringLiteral("P_ID")).toString());
     };
-    Summary->model()->setMaterialised(true); // a summary, computed once per run
+    Summary->model()->setShape(side_.summaryShape); // a summary, computed once per run
     onDoubleClick(Summary, partLines);
     addDocumentAction(Summary)->setEnabled(false); // a part's totals are no document
     addRowAction(Summary, QStringLiteral("查看该配件明细"), partLines);
@@ -66,7 +66,7 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
                            {"zsl", QStringLiteral("数量合计"), F::Sum},
                            {"zje", QStringLiteral("金额合计"), F::Sum, 2}},
                           side.classesPrintTitle);
-    Classes->model()->setMaterialised(true); // a summary, computed once per run
+    Classes->model()->setShape(side_.summaryShape); // a summary, computed once per run
     // The second column here is a figure: its footer is its sum, not the count.
     Classes->grid()->setFooter(side.classQuantity, DataGrid::FooterKind::Sum);
     if (side.classesFindPart) onDoubleClick(Classes, [this] { searchCurrentPart(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TF_QueryFrame.h"
+#include "listshape.h"
 
 #include <functional>
 
@@ -53,6 +54,8 @@ struct MovementQuerySide {
     Query summary;
     Query movements;
     Query classes;
+    // How the summary and the class totals are listed.
+    ListShape summaryShape;
     QueryFrame::DocumentLookup headerDocument;
     QueryFrame::DocumentLookup lineDocument;
 };

@@ -55,6 +55,7 @@ const MovementQuerySide& TF_P_RKTH::side() {
         .summary = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::summary),
         .movements = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::movements),
         .classes = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::classes),
+        .summaryShape = PurchaseQuery::summaryShape(),
         .headerDocument = &PurchaseQuery::headerDocument,
         .lineDocument = &PurchaseQuery::lineDocument,
     };

@@ -104,7 +104,7 @@ void TF_P_cghz::addTab(int view, const QString& title, const char* gridName, con
     Tab& t = tabs_[view];
     t.stack = new QStackedWidget(this);
     t.summary = makeList(gridName, columns, title);
-    t.summary->model()->setMaterialised(true); // a summary, computed once per run
+    t.summary->model()->setShape(PurchaseAnalysis::summaryShape()); // a summary, computed once per run
     t.lines = makeList(linesName, purchaseLineColumns(), QStringLiteral("该商品进退明细"));
     t.linesHeader = new QLabel(QStringLiteral("该商品进退明细    ") + t.keyCaption, this);
     t.stack->addWidget(splitPage(t.summary, t.linesHeader, t.lines));

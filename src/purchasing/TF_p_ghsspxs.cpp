@@ -43,7 +43,7 @@ TF_p_ghsspxs::TF_p_ghsspxs(TDM& dm, Messages& messages, QWidget* parent)
                         {"kcsl", QStringLiteral("库存结余\n库存数量"), F::Sum},
                         {"kczje", QStringLiteral("库存结余\n库存总值"), F::Sum, 2}},
                        caption);
-    Summary->model()->setMaterialised(true); // a summary, computed once per run
+    Summary->model()->setShape(PurchaseAnalysis::summaryShape()); // a summary, computed once per run
     // "记录数：" stands under the part's code, the count under its name.
     DataGrid* grid = Summary->grid();
     grid->setFooter(QStringLiteral("ghsmc"), DataGrid::FooterKind::None);

@@ -70,7 +70,7 @@ TF_p_jhyfx::TF_p_jhyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     }
     const QString caption = QStringLiteral("商品进货月分析");
     Pivot = addListView(caption, "DBGridEh1", columns, caption);
-    Pivot->model()->setMaterialised(true); // a summary, computed once per run
+    Pivot->model()->setShape(PurchaseAnalysis::summaryShape()); // a summary, computed once per run
     onDoubleClick(Pivot, chart(true));
     auto* chartAction = new QAction(QStringLiteral("图表分析"), this);
     auto* chartMenu = new QMenu(this);

@@ -299,4 +299,8 @@ Statement monthly(const MonthFilters& f) {
     return s;
 }
 
+ListShape summaryShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace PurchaseAnalysis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "purchasequery.h"
 #include "queryframe.h"
 #include "statement.h"
@@ -143,5 +144,9 @@ Statement monthly(const MonthFilters& f);
 const QStringList& monthNames();
 // The chart's title: "商品月分析图(商品名称：<name>)".
 QString monthChartTitle(const QString& partName);
+
+// How the summaries (byPart, byClass, bySupplier, supplierSales, monthly)
+// are listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace PurchaseAnalysis

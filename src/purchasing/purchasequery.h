@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "movementstatements.h"
 
 // The purchase query "进退货查询": posted purchases and purchase returns in
@@ -52,5 +53,8 @@ Statement classes(const Filters& f);
 // nullopt for any other kind or an empty number.
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id);
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id);
+
+// How the summary and the class totals are listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace PurchaseQuery

@@ -463,4 +463,10 @@ std::optional<StoredDocument> historyDocument(Side side, int ledgerKind, const Q
     return std::nullopt;
 }
 
+ListShape historyShape() {
+    ListShape s;
+    s.key = QStringLiteral("Seq");
+    return s;
+}
+
 } // namespace PartnerSettlement

@@ -2,6 +2,7 @@
 
 #include "currency.h"
 #include "documentprint.h"
+#include "listshape.h"
 #include "partnerledger.h"
 #include "postingrun.h"
 #include "printjob.h"
@@ -246,5 +247,8 @@ Statement historyStatement(Side side, const QString& documentId);
 // The stored document behind a ledger row: the document itself for the money
 // moved with it (kinds 1 and 2), the payment (receipt) for an allocation.
 std::optional<StoredDocument> historyDocument(Side side, int ledgerKind, const QString& fkId);
+
+// How a document's payment history is listed: by its own sequence.
+ListShape historyShape();
 
 } // namespace PartnerSettlement

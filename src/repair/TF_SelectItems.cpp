@@ -77,7 +77,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
         model->setFieldTitle(field, title);
     }
     model->setFields(fields);
-    model->setKeyField(QStringLiteral("R_ID"));
+    model->setShape(RepairItems::listShape());
     List->grid()->setObjectName(QStringLiteral("DBGridEh1"));
     List->grid()->setPriceColumn(QStringLiteral("R_Expense"));
     List->grid()->setFooter(QStringLiteral("R_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));

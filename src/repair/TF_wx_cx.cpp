@@ -208,7 +208,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
                           {"zje", QStringLiteral("工时费"), F::Sum, 2},
                           {"tcje", QStringLiteral("提成金额"), F::Sum, 2}},
                          QStringLiteral("维修员工业绩"));
-    DBGridEh4->model()->setMaterialised(true); // a summary, computed once per run
+    DBGridEh4->model()->setShape(RepairQuery::summaryShape()); // a summary, computed once per run
     // The second column here is a figure: its footer is its sum, not the count.
     DBGridEh4->grid()->setFooter(QStringLiteral("cs"), DataGrid::FooterKind::Sum);
     addView(QStringLiteral("维修员工业绩"), page(this, {{QStringLiteral("维修员工："), Mechanic}}, DBGridEh4),

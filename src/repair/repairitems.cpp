@@ -114,4 +114,10 @@ Check saveStaged(const QSqlDatabase& db, const QString& linesKey) {
     return std::nullopt;
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("R_ID");
+    return s;
+}
+
 } // namespace RepairItems

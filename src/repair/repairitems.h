@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -77,5 +78,8 @@ inline const QString NothingStagedText = QStringLiteral("还没有选择维修�
 // in one transaction. Refused when nothing is staged; throws DbError when
 // the copy fails (the staged rows then stay).
 Check saveStaged(const QSqlDatabase& db, const QString& linesKey);
+
+// How the list of items reads them: by code.
+ListShape listShape();
 
 } // namespace RepairItems

@@ -116,4 +116,8 @@ QStringList carTypes(const QSqlDatabase& db) {
                               .arg(int(sdkRepairOrder)));
 }
 
+ListShape summaryShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace RepairQuery

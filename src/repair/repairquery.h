@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "statement.h"
 
 #include <QDate>
@@ -81,5 +82,8 @@ Statement mechanics(const MechanicFilter& f);
 // repair orders.
 QStringList mechanicNames(const QSqlDatabase& db);
 QStringList carTypes(const QSqlDatabase& db);
+
+// How the mechanics' performance is listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace RepairQuery

@@ -70,17 +70,17 @@ TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
                             sums() + QList<QueryColumn>{{"ll", QStringLiteral("毛利率(%)"), F::None, 2}},
                         QStringLiteral("配件销售排行"));
 
-    Parts->model()->setMaterialised(true); // a summary, computed once per run
+    Parts->model()->setShape(SalesRanking::summaryShape()); // a summary, computed once per run
     Customers = addListView(
         QStringLiteral("客户销售排行"), "DBGridEh2",
         QList<QueryColumn>{{"DW_ID", QStringLiteral("客户编号")}, {"DW_Name", QStringLiteral("客户名称")}} +
             sums(),
         QStringLiteral("客户销售排行"));
-    Customers->model()->setMaterialised(true); // a summary, computed once per run
+    Customers->model()->setShape(SalesRanking::summaryShape()); // a summary, computed once per run
     Employees = addListView(QStringLiteral("员工销售排行"), "DBGridEh3",
                             QList<QueryColumn>{{"Personnel_Name", QStringLiteral("员工姓名")}} + sums(),
                             QStringLiteral("员工销售排行"));
-    Employees->model()->setMaterialised(true); // a summary, computed once per run
+    Employees->model()->setShape(SalesRanking::summaryShape()); // a summary, computed once per run
     for (SqlList* list : {Parts, Customers, Employees}) {
         onDoubleClick(list, [this] { showDetail(); });
         addRowAction(list, QStringLiteral("查看明细"), [this] { showDetail(); });

@@ -77,6 +77,7 @@ const MovementQuerySide& TF_S_XS_TH::side() {
         .summary = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::summary),
         .movements = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::movements),
         .classes = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::classes),
+        .summaryShape = SalesQuery::summaryShape(),
         .headerDocument = &SalesQuery::headerDocument,
         .lineDocument = &SalesQuery::lineDocument,
     };

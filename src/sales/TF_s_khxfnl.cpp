@@ -49,13 +49,13 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
     Customers = makeList("DBGridEh1", rankingColumns("khmc", QStringLiteral("客户名称")),
                          QStringLiteral("按客户排行"));
 
-    Customers->model()->setMaterialised(true); // a summary, computed once per run
+    Customers->model()->setShape(SalesAnalysis::summaryShape()); // a summary, computed once per run
     CustomerChart = makeChart();
     addView(QStringLiteral("按客户排行"), rankingPage(Customers, CustomerChart), Customers,
             QStringLiteral("按客户排行"));
     Types = makeList("DBGridEh2", rankingColumns("khlx", QStringLiteral("客户类型")),
                      QStringLiteral("按客户类型排行"));
-    Types->model()->setMaterialised(true); // a summary, computed once per run
+    Types->model()->setShape(SalesAnalysis::summaryShape()); // a summary, computed once per run
     TypeChart = makeChart();
     addView(QStringLiteral("按客户类型排行"), rankingPage(Types, TypeChart), Types,
             QStringLiteral("按客户类型排行"));

@@ -97,7 +97,7 @@ TF_s_khxsfx::TF_s_khxsfx(TDM& dm, Messages& messages, QWidget* parent)
                              {"lxdz", QStringLiteral("联系地址")}},
                             QStringLiteral("客户销售跟踪分析"));
 
-    Customers->model()->setMaterialised(true); // a summary, computed once per run
+    Customers->model()->setShape(SalesAnalysis::summaryShape()); // a summary, computed once per run
     Customers->grid()->setColumnWidth(6, 140);
     finishSetup();
 }

@@ -120,7 +120,7 @@ void TF_s_xshz::addTab(SummaryTab which, const QString& title, const char* grid,
     auto* page = new QStackedWidget(this);
     t.stack = page;
     t.summary = makeList(grid, columns, title, page);
-    t.summary->model()->setMaterialised(true); // a summary, computed once per run
+    t.summary->model()->setShape(SalesAnalysis::summaryShape()); // a summary, computed once per run
     // Only the part tab counts its rows.
     if (which != SummaryTab::Parts) {
         t.summary->grid()->setFooter(columns[0].field, DataGrid::FooterKind::None);

@@ -62,7 +62,7 @@ TF_s_xsrb::TF_s_xsrb(TDM& dm, Messages& messages, SalesReports::Span span, const
                           {"yhje", QStringLiteral("优惠金额"), F::Sum, 2},
                           {"qkje", QStringLiteral("欠款金额"), F::Sum, 2}},
                          caption);
-    DBGridEh1->model()->setMaterialised(true); // a summary, computed once per run
+    DBGridEh1->model()->setShape(SalesReports::summaryShape()); // a summary, computed once per run
     // Every figure has its sum; the count stands under the dates.
     DBGridEh1->grid()->setFooter(QStringLiteral("rq"), DataGrid::FooterKind::Count);
     DBGridEh1->grid()->setFooter(QStringLiteral("xssl"), DataGrid::FooterKind::Sum);

@@ -68,7 +68,7 @@ TF_s_xsyfx::TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     }
     DBGridEh1 =
         addListView(QStringLiteral("商品销售月分析"), "DBGridEh1", columns, QStringLiteral("商品销售月分析"));
-    DBGridEh1->model()->setMaterialised(true); // a summary, computed once per run
+    DBGridEh1->model()->setShape(SalesReports::summaryShape()); // a summary, computed once per run
     for (int m = today_.month() + 1; m <= 12; ++m) {
         DBGridEh1->grid()->setColumnHidden(DBGridEh1->grid()->columnOfField(QStringLiteral("sl%1").arg(m)),
                                            true);

@@ -38,7 +38,7 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"lr", QStringLiteral("销售利润"), F::Sum, 2}},
                             QStringLiteral("员工销售汇总"));
 
-    DBGridEh1->model()->setMaterialised(true); // a summary, computed once per run
+    DBGridEh1->model()->setShape(SalesReports::summaryShape()); // a summary, computed once per run
     // The summary's footer holds the sums only.
     DBGridEh1->grid()->setFooter(QStringLiteral("ygmc"), DataGrid::FooterKind::None);
     DBGridEh1->grid()->setFooter(QStringLiteral("xssl"), DataGrid::FooterKind::Sum);
@@ -68,7 +68,7 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                           {"sm", QStringLiteral("说明")}},
                          QStringLiteral("员工销售提成"));
 
-    DBGridEh3->model()->setMaterialised(true); // a summary, computed once per run
+    DBGridEh3->model()->setShape(SalesReports::summaryShape()); // a summary, computed once per run
     DBGridEh3->grid()->setFooter(QStringLiteral("ygmc"), DataGrid::FooterKind::None);
     DBGridEh4 = makeList("DBGridEh4",
                          {{"P_ID", QStringLiteral("商品编号")},

@@ -34,7 +34,7 @@ TF_s_zxsptj::TF_s_zxsptj(TDM& dm, Messages& messages, QWidget* parent)
                          {"kcsl", QStringLiteral("库存数量"), F::Sum},
                          {"bl", QStringLiteral("周转比率")}},
                         QStringLiteral("滞销商品查询"));
-    Parts->model()->setMaterialised(true); // a summary, computed once per run
+    Parts->model()->setShape(SalesAnalysis::summaryShape()); // a summary, computed once per run
     // No row count under this list.
     Parts->grid()->setFooter(QStringLiteral("p_id"), DataGrid::FooterKind::None);
     Parts->grid()->setFooter(QStringLiteral("p_name"), DataGrid::FooterKind::None);

@@ -58,7 +58,7 @@ TF_spxsfx::TF_spxsfx(TDM& dm, Messages& messages, QWidget* parent)
                              {"bz", QStringLiteral("备注")}},
                             QStringLiteral("商品销售分析"));
 
-    DBGridEh1->model()->setMaterialised(true); // a summary, computed once per run
+    DBGridEh1->model()->setShape(SalesReports::summaryShape()); // a summary, computed once per run
     DBGridEh1->grid()->setColumnWidth(5, 140);
     DBGridEh1->grid()->setColumnWidth(6, 140);
     finishSetup();

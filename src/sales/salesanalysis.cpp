@@ -367,4 +367,8 @@ QString mergedSums() {
     return kMerged;
 }
 
+ListShape summaryShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace SalesAnalysis

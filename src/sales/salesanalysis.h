@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "salesquery.h"
 #include "statement.h"
 
@@ -140,5 +141,9 @@ Statement slowMovers(const QString& warehouse, const QString& search);
 // (0 when the intake is 0) with up to 15 significant digits, a blank before
 // a number that is not negative, then "%": " 50%", " 0%", "-20%".
 QString turnoverText(double intake, double sold);
+
+// How the summaries (summary, customerTracking, customerRanking,
+// typeRanking, slowMovers) are listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace SalesAnalysis

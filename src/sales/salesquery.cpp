@@ -110,4 +110,8 @@ std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
     return MovementStatements::lineDocument(kinds(), zt, id);
 }
 
+ListShape summaryShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace SalesQuery

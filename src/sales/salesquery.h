@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "movementstatements.h"
 
 // The sales query "销售及退货查询": posted sales and sales returns in four
@@ -55,5 +56,8 @@ Statement classes(const Filters& f);
 // nullopt for any other kind or an empty number.
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id);
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id);
+
+// How the summary and the class totals are listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace SalesQuery

@@ -57,4 +57,8 @@ QStringList warehouseNames(const QSqlDatabase& db) {
     return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by id"));
 }
 
+ListShape summaryShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace SalesRanking

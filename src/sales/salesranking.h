@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "salesquery.h"
 #include "statement.h"
 
@@ -42,5 +43,8 @@ Statement employees(const Filters& f);
 // "仓库名称：": every warehouse by name, in the order of their codes.
 // Throws DbError.
 QStringList warehouseNames(const QSqlDatabase& db);
+
+// How the rankings are listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace SalesRanking

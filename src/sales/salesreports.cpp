@@ -339,4 +339,8 @@ Statement monthlyPartSales(const MonthlyFilters& f) {
     return n.statement(sql);
 }
 
+ListShape summaryShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace SalesReports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "queryframe.h"
 #include "statement.h"
 
@@ -147,5 +148,9 @@ Statement monthlyPartSales(const MonthlyFilters& f);
 // "一月份" … "十二月份", and the chart's "一月" … "十二月".
 QString monthTitle(int month);
 QString monthLabel(int month);
+
+// How the summaries (staffSummary, staffCommission, partSalesTracking,
+// salesReport, monthlyPartSales) are listed: grouped once per run.
+ListShape summaryShape();
 
 } // namespace SalesReports

@@ -162,7 +162,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     Distribution->grid()->setFrozenColumns(4);
     Period = addListView(QStringLiteral("进销存变动情况"), "DBGridEh3", stockPeriodColumns(),
                          QStringLiteral("进销存变动情况"));
-    Period->model()->setMaterialised(true); // every part's figures, computed once per run
+    Period->model()->setShape(StockQuery::periodShape()); // every part's figures, computed once per run
     Period->grid()->setFrozenColumns(4);
 
     DetailButton = FormKit::named<QToolButton>("DetailButton", this);

@@ -21,7 +21,7 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(TDM& dm, Messages& messages, QWidget* parent)
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品编码或名称："), QStringLiteral("商品编码或名称"));
     Period = addListView(QStringLiteral("进销存变动情况"), "DBGridEh1", stockPeriodColumns(),
                          QStringLiteral("进销存变动情况"));
-    Period->model()->setMaterialised(true); // every part's figures, computed once per run
+    Period->model()->setShape(StockQuery::periodShape()); // every part's figures, computed once per run
     Period->grid()->setFrozenColumns(4);
     SpeedButton3->hide();
     DetailButton = FormKit::named<QToolButton>("DetailButton", this);

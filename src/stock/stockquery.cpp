@@ -437,4 +437,8 @@ SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Per
     return f;
 }
 
+ListShape periodShape() {
+    return ListShape::summaryList();
+}
+
 } // namespace StockQuery

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "period.h"
 #include "statement.h"
 
@@ -105,5 +106,9 @@ struct SalesFigures {
 };
 // Sales, sales returns and repair part lines of the part in the period.
 SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Period::Range& range);
+
+// How the period statement is listed: every part's figures, computed once
+// per run.
+ListShape periodShape();
 
 } // namespace StockQuery

@@ -23,17 +23,21 @@
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
 #include "receivables.h"
+#include "reminders.h"
+#include "repairitems.h"
 #include "repairquery.h"
 #include "salesanalysis.h"
 #include "salesquery.h"
 #include "salesranking.h"
 #include "salesreports.h"
+#include "settlement.h"
 #include "sqllistmodel.h"
 #include "sqlpager.h"
 #include "stockalarm.h"
 #include "stockdocqueries.h"
 #include "stockquery.h"
 #include "suppliers.h"
+#include "uselogview.h"
 
 #include <QCoreApplication>
 #include <QSqlRecord>
@@ -341,7 +345,6 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     const QString somePurchase =
         Sql::scalar(db(), QStringLiteral("select id from PJ_RK where dj_zt=1 order by id limit 1"))
             .toString();
-    const ListShape summary = ListShape::summaryList();
 
     PurchaseQuery::Filters pq;
     pq.first = f;
@@ -384,6 +387,13 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     Journal::Filter journal{f, l};
     const Period::Range year = Period::days(f, l);
 
+    // The purchase and the sale with the most payments booked against them.
+    const QString somePaid = Sql::scalar(db(), QStringLiteral("select FkTo_ID from GhsFk group by FkTo_ID "
+                                                              "order by count(*) desc limit 1"))
+                                 .toString();
+    const QString someReceived = Sql::scalar(db(), QStringLiteral("select FkTo_ID from KhFk group by FkTo_ID "
+                                                                  "order by count(*) desc limit 1"))
+                                     .toString();
     Pickers::PartRequest sale;
     sale.mode = Pickers::PartRequest::Mode::Sales;
     sale.partnerId = QStringLiteral("00002");
@@ -413,23 +423,24 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         // 进退货查询, 销退货查询
         {"进退货单查询", [&] { return PurchaseQuery::documents(pq); }},
         {"进货单配件明细", [&] { return PurchaseQuery::documentLines(somePurchase); }},
-        {"进退货汇总", [&] { return PurchaseQuery::summary(pq); }, summary},
+        {"进退货汇总", [&] { return PurchaseQuery::summary(pq); }, PurchaseQuery::summaryShape()},
         {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); }},
-        {"进退货按车型", [&] { return PurchaseQuery::classes(pq); }, summary},
+        {"进退货按车型", [&] { return PurchaseQuery::classes(pq); }, PurchaseQuery::summaryShape()},
         {"销退货单查询", [&] { return SalesQuery::documents(sq); }},
         {"销售单配件明细", [&] { return SalesQuery::documentLines(someSale); }},
-        {"销退货汇总", [&] { return SalesQuery::summary(sq); }, summary},
+        {"销退货汇总", [&] { return SalesQuery::summary(sq); }, SalesQuery::summaryShape()},
         {"销退货流水查询", [&] { return SalesQuery::movements(sq); }},
-        {"销退货按车型", [&] { return SalesQuery::classes(sq); }, summary},
+        {"销退货按车型", [&] { return SalesQuery::classes(sq); }, SalesQuery::summaryShape()},
         // 采购分析
-        {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, summary},
-        {"采购汇总 按类型", [&] { return PurchaseAnalysis::byClass(ps); }, summary},
-        {"采购汇总 按供货商", [&] { return PurchaseAnalysis::bySupplier(ps); }, summary},
+        {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, PurchaseAnalysis::summaryShape()},
+        {"采购汇总 按类型", [&] { return PurchaseAnalysis::byClass(ps); }, PurchaseAnalysis::summaryShape()},
+        {"采购汇总 按供货商", [&] { return PurchaseAnalysis::bySupplier(ps); },
+         PurchaseAnalysis::summaryShape()},
         {"供货商商品销售查询",
          [&] {
              return PurchaseAnalysis::supplierSales({f, l});
          },
-         summary},
+         PurchaseAnalysis::summaryShape()},
         {"供货商商品明细",
          [&] {
              return PurchaseAnalysis::partLines(QStringLiteral("00001"), f, l,
@@ -443,7 +454,8 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          [&] {
              return PurchaseAnalysis::priceLines({f, l});
          }},
-        {"商品进货月分析", [&] { return PurchaseAnalysis::monthly(pmonthly); }, summary},
+        {"商品进货月分析", [&] { return PurchaseAnalysis::monthly(pmonthly); },
+         PurchaseAnalysis::summaryShape()},
         // 付款账务, 收款账务
         {"应付款统计", [&] { return Payables::supplierTotals(pay); }},
         {"应付款单据", [&] { return Payables::supplierDocuments(pay, QStringLiteral("00003")); }},
@@ -457,44 +469,49 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"收款对账", [&] { return Receivables::reconciliation(rec); }},
         // 销售分析, 销售报表
         {"销售汇总 按商品", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, sa); },
-         summary},
+         SalesAnalysis::summaryShape()},
         {"销售汇总 按类型", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Classes, sa); },
-         summary},
+         SalesAnalysis::summaryShape()},
         {"销售汇总 按客户", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Customers, sa); },
-         summary},
+         SalesAnalysis::summaryShape()},
         {"销售汇总 按员工", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Employees, sa); },
-         summary},
+         SalesAnalysis::summaryShape()},
         {"销售汇总 商品明细",
          [&] {
              return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Parts, QStringLiteral("00001"),
                                                 sa);
          }},
-        {"客户销售跟踪分析", [&] { return SalesAnalysis::customerTracking(tracking); }, summary},
-        {"客户消费能力排行", [&] { return SalesAnalysis::customerRanking(rf); }, summary},
-        {"客户类型消费排行", [&] { return SalesAnalysis::typeRanking(rf); }, summary},
+        {"客户销售跟踪分析", [&] { return SalesAnalysis::customerTracking(tracking); },
+         SalesAnalysis::summaryShape()},
+        {"客户消费能力排行", [&] { return SalesAnalysis::customerRanking(rf); },
+         SalesAnalysis::summaryShape()},
+        {"客户类型消费排行", [&] { return SalesAnalysis::typeRanking(rf); }, SalesAnalysis::summaryShape()},
         {"客户消费明细", [&] { return SalesAnalysis::rankingLines(rf); }},
-        {"滞销商品查询", [&] { return SalesAnalysis::slowMovers(QString(), QString()); }, summary},
-        {"员工销售汇总", [&] { return SalesReports::staffSummary(staff); }, summary},
+        {"滞销商品查询", [&] { return SalesAnalysis::slowMovers(QString(), QString()); },
+         SalesAnalysis::summaryShape()},
+        {"员工销售汇总", [&] { return SalesReports::staffSummary(staff); }, SalesReports::summaryShape()},
         {"员工销售明细", [&] { return SalesReports::staffLines(staff); }},
-        {"员工销售提成", [&] { return SalesReports::staffCommission(f, l, QString()); }, summary},
+        {"员工销售提成", [&] { return SalesReports::staffCommission(f, l, QString()); },
+         SalesReports::summaryShape()},
         {"员工提成明细", [&] { return SalesReports::commissionLines(f, l, QStringLiteral("张三")); }},
         {"客户事件跟踪", [&] { return SalesReports::customerEvents(f, l, 0, QString()); }},
-        {"商品销售分析", [&] { return SalesReports::partSalesTracking(0); }, summary},
+        {"商品销售分析", [&] { return SalesReports::partSalesTracking(0); }, SalesReports::summaryShape()},
         {"销售日报", [&] { return SalesReports::salesReport(SalesReports::Span::Day, f, l, QString()); },
-         summary},
+         SalesReports::summaryShape()},
         {"销售月报", [&] { return SalesReports::salesReport(SalesReports::Span::Month, f, l, QString()); },
-         summary},
-        {"商品销售月分析", [&] { return SalesReports::monthlyPartSales(monthly); }, summary},
-        {"配件销售排行", [&] { return SalesRanking::parts(ranking); }, summary},
-        {"客户销售排行", [&] { return SalesRanking::customers(ranking); }, summary},
-        {"员工销售排行", [&] { return SalesRanking::employees(ranking); }, summary},
+         SalesReports::summaryShape()},
+        {"商品销售月分析", [&] { return SalesReports::monthlyPartSales(monthly); },
+         SalesReports::summaryShape()},
+        {"配件销售排行", [&] { return SalesRanking::parts(ranking); }, SalesRanking::summaryShape()},
+        {"客户销售排行", [&] { return SalesRanking::customers(ranking); }, SalesRanking::summaryShape()},
+        {"员工销售排行", [&] { return SalesRanking::employees(ranking); }, SalesRanking::summaryShape()},
         // 库存
         {"库存情况",
          [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
          {},
          [&] { return StockQuery::stockListTotals(QString(), QString(), false, {}); }},
         {"进销存变动情况", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
-         summary},
+         StockQuery::periodShape()},
         {"库存变动明细",
          [&] { return StockQuery::movementDetail(QStringLiteral("00001"), f, l, QString(), 0); }},
         {"库存分布", [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},
@@ -509,7 +526,7 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"维修单查询", [&] { return RepairQuery::orders(orders); }},
         {"维修项目查询", [&] { return RepairQuery::labour(labour); }},
         {"维修用料查询", [&] { return RepairQuery::parts(parts); }},
-        {"维修工绩效", [&] { return RepairQuery::mechanics(mechanics); }, summary},
+        {"维修工绩效", [&] { return RepairQuery::mechanics(mechanics); }, RepairQuery::summaryShape()},
         {"估价单查询",
          [&] {
              return Estimates::listStatement({f, l});
@@ -535,6 +552,22 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          BusinessReport::listShape()},
         {"现金银行汇总", [&] { return CashBank::summaryStatement(year, QString()); }},
         {"现金银行明细", [&] { return CashBank::ledgerStatement(year, QString()); }},
+        // 操作日志, 提醒查询, the payment history, the repair items and the customer picker
+        {"操作日志",
+         [&] { return UseLogView::listStatement(QDate(2000, 1, 1), QDate(2099, 12, 31), QString()); },
+         UseLogView::listShape()},
+        {"还款提醒", [&] { return Reminders::repayments(Reminders::Due::All, 0, l); },
+         Reminders::repaymentsShape()},
+        {"客户提醒", [&] { return Reminders::customers(std::nullopt, std::nullopt, l); },
+         Reminders::customersShape()},
+        {"付款过程",
+         [&] { return PartnerSettlement::historyStatement(PartnerLedger::Side::Supplier, somePaid); },
+         PartnerSettlement::historyShape()},
+        {"收款过程",
+         [&] { return PartnerSettlement::historyStatement(PartnerLedger::Side::Customer, someReceived); },
+         PartnerSettlement::historyShape()},
+        {"选择维修项目", [&] { return RepairItems::searchStatement(QString()); }, RepairItems::listShape()},
+        {"选择客户", [&] { return Customers::pickerStatement(QString(), false); }, Customers::listShape()},
         {"费用支出汇总",
          [&] { return MoneyRecords::summaryStatement(MoneyItems::Kind::Expense, year, QString()); }},
         {"费用支出明细",

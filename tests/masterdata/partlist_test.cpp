@@ -15,8 +15,7 @@ TEST_F(PartListTest, ListOpensAndOrdersByNameFromIndexes) {
     SqlListModel model;
     model.setDatabase(db());
     model.setFields(listColumns());
-    model.setKeyField(QStringLiteral("P_ID"));
-    model.setSortFields(QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")});
+    model.setShape(listShape());
     const auto plan = [&](const QString& sql, const QVariantList& params) {
         QSqlQuery q = Sql::exec(db(), QStringLiteral("explain query plan ") + sql, params);
         QStringList steps;
