@@ -65,7 +65,7 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
         model->setFieldTitle(field, title);
     }
     model->setFields(fields);
-    model->setKeyField(QStringLiteral("P_ID"));
+    model->setShape(PartBegin::listShape());
     DBGridEh1 = List->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));

@@ -245,7 +245,7 @@ void TF_Set_CustomerAdd::buildCars() {
         model->setFieldTitle(QString::fromLatin1(field), QString::fromUtf8(title));
     }
     model->setFields(fields);
-    model->setKeyField(QStringLiteral("CarKey"));
+    model->setShape(CustomerCars::listShape());
     CarList->grid()->setObjectName(QStringLiteral("DBGridEh1"));
     CarList->grid()->setColumnHidden(0, true);
     CarList->filterRow()->hide();

@@ -57,4 +57,10 @@ void remove(const QSqlDatabase& db, qint64 key) {
     Sql::exec(db, QStringLiteral("delete from C_CarBasic where rowid=:v0"), {key});
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("CarKey");
+    return s;
+}
+
 } // namespace CustomerCars

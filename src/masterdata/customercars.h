@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -28,6 +29,8 @@ struct CarRecord {
 
 // The customer's cars: CarKey (the row's key), C_CarNO, CarType,
 // Drivers_Name, Drivers_Tel, InsuranceDate, CensorDate, by plate.
+// How the list reads a customer's cars: by their own key.
+ListShape listShape();
 Statement listStatement(const QString& customerId);
 
 // A car by its key; nullopt when it is gone. Throws DbError.

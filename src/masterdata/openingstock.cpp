@@ -50,4 +50,10 @@ Check save(TDM& dm, const QString& code, const QString& warehouse, double quanti
     return std::nullopt;
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("P_ID");
+    return s;
+}
+
 } // namespace PartBegin

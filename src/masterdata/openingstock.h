@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -19,6 +20,8 @@ namespace PartBegin {
 // typed, so % and _ are wildcards) only parts whose code, name or short code
 // holds it. Columns: P_ID, P_Name, P_Unit, P_Type, P_Specifications,
 // Part_SL, Part_CB, cx, Part_ZJE.
+// How the list reads its parts: by code.
+ListShape listShape();
 Statement listStatement(const QString& warehouse, const QString& search);
 
 // Why the entry cannot be opened for the part: no warehouse

@@ -12,11 +12,14 @@
 
 #include "businessreport.h"
 #include "cashbank.h"
+#include "customercars.h"
 #include "customers.h"
 #include "employees.h"
 #include "estimates.h"
 #include "expenses.h"
 #include "journal.h"
+#include "moneyitems.h"
+#include "openingstock.h"
 #include "partcatalog.h"
 #include "partpicker.h"
 #include "payables.h"
@@ -31,13 +34,16 @@
 #include "salesranking.h"
 #include "salesreports.h"
 #include "settlement.h"
+#include "settlementmethods.h"
 #include "sqllistmodel.h"
 #include "sqlpager.h"
 #include "stockalarm.h"
+#include "stockcount.h"
 #include "stockdocqueries.h"
 #include "stockquery.h"
 #include "suppliers.h"
 #include "uselogview.h"
+#include "warehouses.h"
 
 #include <QCoreApplication>
 #include <QSqlRecord>
@@ -411,6 +417,13 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"客户设置", [&] { return Customers::listStatement(QString(), true); }, Customers::listShape()},
         {"供货商设置", [&] { return Suppliers::listStatement(QString(), true); }, Suppliers::listShape()},
         {"员工设置", [&] { return Employees::listStatement(QString(), true); }, Employees::listShape()},
+        {"期初建账", [&] { return PartBegin::listStatement(QStringLiteral("总库"), QString()); },
+         PartBegin::listShape()},
+        {"客户车辆", [&] { return CustomerCars::listStatement(QStringLiteral("00002")); },
+         CustomerCars::listShape()},
+        {"仓库设置", [&] { return Warehouses::listStatement(); }},
+        {"付款方式设置", [&] { return SettlementMethods::listStatement(); }},
+        {"费用项目设置", [&] { return MoneyItems::listStatement(MoneyItems::Kind::Expense); }},
         {"选择配件 所有配件", [&] { return purchasePicker.allParts(QString(), {}); },
          PartCatalog::listShape()},
         {"选择配件 供过货的配件", [&] { return purchasePicker.partnerParts(QString(), {}); },
@@ -566,6 +579,11 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"收款过程",
          [&] { return PartnerSettlement::historyStatement(PartnerLedger::Side::Customer, someReceived); },
          PartnerSettlement::historyShape()},
+        {"盘点历史",
+         [&] {
+             return StockCount::historyStatement({f, l});
+         }},
+        {"客户维修记录", [&] { return RepairItems::customerHistoryStatement(QStringLiteral("00002")); }},
         {"选择维修项目", [&] { return RepairItems::searchStatement(QString()); }, RepairItems::listShape()},
         {"选择客户", [&] { return Customers::pickerStatement(QString(), false); }, Customers::listShape()},
         {"费用支出汇总",
