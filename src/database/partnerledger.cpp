@@ -2,9 +2,11 @@
 
 #include "changes.h"
 #include "codes.h"
+#include "documentrows.h"
 #include "sql.h"
 
 #include <QSqlQuery>
+#include <QVariantList>
 #include <algorithm>
 #include <utility>
 
@@ -88,6 +90,106 @@ void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partner
     ChangeHub::announce(db, Change::PartnerBalances);
 }
 
+OpeningAmounts openingAmounts(Currency balance) {
+    if (balance > Currency()) return {balance, Currency()};
+    return {Currency(), -balance};
+}
+
+namespace {
+
+// The condition that picks the partner's opening rows among the side's
+// headers; its three values (openingParams) are bound after the statement's
+// `first` values, as values are bound in order of appearance.
+QString openingCondition(const SideTables& t, int first = 0) {
+    return QStringLiteral("%1=:v%3 and dj_zt=:v%4 and %2=:v%5")
+        .arg(t.headerCode, t.summary)
+        .arg(first)
+        .arg(first + 1)
+        .arg(first + 2);
+}
+
+QVariantList openingParams(const SideTables& t, const QString& partnerId) {
+    return {partnerId, t.settlementKind, OpeningBalanceText};
+}
+
+void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
+    const SideTables& t = tables(side);
+    QDateTime stamp = o.moment;
+    QString number = t.numberPrefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+    while (Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=:v0").arg(t.header), {number})
+               .toInt() > 0) {
+        stamp = stamp.addSecs(1);
+        number = t.numberPrefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+    }
+    const OpeningAmounts a = openingAmounts(o.balance);
+    DocumentRows::Document row{
+        .side = side,
+        .number = number,
+        .stamp = o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        .partnerId = o.partnerId,
+        .partnerName = o.partnerName,
+        .header = {{QStringLiteral("W_Name"), QString()},
+                   {QStringLiteral("InvoiceNO"), QString()},
+                   {t.due, a.due.toVariant()},
+                   {t.paid, a.paid.toVariant()},
+                   {QStringLiteral("YH_je"), 0},
+                   {QStringLiteral("Personnel_Name"), QString()},
+                   {QStringLiteral("bz"), OpeningBalanceText},
+                   {QStringLiteral("dj_zt"), t.settlementKind},
+                   {QStringLiteral("Settlement"), QString()},
+                   {t.cash, 0},
+                   {t.summary, OpeningBalanceText},
+                   {QStringLiteral("YH"), 0},
+                   {QStringLiteral("YFK_JE"), 0}},
+    };
+    if (side == Side::Customer) row.header.push_back({QStringLiteral("HK_Date_Time"), QString()});
+    DocumentRows::write(db, row);
+}
+
+} // namespace
+
+void open(const QSqlDatabase& db, Side side, const Opening& o) {
+    const SideTables& t = tables(side);
+    setOpeningBalance(db, side, o.partnerId, o.balance);
+    const std::vector<OpeningRow> rows = openingRows(db, side, o.partnerId);
+    if (rows.empty()) {
+        if (o.existing || !o.balance.isZero()) insertOpeningRow(db, side, o);
+        return;
+    }
+    const OpeningAmounts a = openingAmounts(o.balance);
+    QVariantList params{a.due.toVariant(), a.paid.toVariant()};
+    params += openingParams(t, o.partnerId);
+    params << rows.front().id;
+    Sql::exec(db,
+              QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4 and id=:v5")
+                  .arg(t.header, t.due, t.paid, openingCondition(t, 2)),
+              params);
+    ChangeHub::announce(db, Change::Documents);
+}
+
+std::vector<OpeningRow> openingRows(const QSqlDatabase& db, Side side, const QString& partnerId) {
+    const SideTables& t = tables(side);
+    std::vector<OpeningRow> rows;
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select id,Date_Time,%1,%2,%3,YH_je from %4 where %5 order by rowid")
+                      .arg(t.headerName, t.due, t.paid, t.header, openingCondition(t)),
+                  openingParams(t, partnerId));
+    while (Sql::next(q)) {
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                        Currency::fromVariant(q.value(3)), Currency::fromVariant(q.value(4)),
+                        Currency::fromVariant(q.value(5))});
+    }
+    return rows;
+}
+
+void removeOpening(const QSqlDatabase& db, Side side, const QString& partnerId) {
+    const SideTables& t = tables(side);
+    Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(t.header, openingCondition(t)),
+              openingParams(t, partnerId));
+    ChangeHub::announce(db, Change::Documents);
+}
+
 void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
     const SideTables& t = tables(side);
     Sql::exec(db,
@@ -98,6 +200,16 @@ void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
               {r.number, r.dateTime, r.cash.toVariant(), r.settlement, r.target, r.kind, r.partnerId,
                r.partnerName, r.discount.toVariant(), r.handler});
     ChangeHub::announce(db, Change::PartnerBalances | Change::Documents);
+}
+
+void settle(const QSqlDatabase& db, Side side, const MoneyRow& allocation, Currency paid, Currency discount) {
+    const SideTables& t = tables(side);
+    recordMoney(db, side, allocation);
+    Sql::exec(
+        db,
+        QStringLiteral("update %1 set %2=:v0,YH_je=:v1,%3=:v2,T_YH_je=:v3,FK_ZT=1 where id=:v4")
+            .arg(t.header, t.paid, t.tentativePaid),
+        {paid.toVariant(), discount.toVariant(), paid.toVariant(), discount.toVariant(), allocation.target});
 }
 
 void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QString& partnerId,

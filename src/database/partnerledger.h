@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "period.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -53,8 +54,59 @@ const SideTables& tables(Side side);
 void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,
                   const QString& missingText = {});
 
-// The running and the opening balance both become `balance`.
+// The running and the opening balance both become `balance`. (An opening
+// balance set by open() also writes its opening row.)
 void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency balance);
+
+// ---- Opening balance ----
+//
+// A partner's opening balance is held twice: by its master row (running and
+// opening balance) and by its opening row among its documents, which the
+// balance adds up: a header of the side's settlement kind whose summary and
+// remark are "期初建账". Its number is the side's prefix and the moment as
+// "yyyyMMddHHmmss", moved on by a second while that number names a header of
+// the side.
+
+// The amounts of an opening row: a partner who starts owing (a supplier the
+// shop owes, a customer who owes the shop) has the balance as the amount due;
+// one who starts in advance has it, negated, as the amount paid. The row's
+// open amount (due − paid) equals the balance in both signs.
+struct OpeningAmounts {
+    Currency due;  // YF_je / YS_je
+    Currency paid; // SF_je / SS_je
+};
+OpeningAmounts openingAmounts(Currency balance);
+
+struct Opening {
+    QString partnerId;
+    QString partnerName; // written into a new opening row
+    Currency balance;
+    QDateTime moment; // of a new opening row
+    // The opening balance of a partner saved before: a missing opening row is
+    // written also for a balance of 0. A new partner gets one only for
+    // another balance.
+    bool existing = false;
+};
+
+// The running and the opening balance become the balance, and the partner's
+// first opening row takes it by the sign rule, or one is written (above).
+void open(const QSqlDatabase& db, Side side, const Opening& opening);
+
+// The partner's opening rows, in the order written.
+struct OpeningRow {
+    QString id;
+    QString Date_Time;
+    QString name;
+    Currency due;
+    Currency paid;
+    Currency discount; // YH_je
+};
+std::vector<OpeningRow> openingRows(const QSqlDatabase& db, Side side, const QString& partnerId);
+
+// A partner about to be deleted (nothing else refers to it) leaves the
+// books: its opening rows go, so that a partner given its code later
+// inherits nothing.
+void removeOpening(const QSqlDatabase& db, Side side, const QString& partnerId);
 
 // A money row: moved with a document (FkTo_ID the document), a payment's
 // (receipt's) allocation to a document, or its unallocated rest (FkTo_ID
@@ -72,6 +124,12 @@ struct MoneyRow {
     QString handler;   // Personnel_Name
 };
 void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& row);
+
+// A payment's (receipt's) allocation to one of the partner's documents: its
+// money row (`allocation`, FkTo_ID the document), and the document's paid
+// and discount amounts, with their tentative copies, become `paid` and
+// `discount`, the document marked as paid towards (FK_ZT).
+void settle(const QSqlDatabase& db, Side side, const MoneyRow& allocation, Currency paid, Currency discount);
 
 // Takes back what a document added, before it goes: later payments'
 // (receipts') allocations to it return to their unallocated part (their

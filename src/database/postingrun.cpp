@@ -26,7 +26,7 @@ PostResult run(TDM& dm, const Steps& s) {
     try {
         for (Currency* amount : s.cents)
             *amount = amount->toCents();
-        if (s.total && !moneyInRange(s.total)) {
+        if (s.total && !moneyInRange([&] { (void)s.total(); })) {
             result.status = Status::Refused;
             result.refusal = Refusal{Currency::rangeText(), s.totalField};
             return result;

@@ -24,10 +24,9 @@ QString failureText(const std::exception& e);
 // What a posting came to.
 struct PostResult {
     enum class Status {
-        Posted,  // committed
-        Refused, // a check failed; `refusal` says which (nothing shown, nothing written)
-        Short,   // the shortage rule refused; its message was shown, nothing written
-        ShortageRefused = Short,
+        Posted,   // committed
+        Refused,  // a check failed; `refusal` says which (nothing shown, nothing written)
+        Short,    // the shortage rule refused; its message was shown, nothing written
         Declined, // the operator answered No to a question
         Stale,    // what it settles changed meanwhile: nothing written, `refusal` says so
         Failed,   // rolled back; `error` is the text to show under "保存失败"
@@ -55,10 +54,11 @@ struct Steps {
     QDate date; // the stamp of every row: the document date with the time `now`
     QTime now;
     // What changes hands is whole cents, whatever the caller passed: `cents`
-    // are rounded so first; then `total` must stay within the money range, or
-    // the run refuses with Currency::rangeText() on `totalField`.
+    // are rounded so first; then the document's total, as `total` works it
+    // out, must stay within the money range, or the run refuses with
+    // Currency::rangeText() on `totalField`.
     std::vector<Currency*> cents;
-    std::function<void()> total;
+    std::function<Currency()> total;
     QString totalField;
     // Then the checks: a refusal stops the run (Refused). May throw DbError (Failed).
     std::function<std::optional<Refusal>()> check;

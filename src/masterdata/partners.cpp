@@ -73,42 +73,7 @@ QString sideFilter(const SideInfo& s, SideRows::Filter filter, QVariantList& par
     return {};
 }
 
-// The condition that picks the partner's opening rows in its header table;
-// its three values (openingParams) are bound after the statement's `first`
-// values, as values are bound in order of appearance.
-QString openingCondition(const SideInfo& s, int first = 0) {
-    return QStringLiteral("%1=:v%3 and dj_zt=:v%4 and %2=:v%5")
-        .arg(id(s.headerCode), id(s.summary))
-        .arg(first)
-        .arg(first + 1)
-        .arg(first + 2);
-}
-
-QVariantList openingParams(const SideInfo& s, const QString& code) {
-    return {code, s.settlementKind, OpeningBalanceText};
-}
-
-std::vector<OpeningRow> openingRows(const QSqlDatabase& db, const SideInfo& s, const QString& code) {
-    std::vector<OpeningRow> rows;
-    QSqlQuery q =
-        Sql::exec(db,
-                  QStringLiteral("select id,Date_Time,%1,%2,%3,YH_je from %4 where %5 order by rowid")
-                      .arg(id(s.headerName), id(s.due), id(s.paid), id(s.header), openingCondition(s)),
-                  openingParams(s, code));
-    while (Sql::next(q)) {
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        Currency::fromVariant(q.value(3)), Currency::fromVariant(q.value(4)),
-                        Currency::fromVariant(q.value(5))});
-    }
-    return rows;
-}
-
 } // namespace
-
-OpeningAmounts openingAmounts(Currency balance) {
-    if (balance > Currency()) return {balance, Currency()};
-    return {Currency(), -balance};
-}
 
 QString nextCode(const QSqlDatabase& db, Side side) {
     const SideInfo& s = PartnerLedger::tables(side);
@@ -145,7 +110,7 @@ std::optional<QString> defaultCode(const QSqlDatabase& db, Side side) {
 }
 
 std::optional<OpeningRow> openingRow(const QSqlDatabase& db, Side side, const QString& code) {
-    std::vector<OpeningRow> rows = openingRows(db, PartnerLedger::tables(side), code.trimmed());
+    std::vector<OpeningRow> rows = PartnerLedger::openingRows(db, side, code.trimmed());
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
@@ -161,91 +126,13 @@ bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code
     const Currency balance = Currency::fromVariant(q.value(0));
     const Currency opening = Currency::fromVariant(q.value(1));
     if (balance != opening) return true;
-    const std::vector<OpeningRow> rows = openingRows(db, s, c);
+    const std::vector<OpeningRow> rows = PartnerLedger::openingRows(db, side, c);
     if (rows.empty()) return !opening.isZero();
     if (rows.size() > 1) return true;
     const OpeningRow& r = rows.front();
     const bool untouched =
         r.discount.isZero() && (r.due.isZero() || r.paid.isZero()) && r.due - r.paid == opening;
     return !untouched;
-}
-
-void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
-                      Currency balance, const QDateTime& moment) {
-    const SideInfo& s = PartnerLedger::tables(side);
-    const QString prefix = s.numberPrefix;
-    QDateTime stamp = moment;
-    QString number = prefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
-    while (Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=:v0").arg(id(s.header)), {number})
-               .toInt() > 0) {
-        stamp = stamp.addSecs(1);
-        number = prefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
-    }
-    const OpeningAmounts a = openingAmounts(balance);
-    QStringList columns{QStringLiteral("id"),
-                        QStringLiteral("Date_Time"),
-                        s.headerCode,
-                        s.headerName,
-                        QStringLiteral("W_Name"),
-                        QStringLiteral("InvoiceNO"),
-                        s.due,
-                        s.paid,
-                        QStringLiteral("YH_je"),
-                        QStringLiteral("Personnel_Name"),
-                        QStringLiteral("bz"),
-                        QStringLiteral("dj_zt"),
-                        QStringLiteral("Settlement"),
-                        s.cash,
-                        s.summary,
-                        QStringLiteral("YH"),
-                        QStringLiteral("YFK_JE")};
-    QVariantList values{number,
-                        TDM::dateTimeText(moment),
-                        code,
-                        name,
-                        QString(),
-                        QString(),
-                        a.due.toVariant(),
-                        a.paid.toVariant(),
-                        0,
-                        QString(),
-                        OpeningBalanceText,
-                        s.settlementKind,
-                        QString(),
-                        0,
-                        OpeningBalanceText,
-                        0,
-                        0};
-    if (side == Side::Customer) {
-        columns << QStringLiteral("HK_Date_Time");
-        values << QString();
-    }
-    QStringList placeholders;
-    for (int i = 0; i < columns.size(); ++i)
-        placeholders << QStringLiteral(":v%1").arg(i);
-    Sql::exec(db,
-              QStringLiteral("insert into %1(%2) values(%3)")
-                  .arg(id(s.header), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
-              values);
-}
-
-void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
-                       Currency balance, const QDateTime& moment) {
-    const SideInfo& s = PartnerLedger::tables(side);
-    PartnerLedger::setOpeningBalance(db, side, code, balance);
-    const std::vector<OpeningRow> rows = openingRows(db, s, code);
-    if (rows.empty()) {
-        insertOpeningRow(db, side, code, name, balance, moment);
-        return;
-    }
-    const OpeningAmounts a = openingAmounts(balance);
-    QVariantList params{a.due.toVariant(), a.paid.toVariant()};
-    params += openingParams(s, code);
-    params << rows.front().id;
-    Sql::exec(db,
-              QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4 and id=:v5")
-                  .arg(id(s.header), id(s.due), id(s.paid), openingCondition(s, 2)),
-              params);
 }
 
 int references(const QSqlDatabase& db, Side side, const QString& code) {
@@ -289,9 +176,7 @@ bool remove(const QSqlDatabase& db, Side side, const QString& code) {
     Transaction t(db);
     if (references(db, side, c) > 0) return false;
     Sql::exec(db, QStringLiteral("delete from %1 where %2=:v0").arg(id(s.master), id(s.code)), {c});
-    // A partner given this code later must not inherit the opening balance.
-    Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(id(s.header), openingCondition(s)),
-              openingParams(s, c));
+    PartnerLedger::removeOpening(db, side, c);
     t.commit();
     return true;
 }
@@ -305,8 +190,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partn
     if (codeExists(db, side, code)) return Refusal{texts.exists, PartnerLedger::tables(side).code};
     if (partner.isDefault && otherDefault(db, side)) return Refusal{texts.defaultTaken, QStringLiteral("mr")};
     Sql::exec(db, insert.sql, insert.params);
-    PartnerLedger::setOpeningBalance(db, side, code, opening);
-    if (!opening.isZero()) insertOpeningRow(db, side, code, name, opening, moment);
+    PartnerLedger::open(db, side, {code, name, opening, moment});
     t.commit();
     return std::nullopt;
 }
@@ -327,7 +211,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
     if (!stored.isValid()) throw DbError(texts.missing);
     const bool locked = openingBalanceLocked(db, side, code);
     Sql::exec(db, update.sql, update.params);
-    if (!locked) setOpeningBalance(db, side, code, name, partner.opening.toCents(), moment);
+    if (!locked) PartnerLedger::open(db, side, {code, name, partner.opening.toCents(), moment, true});
     if (name != stored.toString()) renameCopies(db, side, code, name);
     t.commit();
     return std::nullopt;

@@ -22,16 +22,6 @@ namespace Partners {
 
 using Side = PartnerLedger::Side;
 
-// The amounts of an opening row: a partner who starts owing (a supplier the
-// shop owes, a customer who owes the shop) has the balance as the amount due;
-// one who starts in advance has it, negated, as the amount paid. The row's
-// open amount (due − paid) equals the balance in both signs.
-struct OpeningAmounts {
-    Currency due;  // YF_je / YS_je
-    Currency paid; // SF_je / SS_je
-};
-OpeningAmounts openingAmounts(Currency balance);
-
 // The proposed code of a new partner of this side (see MasterRecords::nextCode).
 QString nextCode(const QSqlDatabase& db, Side side);
 
@@ -54,31 +44,10 @@ std::optional<QString> defaultCode(const QSqlDatabase& db, Side side);
 // partner that does not exist counts as locked. Throws DbError.
 bool openingBalanceLocked(const QSqlDatabase& db, Side side, const QString& code);
 
-// The opening row of the partner, nullopt when there is none: the partner's
-// receipt/payment header (dj_zt 3) whose summary is "期初建账".
-struct OpeningRow {
-    QString id;
-    QString Date_Time;
-    QString name;
-    Currency due;
-    Currency paid;
-    Currency discount; // YH_je
-};
+// The opening row of the partner, nullopt when there is none: the first of
+// its opening rows (PartnerLedger::openingRows).
+using OpeningRow = PartnerLedger::OpeningRow;
 std::optional<OpeningRow> openingRow(const QSqlDatabase& db, Side side, const QString& code);
-
-// Inserts the partner's opening row: id "FK" (supplier) or "SK" (customer) +
-// the moment as "yyyyMMddHHmmss", moved on by a second while that number
-// already names a header of the side, so that no two headers share a number.
-// Throws DbError.
-void insertOpeningRow(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
-                      Currency balance, const QDateTime& moment);
-
-// Sets the opening balance of an existing partner, inside the caller's
-// transaction: running and opening balance both become `balance`, and the
-// opening row is updated by the sign rule, or inserted when there is none
-// (also for a balance of 0). Throws DbError.
-void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& code, const QString& name,
-                       Currency balance, const QDateTime& moment);
 
 // Number of rows that refer to the partner beyond its opening row: documents,
 // money movements, drafts, estimates and reversed copies of its side, and

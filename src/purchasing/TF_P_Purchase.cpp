@@ -356,7 +356,7 @@ void TF_P_Purchase::saveDocument() {
     case Purchase::PostResult::Status::Failed:
         showSaveFailure(r.error);
         break;
-    case Purchase::PostResult::Status::ShortageRefused:
+    case Purchase::PostResult::Status::Short:
     case Purchase::PostResult::Status::Declined:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentrows.h"
 #include "drafts.h"
 #include "linequantity.h"
 #include "messages.h"
@@ -235,67 +236,75 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
     const PurchaseHeader& h = doc.header;
     const KindSettings& k = settings(h.kind);
     return PostingRun::run(
-        dm,
-        {
-            .date = h.date,
-            .now = now,
-            .cents = {&doc.header.paid, &doc.header.discount},
-            .total = [&] { (void)doc.debt(); },
-            .totalField = Field::Grid,
-            .check = [&] { return checkHeader(doc); },
-            .ask = [&] { return askBeforePosting(dm, doc, messages); },
-            .number = &doc.header.number,
-            .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
-            .write =
-                [&](const QString& number, const QString& stamp, PostResult&) {
-                    // A return stores its amounts negated: what the supplier owes back.
-                    const Currency due = doc.payable() * k.sign;
-                    const Currency paid = h.paid * k.sign;
-                    const Currency discount = h.discount * k.sign;
-                    Sql::exec(db,
-                              QStringLiteral(
-                                  "insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,"
-                                  "YF_je,SF_je,YH_je,Personnel_Name,bz,dj_zt,Settlement,SF,Sm,YH,YFK_JE) "
-                                  "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,"
-                                  ":v14,:v15,0)"),
-                              {number, stamp, h.supplierId, h.supplierName, h.warehouse, h.invoiceNo,
-                               due.toVariant(), paid.toVariant(), discount.toVariant(), h.handler, h.remark,
-                               int(k.docKind), h.settlement, paid.toVariant(), summaryText(doc),
-                               discount.toVariant()});
+        dm, {
+                .date = h.date,
+                .now = now,
+                .cents = {&doc.header.paid, &doc.header.discount},
+                .total = [&] { return doc.debt(); },
+                .totalField = Field::Grid,
+                .check = [&] { return checkHeader(doc); },
+                .ask = [&] { return askBeforePosting(dm, doc, messages); },
+                .number = &doc.header.number,
+                .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
+                .write =
+                    [&](const QString& number, const QString& stamp, PostResult&) {
+                        // A return stores its amounts negated: what the supplier owes back.
+                        const Currency due = doc.payable() * k.sign;
+                        const Currency paid = h.paid * k.sign;
+                        const Currency discount = h.discount * k.sign;
+                        DocumentRows::Document rows{
+                            .side = PartnerLedger::Side::Supplier,
+                            .number = number,
+                            .stamp = stamp,
+                            .partnerId = h.supplierId,
+                            .partnerName = h.supplierName,
+                            .header = {{QStringLiteral("W_Name"), h.warehouse},
+                                       {QStringLiteral("InvoiceNO"), h.invoiceNo},
+                                       {QStringLiteral("YF_je"), due.toVariant()},
+                                       {QStringLiteral("SF_je"), paid.toVariant()},
+                                       {QStringLiteral("YH_je"), discount.toVariant()},
+                                       {QStringLiteral("Personnel_Name"), h.handler},
+                                       {QStringLiteral("bz"), h.remark},
+                                       {QStringLiteral("dj_zt"), int(k.docKind)},
+                                       {QStringLiteral("Settlement"), h.settlement},
+                                       {QStringLiteral("SF"), paid.toVariant()},
+                                       {QStringLiteral("Sm"), summaryText(doc)},
+                                       {QStringLiteral("YH"), discount.toVariant()},
+                                       {QStringLiteral("YFK_JE"), 0}},
+                            .balanceChange = openAmount(due, paid, discount),
+                        };
+                        if (!paid.isZero())
+                            rows.money =
+                                DocumentRows::Money{paid, discount, int(k.payKind), h.settlement, h.handler};
 
-                    PartnerLedger::addToBalance(db, PartnerLedger::Side::Supplier, h.supplierId,
-                                                openAmount(due, paid, discount));
-                    if (!paid.isZero())
-                        PartnerLedger::recordMoney(db, PartnerLedger::Side::Supplier,
-                                                   {number, stamp, paid, h.settlement, number, int(k.payKind),
-                                                    h.supplierId, h.supplierName, discount, h.handler});
-
-                    const StockMovement base{.docId = number,
-                                             .kind = k.moveKind,
-                                             .warehouse = h.warehouse,
-                                             .dateTime = stamp,
-                                             .operatorName = ctx.OperatorName,
-                                             .partnerId = h.supplierId,
-                                             .partnerName = h.supplierName,
-                                             .handler = h.handler,
-                                             .settlement = h.settlement,
-                                             .invoiceNo = h.invoiceNo};
-                    for (const ScratchLine& line : doc.lines) {
+                        const StockMovement base{.docId = number,
+                                                 .kind = k.moveKind,
+                                                 .warehouse = h.warehouse,
+                                                 .dateTime = stamp,
+                                                 .operatorName = ctx.OperatorName,
+                                                 .partnerId = h.supplierId,
+                                                 .partnerName = h.supplierName,
+                                                 .handler = h.handler,
+                                                 .settlement = h.settlement,
+                                                 .invoiceNo = h.invoiceNo};
                         // A return stores the quantity returned negative.
-                        const StockMovement m = base.forLine(line.partId, line.price,
-                                                             k.sign < 0 ? -line.qty : line.qty, line.remark);
-                        StockLedger::post(db, m);
-                        if (h.kind == Kind::Purchase)
-                            Sql::exec(db,
-                                      QStringLiteral(
-                                          "update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"),
-                                      {line.price.toVariant(), line.partId});
-                    }
-                },
-            .draftId = h.draftId,
-            .linesKey = h.linesKey,
-            .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
-        });
+                        for (const ScratchLine& line : doc.lines)
+                            rows.lines.push_back(base.forLine(
+                                line.partId, line.price, k.sign < 0 ? -line.qty : line.qty, line.remark));
+                        DocumentRows::write(db, rows);
+
+                        if (h.kind == Kind::Purchase) {
+                            PreparedStatement latestPrice(
+                                db, QStringLiteral(
+                                        "update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"));
+                            for (const ScratchLine& line : doc.lines)
+                                latestPrice.run({line.price.toVariant(), line.partId});
+                        }
+                    },
+                .draftId = h.draftId,
+                .linesKey = h.linesKey,
+                .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
+            });
 }
 
 namespace {

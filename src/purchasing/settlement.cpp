@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentrows.h"
 #include "dxrmb.h"
 #include "messages.h"
 #include "moneysql.h"
@@ -146,10 +147,6 @@ OpenDocument readDocument(const QSqlQuery& q) {
     return d;
 }
 
-// Thrown inside the posting's transaction when a ticked document is no longer
-// as it was read; the transaction rolls back.
-struct StaleDocument {};
-
 } // namespace
 
 std::vector<OpenDocument> openDocuments(const QSqlDatabase& db, Side side, const QString& partnerId) {
@@ -282,114 +279,120 @@ QString confirmationText(const PaymentInput& input, const Allocation& allocation
            QStringLiteral("付款方式：") + input.settlement + QStringLiteral("    经办人：") + input.handler;
 }
 
+namespace {
+
+// Each ticked document that receives something gets its allocation, unless
+// its stored amounts are no longer those the list was read with (another
+// program paid it or reversed it meanwhile): then nothing is settled and
+// false is returned.
+bool settleDocuments(const QSqlDatabase& db, const PaymentInput& input, const Allocation& allocation,
+                     const QString& number, const QString& stamp) {
+    const PartnerLedger::SideTables& b = PartnerLedger::tables(input.side);
+    const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
+                                 .arg(b.due, b.paid, b.headerCode, b.header);
+    for (const OpenDocument& d : allocation.documents()) {
+        if (!d.ticked || !d.receivesSomething()) continue;
+        QSqlQuery q = Sql::exec(db, readBack, {d.id});
+        if (!Sql::next(q)) return false;
+        if (Currency::fromVariant(q.value(0)) != d.due || Currency::fromVariant(q.value(1)) != d.paid ||
+            Currency::fromVariant(q.value(2)) != d.discount ||
+            Currency::fromVariant(q.value(3)) != d.prepayment ||
+            q.value(4).toString().compare(input.partnerId, Qt::CaseInsensitive) != 0 ||
+            q.value(5).toInt() != d.kind)
+            return false;
+        if (Sql::next(q)) return false; // two headers under one number: never settle blindly
+        q.finish();
+        PartnerLedger::settle(db, input.side,
+                              {number, stamp, d.cashAllocated(), input.settlement, d.id, b.settlementRowKind,
+                               input.partnerId, input.partnerName, d.discountAllocated(), input.handler},
+                              d.tentativePaid, d.tentativeDiscount);
+    }
+    return true;
+}
+
+} // namespace
+
 PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Messages& messages,
                 const QDateTime& now) {
-    using Status = PostResult::Status;
-    PostResult result;
     const SideConfig& c = config(input.side);
     const PartnerLedger::SideTables& b = PartnerLedger::tables(input.side);
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
-
-    if (auto refusal = check(input, allocation)) {
-        result.status = Status::Refused;
-        result.refusal = refusal;
-        return result;
-    }
-    try {
-        // The name written is the partner's name as stored now.
-        const QVariant name =
-            Sql::scalar(db, QStringLiteral("select %1 from %2 where %3=:v0").arg(b.name, b.master, b.code),
-                        {input.partnerId});
-        if (!name.isValid()) {
-            result.status = Status::Refused;
-            result.refusal = Refusal{c.noPartnerText, Field::Partner};
-            return result;
-        }
-        input.partnerName = name.toString();
-    } catch (const std::exception& e) {
-        result.status = Status::Failed;
-        result.error = failureText(e);
-        return result;
-    }
-
-    if (!messages.question(QStringLiteral("系统提示"), confirmationText(input, allocation))) {
-        result.status = Status::Declined;
-        return result;
-    }
-
     const Currency cash = allocation.cash();
     const Currency discount = allocation.discount();
-    try {
-        Transaction tx(db);
-        // Taken inside the transaction, so no other program takes it meanwhile.
-        const QString number = DocNumbers::freeStamp(
-            b.numberPrefix, now, [&db](const QString& id) { return DocNumbers::isTaken(db, id); });
-        const QString stamp = input.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                              now.time().toString(QStringLiteral("HH:mm:ss"));
-
-        const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
-                                     .arg(b.due, b.paid, b.headerCode, b.header);
-        const QString update =
-            QStringLiteral("update %1 set %2=:v0,YH_je=:v1,%3=:v2,T_YH_je=:v3,FK_ZT=1 where id=:v4")
-                .arg(b.header, b.paid, b.tentativePaid);
-
-        for (const OpenDocument& d : allocation.documents()) {
-            if (!d.ticked || !d.receivesSomething()) continue;
-            // The document must still be as the list read it: another program
-            // may have paid it or reversed it meanwhile.
-            QSqlQuery q = Sql::exec(db, readBack, {d.id});
-            if (!Sql::next(q)) throw StaleDocument{};
-            if (Currency::fromVariant(q.value(0)) != d.due || Currency::fromVariant(q.value(1)) != d.paid ||
-                Currency::fromVariant(q.value(2)) != d.discount ||
-                Currency::fromVariant(q.value(3)) != d.prepayment ||
-                q.value(4).toString().compare(input.partnerId, Qt::CaseInsensitive) != 0 ||
-                q.value(5).toInt() != d.kind)
-                throw StaleDocument{};
-            if (Sql::next(q)) throw StaleDocument{}; // two headers under one number: never settle blindly
-            PartnerLedger::recordMoney(db, input.side,
-                                       {number, stamp, d.cashAllocated(), input.settlement, d.id,
-                                        b.settlementRowKind, input.partnerId, input.partnerName,
-                                        d.discountAllocated(), input.handler});
-            Sql::exec(db, update,
-                      {d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(),
-                       d.tentativePaid.toVariant(), d.tentativeDiscount.toVariant(), d.id});
-        }
-
-        const QString summary = c.summaryStart + input.settlement + c.summaryMiddle + input.partnerName +
-                                QStringLiteral("]") + cash.format(2) + QStringLiteral("元.分配给：") +
-                                allocation.allocatedIds();
-        Sql::exec(
-            db,
-            QStringLiteral("insert into %1(id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,"
-                           "dj_zt,Settlement,%6,%7,YH,U_Name,YFK_JE) "
-                           "values(:v0,:v1,:v2,:v3,'','',0,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,0)")
-                .arg(b.header, b.headerCode, b.headerName, b.due, b.paid, b.cash, b.summary),
-            {number, stamp, input.partnerId, input.partnerName, allocation.restCash().toVariant(),
-             allocation.restDiscount().toVariant(), input.handler, input.remark, b.settlementKind,
-             input.settlement, cash.toVariant(), summary, discount.toVariant(), ctx.OperatorName});
-
-        PartnerLedger::addToBalance(db, input.side, input.partnerId, -(cash + discount), c.noPartnerText);
-        if (!allocation.restCash().isZero() || !allocation.restDiscount().isZero())
-            PartnerLedger::recordMoney(db, input.side,
-                                       {number, stamp, allocation.restCash(), input.settlement, number,
-                                        b.settlementRowKind, input.partnerId, input.partnerName,
-                                        allocation.restDiscount(), input.handler});
-
-        dm.WriteLog(QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
-                    QStringLiteral("优惠金额:") + discount.format(2));
-        tx.commit();
-        result.status = Status::Posted;
-        result.number = number;
-        result.stamp = stamp;
-    } catch (const StaleDocument&) {
-        result.status = Status::Stale;
-        result.refusal = Refusal{c.staleText, QString()};
-    } catch (const std::exception& e) {
-        result.status = Status::Failed;
-        result.error = failureText(e);
-    }
-    return result;
+    // The number is the moment to the second, moved on while taken.
+    QString number = b.numberPrefix + now.toString(QStringLiteral("yyyyMMddHHmmss"));
+    return PostingRun::run(
+        dm,
+        {
+            .date = input.date,
+            .now = now.time(),
+            .check = [&]() -> std::optional<Refusal> {
+                if (auto refusal = check(input, allocation)) return refusal;
+                // The name written is the partner's name as stored now.
+                const QVariant name = Sql::scalar(
+                    db, QStringLiteral("select %1 from %2 where %3=:v0").arg(b.name, b.master, b.code),
+                    {input.partnerId});
+                if (!name.isValid()) return Refusal{c.noPartnerText, Field::Partner};
+                input.partnerName = name.toString();
+                return std::nullopt;
+            },
+            .ask =
+                [&] {
+                    return messages.question(QStringLiteral("系统提示"), confirmationText(input, allocation))
+                               ? PostResult::Status::Posted
+                               : PostResult::Status::Declined;
+                },
+            .number = &number,
+            .next = [&]() -> std::optional<QString> {
+                return DocNumbers::freeStamp(
+                    b.numberPrefix, now, [&db](const QString& id) { return DocNumbers::isTaken(db, id); });
+            },
+            .write =
+                [&](const QString& number, const QString& stamp, PostResult& result) {
+                    if (!settleDocuments(db, input, allocation, number, stamp)) {
+                        result.status = PostResult::Status::Stale;
+                        result.refusal = Refusal{c.staleText, QString()};
+                        return;
+                    }
+                    const QString summary = c.summaryStart + input.settlement + c.summaryMiddle +
+                                            input.partnerName + QStringLiteral("]") + cash.format(2) +
+                                            QStringLiteral("元.分配给：") + allocation.allocatedIds();
+                    DocumentRows::Document rows{
+                        .side = input.side,
+                        .number = number,
+                        .stamp = stamp,
+                        .partnerId = input.partnerId,
+                        .partnerName = input.partnerName,
+                        .header = {{QStringLiteral("W_Name"), QString(QLatin1String(""))},
+                                   {QStringLiteral("InvoiceNO"), QString(QLatin1String(""))},
+                                   {b.due, 0},
+                                   {b.paid, allocation.restCash().toVariant()},
+                                   {QStringLiteral("YH_je"), allocation.restDiscount().toVariant()},
+                                   {QStringLiteral("Personnel_Name"), input.handler},
+                                   {QStringLiteral("bz"), input.remark},
+                                   {QStringLiteral("dj_zt"), b.settlementKind},
+                                   {QStringLiteral("Settlement"), input.settlement},
+                                   {b.cash, cash.toVariant()},
+                                   {b.summary, summary},
+                                   {QStringLiteral("YH"), discount.toVariant()},
+                                   {QStringLiteral("U_Name"), ctx.OperatorName},
+                                   {QStringLiteral("YFK_JE"), 0}},
+                        .balanceChange = -(cash + discount),
+                        .missingPartner = c.noPartnerText,
+                    };
+                    if (!allocation.restCash().isZero() || !allocation.restDiscount().isZero())
+                        rows.money =
+                            DocumentRows::Money{allocation.restCash(), allocation.restDiscount(),
+                                                b.settlementRowKind, input.settlement, input.handler};
+                    DocumentRows::write(db, rows);
+                },
+            .log =
+                [&](const QString&) {
+                    return QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
+                           QStringLiteral("优惠金额:") + discount.format(2);
+                },
+        });
 }
 
 PrintJob voucherJob(const OperatorContext& ctx, const PaymentInput& input, const Allocation& allocation) {

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentrows.h"
 #include "dxrmb.h"
 #include "linequantity.h"
 #include "messages.h"
@@ -300,106 +301,89 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
     const OperatorContext& ctx = dm.context();
     const RepairHeader& h = order.header;
     return PostingRun::run(
-        dm,
-        {
-            .date = h.date,
-            .now = now,
-            .cents = {&order.header.otherCharges, &order.header.received, &order.header.discount},
-            .total = [&] { (void)order.debt(); },
-            .totalField = Field::PartsGrid,
-            .check = [&] { return checkHeader(order); },
-            .ask = [&] { return askBeforePosting(dm, order, messages); },
-            // Another order or another form's draft may have taken the number
-            // since the form made it.
-            .number = &order.header.number,
-            .taken = [&](const QString& number) { return numberHeld(db, number, h.draftId); },
-            .next = [&]() -> std::optional<QString> { return nextNumber(db, h.date, now); },
-            .write =
-                [&](const QString& number, const QString& stamp, PostResult& result) {
-                    const Currency partsTotal = order.partsTotal();
-                    const Currency labourTotal = order.labourTotal();
-                    const Currency total = order.total();
-                    const Currency debt = order.debt();
-                    const QString dueDate = h.dueDateTicked && !debt.isZero() ? h.dueDate.toString(DateFormat)
-                                                                              : QString(QLatin1String(""));
-                    Sql::exec(
-                        db,
-                        QStringLiteral(
-                            "insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
-                            "Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,CarNO,Other_je,"
-                            "Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je) "
-                            "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13,:v14,:v15,"
-                            ":v16,0,:v17,:v18,:v19,:v20,:v21,:v22,:v23,:v24)"),
-                        {number,
-                         stamp,
-                         h.customerId,
-                         h.customerName,
-                         h.warehouse,
-                         h.invoiceNo,
-                         total.toVariant(),
-                         h.received.toVariant(),
-                         h.discount.toVariant(),
-                         h.handler,
-                         h.remark,
-                         int(sdkRepairOrder),
-                         h.settlement,
-                         h.received.toVariant(),
-                         summaryText(order),
-                         dueDate,
-                         h.discount.toVariant(),
-                         h.plate,
-                         h.otherCharges.toVariant(),
-                         h.linkman,
-                         h.tel,
-                         h.carType,
-                         h.pickupDate.toString(DateFormat),
-                         partsTotal.toVariant(),
-                         labourTotal.toVariant()});
+        dm, {
+                .date = h.date,
+                .now = now,
+                .cents = {&order.header.otherCharges, &order.header.received, &order.header.discount},
+                .total = [&] { return order.debt(); },
+                .totalField = Field::PartsGrid,
+                .check = [&] { return checkHeader(order); },
+                .ask = [&] { return askBeforePosting(dm, order, messages); },
+                // Another order or another form's draft may have taken the number
+                // since the form made it.
+                .number = &order.header.number,
+                .taken = [&](const QString& number) { return numberHeld(db, number, h.draftId); },
+                .next = [&]() -> std::optional<QString> { return nextNumber(db, h.date, now); },
+                .write =
+                    [&](const QString& number, const QString& stamp, PostResult& result) {
+                        const Currency debt = order.debt();
+                        const QString dueDate = h.dueDateTicked && !debt.isZero()
+                                                    ? h.dueDate.toString(DateFormat)
+                                                    : QString(QLatin1String(""));
+                        DocumentRows::Document rows{
+                            .side = PartnerLedger::Side::Customer,
+                            .number = number,
+                            .stamp = stamp,
+                            .partnerId = h.customerId,
+                            .partnerName = h.customerName,
+                            .header = {{QStringLiteral("W_Name"), h.warehouse},
+                                       {QStringLiteral("InvoiceNO"), h.invoiceNo},
+                                       {QStringLiteral("YS_je"), order.total().toVariant()},
+                                       {QStringLiteral("SS_je"), h.received.toVariant()},
+                                       {QStringLiteral("YH_je"), h.discount.toVariant()},
+                                       {QStringLiteral("Personnel_Name"), h.handler},
+                                       {QStringLiteral("bz"), h.remark},
+                                       {QStringLiteral("dj_zt"), int(sdkRepairOrder)},
+                                       {QStringLiteral("Settlement"), h.settlement},
+                                       {QStringLiteral("SS"), h.received.toVariant()},
+                                       {QStringLiteral("sm"), summaryText(order)},
+                                       {QStringLiteral("HK_Date_Time"), dueDate},
+                                       {QStringLiteral("YH"), h.discount.toVariant()},
+                                       {QStringLiteral("YFK_JE"), 0},
+                                       {QStringLiteral("CarNO"), h.plate},
+                                       {QStringLiteral("Other_je"), h.otherCharges.toVariant()},
+                                       {QStringLiteral("Linkman"), h.linkman},
+                                       {QStringLiteral("Tel"), h.tel},
+                                       {QStringLiteral("CType"), h.carType},
+                                       {QStringLiteral("JC_Date_Time"), h.pickupDate.toString(DateFormat)},
+                                       {QStringLiteral("pj_je"), order.partsTotal().toVariant()},
+                                       {QStringLiteral("wx_je"), order.labourTotal().toVariant()}},
+                            .balanceChange = debt,
+                            .costColumn = QStringLiteral("XS_CB"),
+                        };
+                        if (!h.received.isZero())
+                            rows.money = DocumentRows::Money{h.received, h.discount, int(cpkWithSale),
+                                                             h.settlement, h.handler};
 
-                    PartnerLedger::addToBalance(db, PartnerLedger::Side::Customer, h.customerId, debt);
-                    if (!h.received.isZero())
-                        PartnerLedger::recordMoney(db, PartnerLedger::Side::Customer,
-                                                   {number, stamp, h.received, h.settlement, number,
-                                                    int(cpkWithSale), h.customerId, h.customerName,
-                                                    h.discount, h.handler});
-
-                    // What every line of the order books alike.
-                    const StockMovement base{.docId = number,
-                                             .kind = smkRepair,
-                                             .warehouse = h.warehouse,
-                                             .dateTime = stamp,
-                                             .operatorName = ctx.OperatorName,
-                                             .partnerId = h.customerId,
-                                             .partnerName = h.customerName,
-                                             .handler = h.handler,
-                                             .settlement = h.settlement,
-                                             .invoiceNo = h.invoiceNo};
-
-                    Currency cost; // XS_CB: q × Cb per part line
-                    for (const PartLine& line : order.parts) {
-                        const StockMovement m =
-                            base.forLine(line.partId, line.price, wholeQuantity(line.qty), line.remark);
-                        const PostedMovement posted = StockLedger::post(db, m);
-                        cost += posted.cost * m.sl;
-                    }
-                    Sql::exec(db, QStringLiteral("update PJ_CK set XS_CB=:v0 where id=:v1"),
-                              {cost.toVariant(), number});
-
-                    // Labour lines have no stock side: they keep the hours, the amount,
-                    // the mechanic and the item's commission (once per line).
-                    for (const LabourLine& line : order.labour) {
-                        StockMovement m = base.forLine(line.itemId, line.charge, line.hours, line.remark);
-                        m.ztsm = Ztsm::RepairLabour;
-                        StockLedger::postLabour(db, {m, line.amount, line.mechanic, line.commission});
-                    }
-
-                    result.cost = cost;
-                    result.print = printJob(db, order, number);
-                },
-            .draftId = h.draftId,
-            .wholeDraftKind = smkRepair,
-            .linesKey = h.linesKey,
-        });
+                        // What every line of the order books alike.
+                        const StockMovement base{.docId = number,
+                                                 .kind = smkRepair,
+                                                 .warehouse = h.warehouse,
+                                                 .dateTime = stamp,
+                                                 .operatorName = ctx.OperatorName,
+                                                 .partnerId = h.customerId,
+                                                 .partnerName = h.customerName,
+                                                 .handler = h.handler,
+                                                 .settlement = h.settlement,
+                                                 .invoiceNo = h.invoiceNo};
+                        for (const PartLine& line : order.parts)
+                            rows.lines.push_back(
+                                base.forLine(line.partId, line.price, wholeQuantity(line.qty), line.remark));
+                        // Labour lines have no stock side: they keep the hours, the amount,
+                        // the mechanic and the item's commission (once per line).
+                        for (const LabourLine& line : order.labour) {
+                            StockMovement m = base.forLine(line.itemId, line.charge, line.hours, line.remark);
+                            m.ztsm = Ztsm::RepairLabour;
+                            rows.labour.push_back({m, line.amount, line.mechanic, line.commission});
+                        }
+                        // XS_CB: q × Cb per part line.
+                        result.cost = DocumentRows::write(db, rows).cost;
+                        result.print = printJob(db, order, number);
+                    },
+                .draftId = h.draftId,
+                .wholeDraftKind = smkRepair,
+                .linesKey = h.linesKey,
+            });
 }
 
 Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {

@@ -250,8 +250,8 @@ void TF_StockDocument::saveDocument() {
     case Status::Refused:
         refuse(r.refusal);
         break;
-    case Status::ShortageRefused: // shown by the posting
-    case Status::Declined:        // the operator said No
+    case Status::Short:    // shown by the posting
+    case Status::Declined: // the operator said No
         break;
     case Status::Failed:
         showSaveFailure(r.error);

@@ -170,7 +170,7 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
         dm, {
                 .date = h.date,
                 .now = now,
-                .total = [&] { (void)doc.totalAmount(); },
+                .total = [&] { return doc.totalAmount(); },
                 .totalField = Field::Grid,
                 .check = [&] { return checkSave(doc); },
                 // The shortage rule reads the stock before the transaction, as the

@@ -1,12 +1,20 @@
 #include "codes.h"
 #include "ledgerinvariants.h"
+#include "period.h"
 #include "postingrun.h"
 #include "sql.h"
 #include "stockrules.h"
 #include "testsupport.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -321,3 +329,143 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"stale", false, PostResult::Status::Posted, false, false, 2,
                               PostResult::Status::Stale, "", ""}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// One routine of the stock ledger beside the postings, on part 00001 held 5
+// at 7.20 in 总库 (its Stock row and opening movement) and sold 2 at 15.
+struct BookCase {
+    const char* name;
+    std::function<void(const QSqlDatabase&)> steps;
+    QStringList stock;     // "part|warehouse|Part_SL|Part_CB|Begin_SL", by part and warehouse
+    QStringList movements; // "id|Zt|part|warehouse|Sl|Cb|KC_sl", in posting order
+    int costChanges;       // CB_Change rows
+    bool stockAddsUp = true;
+};
+
+StockLedger::Opening opening(const char* part, const char* ware, double qty, const char* cost,
+                             int second = 0) {
+    return {QString::fromUtf8(part),
+            QString::fromUtf8(ware),
+            qty,
+            money(cost),
+            QDateTime(QDate(2024, 3, 1), QTime(8, 0, second)),
+            QStringLiteral("admin")};
+}
+
+QStringList rows(const QSqlDatabase& db, const char* sql) {
+    QStringList out;
+    QSqlQuery q = Sql::exec(db, QString::fromUtf8(sql));
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << (q.value(i).typeId() == QMetaType::Double ? Quantity::toText(q.value(i).toDouble())
+                                                                : q.value(i).toString());
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(StockLedger, OpeningCostAdjustmentClearingAndRemovalKeepTheBooks) {
+    const std::vector<BookCase> cases{
+        {"openWithoutARow",
+         [](const QSqlDatabase& db) { StockLedger::open(db, opening("00002", "分库", 4, "3.5")); },
+         {"00001|总库|3|7.2|5", "00002|分库|4|3.5|4"},
+         {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3", "20240301080000|1|00002|分库|4|3.5|4"},
+         0},
+        // A row without its opening movement gets one; a row with one has both set.
+        {"openOverARow",
+         [](const QSqlDatabase& db) {
+             Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('分库','00002',0,0)");
+             StockLedger::open(db, opening("00002", "分库", 6, "2"));
+             StockLedger::open(db, opening("00002", "分库", 8, "2.25", 1));
+         },
+         {"00001|总库|3|7.2|5", "00002|分库|8|2.25|8"},
+         {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3", "20240301080000|1|00002|分库|8|2.25|8"},
+         0},
+        {"openingBook",
+         [](const QSqlDatabase& db) {
+             StockLedger::OpeningBook book(db);
+             book.add(opening("00002", "总库", 1, "10"));
+             book.add(opening("00003", "总库", 2.5, "4", 1));
+         },
+         {"00001|总库|3|7.2|5", "00002|总库|1|10|1", "00003|总库|2.5|4|2.5"},
+         {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3", "20240301080000|1|00002|总库|1|10|1",
+          "20240301080001|1|00003|总库|2.5|4|2.5"},
+         0},
+        {"costAdjustment",
+         [](const QSqlDatabase& db) {
+             StockLedger::adjustCost(
+                 db, {"00001", "总库", money("7.2"), money("8.1"), 3, "2024-03-06 10:00:00", "admin"});
+         },
+         {"00001|总库|3|8.1|5"},
+         {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3"},
+         1},
+        // The movements of one day go and the others stay; until the
+        // initialisation clears the stock too, the stock no longer adds up.
+        {"clearADay",
+         [](const QSqlDatabase& db) {
+             StockLedger::clear(db, StockLedger::Book::Movements, Period::day(QDate(2024, 3, 5)));
+         },
+         {"00001|总库|3|7.2|5"},
+         {"Q|1|00001|总库|5|7.2|5"},
+         0,
+         false},
+        {"clearEverything",
+         [](const QSqlDatabase& db) {
+             StockLedger::adjustCost(
+                 db, {"00001", "总库", money("7.2"), money("8"), 3, "2024-03-06 10:00:00", "admin"});
+             StockLedger::clear(db, StockLedger::Book::Movements);
+             StockLedger::clear(db, StockLedger::Book::Stock);
+             StockLedger::clear(db, StockLedger::Book::CostChanges);
+         },
+         {},
+         {},
+         0},
+        // A part about to be deleted: its opening movements and Stock rows go.
+        {"removePart",
+         [](const QSqlDatabase& db) {
+             StockLedger::open(db, opening("00002", "分库", 4, "3.5"));
+             StockLedger::open(db, opening("00002", "总库", 1, "3.5", 1));
+             StockLedger::removePart(db, "00002");
+         },
+         {"00001|总库|3|7.2|5"},
+         {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3"},
+         0},
+    };
+    for (const BookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestAccountSet set;
+        QSqlDatabase db = set.db();
+        Sql::exec(db,
+                  "insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',5,7.2,5)");
+        Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,KC_sl) "
+                      "values('Q',1,'00001',7.2,5,7.2,'2024-03-01 07:00:00','总库',5)");
+        StockMovement sale{.docId = "X1",
+                           .kind = smkSale,
+                           .partId = "00001",
+                           .warehouse = "总库",
+                           .price = money("15"),
+                           .sl = 2,
+                           .dateTime = "2024-03-05 10:00:00"};
+        StockLedger::post(db, sale);
+        c.steps(db);
+        EXPECT_EQ(rows(db, "select P_ID,W_Name,Part_SL,Part_CB,Begin_SL from Stock order by P_ID,W_Name"),
+                  c.stock);
+        EXPECT_EQ(rows(db, "select id,Zt,P_ID,W_Name,Sl,Cb,KC_sl from StockChange order by Auto_ID"),
+                  c.movements);
+        EXPECT_EQ(Sql::scalar(db, "select count(*) from CB_Change").toInt(), c.costChanges);
+        if (c.stockAddsUp)
+            EXPECT_TRUE(LedgerInvariants::hold(db));
+        else
+            EXPECT_FALSE(LedgerInvariants::stockMatchesMovements(db));
+    }
+}
+
+TEST(StockLedger, StockRowsHaveNoDayToClear) {
+    TestAccountSet set;
+    EXPECT_THROW(StockLedger::clear(set.db(), StockLedger::Book::Stock, Period::day(QDate(2024, 3, 5))),
+                 std::invalid_argument);
+}

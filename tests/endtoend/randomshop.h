@@ -295,7 +295,7 @@ protected:
         const Currency paid = doc.header.paid.toCents(), discount = doc.header.discount.toCents();
         ScriptedMessages m;
         const Purchase::PostResult r = Purchase::post(dm(), doc, m, now());
-        if (refusedForShortage(r.status == Purchase::PostResult::Status::ShortageRefused, m,
+        if (refusedForShortage(r.status == Purchase::PostResult::Status::Short, m,
                                Purchase::ShortageRefusalText, h.linesKey))
             return;
         ASSERT_EQ(r.status, Purchase::PostResult::Status::Posted) << r.error.toStdString();
@@ -435,7 +435,7 @@ protected:
         StockDocument::Document doc = StockDocument::load(db(), h);
         ScriptedMessages m;
         const StockDocument::PostResult r = StockDocument::post(dm(), doc, m, now());
-        if (refusedForShortage(r.status == StockDocument::PostResult::Status::ShortageRefused, m,
+        if (refusedForShortage(r.status == StockDocument::PostResult::Status::Short, m,
                                StockDocument::config(kind).shortageRefusal, h.linesKey))
             return;
         ASSERT_EQ(r.status, StockDocument::PostResult::Status::Posted) << r.error.toStdString();

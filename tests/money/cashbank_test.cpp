@@ -1,7 +1,7 @@
 #include "cashbank.h"
 #include "cashbankfixture.h"
 #include "expenses.h"
-#include "partners.h"
+#include "partnerledger.h"
 #include "purchase.h"
 #include "salesdocument.h"
 #include "scratchlines.h"
@@ -141,10 +141,12 @@ TEST_F(CashBankTest, ASaleUnderADeletedAccountFormsItsOwnRow) {
 // money: no nameless account in the summary, no row in the ledger. Money
 // booked without an account still shows under an empty name.
 TEST_F(CashBankTest, OpeningBalancesMakeNoNamelessAccount) {
-    Partners::insertOpeningRow(db(), Partners::Side::Customer, QStringLiteral("00002"),
-                               QStringLiteral("鸿运车行"), C("300"), QDateTime(kDay, QTime(8, 0, 0)));
-    Partners::insertOpeningRow(db(), Partners::Side::Supplier, QStringLiteral("00001"),
-                               QStringLiteral("华通汽配"), C("-80"), QDateTime(kDay, QTime(8, 0, 1)));
+    PartnerLedger::open(
+        db(), PartnerLedger::Side::Customer,
+        {QStringLiteral("00002"), QStringLiteral("鸿运车行"), C("300"), QDateTime(kDay, QTime(8, 0, 0))});
+    PartnerLedger::open(
+        db(), PartnerLedger::Side::Supplier,
+        {QStringLiteral("00001"), QStringLiteral("华通汽配"), C("-80"), QDateTime(kDay, QTime(8, 0, 1))});
     EXPECT_EQ(count("select count(*) from PJ_CK where coalesce(Settlement,'')=''"), 1);
     const Period::Range day = Period::day(kDay);
     EXPECT_EQ(summary(day), (QStringList{QStringLiteral("现金|1000"), QStringLiteral("银行|5000")}));

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      true,
                      {},
-                     Status::ShortageRefused,
+                     Status::Short,
                      "information",
                      "系统信息",
                      "下列配件库存数量小于退货数量。\n配件编码：00001  库存数量：3  退货数量：4\n"},

@@ -286,7 +286,7 @@ TEST_F(StockDocTest, ShortageRuleRefusesAsksOrPostsWithLinesOfOnePartAddedUp) {
         ctx().AllowNegativeStock = false;
         ctx().StockShortWarn = true;
         ScriptedMessages refused;
-        EXPECT_EQ(StockDocument::post(dm(), doc, refused).status, Status::ShortageRefused);
+        EXPECT_EQ(StockDocument::post(dm(), doc, refused).status, Status::Short);
         ASSERT_EQ(refused.log.size(), 1u);
         EXPECT_EQ(refused.log[0].kind, QStringLiteral("information"));
         EXPECT_EQ(refused.log[0].caption, QStringLiteral("系统信息"));

@@ -1,0 +1,75 @@
+#include "documentrows.h"
+
+#include "changes.h"
+#include "sql.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+namespace DocumentRows {
+
+namespace {
+
+void insertHeader(const QSqlDatabase& db, const Document& d) {
+    const PartnerLedger::SideTables& t = PartnerLedger::tables(d.side);
+    QStringList columns{QStringLiteral("id"), QStringLiteral("Date_Time"), t.headerCode, t.headerName};
+    QVariantList values{d.number, d.stamp, d.partnerId, d.partnerName};
+    for (const Column& c : d.header) {
+        columns << c.name;
+        values << c.value;
+    }
+    QStringList quoted;
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        quoted << Sql::quotedIdentifier(columns[i]);
+        marks << QStringLiteral(":v%1").arg(i);
+    }
+    Sql::exec(db,
+              QStringLiteral("insert into %1(%2) values(%3)")
+                  .arg(t.header, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              values);
+    ChangeHub::announce(db, Change::Documents);
+}
+
+} // namespace
+
+Written write(const QSqlDatabase& db, const Document& d) {
+    insertHeader(db, d);
+    PartnerLedger::addToBalance(db, d.side, d.partnerId, d.balanceChange, d.missingPartner);
+    if (d.money)
+        PartnerLedger::recordMoney(db, d.side,
+                                   {d.number, d.stamp, d.money->cash, d.money->settlement, d.number,
+                                    d.money->kind, d.partnerId, d.partnerName, d.money->discount,
+                                    d.money->handler});
+
+    Written written;
+    std::vector<CostLine> costLines;
+    if (!d.lines.empty()) {
+        StockLedger::Posting posting(db);
+        QStringList warehouses;
+        for (const StockMovement& m : d.lines)
+            if (!warehouses.contains(m.warehouse)) warehouses << m.warehouse;
+        for (const QString& warehouse : warehouses) {
+            QStringList parts;
+            for (const StockMovement& m : d.lines)
+                if (m.warehouse == warehouse) parts << m.partId;
+            posting.preload(warehouse, parts);
+        }
+        for (const StockMovement& m : d.lines) {
+            written.lines.push_back(posting.post(m));
+            costLines.push_back({m.sl, written.lines.back().cost});
+        }
+    }
+    for (const StockLedger::LabourMovement& l : d.labour)
+        StockLedger::postLabour(db, l);
+
+    written.cost = documentCost(costLines);
+    if (!d.costColumn.isEmpty())
+        Sql::exec(db,
+                  QStringLiteral("update %1 set %2=:v0 where id=:v1")
+                      .arg(PartnerLedger::tables(d.side).header, Sql::quotedIdentifier(d.costColumn)),
+                  {written.cost.toVariant(), d.number});
+    return written;
+}
+
+} // namespace DocumentRows
