@@ -12,6 +12,7 @@
 #include "modal.h"
 #include "numberedit.h"
 #include "sqllist.h"
+#include "sql.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -709,8 +710,15 @@ void RecordList::showEvent(QShowEvent* event) {
 }
 
 void RecordList::FormClose() {
-    // Forms opened later see the tree as edited here.
-    if (trees_ && tree_) trees_->tree(kind_.tree->table) = tree_->tree->toTree();
+    // Forms opened later see the tree as it is stored: as edited here, and
+    // by a picker or another copy meanwhile.
+    if (trees_ && tree_) {
+        try {
+            trees_->tree(kind_.tree->table) = loadCategoryTree(dm_.db(), kind_.tree->table);
+        } catch (const DbError&) {
+            trees_->tree(kind_.tree->table) = tree_->tree->toTree();
+        }
+    }
     list_->model()->clear();
     if (detailLines_) detailLines_->removeRows(0, detailLines_->rowCount());
 }
