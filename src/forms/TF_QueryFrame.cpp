@@ -573,6 +573,50 @@ void TF_QueryFrame::followChanges(SqlList* list, Changes kinds) {
     if (ListFollower* f = follower(list)) f->setKinds(kinds);
 }
 
+namespace {
+
+// Redraws a chart after its list ran again on a change: at once when the
+// chart is in sight, else when it is shown.
+class ChartRedraw : public QObject {
+public:
+    ChartRedraw(QWidget* chart, ListFollower* follower, std::function<void()> draw)
+        : QObject(chart), chart_(chart), draw_(std::move(draw)) {
+        connect(follower, &ListFollower::refreshed, this, [this] {
+            if (ListFollower::inSight(chart_))
+                redraw();
+            else
+                stale_ = true;
+        });
+        chart_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == chart_ && event->type() == QEvent::Show && stale_) redraw();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void redraw() {
+        stale_ = false;
+        draw_();
+    }
+    QWidget* chart_;
+    std::function<void()> draw_;
+    bool stale_ = false;
+};
+
+} // namespace
+
+void TF_QueryFrame::followChart(SqlList* list, QWidget* chart, std::function<void()> draw) {
+    ListFollower* f = follower(list);
+    if (!f) return;
+    f->addCompanion(chart);
+    if (draw)
+        new ChartRedraw(chart, f,
+                        [this, draw = std::move(draw)] { guarded(messages_, Messages::SystemInfo(), draw); });
+}
+
 ListFollower* TF_QueryFrame::follower(const SqlList* list) const {
     for (const View& view : views_)
         if (view.list && view.list == list) return view.follower;

@@ -215,6 +215,12 @@ public:
     void followChanges(SqlList* list, Changes kinds);
     // The follower of a view's list; null for a list that is no view's.
     ListFollower* follower(const SqlList* list) const;
+    // A chart drawn from a view's list follows the books with it: on a
+    // change the list runs again while the list or the chart is in sight,
+    // then `draw` redraws a chart in sight at once and a hidden one when it
+    // is shown. Without `draw` the screen redraws the chart itself whenever
+    // the list runs again.
+    void followChart(SqlList* list, QWidget* chart, std::function<void()> draw = {});
     // Calls `action` on a double-click on a row (frozen columns included).
     void onDoubleClick(SqlList* list, std::function<void()> action);
 
