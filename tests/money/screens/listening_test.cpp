@@ -20,6 +20,7 @@
 #include "TF_p_ghsspxs.h"
 #include "TF_p_jhyfx.h"
 #include "TF_p_jjfx.h"
+#include "TF_p_jjfx_tb.h"
 #include "TF_s_khsjgz.h"
 #include "TF_s_khxfnl.h"
 #include "TF_s_khxsfx.h"
@@ -35,6 +36,7 @@
 #include "employees.h"
 #include "formkit.h"
 #include "listfollower.h"
+#include "modals.h"
 #include "moneyfixture.h"
 #include "numberedit.h"
 #include "querychart.h"
@@ -710,5 +712,96 @@ INSTANTIATE_TEST_SUITE_P(Screens, FrameListeningTest, ::testing::ValuesIn(frameC
                          [](const ::testing::TestParamInfo<FrameCase>& info) {
                              return std::to_string(info.index);
                          });
+
+// The trend and month charts of an analysis row, open over it, follow the
+// books: a posting committed while the window is open (by another copy of
+// the program, as the window is modal) is drawn at once.
+TEST_F(ListeningTest, AnOpenTrendWindowDrawsWhatIsPostedMeanwhile) {
+    postPurchase(Purchase::Kind::Purchase, {{P1, 1}}, "10", "0");
+    postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+    const QDate march(2024, 3, 15);
+    const auto inMarch = [](TF_QueryFrame* form) {
+        form->DateTimePicker1->setDate(QDate(2024, 3, 1));
+        form->DateTimePicker2->setDate(QDate(2024, 3, 31));
+        form->query();
+    };
+    struct Case {
+        const char* screen;
+        std::function<TF_QueryFrame*(TDM&, Messages&)> open; // run, on the part's row
+        std::function<void(TF_QueryFrame*)> show;
+        std::function<void()> post;
+        // The points before and after the posting.
+        std::function<void(const QList<double>&, const QList<double>&)> expect;
+    };
+    const Case cases[] = {
+        {"商品进价分析",
+         [&](TDM& dm, Messages& m) -> TF_QueryFrame* {
+             auto* form = new TF_p_jjfx(dm, m, nullptr);
+             inMarch(form);
+             EXPECT_TRUE(form->Lines->locate(QStringLiteral("P_ID"), P1));
+             return form;
+         },
+         [](TF_QueryFrame* f) { static_cast<TF_p_jjfx*>(f)->showTrend(); },
+         [&] {
+             postPurchase(Purchase::Kind::Purchase, {{P1, 1}}, "12.5", "0");
+         },
+         [](const QList<double>& before, const QList<double>& after) {
+             ASSERT_EQ(after.size(), before.size() + 1);
+             EXPECT_TRUE(after.contains(12.5));
+         }},
+        {"商品销售月分析",
+         [&](TDM& dm, Messages& m) -> TF_QueryFrame* {
+             auto* form = new TF_s_xsyfx(dm, m, nullptr, march);
+             inMarch(form);
+             EXPECT_TRUE(form->DBGridEh1->locate(QStringLiteral("spid"), P1));
+             return form;
+         },
+         [](TF_QueryFrame* f) { static_cast<TF_s_xsyfx*>(f)->showChart(TF_s_xsyfx::Measure::Amount); },
+         [&] {
+             postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "0");
+         },
+         [](const QList<double>& before, const QList<double>& after) {
+             ASSERT_EQ(after.size(), 12);
+             EXPECT_EQ(after[2], before.value(2) + 20) << "March";
+         }},
+        {"商品进货月分析",
+         [&](TDM& dm, Messages& m) -> TF_QueryFrame* {
+             auto* form = new TF_p_jhyfx(dm, m, nullptr, nullptr, march);
+             inMarch(form);
+             EXPECT_TRUE(form->Pivot->locate(QStringLiteral("spid"), P1));
+             return form;
+         },
+         [](TF_QueryFrame* f) { static_cast<TF_p_jhyfx*>(f)->showMonthChart(true); },
+         [&] {
+             postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "10", "0");
+         },
+         [](const QList<double>& before, const QList<double>& after) {
+             ASSERT_EQ(after.size(), 12);
+             EXPECT_EQ(after[2], before.value(2) + 30) << "March";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ScriptedMessages messages;
+        std::unique_ptr<TF_QueryFrame> form(c.open(dm(), messages));
+        form->show();
+        QList<double> before, after;
+        ModalScript script;
+        script.then([&](QDialog& d) {
+            auto& window = dynamic_cast<TF_p_jjfx_tb&>(d);
+            before = window.values();
+            ASSERT_FALSE(before.isEmpty());
+            c.post();
+            QCoreApplication::processEvents();
+            after = window.values();
+            EXPECT_EQ(window.Chart3->values(), after) << "drawn";
+            d.reject();
+        });
+        c.show(form.get());
+        c.expect(before, after);
+        for (const auto& e : messages.log)
+            ADD_FAILURE() << e.text.toStdString();
+    }
+}
 
 } // namespace
