@@ -9,6 +9,7 @@
 #include "listfollower.h"
 #include "messages.h"
 #include "querychart.h"
+#include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "suppliers.h"
@@ -109,6 +110,17 @@ QueryClassFilter::QueryClassFilter(const CategoryTree& tree, const QString& allT
 }
 
 void QueryClassFilter::showPanel() {
+    if (source_) {
+        // The tree as it is stored now, at the node it stood on; a tree that
+        // cannot be read leaves the one shown.
+        try {
+            const QString current = CategoryTreeView::code(tree_->currentItem());
+            tree_->load(source_());
+            if (QTreeWidgetItem* item = current.isEmpty() ? nullptr : tree_->findCode(current))
+                tree_->setCurrentItem(item);
+        } catch (const DbError&) {
+        }
+    }
     placeUnder(panel_, edit_, panel_->parentWidget(), QSize(std::max(240, width()), 300));
     tree_->setFocus();
 }
@@ -407,6 +419,7 @@ QueryClassFilter* TF_QueryFrame::addClassFilter(const char* name, const QString&
     filter->setObjectName(QString::fromLatin1(name));
     filter->edit()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
     filter->setMinimumWidth(140);
+    filter->setSource([this, table = tree.table] { return loadCategoryTree(dm_.db(), table); });
     panels_ << filter->panel();
     addFilterWidget(caption, filter);
     connect(filter, &QueryClassFilter::chosen, this, &TF_QueryFrame::query);

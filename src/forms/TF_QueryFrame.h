@@ -57,6 +57,10 @@ public:
 
     QLineEdit* edit() const { return edit_; }
     QToolButton* button() const { return button_; }
+    // Where the panel reads its tree each time it opens, so that a class
+    // added elsewhere meanwhile is offered; without it the panel keeps the
+    // tree it was made with.
+    void setSource(std::function<CategoryTree()> source) { source_ = std::move(source); }
     CategoryTreeView* tree() const { return tree_; }
     QFrame* panel() const { return panel_; }
     const QueryFrame::ClassChoice& choice() const { return choice_; }
@@ -80,6 +84,7 @@ private:
     CategoryTreeView* tree_;
     QString allText_;
     QueryFrame::ClassChoice choice_;
+    std::function<CategoryTree()> source_;
 };
 
 // A partner field with its drop-down list ("供货商名称："): the field's text

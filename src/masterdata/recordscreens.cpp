@@ -11,8 +11,8 @@
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
-#include "sqllist.h"
 #include "sql.h"
+#include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -320,6 +320,11 @@ RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* p
     if (tree_) {
         tree_->tree->setEditing(messages_, kind.tree->texts());
         tree_->load(trees_ ? &trees_->tree(kind.tree->table) : nullptr, messages_, dm_.db());
+        // Classes added elsewhere (from a picker, by another copy) show when
+        // the list is shown next; its own edits are in its tree already.
+        ChangeHub::follow(this, Change::LookupLists, [this] {
+            if (!ListFollower::inSight(this)) treeStale_ = true;
+        });
     }
 }
 
@@ -706,6 +711,10 @@ void RecordList::FormKeyDown(QKeyEvent* event) {
 
 void RecordList::showEvent(QShowEvent* event) {
     HostedForm::showEvent(event);
+    if (treeStale_ && tree_) {
+        treeStale_ = false;
+        tree_->load(nullptr, messages_, dm_.db());
+    }
     QTimer::singleShot(0, AdvEdit1, [edit = AdvEdit1] { edit->setFocus(); });
 }
 

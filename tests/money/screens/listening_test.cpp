@@ -1,3 +1,4 @@
+#include "CategoryTreeView.h"
 #include "TF_BsByCX.h"
 #include "TF_FK.h"
 #include "TF_FK_FKD.h"
@@ -32,6 +33,7 @@
 #include "TF_s_zxsptj.h"
 #include "TF_spxsfx.h"
 #include "TF_wx_cx.h"
+#include "categorytree.h"
 #include "changes.h"
 #include "employees.h"
 #include "formkit.h"
@@ -802,6 +804,46 @@ TEST_F(ListeningTest, AnOpenTrendWindowDrawsWhatIsPostedMeanwhile) {
         for (const auto& e : messages.log)
             ADD_FAILURE() << e.text.toStdString();
     }
+}
+
+// A customer type added elsewhere (from a sale's customer picker, by another
+// copy of the program) is offered by the screens already open: the type
+// filters of the query screens when their panel opens, the customer list's
+// tree when the list is shown again.
+TEST_F(ListeningTest, ACustomerTypeAddedElsewhereReachesTheOpenScreens) {
+    ScriptedMessages messages;
+    QTabWidget tabs;
+    auto* customers = new TF_Set_Customer(dm(), messages, nullptr);
+    auto* receivables = new TF_SK(dm(), messages, nullptr);
+    auto* ranking = new TF_s_khxfnl(dm(), messages, nullptr);
+    tabs.addTab(customers, QStringLiteral("客户信息"));
+    tabs.addTab(receivables, QStringLiteral("收款账务"));
+    tabs.addTab(ranking, QStringLiteral("客户消费能力排行"));
+    tabs.show();
+    tabs.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+
+    const std::optional<TTree_NodeDate> added =
+        AddChildNode(db(), TreeTable::Customer_Type, QString::fromLatin1(kRootNodeCode));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(RenameNode(db(), TreeTable::Customer_Type, added->ID, QStringLiteral("批发")));
+    QCoreApplication::processEvents();
+    for (QueryClassFilter* filter : {receivables->AdvEditBtn1, ranking->AdvEditBtn1}) {
+        ASSERT_NE(filter, nullptr);
+        filter->showPanel();
+        const QTreeWidgetItem* item = filter->tree()->findCode(added->Child_Num);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0), QStringLiteral("批发"));
+        filter->hidePanel();
+    }
+    EXPECT_EQ(customers->RzTreeView1->findCode(added->Child_Num), nullptr) << "out of sight it waits";
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const QTreeWidgetItem* item = customers->RzTreeView1->findCode(added->Child_Num);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), QStringLiteral("批发"));
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
 }
 
 } // namespace
