@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     // The framework's own dialogs (files, print preview) speak Chinese too.
     const std::unique_ptr<QTranslator> frameworkTexts = ProgramLocale::frameworkTexts();
     if (frameworkTexts) QCoreApplication::installTranslator(frameworkTexts.get());
+    // Consulted first, it only fills the words the catalogue lacks.
+    ProgramLocale::FrameworkGaps frameworkGaps;
+    QCoreApplication::installTranslator(&frameworkGaps);
     QtMessages messages;
 
     // One running copy per user.

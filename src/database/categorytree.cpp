@@ -1,5 +1,6 @@
 #include "categorytree.h"
 
+#include "changes.h"
 #include "sql.h"
 
 #include <QHash>
@@ -59,6 +60,8 @@ std::optional<TTree_NodeDate> addNode(const QSqlDatabase& db, TreeTable table, c
         rec.Folder = true;
         rec.FileType = 0;
         Sql::exec(db, "update " + t + " set Child_Num=:v0 where ID=:v1", {rec.Child_Num, id});
+        // The trees kept for the screens follow.
+        ChangeHub::announce(db, Change::LookupLists);
         tx.commit();
         return rec;
     } catch (const DbError&) {
@@ -162,8 +165,11 @@ std::optional<TTree_NodeDate> AddChildNode(const QSqlDatabase& db, TreeTable tab
 bool RenameNode(const QSqlDatabase& db, TreeTable table, int id, const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     try {
-        return Sql::execCount(db, "update " + quotedTable(table) + " set NoteName=:v0 where ID=:v1",
-                              {text.trimmed(), id}) > 0;
+        const bool renamed =
+            Sql::execCount(db, "update " + quotedTable(table) + " set NoteName=:v0 where ID=:v1",
+                           {text.trimmed(), id}) > 0;
+        if (renamed) ChangeHub::announce(db, Change::LookupLists);
+        return renamed;
     } catch (const DbError&) {
         return false;
     }
@@ -189,6 +195,7 @@ void DeleteChildNodes(const QSqlDatabase& db, TreeTable table, const CategoryNod
 
 void DeleteNodeRow(const QSqlDatabase& db, TreeTable table, int id) {
     Sql::exec(db, "delete from " + quotedTable(table) + " where ID=:v0", {id});
+    ChangeHub::announce(db, Change::LookupLists);
 }
 
 void deleteNodeWithSubtree(const QSqlDatabase& db, TreeTable table, const CategoryNode& node) {

@@ -9,6 +9,7 @@
 #include "listfollower.h"
 #include "messages.h"
 #include "querychart.h"
+#include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "suppliers.h"
@@ -109,6 +110,17 @@ QueryClassFilter::QueryClassFilter(const CategoryTree& tree, const QString& allT
 }
 
 void QueryClassFilter::showPanel() {
+    if (source_) {
+        // The tree as it is stored now, at the node it stood on; a tree that
+        // cannot be read leaves the one shown.
+        try {
+            const QString current = CategoryTreeView::code(tree_->currentItem());
+            tree_->load(source_());
+            if (QTreeWidgetItem* item = current.isEmpty() ? nullptr : tree_->findCode(current))
+                tree_->setCurrentItem(item);
+        } catch (const DbError&) {
+        }
+    }
     placeUnder(panel_, edit_, panel_->parentWidget(), QSize(std::max(240, width()), 300));
     tree_->setFocus();
 }
@@ -407,6 +419,7 @@ QueryClassFilter* TF_QueryFrame::addClassFilter(const char* name, const QString&
     filter->setObjectName(QString::fromLatin1(name));
     filter->edit()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
     filter->setMinimumWidth(140);
+    filter->setSource([this, table = tree.table] { return loadCategoryTree(dm_.db(), table); });
     panels_ << filter->panel();
     addFilterWidget(caption, filter);
     connect(filter, &QueryClassFilter::chosen, this, &TF_QueryFrame::query);
@@ -571,6 +584,50 @@ void TF_QueryFrame::followCurrentRow(SqlList* list, std::function<void()> follow
 
 void TF_QueryFrame::followChanges(SqlList* list, Changes kinds) {
     if (ListFollower* f = follower(list)) f->setKinds(kinds);
+}
+
+namespace {
+
+// Redraws a chart after its list ran again on a change: at once when the
+// chart is in sight, else when it is shown.
+class ChartRedraw : public QObject {
+public:
+    ChartRedraw(QWidget* chart, ListFollower* follower, std::function<void()> draw)
+        : QObject(chart), chart_(chart), draw_(std::move(draw)) {
+        connect(follower, &ListFollower::refreshed, this, [this] {
+            if (ListFollower::inSight(chart_))
+                redraw();
+            else
+                stale_ = true;
+        });
+        chart_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == chart_ && event->type() == QEvent::Show && stale_) redraw();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void redraw() {
+        stale_ = false;
+        draw_();
+    }
+    QWidget* chart_;
+    std::function<void()> draw_;
+    bool stale_ = false;
+};
+
+} // namespace
+
+void TF_QueryFrame::followChart(SqlList* list, QWidget* chart, std::function<void()> draw) {
+    ListFollower* f = follower(list);
+    if (!f) return;
+    f->addCompanion(chart);
+    if (draw)
+        new ChartRedraw(chart, f,
+                        [this, draw = std::move(draw)] { guarded(messages_, Messages::SystemInfo(), draw); });
 }
 
 ListFollower* TF_QueryFrame::follower(const SqlList* list) const {

@@ -57,6 +57,10 @@ public:
 
     QLineEdit* edit() const { return edit_; }
     QToolButton* button() const { return button_; }
+    // Where the panel reads its tree each time it opens, so that a class
+    // added elsewhere meanwhile is offered; without it the panel keeps the
+    // tree it was made with.
+    void setSource(std::function<CategoryTree()> source) { source_ = std::move(source); }
     CategoryTreeView* tree() const { return tree_; }
     QFrame* panel() const { return panel_; }
     const QueryFrame::ClassChoice& choice() const { return choice_; }
@@ -80,6 +84,7 @@ private:
     CategoryTreeView* tree_;
     QString allText_;
     QueryFrame::ClassChoice choice_;
+    std::function<CategoryTree()> source_;
 };
 
 // A partner field with its drop-down list ("供货商名称："): the field's text
@@ -215,6 +220,12 @@ public:
     void followChanges(SqlList* list, Changes kinds);
     // The follower of a view's list; null for a list that is no view's.
     ListFollower* follower(const SqlList* list) const;
+    // A chart drawn from a view's list follows the books with it: on a
+    // change the list runs again while the list or the chart is in sight,
+    // then `draw` redraws a chart in sight at once and a hidden one when it
+    // is shown. Without `draw` the screen redraws the chart itself whenever
+    // the list runs again.
+    void followChart(SqlList* list, QWidget* chart, std::function<void()> draw = {});
     // Calls `action` on a double-click on a row (frozen columns included).
     void onDoubleClick(SqlList* list, std::function<void()> action);
 

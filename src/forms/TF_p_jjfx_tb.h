@@ -4,6 +4,9 @@
 #include <QList>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <optional>
+#include <utility>
 
 class QueryChart;
 
@@ -26,9 +29,20 @@ public:
 
     QueryChart* Chart3 = nullptr;
 
-    // Creates the window, fills it and shows it modally (through runModal).
+    // The points as the books hold them now (labels and values, in order),
+    // or nothing when they can no longer be read (their row is gone).
+    using Points = std::optional<std::pair<QStringList, QList<double>>>;
+    // Reads the points again, and draws them anew, whenever a change of
+    // stock, documents or balances is committed while the window is open
+    // (another copy of the program posting meanwhile). Points it cannot read
+    // leave the chart as it is.
+    void follow(std::function<Points()> points);
+
+    // Creates the window, fills it and shows it modally (through runModal);
+    // with `reread` it follows the books while it is open.
     static void showChart(QWidget* parent, const std::array<unsigned, 9>& colours, const QString& title,
-                          const QStringList& labels, const QList<double>& values);
+                          const QStringList& labels, const QList<double>& values,
+                          std::function<Points()> reread = {});
 
 private:
     QStringList labels_;

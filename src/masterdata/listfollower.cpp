@@ -7,6 +7,7 @@
 #include "sqllistmodel.h"
 
 #include <QEvent>
+#include <algorithm>
 
 ListFollower::ListFollower(SqlList* list, Messages& messages, Changes kinds, const QString& keyField)
     : QObject(list), list_(list), messages_(messages), kinds_(kinds), keyField_(keyField) {
@@ -14,8 +15,15 @@ ListFollower::ListFollower(SqlList* list, Messages& messages, Changes kinds, con
     list_->installEventFilter(this);
 }
 
-bool ListFollower::inSight(const SqlList* list) {
-    for (const QWidget* w = list; w; w = w->parentWidget()) {
+void ListFollower::addCompanion(QWidget* widget) {
+    companions_ << widget;
+    widget->installEventFilter(this);
+    // A companion that goes before the list is no longer one.
+    connect(widget, &QObject::destroyed, this, [this, widget] { companions_.removeAll(widget); });
+}
+
+bool ListFollower::inSight(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
         // A widget hidden on purpose (a page a tab widget does not show, a
         // closed form); a window never shown yet counts as in sight.
         if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
@@ -26,11 +34,18 @@ bool ListFollower::inSight(const SqlList* list) {
 
 void ListFollower::changed(Changes what) {
     if (!(what & kinds_) || list_->model()->statement().sql.isEmpty()) return;
-    if (!inSight(list_)) {
+    if (!anyInSight()) {
         stale_ = true;
         return;
     }
     refresh();
+}
+
+bool ListFollower::anyInSight() const {
+    if (inSight(list_)) return true;
+    for (const QWidget* w : companions_)
+        if (inSight(w)) return true;
+    return false;
 }
 
 void ListFollower::refresh() {
@@ -49,6 +64,9 @@ void ListFollower::refresh() {
 }
 
 bool ListFollower::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::Show && stale_) refresh();
+    if (event->type() == QEvent::Show && stale_ &&
+        (watched == list_ ||
+         std::any_of(companions_.cbegin(), companions_.cend(), [&](QWidget* w) { return w == watched; })))
+        refresh();
     return QObject::eventFilter(watched, event);
 }

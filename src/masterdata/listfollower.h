@@ -2,10 +2,12 @@
 
 #include "changes.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class Messages;
+class QWidget;
 class SqlList;
 
 // A list that shows what the books hold now. When a change of the kinds it
@@ -32,10 +34,15 @@ public:
     void setKinds(Changes kinds) { kinds_ = kinds; }
     bool isStale() const { return stale_; }
 
-    // True when the operator can see the list: neither it nor a widget
+    // Another widget that shows the list's figures (a chart drawn from it,
+    // on a page beside the list): the list runs again on a change while
+    // either is in sight, and when either is shown after a change it missed.
+    void addCompanion(QWidget* widget);
+
+    // True when the operator can see the widget: neither it nor a widget
     // holding it was hidden (a page of a tab widget not shown, a closed
     // window).
-    static bool inSight(const SqlList* list);
+    static bool inSight(const QWidget* widget);
 
     // Runs the list again now, keeping the current row's key.
     void refresh();
@@ -49,8 +56,10 @@ protected:
 
 private:
     void changed(Changes what);
+    bool anyInSight() const;
 
     SqlList* list_;
+    QList<QWidget*> companions_;
     Messages& messages_;
     Changes kinds_;
     QString keyField_;

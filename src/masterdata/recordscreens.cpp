@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "modal.h"
 #include "numberedit.h"
+#include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
@@ -319,6 +320,11 @@ RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* p
     if (tree_) {
         tree_->tree->setEditing(messages_, kind.tree->texts());
         tree_->load(trees_ ? &trees_->tree(kind.tree->table) : nullptr, messages_, dm_.db());
+        // Classes added elsewhere (from a picker, by another copy) show when
+        // the list is shown next; its own edits are in its tree already.
+        ChangeHub::follow(this, Change::LookupLists, [this] {
+            if (!ListFollower::inSight(this)) treeStale_ = true;
+        });
     }
 }
 
@@ -700,12 +706,23 @@ void RecordList::FormKeyDown(QKeyEvent* event) {
 
 void RecordList::showEvent(QShowEvent* event) {
     HostedForm::showEvent(event);
+    if (treeStale_ && tree_) {
+        treeStale_ = false;
+        tree_->load(nullptr, messages_, dm_.db());
+    }
     QTimer::singleShot(0, AdvEdit1, [edit = AdvEdit1] { edit->setFocus(); });
 }
 
 void RecordList::FormClose() {
-    // Forms opened later see the tree as edited here.
-    if (trees_ && tree_) trees_->tree(kind_.tree->table) = tree_->tree->toTree();
+    // Forms opened later see the tree as it is stored: as edited here, and
+    // by a picker or another copy meanwhile.
+    if (trees_ && tree_) {
+        try {
+            trees_->tree(kind_.tree->table) = loadCategoryTree(dm_.db(), kind_.tree->table);
+        } catch (const DbError&) {
+            trees_->tree(kind_.tree->table) = tree_->tree->toTree();
+        }
+    }
     list_->model()->clear();
     if (detailLines_) detailLines_->removeRows(0, detailLines_->rowCount());
 }

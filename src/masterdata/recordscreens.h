@@ -359,6 +359,9 @@ private:
     QSplitter* splitter_ = nullptr;
     // The code of the node whose records are listed; empty after a search.
     QString shownNode_;
+    // A class was added or changed elsewhere while the list was out of
+    // sight: its tree is read again when it is shown.
+    bool treeStale_ = false;
     DataGrid* detail_ = nullptr;
     QStandardItemModel* detailLines_ = nullptr;
 };

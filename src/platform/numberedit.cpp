@@ -77,12 +77,17 @@ void NumberEdit::showValue() {
 
 void NumberEdit::focusInEvent(QFocusEvent* event) {
     // Editing starts from every stored decimal, before the edit selects its text.
-    if (reformatsOnLeave() && !hasProblem() && event->reason() != Qt::PopupFocusReason) {
+    const bool reformat = reformatsOnLeave() && !hasProblem() && event->reason() != Qt::PopupFocusReason;
+    if (reformat) {
         showing_ = true;
         setText(editingText());
         showing_ = false;
     }
     QLineEdit::focusInEvent(event);
+    // The text is selected however the box got the focus (a form that opens
+    // on it, Enter from the field before), so that what is typed replaces
+    // "0.00" rather than following its decimals; a click places the cursor.
+    if (reformat && event->reason() != Qt::MouseFocusReason) selectAll();
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event) {

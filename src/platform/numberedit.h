@@ -114,6 +114,11 @@ class AmountEdit : public MoneyEdit {
     Q_OBJECT
 public:
     explicit AmountEdit(QWidget* parent = nullptr);
+
+protected:
+    // Two decimals while edited too ("0.00", "12.50"), or every decimal an
+    // amount read from an older set keeps.
+    QString editingText() const override { return value().priceText(); }
 };
 
 // A quantity (stock, weight), kept exactly as its decimal digits were typed.

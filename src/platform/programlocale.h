@@ -21,4 +21,18 @@ void apply();
 // where only that is installed, "qtbase". nullptr when neither is found.
 // The program installs it for its whole run.
 std::unique_ptr<QTranslator> frameworkTexts();
+
+// The words of the framework's file dialogs that its Chinese catalogues lack:
+// the type shown for a folder, a drive and an entry of no known kind
+// ("Folder", "Drive", "Unknown"). Installed after frameworkTexts(), it
+// answers those words only and leaves every other text to the framework's
+// catalogue. (The sizes' units, "KiB", are no text of a catalogue: the
+// framework takes them from its locale data.)
+class FrameworkGaps : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return false; }
+};
 } // namespace ProgramLocale

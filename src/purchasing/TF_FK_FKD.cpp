@@ -1,5 +1,6 @@
 #include "TF_FK_FKD.h"
 
+#include "TF_DocumentForm.h"
 #include "datagrid.h"
 #include "employees.h"
 #include "formkit.h"
@@ -119,6 +120,9 @@ TF_FK_FKD::TF_FK_FKD(TDM& dm, Messages& messages, Side side, QWidget* parent)
     build();
     fillLists();
     resize(980, 640);
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
+        guarded(messages_, Messages::SystemInfo(), [&] { booksChanged(what); });
+    });
 }
 
 bool TF_FK_FKD::pay(TDM& dm, Messages& messages, Side side, const QString& partnerId, QWidget* parent) {
@@ -317,6 +321,25 @@ void TF_FK_FKD::showSummary(const PartnerSummary& s) {
     AdvEdit7->setValue(s.discount);
     Label4->setText(s.balanceCaption(side_));
     AdvEdit11->setValue(s.balanceShown());
+}
+
+void TF_FK_FKD::booksChanged(Changes what) {
+    if (what & (Change::PartnerBalances | Change::Documents) && !partnerId_.isEmpty()) {
+        const PartnerSummary s = PartnerSettlement::loadPartner(dm_.db(), side_, partnerId_);
+        if (s.id == partnerId_) {
+            AdvEdit4->setValue(s.due);
+            AdvEdit5->setValue(s.paid);
+            AdvEdit6->setValue(s.prepayment);
+            AdvEdit7->setValue(s.discount);
+            Label4->setText(s.balanceCaption(side_));
+            AdvEdit11->setValue(s.balanceShown());
+        }
+    }
+    // A handler or a settlement method added or renamed elsewhere.
+    if (what & (Change::LookupLists | Change::Operators)) {
+        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(dm_.db()));
+        DocumentForm::refillList(AdvComboBox3, SettlementMethods::names(dm_.db()));
+    }
 }
 
 void TF_FK_FKD::loadPartner(const QString& partnerId) {

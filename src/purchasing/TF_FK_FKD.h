@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changes.h"
 #include "settlement.h"
 
 #include <QAbstractTableModel>
@@ -101,6 +102,11 @@ private:
     void build();
     void fillLists();
     void showSummary(const PartnerSettlement::PartnerSummary& s);
+    // The partner's sums and balance as they stand after a change of the
+    // books committed elsewhere (in this program or by another copy), and the
+    // lists of handlers and settlement methods; the documents listed, the
+    // ticks and the amounts typed stay.
+    void booksChanged(Changes what);
     void refresh(const QString& keepId = {});
     void tickRow(int row, bool ticked);
     QString currentId() const;

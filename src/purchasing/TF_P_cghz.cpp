@@ -132,6 +132,7 @@ void TF_P_cghz::addTab(int view, const QString& title, const char* gridName, con
     t.stack->addWidget(chartPage);
 
     addView(title, t.stack, t.summary, title);
+    followChart(t.summary, t.chart, [this, view] { drawChart(view); });
     followCurrentRow(t.summary, [this, view] { showLines(view); });
 }
 

@@ -103,12 +103,20 @@ void TF_p_jhyfx::runQuery() {
 
 void TF_p_jhyfx::showMonthChart(bool byAmount) {
     if (Pivot->rowCount() == 0) return;
-    QList<double> values;
-    for (int m = 1; m <= 12; ++m)
-        values << Pivot->currentValue((byAmount ? QStringLiteral("je%1") : QStringLiteral("sl%1")).arg(m))
-                      .toDouble();
+    // The months of the row's part, as the list shows them.
+    const QString part = Pivot->currentValue(QStringLiteral("spid")).toString();
+    const auto months = [this, byAmount, part]() -> TF_p_jjfx_tb::Points {
+        if (Pivot->rowCount() == 0 || Pivot->currentValue(QStringLiteral("spid")).toString() != part)
+            return std::nullopt;
+        QList<double> values;
+        for (int m = 1; m <= 12; ++m)
+            values << Pivot->currentValue((byAmount ? QStringLiteral("je%1") : QStringLiteral("sl%1")).arg(m))
+                          .toDouble();
+        return std::pair{PurchaseAnalysis::monthNames(), values};
+    };
+    // While it is open the chart follows the list, which follows the books.
     TF_p_jjfx_tb::showChart(
         this, dm_.context().ChartColors,
         PurchaseAnalysis::monthChartTitle(Pivot->currentValue(QStringLiteral("spmc")).toString()),
-        PurchaseAnalysis::monthNames(), values);
+        PurchaseAnalysis::monthNames(), months()->second, months);
 }

@@ -70,6 +70,11 @@ void TF_p_jjfx::showTrend() {
     const QString name = Lines->currentValue(QStringLiteral("P_Name")).toString();
     // The part's lines of the last query, whatever the list's order.
     const PurchaseAnalysis::ChartPoints points = PurchaseAnalysis::priceTrend(dm_.db(), last_, part);
+    // While it is open the trend follows the purchases posted meanwhile.
     TF_p_jjfx_tb::showChart(this, dm_.context().ChartColors, PurchaseAnalysis::priceTrendTitle(name),
-                            points.labels, points.values);
+                            points.labels, points.values, [this, f = last_, part]() -> TF_p_jjfx_tb::Points {
+                                const PurchaseAnalysis::ChartPoints now =
+                                    PurchaseAnalysis::priceTrend(dm_.db(), f, part);
+                                return std::pair{now.labels, now.values};
+                            });
 }

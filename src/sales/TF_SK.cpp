@@ -55,6 +55,7 @@ const PartnerAccountsSide& TF_SK::side() {
                   {QStringLiteral("维修单"), 4},
                   {QStringLiteral("收款单"), 3}},
         .linesOpenDocument = true,
+        .paymentKind = sdkReceipt,
         .totals = partnerStatement(&receivables, &Receivables::customerTotals),
         .partnerDocuments = partnerStatement(&receivables, &Receivables::customerDocuments),
         .ledger = partnerStatement(&receivables, &Receivables::ledger),

@@ -98,6 +98,11 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
         guarded(messages_, Messages::SystemInfo(),
                 [&] { drawBars(TypeChart, Types, QStringLiteral("khlx"), QStringLiteral("zje")); });
     });
+    followChart(Customers, CustomerChart, [this] {
+        drawBars(CustomerChart, Customers, QStringLiteral("khmc"), QStringLiteral("zje"));
+    });
+    followChart(Types, TypeChart,
+                [this] { drawBars(TypeChart, Types, QStringLiteral("khlx"), QStringLiteral("zje")); });
     setActiveView(CustomersView);
     finishSetup();
 }

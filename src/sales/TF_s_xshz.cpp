@@ -180,6 +180,7 @@ void TF_s_xshz::addTab(SummaryTab which, const QString& title, const char* grid,
     if (QTableView* frozen = t.summary->grid()->frozenView())
         connect(frozen, &QAbstractItemView::clicked, this, follow);
     addView(title, page, t.summary, title);
+    followChart(t.summary, t.chart, [this, i] { drawChart(i); });
 }
 
 SalesAnalysis::Filters TF_s_xshz::filters() const {

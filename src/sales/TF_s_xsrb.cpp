@@ -113,6 +113,9 @@ TF_s_xsrb::TF_s_xsrb(TDM& dm, Messages& messages, SalesReports::Span span, const
     connect(DBGridEh1->model(), &QAbstractItemModel::modelReset, this, [this, redraw] {
         if (RadioButton2->isChecked()) redraw();
     });
+    // The chart in sight keeps the report following the books; it redraws
+    // as the report runs again.
+    followChart(DBGridEh1, Chart1);
     finishSetup();
 }
 

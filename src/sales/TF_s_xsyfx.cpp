@@ -103,13 +103,22 @@ void TF_s_xsyfx::showChart(Measure measure) {
         if (DBGridEh1->rowCount() == 0) return;
         const QString prefix = measure == Measure::Amount ? QStringLiteral("je") : QStringLiteral("sl");
         QStringList labels;
-        QList<double> values;
-        for (int m = 1; m <= 12; ++m) {
+        for (int m = 1; m <= 12; ++m)
             labels << SalesReports::monthLabel(m);
-            values << DBGridEh1->currentValue(prefix + QString::number(m)).toDouble();
-        }
+        // The months of the row's part, as the list shows them.
+        const QString part = DBGridEh1->currentValue(QStringLiteral("spid")).toString();
+        const auto months = [this, prefix, part, labels]() -> TF_p_jjfx_tb::Points {
+            if (DBGridEh1->rowCount() == 0 ||
+                DBGridEh1->currentValue(QStringLiteral("spid")).toString() != part)
+                return std::nullopt;
+            QList<double> values;
+            for (int m = 1; m <= 12; ++m)
+                values << DBGridEh1->currentValue(prefix + QString::number(m)).toDouble();
+            return std::pair{labels, values};
+        };
         const QString title = QStringLiteral("商品月分析图(商品名称：") +
                               DBGridEh1->currentValue(QStringLiteral("spmc")).toString() + QLatin1Char(')');
-        TF_p_jjfx_tb::showChart(this, dm_.context().ChartColors, title, labels, values);
+        // While it is open the chart follows the list, which follows the books.
+        TF_p_jjfx_tb::showChart(this, dm_.context().ChartColors, title, labels, months()->second, months);
     });
 }

@@ -1,15 +1,21 @@
+#include "TF_P_Purchase.h"
 #include "TF_S_XS.h"
 #include "TForm1.h"
+#include "categorytree.h"
+#include "changes.h"
 #include "commandregistry.h"
+#include "formkit.h"
 #include "messages.h"
 #include "openers.h"
 #include "pages.h"
 #include "shellcommands.h"
 #include "sql.h"
 #include "testsupport.h"
+#include "warehouses.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -106,3 +112,61 @@ TEST(SalesPage, ADocumentButtonWithoutItsRightOpensNothingAndRecordsNothing) {
 }
 
 } // namespace
+
+// A customer type added where a sale's customer picker adds it (its editor's
+// "增加类型"), and one another copy of the program adds and names, are among
+// the main window's customer types, which the screens opened afterwards offer.
+TEST(SalesPage, CustomerTypesAddedElsewhereReachTheMainWindowsTypes) {
+    SalesShell shell;
+    const QSqlDatabase db = shell.set.db();
+    shell.form->trees().loadAll(db);
+    std::unique_ptr<TDM> other = shell.set.anotherCopy();
+    OtherCommits watch([&] { return shell.set.db(); });
+    watch.check();
+    const struct {
+        const char* where;
+        std::function<QSqlDatabase()> db;
+        bool otherCopy;
+    } cases[] = {{"the picker's editor", [&] { return db; }, false},
+                 {"another copy", [&] { return other->db(); }, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::optional<TTree_NodeDate> added =
+            AddChildNode(c.db(), TreeTable::Customer_Type, QString::fromLatin1(kRootNodeCode));
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(RenameNode(c.db(), TreeTable::Customer_Type, added->ID, QString::fromUtf8(c.where)));
+        if (c.otherCopy) EXPECT_TRUE(watch.check());
+        QCoreApplication::processEvents();
+        const CategoryNode* shown = shell.form->trees().customerType.find(added->Child_Num);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->data.NoteName, QString::fromUtf8(c.where));
+    }
+    EXPECT_TRUE(shell.messages.log.empty());
+}
+
+// A warehouse another copy of the program adds is one of the operator's
+// warehouses, as one added here is, and the entry forms already open offer
+// it, the warehouse chosen staying chosen.
+TEST(SalesPage, AWarehouseAddedByAnotherCopyIsOfferedToTheOperator) {
+    SalesShell shell;
+    Sql::exec(shell.set.db(), QStringLiteral("insert into WareBasic(id,W_Name) values('080000','总库')"));
+    shell.set.dm().LoadUserWarehouses();
+    std::unique_ptr<TDM> other = shell.set.anotherCopy();
+    OtherCommits watch([&] { return shell.set.db(); });
+    watch.check();
+    TF_P_Purchase purchase(shell.set.dm(), shell.messages);
+    TF_S_XS sale(shell.set.dm(), shell.messages);
+    purchase.AdvComboBox1->setCurrentIndex(purchase.AdvComboBox1->findText(QStringLiteral("总库")));
+    ASSERT_EQ(purchase.AdvComboBox1->currentText(), QStringLiteral("总库"));
+    ASSERT_FALSE(shell.ctx().UserWarehouses.contains(QStringLiteral("三号库")));
+
+    ASSERT_EQ(Warehouses::add(other->db(), QStringLiteral("三号库")), std::nullopt);
+    EXPECT_TRUE(watch.check());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shell.ctx().UserWarehouses.contains(QStringLiteral("三号库")));
+    for (QComboBox* box :
+         {static_cast<QComboBox*>(purchase.AdvComboBox1), static_cast<QComboBox*>(sale.AdvComboBox1)})
+        EXPECT_GE(box->findText(QStringLiteral("三号库")), 0);
+    EXPECT_EQ(purchase.AdvComboBox1->currentText(), QStringLiteral("总库"));
+    EXPECT_TRUE(shell.messages.log.empty());
+}

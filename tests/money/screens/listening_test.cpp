@@ -1,17 +1,47 @@
+#include "CategoryTreeView.h"
+#include "TF_BsByCX.h"
 #include "TF_FK.h"
+#include "TF_FK_FKD.h"
+#include "TF_KC_BJ.h"
+#include "TF_KC_ChangeCX.h"
 #include "TF_KC_Stock.h"
 #include "TF_P_Purchase.h"
+#include "TF_P_RKTH.h"
+#include "TF_P_cghz.h"
 #include "TF_SK.h"
 #include "TF_S_XS.h"
+#include "TF_S_XSPH.h"
+#include "TF_S_XS_TH.h"
 #include "TF_Set_Customer.h"
 #include "TF_Set_Provide.h"
+#include "TF_fcwx.h"
+#include "TF_kc_jxcbdqk.h"
 #include "TF_kc_kcfbqk.h"
+#include "TF_p_ghssjgz.h"
+#include "TF_p_ghsspxs.h"
+#include "TF_p_jhyfx.h"
+#include "TF_p_jjfx.h"
+#include "TF_p_jjfx_tb.h"
+#include "TF_s_khsjgz.h"
+#include "TF_s_khxfnl.h"
+#include "TF_s_khxsfx.h"
+#include "TF_s_xshz.h"
+#include "TF_s_xsrb.h"
+#include "TF_s_xsyb.h"
+#include "TF_s_xsyfx.h"
+#include "TF_s_ygxsfx.h"
+#include "TF_s_zxsptj.h"
+#include "TF_spxsfx.h"
+#include "TF_wx_cx.h"
+#include "categorytree.h"
 #include "changes.h"
 #include "employees.h"
 #include "formkit.h"
 #include "listfollower.h"
+#include "modals.h"
 #include "moneyfixture.h"
 #include "numberedit.h"
+#include "querychart.h"
 #include "settlement.h"
 #include "settlementmethods.h"
 #include "sqllist.h"
@@ -22,9 +52,11 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -89,6 +121,25 @@ protected:
         dm().LoadUserWarehouses();
         holdStock(P1, Main, 10, "8");
         holdStock(P1, QStringLiteral("分库"), 4, "8");
+    }
+
+    // A payment of `cash` to a supplier or a receipt from a customer, posted
+    // through `by` (this program or another copy), allocated over the
+    // partner's open documents in their order.
+    static void settle(TDM& by, PartnerSettlement::Side side, const QString& partner, const char* cash) {
+        using namespace PartnerSettlement;
+        Allocation a(openDocuments(by.db(), side, partner));
+        a.setCash(C(cash));
+        PaymentInput in;
+        in.side = side;
+        in.partnerId = partner;
+        in.settlement = QStringLiteral("现金");
+        in.handler = QStringLiteral("张三");
+        in.date = QDate(2024, 3, 9);
+        ScriptedMessages yes;
+        yes.answer(true);
+        EXPECT_EQ(PartnerSettlement::post(by, in, a, yes, QDateTime(in.date, QTime(17, 0, 0))).status,
+                  PostResult::Status::Posted);
     }
 
     // A receipt of `cash` paid in advance by 鸿运车行.
@@ -293,6 +344,504 @@ TEST_F(ListeningTest, DocumentFormsFollowBalancesAndLists) {
         EXPECT_GE(box->findText(QStringLiteral("微信")), 0);
     EXPECT_EQ(purchase.AdvEdit9->text(), QStringLiteral("12.50")) << "typed values stay";
     EXPECT_EQ(purchase.lineCount(), purchaseLines);
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
+}
+
+// The payment and receipt forms show the partner's sums and balance as they
+// stand after a posting in another tab and a payment or receipt of another
+// copy of the program, and offer a settlement method added elsewhere; the
+// documents listed, the tick and the amount typed stay.
+TEST_F(ListeningTest, PaymentFormsFollowThePartnersBalance) {
+    using PartnerSettlement::Side;
+    postPurchase(Purchase::Kind::Purchase, {{P1, 5}}, "10", "20"); // owes 华通汽配 30
+    postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "5");             // 鸿运车行 owes 15
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    const struct Case {
+        const char* form;
+        Side side;
+        QString partner;
+        const char* owes;
+        std::function<void()> elsewhere; // in another tab
+        const char* afterCaption;
+        const char* after;
+        const char* byOtherCopy; // paid or received there
+        const char* lastCaption;
+        const char* last;
+    } cases[] = {
+        {"付款单", Side::Supplier, QStringLiteral("00001"), "30",
+         [&] {
+             postPurchase(Purchase::Kind::Purchase, {{P1, 1}}, "10", "0");
+         },
+         "我方欠款：", "40", "50", "我方预付：", "10"},
+        {"收款单", Side::Customer, QStringLiteral("00002"), "15", [&] { receive("25"); }, "客户预付：", "10",
+         "5", "客户预付：", "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ScriptedMessages messages;
+        OtherCommits watch([this] { return db(); });
+        watch.check();
+        TF_FK_FKD form(dm(), messages, c.side);
+        form.loadPartner(c.partner);
+        ASSERT_EQ(form.AdvEdit11->value(), C(c.owes));
+        const std::size_t listed = form.allocation().documents().size();
+        ASSERT_GE(listed, 1u);
+        form.SelectDj(true);
+        form.AdvEdit8->setText(QStringLiteral("12.50"));
+
+        c.elsewhere();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Label4->text(), QString::fromUtf8(c.afterCaption));
+        EXPECT_EQ(form.AdvEdit11->value(), C(c.after));
+
+        settle(*other, c.side, c.partner, c.byOtherCopy);
+        EXPECT_TRUE(watch.check());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Label4->text(), QString::fromUtf8(c.lastCaption));
+        EXPECT_EQ(form.AdvEdit11->value(), C(c.last));
+        const PartnerSettlement::PartnerSummary stored =
+            PartnerSettlement::loadPartner(db(), c.side, c.partner);
+        EXPECT_EQ(form.AdvEdit4->value(), stored.due);
+        EXPECT_EQ(form.AdvEdit5->value(), stored.paid);
+        EXPECT_EQ(form.AdvEdit7->value(), stored.discount);
+
+        SettlementMethods::SettlementRecord method;
+        method.Settlement = QStringLiteral("转账") + QString::fromUtf8(c.form);
+        ASSERT_EQ(SettlementMethods::add(db(), method), std::nullopt);
+        QCoreApplication::processEvents();
+        EXPECT_GE(form.AdvComboBox3->findText(method.Settlement), 0);
+
+        EXPECT_EQ(form.AdvEdit8->text(), QStringLiteral("12.50")) << "the amount typed stays";
+        EXPECT_EQ(form.allocation().documents().size(), listed) << "the documents listed stay";
+        EXPECT_TRUE(form.allocation().documents().front().ticked) << "the tick stays";
+        for (const auto& e : messages.log)
+            ADD_FAILURE() << e.text.toStdString();
+    }
+}
+
+// A chart of an analysis shows what the books hold: in sight it redraws at
+// once after a posting, behind the table or in a tab out of sight it
+// redraws when it is shown.
+struct ChartCase {
+    const char* screen;
+    std::function<QWidget*(TDM&, Messages&)> open; // queried, the chart shown
+    std::function<QueryChart*(QWidget*)> chart;
+    std::function<QRadioButton*(QWidget*)> tableButton;
+    std::function<QRadioButton*(QWidget*)> chartButton;
+    bool purchases; // what moves its figures
+};
+
+template <class Frame>
+std::function<QWidget*(TDM&, Messages&)> chartFrame(QRadioButton* Frame::*chartButton) {
+    return [=](TDM& dm, Messages& m) -> QWidget* {
+        Frame* form = nullptr;
+        if constexpr (std::is_constructible_v<Frame, TDM&, Messages&, const CategoryTrees*>)
+            form = new Frame(dm, m, nullptr);
+        else
+            form = new Frame(dm, m);
+        form->DateTimePicker1->setDate(QDate(2024, 3, 1));
+        form->DateTimePicker2->setDate(QDate(2024, 3, 31));
+        form->query();
+        (form->*chartButton)->click();
+        return form;
+    };
+}
+
+template <class Frame> std::function<QRadioButton*(QWidget*)> button(QRadioButton* Frame::*b) {
+    return [b](QWidget* w) { return static_cast<Frame*>(w)->*b; };
+}
+
+const std::vector<ChartCase>& chartCases() {
+    static const std::vector<ChartCase> all{
+        {"采购汇总报表", chartFrame(&TF_P_cghz::RadioButton2),
+         [](QWidget* w) { return static_cast<TF_P_cghz*>(w)->tab(TF_P_cghz::PartsView).chart; },
+         button(&TF_P_cghz::RadioButton1), button(&TF_P_cghz::RadioButton2), true},
+        {"销售汇总报表", chartFrame(&TF_s_xshz::ChartButton),
+         [](QWidget* w) { return static_cast<TF_s_xshz*>(w)->tabs[0].chart; }, button(&TF_s_xshz::GridButton),
+         button(&TF_s_xshz::ChartButton), false},
+        {"客户消费能力排行", chartFrame(&TF_s_khxfnl::ChartButton),
+         [](QWidget* w) { return static_cast<TF_s_khxfnl*>(w)->CustomerChart; },
+         button(&TF_s_khxfnl::GridButton), button(&TF_s_khxfnl::ChartButton), false},
+        {"销售日报", chartFrame(&TF_s_xsrb::RadioButton2),
+         [](QWidget* w) { return static_cast<TF_s_xsrb*>(w)->Chart1; }, button(&TF_s_xsrb::RadioButton1),
+         button(&TF_s_xsrb::RadioButton2), false},
+    };
+    return all;
+}
+
+void PrintTo(const ChartCase& c, std::ostream* os) {
+    *os << c.screen;
+}
+
+class ChartListeningTest : public ListeningTest, public ::testing::WithParamInterface<ChartCase> {};
+
+TEST_P(ChartListeningTest, ShowsWhatTheBooksHoldWhenItIsSeen) {
+    const ChartCase& c = GetParam();
+    postPurchase(Purchase::Kind::Purchase, {{P1, 5}}, "10", "0");
+    postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+    ScriptedMessages messages;
+    QTabWidget tabs;
+    QWidget* form = c.open(dm(), messages);
+    tabs.addTab(form, QString::fromUtf8(c.screen));
+    tabs.addTab(new QWidget, QStringLiteral("功能导航窗口"));
+    tabs.show();
+    QCoreApplication::processEvents();
+    QueryChart* chart = c.chart(form);
+    ASSERT_TRUE(chart->isVisible());
+    ASSERT_GT(chart->valueCount(), 0);
+    // What a screen opened now draws.
+    const auto fresh = [&] {
+        std::unique_ptr<QWidget> other(c.open(dm(), messages));
+        return c.chart(other.get())->values();
+    };
+    const auto post = [&] {
+        if (c.purchases)
+            postPurchase(Purchase::Kind::Purchase, {{P1, 2}}, "10", "0");
+        else
+            postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+        QCoreApplication::processEvents();
+    };
+
+    // In sight.
+    QList<double> before = chart->values();
+    post();
+    ASSERT_NE(fresh(), before) << "the posting moves the figures";
+    EXPECT_EQ(chart->values(), fresh()) << "a chart in sight redraws";
+
+    // Behind the table.
+    c.tableButton(form)->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(chart->isVisible());
+    post();
+    c.chartButton(form)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart->values(), fresh()) << "shown again, it redraws";
+
+    // In a tab out of sight.
+    tabs.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    before = chart->values();
+    post();
+    EXPECT_EQ(chart->values(), before) << "a chart out of sight waits";
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart->values(), fresh()) << "shown, it redraws";
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, ChartListeningTest, ::testing::ValuesIn(chartCases()),
+                         [](const ::testing::TestParamInfo<ChartCase>& info) {
+                             return std::to_string(info.index);
+                         });
+
+// Every query and analysis screen of stock, balances or documents, opened
+// on March 2024 and run.
+struct FrameCase {
+    const char* screen;
+    std::function<TF_QueryFrame*(TDM&, Messages&)> open;
+};
+
+template <class Frame, class... Args> std::function<TF_QueryFrame*(TDM&, Messages&)> opened(Args... args) {
+    return [=](TDM& dm, Messages& m) -> TF_QueryFrame* {
+        auto* form = new Frame(dm, m, args...);
+        form->DateTimePicker1->setDate(QDate(2024, 3, 1));
+        form->DateTimePicker2->setDate(QDate(2024, 3, 31));
+        form->query();
+        return form;
+    };
+}
+
+const std::vector<FrameCase>& frameCases() {
+    static const CategoryTrees* none = nullptr;
+    static const QDate march(2024, 3, 15);
+    static const std::vector<FrameCase> all{
+        {"进退货查询", opened<TF_P_RKTH>(none)},
+        {"付款账务", opened<TF_FK>()},
+        {"采购汇总报表", opened<TF_P_cghz>(none)},
+        {"供货商商品销售查询", opened<TF_p_ghsspxs>()},
+        {"供货商事件跟踪", opened<TF_p_ghssjgz>()},
+        {"商品进价分析", opened<TF_p_jjfx>(none)},
+        {"商品进货月分析", opened<TF_p_jhyfx>(none, nullptr, march)},
+        {"销售查询", opened<TF_S_XS_TH>(none)},
+        {"收款账务", opened<TF_SK>(none)},
+        {"销售排行", opened<TF_S_XSPH>(none)},
+        {"销售汇总报表", opened<TF_s_xshz>(none)},
+        {"客户销售跟踪分析", opened<TF_s_khxsfx>()},
+        {"客户消费能力排行", opened<TF_s_khxfnl>(none)},
+        {"滞销商品查询", opened<TF_s_zxsptj>()},
+        {"员工销售能力分析", opened<TF_s_ygxsfx>(none)},
+        {"客户事件跟踪", opened<TF_s_khsjgz>()},
+        {"商品销售分析", opened<TF_spxsfx>()},
+        {"销售日报", opened<TF_s_xsrb>()},
+        {"销售月报", opened<TF_s_xsyb>()},
+        {"商品销售月分析", opened<TF_s_xsyfx>(none, march)},
+        {"库存综合查询", opened<TF_KC_Stock>(none)},
+        {"库存分布情况", opened<TF_kc_kcfbqk>()},
+        {"进销存变动情况", opened<TF_kc_jxcbdqk>()},
+        {"调拔查询", opened<TF_KC_ChangeCX>()},
+        {"报损报溢查询", opened<TF_BsByCX>()},
+        {"库存报警", opened<TF_KC_BJ>()},
+        {"维修查询", opened<TF_wx_cx>()},
+        {"配件返厂维修", opened<TF_fcwx_jl>()},
+    };
+    return all;
+}
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.screen;
+}
+
+// Every row of a list, field by field, as it shows them.
+QList<QVariantList> rowsOf(SqlList* list) {
+    QList<QVariantList> rows;
+    list->model()->fetchAll();
+    for (int r = 0; r < list->rowCount(); ++r) {
+        QVariantList row;
+        for (const QString& field : list->model()->fields())
+            row << list->model()->value(r, field);
+        rows << row;
+    }
+    return rows;
+}
+
+class FrameListeningTest : public ListeningTest, public ::testing::WithParamInterface<FrameCase> {};
+
+// The list of an open query or analysis screen shows what a screen opened
+// afresh shows after every kind of posting committed elsewhere (a purchase,
+// a sale, a receipt, a reversal, a transfer, a loss, a repair order, a sale
+// of another copy of the program), at the row the operator was on. Out of
+// sight it does not run until it is shown again.
+TEST_P(FrameListeningTest, ShowsWhatTheBooksHoldAtItsCurrentRow) {
+    const FrameCase& c = GetParam();
+    postPurchase(Purchase::Kind::Purchase, {{P1, 1}}, "10", "0");
+    postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+    ScriptedMessages messages;
+    QTabWidget tabs;
+    TF_QueryFrame* form = c.open(dm(), messages);
+    tabs.addTab(form, QString::fromUtf8(c.screen));
+    tabs.addTab(new QWidget, QStringLiteral("功能导航窗口"));
+    tabs.show();
+    QCoreApplication::processEvents();
+    SqlList* list = form->activeList();
+    ASSERT_NE(list, nullptr);
+    ListFollower* follower = form->follower(list);
+    ASSERT_NE(follower, nullptr) << "the list follows the books";
+    const QString key = list->model()->fields().value(0);
+    const auto fresh = [&] {
+        std::unique_ptr<TF_QueryFrame> other(c.open(dm(), messages));
+        return rowsOf(other->activeList());
+    };
+    // The operator stands on the last row.
+    const auto standLast = [&] {
+        const QList<QVariantList> rows = rowsOf(list);
+        if (!rows.isEmpty()) list->locate(key, rows.last().value(0));
+        return list->rowCount() > 0 ? list->currentValue(key) : QVariant();
+    };
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    QString sale;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"a purchase",
+         [&] {
+             postPurchase(Purchase::Kind::Purchase, {{P1, 5}}, "10", "20");
+         }},
+        {"a sale",
+         [&] {
+             sale = postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "5");
+         }},
+        {"a receipt", [&] { receive("7"); }},
+        {"a reversal",
+         [&] {
+             ScriptedMessages yes;
+             yes.answer(true);
+             EXPECT_EQ(Reversal::ReverseSale(dm(), sale, yes), Reversal::Status::Reversed);
+         }},
+        {"a transfer",
+         [&] {
+             postStock(StockDocument::Kind::Transfer, Main, {{P1, 1}}, "8");
+         }},
+        {"a loss",
+         [&] {
+             postStock(StockDocument::Kind::Loss, Main, {{P1, 1}}, "8");
+         }},
+        {"a repair order",
+         [&] {
+             postRepair({{P1, 1}}, "30", 0, "0", "10");
+         }},
+        {"a sale of another copy",
+         [&] {
+             saleByAnotherCopy(*other);
+             EXPECT_TRUE(watch.check());
+         }},
+    };
+    for (const auto& [what, act] : steps) {
+        SCOPED_TRACE(what);
+        const QVariant current = standLast();
+        act();
+        QCoreApplication::processEvents();
+        const QList<QVariantList> now = rowsOf(list);
+        EXPECT_EQ(now, fresh());
+        bool stillListed = false;
+        for (const QVariantList& row : now)
+            stillListed = stillListed || row.value(0) == current;
+        if (current.isValid() && stillListed)
+            EXPECT_EQ(list->currentValue(key), current) << "the current row stays";
+        EXPECT_FALSE(follower->isStale());
+    }
+
+    // Out of sight: nothing runs until the screen is shown again.
+    tabs.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QList<QVariantList> hidden = rowsOf(list);
+    postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "10", "0");
+    postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(follower->isStale());
+    EXPECT_EQ(rowsOf(list), hidden) << "a hidden list waits";
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(follower->isStale());
+    EXPECT_EQ(rowsOf(list), fresh()) << "shown, it runs again";
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameListeningTest, ::testing::ValuesIn(frameCases()),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::to_string(info.index);
+                         });
+
+// The trend and month charts of an analysis row, open over it, follow the
+// books: a posting committed while the window is open (by another copy of
+// the program, as the window is modal) is drawn at once.
+TEST_F(ListeningTest, AnOpenTrendWindowDrawsWhatIsPostedMeanwhile) {
+    postPurchase(Purchase::Kind::Purchase, {{P1, 1}}, "10", "0");
+    postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+    const QDate march(2024, 3, 15);
+    const auto inMarch = [](TF_QueryFrame* form) {
+        form->DateTimePicker1->setDate(QDate(2024, 3, 1));
+        form->DateTimePicker2->setDate(QDate(2024, 3, 31));
+        form->query();
+    };
+    struct Case {
+        const char* screen;
+        std::function<TF_QueryFrame*(TDM&, Messages&)> open; // run, on the part's row
+        std::function<void(TF_QueryFrame*)> show;
+        std::function<void()> post;
+        // The points before and after the posting.
+        std::function<void(const QList<double>&, const QList<double>&)> expect;
+    };
+    const Case cases[] = {
+        {"商品进价分析",
+         [&](TDM& dm, Messages& m) -> TF_QueryFrame* {
+             auto* form = new TF_p_jjfx(dm, m, nullptr);
+             inMarch(form);
+             EXPECT_TRUE(form->Lines->locate(QStringLiteral("P_ID"), P1));
+             return form;
+         },
+         [](TF_QueryFrame* f) { static_cast<TF_p_jjfx*>(f)->showTrend(); },
+         [&] {
+             postPurchase(Purchase::Kind::Purchase, {{P1, 1}}, "12.5", "0");
+         },
+         [](const QList<double>& before, const QList<double>& after) {
+             ASSERT_EQ(after.size(), before.size() + 1);
+             EXPECT_TRUE(after.contains(12.5));
+         }},
+        {"商品销售月分析",
+         [&](TDM& dm, Messages& m) -> TF_QueryFrame* {
+             auto* form = new TF_s_xsyfx(dm, m, nullptr, march);
+             inMarch(form);
+             EXPECT_TRUE(form->DBGridEh1->locate(QStringLiteral("spid"), P1));
+             return form;
+         },
+         [](TF_QueryFrame* f) { static_cast<TF_s_xsyfx*>(f)->showChart(TF_s_xsyfx::Measure::Amount); },
+         [&] {
+             postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "0");
+         },
+         [](const QList<double>& before, const QList<double>& after) {
+             ASSERT_EQ(after.size(), 12);
+             EXPECT_EQ(after[2], before.value(2) + 20) << "March";
+         }},
+        {"商品进货月分析",
+         [&](TDM& dm, Messages& m) -> TF_QueryFrame* {
+             auto* form = new TF_p_jhyfx(dm, m, nullptr, nullptr, march);
+             inMarch(form);
+             EXPECT_TRUE(form->Pivot->locate(QStringLiteral("spid"), P1));
+             return form;
+         },
+         [](TF_QueryFrame* f) { static_cast<TF_p_jhyfx*>(f)->showMonthChart(true); },
+         [&] {
+             postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "10", "0");
+         },
+         [](const QList<double>& before, const QList<double>& after) {
+             ASSERT_EQ(after.size(), 12);
+             EXPECT_EQ(after[2], before.value(2) + 30) << "March";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ScriptedMessages messages;
+        std::unique_ptr<TF_QueryFrame> form(c.open(dm(), messages));
+        form->show();
+        QList<double> before, after;
+        ModalScript script;
+        script.then([&](QDialog& d) {
+            auto& window = dynamic_cast<TF_p_jjfx_tb&>(d);
+            before = window.values();
+            ASSERT_FALSE(before.isEmpty());
+            c.post();
+            QCoreApplication::processEvents();
+            after = window.values();
+            EXPECT_EQ(window.Chart3->values(), after) << "drawn";
+            d.reject();
+        });
+        c.show(form.get());
+        c.expect(before, after);
+        for (const auto& e : messages.log)
+            ADD_FAILURE() << e.text.toStdString();
+    }
+}
+
+// A customer type added elsewhere (from a sale's customer picker, by another
+// copy of the program) is offered by the screens already open: the type
+// filters of the query screens when their panel opens, the customer list's
+// tree when the list is shown again.
+TEST_F(ListeningTest, ACustomerTypeAddedElsewhereReachesTheOpenScreens) {
+    ScriptedMessages messages;
+    QTabWidget tabs;
+    auto* customers = new TF_Set_Customer(dm(), messages, nullptr);
+    auto* receivables = new TF_SK(dm(), messages, nullptr);
+    auto* ranking = new TF_s_khxfnl(dm(), messages, nullptr);
+    tabs.addTab(customers, QStringLiteral("客户信息"));
+    tabs.addTab(receivables, QStringLiteral("收款账务"));
+    tabs.addTab(ranking, QStringLiteral("客户消费能力排行"));
+    tabs.show();
+    tabs.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+
+    const std::optional<TTree_NodeDate> added =
+        AddChildNode(db(), TreeTable::Customer_Type, QString::fromLatin1(kRootNodeCode));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(RenameNode(db(), TreeTable::Customer_Type, added->ID, QStringLiteral("批发")));
+    QCoreApplication::processEvents();
+    for (QueryClassFilter* filter : {receivables->AdvEditBtn1, ranking->AdvEditBtn1}) {
+        ASSERT_NE(filter, nullptr);
+        filter->showPanel();
+        const QTreeWidgetItem* item = filter->tree()->findCode(added->Child_Num);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0), QStringLiteral("批发"));
+        filter->hidePanel();
+    }
+    EXPECT_EQ(customers->RzTreeView1->findCode(added->Child_Num), nullptr) << "out of sight it waits";
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const QTreeWidgetItem* item = customers->RzTreeView1->findCode(added->Child_Num);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), QStringLiteral("批发"));
     for (const auto& e : messages.log)
         ADD_FAILURE() << e.text.toStdString();
 }

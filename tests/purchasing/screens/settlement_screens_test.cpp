@@ -113,6 +113,39 @@ TEST_F(SettlementScreenTest, TicksTypedAmountsAndSaves) {
     EXPECT_TRUE(LedgerInvariants::hold(set.db()));
 }
 
+// The amount boxes of a payment and of a receipt read "0.00" when the form
+// opens on them, as every amount box does; what the operator types replaces
+// the text, so that "120" is 120.00, not 0.00120.
+TEST_F(SettlementScreenTest, TheAmountBoxesShowTwoDecimalsWithTheFocusAndTypingReplacesThem) {
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,mr) values('00002','鸿运车行',0,0,0)");
+    const struct {
+        Side side;
+        const char* partner;
+    } cases[] = {{Side::Supplier, "00001"}, {Side::Customer, "00002"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.partner);
+        TF_FK_FKD form(set.dm(), messages, c.side);
+        form.loadPartner(c.partner);
+        activate(&form);
+        ASSERT_EQ(QApplication::focusWidget(), form.AdvEdit8);
+        EXPECT_EQ(form.AdvEdit8->text(), "0.00");
+        EXPECT_EQ(form.AdvEdit9->text(), "0.00");
+        QTest::keyClicks(form.AdvEdit8, "120");
+        EXPECT_FALSE(form.AdvEdit8->hasProblem()) << form.AdvEdit8->text().toStdString();
+        EXPECT_EQ(form.AdvEdit8->value(), M("120"));
+        // Enter walks on to the discount through the lists.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), form.AdvEdit9);
+        EXPECT_EQ(form.AdvEdit8->text(), "120.00");
+        EXPECT_EQ(form.AdvEdit9->text(), "0.00");
+        QTest::keyClicks(form.AdvEdit9, "5.5");
+        EXPECT_EQ(form.AdvEdit9->value(), M("5.5"));
+        EXPECT_TRUE(messages.log.empty());
+        form.reject();
+    }
+}
+
 TEST_F(SettlementScreenTest, ChangedMeanwhileIsRefusedAndTheListReadAgain) {
     TF_FK_FKD form(set.dm(), messages, Side::Supplier);
     form.loadPartner("00001");

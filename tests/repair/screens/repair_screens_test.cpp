@@ -1,4 +1,8 @@
+#include "TF_DocumentForm.h"
 #include "TF_Hint.h"
+#include "TF_P_Purchase.h"
+#include "TF_S_XS.h"
+#include "TF_StockDocument.h"
 #include "TF_fcwx.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_QuotationsCX.h"
@@ -263,6 +267,126 @@ TEST_F(RepairScreensTest, AnOrderThatCannotPrintStaysPostedAndSaysSo) {
         EXPECT_EQ(count("select count(*) from PJ_CK where id=:v0", {number}), 1) << "the order is posted";
         EXPECT_TRUE(LedgerInvariants::hold(db()));
         EXPECT_EQ(noPrinter.attempts, 1);
+        ASSERT_FALSE(messages.log.empty());
+        EXPECT_EQ(messages.log.back().caption, "系统信息");
+        EXPECT_EQ(messages.log.back().text, "单据已保存，打印失败：没有默认打印机");
+        for (const auto& entry : messages.log)
+            EXPECT_NE(entry.kind, "error") << entry.text.toStdString();
+    }
+}
+
+// Every other document form with "保存后打印单据" ticked, on a computer
+// without a default printer: the document is posted, the form says that it
+// did not print and goes on to the next document.
+TEST_F(RepairScreensTest, EveryDocumentThatCannotPrintStaysPostedAndSaysSo) {
+    exec("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money,Provide_Stop,mr) "
+         "values('00001','华通汽配',0,0,1)");
+    exec("insert into WareBasic(id,W_Name) values('080001','分库')");
+    ctx().UserWarehouses = {QStringLiteral("总库"), QStringLiteral("分库")};
+    holdStock("00001", 50, "12.5");
+    const auto choose = [](QComboBox* box, const char* text) {
+        box->setCurrentIndex(box->findText(QString::fromUtf8(text)));
+        ASSERT_GE(box->currentIndex(), 0) << text;
+    };
+    const auto trade = [&](TF_P_Purchase& f) {
+        choose(f.AdvComboBox1, "总库");
+        choose(f.AdvComboBox2, "张三");
+        choose(f.AdvComboBox3, "现金");
+    };
+    const auto sale = [&](TF_S_XS& f) {
+        f.SelectKH(QStringLiteral("00002"));
+        choose(f.AdvComboBox1, "总库");
+        choose(f.AdvComboBox2, "张三");
+        choose(f.AdvComboBox3, "现金");
+    };
+    const auto stock = [&](TF_StockDocument& f) {
+        choose(f.AdvComboBox1, "总库");
+        if (f.AdvComboBox3) choose(f.AdvComboBox3, "分库");
+        choose(f.AdvComboBox2, "张三");
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<DocumentForm>()> open;
+        bool asksHow; // the save-mode prompt comes first
+    };
+    using StockKind = StockDocument::Kind;
+    const Case cases[] = {
+        {"配件入库单",
+         [&] {
+             auto f = std::make_unique<TF_P_Purchase>(dm(), messages);
+             trade(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         true},
+        {"配件退货",
+         [&] {
+             auto f = std::make_unique<TF_P_TH>(dm(), messages);
+             f->SelectGhs(QStringLiteral("00001"));
+             trade(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         true},
+        {"配件销售",
+         [&] {
+             auto f = std::make_unique<TF_S_XS>(dm(), messages, Sales::Kind::Sale);
+             sale(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         true},
+        {"销售退货",
+         [&] {
+             auto f = std::make_unique<TF_S_XS>(dm(), messages, Sales::Kind::Return);
+             sale(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         true},
+        {"库存调拔",
+         [&] {
+             auto f = std::make_unique<TF_StockDocument>(dm(), messages, StockKind::Transfer);
+             stock(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         false},
+        {"报损单",
+         [&] {
+             auto f = std::make_unique<TF_StockDocument>(dm(), messages, StockKind::Loss);
+             stock(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         false},
+        {"报溢单",
+         [&] {
+             auto f = std::make_unique<TF_StockDocument>(dm(), messages, StockKind::Overflow);
+             stock(*f);
+             return std::unique_ptr<DocumentForm>(std::move(f));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.log.clear();
+        NoDefaultPrinter noPrinter;
+        std::unique_ptr<DocumentForm> form = c.open();
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.name));
+        form->CheckBox2->setChecked(true);
+        EXPECT_EQ(form->CheckBox2->text(), "保存后打印单据");
+        const QString number = form->number();
+        ScratchLines::add(db(), form->linesKey(), ctx().OperatorName, QStringLiteral("00001"), 1, C("30"),
+                          {});
+        form->OpenPJ();
+        ModalScript prompt;
+        if (c.asksHow)
+            prompt.then([](QDialog& hint) {
+                auto& h = dynamic_cast<TF_Hint&>(hint);
+                h.RadioButton2->setChecked(true);
+                h.Button1->click();
+            });
+        form->Save();
+        EXPECT_GE(count("select count(*) from StockChange where id=:v0", {number}), 1) << "posted";
+        EXPECT_TRUE(LedgerInvariants::hold(db()));
+        EXPECT_EQ(noPrinter.attempts, 1);
+        EXPECT_NE(form->number(), number) << "the next document";
+        EXPECT_EQ(form->lineCount(), 0);
         ASSERT_FALSE(messages.log.empty());
         EXPECT_EQ(messages.log.back().caption, "系统信息");
         EXPECT_EQ(messages.log.back().text, "单据已保存，打印失败：没有默认打印机");

@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "rightstable.h"
 #include "salesfixture.h"
+#include "settlement.h"
 #include "sqllist.h"
 
 #include <QAction>
@@ -136,6 +137,41 @@ TEST_F(ReceivablesScreenTest, ASaleSettledToTheCentIsNotListedAsOpen) {
     EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("SS"))), C("0"));
     EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("YH"))), C("0"));
     EXPECT_EQ(Currency::fromVariant(form.Totals->currentValue(QStringLiteral("qk"))), C("1060"));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// "收款过程" shows how a sale or a return was settled; a receipt is settled
+// by nothing, so the entry is disabled on its row.
+TEST_F(ReceivablesScreenTest, TheReceiptHistoryIsOfferedOnSalesAndReturnsButNotOnReceipts) {
+    using namespace PartnerSettlement;
+    Allocation a(openDocuments(db(), Side::Customer, QStringLiteral("00002")));
+    a.setCash(C("50"));
+    PaymentInput in;
+    in.side = Side::Customer;
+    in.partnerId = QStringLiteral("00002");
+    in.settlement = QStringLiteral("现金");
+    in.handler = QStringLiteral("张三");
+    in.date = today;
+    ScriptedMessages yes;
+    yes.answer(true);
+    ASSERT_EQ(PartnerSettlement::post(dm(), in, a, yes, QDateTime(today, QTime(23, 0, 0))).status,
+              PostResult::Status::Posted);
+    const QString receipt = scalar("select id from PJ_CK where dj_zt=3").toString();
+    ASSERT_FALSE(receipt.isEmpty());
+
+    TF_SK form(dm(), messages, nullptr);
+    form.setActiveView(TF_SK::LedgerView);
+    ASSERT_NE(form.ProcedureAction, nullptr);
+    EXPECT_EQ(form.ProcedureAction->text(), "收款过程");
+    const struct {
+        QString document;
+        bool offered;
+    } cases[] = {{sale, true}, {ret, true}, {receipt, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(form.Ledger->locate(QStringLiteral("id"), c.document)) << c.document.toStdString();
+        EXPECT_EQ(form.ProcedureAction->isEnabled(), c.offered) << c.document.toStdString();
+        EXPECT_EQ(form.hasProcedure(), c.offered) << c.document.toStdString();
+    }
     EXPECT_TRUE(messages.log.empty());
 }
 
