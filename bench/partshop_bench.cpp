@@ -688,12 +688,11 @@ void registerJournal() {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench-reversal"));
         dm.context().OperatorName = QStringLiteral("admin");
-        ScriptedMessages messages;
         std::size_t next = 0;
         for (auto _ : state) {
             Transaction outer(dm.db());
             const QString number = g_shop.documents[next++ % g_shop.documents.size()];
-            if (Reversal::ReverseSale(dm, number, messages) != Reversal::Status::Reversed) {
+            if (Sales::reverse(dm, number).status != Reversal::Status::Reversed) {
                 state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + number));
                 break;
             }

@@ -1,62 +1,21 @@
 #include "codes.h"
 
-#include <cmath>
+#include "documentkinds.h"
 
 QString ztsmText(int kind, TRepairLineKind line) {
-    switch (kind) {
-    case smkOpening:
-        return Ztsm::Opening;
-    case smkPurchase:
-        return Ztsm::Purchase;
-    case smkPurchaseReturn:
-        return Ztsm::PurchaseReturn;
-    case smkSale:
-        return Ztsm::Sale;
-    case smkSaleReturn:
-        return Ztsm::SaleReturn;
-    case smkRepair:
-        return line == rlkLabour ? Ztsm::RepairLabour : Ztsm::RepairPart;
-    case smkTransferOut:
-        return Ztsm::TransferOut;
-    case smkTransferIn:
-        return Ztsm::TransferIn;
-    case smkLoss:
-        return Ztsm::Loss;
-    case smkOverflow:
-        return Ztsm::Overflow;
-    default:
-        return {};
-    }
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k ? k->lineText(kind, line) : QString();
 }
 
 int stockSign(int kind, TRepairLineKind line) {
-    switch (kind) {
-    case smkOpening:
-    case smkPurchase:
-    case smkPurchaseReturn:
-    case smkTransferOut:
-    case smkTransferIn:
-    case smkLoss:
-    case smkOverflow:
-        return 1;
-    case smkSale:
-    case smkSaleReturn:
-        return -1;
-    case smkRepair:
-        return line == rlkLabour ? 0 : -1;
-    default:
-        return 0;
-    }
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k ? k->lineSign(line) : 0;
 }
 
 double stockChangeOf(int kind, double sl, TRepairLineKind line) {
     int s = stockSign(kind, line);
     if (s == 0) return 0.0;
     return s > 0 ? sl : -sl;
-}
-
-bool reportsAbsoluteQuantity(int kind) {
-    return kind == smkPurchaseReturn || kind == smkTransferOut || kind == smkLoss || kind == smkSaleReturn;
 }
 
 QString commissionModeText(int mode) {

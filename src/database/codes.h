@@ -42,11 +42,11 @@ inline const QString Overflow = QStringLiteral("配件报溢");
 inline const QString CountOverflow = QStringLiteral("盘点报溢");
 } // namespace Ztsm
 
-// The plain text of a kind (repair part line, note loss/overflow). Empty for
-// kinds outside 1..10.
+// The plain text of a kind (repair part line, note loss/overflow), from the
+// table of document kinds (documentkinds.h). Empty for kinds outside 1..10.
 QString ztsmText(int kind, TRepairLineKind line = rlkPart);
 
-// How a posted line moves Stock.Part_SL:
+// How a posted line moves Stock.Part_SL (the kind's stockSign):
 //  kinds 1, 2, 3, 7, 8, 9, 10 store the signed change (stock += Sl);
 //  kinds 4, 5, 6 store the quantity sold, a return negative (stock -= Sl);
 //  labour lines of repair orders do not touch stock.
@@ -54,10 +54,6 @@ QString ztsmText(int kind, TRepairLineKind line = rlkPart);
 int stockSign(int kind, TRepairLineKind line = rlkPart);
 // The change of stock a posted line makes, and what its reversal undoes.
 double stockChangeOf(int kind, double sl, TRepairLineKind line = rlkPart);
-// Kinds whose stored quantity is negative for the outgoing direction, shown
-// with abs() by the reports: purchase returns, transfers out, losses and sales
-// returns.
-bool reportsAbsoluteQuantity(int kind);
 
 // PJ_CK.dj_zt
 enum TSalesDocKind : int {

@@ -2,6 +2,7 @@
 
 #include "changes.h"
 #include "codes.h"
+#include "documentkinds.h"
 #include "documentrows.h"
 #include "sql.h"
 
@@ -11,6 +12,40 @@
 #include <utility>
 
 namespace PartnerLedger {
+
+namespace {
+
+// The side's documents that move goods, as the table of kinds has them.
+std::vector<const DocumentKind*> goodsKinds(Side side) {
+    std::vector<const DocumentKind*> kinds;
+    for (const DocumentKind* k : DocumentKinds::ofSide(side))
+        if (k->move != 0) kinds.push_back(k);
+    return kinds;
+}
+
+std::vector<int> moveKindsOf(Side side) {
+    std::vector<int> moves;
+    for (const DocumentKind* k : goodsKinds(side))
+        moves.push_back(k->move);
+    return moves;
+}
+
+QStringList prefixesOf(Side side) {
+    QStringList prefixes;
+    for (const DocumentKind* k : goodsKinds(side))
+        prefixes << k->prefix;
+    return prefixes;
+}
+
+// The dj_zt of the documents payments (receipts) settle.
+QString settledKindsOf(Side side) {
+    QStringList headers;
+    for (const DocumentKind* k : DocumentKinds::ofSide(side))
+        if (k->settled) headers << QString::number(k->header);
+    return headers.join(QLatin1Char(','));
+}
+
+} // namespace
 
 const SideTables& tables(Side side) {
     static const SideTables supplier{
@@ -30,12 +65,12 @@ const SideTables& tables(Side side) {
         .cash = QStringLiteral("SF"),
         .summary = QStringLiteral("Sm"),
         .payments = QStringLiteral("GhsFk"),
-        .openKinds = QStringLiteral("1"),
+        .openKinds = settledKindsOf(Side::Supplier),
         .settlementKind = pdkPayment,
         .settlementRowKind = spkPayment,
         .numberPrefix = DocPrefix::Payment,
-        .moveKinds = {smkPurchase, smkPurchaseReturn},
-        .docPrefixes = {DocPrefix::Purchase, DocPrefix::PurchaseReturn},
+        .moveKinds = moveKindsOf(Side::Supplier),
+        .docPrefixes = prefixesOf(Side::Supplier),
         .missingPartner = QStringLiteral("供货商不存在："),
         .missingSettlement = QStringLiteral("付款单不存在："),
     };
@@ -56,12 +91,12 @@ const SideTables& tables(Side side) {
         .cash = QStringLiteral("SS"),
         .summary = QStringLiteral("sm"),
         .payments = QStringLiteral("KhFk"),
-        .openKinds = QStringLiteral("1,4"),
+        .openKinds = settledKindsOf(Side::Customer),
         .settlementKind = sdkReceipt,
         .settlementRowKind = cpkReceipt,
         .numberPrefix = DocPrefix::Receipt,
-        .moveKinds = {smkSale, smkSaleReturn, smkRepair},
-        .docPrefixes = {DocPrefix::Sale, DocPrefix::SaleReturn, DocPrefix::RepairOrder},
+        .moveKinds = moveKindsOf(Side::Customer),
+        .docPrefixes = prefixesOf(Side::Customer),
         .missingPartner = QStringLiteral("客户不存在："),
         .missingSettlement = QStringLiteral("收款单不存在："),
     };

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentkinds.h"
 #include "drafts.h"
 #include "messages.h"
 #include "scratchlines.h"
@@ -115,19 +116,21 @@ QString logText(const OperatorContext& ctx, const QString& number, const std::ve
            QStringLiteral(";单据类型:") + kind;
 }
 
-// Runs `body` as the reversal's transaction and shows what has to be shown.
-template <typename Body> Status run(TDM& dm, Messages& messages, Body&& body) {
+Result failed(const std::exception& e) {
+    return {Status::Failed, failureText(e)};
+}
+
+// Runs `body` as the reversal's transaction.
+template <typename Body> Result run(TDM& dm, Body&& body) {
     try {
         Transaction tx(dm.db());
         body();
         tx.commit();
-        return Status::Reversed;
+        return {Status::Reversed, {}};
     } catch (const MissingDocument&) {
-        messages.information(Messages::SystemInfo(), MissingText);
-        return Status::Missing;
+        return {Status::Missing, {}};
     } catch (const std::exception& e) {
-        messages.error(Messages::SaveFailed(), failureText(e));
-        return Status::Failed;
+        return failed(e);
     }
 }
 
@@ -163,19 +166,42 @@ Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const Sto
     return Status::ShortageRefused;
 }
 
+const DocumentKind& kindOf(int move) {
+    const DocumentKind* kind = DocumentKinds::ofMove(move);
+    if (!kind) throw std::invalid_argument("no document kind of this movement kind");
+    return *kind;
+}
+
 } // namespace
 
-Status withHeader(TDM& dm, const QString& number, const HeaderKind& kind, const DocumentMovements& sel,
-                  Messages& messages) {
+Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves,
+                  const QString& extraColumns) {
+    // The kinds' header kinds, bound after the number.
+    DocumentMovements sel{number, {}, {}};
+    QVariantList params{number};
+    QStringList headerKinds;
+    std::optional<PartnerLedger::Side> side;
+    for (int move : moves) {
+        const DocumentKind& kind = kindOf(move);
+        if (!kind.side || kind.header == 0 || (side && *side != *kind.side))
+            throw std::invalid_argument("not a partner's document kind");
+        side = kind.side;
+        for (int m : kind.moves())
+            sel.kinds.push_back(m);
+        headerKinds << QStringLiteral(":v%1").arg(params.size());
+        params << kind.header;
+    }
+    if (!side) throw std::invalid_argument("no document kind");
     const QSqlDatabase db = dm.db();
-    const PartnerLedger::SideTables& t = PartnerLedger::tables(kind.side);
-    const QString where = QStringLiteral(" from %1 where id=:v0 and dj_zt in (%2)").arg(t.header, kind.kinds);
-    return run(dm, messages, [&] {
+    const PartnerLedger::SideTables& t = PartnerLedger::tables(*side);
+    const QString where = QStringLiteral(" from %1 where id=:v0 and dj_zt in (%2)")
+                              .arg(t.header, headerKinds.join(QLatin1Char(',')));
+    return run(dm, [&] {
         QSqlQuery h = Sql::exec(
             db,
             QStringLiteral("select %1,%2,YH_je,coalesce(YFK_JE,0),%3").arg(t.due, t.paid, t.headerCode) +
                 where,
-            {number});
+            params);
         if (!Sql::next(h)) throw MissingDocument();
         const Currency open =
             openAmount(Currency::fromVariant(h.value(0)), Currency::fromVariant(h.value(1)),
@@ -189,35 +215,35 @@ Status withHeader(TDM& dm, const QString& number, const HeaderKind& kind, const 
                            "Personnel_Name,bz,dj_zt,Settlement,SS,sm%1) "
                            "select id,Date_Time,%2,%3,W_Name,InvoiceNO,%4,%5,YH_je,Personnel_Name,bz,dj_zt,"
                            "Settlement,%6,%7%1")
-                    .arg(kind.extraColumns, t.headerCode, t.headerName, t.due, t.paid, t.cash, t.summary) +
+                    .arg(extraColumns, t.headerCode, t.headerName, t.due, t.paid, t.cash, t.summary) +
                 where,
-            {number});
-        PartnerLedger::takeBack(db, kind.side, number, partner, open);
+            params);
+        PartnerLedger::takeBack(db, *side, number, partner, open);
         const std::vector<BookedMovement> rows = StockLedger::reverse(db, sel);
-        Sql::exec(db, QStringLiteral("delete") + where, {number});
+        Sql::exec(db, QStringLiteral("delete") + where, params);
         dm.WriteLog(logText(dm.context(), number, rows));
     });
 }
 
-Status stockDocument(TDM& dm, const QString& number, const DocumentMovements& sel, const StockKind& kind,
-                     Messages& messages) {
+Result stockDocument(TDM& dm, const QString& number, const std::vector<int>& moves, const QString& warehouse,
+                     const StockKind& kind, Messages& messages) {
+    DocumentMovements sel{number, {}, warehouse};
+    for (int move : moves)
+        for (int m : kindOf(move).moves())
+            sel.kinds.push_back(m);
     // Asked before anything is written.
     Status asked = Status::Reversed;
     try {
         const std::vector<BookedMovement> rows = StockLedger::movementsOf(dm.db(), sel);
-        if (rows.empty()) {
-            messages.information(Messages::SystemInfo(), MissingText);
-            return Status::Missing;
-        }
+        if (rows.empty()) return {Status::Missing, {}};
         asked = checkIncoming(dm, rows, kind, messages);
     } catch (const std::exception& e) {
-        messages.error(Messages::SaveFailed(), failureText(e));
-        return Status::Failed;
+        return failed(e);
     }
-    if (asked != Status::Reversed) return asked;
+    if (asked != Status::Reversed) return {asked, {}};
 
     const QSqlDatabase db = dm.db();
-    return run(dm, messages, [&] {
+    return run(dm, [&] {
         // Read again under the write lock: another program may have reversed it meanwhile.
         const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
         if (current.empty()) throw MissingDocument();

@@ -96,46 +96,51 @@ PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vec
 
 } // namespace PostingRun
 
-// Reversal (红冲) of a posted document, run for each kind by its own module:
-// its movement rows and header move into the reversed copies
-// Del_StockChange and Del_PJ, the stock it changed and the value that stock
-// carried are put back (StockLedger), and its partner's balance loses what
-// the document added (PartnerLedger).
+// Reversal (红冲) of a posted document, run for each kind by its own module
+// (registered with the table of kinds, documentkinds.h): its movement rows
+// and header move into the reversed copies Del_StockChange and Del_PJ, the
+// stock it changed and the value that stock carried are put back
+// (StockLedger), and its partner's balance loses what the document added
+// (PartnerLedger).
 // Each routine runs in one transaction with a UseLog row naming the
-// document, and shows its own refusals and failures through `messages`.
+// document. As a posting, it asks its questions (and shows the shortage
+// rule's refusal) itself and returns the rest for the journal to show.
 namespace Reversal {
 
 enum class Status {
     Reversed,        // committed
-    Missing,         // no such posted document (already reversed, or a stale row): MissingText shown
+    Missing,         // no such posted document (already reversed, or a stale row); nothing written
     ShortageRefused, // the shortage refusal was shown; nothing written
     Declined,        // the operator answered No to the shortage question
-    Failed,          // rolled back; the error was shown under "保存失败"
+    Failed,          // rolled back; `error` is the text to show under "保存失败"
 };
 
+// What the journal shows for Missing.
 inline const QString MissingText = QStringLiteral("该单据不存在或已被红冲，请重新查询！");
 
-// A document with a header and a partner: its side, the dj_zt of its
-// headers and the header columns its reversed copy keeps beyond those every
-// kind has (",YH", …).
-struct HeaderKind {
-    PartnerLedger::Side side;
-    QString kinds;
-    QString extraColumns;
+// What a reversal came to.
+struct Result {
+    Status status = Status::Failed;
+    QString error;
 };
-Status withHeader(TDM& dm, const QString& number, const HeaderKind& kind, const DocumentMovements& rows,
-                  Messages& messages);
 
-// A stock document without a header. The rows of `incomingKind` brought
-// stock in: the warehouses must still hold it (the shortage rule of `kind`,
-// asked before anything is written).
+// A document with a header and a partner, of one of the kinds of `moves`
+// (one side's): its header's dj_zt, its side and its movement rows are those
+// the table gives the kinds; `extraColumns` are the header columns its
+// reversed copy keeps beyond those every kind has (",YH", …).
+Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves, const QString& extraColumns);
+
+// A stock document without a header, of one of the kinds of `moves` (its
+// rows of those kinds' movement kinds, in `warehouse` only when not empty). The rows of `incomingKind`
+// brought stock in: the warehouses must still hold it (the shortage rule of
+// `kind`, asked before anything is written).
 struct StockKind {
     int incomingKind;
     ShortageKind kind;
     QString refusal;
     QString question;
 };
-Status stockDocument(TDM& dm, const QString& number, const DocumentMovements& rows, const StockKind& kind,
-                     Messages& messages);
+Result stockDocument(TDM& dm, const QString& number, const std::vector<int>& moves, const QString& warehouse,
+                     const StockKind& kind, Messages& messages);
 
 } // namespace Reversal

@@ -1,5 +1,6 @@
 #include "queryframe.h"
 
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "period.h"
 #include "sql.h"
@@ -279,6 +280,11 @@ std::optional<DocumentRef> documentOf(int kind, const QString& id,
     for (const auto& [k, stored] : kinds)
         if (k == kind) return DocumentRef{stored, id};
     return std::nullopt;
+}
+
+std::optional<DocumentRef> documentOf(const DocumentKind* kind, const QString& id) {
+    if (!kind || !kind->printed || id.isEmpty()) return std::nullopt;
+    return DocumentRef{*kind->printed, id};
 }
 
 } // namespace QueryFrame

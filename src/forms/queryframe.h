@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+struct DocumentKind;
+
 // The logic of the query and analysis screens, without widgets: the date
 // presets of "更多查询", the conditions a filter bar adds to a statement and
 // the class filter of a category tree. Every query screen (TF_QueryFrame)
@@ -178,6 +180,9 @@ struct DocumentRef {
 // an empty number.
 std::optional<DocumentRef> documentOf(int kind, const QString& id,
                                       std::initializer_list<std::pair<int, StoredDocument>> kinds);
+// The document a kind of the table of kinds prints, under the row's number;
+// none for no kind, a kind that prints nothing or an empty number.
+std::optional<DocumentRef> documentOf(const DocumentKind* kind, const QString& id);
 // Such a lookup of one side's documents, by kind and number.
 using DocumentLookup = std::function<std::optional<DocumentRef>(int kind, const QString& id)>;
 

@@ -340,10 +340,12 @@ void TFzhcx::reverseDocument() {
             PostedList->currentValue(QStringLiteral("ztsm")).toString(), this);
     }
     if (runModal(*dialog) != QDialog::Accepted) return;
+    std::optional<Reversal::Result> result;
     guarded(messages_, Messages::SaveFailed(), [&] {
         WaitCursor wait;
-        Reversal::reverse(dm_, zt, id, warehouse, messages_);
+        result = Reversal::reverse(dm_, zt, id, warehouse, messages_);
     });
+    if (result) Reversal::show(*result, messages_);
     runQuery();
 }
 

@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include "codes.h"
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "period.h"
 #include "sql.h"
@@ -11,26 +12,24 @@ namespace Journal {
 
 namespace {
 
-// Movement kinds kept by each item of kindItems().
-const char* kindCondition(int kind) {
-    switch (kind) {
-    case 1:
-        return "s.Zt=2";
-    case 2:
-        return "s.Zt=3";
-    case 3:
-        return "s.Zt=4";
-    case 4:
-        return "s.Zt=5";
-    case 5:
-        return "s.Zt in (7,8)";
-    case 6:
-        return "s.Zt=9";
-    case 7:
-        return "s.Zt=10";
-    default:
-        return nullptr;
-    }
+// The kinds the journal lists: the posted documents that can be reversed,
+// those with a reversed copy, offered by the "单据类型" lists.
+std::vector<const DocumentKind*> listedKinds() {
+    std::vector<const DocumentKind*> kinds;
+    for (const DocumentKind& k : DocumentKinds::all())
+        if (!k.choice.isEmpty() && k.reversedPrinted) kinds.push_back(&k);
+    return kinds;
+}
+
+// Movement kinds kept by an item of kindItems(); empty for all.
+QString kindCondition(int item) {
+    const std::vector<const DocumentKind*> kinds = listedKinds();
+    if (item < 1 || item > int(kinds.size())) return {};
+    QStringList moves;
+    for (int m : kinds[std::size_t(item - 1)]->moves())
+        moves << QString::number(m);
+    return moves.size() == 1 ? QStringLiteral("s.Zt=") + moves.front()
+                             : QStringLiteral("s.Zt in (%1)").arg(moves.join(QLatin1Char(',')));
 }
 
 // The conditions every member applies to its movement rows (alias s); each
@@ -60,9 +59,9 @@ Statement conditions(const Filter& f, const QString& tag, const QString& alias =
         add(QStringLiteral(" and s.Personnel_Name=@handler"), {QStringLiteral("handler")}, f.handler);
     if (!f.settlement.isEmpty())
         add(QStringLiteral(" and s.Settlement=@settlement"), {QStringLiteral("settlement")}, f.settlement);
-    if (const char* kind = kindCondition(f.kind))
-        c.sql += QStringLiteral(" and ") +
-                 QString::fromLatin1(kind).replace(QStringLiteral("s."), alias + QLatin1Char('.'));
+    if (const QString kind = kindCondition(f.kind); !kind.isEmpty())
+        c.sql +=
+            QStringLiteral(" and ") + QString(kind).replace(QStringLiteral("s."), alias + QLatin1Char('.'));
     return c;
 }
 
@@ -178,9 +177,10 @@ Statement postedRows(const Filter& f) {
 } // namespace
 
 QStringList kindItems() {
-    return {QStringLiteral("所有单据"), QStringLiteral("进货单"),     QStringLiteral("进货退货单"),
-            QStringLiteral("销售单"),   QStringLiteral("销售退货单"), QStringLiteral("调拨单"),
-            QStringLiteral("报损单"),   QStringLiteral("报溢单")};
+    QStringList items{QStringLiteral("所有单据")};
+    for (const DocumentKind* k : listedKinds())
+        items << k->choice;
+    return items;
 }
 
 Statement postedStatement(const Filter& filter) {
@@ -275,27 +275,10 @@ Statement partnerStatement(const QString& search) {
 }
 
 std::optional<StoredDocument> printKind(int zt, bool reversed) {
-    switch (zt) {
-    case smkPurchase:
-        return reversed ? StoredDocument::RK_HC : StoredDocument::RK;
-    case smkPurchaseReturn:
-        return reversed ? StoredDocument::TH_HC : StoredDocument::TH;
-    case smkSale:
-        return reversed ? StoredDocument::XS_HC : StoredDocument::XS;
-    case smkSaleReturn:
-        return reversed ? StoredDocument::XSTH_HC : StoredDocument::XSTH;
-    case smkRepair:
-        return reversed ? StoredDocument::WXD_HC : StoredDocument::WXD;
-    case smkTransferOut:
-    case smkTransferIn:
-        return reversed ? StoredDocument::DBD_HC : StoredDocument::DBD;
-    case smkLoss:
-        return reversed ? StoredDocument::BSD_HC : StoredDocument::BSD;
-    case smkOverflow:
-        return reversed ? StoredDocument::BYD_HC : StoredDocument::BYD;
-    default:
-        return std::nullopt;
-    }
+    // The journal's documents are those with a reversed copy.
+    const DocumentKind* kind = DocumentKinds::ofMove(zt);
+    if (!kind || !kind->reversedPrinted) return std::nullopt;
+    return reversed ? kind->reversedPrinted : kind->printed;
 }
 
 QStringList presetItems() {

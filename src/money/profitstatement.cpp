@@ -1,5 +1,6 @@
 #include "profitstatement.h"
 
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "sql.h"
 
@@ -276,16 +277,9 @@ std::optional<Statement> detailStatement(int line, const Period::Range& period) 
 }
 
 std::optional<StoredDocument> reprintKind(const QString& number) {
-    static const QList<QPair<QString, StoredDocument>> kinds{
-        {QStringLiteral("RK"), StoredDocument::RK},  {QStringLiteral("CT"), StoredDocument::TH},
-        {QStringLiteral("CK"), StoredDocument::XS},  {QStringLiteral("XT"), StoredDocument::XSTH},
-        {QStringLiteral("WX"), StoredDocument::WXD}, {QStringLiteral("BS"), StoredDocument::BSD},
-        {QStringLiteral("BY"), StoredDocument::BYD},
-    };
-    const QString prefix = number.left(2);
-    for (const auto& k : kinds)
-        if (k.first == prefix) return k.second;
-    return std::nullopt;
+    // The statement's documents are those that move goods.
+    const DocumentKind* kind = DocumentKinds::ofNumber(number);
+    return kind ? kind->printed : std::nullopt;
 }
 
 } // namespace ProfitStatement

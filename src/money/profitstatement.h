@@ -64,8 +64,8 @@ QByteArray exportText(const QStringList& lineTexts);
 // Personnel_Name, je, bz. Nothing for 利润; an empty list for 销售退货差价.
 std::optional<Statement> detailStatement(int line, const Period::Range& period);
 
-// The reprint a detail row's document number chooses by its first two
-// letters (RK, CT, CK, XT, WX, BS, BY); none for any other number.
+// The reprint a detail row's document number chooses by the prefix of a kind
+// that moves goods (RK, CT, CK, XT, WX, DB, BS, BY); none for any other number.
 std::optional<StoredDocument> reprintKind(const QString& number);
 
 } // namespace ProfitStatement

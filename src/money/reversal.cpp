@@ -1,29 +1,42 @@
 #include "reversal.h"
 
-#include "codes.h"
+#include "documentkinds.h"
+#include "messages.h"
 
 #include <stdexcept>
 
 namespace Reversal {
 
-Status reverse(TDM& dm, int moveKind, const QString& number, const QString& warehouse, Messages& messages) {
-    switch (moveKind) {
-    case smkPurchase:
-    case smkPurchaseReturn:
-        return Purchase::reverse(dm, number, messages);
-    case smkSale:
-    case smkSaleReturn:
-        return Sales::reverse(dm, number, messages);
-    case smkRepair:
-        return Repair::reverse(dm, number, messages);
-    case smkTransferOut:
-    case smkTransferIn:
-        return StockDocument::reverseTransfer(dm, number, messages);
-    case smkLoss:
-    case smkOverflow:
-        return StockDocument::reverseNote(dm, number, warehouse, messages);
-    default:
-        throw std::invalid_argument("no reversal for this movement kind");
+void registerRoutines() {
+    static const bool registered = [] {
+        Purchase::registerReversals();
+        Sales::registerReversals();
+        Repair::registerReversals();
+        StockDocument::registerReversals();
+        return true;
+    }();
+    (void)registered;
+}
+
+Result reverse(TDM& dm, int moveKind, const QString& number, const QString& warehouse, Messages& messages) {
+    registerRoutines();
+    const ReversalRoutine routine = DocumentKinds::reversal(moveKind);
+    if (!routine) throw std::invalid_argument("no reversal for this movement kind");
+    return routine(dm, number, warehouse, messages);
+}
+
+void show(const Result& result, Messages& messages) {
+    switch (result.status) {
+    case Status::Reversed:
+    case Status::ShortageRefused: // shown by the reversal
+    case Status::Declined:        // the operator said No
+        break;
+    case Status::Missing:
+        messages.information(Messages::SystemInfo(), MissingText);
+        break;
+    case Status::Failed:
+        messages.error(Messages::SaveFailed(), result.error);
+        break;
     }
 }
 

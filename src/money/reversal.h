@@ -13,7 +13,8 @@ class TDM;
 
 // Reversal (红冲) of a posted document from the business journal. Each kind
 // is reversed by its own module (Purchase::reverse, Sales::reverse,
-// Repair::reverse, StockDocument::reverseTransfer and reverseNote): its
+// Repair::reverse, StockDocument::reverseTransfer and reverseNote), which
+// registers the routine with the table of kinds: its
 // movement rows and header move into the reversed copies Del_StockChange and
 // Del_PJ, the stock it changed is put back, the running stock (KC_sl) of
 // every later movement of its parts in their warehouses loses what the
@@ -35,31 +36,19 @@ class TDM;
 // are.
 namespace Reversal {
 
-// The names the journal's callers know, each routine and text its module's.
-inline const QString& TransferRefusalText = StockDocument::TransferReversalRefusal;
-inline const QString& TransferQuestionText = StockDocument::TransferReversalQuestion;
-inline const QString& OverflowRefusalText = StockDocument::OverflowReversalRefusal;
-inline const QString& OverflowQuestionText = StockDocument::OverflowReversalQuestion;
+// Has each module register the reversal of its kinds with the table of
+// kinds (documentkinds.h); runs once, whatever the number of calls.
+void registerRoutines();
 
-inline Status ReversePurchase(TDM& dm, const QString& number, Messages& messages) {
-    return Purchase::reverse(dm, number, messages);
-}
-inline Status ReverseSale(TDM& dm, const QString& number, Messages& messages) {
-    return Sales::reverse(dm, number, messages);
-}
-inline Status ReverseRepairOrder(TDM& dm, const QString& number, Messages& messages) {
-    return Repair::reverse(dm, number, messages);
-}
-inline Status ReverseTransfer(TDM& dm, const QString& number, Messages& messages) {
-    return StockDocument::reverseTransfer(dm, number, messages);
-}
-inline Status ReverseStockAdjustment(TDM& dm, const QString& number, const QString& warehouse,
-                                     Messages& messages) {
-    return StockDocument::reverseNote(dm, number, warehouse, messages);
-}
+// The routine of a journal row's movement kind (TStockMoveKind 2..10), as
+// its module registered it. Throws std::invalid_argument for a kind without
+// one.
+Result reverse(TDM& dm, int moveKind, const QString& number, const QString& warehouse, Messages& messages);
 
-// The routine for a journal row's movement kind (TStockMoveKind 2..10).
-// Throws std::invalid_argument for any other kind.
-Status reverse(TDM& dm, int moveKind, const QString& number, const QString& warehouse, Messages& messages);
+// Shows what the journal shows of a reversal's result, as a form shows its
+// posting's: nothing once reversed, nor after the shortage rule's own
+// message or a No; MissingText for a document no longer posted; the failure
+// under "保存失败".
+void show(const Result& result, Messages& messages);
 
 } // namespace Reversal

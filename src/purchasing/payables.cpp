@@ -1,6 +1,6 @@
 #include "payables.h"
 
-#include "codes.h"
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "purchasequery.h"
 
@@ -47,7 +47,9 @@ Statement ledger(const Filters& f, std::optional<int> djZt) {
 }
 
 Statement ledgerLines(const QString& id, int djZt) {
-    if (djZt != pdkPurchase && djZt != pdkPurchaseReturn) {
+    // Only the documents that move goods have lines.
+    const DocumentKind* kind = DocumentKinds::ofHeader(PartnerLedger::Side::Supplier, djZt);
+    if (!kind || kind->move == 0) {
         Statement s = PurchaseQuery::documentLines(QString());
         s.sql += QStringLiteral(" and 0");
         return s;
@@ -84,10 +86,7 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    return QueryFrame::documentOf(djZt, id,
-                                  {{pdkPurchase, StoredDocument::RK},
-                                   {pdkPurchaseReturn, StoredDocument::TH},
-                                   {pdkPayment, StoredDocument::FKD}});
+    return QueryFrame::documentOf(DocumentKinds::ofHeader(PartnerLedger::Side::Supplier, djZt), id);
 }
 
 } // namespace Payables

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentkinds.h"
 #include "documentrows.h"
 #include "drafts.h"
 #include "linequantity.h"
@@ -323,10 +324,16 @@ PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTim
     return post(dm, doc, messages, now);
 }
 
-Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {
-    return Reversal::withHeader(dm, number,
-                                {PartnerLedger::Side::Supplier, QStringLiteral("1,2"), QStringLiteral(",YH")},
-                                {number, {smkPurchase, smkPurchaseReturn}, {}}, messages);
+Reversal::Result reverse(TDM& dm, const QString& number) {
+    return Reversal::withHeader(dm, number, {smkPurchase, smkPurchaseReturn}, QStringLiteral(",YH"));
+}
+
+void registerReversals() {
+    const ReversalRoutine routine = [](TDM& dm, const QString& number, const QString&, Messages&) {
+        return reverse(dm, number);
+    };
+    DocumentKinds::registerReversal(smkPurchase, routine);
+    DocumentKinds::registerReversal(smkPurchaseReturn, routine);
 }
 
 DraftResult saveDraft(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {

@@ -216,7 +216,9 @@ PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages,
 // The reversal (红冲) of a posted purchase or purchase return: its PJ_RK
 // header, supplier balance and money rows (GhsFk) as Reversal::withHeader
 // takes them back.
-Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
+Reversal::Result reverse(TDM& dm, const QString& number);
+// Registers it with the table of kinds for both kinds.
+void registerReversals();
 
 // Its error shows under SaveFailedCaption.
 using DraftResult = Drafts::SaveResult;

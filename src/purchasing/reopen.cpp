@@ -1,6 +1,7 @@
 #include "reopen.h"
 
 #include "codes.h"
+#include "documentkinds.h"
 #include "messages.h"
 #include "moneysql.h"
 #include "rightstable.h"
@@ -74,20 +75,11 @@ QString detailTitle(Tab tab) {
 }
 
 Caller caller(int docZt) {
-    switch (docZt) {
-    case smkPurchase:
-        return {docZt, {Tab::Drafts}, false, RightsGroup::Purchase, prOpenPurchaseDraft};
-    case smkPurchaseReturn:
-        return {docZt, {Tab::Drafts, Tab::Purchases}, false, RightsGroup::Purchase, prOpenReturnDraft};
-    case smkSale:
-        return {docZt, {Tab::Drafts}, true, RightsGroup::Sale, sarOpenSaleDraft};
-    case smkSaleReturn:
-        return {docZt, {Tab::Drafts, Tab::Sales}, true, RightsGroup::Sale, sarOpenReturnDraft};
-    case smkRepair:
-        return {docZt, {Tab::Drafts, Tab::Estimates}, true, RightsGroup::Kc, 0};
-    default:
+    const DocumentKind* kind = DocumentKinds::ofMove(docZt);
+    if (!kind || kind->move != docZt || kind->reopenTabs.empty())
         throw std::invalid_argument("documents of this kind are not reopened");
-    }
+    return {docZt, kind->reopenTabs, kind->side == PartnerLedger::Side::Customer, kind->draftRight.group,
+            kind->draftRight.position};
 }
 
 QString nameBoxCaption(const Caller& c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "documentkinds.h"
 #include "drafts.h"
 #include "queryframe.h"
 #include "rights.h"
@@ -34,12 +35,10 @@ inline const QString LinesCaption = QStringLiteral("选择要打开的配件信�
 // Caption of the error shown when the entry form's copy rolled back.
 inline const QString OpenFailedCaption = QStringLiteral("打开单据失败");
 
-enum class Tab {
-    Drafts,    // "临时保存单据": TempSheet of the caller's kind
-    Purchases, // "进货单": posted purchases (PJ_RK, dj_zt 1)
-    Sales,     // "销售单": posted sales (PJ_CK, dj_zt 1)
-    Estimates, // "估价单": repair estimates (Quotations)
-};
+// Drafts "临时保存单据": TempSheet of the caller's kind; Purchases "进货单":
+// posted purchases (PJ_RK, dj_zt 1); Sales "销售单": posted sales (PJ_CK,
+// dj_zt 1); Estimates "估价单": repair estimates (Quotations).
+using Tab = ReopenTab;
 
 // The tab's title, and the title of its detail pane (empty for estimates,
 // which have none).
@@ -48,7 +47,7 @@ QString detailTitle(Tab tab);
 
 // The entry form that opens the dialog, by the movement kind of its document
 // (DocZt): 2 purchase, 3 purchase return, 4 sale, 5 sales return, 6 repair
-// order.
+// order, as the table of kinds has them.
 struct Caller {
     int docZt = 0;
     std::vector<Tab> tabs;  // the tabs shown, drafts first

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentkinds.h"
 #include "documentrows.h"
 #include "dxrmb.h"
 #include "messages.h"
@@ -443,27 +444,8 @@ Statement historyStatement(Side side, const QString& documentId) {
 
 std::optional<StoredDocument> historyDocument(Side side, int ledgerKind, const QString& fkId) {
     if (fkId.isEmpty()) return std::nullopt;
-    if (side == Side::Supplier) {
-        switch (ledgerKind) {
-        case spkWithPurchase:
-            return StoredDocument::RK;
-        case spkWithReturn:
-            return StoredDocument::TH;
-        case spkPayment:
-            return StoredDocument::FKD;
-        }
-        return std::nullopt;
-    }
-    switch (ledgerKind) {
-    case cpkWithSale:
-        return fkId.startsWith(DocPrefix::RepairOrder, Qt::CaseInsensitive) ? StoredDocument::WXD
-                                                                            : StoredDocument::XS;
-    case cpkWithReturn:
-        return StoredDocument::XSTH;
-    case cpkReceipt:
-        return StoredDocument::SKD;
-    }
-    return std::nullopt;
+    const DocumentKind* kind = DocumentKinds::ofMoneyRow(side, ledgerKind, fkId);
+    return kind ? kind->printed : std::nullopt;
 }
 
 ListShape historyShape() {

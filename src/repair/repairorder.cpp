@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentkinds.h"
 #include "documentrows.h"
 #include "dxrmb.h"
 #include "linequantity.h"
@@ -386,12 +387,16 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
             });
 }
 
-Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {
+Reversal::Result reverse(TDM& dm, const QString& number) {
     return Reversal::withHeader(
-        dm, number,
-        {PartnerLedger::Side::Customer, QStringLiteral("4"),
-         QStringLiteral(",HK_Date_Time,YH,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je")},
-        {number, {smkRepair}, {}}, messages);
+        dm, number, {smkRepair},
+        QStringLiteral(",HK_Date_Time,YH,CarNO,Other_je,Linkman,Tel,CType,JC_Date_Time,pj_je,wx_je"));
+}
+
+void registerReversals() {
+    DocumentKinds::registerReversal(smkRepair, [](TDM& dm, const QString& number, const QString&, Messages&) {
+        return reverse(dm, number);
+    });
 }
 
 DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QTime& now) {

@@ -208,7 +208,9 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
 
 // The reversal (红冲) of a posted repair order: as a sale's, with its repair
 // columns copied; labour lines move no stock.
-Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
+Reversal::Result reverse(TDM& dm, const QString& number);
+// Registers it with the table of kinds.
+void registerReversals();
 
 // SaveTempWX: the lines go to TempSheet under the order's own number (the
 // earlier rows of the form's draft replaced), each labour line with its

@@ -1,6 +1,7 @@
 #include "receivables.h"
 
 #include "codes.h"
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "salesquery.h"
 
@@ -122,18 +123,12 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
-    return QueryFrame::documentOf(djZt, id,
-                                  {{sdkSale, StoredDocument::XS},
-                                   {sdkSaleReturn, StoredDocument::XSTH},
-                                   {sdkReceipt, StoredDocument::SKD},
-                                   {sdkRepairOrder, StoredDocument::WXD}});
+    return QueryFrame::documentOf(DocumentKinds::ofHeader(PartnerLedger::Side::Customer, djZt), id);
 }
 
 std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id) {
-    return QueryFrame::documentOf(zt, id,
-                                  {{smkSale, StoredDocument::XS},
-                                   {smkSaleReturn, StoredDocument::XSTH},
-                                   {smkRepair, StoredDocument::WXD}});
+    const DocumentKind* kind = DocumentKinds::ofMove(zt);
+    return QueryFrame::documentOf(kind && kind->side == PartnerLedger::Side::Customer ? kind : nullptr, id);
 }
 
 } // namespace Receivables

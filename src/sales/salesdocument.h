@@ -188,7 +188,9 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
 // The reversal (红冲) of a posted sale or sales return: its PJ_CK header,
 // customer balance and money rows (KhFk) as Reversal::withHeader takes them
 // back.
-Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages);
+Reversal::Result reverse(TDM& dm, const QString& number);
+// Registers it with the table of kinds for both kinds.
+void registerReversals();
 
 // Its error shows under SaveFailedCaption.
 using DraftResult = Drafts::SaveResult;

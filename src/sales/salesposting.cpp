@@ -2,6 +2,7 @@
 #include "salesinternal.h"
 
 #include "codes.h"
+#include "documentkinds.h"
 #include "documentrows.h"
 #include "messages.h"
 #include "partnerledger.h"
@@ -125,11 +126,16 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
             });
 }
 
-Reversal::Status reverse(TDM& dm, const QString& number, Messages& messages) {
-    return Reversal::withHeader(
-        dm, number,
-        {PartnerLedger::Side::Customer, QStringLiteral("1,2"), QStringLiteral(",HK_Date_Time,YH")},
-        {number, {smkSale, smkSaleReturn}, {}}, messages);
+Reversal::Result reverse(TDM& dm, const QString& number) {
+    return Reversal::withHeader(dm, number, {smkSale, smkSaleReturn}, QStringLiteral(",HK_Date_Time,YH"));
+}
+
+void registerReversals() {
+    const ReversalRoutine routine = [](TDM& dm, const QString& number, const QString&, Messages&) {
+        return reverse(dm, number);
+    };
+    DocumentKinds::registerReversal(smkSale, routine);
+    DocumentKinds::registerReversal(smkSaleReturn, routine);
 }
 
 } // namespace Sales

@@ -1,7 +1,7 @@
 #include "TF_KC_MX.h"
 
-#include "codes.h"
 #include "datagrid.h"
+#include "documentkinds.h"
 #include "documentprinter.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -146,38 +146,10 @@ void TF_KC_MX::runQuery() {
 void TF_KC_MX::openDocument() {
     if (List->rowCount() == 0) return;
     const QString id = List->currentValue(QStringLiteral("id")).toString();
-    StoredDocument kind;
-    switch (List->currentValue(QStringLiteral("zt")).toInt()) {
-    case smkOpening:
-    case smkPurchase:
-        kind = StoredDocument::RK;
-        break;
-    case smkPurchaseReturn:
-        kind = StoredDocument::TH;
-        break;
-    case smkSale:
-        kind = StoredDocument::XS;
-        break;
-    case smkSaleReturn:
-        kind = StoredDocument::XSTH;
-        break;
-    case smkRepair:
-        kind = StoredDocument::WXD;
-        break;
-    case smkTransferOut:
-    case smkTransferIn:
-        kind = StoredDocument::DBD;
-        break;
-    case smkLoss:
-        kind = StoredDocument::BSD;
-        break;
-    case smkOverflow:
-        kind = StoredDocument::BYD;
-        break;
-    default:
-        return;
-    }
-    guarded(messages_, Messages::SystemInfo(), [&] { DocumentPrinter(dm_, messages_).print(kind, id); });
+    const DocumentKind* kind = DocumentKinds::ofMove(List->currentValue(QStringLiteral("zt")).toInt());
+    if (!kind || !kind->printed) return;
+    const StoredDocument printed = *kind->printed;
+    guarded(messages_, Messages::SystemInfo(), [&] { DocumentPrinter(dm_, messages_).print(printed, id); });
 }
 
 void TF_KC_MX::done(int result) {

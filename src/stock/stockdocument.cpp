@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "docnumbers.h"
+#include "documentkinds.h"
 #include "messages.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -226,18 +227,27 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
             });
 }
 
-Reversal::Status reverseTransfer(TDM& dm, const QString& number, Messages& messages) {
+Reversal::Result reverseTransfer(TDM& dm, const QString& number, Messages& messages) {
     return Reversal::stockDocument(
-        dm, number, {number, {smkTransferOut, smkTransferIn}, {}},
+        dm, number, {smkTransferOut}, {},
         {smkTransferIn, ShortageKind::TransferReversal, TransferReversalRefusal, TransferReversalQuestion},
         messages);
 }
 
-Reversal::Status reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages) {
+Reversal::Result reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages) {
     return Reversal::stockDocument(
-        dm, number, {number, {smkLoss, smkOverflow}, warehouse},
+        dm, number, {smkLoss, smkOverflow}, warehouse,
         {smkOverflow, ShortageKind::OverflowReversal, OverflowReversalRefusal, OverflowReversalQuestion},
         messages);
+}
+
+void registerReversals() {
+    DocumentKinds::registerReversal(smkTransferOut,
+                                    [](TDM& dm, const QString& number, const QString&, Messages& messages) {
+                                        return reverseTransfer(dm, number, messages);
+                                    });
+    for (int note : {smkLoss, smkOverflow})
+        DocumentKinds::registerReversal(note, &reverseNote);
 }
 
 QMap<QString, QString> reportVariables(const Header& header) {

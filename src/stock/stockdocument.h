@@ -176,10 +176,12 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now = Q
 // The reversal (红冲) of a posted transfer, both warehouses: the receiving
 // warehouse must still hold what it received (the shortage rule, asked
 // before anything is written).
-Reversal::Status reverseTransfer(TDM& dm, const QString& number, Messages& messages);
+Reversal::Result reverseTransfer(TDM& dm, const QString& number, Messages& messages);
 // The reversal of a loss or gain note in one warehouse (the journal row's).
 // A gain must still be held (the shortage rule); a loss never asks.
-Reversal::Status reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages);
+Reversal::Result reverseNote(TDM& dm, const QString& number, const QString& warehouse, Messages& messages);
+// Registers them with the table of kinds: the transfer, the loss and the gain.
+void registerReversals();
 
 // The reversals' shortage texts, each followed by the list.
 inline const QString TransferReversalRefusal =

@@ -1,6 +1,7 @@
 #include "stockquery.h"
 
 #include "codes.h"
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "sql.h"
 #include "stockrules.h"
@@ -364,9 +365,24 @@ void adjustCost(TDM& dm, const CostAdjustment& a) {
     t.commit();
 }
 
+namespace {
+// The kinds of "单据类型" of the movement detail: those with movements the
+// lists offer.
+std::vector<const DocumentKind*> detailKindRows() {
+    std::vector<const DocumentKind*> kinds;
+    for (const DocumentKind& k : DocumentKinds::all())
+        if (!k.choice.isEmpty() && k.move != 0) kinds.push_back(&k);
+    return kinds;
+}
+} // namespace
+
 const QStringList& detailKinds() {
-    static const QStringList kinds{"所有单据",   "期初建账", "进货单", "进货退货单", "销售单",
-                                   "销售退货单", "调拨单",   "报损单", "报溢单"};
+    static const QStringList kinds = [] {
+        QStringList items{QStringLiteral("所有单据")};
+        for (const DocumentKind* k : detailKindRows())
+            items << k->choice;
+        return items;
+    }();
     return kinds;
 }
 
@@ -389,14 +405,19 @@ Statement movementDetail(const QString& part, const QDate& first, const QDate& l
         sql += QStringLiteral(" and sc.W_Name=?");
         params << warehouse;
     }
-    static const int single[] = {0, smkOpening, smkPurchase, smkPurchaseReturn, smkSale, smkSaleReturn,
-                                 0, smkLoss,    smkOverflow};
-    if (kindPosition == 6) {
-        sql += QStringLiteral(" and sc.Zt in (?,?)");
-        params << int(smkTransferOut) << int(smkTransferIn);
-    } else if (kindPosition > 0 && kindPosition < 9) {
-        sql += QStringLiteral(" and sc.Zt=?");
-        params << single[kindPosition];
+    const std::vector<const DocumentKind*> kinds = detailKindRows();
+    if (kindPosition > 0 && kindPosition <= int(kinds.size())) {
+        const std::vector<int> moves = kinds[std::size_t(kindPosition - 1)]->moves();
+        if (moves.size() == 1) {
+            sql += QStringLiteral(" and sc.Zt=?");
+        } else {
+            QStringList marks;
+            for (std::size_t i = 0; i < moves.size(); ++i)
+                marks << QStringLiteral("?");
+            sql += QStringLiteral(" and sc.Zt in (%1)").arg(marks.join(QLatin1Char(',')));
+        }
+        for (int m : moves)
+            params << m;
     }
     sql += QStringLiteral(" order by sc.Date_Time");
     return {sql, params};

@@ -210,7 +210,9 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         {"reversal", [] {},
          [&] {
              ScriptedMessages m;
-             if (Reversal::ReverseSale(dm(), reversible, m) == Reversal::Status::Reversed) return QString();
+             const Reversal::Result r = Sales::reverse(dm(), reversible);
+             if (r.status == Reversal::Status::Reversed) return QString();
+             Reversal::show(r, m);
              return m.log.empty() ? QStringLiteral("no message") : m.log.back().text;
          }},
         {"repair order",

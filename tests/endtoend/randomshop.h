@@ -647,26 +647,28 @@ protected:
         const QString number = it->first;
         const Effect e = it->second;
         ScriptedMessages m;
-        Reversal::Status s = Reversal::Status::Failed;
+        Reversal::Result r;
         switch (e.kind) {
         case Effect::Kind::Purchase:
         case Effect::Kind::PurchaseReturn:
-            s = Reversal::ReversePurchase(dm(), number, m);
+            r = Purchase::reverse(dm(), number);
             break;
         case Effect::Kind::Sale:
         case Effect::Kind::SaleReturn:
-            s = Reversal::ReverseSale(dm(), number, m);
+            r = Sales::reverse(dm(), number);
             break;
         case Effect::Kind::Repair:
-            s = Reversal::ReverseRepairOrder(dm(), number, m);
+            r = Repair::reverse(dm(), number);
             break;
         case Effect::Kind::Transfer:
-            s = Reversal::ReverseTransfer(dm(), number, m);
+            r = StockDocument::reverseTransfer(dm(), number, m);
             break;
         default:
-            s = Reversal::ReverseStockAdjustment(dm(), number, e.warehouse, m);
+            r = StockDocument::reverseNote(dm(), number, e.warehouse, m);
             break;
         }
+        Reversal::show(r, m);
+        const Reversal::Status s = r.status;
         if (s == Reversal::Status::ShortageRefused) {
             // Negative stock is not allowed in this step: the receiving
             // warehouse no longer holds what came in. Nothing was written.

@@ -68,11 +68,13 @@ protected:
                       {docId, part, ctx().OperatorName})
             .toLongLong();
     }
-    Reversal::Status reverse(const std::function<Reversal::Status(Messages&)>& routine) {
+    // Runs a reversal and shows its result as the journal does: nothing may be shown.
+    Reversal::Status reverse(const std::function<Reversal::Result(Messages&)>& routine) {
         ScriptedMessages messages;
-        const Reversal::Status s = routine(messages);
+        const Reversal::Result r = routine(messages);
+        Reversal::show(r, messages);
         EXPECT_TRUE(messages.log.empty()) << (messages.log.empty() ? "" : messages.log[0].text.toStdString());
-        return s;
+        return r.status;
     }
 };
 
@@ -375,8 +377,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
 
     // The 20 come back at the 10 they left with into 0 held: (0 × 11 + 200) / 20.
     step("reversal of a paid cash sale", [&] {
-        EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseSale(dm(), xs2, m); }),
-                  Reversal::Status::Reversed);
+        EXPECT_EQ(reverse([&](Messages&) { return Sales::reverse(dm(), xs2); }), Reversal::Status::Reversed);
         expectStock(P3, Main, 20, "10");
         EXPECT_EQ(customerBalance(C1), C("-500"));
     });
@@ -384,22 +385,21 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // What the two receipts gave it (250 and 20, and 30) goes back to them as
     // money paid in advance.
     step("reversal of a sale settled by later receipts", [&] {
-        EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseSale(dm(), xs1, m); }),
-                  Reversal::Status::Reversed);
+        EXPECT_EQ(reverse([&](Messages&) { return Sales::reverse(dm(), xs1); }), Reversal::Status::Reversed);
         expectStock(P1, Main, 13, "55");
         expectStock(P2, Main, 70, "7.2857");
         EXPECT_EQ(customerBalance(C2), C("-290")); // −90 return, −270 and −30 receipts, +100 repair
     });
 
     step("reversal of a transfer", [&] {
-        EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseTransfer(dm(), db1, m); }),
+        EXPECT_EQ(reverse([&](Messages& m) { return StockDocument::reverseTransfer(dm(), db1, m); }),
                   Reversal::Status::Reversed);
         expectStock(P1, Main, 18, "55");
         expectStock(P1, Branch, 1, "55");
     });
 
     step("reversal of a loss", [&] {
-        EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReverseStockAdjustment(dm(), bs1, Main, m); }),
+        EXPECT_EQ(reverse([&](Messages& m) { return StockDocument::reverseNote(dm(), bs1, Main, m); }),
                   Reversal::Status::Reversed);
         expectStock(P2, Main, 72, "7.2857");
     });
@@ -407,7 +407,7 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // The payment's 300 goes back to it: 500 paid in advance. The 350 the
     // purchase brought leaves the stock value: (72 × 7.2857 − 350) / 22.
     step("reversal of a purchase settled by a later payment", [&] {
-        EXPECT_EQ(reverse([&](Messages& m) { return Reversal::ReversePurchase(dm(), rk2, m); }),
+        EXPECT_EQ(reverse([&](Messages&) { return Purchase::reverse(dm(), rk2); }),
                   Reversal::Status::Reversed);
         expectStock(P2, Main, 22, "7.935");
         EXPECT_EQ(supplierDocument(fk2).paid, C("500"));
@@ -415,9 +415,8 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     });
 
     step("reversal of a gain", [&] {
-        EXPECT_EQ(
-            reverse([&](Messages& m) { return Reversal::ReverseStockAdjustment(dm(), by1, Branch, m); }),
-            Reversal::Status::Reversed);
+        EXPECT_EQ(reverse([&](Messages& m) { return StockDocument::reverseNote(dm(), by1, Branch, m); }),
+                  Reversal::Status::Reversed);
         expectStock(P1, Branch, 0, "55");
     });
 

@@ -70,8 +70,8 @@ TEST_F(JournalTest, ListsEachDocumentByItsMovementGroupsAndMovesReversedOnesToTh
     EXPECT_TRUE(rows(Journal::postedStatement({QDate(2024, 4, 1), QDate(2024, 4, 30)})).isEmpty());
 
     ScriptedMessages messages;
-    ASSERT_EQ(Reversal::ReverseSale(dm(), ck, messages), Reversal::Status::Reversed);
-    ASSERT_EQ(Reversal::ReverseTransfer(dm(), dbd, messages), Reversal::Status::Reversed);
+    ASSERT_EQ(Sales::reverse(dm(), ck).status, Reversal::Status::Reversed);
+    ASSERT_EQ(StockDocument::reverseTransfer(dm(), dbd, messages).status, Reversal::Status::Reversed);
     EXPECT_EQ(rows(Journal::postedStatement(march())), QStringList{rk + "|配件进货|总库|15.00|0.00||"});
     EXPECT_EQ(rows(Journal::reversedStatement(march())),
               (QStringList{ck + "|配件销售|总库|20.00|15.00||", dbd + "|调拔出库|总库|0.00|0.00||18.00",
@@ -179,11 +179,11 @@ TEST_F(JournalTest, FootersAreTheDocumentsMoney) {
 
     ScriptedMessages messages;
     for (const QString& number : {ck, wx, labour})
-        ASSERT_EQ(Reversal::reverse(dm(), number == ck ? smkSale : smkRepair, number, Main, messages),
+        ASSERT_EQ(Reversal::reverse(dm(), number == ck ? smkSale : smkRepair, number, Main, messages).status,
                   Reversal::Status::Reversed);
-    ASSERT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Reversal::Status::Reversed);
-    ASSERT_EQ(Reversal::ReverseTransfer(dm(), dbd, messages), Reversal::Status::Reversed);
-    ASSERT_EQ(Reversal::ReverseStockAdjustment(dm(), bs, Main, messages), Reversal::Status::Reversed);
+    ASSERT_EQ(Purchase::reverse(dm(), rk).status, Reversal::Status::Reversed);
+    ASSERT_EQ(StockDocument::reverseTransfer(dm(), dbd, messages).status, Reversal::Status::Reversed);
+    ASSERT_EQ(StockDocument::reverseNote(dm(), bs, Main, messages).status, Reversal::Status::Reversed);
     EXPECT_TRUE(rows(Journal::postedStatement(all)).isEmpty());
     EXPECT_EQ(rows(Journal::reversedStatement(all)).size(), 8);
     EXPECT_EQ(footers(Journal::reversedStatement(all)), QStringLiteral("630.00|375.00|1.00|254.00"));
@@ -315,14 +315,15 @@ TEST_F(JournalTest, TotalsHoldTheListedRowsOnOddSets) {
         {"a reversed sale",
          [&] {
              const QString ck = postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "30");
-             EXPECT_EQ(Reversal::reverse(dm(), smkSale, ck, Main, messages), Reversal::Status::Reversed);
+             EXPECT_EQ(Reversal::reverse(dm(), smkSale, ck, Main, messages).status,
+                       Reversal::Status::Reversed);
              return ck;
          },
          0, 1},
         {"a reversed purchase",
          [&] {
              const QString rk = postPurchase(Purchase::Kind::Purchase, {{P1, 2}, {P1, 1}}, "5", "15");
-             EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Reversal::Status::Reversed);
+             EXPECT_EQ(Purchase::reverse(dm(), rk).status, Reversal::Status::Reversed);
              return rk;
          },
          0, 1},

@@ -104,7 +104,7 @@ TEST_F(LineAmountsTest, TheJournalShowsAStockDocumentAtItsOwnTotal) {
     }
     EXPECT_EQ(rows, 2); // the sending and the receiving half
 
-    ASSERT_EQ(Reversal::ReverseTransfer(dm(), h.number, m), Reversal::Status::Reversed);
+    ASSERT_EQ(StockDocument::reverseTransfer(dm(), h.number, m).status, Reversal::Status::Reversed);
     q = Sql::exec(db(), Journal::reversedStatement(f));
     rows = 0;
     while (q.next()) {

@@ -22,7 +22,7 @@ TEST_F(MoneyTest, PurchaseReversalPutsEverythingBackAndTakesItsValueOutOfTheAver
     ASSERT_EQ(averageAfterPurchase, C("4.6667"));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    EXPECT_EQ(Purchase::reverse(dm(), rk).status, Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1), 5.0);
     // (15 × 4.6667 − 10 × 5) / 5: the 20.00 held before, to the rounding of the average.
@@ -51,7 +51,7 @@ TEST_F(MoneyTest, PurchaseReturnReversalBringsTheGoodsAndTheDebtBack) {
     ASSERT_EQ(supplierBalance(), C("-7"));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::reverse(dm(), smkPurchaseReturn, ct, Main, messages), Status::Reversed);
+    EXPECT_EQ(Reversal::reverse(dm(), smkPurchaseReturn, ct, Main, messages).status, Status::Reversed);
     EXPECT_EQ(stockQty(P1), 10.0);
     EXPECT_EQ(stockCost(P1), C("4"));
     EXPECT_EQ(supplierBalance(), C("0"));
@@ -68,7 +68,7 @@ TEST_F(MoneyTest, PurchaseReversedAfterItsGoodsWereSoldTakesStockBelowZero) {
     ASSERT_EQ(stockQty(P1), 2.0);
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    EXPECT_EQ(Purchase::reverse(dm(), rk).status, Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1), -8.0);
     EXPECT_EQ(stockCost(P1), C("5"));
@@ -84,7 +84,7 @@ TEST_F(MoneyTest, SaleWithTwoLinesOfOnePartReturnsBoth) {
     ASSERT_EQ(customerBalance(), C("15"));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Reversed);
+    EXPECT_EQ(Sales::reverse(dm(), ck).status, Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1), 10.0);
     EXPECT_EQ(stockQty(P2), 6.0);
@@ -108,7 +108,7 @@ TEST_F(MoneyTest, SalesReturnReversalTakesTheGoodsOutAndTheCreditAway) {
     ASSERT_EQ(customerBalance(), C("-15"));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::reverse(dm(), smkSaleReturn, xt, Main, messages), Status::Reversed);
+    EXPECT_EQ(Reversal::reverse(dm(), smkSaleReturn, xt, Main, messages).status, Status::Reversed);
     EXPECT_EQ(stockQty(P1), 10.0);
     EXPECT_EQ(customerBalance(), C("0"));
     EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0 and YS_je=-20 and dj_zt=2", {xt}), 1);
@@ -134,7 +134,7 @@ TEST_F(MoneyTest, SaleSettledByALaterReceiptLeavesTheReceiptAsPrepayment) {
     ASSERT_TRUE(LedgerInvariants::hold(db()));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Reversed);
+    EXPECT_EQ(Sales::reverse(dm(), ck).status, Status::Reversed);
     EXPECT_EQ(customerBalance(), C("-65"));
     EXPECT_EQ(
         count("select count(*) from PJ_CK where id='SK20240310090000' and SS_je=60 and YH_je=5 and SS=60"),
@@ -161,7 +161,7 @@ TEST_F(MoneyTest, PurchaseSettledByALaterPaymentLeavesThePaymentAsPrepayment) {
     ASSERT_TRUE(LedgerInvariants::hold(db()));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+    EXPECT_EQ(Purchase::reverse(dm(), rk).status, Status::Reversed);
     EXPECT_EQ(supplierBalance(), C("-35"));
     EXPECT_EQ(count("select count(*) from PJ_RK where id='FK20240310090000' and SF_je=35"), 1);
     EXPECT_TRUE(LedgerInvariants::hold(db()));
@@ -189,18 +189,18 @@ TEST_F(MoneyTest, TransferReversalFollowsTheShortageRule) {
          {},
          Status::ShortageRefused,
          QStringLiteral("系统信息"),
-         Reversal::TransferRefusalText + list},
+         StockDocument::TransferReversalRefusal + list},
         {true, true, false, Status::Declined, QStringLiteral("系统提示"),
-         Reversal::TransferQuestionText + list},
+         StockDocument::TransferReversalQuestion + list},
         {true, true, true, Status::Reversed, QStringLiteral("系统提示"),
-         Reversal::TransferQuestionText + list},
+         StockDocument::TransferReversalQuestion + list},
     };
     for (const Case& c : cases) {
         ctx().AllowNegativeStock = c.allowNegative;
         ctx().StockShortWarn = c.warn;
         ScriptedMessages messages;
         if (c.answer) messages.answer(*c.answer);
-        EXPECT_EQ(Reversal::reverse(dm(), smkTransferIn, db_, Branch, messages), c.expected);
+        EXPECT_EQ(Reversal::reverse(dm(), smkTransferIn, db_, Branch, messages).status, c.expected);
         ASSERT_EQ(messages.log.size(), 1u);
         EXPECT_EQ(messages.log[0].caption, c.caption);
         EXPECT_EQ(messages.log[0].text, c.text);
@@ -229,8 +229,8 @@ TEST_F(MoneyTest, LossComesBackWithoutAQuestionAndGainLeavesWhenStillHeld) {
     ASSERT_EQ(stockQty(P2), 3.0);
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::reverse(dm(), smkLoss, bs, Main, messages), Status::Reversed);
-    EXPECT_EQ(Reversal::reverse(dm(), smkOverflow, by, Main, messages), Status::Reversed);
+    EXPECT_EQ(Reversal::reverse(dm(), smkLoss, bs, Main, messages).status, Status::Reversed);
+    EXPECT_EQ(Reversal::reverse(dm(), smkOverflow, by, Main, messages).status, Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1), 10.0);
     EXPECT_EQ(stockQty(P2), 0.0);
@@ -243,10 +243,10 @@ TEST_F(MoneyTest, GainNoLongerHeldIsRefused) {
     postSale(Sales::Kind::Sale, {{P2, 2}}, "9", "18");
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReverseStockAdjustment(dm(), by, Main, messages), Status::ShortageRefused);
+    EXPECT_EQ(StockDocument::reverseNote(dm(), by, Main, messages).status, Status::ShortageRefused);
     ASSERT_EQ(messages.log.size(), 1u);
-    EXPECT_EQ(messages.log[0].text,
-              Reversal::OverflowRefusalText + QStringLiteral("配件编码：00002  库存数量：1  报溢数量：3\n"));
+    EXPECT_EQ(messages.log[0].text, StockDocument::OverflowReversalRefusal +
+                                        QStringLiteral("配件编码：00002  库存数量：1  报溢数量：3\n"));
     EXPECT_EQ(stockQty(P2), 1.0);
     EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {by}), 1);
 }
@@ -258,8 +258,8 @@ TEST_F(MoneyTest, DocumentThatNoLongerExistsIsRefusedWithAMessage) {
     const QString ck = postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "10");
     const QString bs = postStock(Kind::Loss, Main, {{P1, 1}}, "4");
     ScriptedMessages first;
-    ASSERT_EQ(Reversal::ReverseSale(dm(), ck, first), Status::Reversed);
-    ASSERT_EQ(Reversal::ReverseStockAdjustment(dm(), bs, Main, first), Status::Reversed);
+    ASSERT_EQ(Sales::reverse(dm(), ck).status, Status::Reversed);
+    ASSERT_EQ(StockDocument::reverseNote(dm(), bs, Main, first).status, Status::Reversed);
 
     struct Case {
         int kind;
@@ -271,7 +271,11 @@ TEST_F(MoneyTest, DocumentThatNoLongerExistsIsRefusedWithAMessage) {
                                            {smkRepair, ck},
                                            {smkTransferOut, QStringLiteral("DB2024030701-9")}}) {
         ScriptedMessages messages;
-        EXPECT_EQ(Reversal::reverse(dm(), c.kind, c.number, Main, messages), Status::Missing);
+        const Reversal::Result r = Reversal::reverse(dm(), c.kind, c.number, Main, messages);
+        EXPECT_EQ(r.status, Status::Missing);
+        // The reversal shows nothing itself; the journal shows its result.
+        EXPECT_TRUE(messages.log.empty());
+        Reversal::show(r, messages);
         ASSERT_EQ(messages.log.size(), 1u);
         EXPECT_EQ(messages.log[0].caption, QStringLiteral("系统信息"));
         EXPECT_EQ(messages.log[0].text, Reversal::MissingText);
@@ -300,7 +304,9 @@ TEST_F(MoneyTest, FailureRollsEverythingBack) {
     const int logRows = count("select count(*) from UseLog");
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::ReverseSale(dm(), ck, messages), Status::Failed);
+    const Reversal::Result r = Sales::reverse(dm(), ck);
+    EXPECT_EQ(r.status, Status::Failed);
+    Reversal::show(r, messages);
     ASSERT_EQ(messages.log.size(), 1u);
     EXPECT_EQ(messages.log[0].kind, QStringLiteral("error"));
     EXPECT_EQ(messages.log[0].caption, QStringLiteral("保存失败"));
@@ -334,7 +340,7 @@ TEST_F(MoneyTest, RepairOrderReversalMovesOnlyItsPartLines) {
     ASSERT_TRUE(LedgerInvariants::hold(db()));
 
     ScriptedMessages messages;
-    EXPECT_EQ(Reversal::reverse(dm(), smkRepair, QStringLiteral("WX2024030801-1"), Main, messages),
+    EXPECT_EQ(Reversal::reverse(dm(), smkRepair, QStringLiteral("WX2024030801-1"), Main, messages).status,
               Status::Reversed);
     EXPECT_EQ(stockQty(P1), 10.0);
     EXPECT_EQ(customerBalance(), C("0"));
@@ -451,7 +457,7 @@ TEST_P(ReversalBeforeLaterMovements, LeavesTheRunningStockOfLaterMovementsAsIfNe
     ASSERT_TRUE(LedgerInvariants::hold(db()));
 
     ScriptedMessages messages;
-    ASSERT_EQ(Reversal::reverse(dm(), c.kind, number, QString::fromUtf8(c.warehouse), messages),
+    ASSERT_EQ(Reversal::reverse(dm(), c.kind, number, QString::fromUtf8(c.warehouse), messages).status,
               Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(trail(Main), QStringLiteral("10 11 9"));
@@ -506,7 +512,7 @@ TEST_P(PostThenReverse, PutsTheBooksBackAsTheyWereBeforeIt) {
     ASSERT_GT(movements, 0);
 
     ScriptedMessages messages;
-    ASSERT_EQ(Reversal::reverse(dm(), c.kind, number, QString::fromUtf8(c.warehouse), messages),
+    ASSERT_EQ(Reversal::reverse(dm(), c.kind, number, QString::fromUtf8(c.warehouse), messages).status,
               Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(stockQty(P1, Main), 10.0);
@@ -551,7 +557,7 @@ TEST_F(MoneyTest, RepairOrderReversedBeforeAGainAndACountCorrection) {
     ASSERT_EQ(stockQty(P2), 3.0);
 
     ScriptedMessages messages;
-    ASSERT_EQ(Reversal::ReverseRepairOrder(dm(), wx, messages), Status::Reversed);
+    ASSERT_EQ(Repair::reverse(dm(), wx).status, Status::Reversed);
     EXPECT_EQ(stockQty(P2), 5.0);
     EXPECT_EQ(Sql::texts(db(),
                          QStringLiteral("select KC_sl from StockChange where P_ID=:v0 and W_Name=:v1 "
@@ -581,8 +587,8 @@ TEST_F(MoneyTest, ReversalTakesTheDocumentsValueOutOfTheStock) {
     postStock(Kind::Loss, Branch, {{P1, 1}}, "22");
 
     ScriptedMessages messages;
-    ASSERT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
-    ASSERT_EQ(Reversal::ReverseTransfer(dm(), db_, messages), Status::Reversed);
+    ASSERT_EQ(Purchase::reverse(dm(), rk).status, Status::Reversed);
+    ASSERT_EQ(StockDocument::reverseTransfer(dm(), db_, messages).status, Status::Reversed);
     EXPECT_TRUE(messages.log.empty());
 
     // (14 × 11.6429 − 5 × 11) / 9: 108.00 to the cent.
@@ -631,7 +637,7 @@ TEST_F(MoneyTest, ReversalThatLeavesNothingToValueKeepsTheCost) {
         ASSERT_EQ(stockCost(c.part), C(c.cost));
         postSale(Sales::Kind::Sale, {{c.part, c.sold}}, "100", "0");
         ScriptedMessages messages;
-        ASSERT_EQ(Reversal::ReversePurchase(dm(), rk, messages), Status::Reversed);
+        ASSERT_EQ(Purchase::reverse(dm(), rk).status, Status::Reversed);
         EXPECT_EQ(stockQty(c.part), c.qtyLeft);
         EXPECT_EQ(stockCost(c.part), C(c.cost));
     }
@@ -677,7 +683,8 @@ TEST_P(StockValueAfterReversal, EqualsTheValueOfTheMovementsThatStand) {
 
     ScriptedMessages messages;
     ASSERT_EQ(
-        Reversal::reverse(dm(), c.document.kind, number, QString::fromUtf8(c.document.warehouse), messages),
+        Reversal::reverse(dm(), c.document.kind, number, QString::fromUtf8(c.document.warehouse), messages)
+            .status,
         Status::Reversed);
     EXPECT_EQ(stockCost(P1, Main), C(c.mainCost));
     EXPECT_EQ(stockCost(P1, Branch), C(c.branchCost));

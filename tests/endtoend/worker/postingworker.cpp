@@ -191,9 +191,11 @@ public:
                              "select id from StockChange where Zt=7 order by Auto_ID desc limit 1"};
         const QString id = Sql::scalar(db_, QString::fromLatin1(sql[which])).toString();
         if (id.isEmpty()) return;
-        const Reversal::Status s = which == 0   ? Reversal::ReverseSale(dm_, id, m)
-                                   : which == 1 ? Reversal::ReversePurchase(dm_, id, m)
-                                                : Reversal::ReverseTransfer(dm_, id, m);
+        const Reversal::Result r = which == 0   ? Sales::reverse(dm_, id)
+                                   : which == 1 ? Purchase::reverse(dm_, id)
+                                                : StockDocument::reverseTransfer(dm_, id, m);
+        Reversal::show(r, m);
+        const Reversal::Status s = r.status;
         // Another worker may have reversed it first.
         report(s == Reversal::Status::Reversed || s == Reversal::Status::Missing, "reversal",
                m.log.empty() ? QString() : m.log.back().text);

@@ -126,8 +126,7 @@ TEST_F(JournalScreenTest, FootersCountEachDocumentsMoneyOnce) {
               QStringLiteral("单据金额"));
     EXPECT_TRUE(footer(form->DBGridEh1, "je").isEmpty());
 
-    ScriptedMessages messages;
-    ASSERT_EQ(Reversal::ReverseRepairOrder(dm(), wx, messages), Reversal::Status::Reversed);
+    ASSERT_EQ(Repair::reverse(dm(), wx).status, Reversal::Status::Reversed);
     form->runQuery();
     EXPECT_EQ(footer(form->DBGridEh1, "qkje"), QStringLiteral("15.00"));
     EXPECT_EQ(form->ReversedList->rowCount(), 2);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "codes.h"
+#include "partnerledger.h"
+#include "rightids.h"
+#include "storeddocument.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Messages;
+class TDM;
+namespace Reversal {
+struct Result;
+}
+
+// The tabs of the document dialog (打开单据) that takes lines into an entry
+// form: its drafts, and the posted purchases, posted sales or estimates.
+enum class ReopenTab {
+    Drafts,
+    Purchases,
+    Sales,
+    Estimates,
+};
+
+// What one kind of document is. Every screen and statement that tells the
+// kinds apart looks them up here; a new kind is its module and one row.
+struct DocumentKind {
+    // StockChange.Zt of its lines (a transfer's sending half); 0 for a
+    // document that moves no goods.
+    int move = 0;
+    int receivingMove = 0; // the receiving half of a transfer's lines, else 0
+    QString text;          // Ztsm of its lines
+    QString receivingText; // ... of the receiving half
+    QString labourText;    // ... of its labour lines, which move no stock (repair orders)
+    QString prefix;        // of its numbers; empty when they are bare moments
+    // How a line's stored Sl moves Stock.Part_SL: +1 for a signed change,
+    // −1 for a quantity sold (a return negative), 0 for none.
+    int stockSign = 0;
+    // Whose balance it changes; none for a stock document.
+    std::optional<PartnerLedger::Side> side;
+    int header = 0;       // dj_zt of its header in the side's header table, 0 without one
+    int moneyRow = 0;     // zt of the money row that moves with it (GhsFk / KhFk)
+    bool settled = false; // its open amount is what payments (receipts) settle
+    std::optional<StoredDocument> printed;
+    std::optional<StoredDocument> reversedPrinted; // the copy of a reversed one
+    // The item of the "单据类型" lists (business journal, movement detail);
+    // empty when those lists do not offer it.
+    QString choice;
+    // The document dialog's tabs of its entry form, drafts first; empty when
+    // its form reopens nothing. Choosing a draft needs `draftRight`
+    // (position 0: none).
+    std::vector<ReopenTab> reopenTabs;
+    RightId draftRight{RightsGroup::Kc, 0};
+
+    // Its movement kinds: the sending half first.
+    std::vector<int> moves() const;
+    // The text of a line of `move` (one of moves()) and line kind.
+    QString lineText(int move, TRepairLineKind line = rlkPart) const;
+    // The sign of such a line.
+    int lineSign(TRepairLineKind line = rlkPart) const;
+};
+
+// Reverses the posted document `number` of its kind; `warehouse` is the one
+// of the journal row (a stock note's rows are reversed per warehouse).
+using ReversalRoutine = Reversal::Result (*)(TDM& dm, const QString& number, const QString& warehouse,
+                                             Messages& messages);
+
+namespace DocumentKinds {
+
+// Every kind, in the order of the "单据类型" lists.
+const std::vector<DocumentKind>& all();
+
+// The kind of a movement row (either half of a transfer); nullptr for none.
+const DocumentKind* ofMove(int move);
+// The kind of a header row of a side's header table; nullptr for none.
+const DocumentKind* ofHeader(PartnerLedger::Side side, int header);
+// The kind of a money row of a side moved with (or as) document `number`: of
+// the kinds with that money row, the one whose prefix the number has, else
+// the first; nullptr for none.
+const DocumentKind* ofMoneyRow(PartnerLedger::Side side, int moneyRow, const QString& number);
+// The kind with movements whose prefix begins `number`; nullptr for none.
+const DocumentKind* ofNumber(const QString& number);
+// The kinds of a side, in table order.
+std::vector<const DocumentKind*> ofSide(PartnerLedger::Side side);
+
+// Each module registers the reversal of its kinds beside their posting;
+// `move` names the kind (either of its movement kinds).
+void registerReversal(int move, ReversalRoutine routine);
+// The routine registered for the kind of `move`; nullptr for none.
+ReversalRoutine reversal(int move);
+
+} // namespace DocumentKinds
