@@ -157,13 +157,13 @@ Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const Sto
         return Status::Reversed;
     case ShortageDecision::Refuse:
         messages.information(Messages::SystemInfo(), k.refusal + shortageText(shortParts, k.kind));
-        return Status::ShortageRefused;
+        return Status::Short;
     case ShortageDecision::Ask:
         return messages.question(Messages::SystemPrompt(), k.question + shortageText(shortParts, k.kind))
                    ? Status::Reversed
                    : Status::Declined;
     }
-    return Status::ShortageRefused;
+    return Status::Short;
 }
 
 const DocumentKind& kindOf(int move) {

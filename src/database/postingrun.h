@@ -108,11 +108,11 @@ PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vec
 namespace Reversal {
 
 enum class Status {
-    Reversed,        // committed
-    Missing,         // no such posted document (already reversed, or a stale row); nothing written
-    ShortageRefused, // the shortage refusal was shown; nothing written
-    Declined,        // the operator answered No to the shortage question
-    Failed,          // rolled back; `error` is the text to show under "保存失败"
+    Reversed, // committed
+    Missing,  // no such posted document (already reversed, or a stale row); nothing written
+    Short,    // the shortage refusal was shown; nothing written
+    Declined, // the operator answered No to the shortage question
+    Failed,   // rolled back; `error` is the text to show under "保存失败"
 };
 
 // What the journal shows for Missing.

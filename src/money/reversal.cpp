@@ -28,7 +28,7 @@ Result reverse(TDM& dm, int moveKind, const QString& number, const QString& ware
 void show(const Result& result, Messages& messages) {
     switch (result.status) {
     case Status::Reversed:
-    case Status::ShortageRefused: // shown by the reversal
+    case Status::Short: // shown by the reversal
     case Status::Declined:        // the operator said No
         break;
     case Status::Missing:

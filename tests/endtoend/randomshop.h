@@ -669,7 +669,7 @@ protected:
         }
         Reversal::show(r, m);
         const Reversal::Status s = r.status;
-        if (s == Reversal::Status::ShortageRefused) {
+        if (s == Reversal::Status::Short) {
             // Negative stock is not allowed in this step: the receiving
             // warehouse no longer holds what came in. Nothing was written.
             ASSERT_FALSE(ctx().AllowNegativeStock);

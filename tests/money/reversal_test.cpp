@@ -187,7 +187,7 @@ TEST_F(MoneyTest, TransferReversalFollowsTheShortageRule) {
         {false,
          false,
          {},
-         Status::ShortageRefused,
+         Status::Short,
          QStringLiteral("系统信息"),
          StockDocument::TransferReversalRefusal + list},
         {true, true, false, Status::Declined, QStringLiteral("系统提示"),
@@ -243,7 +243,7 @@ TEST_F(MoneyTest, GainNoLongerHeldIsRefused) {
     postSale(Sales::Kind::Sale, {{P2, 2}}, "9", "18");
 
     ScriptedMessages messages;
-    EXPECT_EQ(StockDocument::reverseNote(dm(), by, Main, messages).status, Status::ShortageRefused);
+    EXPECT_EQ(StockDocument::reverseNote(dm(), by, Main, messages).status, Status::Short);
     ASSERT_EQ(messages.log.size(), 1u);
     EXPECT_EQ(messages.log[0].text, StockDocument::OverflowReversalRefusal +
                                         QStringLiteral("配件编码：00002  库存数量：1  报溢数量：3\n"));
