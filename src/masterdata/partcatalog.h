@@ -4,7 +4,7 @@
 #include "currency.h"
 #include "refusal.h"
 #include "statement.h"
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

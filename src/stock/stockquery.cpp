@@ -3,7 +3,7 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <QSet>

@@ -2,7 +2,7 @@
 #include "ledgerinvariants.h"
 #include "postingrun.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
