@@ -5,7 +5,7 @@
 #include "indexes.h"
 #include "pinyin.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "upgrade.h"
 
 #include <QDate>

@@ -8,7 +8,7 @@
 #include "operatorcontext.h"
 #include "programlocale.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "period.h"
 #include "sql.h"
 #include "sqlitefile.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <QFileInfo>

@@ -7,7 +7,6 @@
 #include "adminscreenopeners.h"
 #include "backupopeners.h"
 #include "commandregistry.h"
-#include "formsopeners.h"
 #include "masterdataopeners.h"
 #include "moneyopeners.h"
 #include "purchasingopeners.h"
@@ -18,7 +17,6 @@
 
 void registerOpeners(CommandRegistry& registry) {
     registerMasterDataOpeners(registry);
-    registerFormsOpeners(registry);
     registerAdminScreenOpeners(registry);
     registerPurchasingOpeners(registry);
     registerSalesOpeners(registry);

@@ -5,7 +5,7 @@
 #include "partnerledger.h"
 #include "refusal.h"
 #include "reportdata.h"
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,9 @@
 #include "TF_Part.h"
 
 #include "CategoryTreeView.h"
+#include "TF_M_Input_new.h"
 #include "TF_PartBasic.h"
+#include "TF_SetPrice.h"
 #include "changes.h"
 #include "modal.h"
 #include "partcatalog.h"
@@ -14,9 +16,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
-
-std::function<bool(TF_Part&)> TF_Part::bulkPriceChange;
-std::function<void(TF_Part&)> TF_Part::importParts;
 
 namespace {
 
@@ -140,9 +139,6 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
     : TreeRecordList(partList(), dm, messages, parent, trees) {
     FilterRow = PartsList->filterRow();
     PopupMenu3 = findChild<QMenu*>(QStringLiteral("PopupMenu3"));
-    // The bulk price change and the import come with screens of their own.
-    enable(BulkChange, static_cast<bool>(bulkPriceChange));
-    enable(Import, static_cast<bool>(importParts));
     // Whichever screen adds, changes or deletes a part, the list reopens at
     // its last row; an empty list is read again too, so that a first part
     // shows at once.
@@ -203,9 +199,11 @@ void TF_Part::openEditor(bool modify) {
 }
 
 void TF_Part::importRecords() {
-    if (importParts) importParts(*this);
+    TF_M_Input_new dialog(dm_, messages_, this);
+    runModal(dialog);
 }
 
 bool TF_Part::bulkChange() {
-    return bulkPriceChange && bulkPriceChange(*this);
+    TF_SetPrice dialog(dm_, messages_, listedCodes(), this);
+    return runModal(dialog) == QDialog::Accepted;
 }

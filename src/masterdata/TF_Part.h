@@ -20,12 +20,6 @@ public:
     // tree is read from the database.
     TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent = nullptr);
 
-    // The bulk price change over the listed parts (true when prices changed)
-    // and the import of parts, installed by the screens that provide them;
-    // while unset their buttons stay disabled.
-    static std::function<bool(TF_Part& list)> bulkPriceChange;
-    static std::function<void(TF_Part& list)> importParts;
-
     // After an editor saved and goes on adding: the list, when it shows rows,
     // is read again and moves to its last row.
     void reopenAtLastRow();
@@ -48,6 +42,8 @@ public:
 
 protected:
     void openEditor(bool modify) override;
+    // "导入配件": the parts import.
     void importRecords() override;
+    // "批量调价" over the listed parts; true when prices changed.
     bool bulkChange() override;
 };

@@ -1,10 +1,10 @@
 #include "TF_Set_Customer.h"
 
 #include "CategoryTreeView.h"
+#include "TF_InputCustomer.h"
 #include "TF_Set_CustomerAdd.h"
 #include "customers.h"
-
-std::function<void(TF_Set_Customer&)> TF_Set_Customer::importCustomers;
+#include "modal.h"
 
 namespace {
 
@@ -71,8 +71,6 @@ const RecordList::Kind& customerList() {
 
 TF_Set_Customer::TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent)
     : TreeRecordList(customerList(), dm, messages, parent, trees) {
-    // The import comes with a screen of its own.
-    enable(Import, static_cast<bool>(importCustomers));
     restoreGridLayouts();
 }
 
@@ -87,8 +85,8 @@ std::unique_ptr<RecordEditor> TF_Set_Customer::makeEditor() {
 }
 
 void TF_Set_Customer::importRecords() {
-    if (!importCustomers) return;
-    importCustomers(*this);
+    TF_InputCustomer dialog(dm_, messages_, this);
+    runModal(dialog);
     // The list shows the imported customers (the search when none ran yet).
     reopen(currentCode());
 }

@@ -2,8 +2,6 @@
 
 #include "recordscreens.h"
 
-#include <functional>
-
 // "客户信息": the customer list beside the customer-type tree, a docked tab
 // ("F_Set_Customer"). Adds, modifies and deletes customers through the
 // customer editor, edits the types, exports and prints the list. The list
@@ -16,10 +14,6 @@ public:
     // customer types and hands its edits back when it closes. Without it the
     // tree is read from the database.
     TF_Set_Customer(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* parent = nullptr);
-
-    // The customer import, installed by the screen that provides it; while
-    // unset its button stays disabled.
-    static std::function<void(TF_Set_Customer& list)> importCustomers;
 
     SqlList* CustomerList = list();
 

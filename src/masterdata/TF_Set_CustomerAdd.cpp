@@ -1,6 +1,7 @@
 #include "TF_Set_CustomerAdd.h"
 
 #include "TF_CustomerCar.h"
+#include "TF_Set_PersonnelAdd.h"
 #include "customercars.h"
 #include "datagrid.h"
 #include "gridfilterrow.h"
@@ -30,8 +31,6 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-
-std::function<std::optional<QString>(TDM&, Messages&, QWidget*)> TF_Set_CustomerAdd::addEmployee;
 
 TF_Set_CustomerAdd::TF_Set_CustomerAdd(TDM& dm, Messages& messages, QWidget* parent)
     : RecordEditor(dm, messages, "F_Set_CustomerAdd", QStringLiteral("修改客户"), parent) {
@@ -71,7 +70,6 @@ void TF_Set_CustomerAdd::buildUi() {
     AddEmployeeButton->setText(QStringLiteral("…"));
     AddEmployeeButton->setToolTip(QStringLiteral("编辑单位"));
     AddEmployeeButton->setFocusPolicy(Qt::NoFocus);
-    AddEmployeeButton->setEnabled(static_cast<bool>(addEmployee));
     C_Stop = named<QCheckBox>("C_Stop", RzGroupBox1);
     C_Stop->setText(QStringLiteral("是否禁用该客户"));
     mr = named<QCheckBox>("mr", RzGroupBox1);
@@ -376,9 +374,9 @@ void TF_Set_CustomerAdd::clearForNext() {
 }
 
 void TF_Set_CustomerAdd::AddEmployeeButtonClick() {
-    if (!addEmployee) return;
     std::optional<QString> name;
-    guarded(messages_, Messages::SystemInfo(), [&] { name = addEmployee(dm_, messages_, this); });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { name = TF_Set_PersonnelAdd::addFromDocument(dm_, messages_, this); });
     if (!name || name->trimmed().isEmpty()) return;
     C_Personnel_Name->addItem(name->trimmed());
     C_Personnel_Name->setCurrentIndex(C_Personnel_Name->count() - 1);

@@ -4,7 +4,6 @@
 #include "formkit.h"
 #include "recordscreens.h"
 
-#include <functional>
 #include <optional>
 
 class CategoryTreeView;
@@ -56,17 +55,13 @@ public:
     CategoryTree tree() const;
     // True once a type was added, renamed or deleted here.
     bool treeEdited() const { return treeEdited_; }
-    // "编辑单位": a new employee becomes the salesman.
+    // "编辑单位": an employee added in the employee editor becomes the
+    // salesman.
     void AddEmployeeButtonClick();
 
     // True when a field differs from what the editor was filled with (or
     // cleared to after a save).
     bool isModified() const;
-
-    // Adds an employee through the employee editor and returns the new
-    // name, nullopt when cancelled; installed by the employee screens. While
-    // unset, "编辑单位" stays disabled.
-    static std::function<std::optional<QString>(TDM& dm, Messages& messages, QWidget* parent)> addEmployee;
 
     // Said instead of choosing nothing while the set holds no customer type
     // (only the root "所有客户" is in the tree): types are added with the

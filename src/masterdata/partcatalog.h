@@ -5,7 +5,7 @@
 #include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -5,7 +5,7 @@
 #include "numberentry.h"
 #include "pinyin.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 #include "workbook.h"
 

@@ -12,7 +12,7 @@
 #include "reopen.h"
 #include "rightstable.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <stdexcept>

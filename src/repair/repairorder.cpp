@@ -12,7 +12,7 @@
 #include "partnerledger.h"
 #include "postingrun.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "messages.h"
 #include "partnerledger.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 namespace Sales {

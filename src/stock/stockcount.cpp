@@ -7,7 +7,7 @@
 #include "postingrun.h"
 #include "rightstable.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <vector>

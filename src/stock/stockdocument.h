@@ -7,7 +7,7 @@
 #include "printjob.h"
 #include "refusal.h"
 #include "scratchlines.h"
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -4,7 +4,7 @@
 #include "documentkinds.h"
 #include "moneysql.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "tdm.h"
 
 #include <QSet>

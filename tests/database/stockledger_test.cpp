@@ -3,7 +3,7 @@
 #include "period.h"
 #include "postingrun.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "codes.h"
 #include "messages.h"
 #include "sql.h"
-#include "stockrules.h"
+#include "stockledger.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "codes.h"
 #include "stockfixture.h"
+#include "stockledger.h"
 #include "stockquery.h"
-#include "stockrules.h"
 
 #include <QSqlRecord>
 

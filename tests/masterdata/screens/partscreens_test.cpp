@@ -1,6 +1,8 @@
 #include "CategoryTreeView.h"
+#include "TF_M_Input_new.h"
 #include "TF_Part.h"
 #include "TF_PartBasic.h"
+#include "TF_SetPrice.h"
 #include "datagrid.h"
 #include "gridfilterrow.h"
 #include "inifile.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -717,7 +720,6 @@ TEST_F(PartList, AFilterTypedOverAnEmptyListHoldsForItsOwnColumn) {
 }
 
 TEST_F(PartList, EveryGuardedCommandTestsItsRight) {
-    TF_Part::importParts = [](TF_Part&) {};
     auto f = open();
     ctx().OperatorName = "clerk";
     ctx().OperatorRights[0] = QString(21, '0');
@@ -735,12 +737,45 @@ TEST_F(PartList, EveryGuardedCommandTestsItsRight) {
 
     // Only the refused position stops its command.
     ctx().OperatorRights[0] = "11101";
-    TF_Part::importParts = {};
     f->AdvEdit1->clear();
     f->search();
     messages.log.clear();
     f->SpeedButton8Click();
     EXPECT_EQ(texts("noPermission").size(), 1u);
+}
+
+// "批量调价" changes the prices of the listed parts only, which the list shows
+// at once; "导入配件" opens the parts import.
+TEST_F(PartList, BulkPriceChangeAndImportOpenTheirDialogs) {
+    Sql::exec(db(), "update PartBasic set P_PurchasePrice1=10");
+    auto f = open();
+    f->AdvEdit1->setText("刹车片");
+    f->BitBtn1->click();
+    ASSERT_EQ(f->listedCodes(), QStringList{"00002"});
+    messages.answer(true);
+    {
+        ModalScript script;
+        script.then<TF_SetPrice>([](TF_SetPrice& d) {
+            d.AdvComboBox[6]->setCurrentIndex(1); // 零售价格 = 计划进价1 ×
+            d.AdvSpinEdit[6]->setValue(135);
+            d.SpeedButton1->click();
+        });
+        f->SpeedButton9->click();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, "您确定要对当前选中的1个商品进行调价吗？");
+    QSqlQuery q = Sql::exec(db(), "select P_ID, P_RetailPrice from PartBasic order by P_ID");
+    QStringList prices;
+    while (q.next())
+        prices << q.value(0).toString() + '=' + q.value(1).toString();
+    EXPECT_EQ(prices, (QStringList{"00001=0", "00002=13.5", "00003=0", "00004=0"}));
+    DataGrid* g = f->DBGridEh1;
+    EXPECT_EQ(g->displayText(0, g->columnOfField("P_RetailPrice")), "13.50");
+
+    ModalScript importing;
+    importing.then<TF_M_Input_new>([](TF_M_Input_new& d) { d.reject(); });
+    f->SpeedButton11->click();
+    EXPECT_EQ(importing.titles().size(), 1);
 }
 
 // "导出配件" is guarded by "导出、打印配件信息" whichever way it is asked for:

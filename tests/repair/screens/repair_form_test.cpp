@@ -325,10 +325,6 @@ TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
 // the spot, which the order then takes, and the order can be kept as a draft.
 TEST_F(RepairFormTest, TheFirstOrderOfAFreshSetAddsItsSettlementMethod) {
     exec("delete from Settlement");
-    const DocumentForm::AddName before = DocumentForm::addSettlementMethod;
-    DocumentForm::addSettlementMethod = [this](QWidget* parent, TDM& dm) {
-        return TF_Set_SettlementAdd::addMethod(dm, messages, parent);
-    };
     {
         TF_wx_wxd form(dm(), messages);
         form.show();
@@ -362,7 +358,6 @@ TEST_F(RepairFormTest, TheFirstOrderOfAFreshSetAddsItsSettlementMethod) {
         EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
         EXPECT_EQ(count("select count(*) from TempSheet where id=:v0", {number}), 1) << "kept as a draft";
     }
-    DocumentForm::addSettlementMethod = before;
 
     // The estimate receives no money: no settlement box, no "+".
     TF_wx_Quotations estimate(dm(), messages);

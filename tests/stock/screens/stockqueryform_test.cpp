@@ -8,7 +8,7 @@
 #include "numberedit.h"
 #include "sqllist.h"
 #include "stockfixture.h"
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

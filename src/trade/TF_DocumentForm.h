@@ -11,7 +11,6 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class DialogKeys;
@@ -155,17 +154,17 @@ public:
 
     bool FormCloseQuery() override;
 
-    // The add dialogs behind the "+" beside 经办人 and 付款方式, installed by
-    // the screens that provide them: the new name, or nullopt when cancelled.
-    // While one is unset its "+" buttons are disabled.
-    using AddName = std::function<std::optional<QString>(QWidget* parent, TDM& dm)>;
-    static AddName addEmployee;
-    static AddName addSettlementMethod;
+    // The add dialogs behind the "+" beside 经办人 and 付款方式: the employee
+    // editor and the settlement-method editor, each saving one record. The
+    // new name, or nullopt when cancelled.
+    using AddName = std::optional<QString> (*)(QWidget* parent, TDM& dm, Messages& messages);
+    static std::optional<QString> addEmployee(QWidget* parent, TDM& dm, Messages& messages);
+    static std::optional<QString> addSettlementMethod(QWidget* parent, TDM& dm, Messages& messages);
     // Such a "+" beside a drop-down of any form (`owner`): runs `adder` and
     // appends and selects the new name (not remembered in "SysSetup.ini").
-    // A failed save is shown through `messages`.
+    // The dialog and a failed save speak through `messages`.
     static QToolButton* addNameButton(QWidget* owner, TDM& dm, Messages& messages, const char* name,
-                                      const QString& hint, QComboBox* combo, const AddName* adder);
+                                      const QString& hint, QComboBox* combo, AddName adder);
 
     // Refills a drop-down list with `items` without its signals: the entry
     // chosen stays chosen (kept in the list when `items` lacks it), none
@@ -252,7 +251,7 @@ protected:
     void refuse(const Check& refusal);
     // A "+" beside a drop-down: runs `adder` (addEmployee, addSettlementMethod)
     // and appends and selects the new name (not remembered in "SysSetup.ini").
-    QToolButton* plusButton(const char* name, const QString& hint, QComboBox* combo, const AddName* adder);
+    QToolButton* plusButton(const char* name, const QString& hint, QComboBox* combo, AddName adder);
 
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;

@@ -1,5 +1,7 @@
 #include "TF_DocumentForm.h"
 
+#include "TF_Set_PersonnelAdd.h"
+#include "TF_Set_Settlement.h"
 #include "docnumbers.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -34,9 +36,6 @@ namespace {
 const QString kPrintKey = QStringLiteral("CheckBox2");
 
 } // namespace
-
-DocumentForm::AddName DocumentForm::addEmployee;
-DocumentForm::AddName DocumentForm::addSettlementMethod;
 
 DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig& config, QWidget* parent)
     : HostedForm(parent), dm_(dm), messages_(messages), config_(config), linesKey_(dm.newLinesKey()) {
@@ -474,21 +473,27 @@ void DocumentForm::refuse(const Check& refusal) {
     showRefusal(messages_, this, refusal);
 }
 
+std::optional<QString> DocumentForm::addEmployee(QWidget* parent, TDM& dm, Messages& messages) {
+    return TF_Set_PersonnelAdd::addFromDocument(dm, messages, parent);
+}
+
+std::optional<QString> DocumentForm::addSettlementMethod(QWidget* parent, TDM& dm, Messages& messages) {
+    return TF_Set_SettlementAdd::addMethod(dm, messages, parent);
+}
+
 QToolButton* DocumentForm::plusButton(const char* name, const QString& hint, QComboBox* combo,
-                                      const AddName* adder) {
+                                      AddName adder) {
     return addNameButton(this, dm_, messages_, name, hint, combo, adder);
 }
 
 QToolButton* DocumentForm::addNameButton(QWidget* owner, TDM& dm, Messages& messages, const char* name,
-                                         const QString& hint, QComboBox* combo, const AddName* adder) {
+                                         const QString& hint, QComboBox* combo, AddName adder) {
     auto* b = FormKit::named<QToolButton>(name, combo->parentWidget());
     b->setText(QStringLiteral("+"));
     b->setToolTip(hint);
-    b->setEnabled(adder && *adder);
     connect(b, &QToolButton::clicked, owner, [owner, &dm, &messages, combo, adder] {
-        if (!adder || !*adder) return;
         guarded(messages, Messages::SaveFailed(), [&] {
-            const std::optional<QString> added = (*adder)(owner, dm);
+            const std::optional<QString> added = adder(owner, dm, messages);
             if (!added || added->isEmpty()) return;
             combo->addItem(*added);
             combo->setCurrentIndex(combo->count() - 1);

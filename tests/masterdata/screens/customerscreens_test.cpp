@@ -1,7 +1,9 @@
 #include "CategoryTreeView.h"
+#include "TF_InputCustomer.h"
 #include "TF_SelectKh.h"
 #include "TF_Set_Customer.h"
 #include "TF_Set_CustomerAdd.h"
+#include "TF_Set_PersonnelAdd.h"
 #include "commandregistry.h"
 #include "customercars.h"
 #include "datagrid.h"
@@ -367,6 +369,33 @@ TEST_F(CustomerScreens, AnEditKeepsHiddenColumnsClearsAGoneSalesmanAndWritesTheR
     EXPECT_EQ(q.value(3).toString(), "1980-05-06");
 }
 
+// "编辑单位" beside the salesman adds an employee in the employee editor, who
+// becomes the salesman; leaving that editor keeps the salesman chosen.
+TEST_F(CustomerScreens, TheEditorsEmployeeButtonAddsTheSalesmanOnTheSpot) {
+    TF_Set_CustomerAdd d(set.dm(), messages);
+    d.setTree(trees.customerType);
+    activate(&d);
+    ASSERT_TRUE(d.AddEmployeeButton->isEnabled());
+    {
+        ModalScript script;
+        script.then<TF_Set_PersonnelAdd>([](TF_Set_PersonnelAdd& e) {
+            EXPECT_TRUE(e.CheckBox3->isHidden()) << "one employee, then back";
+            e.AdvEdit2->setText(" 孙经办 ");
+            e.Button1->click();
+        });
+        d.AddEmployeeButton->click();
+    }
+    EXPECT_EQ(d.C_Personnel_Name->currentText(), "孙经办");
+    EXPECT_EQ(count("select count(*) from PersonnelBasic where Personnel_Name='孙经办'"), 1);
+    {
+        ModalScript script;
+        script.thenDone(QDialog::Rejected);
+        d.AddEmployeeButton->click();
+    }
+    EXPECT_EQ(d.C_Personnel_Name->currentText(), "孙经办");
+    EXPECT_TRUE(messages.log.empty());
+}
+
 TEST_F(CustomerScreens, TheEditorRefusesWithItsMessageAndFocusesTheBox) {
     add({"00001", "刘一", "00000002"});
     Sql::exec(db(), "update CustomerBasic set mr=1");
@@ -493,7 +522,7 @@ TEST_F(CustomerScreens, TheListsKeysStatusBarAndMenus) {
     EXPECT_EQ(list.windowTitle(), "客户信息");
     EXPECT_EQ(list.objectName(), "F_Set_Customer");
     EXPECT_EQ(list.StatusBar1->text(), "  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出");
-    EXPECT_FALSE(list.SpeedButton11->isEnabled()) << "the import comes with its own screen";
+    EXPECT_TRUE(list.SpeedButton11->isEnabled()) << "the import opens its own screen";
     QStringList menu;
     for (QAction* a : list.PopupMenu1->actions())
         if (!a->isSeparator()) menu << a->text();
@@ -887,11 +916,15 @@ TEST_F(CustomerScreens, TheListShowsWhatWasJustAddedOrImported) {
     EXPECT_EQ(sorted(list.listedCodes()), (QStringList{"00001", "00002"}));
     EXPECT_EQ(list.currentCode(), "00002");
 
-    const auto before = TF_Set_Customer::importCustomers;
-    TF_Set_Customer::importCustomers = [&](TF_Set_Customer&) { add({"K9", "导入车行", "00000002"}); };
-    list.SpeedButton11->setEnabled(true);
-    list.SpeedButton11->click();
-    TF_Set_Customer::importCustomers = before;
+    {
+        // "导入" opens the customer import, which saves a customer.
+        ModalScript importing;
+        importing.then<TF_InputCustomer>([&](TF_InputCustomer& d) {
+            add({"K9", "导入车行", "00000002"});
+            d.reject();
+        });
+        list.SpeedButton11->click();
+    }
     EXPECT_EQ(sorted(list.listedCodes()), (QStringList{"00001", "00002", "K9"}));
     EXPECT_EQ(list.currentCode(), "00002") << "the row stays where it was";
 }

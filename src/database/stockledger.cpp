@@ -1,4 +1,4 @@
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include "changes.h"
 #include "messages.h"
