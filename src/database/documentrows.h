@@ -2,7 +2,7 @@
 
 #include "currency.h"
 #include "partnerledger.h"
-#include "stockrules.h"
+#include "stockledger.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -649,12 +649,7 @@ TEST_P(FrameListeningTest, ShowsWhatTheBooksHoldAtItsCurrentRow) {
              sale = postSale(Sales::Kind::Sale, {{P1, 2}}, "10", "5");
          }},
         {"a receipt", [&] { receive("7"); }},
-        {"a reversal",
-         [&] {
-             ScriptedMessages yes;
-             yes.answer(true);
-             EXPECT_EQ(Reversal::ReverseSale(dm(), sale, yes), Reversal::Status::Reversed);
-         }},
+        {"a reversal", [&] { EXPECT_EQ(Sales::reverse(dm(), sale).status, Reversal::Status::Reversed); }},
         {"a transfer",
          [&] {
              postStock(StockDocument::Kind::Transfer, Main, {{P1, 1}}, "8");
