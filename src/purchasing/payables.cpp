@@ -47,12 +47,9 @@ Statement ledger(const Filters& f, std::optional<int> djZt) {
 }
 
 Statement ledgerLines(const QString& id, int djZt) {
-    if (djZt != pdkPurchase && djZt != pdkPurchaseReturn) {
-        Statement s = PurchaseQuery::documentLines(QString());
-        s.sql += QStringLiteral(" and 0");
-        return s;
-    }
-    return PurchaseQuery::documentLines(id);
+    QueryFrame::Conditions c = MovementStatements::documentLines(PurchaseQuery::kinds(), id);
+    if (djZt != pdkPurchase && djZt != pdkPurchaseReturn) c.raw(QStringLiteral("0"));
+    return MovementStatements::lines(c);
 }
 
 Statement payments(const Filters& f) {
