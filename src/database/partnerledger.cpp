@@ -10,8 +10,8 @@
 
 namespace PartnerLedger {
 
-const SideTables& tables(Side side) {
-    static const SideTables supplier{
+const SideInfo& tables(Side side) {
+    static const SideInfo supplier{
         .master = QStringLiteral("ProvideBasic"),
         .code = QStringLiteral("Provide_id"),
         .name = QStringLiteral("Provide_Name"),
@@ -37,7 +37,7 @@ const SideTables& tables(Side side) {
         .missingPartner = QStringLiteral("供货商不存在："),
         .missingSettlement = QStringLiteral("付款单不存在："),
     };
-    static const SideTables customer{
+    static const SideInfo customer{
         .master = QStringLiteral("CustomerBasic"),
         .code = QStringLiteral("C_ID"),
         .name = QStringLiteral("C_Name"),
@@ -69,7 +69,7 @@ const SideTables& tables(Side side) {
 void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,
                   const QString& missingText) {
     if (change.isZero()) return;
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     const int changed =
         Sql::execCount(db,
                        QStringLiteral("update %1 set %2=round(coalesce(%2,0)+:v0,4) where %3=:v1")
@@ -80,7 +80,7 @@ void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, C
 }
 
 void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency balance) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db,
               QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4=:v2")
                   .arg(t.master, t.balance, t.opening, t.code),
@@ -89,7 +89,7 @@ void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partner
 }
 
 void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db,
               QStringLiteral(
                   "insert into %1(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,%2,%3,Yh_je,Personnel_Name) "
@@ -102,7 +102,7 @@ void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
 
 void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QString& partnerId,
               Currency openAmount) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     // What later payments (receipts) allocated goes back to them.
     std::vector<std::pair<QString, std::pair<Currency, Currency>>> allocated;
     Currency allocatedTotal;
@@ -141,7 +141,7 @@ void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QS
 }
 
 void clearMoney(const QSqlDatabase& db, Side side, const std::optional<Period::Range>& days) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     if (!days) {
         Sql::exec(db, QStringLiteral("delete from ") + t.payments);
     } else {
@@ -152,7 +152,7 @@ void clearMoney(const QSqlDatabase& db, Side side, const std::optional<Period::R
 }
 
 void clearBalances(const QSqlDatabase& db, Side side) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db, QStringLiteral("update %1 set %2=0,%3=0").arg(t.master, t.balance, t.opening));
     ChangeHub::announce(db, Change::PartnerBalances);
 }

@@ -168,7 +168,7 @@ Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const Sto
 Status withHeader(TDM& dm, const QString& number, const HeaderKind& kind, const DocumentMovements& sel,
                   Messages& messages) {
     const QSqlDatabase db = dm.db();
-    const PartnerLedger::SideTables& t = PartnerLedger::tables(kind.side);
+    const PartnerLedger::SideInfo& t = PartnerLedger::tables(kind.side);
     const QString where = QStringLiteral(" from %1 where id=:v0 and dj_zt in (%2)").arg(t.header, kind.kinds);
     return run(dm, messages, [&] {
         QSqlQuery h = Sql::exec(

@@ -85,7 +85,7 @@ QString PartnerSummary::balanceCaption(Side side) const {
 }
 
 PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& partnerId) {
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(side);
     PartnerSummary s;
     if (partnerId.isEmpty()) return s;
     QSqlQuery p = Sql::exec(db,
@@ -115,7 +115,7 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
 
 namespace {
 
-QString openDocumentsSql(const PartnerLedger::SideTables& b) {
+QString openDocumentsSql(const PartnerLedger::SideInfo& b) {
     // The open amount is compared in cents here and, on the amounts read, in
     // C++ as well (openDocuments).
     const QString open =
@@ -287,7 +287,7 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
     using Status = PostResult::Status;
     PostResult result;
     const SideConfig& c = config(input.side);
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(input.side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(input.side);
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
 
@@ -413,7 +413,7 @@ PrintJob voucherJob(const OperatorContext& ctx, const PaymentInput& input, const
 // ---- History ----
 
 DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id) {
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(side);
     DocumentInfo info;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("select %1,Date_Time,id,bz,%2,%3,YH_je from %4 where id=:v0")
