@@ -650,11 +650,11 @@ void registerJournal() {
         journal.second = [f] { return Journal::reversedStatement(f); };
         journal.totals = [f] { return Journal::postedTotals(f); };
         addList(name, journal);
-        if (preset == 5) addDeepPage(name, journal, {}, Qt::AscendingOrder);
+        if (preset == DatePreset::All) addDeepPage(name, journal, {}, Qt::AscendingOrder);
         // The documents of the period, largest amount due first.
         addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
                           Qt::DescendingOrder);
-        const Period::Range r = Period::days(from, to);
+        const Period::Range r = Period::days(days.first, days.last);
         const QVariantList p{r.from, r.until};
         const QString headers =
             QStringLiteral("select count(*),sum(%1),sum(%2),sum(YH_je),sum(%1-%2-YH_je-coalesce(YFK_JE,0)) "
