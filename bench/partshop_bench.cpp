@@ -636,22 +636,25 @@ void registerStockQueries() {
 void registerJournal() {
     const QStringList sums{QStringLiteral("ys"), QStringLiteral("ss"), QStringLiteral("yh_je"),
                            QStringLiteral("qkje")};
-    for (const auto& [preset, label] : {std::pair{3, "Month"}, std::pair{4, "Year"}, std::pair{5, "All"}}) {
-        const auto [from, to] = Journal::presetRange(preset, kToday);
+    using QueryFrame::DatePreset;
+    for (const auto& [preset, label] :
+         {std::pair{DatePreset::ThisMonth, "Month"}, std::pair{DatePreset::ThisYear, "Year"},
+          std::pair{DatePreset::All, "All"}}) {
+        const QueryFrame::Days days = QueryFrame::presetDays(preset, kToday);
         Journal::Filter f;
-        f.from = from;
-        f.to = to;
+        f.from = days.first;
+        f.to = days.last;
         const std::string name = std::string("Journal/") + label;
         ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("jrow"), sums};
         journal.ownOrder = {QStringLiteral("Date_Time")};
         journal.second = [f] { return Journal::reversedStatement(f); };
         journal.totals = [f] { return Journal::postedTotals(f); };
         addList(name, journal);
-        if (preset == 5) addDeepPage(name, journal, {}, Qt::AscendingOrder);
+        if (preset == DatePreset::All) addDeepPage(name, journal, {}, Qt::AscendingOrder);
         // The documents of the period, largest amount due first.
         addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
                           Qt::DescendingOrder);
-        const Period::Range r = Period::days(from, to);
+        const Period::Range r = Period::days(days.first, days.last);
         const QVariantList p{r.from, r.until};
         const QString headers =
             QStringLiteral("select count(*),sum(%1),sum(%2),sum(YH_je),sum(%1-%2-YH_je-coalesce(YFK_JE,0)) "
@@ -674,7 +677,9 @@ void registerJournal() {
              {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p}});
     }
     Journal::Filter partner;
-    std::tie(partner.from, partner.to) = Journal::presetRange(3, kToday);
+    const QueryFrame::Days month = QueryFrame::presetDays(QueryFrame::DatePreset::ThisMonth, kToday);
+    partner.from = month.first;
+    partner.to = month.last;
     partner.partner = QStringLiteral("零售客户");
     ListSetup withPartner{[partner] { return Journal::postedStatement(partner); }, QStringLiteral("jrow"),
                           sums};

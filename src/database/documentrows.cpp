@@ -11,7 +11,7 @@ namespace DocumentRows {
 namespace {
 
 void insertHeader(const QSqlDatabase& db, const Document& d) {
-    const PartnerLedger::SideTables& t = PartnerLedger::tables(d.side);
+    const PartnerLedger::SideInfo& t = PartnerLedger::tables(d.side);
     QStringList columns{QStringLiteral("id"), QStringLiteral("Date_Time"), t.headerCode, t.headerName};
     QVariantList values{d.number, d.stamp, d.partnerId, d.partnerName};
     for (const Column& c : d.header) {

@@ -47,8 +47,8 @@ QString settledKindsOf(Side side) {
 
 } // namespace
 
-const SideTables& tables(Side side) {
-    static const SideTables supplier{
+const SideInfo& tables(Side side) {
+    static const SideInfo supplier{
         .master = QStringLiteral("ProvideBasic"),
         .code = QStringLiteral("Provide_id"),
         .name = QStringLiteral("Provide_Name"),
@@ -74,7 +74,7 @@ const SideTables& tables(Side side) {
         .missingPartner = QStringLiteral("供货商不存在："),
         .missingSettlement = QStringLiteral("付款单不存在："),
     };
-    static const SideTables customer{
+    static const SideInfo customer{
         .master = QStringLiteral("CustomerBasic"),
         .code = QStringLiteral("C_ID"),
         .name = QStringLiteral("C_Name"),
@@ -106,7 +106,7 @@ const SideTables& tables(Side side) {
 void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,
                   const QString& missingText) {
     if (change.isZero()) return;
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     const int changed =
         Sql::execCount(db,
                        QStringLiteral("update %1 set %2=round(coalesce(%2,0)+:v0,4) where %3=:v1")
@@ -117,7 +117,7 @@ void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, C
 }
 
 void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency balance) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db,
               QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4=:v2")
                   .arg(t.master, t.balance, t.opening, t.code),
@@ -135,7 +135,7 @@ namespace {
 // The condition that picks the partner's opening rows among the side's
 // headers; its three values (openingParams) are bound after the statement's
 // `first` values, as values are bound in order of appearance.
-QString openingCondition(const SideTables& t, int first = 0) {
+QString openingCondition(const SideInfo& t, int first = 0) {
     return QStringLiteral("%1=:v%3 and dj_zt=:v%4 and %2=:v%5")
         .arg(t.headerCode, t.summary)
         .arg(first)
@@ -143,12 +143,12 @@ QString openingCondition(const SideTables& t, int first = 0) {
         .arg(first + 2);
 }
 
-QVariantList openingParams(const SideTables& t, const QString& partnerId) {
+QVariantList openingParams(const SideInfo& t, const QString& partnerId) {
     return {partnerId, t.settlementKind, OpeningBalanceText};
 }
 
 void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     QDateTime stamp = o.moment;
     QString number = t.numberPrefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
     while (Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=:v0").arg(t.header), {number})
@@ -184,7 +184,7 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
 } // namespace
 
 void open(const QSqlDatabase& db, Side side, const Opening& o) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     setOpeningBalance(db, side, o.partnerId, o.balance);
     const std::vector<OpeningRow> rows = openingRows(db, side, o.partnerId);
     if (rows.empty()) {
@@ -203,7 +203,7 @@ void open(const QSqlDatabase& db, Side side, const Opening& o) {
 }
 
 std::vector<OpeningRow> openingRows(const QSqlDatabase& db, Side side, const QString& partnerId) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     std::vector<OpeningRow> rows;
     QSqlQuery q =
         Sql::exec(db,
@@ -219,14 +219,14 @@ std::vector<OpeningRow> openingRows(const QSqlDatabase& db, Side side, const QSt
 }
 
 void removeOpening(const QSqlDatabase& db, Side side, const QString& partnerId) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db, QStringLiteral("delete from %1 where %2").arg(t.header, openingCondition(t)),
               openingParams(t, partnerId));
     ChangeHub::announce(db, Change::Documents);
 }
 
 void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db,
               QStringLiteral(
                   "insert into %1(Fk_ID,Date_Time,Fk_je,Settlement,FkTo_ID,zt,%2,%3,Yh_je,Personnel_Name) "
@@ -238,7 +238,7 @@ void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& r) {
 }
 
 void settle(const QSqlDatabase& db, Side side, const MoneyRow& allocation, Currency paid, Currency discount) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     recordMoney(db, side, allocation);
     Sql::exec(
         db,
@@ -249,7 +249,7 @@ void settle(const QSqlDatabase& db, Side side, const MoneyRow& allocation, Curre
 
 void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QString& partnerId,
               Currency openAmount) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     // What later payments (receipts) allocated goes back to them.
     std::vector<std::pair<QString, std::pair<Currency, Currency>>> allocated;
     Currency allocatedTotal;
@@ -288,7 +288,7 @@ void takeBack(const QSqlDatabase& db, Side side, const QString& number, const QS
 }
 
 void clearMoney(const QSqlDatabase& db, Side side, const std::optional<Period::Range>& days) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     if (!days) {
         Sql::exec(db, QStringLiteral("delete from ") + t.payments);
     } else {
@@ -299,7 +299,7 @@ void clearMoney(const QSqlDatabase& db, Side side, const std::optional<Period::R
 }
 
 void clearBalances(const QSqlDatabase& db, Side side) {
-    const SideTables& t = tables(side);
+    const SideInfo& t = tables(side);
     Sql::exec(db, QStringLiteral("update %1 set %2=0,%3=0").arg(t.master, t.balance, t.opening));
     ChangeHub::announce(db, Change::PartnerBalances);
 }

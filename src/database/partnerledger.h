@@ -20,7 +20,7 @@ namespace PartnerLedger {
 enum class Side { Supplier, Customer };
 
 // What tells the two sides apart in the books (supplier / customer).
-struct SideTables {
+struct SideInfo {
     QString master;             // ProvideBasic / CustomerBasic
     QString code;               // Provide_id / C_ID
     QString name;               // Provide_Name / C_Name
@@ -46,7 +46,7 @@ struct SideTables {
     QString missingPartner;     // "供货商不存在：" / "客户不存在："
     QString missingSettlement;  // "付款单不存在：" / "收款单不存在："
 };
-const SideTables& tables(Side side);
+const SideInfo& tables(Side side);
 
 // Adds `change` to the running balance, rounded to four decimals; a change
 // of 0 writes nothing. A missing partner throws `missingText`, by default the

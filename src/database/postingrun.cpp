@@ -193,7 +193,7 @@ Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves,
     }
     if (!side) throw std::invalid_argument("no document kind");
     const QSqlDatabase db = dm.db();
-    const PartnerLedger::SideTables& t = PartnerLedger::tables(*side);
+    const PartnerLedger::SideInfo& t = PartnerLedger::tables(*side);
     const QString where = QStringLiteral(" from %1 where id=:v0 and dj_zt in (%2)")
                               .arg(t.header, headerKinds.join(QLatin1Char(',')));
     return run(dm, [&] {

@@ -51,7 +51,6 @@ QHash<QString, TxState>& depths() {
 namespace Sql {
 
 namespace {
-constexpr int kBusyTimeoutMs = 5000;
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
     const QStringList names = checkBinding(sql, params);
@@ -195,7 +194,7 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path, bool q
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     // A writer waits this long for another program's lock before it fails.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     const auto drop = [&] {
         if (db.isOpen()) db.close();
         db = QSqlDatabase();

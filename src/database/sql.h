@@ -78,8 +78,12 @@ QStringList texts(const QSqlDatabase& db, const QString& sql, const QVariantList
 QStringList texts(const QSqlDatabase& db, const Statement& statement);
 bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
 
-// Opens an SQLite file on a connection of its own name, with a busy timeout
-// so that a writer waits for another's lock instead of failing. The file must
+// As long as a writer of this program waits for another's lock before it
+// fails, on every connection and file copy it opens.
+constexpr int BusyTimeoutMs = 5000;
+
+// Opens an SQLite file on a connection of its own name, with the busy
+// timeout so that a writer waits for another's lock instead of failing. The file must
 // exist, be an SQLite database and pass the engine's quick check; otherwise
 // throws DbError with a plain message (a damaged file: the message of
 // damagedFileMessage(), and the file is left closed and untouched).

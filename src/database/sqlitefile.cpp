@@ -20,8 +20,6 @@ namespace SqliteFile {
 
 namespace {
 
-// As long as a save of this program waits for another's lock.
-constexpr int kBusyTimeoutMs = 5000;
 // Pages copied per step: small enough for a progress bar that moves, large
 // enough that the steps cost nothing beside the copy.
 constexpr int kPagesPerStep = 2048;
@@ -215,7 +213,7 @@ public:
                           QLatin1Char('\n') + text);
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, Sql::BusyTimeoutMs);
     }
     ~Connection() {
         if (db_) sqlite3_close_v2(db_);
@@ -276,7 +274,7 @@ void runBackup(const Connection& from, const Connection& to, const Connection& s
         const int primary = rc & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             // Another program is saving into the source or reading the target.
-            if (busyMs >= kBusyTimeoutMs) break;
+            if (busyMs >= Sql::BusyTimeoutMs) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             busyMs += 20;
             continue;
@@ -427,7 +425,7 @@ QString check(const QString& file, const QStringList& tables) {
     if (rc != SQLITE_OK) {
         problem = engineText(db, rc);
     } else {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, Sql::BusyTimeoutMs);
         const QString verdict = first("pragma quick_check(1)", {});
         if (problem.isEmpty() && verdict != QLatin1String("ok")) problem = verdict;
         for (const QString& table : tables) {

@@ -89,6 +89,14 @@ void CustomerRecord::setRepairCustomer(bool repair) {
     C_ZT = repair ? TCustomerKind::ckRepair : TCustomerKind::ckNormal;
 }
 
+QString CustomerInfo::balanceCaption() const {
+    return balance.isNegative() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款：");
+}
+
+Currency CustomerInfo::balanceShown() const {
+    return balance.isNegative() ? -balance : balance;
+}
+
 QString nextCode(const QSqlDatabase& db) {
     return Partners::nextCode(db, kSide);
 }
@@ -146,6 +154,13 @@ std::optional<CustomerRecord> defaultCustomer(const QSqlDatabase& db) {
     const std::optional<QString> code = Partners::defaultCode(db, kSide);
     if (!code) return std::nullopt;
     return load(db, *code);
+}
+
+QStringList names(const QSqlDatabase& db, NameChoice choice) {
+    if (choice == NameChoice::Repair)
+        return Sql::texts(db, QStringLiteral("select C_Name from CustomerBasic where C_ZT=:v0"),
+                          {TCustomerKind::ckRepair});
+    return Sql::texts(db, QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
 }
 
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {

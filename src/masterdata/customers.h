@@ -53,6 +53,24 @@ struct CustomerRecord {
     void setRepairCustomer(bool repair);
 };
 
+// The customer as the document forms show it beside their header.
+struct CustomerInfo {
+    QString id; // empty when there is no such customer
+    QString name;
+    QString linkman;
+    QString tel;
+    QString address;
+    QString remark;   // C_BZ ("备注：" of the details row)
+    QString salesman; // C_Personnel_Name ("业务员："); the sales form selects it as handler
+    QString plate;    // CarNO
+    Currency balance; // C_Money: positive when the customer owes the shop
+
+    // "客户欠款：" for a balance of 0 or more, else "客户预付：".
+    QString balanceCaption() const;
+    // The balance under that caption: itself, or its negation when prepaid.
+    Currency balanceShown() const;
+};
+
 // The proposed code of a new customer (numbered independently of the
 // suppliers; see Suppliers::nextCode for the form).
 QString nextCode(const QSqlDatabase& db);
@@ -87,6 +105,12 @@ std::optional<CustomerRecord> load(const QSqlDatabase& db, const QString& code);
 
 // The default customer (mr set), nullopt when none is. Throws DbError.
 std::optional<CustomerRecord> defaultCustomer(const QSqlDatabase& db);
+
+// The names the query screens offer in their customer box, in stored order:
+// every enabled customer's, or every repair customer's (enabled or not).
+// Throws DbError.
+enum class NameChoice { Enabled, Repair };
+QStringList names(const QSqlDatabase& db, NameChoice choice);
 
 // Why the customer cannot be deleted ("该客户已经有往来账务，不能删除！"),
 // nullopt when it can: any stock movement under its code (of either side),

@@ -42,7 +42,7 @@ const std::vector<SideRows>& renamedRows(Side side) {
     return side == Side::Supplier ? supplier : customer;
 }
 
-using SideInfo = PartnerLedger::SideTables;
+using PartnerLedger::SideInfo;
 
 QString id(const QString& name) {
     return Sql::quotedIdentifier(name);

@@ -65,9 +65,8 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
     MoreButton->setText(QStringLiteral("更多查询"));
     MoreButton->setPopupMode(QToolButton::InstantPopup);
     auto* presets = new QMenu(MoreButton);
-    const QStringList presetItems = Journal::presetItems();
-    for (int i = 0; i < presetItems.size(); ++i)
-        presets->addAction(presetItems[i], this, [this, i] { applyPreset(i); });
+    for (const QueryFrame::PresetItem& item : QueryFrame::standardPresets())
+        presets->addAction(item.caption, this, [this, preset = item.preset] { applyPreset(preset); });
     MoreButton->setMenu(presets);
     connect(ExportButton, &QPushButton::clicked, this, [this] { exportList(); });
     connect(PrintButton, &QPushButton::clicked, this, [this] { printList(); });
@@ -307,10 +306,10 @@ void TFzhcx::runQuery() {
     });
 }
 
-void TFzhcx::applyPreset(int preset) {
-    const auto [from, to] = Journal::presetRange(preset, QDate::currentDate());
-    DateTimePicker1->setDate(from);
-    DateTimePicker2->setDate(to);
+void TFzhcx::applyPreset(QueryFrame::DatePreset preset) {
+    const QueryFrame::Days days = QueryFrame::presetDays(preset, QDate::currentDate());
+    DateTimePicker1->setDate(days.first);
+    DateTimePicker2->setDate(days.last);
     runQuery();
 }
 

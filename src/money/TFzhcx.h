@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostedform.h"
+#include "queryframe.h"
 
 #include <QDialog>
 
@@ -27,8 +28,8 @@ public:
 
     // 查询: both lists anew for the filters.
     void runQuery();
-    // A preset of "更多查询" (index into Journal::presetItems()).
-    void applyPreset(int preset);
+    // A preset of "更多查询": the query frame's, on today.
+    void applyPreset(QueryFrame::DatePreset preset);
     // 查看单据: the current row's document in preview.
     void viewDocument();
     // 红冲单据: the current row of the first page, after the rights test and

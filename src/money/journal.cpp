@@ -281,26 +281,4 @@ std::optional<StoredDocument> printKind(int zt, bool reversed) {
     return reversed ? kind->reversedPrinted : kind->printed;
 }
 
-QStringList presetItems() {
-    return {QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本周"),
-            QStringLiteral("本月"), QStringLiteral("本年"), QStringLiteral("所有")};
-}
-
-std::pair<QDate, QDate> presetRange(int preset, const QDate& today) {
-    switch (preset) {
-    case 1:
-        return {today.addDays(-1), today.addDays(-1)};
-    case 2:
-        return {today.addDays(1 - today.dayOfWeek()), today};
-    case 3:
-        return {QDate(today.year(), today.month(), 1), today};
-    case 4:
-        return {QDate(today.year(), 1, 1), today};
-    case 5:
-        return {QDate(2000, 1, 1), today};
-    default:
-        return {today, today};
-    }
-}
-
 } // namespace Journal

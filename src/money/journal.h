@@ -61,9 +61,4 @@ Statement partnerStatement(const QString& search = {});
 // the posted rows or from the reversed copies; nullopt for any other kind.
 std::optional<StoredDocument> printKind(int zt, bool reversed);
 
-// The date presets of "更多查询": 今天, 昨天, 本周, 本月, 本年, 所有.
-QStringList presetItems();
-// The period of a preset on `today`.
-std::pair<QDate, QDate> presetRange(int preset, const QDate& today);
-
 } // namespace Journal

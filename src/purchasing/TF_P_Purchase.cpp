@@ -16,7 +16,6 @@
 #include "waitcursor.h"
 
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,12 +27,12 @@
 namespace {
 
 DocumentFormConfig formConfig(Purchase::Kind kind) {
-    const Purchase::KindSettings& s = Purchase::settings(kind);
+    const Purchase::Config& s = Purchase::config(kind);
     DocumentFormConfig c;
     c.formName = s.formName;
     c.caption = s.caption;
     c.closeQuestion = s.closeQuestion;
-    c.templateFile = QFileInfo(s.reportTemplate).fileName();
+    c.templateFile = s.templateFile;
     c.priceList = kind == Purchase::Kind::Purchase ? PriceList::Purchase : PriceList::Stock;
     c.dueCaption = s.dueCaption;
     c.paidCaption = s.paidCaption;
@@ -268,7 +267,7 @@ void TF_P_Purchase::linesChanged() {
 
 PrintJob TF_P_Purchase::job(const Purchase::PurchaseDocument& doc, const QString& number,
                             bool preview) const {
-    const Purchase::KindSettings& s = Purchase::settings(kind_);
+    const Purchase::Config& s = Purchase::config(kind_);
     const Purchase::PurchaseHeader& h = doc.header;
     PrintJob j;
     j.templateFile = config().templateFile;
@@ -308,7 +307,7 @@ void TF_P_Purchase::saveDocument() {
     AdvEdit1->setText(doc.header.supplierName);
     AdvEdit1->setCursorPosition(0);
 
-    const Purchase::KindSettings& s = Purchase::settings(kind_);
+    const Purchase::Config& s = Purchase::config(kind_);
     SaveModePrompt prompt;
     prompt.dueCaption = s.dueCaption;
     prompt.paidCaption = s.paidCaption;
@@ -373,7 +372,7 @@ void TF_P_Purchase::NextSheet() {
 // ----------------------------------------------------------------- open
 
 void TF_P_Purchase::openDocument() {
-    const Reopen::Caller caller = Reopen::caller(Purchase::settings(kind_).moveKind);
+    const Reopen::Caller caller = Reopen::caller(Purchase::config(kind_).moveKind);
     QStringList handlers;
     for (int i = 0; i < AdvComboBox2->count(); ++i)
         handlers << AdvComboBox2->itemText(i);

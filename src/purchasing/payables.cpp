@@ -49,12 +49,9 @@ Statement ledger(const Filters& f, std::optional<int> djZt) {
 Statement ledgerLines(const QString& id, int djZt) {
     // Only the documents that move goods have lines.
     const DocumentKind* kind = DocumentKinds::ofHeader(PartnerLedger::Side::Supplier, djZt);
-    if (!kind || kind->move == 0) {
-        Statement s = PurchaseQuery::documentLines(QString());
-        s.sql += QStringLiteral(" and 0");
-        return s;
-    }
-    return PurchaseQuery::documentLines(id);
+    QueryFrame::Conditions c = MovementStatements::documentLines(PurchaseQuery::kinds(), id);
+    if (!kind || kind->move == 0) c.raw(QStringLiteral("0"));
+    return MovementStatements::lines(c);
 }
 
 Statement payments(const Filters& f) {

@@ -19,8 +19,8 @@
 
 namespace Purchase {
 
-const KindSettings& settings(Kind kind) {
-    static const KindSettings purchase{
+const Config& config(Kind kind) {
+    static const Config purchase{
         Kind::Purchase,
         smkPurchase,
         pdkPurchase,
@@ -36,7 +36,7 @@ const KindSettings& settings(Kind kind) {
         QStringLiteral("打开临时保存的单据"),
         QStringLiteral("有配件正在入库是否确认要退出?"),
         QStringLiteral(";商品入库;"),
-        QStringLiteral("report/rkd.rmf"),
+        QStringLiteral("rkd.rmf"),
         QStringLiteral("收货仓库"),
         QStringLiteral("应付金额"),
         QStringLiteral("实付金额"),
@@ -45,7 +45,7 @@ const KindSettings& settings(Kind kind) {
         prOpenPurchaseDraft,
         prEditDocDate,
     };
-    static const KindSettings purchaseReturn{
+    static const Config purchaseReturn{
         Kind::Return,
         smkPurchaseReturn,
         pdkPurchaseReturn,
@@ -61,7 +61,7 @@ const KindSettings& settings(Kind kind) {
         QStringLiteral("打开临时保存的单据、采购进货单"),
         QStringLiteral("有配件正在退货是否确认要退出?"),
         QStringLiteral(";商品退货;"),
-        QStringLiteral("report/thd.rmf"),
+        QStringLiteral("thd.rmf"),
         QStringLiteral("出货仓库"),
         QStringLiteral("应收金额"),
         QStringLiteral("实收金额"),
@@ -74,15 +74,15 @@ const KindSettings& settings(Kind kind) {
 }
 
 bool mayEditPrice(const OperatorContext& ctx, Kind kind) {
-    return rightAllowed(ctx, RightsGroup::Purchase, settings(kind).priceRight);
+    return rightAllowed(ctx, RightsGroup::Purchase, config(kind).priceRight);
 }
 
 bool mayPost(const OperatorContext& ctx, Kind kind) {
-    return rightAllowed(ctx, RightsGroup::Purchase, settings(kind).postRight);
+    return rightAllowed(ctx, RightsGroup::Purchase, config(kind).postRight);
 }
 
 bool mayChangeDate(const OperatorContext& ctx, Kind kind) {
-    return rightAllowed(ctx, RightsGroup::Purchase, settings(kind).dateRight);
+    return rightAllowed(ctx, RightsGroup::Purchase, config(kind).dateRight);
 }
 
 namespace {
@@ -99,7 +99,7 @@ QString summaryText(const PurchaseDocument& doc) {
 // The amounts are written as the form shows them, positive for both kinds.
 QString logText(const QString& operatorName, const QString& number, const PurchaseDocument& doc) {
     const bool isReturn = doc.header.kind == Kind::Return;
-    return QStringLiteral("操作员:") + operatorName + settings(doc.header.kind).logAction +
+    return QStringLiteral("操作员:") + operatorName + config(doc.header.kind).logAction +
            QStringLiteral("单据号:") + number + QStringLiteral(";商品数:") +
            Quantity::toText(double(doc.lines.size())) +
            (isReturn ? QStringLiteral("退货数量:") : QStringLiteral("入库数量:")) +
@@ -173,7 +173,7 @@ SupplierInfo SelectGhs(const QSqlDatabase& db, const QString& code) {
 
 std::optional<QString> nextNumber(const QSqlDatabase& db, Kind kind, const QDate& date,
                                   const OperatorContext& ctx) {
-    const KindSettings& k = settings(kind);
+    const Config& k = config(kind);
     return DocNumbers::nextDaily(db, k.prefix, k.moveKind, date, ctx.OperatorName, ctx.OperatorID);
 }
 
@@ -235,7 +235,7 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const PurchaseHeader& h = doc.header;
-    const KindSettings& k = settings(h.kind);
+    const Config& k = config(h.kind);
     return PostingRun::run(
         dm, {
                 .date = h.date,
@@ -339,7 +339,7 @@ void registerReversals() {
 DraftResult saveDraft(const QSqlDatabase& db, PurchaseDocument& doc, const QTime& now) {
     const PurchaseHeader& h = doc.header;
     return Drafts::trySave(db,
-                           {settings(h.kind).moveKind, h.warehouse, h.supplierId, h.supplierName, h.date,
+                           {config(h.kind).moveKind, h.warehouse, h.supplierId, h.supplierName, h.date,
                             h.invoiceNo, h.handler, h.remark},
                            h.linesKey, doc.header.draftId, now);
 }

@@ -24,7 +24,7 @@ struct OperatorContext;
 // parts received into one warehouse with the money paid for them, or sent
 // back out of one warehouse with the money refunded. Both are one document
 // with one entry form, checks and posting; the kind of the document (its
-// KindSettings) says what differs. The entry form keeps the lines in T_Table
+// Config) says what differs. The entry form keeps the lines in T_Table
 // under its key of lines; saving either stores a draft or posts.
 namespace Purchase {
 
@@ -34,7 +34,7 @@ enum class Kind {
 };
 
 // Everything that tells a purchase return from a purchase.
-struct KindSettings {
+struct Config {
     Kind kind;
     TStockMoveKind moveKind;  // StockChange.Zt, TempSheet.Zt, the reopening dialog's DocZt
     TPurchaseDocKind docKind; // PJ_RK.dj_zt
@@ -51,9 +51,9 @@ struct KindSettings {
     QString openHint;      // hint of "打开(F4)"
     QString closeQuestion; // asked when the form closes with lines
     QString logAction;     // ";商品入库;" / ";商品退货;" part of the log row
-    // The printed document: template beside the program and the variables
+    // The printed document: its template and the variables
     // whose names differ.
-    QString reportTemplate;
+    QString templateFile; // of the report folder: "rkd.rmf" / "thd.rmf"
     QString warehouseVariable;
     QString dueVariable;
     QString paidVariable;
@@ -64,7 +64,7 @@ struct KindSettings {
     int dateRight;      // changing the document date
 };
 
-const KindSettings& settings(Kind kind);
+const Config& config(Kind kind);
 
 // The rights of the entry form (no dialog shown).
 bool mayEditPrice(const OperatorContext& ctx, Kind kind);

@@ -22,7 +22,8 @@ struct Filters : MovementFilters<DocKind> {
 
 // View 1 "进退货单查询": the headers of kind 1 and 2, newest first. Fields:
 // id, Date_Time, Provide_id, Provide_Name, W_Name, InvoiceNO, YF_je, SF_je,
-// YH_je, qk (YF_je−SF_je−YH_je), Personnel_Name, Settlement, bz, Dj_zt.
+// YH_je, qk (YF_je−SF_je−YH_je, an empty amount counting 0), Personnel_Name,
+// Settlement, bz, Dj_zt.
 // The class filter does not apply; the search matches number and invoice.
 Statement documents(const Filters& f);
 
@@ -39,7 +40,7 @@ Statement documentLines(const QString& id);
 Statement summary(const Filters& f);
 
 // View 3 "进退货流水查询": every line, signed, newest first. Fields: id, Zt,
-// Ztsm, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name,
+// Ztsm, dw_id, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name,
 // DW_Name, Personnel_Name, Auto_ID.
 Statement movements(const Filters& f);
 

@@ -141,10 +141,8 @@ void fillLabels(QLabel* name, QLabel* unit, QLabel* type, QLabel* brand, QLabel*
 TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, FactoryRepair::FormName, QStringLiteral("配件返厂记录"), parent) {
     QStringList customers;
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        customers =
-            Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
-    });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { customers = Customers::names(dm_.db(), Customers::NameChoice::Enabled); });
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
     AdvComboBox1->setEditable(true);
     AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);

@@ -1,6 +1,7 @@
 #include "TF_wx_QuotationsCX.h"
 
 #include "TF_wx_wxd.h"
+#include "customers.h"
 #include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
@@ -25,8 +26,7 @@ TF_wx_QuotationsCX::TF_wx_QuotationsCX(TDM& dm, Messages& messages, QWidget* par
     : TF_QueryFrame(dm, messages, Estimates::QueryFormName, QStringLiteral("估价单查询"), parent) {
     QStringList customers, employees{QStringLiteral("所有员工")};
     guarded(messages_, Messages::SystemInfo(), [&] {
-        customers = Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_ZT=:v0"),
-                               {QStringLiteral("维修客户")});
+        customers = Customers::names(dm_.db(), Customers::NameChoice::Repair);
         employees << Employees::activeNames(dm_.db());
     });
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);

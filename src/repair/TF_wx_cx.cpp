@@ -81,8 +81,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
         handlers << Employees::activeNames(dm_.db());
         mechanics << RepairQuery::mechanicNames(dm_.db());
         carTypes << RepairQuery::carTypes(dm_.db());
-        customers =
-            Sql::texts(dm_.db(), QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
+        customers = Customers::names(dm_.db(), Customers::NameChoice::Enabled);
     });
     const auto customerBox = [&](const char* name) {
         QComboBox* box = choiceBox(name, customers, false);

@@ -432,9 +432,9 @@ void TF_wx_wxd::fillLists() {
 
 void TF_wx_wxd::booksChanged(Changes what) {
     if (what & (Change::PartnerBalances | Change::Documents) && !customerId_.isEmpty()) {
-        if (const std::optional<Repair::CustomerInfo> info = Repair::customer(dm_.db(), customerId_)) {
-            Label8->setText(Repair::balanceCaption(info->balance));
-            AdvEdit4->setValue(Repair::balanceShown(info->balance));
+        if (const std::optional<Customers::CustomerInfo> info = Repair::customer(dm_.db(), customerId_)) {
+            Label8->setText(info->balanceCaption());
+            AdvEdit4->setValue(info->balanceShown());
         }
     }
     if (what & (Change::LookupLists | Change::Operators)) {
@@ -551,13 +551,13 @@ void TF_wx_wxd::updateDebt() {
 
 // ------------------------------------------------------------- customer
 
-void TF_wx_wxd::showCustomerInfo(const Repair::CustomerInfo& info) {
+void TF_wx_wxd::showCustomerInfo(const Customers::CustomerInfo& info) {
     customerId_ = info.id;
     AdvEdit1->setText(info.name);
     AdvEdit2->setText(info.linkman);
     AdvEdit3->setText(info.tel);
-    Label8->setText(Repair::balanceCaption(info.balance));
-    AdvEdit4->setValue(Repair::balanceShown(info.balance));
+    Label8->setText(info.balanceCaption());
+    AdvEdit4->setValue(info.balanceShown());
 }
 
 void TF_wx_wxd::FindCustomer(const QString& text) {
@@ -570,7 +570,7 @@ void TF_wx_wxd::FindCustomer(const QString& text) {
 }
 
 void TF_wx_wxd::ShowCustomer(const QString& id) {
-    const std::optional<Repair::CustomerInfo> info = Repair::customer(dm_.db(), id);
+    const std::optional<Customers::CustomerInfo> info = Repair::customer(dm_.db(), id);
     if (!info) return;
     showCustomerInfo(*info);
     const QStringList plates = Repair::plates(dm_.db(), id);
@@ -891,8 +891,8 @@ void TF_wx_wxd::TakeEstimate(const Estimates::EstimateHeader& e) {
         AdvEdit2->setText(e.linkman);
         AdvEdit3->setText(e.tel);
         if (const auto info = Repair::customer(dm_.db(), e.customerId)) {
-            Label8->setText(Repair::balanceCaption(info->balance));
-            AdvEdit4->setValue(Repair::balanceShown(info->balance));
+            Label8->setText(info->balanceCaption());
+            AdvEdit4->setValue(info->balanceShown());
         }
         AdvComboBox1->clear();
         AdvComboBox1->addItems(Repair::plates(dm_.db(), e.customerId));

@@ -158,7 +158,7 @@ private:
     // drop-down lists as they stand; the lines and typed values stay.
     void booksChanged(Changes what);
     void applyRights();
-    void showCustomerInfo(const Repair::CustomerInfo& info);
+    void showCustomerInfo(const Customers::CustomerInfo& info);
     void updateTotals();
     void updateDebt();
     void chooseMechanic();

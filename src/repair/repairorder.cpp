@@ -193,14 +193,20 @@ void wholePartQuantities(const QSqlDatabase& db, const QString& linesKey) {
 
 // ---- Customers and cars ----
 
-std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id) {
+std::optional<Customers::CustomerInfo> customer(const QSqlDatabase& db, const QString& id) {
     QSqlQuery q = Sql::exec(
         db,
         QStringLiteral("select C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Money from CustomerBasic where C_ID=:v0"),
         {id});
     if (!Sql::next(q)) return std::nullopt;
-    return CustomerInfo{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString(), q.value(4).toString(), Currency::fromVariant(q.value(5))};
+    Customers::CustomerInfo c;
+    c.id = q.value(0).toString();
+    c.name = q.value(1).toString();
+    c.linkman = q.value(2).toString();
+    c.tel = q.value(3).toString();
+    c.plate = q.value(4).toString();
+    c.balance = Currency::fromVariant(q.value(5));
+    return c;
 }
 
 QStringList plates(const QSqlDatabase& db, const QString& customerId) {
@@ -212,14 +218,6 @@ std::optional<Car> carByPlate(const QSqlDatabase& db, const QString& plate) {
         Sql::exec(db, QStringLiteral("select C_ID,CarType from C_CarBasic where C_CarNO=:v0"), {plate});
     if (!Sql::next(q)) return std::nullopt;
     return Car{q.value(0).toString(), q.value(1).toString()};
-}
-
-QString balanceCaption(Currency balance) {
-    return balance.isNegative() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款：");
-}
-
-Currency balanceShown(Currency balance) {
-    return balance.isNegative() ? -balance : balance;
 }
 
 // ---- Save ----

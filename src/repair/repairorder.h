@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "customers.h"
 #include "postingrun.h"
 #include "printjob.h"
 #include "refusal.h"
@@ -155,11 +156,8 @@ void wholePartQuantities(const QSqlDatabase& db, const QString& linesKey);
 
 // ---- Customers and cars ----
 
-struct CustomerInfo {
-    QString id, name, linkman, tel, plate;
-    Currency balance; // C_Money
-};
-std::optional<CustomerInfo> customer(const QSqlDatabase& db, const QString& id);
+// The customer's code, name, linkman, telephone, plate and balance.
+std::optional<Customers::CustomerInfo> customer(const QSqlDatabase& db, const QString& id);
 QStringList plates(const QSqlDatabase& db, const QString& customerId);
 struct Car {
     QString customerId;
@@ -167,10 +165,6 @@ struct Car {
 };
 // The car of a plate; nullopt when no customer has it.
 std::optional<Car> carByPlate(const QSqlDatabase& db, const QString& plate);
-// The balance field: caption "客户欠款：" with C_Money when it is not below
-// 0, else "客户预付：" with −C_Money.
-QString balanceCaption(Currency balance);
-Currency balanceShown(Currency balance);
 
 // ---- Save ----
 

@@ -323,7 +323,7 @@ void TF_S_XS::booksChanged(Changes what) {
     // The customer's balance as it stands (a receipt, a posting elsewhere);
     // what the form shows and was typed of him stays.
     if (what & (Change::PartnerBalances | Change::Documents) && !customer_.id.isEmpty()) {
-        const Sales::CustomerInfo stored = Sales::SelectKH(dm().db(), customer_.id);
+        const Customers::CustomerInfo stored = Sales::SelectKH(dm().db(), customer_.id);
         if (stored.id == customer_.id) {
             customer_.balance = stored.balance;
             Label8->setText(customer_.balanceCaption());

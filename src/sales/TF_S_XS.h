@@ -34,7 +34,7 @@ public:
 
     // ---- The document on the form ----
     QString customerId() const { return customer_.id; }
-    const Sales::CustomerInfo& customer() const { return customer_; }
+    const Customers::CustomerInfo& customer() const { return customer_; }
     // The draft the lines came from or were saved under; empty for a new document.
     QString draftId() const { return draftId_; }
     Sales::SalesHeader header() const;
@@ -118,6 +118,6 @@ private:
     void nextSheetAfterSave();
 
     Sales::Kind kind_;
-    Sales::CustomerInfo customer_;
+    Customers::CustomerInfo customer_;
     QString draftId_;
 };

@@ -6,18 +6,10 @@
 
 namespace Sales {
 
-QString CustomerInfo::balanceCaption() const {
-    return balance.isNegative() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款：");
-}
-
-Currency CustomerInfo::balanceShown() const {
-    return balance.isNegative() ? -balance : balance;
-}
-
-CustomerInfo SelectKH(const QSqlDatabase& db, const QString& code) {
+Customers::CustomerInfo SelectKH(const QSqlDatabase& db, const QString& code) {
     const std::optional<Customers::CustomerRecord> record =
         code.isEmpty() ? Customers::defaultCustomer(db) : Customers::load(db, code);
-    CustomerInfo c;
+    Customers::CustomerInfo c;
     if (!record) return c;
     c.id = record->C_ID;
     c.name = record->C_Name;

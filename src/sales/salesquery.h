@@ -30,9 +30,10 @@ struct Filters : MovementFilters<DocKind> {
 // and invoice.
 Statement documents(const Filters& f);
 
-// The lines of one sale or return ("该单据配件明细"), quantities and amounts
-// as magnitudes. Fields: id, Date_Time, DW_Name, W_Name, P_ID, P_Name,
-// P_Unit, Dj, sl, zje, bz.
+// The lines of one sale or return ("该单据配件明细") in their order,
+// quantities and amounts as magnitudes. Fields: Auto_ID, id, Zt, Ztsm, P_ID,
+// P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name, DW_Name,
+// Personnel_Name, Compare_ZW, bz.
 Statement documentLines(const QString& id);
 
 // View 2 "销退货汇总查询": one row per part whose class code names a
@@ -42,8 +43,8 @@ Statement documentLines(const QString& id);
 Statement summary(const Filters& f);
 
 // View 3 "销退货流水查询": every line, signed, newest first. Fields: id, Zt,
-// Date_Time, dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, Sl, zje, lr,
-// Auto_ID.
+// Ztsm, Date_Time, dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, Sl, zje,
+// lr, U_Name, Personnel_Name, Auto_ID.
 Statement movements(const Filters& f);
 
 // View 4 "配件销售分类查询": one row per vehicle-model name: xssl/xsje sold,

@@ -1,19 +1,47 @@
 #include "movementstatements.h"
 
+#include "moneysql.h"
 #include "sql.h"
 
 namespace MovementStatements {
 
-Conditions documents(const MovementKinds& side, const LineFilter& f, const QString& header,
-                     const QString& partnerColumn) {
+namespace {
+
+// Dj × Sl in whole cents.
+QString amount(const QString& quantity = QStringLiteral("sc.Sl")) {
+    return MoneySql::product(QStringLiteral("sc.Dj"), quantity);
+}
+
+} // namespace
+
+Statement documents(const MovementKinds& side, const LineFilter& f) {
+    const PartnerLedger::SideInfo& t = PartnerLedger::tables(side.partner);
+    const QString h = QStringLiteral("h.");
     Conditions c;
-    c.kindChoice(header + QStringLiteral("dj_zt"), f.kindChoice, side.firstHeader, side.secondHeader);
-    c.period(header + QStringLiteral("Date_Time"), f.first, f.last);
-    c.equals(partnerColumn, f.partner);
-    c.contains({header + QStringLiteral("InvoiceNO"), header + QStringLiteral("id")}, f.search);
-    c.equals(header + QStringLiteral("W_Name"), f.warehouse);
-    c.equals(header + QStringLiteral("Personnel_Name"), f.employee);
-    return c;
+    c.kindChoice(h + QStringLiteral("dj_zt"), f.kindChoice, side.firstHeader, side.secondHeader);
+    c.period(h + QStringLiteral("Date_Time"), f.first, f.last);
+    c.equals(side.partnerFilter, f.partner);
+    c.contains({h + QStringLiteral("InvoiceNO"), h + QStringLiteral("id")}, f.search);
+    c.equals(h + QStringLiteral("W_Name"), f.warehouse);
+    c.equals(h + QStringLiteral("Personnel_Name"), f.employee);
+
+    // An empty amount counts 0, as in the partner's balance.
+    const auto minus = [&](const QString& column) { return QStringLiteral("-ifnull(h.%1,0)").arg(column); };
+    const QString due = QStringLiteral("ifnull(h.%1,0)").arg(t.due);
+    QString sql = QStringLiteral("select h.id as id,h.Date_Time as Date_Time,");
+    if (!side.partnerType.isEmpty()) sql += side.partnerType + QLatin1Char(',');
+    sql += QStringLiteral("h.%1 as %1,h.%2 as %2,h.W_Name as W_Name,h.Personnel_Name as Personnel_Name,"
+                          "h.%3 as %3,h.%4 as %4,h.YH_je as YH_je,")
+               .arg(t.headerCode, t.headerName, t.due, t.paid) +
+           due + minus(t.paid) + minus(QStringLiteral("YH_je")) + QStringLiteral(" as qk,");
+    if (side.profit)
+        sql +=
+            due + minus(QStringLiteral("XS_CB")) + minus(QStringLiteral("YH_je")) + QStringLiteral(" as lr,");
+    sql += QStringLiteral("h.Settlement as Settlement,h.InvoiceNO as InvoiceNO,h.bz as bz,h.dj_zt as Dj_zt "
+                          "from %1 h")
+               .arg(t.header);
+    if (!side.headerJoins.isEmpty()) sql += QLatin1Char(' ') + side.headerJoins;
+    return c.statement(sql, QStringLiteral(" order by h.Date_Time desc"));
 }
 
 Conditions documentLines(const MovementKinds& side, const QString& id) {
@@ -21,6 +49,63 @@ Conditions documentLines(const MovementKinds& side, const QString& id) {
     c.equalsValue(QStringLiteral("sc.id"), id);
     c.raw(QStringLiteral("sc.Zt=? or sc.Zt=?"), {side.firstLine, side.secondLine});
     return c;
+}
+
+Statement lines(const Conditions& c) {
+    return c.statement(
+        QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
+                       "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,") +
+            amount(QStringLiteral("abs(sc.Sl)")) +
+            QStringLiteral(" as zje,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
+                           "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,"
+                           "sc.Compare_ZW as Compare_ZW,sc.bz as bz") +
+            QueryFrame::movementLines(),
+        QStringLiteral(" order by sc.Auto_ID"));
+}
+
+Statement summary(const MovementKinds& side, const LineFilter& f) {
+    // Per part code first; the part and its class named afterwards (parts
+    // without a class row drop out).
+    const Conditions c = QueryFrame::partLineConditions(
+        f, side.firstLine, side.secondLine, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+        {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    QList<std::pair<QString, QString>> totals{{side.summaryQuantity, QStringLiteral("sum(sc.Sl)")}};
+    if (side.profit)
+        totals.append({QStringLiteral("xscb"), QStringLiteral("sum(sc.Sl*sc.Cb)")});
+    else
+        totals.append({QStringLiteral("rkje"),
+                       QStringLiteral("iif(sum(abs(sc.Sl))=0,0,sum(sc.Dj*abs(sc.Sl))/sum(abs(sc.Sl)))")});
+    totals.append({side.summaryAmount, QStringLiteral("sum(") + amount() + QLatin1Char(')')});
+    if (side.profit)
+        totals.append(
+            {QStringLiteral("lr"), QStringLiteral("sum((") + amount() + QStringLiteral("-sc.Cb*sc.Sl))")});
+    QStringList outer, inner;
+    for (const auto& [name, expression] : totals) {
+        outer << QStringLiteral("g.%1 as %1").arg(name);
+        inner << expression + QStringLiteral(" as ") + name;
+    }
+    return c.statement(QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,"
+                                      "pb.P_Type as P_Type,pc.NoteName as NoteName,") +
+                           outer.join(QLatin1Char(',')) + QStringLiteral(" from (select sc.P_ID as P_ID,") +
+                           inner.join(QLatin1Char(',')) + QStringLiteral(" from StockChange sc"),
+                       QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                                      " join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
+}
+
+Statement movements(const MovementKinds& side, const LineFilter& f) {
+    const Conditions c =
+        QueryFrame::lineConditions(f, side.firstLine, side.secondLine,
+                                   {QStringLiteral("sc.P_ID"), QStringLiteral("pb.P_Name"),
+                                    QStringLiteral("pb.P_NameShort"), QStringLiteral("sc.id")});
+    QString sql = QStringLiteral("select sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.Date_Time as Date_Time,"
+                                 "sc.DW_ID as dw_id,sc.DW_Name as DW_Name,sc.W_Name as W_Name,"
+                                 "sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,"
+                                 "sc.Sl as ") +
+                  side.movementQuantity + QLatin1Char(',') + amount() + QStringLiteral(" as zje,");
+    if (side.profit) sql += QLatin1Char('(') + amount() + QStringLiteral("-sc.Cb*sc.Sl) as lr,");
+    sql += QStringLiteral("sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID") +
+           QueryFrame::movementLines();
+    return c.statement(sql, QStringLiteral(" order by sc.Date_Time desc"));
 }
 
 Statement classes(const MovementKinds& side, const LineFilter& f) {

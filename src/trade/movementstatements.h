@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partnerledger.h"
 #include "queryframe.h"
 #include "statement.h"
 
@@ -50,6 +51,20 @@ struct MovementKinds {
     // View 4's columns of the first kind's magnitudes.
     QString classQuantity;
     QString classAmount;
+    // View 1: the side's headers (as "h") with their partner columns and
+    // amounts, the rows joined to them, the column the partner's exact name
+    // is matched on and the partner's type ("" for none).
+    PartnerLedger::Side partner = PartnerLedger::Side::Supplier;
+    QString headerJoins;
+    QString partnerFilter;
+    QString partnerType;
+    // View 2's net quantity and amount per part, view 3's signed quantity.
+    QString summaryQuantity;
+    QString summaryAmount;
+    QString movementQuantity;
+    // Cost and profit (lr) beside the amounts; without them view 2 shows the
+    // average price (rkje).
+    bool profit = false;
 };
 
 // The conditions and the shared views of a side's movement query; each side
@@ -59,15 +74,32 @@ namespace MovementStatements {
 using QueryFrame::Conditions;
 using QueryFrame::LineFilter;
 
-// The documents of view 1: the headers of the two kinds, in the period, of
-// the partner `partnerColumn`, whose number or invoice contains the search,
-// of the warehouse and employee; `header` qualifies the headers' columns
-// ("" or "ck."). The class filter does not apply.
-Conditions documents(const MovementKinds& side, const LineFilter& f, const QString& header,
-                     const QString& partnerColumn);
+// View 1: the headers of the two kinds, newest first, in the period, of the
+// partner, whose number or invoice contains the search, of the warehouse and
+// employee; the class filter does not apply. Fields: id, Date_Time, the
+// partner's type (when the side has one), code and name, W_Name,
+// Personnel_Name, the amount due and paid, YH_je, qk (due − paid − YH_je, an
+// empty amount counting 0), lr (with profit: due − cost − YH_je), Settlement,
+// InvoiceNO, bz, Dj_zt.
+Statement documents(const MovementKinds& side, const LineFilter& f);
 
 // The lines "sc" of one document of either kind.
 Conditions documentLines(const MovementKinds& side, const QString& id);
+// The lines under those conditions in their order, quantities and amounts as
+// magnitudes. Fields: Auto_ID, id, Zt, Ztsm, P_ID, P_Name, P_Unit, Dj, sl,
+// zje, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, bz.
+Statement lines(const Conditions& c);
+
+// View 2: one row per part whose class code names a vehicle model. Fields:
+// P_ID, P_Name, P_Unit, P_Type, NoteName, the net quantity, then with profit
+// xscb (Σ Sl×Cb), the net amount and lr (Σ (Dj−Cb)×Sl), without it rkje (the
+// price averaged over the magnitudes of all lines) and the net amount.
+Statement summary(const MovementKinds& side, const LineFilter& f);
+
+// View 3: every line, signed, newest first. Fields: id, Zt, Ztsm, Date_Time,
+// dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, the signed quantity, zje,
+// lr (with profit), U_Name, Personnel_Name, Auto_ID.
+Statement movements(const MovementKinds& side, const LineFilter& f);
 
 // View 4: per vehicle-model name (nodes that share a name make one row), the
 // first kind's magnitudes, thsl/thje returned (as magnitudes), zsl/zje net.

@@ -87,7 +87,7 @@ QString PartnerSummary::balanceCaption(Side side) const {
 }
 
 PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& partnerId) {
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(side);
     PartnerSummary s;
     if (partnerId.isEmpty()) return s;
     QSqlQuery p = Sql::exec(db,
@@ -117,7 +117,7 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
 
 namespace {
 
-QString openDocumentsSql(const PartnerLedger::SideTables& b) {
+QString openDocumentsSql(const PartnerLedger::SideInfo& b) {
     // The open amount is compared in cents here and, on the amounts read, in
     // C++ as well (openDocuments).
     const QString open =
@@ -288,7 +288,7 @@ namespace {
 // false is returned.
 bool settleDocuments(const QSqlDatabase& db, const PaymentInput& input, const Allocation& allocation,
                      const QString& number, const QString& stamp) {
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(input.side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(input.side);
     const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
                                  .arg(b.due, b.paid, b.headerCode, b.header);
     for (const OpenDocument& d : allocation.documents()) {
@@ -316,7 +316,7 @@ bool settleDocuments(const QSqlDatabase& db, const PaymentInput& input, const Al
 PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Messages& messages,
                 const QDateTime& now) {
     const SideConfig& c = config(input.side);
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(input.side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(input.side);
     const QSqlDatabase db = dm.db();
     const OperatorContext& ctx = dm.context();
     const Currency cash = allocation.cash();
@@ -417,7 +417,7 @@ PrintJob voucherJob(const OperatorContext& ctx, const PaymentInput& input, const
 // ---- History ----
 
 DocumentInfo documentInfo(const QSqlDatabase& db, Side side, const QString& id) {
-    const PartnerLedger::SideTables& b = PartnerLedger::tables(side);
+    const PartnerLedger::SideInfo& b = PartnerLedger::tables(side);
     DocumentInfo info;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("select %1,Date_Time,id,bz,%2,%3,YH_je from %4 where id=:v0")

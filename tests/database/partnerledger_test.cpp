@@ -40,7 +40,7 @@ public:
     }
     // A document of the side that leaves `due` open (kind 1: a purchase or a sale).
     void document(Side side, const char* number, const char* due) {
-        const PartnerLedger::SideTables& t = PartnerLedger::tables(side);
+        const PartnerLedger::SideInfo& t = PartnerLedger::tables(side);
         DocumentRows::write(db(), {.side = side,
                                    .number = QString::fromLatin1(number),
                                    .stamp = QStringLiteral("2024-03-06 09:00:00"),
@@ -56,7 +56,7 @@ public:
     // A payment (receipt) "P1" of `cash` and `discount` that settles them
     // towards document "D1", which owed 100 and had nothing paid.
     void settle(Side side, const char* cash, const char* discount) {
-        const PartnerLedger::SideTables& t = PartnerLedger::tables(side);
+        const PartnerLedger::SideInfo& t = PartnerLedger::tables(side);
         const QString stamp = QStringLiteral("2024-03-07 09:00:00");
         const QString number = QStringLiteral("P1");
         PartnerLedger::settle(db(), side,
@@ -78,14 +78,14 @@ public:
     }
     // The reversal of "D1": the ledger takes back what it added, then its header goes.
     void reverse(Side side) {
-        const PartnerLedger::SideTables& t = PartnerLedger::tables(side);
+        const PartnerLedger::SideInfo& t = PartnerLedger::tables(side);
         PartnerLedger::takeBack(db(), side, QStringLiteral("D1"), QStringLiteral("00001"),
                                 openOf(side, "D1"));
         Sql::exec(db(), QStringLiteral("delete from %1 where id='D1'").arg(t.header));
     }
 
     Currency openOf(Side side, const char* number) {
-        const PartnerLedger::SideTables& t = PartnerLedger::tables(side);
+        const PartnerLedger::SideInfo& t = PartnerLedger::tables(side);
         QSqlQuery q = Sql::exec(
             db(),
             QStringLiteral("select %1,%2,YH_je,YFK_JE from %3 where id=:v0").arg(t.due, t.paid, t.header),
@@ -95,7 +95,7 @@ public:
                           Currency::fromVariant(q.value(2)), Currency::fromVariant(q.value(3)));
     }
     Currency balance(Side side, const char* column) {
-        const PartnerLedger::SideTables& t = PartnerLedger::tables(side);
+        const PartnerLedger::SideInfo& t = PartnerLedger::tables(side);
         return Currency::fromVariant(
             Sql::scalar(db(), QStringLiteral("select %1 from %2 where %3='00001'")
                                   .arg(QString::fromLatin1(column) == "opening" ? t.opening : t.balance,

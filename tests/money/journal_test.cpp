@@ -96,9 +96,15 @@ TEST(JournalPresets, RangesOfThePresets) {
         {QDate(2024, 3, 11), wednesday}, {QDate(2024, 3, 1), wednesday},
         {QDate(2024, 1, 1), wednesday},  {QDate(2000, 1, 1), wednesday},
     };
+    // The journal's "更多查询" offers the query frame's presets in their order.
+    const auto range = [](int i, const QDate& today) {
+        const QueryFrame::Days d = QueryFrame::presetDays(QueryFrame::standardPresets().at(i).preset, today);
+        return std::pair{d.first, d.last};
+    };
+    ASSERT_EQ(QueryFrame::standardPresets().size(), expected.size());
     for (int i = 0; i < int(expected.size()); ++i)
-        EXPECT_EQ(Journal::presetRange(i, wednesday), expected[i]) << i;
-    EXPECT_EQ(Journal::presetRange(2, QDate(2024, 3, 11)).first, QDate(2024, 3, 11));
+        EXPECT_EQ(range(i, wednesday), expected[i]) << i;
+    EXPECT_EQ(range(2, QDate(2024, 3, 11)).first, QDate(2024, 3, 11));
 }
 
 // A repair order with part and labour lines is listed twice, its money on the

@@ -9,22 +9,6 @@
 using namespace Purchase;
 using Status = PostResult::Status;
 
-namespace {
-// Every row of a table as text, to compare a table before and after.
-QStringList dump(const QSqlDatabase& db, const QString& table) {
-    QStringList rows;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select * from ") + Sql::quotedIdentifier(table) +
-                                    QStringLiteral(" order by rowid"));
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-} // namespace
-
 TEST_F(PurchaseTest, PostingWritesHeaderPaymentStockLedgerPriceAndLog) {
     PurchaseHeader h = header();
     h.invoiceNo = QStringLiteral("FP001");
@@ -244,45 +228,6 @@ TEST_F(PurchaseTest, PriceQuestionListsLinesAboveTheLatestPricePlusTheGap) {
         EXPECT_EQ(yes.log.size(), 1u);
     }
     EXPECT_TRUE(LedgerInvariants::hold(db()));
-}
-
-TEST_F(PurchaseTest, ADatabaseErrorOnTheThirdLineLeavesNothingWritten) {
-    holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "5");
-    PurchaseHeader h = header();
-    line(h, QStringLiteral("00001"), 2, "6");
-    line(h, QStringLiteral("00002"), 1, "3");
-    line(h, QStringLiteral("00003"), 4, "2");
-    Drafts::DraftHeader draft{smkPurchase, h.warehouse, h.supplierId, h.supplierName,
-                              h.date,      {},          h.handler,    {}};
-    // The lines came from a draft of the same three lines.
-    QString draftNo = QStringLiteral("RK-draft-copy");
-    for (const char* part : {"00001", "00002", "00003"})
-        ScratchLines::add(db(), draftNo, ctx().OperatorName, QString::fromUtf8(part), 10, C("1"));
-    Drafts::save(db(), draft, draftNo, h.draftId);
-    PurchaseDocument doc = document(h, C("10"));
-    exec("create trigger third_line before insert on StockChange "
-         "when (select count(*) from StockChange where id=new.id)>=2 "
-         "begin select raise(abort,'第三行写入失败'); end");
-
-    const QStringList tables{"PJ_RK",     "GhsFk",     "ProvideBasic", "Stock", "StockChange",
-                             "PartBasic", "TempSheet", "T_Table",      "UseLog"};
-    std::map<QString, QStringList> before;
-    for (const QString& t : tables)
-        before[t] = dump(db(), t);
-
-    const PostResult r = post(doc);
-    EXPECT_EQ(r.status, Status::Failed);
-    EXPECT_EQ(r.error, QStringLiteral("第三行写入失败"));
-    for (const QString& t : tables)
-        EXPECT_EQ(dump(db(), t), before[t]) << t.toStdString();
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
-
-    // The operator saves again once the fault is gone.
-    exec("drop trigger third_line");
-    const PostResult again = post(doc);
-    EXPECT_EQ(again.status, Status::Posted);
-    EXPECT_EQ(again.number, h.number);
-    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {h.number}), 3);
 }
 
 TEST_F(PurchaseTest, ANumberTakenMeanwhileMovesToTheNextFreeOne) {

@@ -195,6 +195,28 @@ TEST_F(PurchaseQueryTest, TotalsAgreeWithThePostedDocuments) {
     EXPECT_EQ(Currency::fromVariant(corolla->at("zje")), C("126"));
 }
 
+// An empty amount on a header counts 0 in its open amount, as in the
+// supplier's balance, instead of leaving the open amount empty.
+TEST_F(PurchaseQueryTest, AnEmptyAmountCountsZeroInTheOpenAmount) {
+    struct Case {
+        const char* column;
+        const char* qk; // of the purchase from 远大配件: 37 due, 20 paid, 0 off
+    };
+    const Case cases[] = {{"YF_je", "-20"}, {"SF_je", "37"}, {"YH_je", "17"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        exec("update PJ_RK set YF_je=37,SF_je=20,YH_je=0 where id=:v0", {purchase2});
+        Sql::exec(db(),
+                  QStringLiteral("update PJ_RK set %1=null where id=:v0").arg(QString::fromLatin1(c.column)),
+                  {purchase2});
+        const auto docs = rows(PurchaseQuery::documents(march()));
+        const Row* d = find(docs, "id", purchase2);
+        ASSERT_NE(d, nullptr);
+        ASSERT_FALSE(d->at("qk").isNull());
+        EXPECT_EQ(Currency::fromVariant(d->at("qk")), C(c.qk));
+    }
+}
+
 TEST_F(PurchaseQueryTest, ModelsThatShareANameMakeOneRow) {
     node(5, "00000001", "00000005", "本田");
     exec("update PartBasic set P_Specifications='00000005' where P_ID='00003'");

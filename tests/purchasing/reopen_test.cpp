@@ -58,7 +58,7 @@ protected:
     }
     Reopen::ChooseOutcome choose(Kind kind, Reopen::Tab tab, const QString& id, ScriptedMessages& messages,
                                  bool posted = false) {
-        return Reopen::choose(db(), ctx(), Reopen::caller(settings(kind).moveKind), tab,
+        return Reopen::choose(db(), ctx(), Reopen::caller(config(kind).moveKind), tab,
                               Reopen::Chosen{id, posted}, messages);
     }
 };

@@ -176,7 +176,7 @@ TEST_F(SalesTest, AddingPartsToASaleNeedsAWarehouse) {
 }
 
 TEST_F(SalesTest, TheCustomerShownOwesOrHasPrepaid) {
-    CustomerInfo c = SelectKH(db(), QString());
+    Customers::CustomerInfo c = SelectKH(db(), QString());
     EXPECT_EQ(c.id, QStringLiteral("00001")); // the default customer
     EXPECT_EQ(c.balanceCaption(), QStringLiteral("客户欠款："));
 

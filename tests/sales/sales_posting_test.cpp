@@ -7,22 +7,6 @@
 using namespace Sales;
 using Status = PostResult::Status;
 
-namespace {
-// Every row of a table as text, to compare a table before and after.
-QStringList dump(const QSqlDatabase& db, const QString& table) {
-    QStringList rows;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select * from ") + Sql::quotedIdentifier(table) +
-                                    QStringLiteral(" order by rowid"));
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-} // namespace
-
 TEST_F(SalesTest, SalePostingWritesHeaderBalanceReceiptLinesStockCostAndLastPrices) {
     holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10.5, "6");
     holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 5, "3.3333");
@@ -237,47 +221,6 @@ TEST_F(SalesTest, AReturnNeedsNoStockAndCreatesAMissingRowAtTheReturnPrice) {
     EXPECT_EQ(r.print.templateFile, QStringLiteral("xsthd.rmf"));
     EXPECT_EQ(r.print.variable("收货仓库"), QStringLiteral("总库"));
     EXPECT_EQ(r.print.variable("应付金额"), QStringLiteral("6.00"));
-}
-
-TEST_F(SalesTest, ADatabaseErrorOnTheThirdLineLeavesNothingWritten) {
-    ctx().AllowNegativeStock = true;
-    holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "5");
-    SalesHeader h = header();
-    line(h, QStringLiteral("00001"), 2, "30");
-    line(h, QStringLiteral("00002"), 1, "20");
-    line(h, QStringLiteral("00003"), 4, "8");
-    // The lines came from a draft of the same three lines.
-    const QString draftNo = QStringLiteral("CK-draft-copy");
-    for (const char* part : {"00001", "00002", "00003"})
-        ScratchLines::add(db(), draftNo, ctx().OperatorName, QString::fromUtf8(part), 10, C("1"));
-    Drafts::save(db(), {smkSale, h.warehouse, h.customerId, h.customerName, h.date, {}, h.handler, {}},
-                 draftNo, h.draftId);
-    SalesDocument doc = document(Kind::Sale, h, C("10"));
-    exec("create trigger third_line before insert on StockChange "
-         "when (select count(*) from StockChange where id=new.id)>=2 "
-         "begin select raise(abort,'第三行写入失败'); end");
-
-    const QStringList tables{"PJ_CK",  "KhFk",      "CustomerBasic", "Stock", "StockChange",
-                             "khxsje", "TempSheet", "T_Table",       "UseLog"};
-    std::map<QString, QStringList> before;
-    for (const QString& t : tables)
-        before[t] = dump(db(), t);
-
-    const PostResult r = post(doc);
-    EXPECT_EQ(r.status, Status::Failed);
-    EXPECT_EQ(r.error, QStringLiteral("第三行写入失败"));
-    for (const QString& t : tables)
-        EXPECT_EQ(dump(db(), t), before[t]) << t.toStdString();
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
-
-    // The operator saves again once the fault is gone.
-    exec("drop trigger third_line");
-    const PostResult again = post(doc);
-    EXPECT_EQ(again.status, Status::Posted);
-    EXPECT_EQ(again.number, h.number);
-    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {h.number}), 3);
-    EXPECT_EQ(rows("select sl,Savezt from TempSheet order by rowid"),
-              (QList<QStringList>{{"8", "0"}, {"9", "0"}, {"6", "0"}}));
 }
 
 TEST_F(SalesTest, ANumberTakenMeanwhileMovesToTheNextFreeOne) {

@@ -117,6 +117,29 @@ TEST_F(SalesQueryTest, DocumentsCarryTheirProfitAndOnlyTypedCustomers) {
     EXPECT_FALSE(SalesQuery::lineDocument(2, sale));
 }
 
+// An empty amount on a header counts 0 in its open amount and its profit.
+TEST_F(SalesQueryTest, AnEmptyAmountCountsZeroInTheOpenAmountAndTheProfit) {
+    struct Case {
+        const char* column;
+        const char* qk; // of the sale: 530 due, 400 received, 0 off, cost 312
+        const char* lr;
+    };
+    const Case cases[] = {
+        {"YS_je", "-400", "-312"}, {"SS_je", "530", "218"}, {"YH_je", "130", "218"}, {"XS_CB", "130", "530"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        exec("update PJ_CK set YS_je=530,SS_je=400,YH_je=0,XS_CB=312 where id=:v0", {sale});
+        Sql::exec(db(),
+                  QStringLiteral("update PJ_CK set %1=null where id=:v0").arg(QString::fromLatin1(c.column)),
+                  {sale});
+        const auto docs = rows(SalesQuery::documents(march()));
+        const Row* d = find(docs, "id", sale);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(money(d, "qk"), C(c.qk));
+        EXPECT_EQ(money(d, "lr"), C(c.lr));
+    }
+}
+
 TEST_F(SalesQueryTest, ReturnsLowerEveryLineSum) {
     const auto lines = rows(SalesQuery::movements(march()));
     ASSERT_EQ(lines.size(), 4u); // 零售客户's line is listed here

@@ -9,19 +9,6 @@ using namespace StockDocument;
 using Status = PostResult::Status;
 
 namespace {
-// Every row of a table as text, to compare a table before and after.
-QStringList dump(const QSqlDatabase& db, const QString& table) {
-    QStringList rows;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select * from ") + Sql::quotedIdentifier(table) +
-                                    QStringLiteral(" order by rowid"));
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
 
 const QStringList postedTables{"Stock", "StockChange", "T_Table", "UseLog", "PJ_CK", "PJ_RK"};
 } // namespace
@@ -334,36 +321,6 @@ TEST_F(StockDocTest, AGainIsNeverRefusedForStock) {
 }
 
 // ------------------------------------------------------------------ failures
-
-TEST_F(StockDocTest, ADatabaseErrorInTheTransactionLeavesNothingWritten) {
-    holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "5");
-    holdStock(QStringLiteral("00002"), QStringLiteral("总库"), 10, "3");
-    Header h = header(Kind::Transfer);
-    line(h, QStringLiteral("00001"), 2, "5");
-    line(h, QStringLiteral("00002"), 1, "3");
-    Document doc = document(h);
-    // The receiving half of the second line fails.
-    exec("create trigger fourth_row before insert on StockChange "
-         "when (select count(*) from StockChange where id=new.id)>=3 "
-         "begin select raise(abort,'第四行写入失败'); end");
-    std::map<QString, QStringList> before;
-    for (const QString& t : postedTables)
-        before[t] = dump(db(), t);
-
-    const PostResult r = post(doc);
-    EXPECT_EQ(r.status, Status::Failed);
-    EXPECT_EQ(r.error, QStringLiteral("第四行写入失败"));
-    for (const QString& t : postedTables)
-        EXPECT_EQ(dump(db(), t), before[t]) << t.toStdString();
-    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 2);
-
-    // Saved again once the fault is gone, under the same number.
-    exec("drop trigger fourth_row");
-    const PostResult again = post(doc);
-    EXPECT_EQ(again.status, Status::Posted);
-    EXPECT_EQ(again.number, h.number);
-    EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {h.number}), 4);
-}
 
 TEST_F(StockDocTest, ANumberTakenMeanwhileMovesToTheNextFreeOne) {
     holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 10, "5");

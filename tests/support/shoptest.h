@@ -6,7 +6,10 @@
 #include "tdm.h"
 #include "testsupport.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <gtest/gtest.h>
@@ -19,6 +22,21 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 // An exact amount from its text ("12.3456").
 inline Currency C(const char* text) {
     return *Currency::parse(QString::fromUtf8(text));
+}
+
+inline // Every row of a table as text, to compare a table before and after.
+    QStringList
+    dump(const QSqlDatabase& db, const QString& table) {
+    QStringList rows;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select * from ") + Sql::quotedIdentifier(table) +
+                                    QStringLiteral(" order by rowid"));
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 // A test on an account set of its own, logged in as admin, with shorthands
