@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -72,5 +73,27 @@ struct ListData {
 };
 
 const QStringList kFields{"code", "name", "qty", "price", "flag", "note"};
+
+// The rows of a plain statement over the table, each with kFields' values.
+std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery plain(db);
+    EXPECT_TRUE(plain.exec(sql)) << plain.lastError().text().toStdString();
+    std::vector<QVariantList> rows;
+    while (plain.next()) {
+        QVariantList row;
+        for (const QString& field : kFields)
+            row << plain.value(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The list, read to its end, holds `rows`, value for value.
+template <class Fixture> void expectValuesOf(Fixture& f, const std::vector<QVariantList>& rows) {
+    ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int k = 0; k < kFields.size(); ++k)
+            EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k]) << r << " " << kFields[k].toStdString();
+}
 
 } // namespace

@@ -36,28 +36,6 @@ struct ListFixture {
 
 const Statement kAll{"select * from parts"};
 
-// The rows of a plain statement over the table, each with kFields' values.
-std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery plain(db);
-    EXPECT_TRUE(plain.exec(sql)) << plain.lastError().text().toStdString();
-    std::vector<QVariantList> rows;
-    while (plain.next()) {
-        QVariantList row;
-        for (const QString& field : kFields)
-            row << plain.value(field);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// The list, read to its end, holds `rows`, value for value.
-void expectValuesOf(ListFixture& f, const std::vector<QVariantList>& rows) {
-    ASSERT_EQ(f.model()->fetchAll(), int(rows.size()) - 1);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int k = 0; k < kFields.size(); ++k)
-            EXPECT_EQ(f.model()->value(r, kFields[k]), rows[r][k]) << r << " " << kFields[k].toStdString();
-}
-
 } // namespace
 
 // Rows that move between two pages because another program wrote meanwhile
