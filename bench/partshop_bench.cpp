@@ -645,7 +645,7 @@ void registerJournal() {
         ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("jrow"), sums};
         journal.ownOrder = {QStringLiteral("Date_Time")};
         journal.second = [f] { return Journal::reversedStatement(f); };
-        journal.totals = [f] { return Journal::postedTotals(f); };
+        journal.totals = [f] { return Journal::postedFooters(f); };
         addList(name, journal);
         if (preset == 5) addDeepPage(name, journal, {}, Qt::AscendingOrder);
         // The documents of the period, largest amount due first.
@@ -680,7 +680,7 @@ void registerJournal() {
                           sums};
     withPartner.ownOrder = {QStringLiteral("Date_Time")};
     withPartner.second = [partner] { return Journal::reversedStatement(partner); };
-    withPartner.totals = [partner] { return Journal::postedTotals(partner); };
+    withPartner.totals = [partner] { return Journal::postedFooters(partner); };
     addList("Journal/Month/Partner", withPartner);
 
     // The reversal of a sale, rolled back by an outer transaction it joins.

@@ -77,6 +77,9 @@ public:
     // statement, with every summed field of the same value, and nothing else
     // it needs to compute (no names joined, no text columns), so that a
     // grouped list is not grouped with all its columns once more for them.
+    // A row of `totals` with the field SqlPager::kRowsField stands for that
+    // many rows of the statement, so that the count and the sums may come
+    // from different rows (a row count of groups, money from the headers).
     bool setStatement(const Statement& statement, const Statement& totals = {});
     const Statement& statement() const { return pager_.statement(); }
     const Statement& totalsStatement() const { return pager_.totalsStatement(); }

@@ -257,6 +257,16 @@ bool SqlPager::computeTotals(QString& error) {
                             totals_.params}
                 : filteredStatement();
     QStringList columns{QStringLiteral("count(*)")};
+    if (cheaper) {
+        // Cheaper rows may stand for many rows each (a count and a sum taken
+        // apart, e.g. groups counted and money summed from the headers).
+        auto probe = exec(
+            {QStringLiteral("select * from (") + totals_.sql + QStringLiteral(") limit 0"), totals_.params},
+            error);
+        if (!probe) return false;
+        if (probe->record().indexOf(QLatin1String(kRowsField)) >= 0)
+            columns[0] = QStringLiteral("coalesce(sum(%1),0)").arg(quoted(QLatin1String(kRowsField)));
+    }
     QStringList summed;
     for (const QString& field : sumFields_) {
         const QString c = checkedField(field);

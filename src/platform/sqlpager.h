@@ -46,6 +46,9 @@ public:
     };
     // The key of a snapshot's rows: their place in the statement's order.
     static constexpr const char* kRowField = "sqllist_row";
+    // A field of the cheaper rows for the count and the sums: a row that
+    // holds it stands for that many rows of the list (and none without it).
+    static constexpr const char* kRowsField = "sqllist_rows";
 
     SqlPager() = default;
     ~SqlPager();
