@@ -670,14 +670,19 @@ void registerJournal() {
             QStringLiteral("select * from %1 where Date_Time>=:v0 and Date_Time<:v1 and dj_zt<>3 "
                            "order by Date_Time limit %2");
         // The rows: the period's movements grouped per document along their
-        // covering index, counted.
+        // covering index, counted (a document with a header when its header
+        // is there, as the list shows it).
         const QString groups = QStringLiteral(
-            "select count(*) from (select 1 from StockChange where Date_Time>=:v0 and Date_Time<:v1 and "
-            "Zt in (%1) group by Date_Time,Zt,id,Ztsm,U_Name,W_Name,DW_Name,Personnel_Name,Settlement%2)");
+            "select count(*) from (select Zt,id from StockChange where Date_Time>=:v0 and Date_Time<:v1 and "
+            "Zt in (%1) group by Date_Time,Zt,id,Ztsm,U_Name,W_Name,DW_Name,Personnel_Name,Settlement%2) "
+            "g%3");
+        const QString withHeader = QStringLiteral(
+            " where iif(g.Zt in (4,5,6),exists(select 1 from PJ_CK h where h.id=g.id),exists(select 1 from "
+            "PJ_RK h where h.id=g.id))");
         addFloor(
             name,
-            {{{groups.arg(QStringLiteral("2,3,4,5,6"), QString()), p},
-              {groups.arg(QStringLiteral("7,8,9,10"), QStringLiteral(",bz")), p},
+            {{{groups.arg(QStringLiteral("2,3,4,5,6"), QString(), withHeader), p},
+              {groups.arg(QStringLiteral("7,8,9,10"), QStringLiteral(",bz"), QString()), p},
               {headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
               {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
               {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},

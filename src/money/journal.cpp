@@ -264,29 +264,37 @@ Statement postedFooters(const Filter& filter) {
     // rows, summed from the period's headers by their date index. A header
     // is stamped with its movements' moment, so the same period and kind
     // keep the same documents.
+    // Each header table read once along its date index, the kind of each
+    // document given as the kind of its movement rows.
     struct Side {
-        int movement;
         const char* header;
-        int headerKind;
+        QString kinds;    // the header's kinds of document
+        QString movement; // the movements' kind of each
         const char* due;
         const char* paid;
     };
-    static const Side sides[] = {{smkPurchase, "PJ_RK", pdkPurchase, "YF_je", "SF_je"},
-                                 {smkPurchaseReturn, "PJ_RK", pdkPurchaseReturn, "YF_je", "SF_je"},
-                                 {smkSale, "PJ_CK", sdkSale, "YS_je", "SS_je"},
-                                 {smkSaleReturn, "PJ_CK", sdkSaleReturn, "YS_je", "SS_je"},
-                                 {smkRepair, "PJ_CK", sdkRepairOrder, "YS_je", "SS_je"}};
-    int n = 0;
-    for (const Side& side : sides) {
-        const Statement h = conditions(filter, QStringLiteral("h%1_").arg(++n));
+    const Side sides[] = {
+        {"PJ_RK", QStringLiteral("%1,%2").arg(pdkPurchase).arg(pdkPurchaseReturn),
+         QStringLiteral("iif(dj_zt=%1,%2,%3)").arg(pdkPurchase).arg(smkPurchase).arg(smkPurchaseReturn),
+         "YF_je", "SF_je"},
+        {"PJ_CK", QStringLiteral("%1,%2,%3").arg(sdkSale).arg(sdkSaleReturn).arg(sdkRepairOrder),
+         QStringLiteral("iif(dj_zt=%1,%2,iif(dj_zt=%3,%4,%5))")
+             .arg(sdkSale)
+             .arg(smkSale)
+             .arg(sdkSaleReturn)
+             .arg(smkSaleReturn)
+             .arg(smkRepair),
+         "YS_je", "SS_je"}};
+    for (int i = 0; i < 2; ++i) {
+        const Side& side = sides[i];
+        const Statement h = conditions(filter, QStringLiteral("h%1_").arg(i + 1));
         sql += QStringLiteral(
                    " union all select 0,s.due,s.paid,s.off,coalesce(s.yfk,0),round(coalesce(s.due,0)-"
                    "coalesce(s.paid,0)-coalesce(s.off,0)-coalesce(s.yfk,0),4) from (select %1 as Zt,"
-                   "Date_Time,%2 as due,%3 as paid,YH_je as off,YFK_JE as yfk from %4 where dj_zt=%5) s "
+                   "Date_Time,%2 as due,%3 as paid,YH_je as off,YFK_JE as yfk from %4 where dj_zt in (%5)) s "
                    "where ")
-                   .arg(side.movement)
-                   .arg(QLatin1String(side.due), QLatin1String(side.paid), QLatin1String(side.header))
-                   .arg(side.headerKind) +
+                   .arg(side.movement, QLatin1String(side.due), QLatin1String(side.paid),
+                        QLatin1String(side.header), side.kinds) +
                h.sql;
         params += h.params;
     }
