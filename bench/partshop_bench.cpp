@@ -265,19 +265,21 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
     state.counters["MB"] = added;
 }
 
-// The floor of a scroll: the list's own statement in that order, read with
-// a limit of kScrollRows rows (one sort that keeps the first rows only).
-void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+// The floor of a scroll (or of a click, `rows` kFirstRows): the list's own
+// statement in that order, read with a limit of `rows` rows (one sort that
+// keeps the first rows only).
+void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order,
+                 int rows) {
     SqlListModel m;
     configure(m, setup);
     m.setStatement(setup.statement(), setup.totalsStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     Statement ordered = m.listStatement();
-    ordered.sql += QStringLiteral(" limit %1").arg(kScrollRows);
+    ordered.sql += QStringLiteral(" limit %1").arg(rows);
     try {
         for (auto _ : state) {
             QSqlQuery q = Sql::exec(setup.db(), ordered);
-            benchmark::DoNotOptimize(fetch(q, kScrollRows));
+            benchmark::DoNotOptimize(fetch(q, rows));
         }
     } catch (const DbError& e) {
         state.SkipWithError(e.what());
@@ -291,7 +293,8 @@ void addClickAndScroll(const std::string& name, const ListSetup& setup, const QS
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "/Scroll").c_str(), titleClick, setup, field, order, true)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order)
+    benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order,
+                                 kScrollRows)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -364,9 +367,9 @@ benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const S
 }
 
 // A page deep in a list: the list opened (and clicked on `field`, when
-// given) and read page by page, as the grid asks for them, to kDeepRows,
-// untimed; each run then reads the next page. The list is opened again,
-// untimed, once it has no more rows.
+// given) and read page by page, as the grid asks for them, to kDeepRows (a
+// shorter list to 64 pages before its end), untimed; each run then reads the next page. The list is opened
+// again, untimed, once it has no more rows.
 constexpr int kDeepRows = 100000;
 
 void deepPage(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
@@ -380,7 +383,10 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
     const auto open = [&] {
         m.setStatement(setup.statement(), setup.totalsStatement());
         if (!field.isEmpty()) m.sort(static_cast<int>(m.fields().indexOf(field)), order);
-        const int depth = std::min(kDeepRows, std::max(0, m.listRowCount() - 2 * SqlListModel::kPageRows));
+        // A shorter list is read to 64 pages before its end (or to its
+        // middle), so that the runs read pages rather than open it again.
+        const int depth = std::min(
+            kDeepRows, std::max(m.listRowCount() / 2, m.listRowCount() - 64 * SqlListModel::kPageRows));
         while (m.rowCount() < depth && m.canFetchMore())
             m.fetchMore();
     };
@@ -533,6 +539,18 @@ void registerPartsList() {
     const CategoryNode make = g_shop.make;
     addList("PartsList/Class",
             {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false, byShortCode});
+    // The count of the make's parts shown and their first page by code.
+    QStringList marks;
+    QVariantList codes;
+    for (const QString& code : subtreeCodes(make)) {
+        marks << QStringLiteral(":v%1").arg(codes.size());
+        codes << code;
+    }
+    const QString ofTheMake = enabled + QStringLiteral(" and P_Specifications in (") +
+                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    addFloor("PartsList/Class",
+             {{{QStringLiteral("select count(*) from PartBasic where ") + ofTheMake, codes}},
+              {firstParts(ofTheMake, QStringLiteral("P_ID")), codes}});
 }
 
 // ---- The stock query ("库存综合查询") ----
@@ -660,6 +678,9 @@ void registerJournal() {
         // The documents of the period, largest amount due first.
         addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
                           Qt::DescendingOrder);
+        benchmark::RegisterBenchmark((name + "/TitleClick/ys_Descending/Floor").c_str(), scrollFloor, journal,
+                                     QStringLiteral("ys"), Qt::DescendingOrder, kFirstRows)
+            ->Unit(benchmark::kMillisecond);
         const Period::Range r = Period::days(from, to);
         const QVariantList p{r.from, r.until};
         const QString headers =

@@ -261,11 +261,10 @@ Statement postedFooters(const Filter& filter) {
         QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz)");
     QVariantList params = a.params + c.params;
     // The money: each document's once, as the list shows it on one of its
-    // rows, summed from the period's headers by their date index. A header
-    // is stamped with its movements' moment, so the same period and kind
-    // keep the same documents.
-    // Each header table read once along its date index, the kind of each
-    // document given as the kind of its movement rows.
+    // rows, summed from the period's headers, each header table read once
+    // along its date index. A header is stamped with its movements' moment
+    // and its kind stands for theirs, so the same period and kind keep the
+    // same documents.
     struct Side {
         const char* header;
         QString kinds;    // the header's kinds of document
