@@ -155,7 +155,9 @@ Q_SIGNALS:
     void sorted();
 
 private:
-    bool run(bool compute);
+    // `totals`: count and sum again (not after a title click, which keeps
+    // the rows).
+    bool run(bool compute, bool totals = true);
     void reportError(const QString& text) const;
     // Reads `limit` rows after the last (appended as new rows unless
     // `quiet`, within a reset); false when they could not be read.

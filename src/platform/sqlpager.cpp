@@ -226,14 +226,17 @@ bool SqlPager::probe(QString& error) {
     return true;
 }
 
-bool SqlPager::start(bool compute, QString& error) {
+bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (!hasStatement_) return false;
-    resetTotals();
+    const bool fresh = compute || (table_.isEmpty() && !readsStatement());
+    // The count and the sums of the same rows stand while they are known.
+    const bool count = totals || fresh || !totalsKnown_;
+    if (count) resetTotals();
     // A new order or filter reads its first page as the list's own rows do.
     if (!orderTable_.isEmpty()) dropTable(std::exchange(orderTable_, QString()));
     orderDecided_ = false;
     orderKeys_ = false;
-    if (compute || (table_.isEmpty() && !readsStatement())) {
+    if (fresh) {
         // The snapshot of the run before goes once the new one is there.
         QString previous = std::exchange(table_, QString());
         if (!readsStatement()) table_ = takeSnapshot(QStringLiteral("sqllist_rows_"), error);
@@ -242,12 +245,13 @@ bool SqlPager::start(bool compute, QString& error) {
         if (!readsStatement() && table_.isEmpty()) return false;
         if (!probe(error)) return false;
     }
-    return computeTotals(error);
+    return !count || computeTotals(error);
 }
 
 bool SqlPager::computeTotals(QString& error) {
     sums_.clear();
     total_ = 0;
+    totalsKnown_ = false;
     if (!hasStatement_) return true;
     // The owner's cheaper rows stand for the statement's own while no filter
     // text narrows them; a snapshot is summed itself.
@@ -287,6 +291,7 @@ bool SqlPager::computeTotals(QString& error) {
     total_ = q->value(0).toInt();
     for (int i = 0; i < summed.size(); ++i)
         sums_.insert(summed[i], q->value(i + 1).toLongLong());
+    totalsKnown_ = true;
     return true;
 }
 
