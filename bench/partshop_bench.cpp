@@ -265,18 +265,21 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
     state.counters["MB"] = added;
 }
 
-// The floor of a scroll: the list's ordered statement read once to row
-// kScrollRows, what one pass over the sorted rows costs.
-void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
+// The floor of a scroll (or of a click, `rows` kFirstRows): the list's own
+// statement in that order, read with a limit of `rows` rows (one sort that
+// keeps the first rows only).
+void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order,
+                 int rows) {
     SqlListModel m;
     configure(m, setup);
     m.setStatement(setup.statement(), setup.totalsStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
-    const Statement ordered = m.listStatement();
+    Statement ordered = m.listStatement();
+    ordered.sql += QStringLiteral(" limit %1").arg(rows);
     try {
         for (auto _ : state) {
             QSqlQuery q = Sql::exec(setup.db(), ordered);
-            benchmark::DoNotOptimize(fetch(q, kScrollRows));
+            benchmark::DoNotOptimize(fetch(q, rows));
         }
     } catch (const DbError& e) {
         state.SkipWithError(e.what());
@@ -290,20 +293,46 @@ void addClickAndScroll(const std::string& name, const ListSetup& setup, const QS
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "/Scroll").c_str(), titleClick, setup, field, order, true)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order)
+    benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order,
+                                 kScrollRows)
         ->Unit(benchmark::kMillisecond);
 }
 
 // A floor: plain statements, each read whole, and the first page of the
 // last one. Each is the least SQL that yields the figures the case shows.
+// With `emptySet`, the list is also opened as its case opens it, on the
+// empty template set: what the screen costs whatever the shop holds.
 struct Floor {
     std::vector<Statement> whole; // read to the end (counts, sums, summaries)
     Statement page;               // its first kFirstRows rows
+    std::optional<ListSetup> emptySet = std::nullopt;
 };
+
+QSqlDatabase emptySetDb();
+int showFirstPage(SqlListModel& m);
+void configure(SqlListModel& m, const ListSetup& s);
+
+// The list of `setup` opened on the empty template set and shown.
+void openOnEmptySet(const ListSetup& setup) {
+    ListSetup empty = setup;
+    empty.db = [] { return emptySetDb(); };
+    SqlListModel m;
+    configure(m, empty);
+    m.setStatement(empty.statement(), empty.totalsStatement());
+    showFirstPage(m);
+    if (empty.second) {
+        SqlListModel other;
+        configure(other, empty);
+        other.setStatement(empty.second());
+        showFirstPage(other);
+    }
+}
 
 void floorRuns(benchmark::State& state, const Floor& f) {
     try {
+        if (f.emptySet) emptySetDb();
         for (auto _ : state) {
+            if (f.emptySet) openOnEmptySet(*f.emptySet);
             for (const Statement& s : f.whole) {
                 QSqlQuery q = Sql::exec(g_shop.db, s);
                 fetch(q, std::numeric_limits<int>::max());
@@ -318,31 +347,11 @@ void floorRuns(benchmark::State& state, const Floor& f) {
     }
 }
 
-// A summary's floor: the sums per key computed first into a table, the names
-// joined afterwards (`summary`), then what the list reads from it: its count
-// and footer sums and its first page.
-void summaryFloor(benchmark::State& state, const Statement& summary, const QStringList& sums) {
-    QStringList columns{QStringLiteral("count(*)")};
-    for (const QString& f : sums)
-        columns << QStringLiteral("sum(%1)").arg(f);
-    try {
-        for (auto _ : state) {
-            Sql::exec(g_shop.db, QStringLiteral("create temp table bench_floor as ") + summary.sql,
-                      summary.params);
-            {
-                QSqlQuery t =
-                    Sql::exec(g_shop.db, QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
-                                             QStringLiteral(" from temp.bench_floor"));
-                fetch(t, 1);
-                QSqlQuery q = Sql::exec(g_shop.db, QStringLiteral("select * from temp.bench_floor"));
-                fetch(q, kFirstRows);
-            }
-            Sql::exec(g_shop.db, QStringLiteral("drop table temp.bench_floor"));
-        }
-    } catch (const DbError& e) {
-        state.SkipWithError(e.what());
-        Sql::exec(g_shop.db, QStringLiteral("drop table if exists temp.bench_floor"));
-    }
+// A summary's floor: the sums per key first, the names joined afterwards, in
+// the list's order (`summary`), read once to its end: its rows give the
+// count, the footer sums and the first page; and the list on the empty set.
+Floor summaryFloor(const Statement& summary, const ListSetup& setup) {
+    return {{summary}, {}, setup};
 }
 
 benchmark::internal::Benchmark* addList(const std::string& name, const ListSetup& setup) {
@@ -353,15 +362,14 @@ benchmark::internal::Benchmark* addFloor(const std::string& name, const Floor& f
         ->Unit(benchmark::kMillisecond);
 }
 benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const Statement& s,
-                                                const QStringList& sums) {
-    return benchmark::RegisterBenchmark((name + "/Floor").c_str(), summaryFloor, s, sums)
-        ->Unit(benchmark::kMillisecond);
+                                                const ListSetup& setup) {
+    return addFloor(name, summaryFloor(s, setup));
 }
 
 // A page deep in a list: the list opened (and clicked on `field`, when
-// given) and read page by page, as the grid asks for them, to kDeepRows,
-// untimed; each run then reads the next page. The list is opened again,
-// untimed, once it has no more rows.
+// given) and read page by page, as the grid asks for them, to kDeepRows (a
+// shorter list to 64 pages before its end), untimed; each run then reads the next page. The list is opened
+// again, untimed, once it has no more rows.
 constexpr int kDeepRows = 100000;
 
 void deepPage(benchmark::State& state, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
@@ -375,7 +383,10 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
     const auto open = [&] {
         m.setStatement(setup.statement(), setup.totalsStatement());
         if (!field.isEmpty()) m.sort(static_cast<int>(m.fields().indexOf(field)), order);
-        const int depth = std::min(kDeepRows, std::max(0, m.listRowCount() - 2 * SqlListModel::kPageRows));
+        // A shorter list is read to 64 pages before its end (or to its
+        // middle), so that the runs read pages rather than open it again.
+        const int depth = std::min(
+            kDeepRows, std::max(m.listRowCount() / 2, m.listRowCount() - 64 * SqlListModel::kPageRows));
         while (m.rowCount() < depth && m.canFetchMore())
             m.fetchMore();
     };
@@ -510,8 +521,14 @@ void registerPartsList() {
             enabled + QStringLiteral(" and (P_ID like :v0 or P_Name like :v1 or P_NameShort "
                                      "like :v2)");
         const QString like = QLatin1Char('%') + t + QLatin1Char('%');
+        // The texts are matched in the index that holds all three (smaller
+        // than the parts' rows); only the matching parts are read.
         addFloor(name,
-                 {{{QStringLiteral("select count(*) from PartBasic where ") + where, {like, like, like}}},
+                 {{{QStringLiteral("select count(*) from PartBasic where rowid in (select rowid from "
+                                   "PartBasic indexed by ix_PartBasic_P_NameShort_P_Name_P_ID where P_ID "
+                                   "like :v0 or P_Name like :v1 or P_NameShort like :v2) and ") +
+                        enabled,
+                    {like, like, like}}},
                   {firstParts(where, QStringLiteral("P_ID")), {like, like, like}}});
     }
     // A column no index orders: the retail price, dearest first.
@@ -522,6 +539,18 @@ void registerPartsList() {
     const CategoryNode make = g_shop.make;
     addList("PartsList/Class",
             {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false, byShortCode});
+    // The count of the make's parts shown and their first page by code.
+    QStringList marks;
+    QVariantList codes;
+    for (const QString& code : subtreeCodes(make)) {
+        marks << QStringLiteral(":v%1").arg(codes.size());
+        codes << code;
+    }
+    const QString ofTheMake = enabled + QStringLiteral(" and P_Specifications in (") +
+                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    addFloor("PartsList/Class",
+             {{{QStringLiteral("select count(*) from PartBasic where ") + ofTheMake, codes}},
+              {firstParts(ofTheMake, QStringLiteral("P_ID")), codes}});
 }
 
 // ---- The stock query ("库存综合查询") ----
@@ -546,12 +575,9 @@ void registerStockQueries() {
     // the first page: the first parts' rows summed, the names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
         return Floor{
-            {{QStringLiteral("select count(*) from (select 1 from Stock st where %1 group by st.P_ID)")
-                  .arg(where),
-              params},
-             {QStringLiteral(
-                  "select sum(st.Part_SL),sum(st.Part_SL*st.Part_CB),sum(st.Part_SL*pb.P_RetailPrice) "
-                  "from Stock st join PartBasic pb on pb.P_ID=st.P_ID where %1")
+            {{QStringLiteral("select count(*),sum(s.zsl),sum(s.zje),sum(s.zsl*pb.P_RetailPrice) from (select "
+                             "st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
+                             "where %1 group by st.P_ID) s join PartBasic pb on pb.P_ID=s.P_ID")
                   .arg(where),
               params}},
             {QStringLiteral(
@@ -602,7 +628,8 @@ void registerStockQueries() {
                {later.from, later.until}}},
              {QStringLiteral("select P_ID,P_Name,P_Unit,P_Type from PartBasic order by P_ID limit %1")
                   .arg(kFirstRows),
-              {}}});
+              {}},
+             s});
     }
 
     benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
@@ -648,12 +675,15 @@ void registerJournal() {
         ListSetup journal{[f] { return Journal::postedStatement(f); }, QStringLiteral("jrow"), sums};
         journal.ownOrder = {QStringLiteral("Date_Time")};
         journal.second = [f] { return Journal::reversedStatement(f); };
-        journal.totals = [f] { return Journal::postedTotals(f); };
+        journal.totals = [f] { return Journal::postedFooters(f); };
         addList(name, journal);
         if (preset == DatePreset::All) addDeepPage(name, journal, {}, Qt::AscendingOrder);
         // The documents of the period, largest amount due first.
         addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
                           Qt::DescendingOrder);
+        benchmark::RegisterBenchmark((name + "/TitleClick/ys_Descending/Floor").c_str(), scrollFloor, journal,
+                                     QStringLiteral("ys"), Qt::DescendingOrder, kFirstRows)
+            ->Unit(benchmark::kMillisecond);
         const Period::Range r = Period::days(days.first, days.last);
         const QVariantList p{r.from, r.until};
         const QString headers =
@@ -663,18 +693,28 @@ void registerJournal() {
         const QString page =
             QStringLiteral("select * from %1 where Date_Time>=:v0 and Date_Time<:v1 and dj_zt<>3 "
                            "order by Date_Time limit %2");
+        // The rows: the period's movements grouped per document along their
+        // covering index, counted (a document with a header when its header
+        // is there, as the list shows it).
+        const QString groups = QStringLiteral(
+            "select count(*) from (select Zt,id from StockChange where Date_Time>=:v0 and Date_Time<:v1 and "
+            "Zt in (%1) group by Date_Time,Zt,id,Ztsm,U_Name,W_Name,DW_Name,Personnel_Name,Settlement%2) "
+            "g%3");
+        const QString withHeader = QStringLiteral(
+            " where iif(g.Zt in (4,5,6),exists(select 1 from PJ_CK h where h.id=g.id),exists(select 1 from "
+            "PJ_RK h where h.id=g.id))");
         addFloor(
             name,
-            {{{headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
+            {{{groups.arg(QStringLiteral("2,3,4,5,6"), QString(), withHeader), p},
+              {groups.arg(QStringLiteral("7,8,9,10"), QStringLiteral(",bz"), QString()), p},
+              {headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
               {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
-              {QStringLiteral("select count(distinct id) from StockChange where Date_Time>=:v0 and "
-                              "Date_Time<:v1 and Zt in (7,8,9,10)"),
-               p},
               {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
               {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
                               "Date_Time>=:v0 and Date_Time<:v1"),
                p}},
-             {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p}});
+             {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p},
+             journal});
     }
     Journal::Filter partner;
     const QueryFrame::Days month = QueryFrame::presetDays(QueryFrame::DatePreset::ThisMonth, kToday);
@@ -685,7 +725,7 @@ void registerJournal() {
                           sums};
     withPartner.ownOrder = {QStringLiteral("Date_Time")};
     withPartner.second = [partner] { return Journal::reversedStatement(partner); };
-    withPartner.totals = [partner] { return Journal::postedTotals(partner); };
+    withPartner.totals = [partner] { return Journal::postedFooters(partner); };
     addList("Journal/Month/Partner", withPartner);
 
     // The reversal of a sale, rolled back by an outer transaction it joins.
@@ -713,6 +753,13 @@ const QString& copyFolder() {
     static QTemporaryDir dir;
     static const QString path = dir.path();
     return path;
+}
+QString emptyCopy();
+// The empty set's copy on a connection of its own, as the lists open on it.
+QSqlDatabase emptySetDb() {
+    static QSqlDatabase db;
+    if (!db.isOpen()) db = Sql::openFile(QStringLiteral("bench-emptylist"), emptyCopy());
+    return db;
 }
 QString shopCopy() {
     return g_shop.file;
@@ -886,22 +933,31 @@ void registerPurchaseQuery() {
             PurchaseQuery::Filters filter;
             f.set(filter);
             const auto statement = v.statement;
-            addList(std::string("PurchaseQuery/") + v.name + "/" + f.name,
-                    {[statement, filter] { return statement(filter); }, {}, v.sums, v.materialised});
+            ListSetup list{[statement, filter] { return statement(filter); }, {}, v.sums, v.materialised};
+            // The lines, as the screen has them: by moment, latest first, by line number.
+            if (statement == PurchaseQuery::movements) {
+                list.key = QStringLiteral("Auto_ID");
+                list.ownOrder = {QStringLiteral("Date_Time desc")};
+            }
+            addList(std::string("PurchaseQuery/") + v.name + "/" + f.name, list);
         }
     // The purchase lines of all time, deep in the list in their own order
     // and clicked on the document's number (116 lines may share one).
     PurchaseQuery::Filters all;
     all.first = QDate(2000, 1, 1);
     all.last = kToday;
-    const ListSetup movements{[all] { return PurchaseQuery::movements(all); }, {}, l({"sl", "zje"})};
+    ListSetup movements{[all] { return PurchaseQuery::movements(all); }, QStringLiteral("Auto_ID"),
+                        l({"sl", "zje"})};
+    movements.ownOrder = {QStringLiteral("Date_Time desc")};
     addDeepPage("PurchaseQuery/Movements/All", movements, {}, Qt::AscendingOrder);
     addDeepPage("PurchaseQuery/Movements/All/ById", movements, QStringLiteral("id"), Qt::AscendingOrder);
     // The sales lines of all time ("销退货流水查询" 所有), the largest list.
     SalesQuery::Filters sales;
     sales.first = QDate(2000, 1, 1);
     sales.last = kToday;
-    const ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, {}, l({"sl", "zje"})};
+    ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, QStringLiteral("Auto_ID"),
+                         l({"sl", "zje"})};
+    salesLines.ownOrder = {QStringLiteral("Date_Time desc")};
     addList("SalesQuery/Movements/All", salesLines);
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
 }
@@ -1453,8 +1509,9 @@ void registerSalesAnalyses() {
             f.first = p.first;
             f.last = p.last;
             const std::string name = std::string("SalesSummary/") + tabName + "/" + p.name;
-            addList(name, {[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true});
-            addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, sums);
+            const ListSetup list{[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true};
+            addList(name, list);
+            addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list);
         }
     }
     {
@@ -1550,8 +1607,9 @@ void registerPurchaseAnalyses() {
             f.last = pr.last;
             const std::string name = std::string("PurchaseSummary/") + v.name + "/" + pr.name;
             const auto statement = v.statement;
-            addList(name, {[statement, f] { return statement(f); }, {}, v.sums, true});
-            addSummaryFloor(name, {v.floor + QStringLiteral(" order by zje desc"), range(pr).params}, v.sums);
+            const ListSetup list{[statement, f] { return statement(f); }, {}, v.sums, true};
+            addList(name, list);
+            addSummaryFloor(name, {v.floor + QStringLiteral(" order by zje desc"), range(pr).params}, list);
         }
     for (const Preset& pr : kPresets) {
         const PA::SupplierSalesFilters f{pr.first, pr.last, {}, {}};
@@ -1595,21 +1653,33 @@ void registerSalesReports() {
                  true});
         addList("SalesReports/CustomerEvents" + tail,
                 {[p] { return SalesReports::customerEvents(p.first, p.last, 0, {}); }, {}, {}});
-        addList("SalesReports/DailyReport" + tail,
-                {[p] { return SalesReports::salesReport(SalesReports::Span::Day, p.first, p.last, {}); },
-                 {},
-                 sold,
-                 true});
-        // The day sums of the period's sales lines alone.
+        const ListSetup daily{
+            [p] { return SalesReports::salesReport(SalesReports::Span::Day, p.first, p.last, {}); },
+            {},
+            sold,
+            true};
+        addList("SalesReports/DailyReport" + tail, daily);
+        // What the report shows: every day of the period (the empty ones
+        // too), the day sums of the period's sales lines and of its sales
+        // documents, each table read once.
         const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
-        addSummaryFloor(
+        const Period::Range r = Period::days(p.first, p.last);
+        addFloor(
             "SalesReports/DailyReport" + tail,
-            {QStringLiteral("select substr(Date_Time,1,10) as rq,sum(Sl) as xssl,sum(%1) as zje,"
-                            "sum(Cb*Sl) as cb from StockChange where (Zt=4 or Zt=5) and Date_Time>=:v0 "
-                            "and Date_Time<:v1 group by 1 order by 1")
-                 .arg(amount),
-             range(p).params},
-            sold);
+            {{{QStringLiteral("with recursive d(rq) as (select :v0 union all select date(rq,'+1 day') "
+                              "from d where rq<:v1) select rq from d"),
+               {p.first.toString(Qt::ISODate), p.last.toString(Qt::ISODate)}},
+              {QStringLiteral("select substr(Date_Time,1,10) as rq,sum(Sl) as xssl,sum(%1) as xsje,"
+                              "sum(Cb*Sl) as xscb from StockChange where (Zt=4 or Zt=5) and "
+                              "Date_Time>=:v0 and Date_Time<:v1 group by 1")
+                   .arg(amount),
+               {r.from, r.until}},
+              {QStringLiteral("select substr(Date_Time,1,10) as rq,sum(YS_je),sum(SS_je),sum(YH_je),"
+                              "sum(coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)) from PJ_CK "
+                              "where (dj_zt=1 or dj_zt=2) and Date_Time>=:v0 and Date_Time<:v1 group by 1"),
+               {r.from, r.until}}},
+             {},
+             daily});
     }
     addList("SalesReports/PartSalesTracking/30Days",
             {[] { return SalesReports::partSalesTracking(30); }, {}, {}, true});

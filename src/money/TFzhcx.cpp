@@ -301,7 +301,7 @@ void TFzhcx::runQuery() {
         f.settlement = chosen(ComboBox4);
         f.partner = Edit1->text().trimmed();
         f.number = Edit2->text().trimmed();
-        PostedList->run(Journal::postedStatement(f), Journal::postedTotals(f));
+        PostedList->run(Journal::postedStatement(f), Journal::postedFooters(f));
         ReversedList->run(Journal::reversedStatement(f));
     });
 }

@@ -5,6 +5,7 @@
 #include "moneysql.h"
 #include "period.h"
 #include "sql.h"
+#include "sqlpager.h"
 
 #include <QSqlQuery>
 
@@ -233,6 +234,70 @@ Statement postedTotals(const Filter& filter) {
         QStringLiteral("),4) as je from StockChange s where s.Zt in (7,8,9,10) and ") + c.sql +
         QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz");
     return {sql, a.params + c.params};
+}
+
+Statement postedFooters(const Filter& filter) {
+    // A filter on the movements' own columns narrows the groups: they are
+    // grouped and joined to their headers as the list has them.
+    if (!filter.partner.isEmpty() || !filter.number.isEmpty() || !filter.warehouse.isEmpty() ||
+        !filter.handler.isEmpty() || !filter.settlement.isEmpty())
+        return postedTotals(filter);
+    // The rows counted along the covering index of the movements' groups
+    // (a document with a header only when its header is there), without
+    // reading a movement row or a header's money.
+    const Statement a = conditions(filter, QStringLiteral("a_"));
+    const Statement c = conditions(filter, QStringLiteral("c_"));
+    const QString groupOrder = QStringLiteral(
+        "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
+    const QString noMoney = QStringLiteral(",0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje");
+    QString sql =
+        QStringLiteral("select count(*) as %1").arg(QLatin1String(SqlPager::kRowsField)) + noMoney +
+        QStringLiteral(
+            " from (select s.Zt as Zt,s.id as id from StockChange s where s.Zt in (2,3,4,5,6) and ") +
+        a.sql + QStringLiteral(" group by ") + groupOrder +
+        QStringLiteral(") g where iif(g.Zt in (4,5,6),exists(select 1 from PJ_CK h where h.id=g.id),"
+                       "exists(select 1 from PJ_RK h where h.id=g.id)) union all select count(*)") +
+        noMoney + QStringLiteral(" from (select 1 from StockChange s where s.Zt in (7,8,9,10) and ") + c.sql +
+        QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz)");
+    QVariantList params = a.params + c.params;
+    // The money: each document's once, as the list shows it on one of its
+    // rows, summed from the period's headers, each header table read once
+    // along its date index. A header is stamped with its movements' moment
+    // and its kind stands for theirs, so the same period and kind keep the
+    // same documents.
+    struct Side {
+        const char* header;
+        QString kinds;    // the header's kinds of document
+        QString movement; // the movements' kind of each
+        const char* due;
+        const char* paid;
+    };
+    const Side sides[] = {
+        {"PJ_RK", QStringLiteral("%1,%2").arg(pdkPurchase).arg(pdkPurchaseReturn),
+         QStringLiteral("iif(dj_zt=%1,%2,%3)").arg(pdkPurchase).arg(smkPurchase).arg(smkPurchaseReturn),
+         "YF_je", "SF_je"},
+        {"PJ_CK", QStringLiteral("%1,%2,%3").arg(sdkSale).arg(sdkSaleReturn).arg(sdkRepairOrder),
+         QStringLiteral("iif(dj_zt=%1,%2,iif(dj_zt=%3,%4,%5))")
+             .arg(sdkSale)
+             .arg(smkSale)
+             .arg(sdkSaleReturn)
+             .arg(smkSaleReturn)
+             .arg(smkRepair),
+         "YS_je", "SS_je"}};
+    for (int i = 0; i < 2; ++i) {
+        const Side& side = sides[i];
+        const Statement h = conditions(filter, QStringLiteral("h%1_").arg(i + 1));
+        sql += QStringLiteral(
+                   " union all select 0,s.due,s.paid,s.off,coalesce(s.yfk,0),round(coalesce(s.due,0)-"
+                   "coalesce(s.paid,0)-coalesce(s.off,0)-coalesce(s.yfk,0),4) from (select %1 as Zt,"
+                   "Date_Time,%2 as due,%3 as paid,YH_je as off,YFK_JE as yfk from %4 where dj_zt in (%5)) s "
+                   "where ")
+                   .arg(side.movement, QLatin1String(side.due), QLatin1String(side.paid),
+                        QLatin1String(side.header), side.kinds) +
+               h.sql;
+        params += h.params;
+    }
+    return {sql, params};
 }
 
 Statement reversedStatement(const Filter& filter) {

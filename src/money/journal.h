@@ -45,6 +45,11 @@ Statement postedStatement(const Filter& filter);
 // The same rows grouped in one pass over the period (in no order): the
 // list's count and footer sums.
 Statement postedTotals(const Filter& filter);
+// The list's count and footer sums (SqlListModel's totals): under a period
+// and a kind alone, the rows counted from the movements' groups and the
+// money summed from the period's headers, each document's once as the list
+// shows it; under any other filter, postedTotals.
+Statement postedFooters(const Filter& filter);
 // The reversed documents ("红冲单据查询") from Del_StockChange and Del_PJ.
 Statement reversedStatement(const Filter& filter);
 

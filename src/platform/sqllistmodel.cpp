@@ -114,7 +114,7 @@ void SqlListModel::setFilterText(const QString& field, const QString& text) {
     pager_.setFilterText(field, text);
 }
 
-bool SqlListModel::run(bool compute) {
+bool SqlListModel::run(bool compute, bool totals) {
     if (pager_.statement().sql.isEmpty()) return false;
     running_ = true;
     errorShown_ = false;
@@ -123,7 +123,7 @@ bool SqlListModel::run(bool compute) {
         sortColumn_ >= 0 && sortColumn_ < fields_.size() ? fields_[sortColumn_] : QString();
     pager_.setClicked(clicked, sortOrder_ == Qt::DescendingOrder);
     QString error;
-    bool ok = pager_.start(compute, error);
+    bool ok = pager_.start(compute, error, totals);
     beginResetModel();
     mapColumns();
     fetches_ = 0;
@@ -203,7 +203,7 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
     sortColumn_ = column >= 0 && column < fields_.size() ? column : -1;
     sortOrder_ = order;
     if (pager_.statement().sql.isEmpty()) return;
-    run(false);
+    run(false, false);
     Q_EMIT sorted();
 }
 

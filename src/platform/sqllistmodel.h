@@ -82,6 +82,9 @@ public:
     // statement, with every summed field of the same value, and nothing else
     // it needs to compute (no names joined, no text columns), so that a
     // grouped list is not grouped with all its columns once more for them.
+    // A row of `totals` with the field SqlPager::kRowsField stands for that
+    // many rows of the statement, so that the count and the sums may come
+    // from different rows (a row count of groups, money from the headers).
     bool setStatement(const Statement& statement, const Statement& totals = {});
     const Statement& statement() const { return pager_.statement(); }
     const Statement& totalsStatement() const { return pager_.totalsStatement(); }
@@ -161,7 +164,9 @@ Q_SIGNALS:
     void sorted();
 
 private:
-    bool run(bool compute);
+    // `totals`: count and sum again (not after a title click, which keeps
+    // the rows).
+    bool run(bool compute, bool totals = true);
     void reportError(const QString& text) const;
     // Reads `limit` rows after the last (appended as new rows unless
     // `quiet`, within a reset); false when they could not be read.

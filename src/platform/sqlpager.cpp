@@ -72,6 +72,8 @@ void SqlPager::setClicked(const QString& field, bool descending) {
 }
 
 void SqlPager::setFilterText(const QString& field, const QString& text) {
+    // Other rows: their count and sums are not known yet.
+    if (filters_.value(field) != text) totalsKnown_ = false;
     if (text.isEmpty())
         filters_.remove(field);
     else
@@ -82,6 +84,7 @@ void SqlPager::setStatement(const Statement& statement, const Statement& totals)
     statement_ = statement;
     totals_ = totals;
     hasStatement_ = true;
+    totalsKnown_ = false;
 }
 
 std::optional<std::int64_t> SqlPager::sum(const QString& field) const {
@@ -226,14 +229,17 @@ bool SqlPager::probe(QString& error) {
     return true;
 }
 
-bool SqlPager::start(bool compute, QString& error) {
+bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (!hasStatement_) return false;
-    resetTotals();
+    const bool fresh = compute || (table_.isEmpty() && !readsStatement());
+    // The count and the sums of the same rows stand while they are known.
+    const bool count = totals || fresh || !totalsKnown_;
+    if (count) resetTotals();
     // A new order or filter reads its first page as the list's own rows do.
     if (!orderTable_.isEmpty()) dropTable(std::exchange(orderTable_, QString()));
     orderDecided_ = false;
     orderKeys_ = false;
-    if (compute || (table_.isEmpty() && !readsStatement())) {
+    if (fresh) {
         // The snapshot of the run before goes once the new one is there.
         QString previous = std::exchange(table_, QString());
         if (!readsStatement()) table_ = takeSnapshot(QStringLiteral("sqllist_rows_"), error);
@@ -242,12 +248,13 @@ bool SqlPager::start(bool compute, QString& error) {
         if (!readsStatement() && table_.isEmpty()) return false;
         if (!probe(error)) return false;
     }
-    return computeTotals(error);
+    return !count || computeTotals(error);
 }
 
 bool SqlPager::computeTotals(QString& error) {
     sums_.clear();
     total_ = 0;
+    totalsKnown_ = false;
     if (!hasStatement_) return true;
     // The owner's cheaper rows stand for the statement's own while no filter
     // text narrows them; a snapshot is summed itself.
@@ -257,6 +264,16 @@ bool SqlPager::computeTotals(QString& error) {
                             totals_.params}
                 : filteredStatement();
     QStringList columns{QStringLiteral("count(*)")};
+    if (cheaper) {
+        // Cheaper rows may stand for many rows each (a count and a sum taken
+        // apart, e.g. groups counted and money summed from the headers).
+        auto probe = exec(
+            {QStringLiteral("select * from (") + totals_.sql + QStringLiteral(") limit 0"), totals_.params},
+            error);
+        if (!probe) return false;
+        if (probe->record().indexOf(QLatin1String(kRowsField)) >= 0)
+            columns[0] = QStringLiteral("coalesce(sum(%1),0)").arg(quoted(QLatin1String(kRowsField)));
+    }
     QStringList summed;
     for (const QString& field : sumFields_) {
         const QString c = checkedField(field);
@@ -277,6 +294,7 @@ bool SqlPager::computeTotals(QString& error) {
     total_ = q->value(0).toInt();
     for (int i = 0; i < summed.size(); ++i)
         sums_.insert(summed[i], q->value(i + 1).toLongLong());
+    totalsKnown_ = true;
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     };
     // The key of a snapshot's rows: their place in the statement's order.
     static constexpr const char* kRowField = "sqllist_row";
+    // A field of the cheaper rows for the count and the sums: a row that
+    // holds it stands for that many rows of the list (and none without it).
+    static constexpr const char* kRowsField = "sqllist_rows";
 
     SqlPager() = default;
     ~SqlPager();
@@ -83,14 +86,16 @@ public:
     const Statement& totalsStatement() const { return totals_; }
     // Makes the list ready to read from its first row: with `compute`, a new
     // snapshot where the list reads one, and the statement's columns; then
-    // the count and the sums. False with `error` set when it failed.
-    bool start(bool compute, QString& error);
+    // the count and the sums, unless `totals` is false (a new order of the
+    // same rows keeps them). False with `error` set when it failed.
+    bool start(bool compute, QString& error, bool totals = true);
     // The count and the sums again (after a change of the sum fields).
     bool computeTotals(QString& error);
     // The list counts no row and sums nothing (its rows could not be read).
     void resetTotals() {
         total_ = 0;
         sums_.clear();
+        totalsKnown_ = false;
     }
     // Drops the snapshots and forgets the statement.
     void clear();
@@ -189,4 +194,5 @@ private:
     QStringList indexed_;       // orders an index of the snapshot serves
     int total_ = 0;
     QHash<QString, std::int64_t> sums_;
+    bool totalsKnown_ = false; // total_ and sums_ are those of the rows
 };

@@ -131,6 +131,7 @@ TEST_F(RandomShop, RandomBusinessKeepsTheBooksAndEqualsTheModel) {
             groupDates << r.section(QLatin1Char('|'), 0, 0);
         groupDates.sort();
         EXPECT_EQ(dates, groupDates) << "rows in date order";
+        PlainAnalyses::expectJournalFootersAsPlain(db(), f);
         journalRows += int(rows.size());
     }
     EXPECT_GT(journalRows, steps / 2);

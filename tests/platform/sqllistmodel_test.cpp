@@ -100,10 +100,12 @@ const QStringList kLineFields{"id", "doc", "unit", "name", "qty", "amount"};
 
 // A list over the set as a screen sets one up.
 struct List {
-    List(const LineSet& set, const QString& key, bool summary, const QStringList& fields = kLineFields) {
+    List(const LineSet& set, const QString& key, bool summary, const QStringList& fields = kLineFields,
+         const QStringList& ownOrder = {}) {
         model.setDatabase(set.db);
         model.setFields(fields);
         model.setKeyField(key);
+        model.setOwnOrder(ownOrder);
         model.setMaterialised(summary);
         model.setSumFields({"qty", "amount"});
         QObject::connect(&model, &SqlListModel::readError, [this](const QString& text) { errors << text; });
@@ -193,12 +195,21 @@ TEST(SqlListModel, AListReadToItsEndIsItsPlainStatementInTheOrderAskedFor) {
         bool summary;  // computed once per run
         QString plain; // the statement in the list's own order
         QStringList fields;
+        QStringList ownOrder = {}; // the list's own order before its key
     };
     const QStringList summaryFields{"doc", "unit", "n", "qty", "amount"};
     const Shape shapes[] = {
         {"keyed", "select * from lines", "id", false, "select * from lines order by id", kLineFields},
         {"no key, own order", "select * from lines order by doc desc,id", "", false,
          "select * from lines order by doc desc,id", kLineFields},
+        // Keyed, latest document first, as the movement lines are listed.
+        {"keyed, own order descending",
+         "select * from lines order by doc desc",
+         "id",
+         false,
+         "select * from lines order by doc desc,id",
+         kLineFields,
+         {"doc desc"}},
         {"summary",
          "select doc,unit,count(*) as n,sum(qty) as qty,sum(amount) as amount from lines group by doc,unit "
          "order by doc,unit",
@@ -225,7 +236,7 @@ TEST(SqlListModel, AListReadToItsEndIsItsPlainStatementInTheOrderAskedFor) {
                                     .arg(QLatin1String(field))
                                     .arg(order == Qt::DescendingOrder ? 1 : 0)
                                     .arg(order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()));
-                List list(set, shape.key, shape.summary, shape.fields);
+                List list(set, shape.key, shape.summary, shape.fields, shape.ownOrder);
                 ASSERT_TRUE(list.model.setStatement({shape.sql}));
                 if (field) list.click(QLatin1String(field), order);
                 const auto expected =

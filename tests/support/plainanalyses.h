@@ -290,6 +290,7 @@ inline void expectSameAsPlainUnderEveryFilter(const QSqlDatabase& db, int year, 
 #if __has_include("journal.h") && __has_include("stockquery.h")
 #include "businessreport.h"
 #include "journal.h"
+#include "sqllistmodel.h"
 #include "stockquery.h"
 
 namespace PlainAnalyses {
@@ -620,6 +621,32 @@ inline QStringList sortedRows(const QSqlDatabase& db, const Statement& s, const 
     return out;
 }
 
+// The journal's posted list as the screen runs it: its count and money
+// footers, from the rows it is handed for them, are those of the plain groups.
+inline void expectJournalFootersAsPlain(const QSqlDatabase& db, const Journal::Filter& f) {
+    const Statement groups = journalGroups(f);
+    QSqlQuery sums = Sql::exec(db,
+                               QStringLiteral("select count(*),sum(cast(round(ys*10000) as integer)),"
+                                              "sum(cast(round(ss*10000) as integer)),"
+                                              "sum(cast(round(yh_je*10000) as integer)),"
+                                              "sum(cast(round(yfk_je*10000) as integer)),"
+                                              "sum(cast(round(qkje*10000) as integer)) from (") +
+                                   groups.sql + QLatin1Char(')'),
+                               groups.params);
+    ASSERT_TRUE(sums.next());
+    SqlListModel list;
+    list.setDatabase(db);
+    list.setKeyField(QStringLiteral("jrow"));
+    list.setOwnOrder({QStringLiteral("Date_Time")});
+    const QStringList money{"ys", "ss", "yh_je", "yfk_je", "qkje"};
+    list.setSumFields(money);
+    ASSERT_TRUE(list.setStatement(Journal::postedStatement(f), Journal::postedFooters(f)));
+    EXPECT_EQ(list.listRowCount(), sums.value(0).toInt());
+    for (int m = 0; m < money.size(); ++m)
+        EXPECT_EQ(list.listSum(money[m]).value_or(-1), sums.value(m + 1).toLongLong())
+            << money[m].toStdString();
+}
+
 // The journal's count and footers give the plain groups' rows under the
 // filters a user sets: each kind, a warehouse, a partner, a number, a handler
 // and a payment method, over the year `year` and all time.
@@ -645,6 +672,7 @@ inline void expectJournalAsPlain(const QSqlDatabase& db, int year, const QString
         SCOPED_TRACE("journal filter " + std::to_string(i));
         const QStringList plain = sortedRows(db, journalGroups(filters[i]), texts, numbers);
         EXPECT_EQ(sortedRows(db, Journal::postedTotals(filters[i]), texts, numbers), plain);
+        expectJournalFootersAsPlain(db, filters[i]);
         rows += int(plain.size());
     }
     EXPECT_GT(rows, 0);
