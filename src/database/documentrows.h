@@ -52,6 +52,23 @@ struct Document {
     // The header column that takes the cost of goods of the part lines
     // (XS_CB); empty for a document that keeps none.
     QString costColumn;
+
+    // What every line of the document books alike: its number, moment and
+    // partner, with the movement kind and the header's other fields given.
+    StockMovement lineBase(int kind, const QString& warehouse, const QString& operatorName,
+                           const QString& handler, const QString& settlement,
+                           const QString& invoiceNo) const {
+        return {.docId = number,
+                .kind = kind,
+                .warehouse = warehouse,
+                .dateTime = stamp,
+                .operatorName = operatorName,
+                .partnerId = partnerId,
+                .partnerName = partnerName,
+                .handler = handler,
+                .settlement = settlement,
+                .invoiceNo = invoiceNo};
+    }
 };
 
 // What the lines were booked at.

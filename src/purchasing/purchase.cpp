@@ -278,16 +278,8 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
                             rows.money =
                                 DocumentRows::Money{paid, discount, int(k.payKind), h.settlement, h.handler};
 
-                        const StockMovement base{.docId = number,
-                                                 .kind = k.moveKind,
-                                                 .warehouse = h.warehouse,
-                                                 .dateTime = stamp,
-                                                 .operatorName = ctx.OperatorName,
-                                                 .partnerId = h.supplierId,
-                                                 .partnerName = h.supplierName,
-                                                 .handler = h.handler,
-                                                 .settlement = h.settlement,
-                                                 .invoiceNo = h.invoiceNo};
+                        const StockMovement base = rows.lineBase(k.moveKind, h.warehouse, ctx.OperatorName,
+                                                                 h.handler, h.settlement, h.invoiceNo);
                         // A return stores the quantity returned negative.
                         for (const ScratchLine& line : doc.lines)
                             rows.lines.push_back(base.forLine(

@@ -355,16 +355,8 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
                                                              h.settlement, h.handler};
 
                         // What every line of the order books alike.
-                        const StockMovement base{.docId = number,
-                                                 .kind = smkRepair,
-                                                 .warehouse = h.warehouse,
-                                                 .dateTime = stamp,
-                                                 .operatorName = ctx.OperatorName,
-                                                 .partnerId = h.customerId,
-                                                 .partnerName = h.customerName,
-                                                 .handler = h.handler,
-                                                 .settlement = h.settlement,
-                                                 .invoiceNo = h.invoiceNo};
+                        const StockMovement base = rows.lineBase(smkRepair, h.warehouse, ctx.OperatorName,
+                                                                 h.handler, h.settlement, h.invoiceNo);
                         for (const PartLine& line : order.parts)
                             rows.lines.push_back(
                                 base.forLine(line.partId, line.price, wholeQuantity(line.qty), line.remark));

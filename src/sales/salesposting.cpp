@@ -92,16 +92,8 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
                         if (!h.received.isZero())
                             rows.money = DocumentRows::Money{stored(h.received), stored(h.discount),
                                                              cfg.payKind, h.settlement, h.handler};
-                        const StockMovement base{.docId = number,
-                                                 .kind = cfg.moveKind,
-                                                 .warehouse = h.warehouse,
-                                                 .dateTime = stamp,
-                                                 .operatorName = ctx.OperatorName,
-                                                 .partnerId = h.customerId,
-                                                 .partnerName = h.customerName,
-                                                 .handler = h.handler,
-                                                 .settlement = h.settlement,
-                                                 .invoiceNo = h.invoiceNo};
+                        const StockMovement base = rows.lineBase(cfg.moveKind, h.warehouse, ctx.OperatorName,
+                                                                 h.handler, h.settlement, h.invoiceNo);
                         for (const ScratchLine& line : doc.lines)
                             rows.lines.push_back(base.forLine(line.partId, line.price,
                                                               sign < 0 ? -line.qty : line.qty, line.remark));
