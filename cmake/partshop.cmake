@@ -6,11 +6,9 @@
 #                widget files listed after SCREENS, or every file with
 #                SCREENS_ALL.
 # DEPENDS names the library of the folder before this one; the core links its
-# core, the screens its screens. SCREENS_DEPENDS names another library for the
-# screens to stand on, where a folder's screens sit higher than its core (the
-# master-data screens above the screen kit, their logic below it).
+# core, the screens its screens.
 function(partshop_library name)
-  cmake_parse_arguments(ARG "SCREENS_ALL" "DEPENDS;SCREENS_DEPENDS" "SCREENS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENS_ALL" "DEPENDS" "SCREENS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/mkdata\\.cpp$|/main\\.cpp$")
   set(core_sources)
@@ -31,11 +29,6 @@ function(partshop_library name)
     target_link_libraries(${name}_core PUBLIC ${ARG_DEPENDS}_core)
   endif()
 
-  set(screens_depends ${ARG_DEPENDS})
-  if(ARG_SCREENS_DEPENDS)
-    set(screens_depends ${ARG_SCREENS_DEPENDS})
-  endif()
-
   if(screen_sources)
     add_library(${name} STATIC ${screen_sources})
   else()
@@ -45,13 +38,13 @@ function(partshop_library name)
   get_target_property(kind ${name} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
     target_link_libraries(${name} INTERFACE ${name}_core Qt6::Widgets Qt6::PrintSupport)
-    if(screens_depends)
-      target_link_libraries(${name} INTERFACE ${screens_depends})
+    if(ARG_DEPENDS)
+      target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
     endif()
   else()
     target_link_libraries(${name} PUBLIC ${name}_core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
-    if(screens_depends)
-      target_link_libraries(${name} PUBLIC ${screens_depends})
+    if(ARG_DEPENDS)
+      target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     endif()
   endif()
 endfunction()
