@@ -913,7 +913,7 @@ void registerPurchaseQuery() {
     // summaries, computed once per run.
     struct View {
         const char* name;
-        Statement (*statement)(const PurchaseQuery::Filters&);
+        Statement (*statement)(const MovementKinds&, const QueryFrame::LineFilter&);
         QStringList sums;
         bool materialised;
     };
@@ -924,18 +924,21 @@ void registerPurchaseQuery() {
         return list;
     };
     const std::vector<View> views{
-        {"Documents", PurchaseQuery::documents, l({"YF_je", "SF_je", "YH_je", "qk"}), false},
-        {"Summary", PurchaseQuery::summary, l({"rksl", "zje"}), true},
-        {"Movements", PurchaseQuery::movements, l({"sl", "zje"}), false},
-        {"Classes", PurchaseQuery::classes, l({"jhsl", "jhje", "thsl", "thje", "zsl", "zje"}), true}};
+        {"Documents", MovementStatements::documents, l({"YF_je", "SF_je", "YH_je", "qk"}), false},
+        {"Summary", MovementStatements::summary, l({"rksl", "zje"}), true},
+        {"Movements", MovementStatements::movements, l({"sl", "zje"}), false},
+        {"Classes", MovementStatements::classes, l({"jhsl", "jhje", "thsl", "thje", "zsl", "zje"}), true}};
     for (const View& v : views)
         for (const Filter& f : filters) {
             PurchaseQuery::Filters filter;
             f.set(filter);
             const auto statement = v.statement;
-            ListSetup list{[statement, filter] { return statement(filter); }, {}, v.sums, v.materialised};
+            ListSetup list{[statement, filter] { return statement(PurchaseQuery::kinds(), filter); },
+                           {},
+                           v.sums,
+                           v.materialised};
             // The lines, as the screen has them: by moment, latest first, by line number.
-            if (statement == PurchaseQuery::movements) {
+            if (statement == MovementStatements::movements) {
                 list.key = QStringLiteral("Auto_ID");
                 list.ownOrder = {QStringLiteral("Date_Time desc")};
             }
@@ -946,8 +949,8 @@ void registerPurchaseQuery() {
     PurchaseQuery::Filters all;
     all.first = QDate(2000, 1, 1);
     all.last = kToday;
-    ListSetup movements{[all] { return PurchaseQuery::movements(all); }, QStringLiteral("Auto_ID"),
-                        l({"sl", "zje"})};
+    ListSetup movements{[all] { return MovementStatements::movements(PurchaseQuery::kinds(), all); },
+                        QStringLiteral("Auto_ID"), l({"sl", "zje"})};
     movements.ownOrder = {QStringLiteral("Date_Time desc")};
     addDeepPage("PurchaseQuery/Movements/All", movements, {}, Qt::AscendingOrder);
     addDeepPage("PurchaseQuery/Movements/All/ById", movements, QStringLiteral("id"), Qt::AscendingOrder);
@@ -955,8 +958,8 @@ void registerPurchaseQuery() {
     SalesQuery::Filters sales;
     sales.first = QDate(2000, 1, 1);
     sales.last = kToday;
-    ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, QStringLiteral("Auto_ID"),
-                         l({"sl", "zje"})};
+    ListSetup salesLines{[sales] { return MovementStatements::movements(SalesQuery::kinds(), sales); },
+                         QStringLiteral("Auto_ID"), l({"sl", "zje"})};
     salesLines.ownOrder = {QStringLiteral("Date_Time desc")};
     addList("SalesQuery/Movements/All", salesLines);
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);

@@ -1,5 +1,7 @@
 #include "documentkinds.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 using Side = PartnerLedger::Side;
@@ -22,6 +24,14 @@ int DocumentKind::lineSign(TRepairLineKind line) const {
     return line == rlkLabour && !labourText.isEmpty() ? 0 : stockSign;
 }
 
+bool DocumentKind::takesOut(int lineMove) const {
+    return outgoing && lineMove != receivingMove;
+}
+
+bool DocumentKind::journaled() const {
+    return move != 0 && reversedPrinted.has_value();
+}
+
 namespace DocumentKinds {
 
 const std::vector<DocumentKind>& all() {
@@ -37,6 +47,7 @@ const std::vector<DocumentKind>& all() {
          .prefix = DocPrefix::Purchase,
          .stockSign = 1,
          .side = Side::Supplier,
+         .traded = true,
          .header = pdkPurchase,
          .moneyRow = spkWithPurchase,
          .settled = true,
@@ -49,7 +60,9 @@ const std::vector<DocumentKind>& all() {
          .text = Ztsm::PurchaseReturn,
          .prefix = DocPrefix::PurchaseReturn,
          .stockSign = 1,
+         .outgoing = true,
          .side = Side::Supplier,
+         .traded = true,
          .header = pdkPurchaseReturn,
          .moneyRow = spkWithReturn,
          .printed = TH,
@@ -61,7 +74,9 @@ const std::vector<DocumentKind>& all() {
          .text = Ztsm::Sale,
          .prefix = DocPrefix::Sale,
          .stockSign = -1,
+         .outgoing = true,
          .side = Side::Customer,
+         .traded = true,
          .header = sdkSale,
          .moneyRow = cpkWithSale,
          .settled = true,
@@ -75,6 +90,7 @@ const std::vector<DocumentKind>& all() {
          .prefix = DocPrefix::SaleReturn,
          .stockSign = -1,
          .side = Side::Customer,
+         .traded = true,
          .header = sdkSaleReturn,
          .moneyRow = cpkWithReturn,
          .printed = XSTH,
@@ -88,6 +104,7 @@ const std::vector<DocumentKind>& all() {
          .labourText = Ztsm::RepairLabour,
          .prefix = DocPrefix::RepairOrder,
          .stockSign = -1,
+         .outgoing = true,
          .side = Side::Customer,
          .header = sdkRepairOrder,
          .moneyRow = cpkWithSale,
@@ -101,6 +118,7 @@ const std::vector<DocumentKind>& all() {
          .receivingText = Ztsm::TransferIn,
          .prefix = DocPrefix::Transfer,
          .stockSign = 1,
+         .outgoing = true,
          .printed = DBD,
          .reversedPrinted = DBD_HC,
          .choice = QStringLiteral("调拨单")},
@@ -108,6 +126,7 @@ const std::vector<DocumentKind>& all() {
          .text = Ztsm::Loss,
          .prefix = DocPrefix::Loss,
          .stockSign = 1,
+         .outgoing = true,
          .printed = BSD,
          .reversedPrinted = BSD_HC,
          .choice = QStringLiteral("报损单")},
@@ -168,6 +187,47 @@ std::vector<const DocumentKind*> ofSide(Side side) {
     for (const DocumentKind& k : all())
         if (k.side == side) kinds.push_back(&k);
     return kinds;
+}
+
+std::vector<int> journalMoves(std::optional<Side> side) {
+    std::vector<int> moves;
+    for (const DocumentKind& k : all())
+        if (k.journaled() && k.side == side)
+            for (int m : k.moves())
+                moves.push_back(m);
+    return moves;
+}
+
+namespace {
+std::vector<int> movesTaking(bool out) {
+    std::vector<int> moves;
+    for (const DocumentKind& k : all())
+        for (int m : k.moves())
+            if (k.takesOut(m) == out) moves.push_back(m);
+    return moves;
+}
+} // namespace
+
+std::vector<int> inwardMoves() {
+    return movesTaking(false);
+}
+
+std::vector<int> outwardMoves() {
+    return movesTaking(true);
+}
+
+std::vector<const DocumentKind*> traded(Side side) {
+    std::vector<const DocumentKind*> kinds;
+    for (const DocumentKind* k : ofSide(side))
+        if (k->traded) kinds.push_back(k);
+    return kinds;
+}
+
+QString literals(const std::vector<int>& kinds) {
+    QStringList list;
+    for (int k : kinds)
+        list << QString::number(k);
+    return list.join(QLatin1Char(','));
 }
 
 namespace {

@@ -38,8 +38,15 @@ struct DocumentKind {
     // How a line's stored Sl moves Stock.Part_SL: +1 for a signed change,
     // −1 for a quantity sold (a return negative), 0 for none.
     int stockSign = 0;
+    // Its lines (a transfer's sending half) take goods out of their
+    // warehouse; the receiving half's always bring them in.
+    bool outgoing = false;
     // Whose balance it changes; none for a stock document.
     std::optional<PartnerLedger::Side> side;
+    // Goods traded with the partner (purchases and sales and their returns,
+    // no repair orders): its side's movement query lists it, the side's first
+    // such kind as its first kind.
+    bool traded = false;
     int header = 0;       // dj_zt of its header in the side's header table, 0 without one
     int moneyRow = 0;     // zt of the money row that moves with it (GhsFk / KhFk)
     bool settled = false; // its open amount is what payments (receipts) settle
@@ -60,6 +67,11 @@ struct DocumentKind {
     QString lineText(int move, TRepairLineKind line = rlkPart) const;
     // The sign of such a line.
     int lineSign(TRepairLineKind line = rlkPart) const;
+    // Whether a line of `move` (one of moves()) takes goods out.
+    bool takesOut(int move) const;
+    // The business journal lists it: a document with movements that can be
+    // reversed, so it has a reversed copy.
+    bool journaled() const;
 };
 
 // Reverses the posted document `number` of its kind; `warehouse` is the one
@@ -84,6 +96,20 @@ const DocumentKind* ofMoneyRow(PartnerLedger::Side side, int moneyRow, const QSt
 const DocumentKind* ofNumber(const QString& number);
 // The kinds of a side, in table order.
 std::vector<const DocumentKind*> ofSide(PartnerLedger::Side side);
+
+// The movement kinds of the journal's kinds of a side, or (nullopt) of its
+// stock documents, which have no partner, in table order (a transfer's
+// sending half before its receiving half).
+std::vector<int> journalMoves(std::optional<PartnerLedger::Side> side);
+// The movement kinds whose lines bring goods in, and those that take them out.
+std::vector<int> inwardMoves();
+std::vector<int> outwardMoves();
+// The kinds a side trades goods in, in table order: its movement query's.
+std::vector<const DocumentKind*> traded(PartnerLedger::Side side);
+// Movement or header kinds as the integer literals of a statement's list
+// ("2,3"). They are this table's constants, never input: a statement keeps
+// the same text, and so the same plan, whatever the table's order of reading.
+QString literals(const std::vector<int>& kinds);
 
 // Each module registers the reversal of its kinds beside their posting;
 // `move` names the kind (either of its movement kinds).

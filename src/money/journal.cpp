@@ -22,6 +22,21 @@ std::vector<const DocumentKind*> listedKinds() {
     return kinds;
 }
 
+// The movement kinds of the journal's documents, from the table of document
+// kinds, as the lists of the statements: `$supplier` and `$customer` stand
+// for each side's, `$partner` for both (the documents with a header), `$stock`
+// for the stock documents'.
+QString withKinds(QString sql) {
+    using Side = PartnerLedger::Side;
+    static const QString supplier = DocumentKinds::literals(DocumentKinds::journalMoves(Side::Supplier));
+    static const QString customer = DocumentKinds::literals(DocumentKinds::journalMoves(Side::Customer));
+    static const QString stock = DocumentKinds::literals(DocumentKinds::journalMoves(std::nullopt));
+    return sql.replace(QLatin1String("$supplier"), supplier)
+        .replace(QLatin1String("$customer"), customer)
+        .replace(QLatin1String("$partner"), supplier + QLatin1Char(',') + customer)
+        .replace(QLatin1String("$stock"), stock);
+}
+
 // Movement kinds kept by an item of kindItems(); empty for all.
 QString kindCondition(int item) {
     const std::vector<const DocumentKind*> kinds = listedKinds();
@@ -79,8 +94,8 @@ QString rowColumns() {
 // money stands on one of its rows only: a repair order lists its part lines
 // and its labour lines apart, and its money goes with the part lines, or with
 // the labour lines when it has no part lines. Its other row shows 0.
-QString headerMember(const QString& moves, const QString& header, const char* kinds, const QString& due,
-                     const QString& paid, bool prepayment, const QString& where) {
+QString headerMember(const QString& moves, const QString& header, const QString& due, const QString& paid,
+                     bool prepayment, const QString& where) {
     const QString yfk = prepayment ? QStringLiteral("coalesce(h.YFK_JE,0)") : QStringLiteral("0");
     const QString moneyRow =
         QStringLiteral("(min(coalesce(s.wx_zt,0))<>%1 or not exists(select 1 from %2 x where x.id=s.id and "
@@ -97,8 +112,9 @@ QString headerMember(const QString& moves, const QString& header, const char* ki
            QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
            money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
                      .arg(due, paid, yfk)) +
-           QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in (%3) and ")
-               .arg(moves, header, QLatin1String(kinds)) +
+           QStringLiteral(
+               " as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in ($partner) and ")
+               .arg(moves, header) +
            where + QStringLiteral(" group by ") + GroupColumns +
            QStringLiteral(",h.%1,h.%2,h.YH_je").arg(due, paid);
 }
@@ -112,7 +128,7 @@ QString stockMember(const QString& moves, const QString& where) {
            QStringLiteral("min(s.rowid) as jrow,s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as "
                           "qkje,round(sum(") +
            MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
-           QStringLiteral("),4) as je from ") + moves + QStringLiteral(" s where s.Zt in (7,8,9,10) and ") +
+           QStringLiteral("),4) as je from ") + moves + QStringLiteral(" s where s.Zt in ($stock) and ") +
            where + QStringLiteral(" group by ") + GroupColumns + QStringLiteral(",s.bz");
 }
 
@@ -126,7 +142,7 @@ Statement postedRows(const Filter& f) {
     const Statement earlier = conditions(f, QStringLiteral("e_"), QStringLiteral("x"));
     const Statement lowest = conditions(f, QStringLiteral("w_"), QStringLiteral("x"));
     const Statement amount = conditions(f, QStringLiteral("j_"), QStringLiteral("x"));
-    const QString stockKinds = QStringLiteral("7,8,9,10");
+    const QString stockKinds = QStringLiteral("$stock");
     // Another row x of the same group as s (the document's number is matched
     // by the caller, through its index).
     const QString sameGroup =
@@ -150,19 +166,20 @@ Statement postedRows(const Filter& f) {
         QStringLiteral(
             "s.rowid as jrow,iif(s.Zt in (%1),s.bz,'') as bz,"
             "case when s.Zt in (%1) then 0 when %2 then 1 else 0 end as m,"
-            "iif(s.Zt in (2,3),hr.YF_je,hc.YS_je) as due,iif(s.Zt in (2,3),hr.SF_je,hc.SS_je) as paid,"
-            "iif(s.Zt in (2,3),hr.YH_je,hc.YH_je) as off,"
-            "coalesce(iif(s.Zt in (2,3),hr.YFK_JE,hc.YFK_JE),0) as yfk,"
+            "iif(s.Zt in ($supplier),hr.YF_je,hc.YS_je) as due,"
+            "iif(s.Zt in ($supplier),hr.SF_je,hc.SS_je) as paid,"
+            "iif(s.Zt in ($supplier),hr.YH_je,hc.YH_je) as off,"
+            "coalesce(iif(s.Zt in ($supplier),hr.YFK_JE,hc.YFK_JE),0) as yfk,"
             "iif(s.Zt in (%1),(select round(sum(%3),4) from StockChange x where x.id=s.id and %4 and "
             "%5),null) as je "
-            "from StockChange s left join PJ_CK hc on hc.id=s.id and s.Zt in (4,5,6) "
-            "left join PJ_RK hr on hr.id=s.id and s.Zt in (2,3) where ")
+            "from StockChange s left join PJ_CK hc on hc.id=s.id and s.Zt in ($customer) "
+            "left join PJ_RK hr on hr.id=s.id and s.Zt in ($supplier) where ")
             .arg(stockKinds, moneyRow, MoneySql::product(QStringLiteral("x.Dj"), QStringLiteral("abs(x.Sl)")),
                  sameGroup, amount.sql) +
         own.sql +
         QStringLiteral(
-            " and (s.Zt in (%1) or (s.Zt in (4,5,6) and hc.id is not null) or "
-            "(s.Zt in (2,3) and hr.id is not null)) "
+            " and (s.Zt in (%1) or (s.Zt in ($customer) and hc.id is not null) or "
+            "(s.Zt in ($supplier) and hr.id is not null)) "
             "and not exists(select 1 from StockChange x where x.id=s.id and x.rowid<s.rowid and %2 and %3)")
             .arg(stockKinds, sameGroup, earlier.sql);
     const QString sql =
@@ -172,7 +189,33 @@ Statement postedRows(const Filter& f) {
                        "je from (") +
         inner + QStringLiteral(") as journal");
     // The placeholders in the order they stand in the text.
-    return {sql, lowest.params + amount.params + own.params + earlier.params};
+    return {withKinds(sql), lowest.params + amount.params + own.params + earlier.params};
+}
+
+// The journal's kinds of a side's headers, in table order.
+std::vector<const DocumentKind*> journaled(PartnerLedger::Side side) {
+    std::vector<const DocumentKind*> kinds;
+    for (const DocumentKind* k : DocumentKinds::ofSide(side))
+        if (k->journaled()) kinds.push_back(k);
+    return kinds;
+}
+
+// Their header kinds (dj_zt) as a statement's list.
+QString headerKinds(PartnerLedger::Side side) {
+    std::vector<int> headers;
+    for (const DocumentKind* k : journaled(side))
+        headers.push_back(k->header);
+    return DocumentKinds::literals(headers);
+}
+
+// The movement kind a header of one of them stands for, from its dj_zt.
+QString movementOfHeader(PartnerLedger::Side side) {
+    const std::vector<const DocumentKind*> kinds = journaled(side);
+    if (kinds.empty()) return QStringLiteral("0");
+    QString movement = QString::number(kinds.back()->move);
+    for (auto k = kinds.rbegin() + 1; k != kinds.rend(); ++k)
+        movement = QStringLiteral("iif(dj_zt=%1,%2,%3)").arg((*k)->header).arg((*k)->move).arg(movement);
+    return movement;
 }
 
 } // namespace
@@ -196,10 +239,10 @@ Statement postedTotals(const Filter& filter) {
     // is read and nothing is sorted. The header is joined to each group.
     const Statement a = conditions(filter, QStringLiteral("a_"));
     const Statement c = conditions(filter, QStringLiteral("c_"));
-    const QString due = QStringLiteral("iif(g.Zt in (2,3),hr.YF_je,hc.YS_je)");
-    const QString paid = QStringLiteral("iif(g.Zt in (2,3),hr.SF_je,hc.SS_je)");
-    const QString off = QStringLiteral("iif(g.Zt in (2,3),hr.YH_je,hc.YH_je)");
-    const QString yfk = QStringLiteral("coalesce(iif(g.Zt in (2,3),hr.YFK_JE,hc.YFK_JE),0)");
+    const QString due = QStringLiteral("iif(g.Zt in ($supplier),hr.YF_je,hc.YS_je)");
+    const QString paid = QStringLiteral("iif(g.Zt in ($supplier),hr.SF_je,hc.SS_je)");
+    const QString off = QStringLiteral("iif(g.Zt in ($supplier),hr.YH_je,hc.YH_je)");
+    const QString yfk = QStringLiteral("coalesce(iif(g.Zt in ($supplier),hr.YFK_JE,hc.YFK_JE),0)");
     // As headerMember: the money stands on the part lines' group, or on the
     // labour group of an order without part lines.
     const QString moneyRow =
@@ -223,17 +266,17 @@ Statement postedTotals(const Filter& filter) {
         money(QStringLiteral("round(coalesce(%1,0)-coalesce(%2,0)-coalesce(%3,0)-%4,4)")
                   .arg(due, paid, off, yfk)) +
         QStringLiteral(" as qkje,null as je from (select ") + groupOrder +
-        QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in (2,3,4,5,6) and ") +
+        QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in ($partner) and ") +
         a.sql + QStringLiteral(" group by ") + groupOrder +
-        QStringLiteral(") g left join PJ_CK hc on hc.id=g.id and g.Zt in (4,5,6) "
-                       "left join PJ_RK hr on hr.id=g.id and g.Zt in (2,3) "
+        QStringLiteral(") g left join PJ_CK hc on hc.id=g.id and g.Zt in ($customer) "
+                       "left join PJ_RK hr on hr.id=g.id and g.Zt in ($supplier) "
                        "where hc.id is not null or hr.id is not null union all select ") +
         rowColumns() +
         QStringLiteral("s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,round(sum(") +
         MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
-        QStringLiteral("),4) as je from StockChange s where s.Zt in (7,8,9,10) and ") + c.sql +
+        QStringLiteral("),4) as je from StockChange s where s.Zt in ($stock) and ") + c.sql +
         QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz");
-    return {sql, a.params + c.params};
+    return {withKinds(sql), a.params + c.params};
 }
 
 Statement postedFooters(const Filter& filter) {
@@ -250,15 +293,15 @@ Statement postedFooters(const Filter& filter) {
     const QString groupOrder = QStringLiteral(
         "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
     const QString noMoney = QStringLiteral(",0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje");
-    QString sql =
+    QString sql = withKinds(
         QStringLiteral("select count(*) as %1").arg(QLatin1String(SqlPager::kRowsField)) + noMoney +
         QStringLiteral(
-            " from (select s.Zt as Zt,s.id as id from StockChange s where s.Zt in (2,3,4,5,6) and ") +
+            " from (select s.Zt as Zt,s.id as id from StockChange s where s.Zt in ($partner) and ") +
         a.sql + QStringLiteral(" group by ") + groupOrder +
-        QStringLiteral(") g where iif(g.Zt in (4,5,6),exists(select 1 from PJ_CK h where h.id=g.id),"
+        QStringLiteral(") g where iif(g.Zt in ($customer),exists(select 1 from PJ_CK h where h.id=g.id),"
                        "exists(select 1 from PJ_RK h where h.id=g.id)) union all select count(*)") +
-        noMoney + QStringLiteral(" from (select 1 from StockChange s where s.Zt in (7,8,9,10) and ") + c.sql +
-        QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz)");
+        noMoney + QStringLiteral(" from (select 1 from StockChange s where s.Zt in ($stock) and ") + c.sql +
+        QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz)"));
     QVariantList params = a.params + c.params;
     // The money: each document's once, as the list shows it on one of its
     // rows, summed from the period's headers, each header table read once
@@ -272,18 +315,10 @@ Statement postedFooters(const Filter& filter) {
         const char* due;
         const char* paid;
     };
-    const Side sides[] = {
-        {"PJ_RK", QStringLiteral("%1,%2").arg(pdkPurchase).arg(pdkPurchaseReturn),
-         QStringLiteral("iif(dj_zt=%1,%2,%3)").arg(pdkPurchase).arg(smkPurchase).arg(smkPurchaseReturn),
-         "YF_je", "SF_je"},
-        {"PJ_CK", QStringLiteral("%1,%2,%3").arg(sdkSale).arg(sdkSaleReturn).arg(sdkRepairOrder),
-         QStringLiteral("iif(dj_zt=%1,%2,iif(dj_zt=%3,%4,%5))")
-             .arg(sdkSale)
-             .arg(smkSale)
-             .arg(sdkSaleReturn)
-             .arg(smkSaleReturn)
-             .arg(smkRepair),
-         "YS_je", "SS_je"}};
+    const Side sides[] = {{"PJ_RK", headerKinds(PartnerLedger::Side::Supplier),
+                           movementOfHeader(PartnerLedger::Side::Supplier), "YF_je", "SF_je"},
+                          {"PJ_CK", headerKinds(PartnerLedger::Side::Customer),
+                           movementOfHeader(PartnerLedger::Side::Customer), "YS_je", "SS_je"}};
     for (int i = 0; i < 2; ++i) {
         const Side& side = sides[i];
         const Statement h = conditions(filter, QStringLiteral("h%1_").arg(i + 1));
@@ -303,10 +338,10 @@ Statement postedFooters(const Filter& filter) {
 Statement reversedStatement(const Filter& filter) {
     const Statement a = conditions(filter, QStringLiteral("a_"));
     const Statement b = conditions(filter, QStringLiteral("b_"));
-    const QString sql = headerMember(QStringLiteral("Del_StockChange"), QStringLiteral("Del_PJ"), "2,3,4,5,6",
+    const QString sql = headerMember(QStringLiteral("Del_StockChange"), QStringLiteral("Del_PJ"),
                                      QStringLiteral("YS_je"), QStringLiteral("SS_je"), false, a.sql) +
                         QStringLiteral(" union all ") + stockMember(QStringLiteral("Del_StockChange"), b.sql);
-    return {sql, a.params + b.params};
+    return {withKinds(sql), a.params + b.params};
 }
 
 ListShape listShape() {

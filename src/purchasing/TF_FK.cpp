@@ -52,7 +52,10 @@ const PartnerAccountsSide& TF_FK::side() {
         .reconciliation = partnerStatement(&payables, &Payables::reconciliation),
         .setReconciled = &Payables::setReconciled,
         .headerDocument = &Payables::headerDocument,
-        .lineDocument = &PurchaseQuery::lineDocument,
+        .lineDocument =
+            [](int zt, const QString& id) {
+                return MovementStatements::lineDocument(PurchaseQuery::kinds(), zt, id);
+            },
     };
     return side;
 }

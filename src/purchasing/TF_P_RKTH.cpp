@@ -50,14 +50,8 @@ const MovementQuerySide& TF_P_RKTH::side() {
         .classQuantity = QStringLiteral("jhsl"),
         .classAmount = QStringLiteral("jhje"),
         .classAmountTitle = QStringLiteral("进货总额"),
-        .documents = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::documents),
-        .documentLines = &PurchaseQuery::documentLines,
-        .summary = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::summary),
-        .movements = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::movements),
-        .classes = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::classes),
+        .kinds = &PurchaseQuery::kinds(),
         .summaryShape = PurchaseQuery::summaryShape(),
-        .headerDocument = &PurchaseQuery::headerDocument,
-        .lineDocument = &PurchaseQuery::lineDocument,
     };
     return side;
 }

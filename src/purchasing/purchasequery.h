@@ -8,7 +8,8 @@
 // model) under one filter bar. Statements only; the form shows them.
 namespace PurchaseQuery {
 
-// The two kinds of document and of line the statements read.
+// The two kinds of document and of line the statements read, from the table
+// of document kinds: the views are MovementStatements' of these kinds.
 const MovementKinds& kinds();
 
 // "单据类型：" in its order.
@@ -18,42 +19,39 @@ const QStringList& docKindChoices(); // "所有单据", "进货单据", "退货�
 // The filter bar.
 struct Filters : MovementFilters<DocKind> {
     QString supplier; // exact name
+
+    // The bar as the side's statements take it.
+    operator QueryFrame::LineFilter() const { return lineFilter(supplier); }
 };
 
-// View 1 "进退货单查询": the headers of kind 1 and 2, newest first. Fields:
-// id, Date_Time, Provide_id, Provide_Name, W_Name, InvoiceNO, YF_je, SF_je,
-// YH_je, qk (YF_je−SF_je−YH_je, an empty amount counting 0), Personnel_Name,
-// Settlement, bz, Dj_zt.
-// The class filter does not apply; the search matches number and invoice.
-Statement documents(const Filters& f);
-
-// The lines of one purchase or return ("该单据配件明细"), quantities and
-// amounts as magnitudes. Fields: Auto_ID, id, Zt, Ztsm, P_ID, P_Name, P_Unit,
-// Dj, sl, zje, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,
-// Compare_ZW, bz.
-Statement documentLines(const QString& id);
-
-// View 2 "进退货汇总查询": one row per part whose class code names a
-// vehicle model: rksl = net quantity (returns subtract), rkje = price
-// averaged over the magnitudes of all lines, zje = net amount. Fields:
-// P_ID, P_Name, P_Type, NoteName, P_Unit, rksl, rkje, zje.
-Statement summary(const Filters& f);
-
-// View 3 "进退货流水查询": every line, signed, newest first. Fields: id, Zt,
-// Ztsm, dw_id, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name,
-// DW_Name, Personnel_Name, Auto_ID.
-Statement movements(const Filters& f);
-
-// View 4 "配件进货分类查询": one row per vehicle-model name (nodes that
+// The views MovementStatements reads with kinds(), each side's fields named:
+//
+// documents(), view 1 "进退货单查询": the headers of kind 1 and 2, newest first.
+// Fields: id, Date_Time, Provide_id, Provide_Name, W_Name, InvoiceNO, YF_je,
+// SF_je, YH_je, qk (YF_je−SF_je−YH_je, an empty amount counting 0),
+// Personnel_Name, Settlement, bz, Dj_zt. The class filter does not apply; the
+// search matches number and invoice.
+//
+// lines(documentLines()): the lines of one purchase or return ("该单据配件明细"),
+// quantities and amounts as magnitudes. Fields: Auto_ID, id, Zt, Ztsm, P_ID,
+// P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name, DW_Name,
+// Personnel_Name, Compare_ZW, bz.
+//
+// summary(), view 2 "进退货汇总查询": one row per part whose class code names a
+// vehicle model: rksl = net quantity (returns subtract), rkje = price averaged
+// over the magnitudes of all lines, zje = net amount. Fields: P_ID, P_Name,
+// P_Type, NoteName, P_Unit, rksl, rkje, zje.
+//
+// movements(), view 3 "进退货流水查询": every line, signed, newest first. Fields: id,
+// Zt, Ztsm, dw_id, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name,
+// W_Name, DW_Name, Personnel_Name, Auto_ID.
+//
+// classes(), view 4 "配件进货分类查询": one row per vehicle-model name (nodes that
 // share a name make one row): jhsl/jhje purchased, thsl/thje returned (as
 // magnitudes), zsl/zje net. Fields: splx, jhsl, jhje, thsl, thje, zsl, zje.
 // The search matches the part only, never the document number.
-Statement classes(const Filters& f);
-
-// The document a row of view 1 (by Dj_zt) or view 3 (by Zt) stands for;
-// nullopt for any other kind or an empty number.
-std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id);
-std::optional<QueryFrame::DocumentRef> lineDocument(int zt, const QString& id);
+// headerDocument() and lineDocument() name the document of a row of view 1 (by
+// Dj_zt) or view 3 (by Zt).
 
 // How the summary and the class totals are listed: grouped once per run.
 ListShape summaryShape();

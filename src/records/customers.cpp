@@ -2,7 +2,6 @@
 
 #include "codes.h"
 #include "partners.h"
-#include "pinyin.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -18,8 +17,22 @@ const Partners::Texts kTexts{.exists = QStringLiteral("该客户编号已经存�
                              .missing = QStringLiteral("该客户已经不存在！"),
                              .inUse = QStringLiteral("该客户已经有往来账务，不能删除！")};
 
+// A customer is a partner with a category, a kind and a salesman; its
+// birthday and licence plate are written when it is added only.
 Partners::Saved saved(const CustomerRecord& c) {
-    return {c.C_ID, c.C_Name, c.Customer_Qcje, c.mr};
+    return {.code = c.C_ID,
+            .name = c.C_Name,
+            .linkman = c.C_Linkman,
+            .tel = c.C_Tel,
+            .address = c.C_Address,
+            .remark = c.C_BZ,
+            .stopped = c.C_Stop,
+            .opening = c.Customer_Qcje,
+            .isDefault = c.mr,
+            .own = {{QStringLiteral("C_Type"), c.C_Type.trimmed()},
+                    {QStringLiteral("C_ZT"), c.C_ZT},
+                    {QStringLiteral("C_Personnel_Name"), c.C_Personnel_Name}},
+            .ownAdded = {{QStringLiteral("C_Birthday"), c.C_Birthday}, {QStringLiteral("CarNO"), c.CarNO}}};
 }
 
 // The customer's cars as the car editor keeps them (C_CarBasic), their
@@ -113,29 +126,12 @@ std::optional<Refusal> checkFields(const CustomerRecord& c) {
 
 std::optional<Refusal> add(const QSqlDatabase& db, const CustomerRecord& c, const QDateTime& moment) {
     if (auto refusal = checkFields(c)) return refusal;
-    const QString name = c.C_Name.trimmed();
-    return Partners::add(
-        db, kSide, saved(c), kTexts,
-        {QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Linkman,C_Tel,C_Address,"
-                        "C_BZ,C_Stop,C_Type,C_ZT,C_Birthday,CarNO,C_Personnel_Name,mr) "
-                        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11,:v12,:v13)"),
-         {c.C_ID.trimmed(), name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ,
-          c.C_Stop ? 1 : 0, c.C_Type.trimmed(), c.C_ZT, c.C_Birthday, c.CarNO, c.C_Personnel_Name,
-          c.mr ? 1 : 0}},
-        moment);
+    return Partners::add(db, kSide, saved(c), kTexts, moment);
 }
 
 std::optional<Refusal> modify(const QSqlDatabase& db, const CustomerRecord& c, const QDateTime& moment) {
     if (auto refusal = checkFields(c)) return refusal;
-    const QString name = c.C_Name.trimmed();
-    return Partners::modify(
-        db, kSide, saved(c), kTexts,
-        {QStringLiteral("update CustomerBasic set C_Name=:v0,C_NameShort=:v1,C_Linkman=:v2,C_Tel=:v3,"
-                        "C_Address=:v4,C_BZ=:v5,C_Stop=:v6,C_Type=:v7,C_ZT=:v8,C_Personnel_Name=:v9,"
-                        "mr=:v10 where C_ID=:v11"),
-         {name, pinyinShortCode(name), c.C_Linkman, c.C_Tel, c.C_Address, c.C_BZ, c.C_Stop ? 1 : 0,
-          c.C_Type.trimmed(), c.C_ZT, c.C_Personnel_Name, c.mr ? 1 : 0, c.C_ID.trimmed()}},
-        moment);
+    return Partners::modify(db, kSide, saved(c), kTexts, moment);
 }
 
 std::optional<CustomerRecord> load(const QSqlDatabase& db, const QString& code) {

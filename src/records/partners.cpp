@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "masterrecords.h"
+#include "pinyin.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -71,6 +72,37 @@ QString sideFilter(const SideInfo& s, SideRows::Filter filter, QVariantList& par
         return QStringLiteral(" and (%1)").arg(parts.join(QStringLiteral(" or ")));
     }
     return {};
+}
+
+// The columns of the record's fields both sides have, beyond the ledger's
+// (code, name, linkman, telephone).
+struct RecordColumns {
+    const char* shortName;
+    const char* address;
+    const char* remark;
+    const char* stopped;
+};
+
+const RecordColumns& recordColumns(Side side) {
+    static const RecordColumns supplier{"Provide_NameShort", "Provide_Address", "Provide_BZ", "Provide_Stop"};
+    static const RecordColumns customer{"C_NameShort", "C_Address", "C_BZ", "C_Stop"};
+    return side == Side::Supplier ? supplier : customer;
+}
+
+// What every save writes but the code and the default flag, in the order of
+// the statements: the fields both sides have, then the side's own.
+Saved::Columns written(Side side, const Saved& p) {
+    const SideInfo& s = PartnerLedger::tables(side);
+    const RecordColumns& c = recordColumns(side);
+    const QString name = p.name.trimmed();
+    Saved::Columns columns{{s.name, name},
+                           {QString::fromLatin1(c.shortName), pinyinShortCode(name)},
+                           {s.linkman, p.linkman},
+                           {s.tel, p.tel},
+                           {QString::fromLatin1(c.address), p.address},
+                           {QString::fromLatin1(c.remark), p.remark},
+                           {QString::fromLatin1(c.stopped), p.stopped ? 1 : 0}};
+    return columns + p.own;
 }
 
 } // namespace
@@ -182,21 +214,34 @@ bool remove(const QSqlDatabase& db, Side side, const QString& code) {
 }
 
 std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
-                           const Statement& insert, const QDateTime& moment) {
+                           const QDateTime& moment) {
+    const SideInfo& s = PartnerLedger::tables(side);
     const QString code = partner.code.trimmed();
     const QString name = partner.name.trimmed();
     const Currency opening = partner.opening.toCents();
     Transaction t(db);
-    if (codeExists(db, side, code)) return Refusal{texts.exists, PartnerLedger::tables(side).code};
+    if (codeExists(db, side, code)) return Refusal{texts.exists, s.code};
     if (partner.isDefault && otherDefault(db, side)) return Refusal{texts.defaultTaken, QStringLiteral("mr")};
-    Sql::exec(db, insert.sql, insert.params);
+    QStringList columns, values;
+    QVariantList params;
+    const Saved::Columns row = Saved::Columns{{s.code, code}} + written(side, partner) + partner.ownAdded +
+                               Saved::Columns{{QStringLiteral("mr"), partner.isDefault ? 1 : 0}};
+    for (const auto& [column, value] : row) {
+        columns << id(column);
+        values << QStringLiteral(":v%1").arg(params.size());
+        params << value;
+    }
+    Sql::exec(db,
+              QStringLiteral("insert into %1(%2) values(%3)")
+                  .arg(id(s.master), columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+              params);
     PartnerLedger::open(db, side, {code, name, opening, moment});
     t.commit();
     return std::nullopt;
 }
 
 std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
-                              const Statement& update, const QDateTime& moment) {
+                              const QDateTime& moment) {
     const SideInfo& s = PartnerLedger::tables(side);
     const QString code = partner.code.trimmed();
     const QString name = partner.name.trimmed();
@@ -210,7 +255,19 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
                     {code});
     if (!stored.isValid()) throw DbError(texts.missing);
     const bool locked = openingBalanceLocked(db, side, code);
-    Sql::exec(db, update.sql, update.params);
+    QStringList set;
+    QVariantList params;
+    for (const auto& [column, value] :
+         written(side, partner) + Saved::Columns{{QStringLiteral("mr"), partner.isDefault ? 1 : 0}}) {
+        set << QStringLiteral("%1=:v%2").arg(id(column)).arg(params.size());
+        params << value;
+    }
+    params << code;
+    Sql::exec(db,
+              QStringLiteral("update %1 set %2 where %3=:v%4")
+                  .arg(id(s.master), set.join(QLatin1Char(',')), id(s.code))
+                  .arg(params.size() - 1),
+              params);
     if (!locked) PartnerLedger::open(db, side, {code, name, partner.opening.toCents(), moment, true});
     if (name != stored.toString()) renameCopies(db, side, code, name);
     t.commit();

@@ -6,9 +6,12 @@
 #include "statement.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <optional>
+#include <utility>
 
 // The rules suppliers (ProvideBasic) and customers (CustomerBasic) share:
 // codes, the default partner, the opening balance booked as an opening row
@@ -79,31 +82,41 @@ struct Texts {
     QString inUse;        // delete: something refers to the partner
 };
 
-// The fields every save writes beyond the side's own columns, as the editor
-// gives them: code and name are stored trimmed, the opening balance in whole
-// cents.
+// A partner's record as the editor gives it and a save writes it. The fields
+// both sides have go to the side's columns: code and name stored trimmed, the
+// short code made from the name, the opening balance in whole cents. A side's
+// own fields come as its columns (constants of the side, never input) with
+// their values.
 struct Saved {
+    using Columns = QList<std::pair<QString, QVariant>>;
     QString code;
     QString name;
+    QString linkman;
+    QString tel;
+    QString address;
+    QString remark;
+    bool stopped = false;
     Currency opening;
     bool isDefault = false;
+    Columns own;      // written by every save
+    Columns ownAdded; // written by an add, kept by a modify
 };
 
 // Adds a partner in one transaction: the code taken and a second default
-// refused; then `insert` writes the row (its code and name trimmed), running
-// and opening balance become the opening balance, and a balance other than 0
-// books its opening row at `moment`.
+// refused; then its row is written, running and opening balance become the
+// opening balance, and a balance other than 0 books its opening row at
+// `moment`.
 std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
-                           const Statement& insert, const QDateTime& moment);
+                           const QDateTime& moment);
 
 // Changes the partner with the code in one transaction: a second default
-// refused; `update` writes the row (by the trimmed code); the opening balance
+// refused; its row written (but the code and `ownAdded`); the opening balance
 // (running balance, opening balance and opening row) only while not locked;
 // and when the name differs from the stored one (letter case counts), the
 // name rewritten in the side's rows (renameCopies). Throws DbError, also when
 // the partner no longer exists.
 std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
-                              const Statement& update, const QDateTime& moment);
+                              const QDateTime& moment);
 
 // Why the partner cannot be deleted (texts.inUse: something refers to it),
 // nullopt when it can. Throws DbError.

@@ -1,7 +1,6 @@
 #include "suppliers.h"
 
 #include "partners.h"
-#include "pinyin.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -18,7 +17,15 @@ const Partners::Texts kTexts{.exists = QStringLiteral("该供货商编号已经�
                              .inUse = QStringLiteral("该供货商已经有往来账务，不能删除！")};
 
 Partners::Saved saved(const SupplierRecord& s) {
-    return {s.Provide_id, s.Provide_Name, s.Provide_Qcje, s.mr};
+    return {.code = s.Provide_id,
+            .name = s.Provide_Name,
+            .linkman = s.Provide_Linkman,
+            .tel = s.Provide_Tel,
+            .address = s.Provide_Address,
+            .remark = s.Provide_BZ,
+            .stopped = s.Provide_Stop,
+            .opening = s.Provide_Qcje,
+            .isDefault = s.mr};
 }
 
 QString selectList() {
@@ -71,28 +78,12 @@ std::optional<Refusal> checkFields(const SupplierRecord& s) {
 
 std::optional<Refusal> add(const QSqlDatabase& db, const SupplierRecord& s, const QDateTime& moment) {
     if (auto refusal = checkFields(s)) return refusal;
-    const QString name = s.Provide_Name.trimmed();
-    return Partners::add(
-        db, kSide, saved(s), kTexts,
-        {QStringLiteral("insert into ProvideBasic(Provide_id,Provide_Name,Provide_NameShort,"
-                        "Provide_Linkman,Provide_Tel,Provide_Address,Provide_BZ,Provide_Stop,mr) "
-                        "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)"),
-         {s.Provide_id.trimmed(), name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel,
-          s.Provide_Address, s.Provide_BZ, s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0}},
-        moment);
+    return Partners::add(db, kSide, saved(s), kTexts, moment);
 }
 
 std::optional<Refusal> modify(const QSqlDatabase& db, const SupplierRecord& s, const QDateTime& moment) {
     if (auto refusal = checkFields(s)) return refusal;
-    const QString name = s.Provide_Name.trimmed();
-    return Partners::modify(
-        db, kSide, saved(s), kTexts,
-        {QStringLiteral("update ProvideBasic set Provide_Name=:v0,Provide_NameShort=:v1,"
-                        "Provide_Linkman=:v2,Provide_Tel=:v3,Provide_Address=:v4,Provide_BZ=:v5,"
-                        "Provide_Stop=:v6,mr=:v7 where Provide_id=:v8"),
-         {name, pinyinShortCode(name), s.Provide_Linkman, s.Provide_Tel, s.Provide_Address, s.Provide_BZ,
-          s.Provide_Stop ? 1 : 0, s.mr ? 1 : 0, s.Provide_id.trimmed()}},
-        moment);
+    return Partners::modify(db, kSide, saved(s), kTexts, moment);
 }
 
 std::optional<SupplierRecord> load(const QSqlDatabase& db, const QString& code) {

@@ -72,14 +72,8 @@ const MovementQuerySide& TF_S_XS_TH::side() {
         .classAmountTitle = QStringLiteral("销售总额"),
         .classesOnLinesOnly = true,
         .classesFindPart = true,
-        .documents = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::documents),
-        .documentLines = &SalesQuery::documentLines,
-        .summary = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::summary),
-        .movements = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::movements),
-        .classes = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::classes),
+        .kinds = &SalesQuery::kinds(),
         .summaryShape = SalesQuery::summaryShape(),
-        .headerDocument = &SalesQuery::headerDocument,
-        .lineDocument = &SalesQuery::lineDocument,
     };
     return side;
 }

@@ -146,6 +146,7 @@ void TF_s_khxfnl::runQuery() {
 
 std::optional<QueryFrame::DocumentRef> TF_s_khxfnl::currentDocument() const {
     if (activeView() != LinesView || Lines->rowCount() == 0) return std::nullopt;
-    return SalesQuery::lineDocument(Lines->currentValue(QStringLiteral("Zt")).toInt(),
-                                    Lines->currentValue(QStringLiteral("id")).toString());
+    return MovementStatements::lineDocument(SalesQuery::kinds(),
+                                            Lines->currentValue(QStringLiteral("Zt")).toInt(),
+                                            Lines->currentValue(QStringLiteral("id")).toString());
 }

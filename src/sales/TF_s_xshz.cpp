@@ -229,6 +229,7 @@ std::optional<QueryFrame::DocumentRef> TF_s_xshz::currentDocument() const {
     if (i < 0 || i >= int(tabs.size())) return std::nullopt;
     const SqlList* lines = tabs[i].lines;
     if (lines->model()->statement().sql.isEmpty() || lines->rowCount() == 0) return std::nullopt;
-    return SalesQuery::lineDocument(lines->currentValue(QStringLiteral("Zt")).toInt(),
-                                    lines->currentValue(QStringLiteral("id")).toString());
+    return MovementStatements::lineDocument(SalesQuery::kinds(),
+                                            lines->currentValue(QStringLiteral("Zt")).toInt(),
+                                            lines->currentValue(QStringLiteral("id")).toString());
 }

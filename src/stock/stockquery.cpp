@@ -21,6 +21,17 @@ QString like(const QString& text) {
 // A movement that is no labour line of a repair order.
 const QString kNotLabour = QStringLiteral("coalesce(wx_zt,0)<>1");
 
+// The movement kinds whose lines bring goods in, and those that take them
+// out, as the lists of a statement.
+const QString& inward() {
+    static const QString kinds = DocumentKinds::literals(DocumentKinds::inwardMoves());
+    return kinds;
+}
+const QString& outward() {
+    static const QString kinds = DocumentKinds::literals(DocumentKinds::outwardMoves());
+    return kinds;
+}
+
 } // namespace
 
 QList<Warehouse> warehouses(const QSqlDatabase& db) {
@@ -190,10 +201,10 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 
     // Movements after the period up to today, to lead back from the current stock.
     const QString laterSql =
-        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as rsl,") + signedSum(QStringLiteral("1,2,5,8,10"), QStringLiteral("Cb*abs(Sl)")) +
-        QStringLiteral(" as rje,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as csl,") + signedSum(QStringLiteral("3,4,6,7,9"), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral("select P_ID,") + signedSum(inward(), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as rsl,") + signedSum(inward(), QStringLiteral("Cb*abs(Sl)")) +
+        QStringLiteral(" as rje,") + signedSum(outward(), QStringLiteral("abs(Sl)")) +
+        QStringLiteral(" as csl,") + signedSum(outward(), QStringLiteral("Cb*abs(Sl)")) +
         QStringLiteral(" as cje from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour +
         ware + QStringLiteral(" group by P_ID");
     params << later.from << later.until;
@@ -396,10 +407,11 @@ Statement movementDetail(const QString& part, const QDate& first, const QDate& l
             "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,sc.bz as "
             "bz,") +
         MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
-        QStringLiteral(" as zje,iif(sc.Zt in (1,2,5,8,10),abs(sc.Sl),0) as rsl,"
-                       "iif(sc.Zt in (3,4,6,7,9),abs(sc.Sl),0) as csl "
+        QStringLiteral(" as zje,iif(sc.Zt in (%1),abs(sc.Sl),0) as rsl,"
+                       "iif(sc.Zt in (%2),abs(sc.Sl),0) as csl "
                        "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID "
-                       "where sc.P_ID=? and coalesce(sc.wx_zt,0)<>1 and sc.Date_Time>=? and sc.Date_Time<?");
+                       "where sc.P_ID=? and coalesce(sc.wx_zt,0)<>1 and sc.Date_Time>=? and sc.Date_Time<?")
+            .arg(inward(), outward());
     QVariantList params{part, r.from, r.until};
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(" and sc.W_Name=?");
@@ -442,9 +454,12 @@ Statement partDistribution(const QString& part) {
 
 SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Period::Range& range) {
     SalesFigures f;
+    static const QString sales =
+        DocumentKinds::literals(PartnerLedger::tables(PartnerLedger::Side::Customer).moveKinds);
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select Dj,Cb,Sl from StockChange where P_ID=? and Zt in (4,5,6) "
-                                           "and coalesce(wx_zt,0)<>1 and Date_Time>=? and Date_Time<?"),
+                            QStringLiteral("select Dj,Cb,Sl from StockChange where P_ID=? and Zt in (%1) "
+                                           "and coalesce(wx_zt,0)<>1 and Date_Time>=? and Date_Time<?")
+                                .arg(sales),
                             {part, range.from, range.until});
     while (Sql::next(q)) {
         const Currency dj = Currency::fromVariant(q.value(0));

@@ -101,15 +101,15 @@ MovementQueryFilters TF_MovementQuery::filters() const {
 void TF_MovementQuery::runQuery() {
     const MovementQueryFilters f = filters();
     Documents->clearFilter();
-    Documents->run(side_.documents(f));
+    Documents->run(MovementStatements::documents(*side_.kinds, f));
     Summary->clearFilter();
-    Summary->run(side_.summary(f));
+    Summary->run(MovementStatements::summary(*side_.kinds, f));
     Movements->clearFilter();
-    Movements->run(side_.movements(f));
+    Movements->run(MovementStatements::movements(*side_.kinds, f));
     // The class totals are built only while they are shown.
     if (activeView() == ClassesView) {
         Classes->clearFilter();
-        Classes->run(side_.classes(f));
+        Classes->run(MovementStatements::classes(*side_.kinds, f));
     }
 }
 
@@ -121,7 +121,7 @@ void TF_MovementQuery::showDocumentLines() {
     }
     const QString id = Documents->currentValue(QStringLiteral("id")).toString();
     DocLinesHeader->setText(QStringLiteral("该单据配件明细    单据号码：") + id);
-    DocLines->run(side_.documentLines(id));
+    DocLines->run(MovementStatements::lines(MovementStatements::documentLines(*side_.kinds, id)));
 }
 
 void TF_MovementQuery::searchLines(const QString& text) {
@@ -139,9 +139,13 @@ void TF_MovementQuery::searchCurrentPart() {
 std::optional<QueryFrame::DocumentRef> TF_MovementQuery::currentDocument() const {
     switch (activeView()) {
     case DocumentsView:
-        return rowDocument(Documents, QStringLiteral("Dj_zt"), side_.headerDocument);
+        return rowDocument(Documents, QStringLiteral("Dj_zt"), [this](int djZt, const QString& id) {
+            return MovementStatements::headerDocument(*side_.kinds, djZt, id);
+        });
     case MovementsView:
-        return rowDocument(Movements, QStringLiteral("Zt"), side_.lineDocument);
+        return rowDocument(Movements, QStringLiteral("Zt"), [this](int zt, const QString& id) {
+            return MovementStatements::lineDocument(*side_.kinds, zt, id);
+        });
     default:
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "TF_QueryFrame.h"
 #include "listshape.h"
+#include "movementstatements.h"
 
 #include <functional>
 
@@ -46,31 +47,13 @@ struct MovementQuerySide {
     // documents), and a double-click in view 4 searching the part of view 3.
     bool classesOnLinesOnly = false;
     bool classesFindPart = false;
-    // The statements, and the documents of view 1 (by their kind) and of
-    // view 3 (by the line's kind).
-    using Query = std::function<Statement(const MovementQueryFilters&)>;
-    Query documents;
-    std::function<Statement(const QString& id)> documentLines;
-    Query summary;
-    Query movements;
-    Query classes;
+    // The side's kinds: its statements are MovementStatements' of them, and
+    // so are the documents of view 1 (by their kind) and of view 3 (by the
+    // line's kind).
+    const MovementKinds* kinds = nullptr;
     // How the summary and the class totals are listed.
     ListShape summaryShape;
-    QueryFrame::DocumentLookup headerDocument;
-    QueryFrame::DocumentLookup lineDocument;
 };
-
-// A statement of one side's own filters `Filters` as the form's filters
-// give them, the partner's name as the side's `partner`.
-template <class Filters>
-MovementQuerySide::Query movementStatement(QString Filters::*partner, Statement (*make)(const Filters&)) {
-    return [partner, make](const MovementQueryFilters& bar) {
-        Filters f;
-        f.setBar(bar);
-        f.*partner = bar.partner;
-        return make(f);
-    };
-}
 
 // A movement query of one side: posted documents of two kinds in four
 // views: the documents with the lines of the current one, the totals per

@@ -1,7 +1,10 @@
 #include "movementstatements.h"
 
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "sql.h"
+
+#include <stdexcept>
 
 namespace MovementStatements {
 
@@ -13,6 +16,19 @@ QString amount(const QString& quantity = QStringLiteral("sc.Sl")) {
 }
 
 } // namespace
+
+MovementKinds withKinds(MovementKinds side) {
+    const std::vector<const DocumentKind*> kinds = DocumentKinds::traded(side.partner);
+    if (kinds.size() != 2 || !kinds[0]->printed || !kinds[1]->printed)
+        throw std::logic_error("a movement query reads two kinds of document");
+    side.firstHeader = kinds[0]->header;
+    side.secondHeader = kinds[1]->header;
+    side.firstLine = kinds[0]->move;
+    side.secondLine = kinds[1]->move;
+    side.firstDocument = *kinds[0]->printed;
+    side.secondDocument = *kinds[1]->printed;
+    return side;
+}
 
 Statement documents(const MovementKinds& side, const LineFilter& f) {
     const PartnerLedger::SideInfo& t = PartnerLedger::tables(side.partner);

@@ -42,7 +42,8 @@ template <class Kind> struct MovementFilters {
 // (purchases and their returns, or sales and theirs) and their stock lines.
 struct MovementKinds {
     QStringList kindChoices; // "单据类型：" in its order
-    int firstHeader = 0;     // the headers' dj_zt
+    // The two kinds (MovementStatements::withKinds fills them in).
+    int firstHeader = 0; // the headers' dj_zt
     int secondHeader = 0;
     int firstLine = 0; // the lines' Zt
     int secondLine = 0;
@@ -73,6 +74,11 @@ namespace MovementStatements {
 
 using QueryFrame::Conditions;
 using QueryFrame::LineFilter;
+
+// The side with its two kinds of document and of line filled in from the
+// table of document kinds: the kinds its partner's side trades goods in, in
+// the table's order. Throws std::logic_error unless there are two.
+MovementKinds withKinds(MovementKinds side);
 
 // View 1: the headers of the two kinds, newest first, in the period, of the
 // partner, whose number or invoice contains the search, of the warehouse and

@@ -434,16 +434,28 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"选择配件 库存", [&] { return PartPicker::stockOfPart(QStringLiteral("00001")); },
          PartPicker::stockOfPartShape()},
         // 进退货查询, 销退货查询
-        {"进退货单查询", [&] { return PurchaseQuery::documents(pq); }},
-        {"进货单配件明细", [&] { return PurchaseQuery::documentLines(somePurchase); }},
-        {"进退货汇总", [&] { return PurchaseQuery::summary(pq); }, PurchaseQuery::summaryShape()},
-        {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); }},
-        {"进退货按车型", [&] { return PurchaseQuery::classes(pq); }, PurchaseQuery::summaryShape()},
-        {"销退货单查询", [&] { return SalesQuery::documents(sq); }},
-        {"销售单配件明细", [&] { return SalesQuery::documentLines(someSale); }},
-        {"销退货汇总", [&] { return SalesQuery::summary(sq); }, SalesQuery::summaryShape()},
-        {"销退货流水查询", [&] { return SalesQuery::movements(sq); }},
-        {"销退货按车型", [&] { return SalesQuery::classes(sq); }, SalesQuery::summaryShape()},
+        {"进退货单查询", [&] { return MovementStatements::documents(PurchaseQuery::kinds(), pq); }},
+        {"进货单配件明细",
+         [&] {
+             return MovementStatements::lines(
+                 MovementStatements::documentLines(PurchaseQuery::kinds(), somePurchase));
+         }},
+        {"进退货汇总", [&] { return MovementStatements::summary(PurchaseQuery::kinds(), pq); },
+         PurchaseQuery::summaryShape()},
+        {"进退货流水查询", [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); }},
+        {"进退货按车型", [&] { return MovementStatements::classes(PurchaseQuery::kinds(), pq); },
+         PurchaseQuery::summaryShape()},
+        {"销退货单查询", [&] { return MovementStatements::documents(SalesQuery::kinds(), sq); }},
+        {"销售单配件明细",
+         [&] {
+             return MovementStatements::lines(
+                 MovementStatements::documentLines(SalesQuery::kinds(), someSale));
+         }},
+        {"销退货汇总", [&] { return MovementStatements::summary(SalesQuery::kinds(), sq); },
+         SalesQuery::summaryShape()},
+        {"销退货流水查询", [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); }},
+        {"销退货按车型", [&] { return MovementStatements::classes(SalesQuery::kinds(), sq); },
+         SalesQuery::summaryShape()},
         // 采购分析
         {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, PurchaseAnalysis::summaryShape()},
         {"采购汇总 按类型", [&] { return PurchaseAnalysis::byClass(ps); }, PurchaseAnalysis::summaryShape()},

@@ -3,9 +3,11 @@
 #include "journal.h"
 #include "payables.h"
 #include "profitstatement.h"
+#include "purchasequery.h"
 #include "receivables.h"
 #include "reopen.h"
 #include "reversal.h"
+#include "salesquery.h"
 #include "settlement.h"
 #include "stockquery.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -164,4 +167,88 @@ TEST(DocumentKinds, KindListsKeepTheirItemsAndOrder) {
                                                        QDate(2024, 3, 31), QString(), i.position);
         EXPECT_EQ(s.params.mid(3), i.kinds) << i.position;
     }
+}
+
+// Every movement kind of the table stands in exactly the lists its row
+// names: the journal's lists of a side's documents or of the stock
+// documents, its side's movement query, and the stock statements' lists of
+// goods brought in or taken out. The lists keep the statements' texts.
+TEST(DocumentKinds, EveryKindStandsInTheListsItsRowNames) {
+    enum Journal { None, Supplier, Customer, Stock };
+    struct Listed {
+        int move;
+        Journal journal;
+        bool out;
+        bool queried; // by its side's movement query
+    };
+    const std::vector<Listed> expected{
+        {smkOpening, None, false, false},
+        {smkPurchase, Supplier, false, true},
+        {smkPurchaseReturn, Supplier, true, true},
+        {smkSale, Customer, true, true},
+        {smkSaleReturn, Customer, false, true},
+        {smkRepair, Customer, true, false},
+        {smkTransferOut, Stock, true, false},
+        {smkTransferIn, Stock, false, false},
+        {smkLoss, Stock, true, false},
+        {smkOverflow, Stock, false, false},
+    };
+    const std::vector<int> journals[] = {{},
+                                         DocumentKinds::journalMoves(Side::Supplier),
+                                         DocumentKinds::journalMoves(Side::Customer),
+                                         DocumentKinds::journalMoves(std::nullopt)};
+    const std::vector<int> inward = DocumentKinds::inwardMoves();
+    const std::vector<int> outward = DocumentKinds::outwardMoves();
+    const auto times = [](const std::vector<int>& list, int move) {
+        return std::count(list.begin(), list.end(), move);
+    };
+    const auto queried = [](const MovementKinds& side, int move) {
+        return int(side.firstLine == move) + int(side.secondLine == move);
+    };
+
+    std::size_t moves = 0;
+    for (const DocumentKind& kind : DocumentKinds::all())
+        for (int move : kind.moves()) {
+            SCOPED_TRACE(move);
+            ++moves;
+            const auto row = std::find_if(expected.begin(), expected.end(),
+                                          [&](const Listed& l) { return l.move == move; });
+            ASSERT_NE(row, expected.end()) << "a movement kind the lists do not say";
+            // The row says it: a reversed copy and its side for the journal,
+            // its direction for the stock statements, its trade for the query.
+            const Journal journal = !kind.reversedPrinted          ? None
+                                    : !kind.side                   ? Stock
+                                    : *kind.side == Side::Supplier ? Supplier
+                                                                   : Customer;
+            EXPECT_EQ(journal, row->journal);
+            EXPECT_EQ(kind.takesOut(move), row->out);
+            EXPECT_EQ(kind.traded, row->queried);
+            // ... and it stands in those lists, once, and in no other.
+            for (int j = Supplier; j <= Stock; ++j)
+                EXPECT_EQ(times(journals[j], move), j == row->journal ? 1 : 0) << j;
+            EXPECT_EQ(times(outward, move), row->out ? 1 : 0);
+            EXPECT_EQ(times(inward, move), row->out ? 0 : 1);
+            EXPECT_EQ(queried(PurchaseQuery::kinds(), move),
+                      row->queried && kind.side == Side::Supplier ? 1 : 0);
+            EXPECT_EQ(queried(SalesQuery::kinds(), move),
+                      row->queried && kind.side == Side::Customer ? 1 : 0);
+            if (kind.side) EXPECT_EQ(times(PartnerLedger::tables(*kind.side).moveKinds, move), 1);
+        }
+    EXPECT_EQ(moves, expected.size());
+
+    // The statements' lists, in their order.
+    EXPECT_EQ(DocumentKinds::literals(journals[Supplier]), QStringLiteral("2,3"));
+    EXPECT_EQ(DocumentKinds::literals(journals[Customer]), QStringLiteral("4,5,6"));
+    EXPECT_EQ(DocumentKinds::literals(journals[Stock]), QStringLiteral("7,8,9,10"));
+    EXPECT_EQ(DocumentKinds::literals(inward), QStringLiteral("1,2,5,8,10"));
+    EXPECT_EQ(DocumentKinds::literals(outward), QStringLiteral("3,4,6,7,9"));
+    // Each movement query's two kinds: of header, of line, of printed document.
+    const MovementKinds& p = PurchaseQuery::kinds();
+    EXPECT_EQ(std::tuple(p.firstHeader, p.secondHeader, p.firstLine, p.secondLine, p.firstDocument,
+                         p.secondDocument),
+              std::tuple(1, 2, 2, 3, SD::RK, SD::TH));
+    const MovementKinds& s = SalesQuery::kinds();
+    EXPECT_EQ(std::tuple(s.firstHeader, s.secondHeader, s.firstLine, s.secondLine, s.firstDocument,
+                         s.secondDocument),
+              std::tuple(1, 2, 4, 5, SD::XS, SD::XSTH));
 }

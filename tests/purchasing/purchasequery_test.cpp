@@ -150,15 +150,19 @@ TEST_F(PurchaseQueryTest, EachFilterNarrowsTheViewsAsTheFilterBarSays) {
     for (const Case& c : cases) {
         PurchaseQuery::Filters f = march();
         c.set(f);
-        EXPECT_EQ(rows(PurchaseQuery::documents(f)).size(), size_t(c.documents)) << c.what;
-        EXPECT_EQ(rows(PurchaseQuery::movements(f)).size(), size_t(c.lines)) << c.what;
-        EXPECT_EQ(rows(PurchaseQuery::summary(f)).size(), size_t(c.parts)) << c.what;
-        EXPECT_EQ(rows(PurchaseQuery::classes(f)).size(), size_t(c.models)) << c.what;
+        EXPECT_EQ(rows(MovementStatements::documents(PurchaseQuery::kinds(), f)).size(), size_t(c.documents))
+            << c.what;
+        EXPECT_EQ(rows(MovementStatements::movements(PurchaseQuery::kinds(), f)).size(), size_t(c.lines))
+            << c.what;
+        EXPECT_EQ(rows(MovementStatements::summary(PurchaseQuery::kinds(), f)).size(), size_t(c.parts))
+            << c.what;
+        EXPECT_EQ(rows(MovementStatements::classes(PurchaseQuery::kinds(), f)).size(), size_t(c.models))
+            << c.what;
     }
 }
 
 TEST_F(PurchaseQueryTest, TotalsAgreeWithThePostedDocuments) {
-    const auto docs = rows(PurchaseQuery::documents(march()));
+    const auto docs = rows(MovementStatements::documents(PurchaseQuery::kinds(), march()));
     ASSERT_EQ(docs.size(), 3u);
     // Newest first; the return's amounts are negative.
     EXPECT_EQ(docs[0].at("id").toString(), purchase2);
@@ -170,12 +174,12 @@ TEST_F(PurchaseQueryTest, TotalsAgreeWithThePostedDocuments) {
         Currency::fromVariant(scalar("select sum(YF_je) from PJ_RK where dj_zt in (1,2)"));
     EXPECT_EQ(sum(docs, "YF_je"), stored);
 
-    const auto lines = rows(PurchaseQuery::movements(march()));
+    const auto lines = rows(MovementStatements::movements(PurchaseQuery::kinds(), march()));
     EXPECT_EQ(sum(lines, "zje"), C("150.33"));
 
     // A return lowers the part's quantity and amount, but its price weighs
     // with its magnitude in the average price.
-    const auto parts = rows(PurchaseQuery::summary(march()));
+    const auto parts = rows(MovementStatements::summary(PurchaseQuery::kinds(), march()));
     const Row* pads = find(parts, "P_ID", "00001");
     ASSERT_NE(pads, nullptr);
     EXPECT_DOUBLE_EQ(pads->at("rksl").toDouble(), 10);
@@ -184,7 +188,7 @@ TEST_F(PurchaseQueryTest, TotalsAgreeWithThePostedDocuments) {
     EXPECT_EQ(pads->at("NoteName").toString(), "卡罗拉");
     EXPECT_EQ(find(parts, "P_ID", "00003"), nullptr); // no vehicle model
 
-    const auto models = rows(PurchaseQuery::classes(march()));
+    const auto models = rows(MovementStatements::classes(PurchaseQuery::kinds(), march()));
     const Row* corolla = find(models, "splx", "卡罗拉");
     ASSERT_NE(corolla, nullptr);
     EXPECT_DOUBLE_EQ(corolla->at("jhsl").toDouble(), 12);
@@ -209,7 +213,7 @@ TEST_F(PurchaseQueryTest, AnEmptyAmountCountsZeroInTheOpenAmount) {
         Sql::exec(db(),
                   QStringLiteral("update PJ_RK set %1=null where id=:v0").arg(QString::fromLatin1(c.column)),
                   {purchase2});
-        const auto docs = rows(PurchaseQuery::documents(march()));
+        const auto docs = rows(MovementStatements::documents(PurchaseQuery::kinds(), march()));
         const Row* d = find(docs, "id", purchase2);
         ASSERT_NE(d, nullptr);
         ASSERT_FALSE(d->at("qk").isNull());
@@ -220,7 +224,7 @@ TEST_F(PurchaseQueryTest, AnEmptyAmountCountsZeroInTheOpenAmount) {
 TEST_F(PurchaseQueryTest, ModelsThatShareANameMakeOneRow) {
     node(5, "00000001", "00000005", "本田");
     exec("update PartBasic set P_Specifications='00000005' where P_ID='00003'");
-    const auto models = rows(PurchaseQuery::classes(march()));
+    const auto models = rows(MovementStatements::classes(PurchaseQuery::kinds(), march()));
     ASSERT_EQ(models.size(), 2u);
     const Row* honda = find(models, "splx", "本田");
     ASSERT_NE(honda, nullptr);
@@ -228,11 +232,14 @@ TEST_F(PurchaseQueryTest, ModelsThatShareANameMakeOneRow) {
 }
 
 TEST_F(PurchaseQueryTest, DocumentLinesShowMagnitudes) {
-    const auto lines = rows(PurchaseQuery::documentLines(return1));
+    const auto lines =
+        rows(MovementStatements::lines(MovementStatements::documentLines(PurchaseQuery::kinds(), return1)));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_DOUBLE_EQ(lines[0].at("sl").toDouble(), 2);
     EXPECT_EQ(Currency::fromVariant(lines[0].at("zje")), C("25"));
-    EXPECT_TRUE(rows(PurchaseQuery::documentLines(QStringLiteral("nothing"))).empty());
+    EXPECT_TRUE(rows(MovementStatements::lines(MovementStatements::documentLines(PurchaseQuery::kinds(),
+                                                                                 QStringLiteral("nothing"))))
+                    .empty());
 }
 
 TEST_F(PurchaseQueryTest, TheTopNodeOfTheTreeIsNoFilter) {
@@ -248,23 +255,25 @@ TEST_F(PurchaseQueryTest, TheTopNodeOfTheTreeIsNoFilter) {
 }
 
 TEST_F(PurchaseQueryTest, ARowOpensItsStoredDocumentForReprint) {
-    const auto docs = rows(PurchaseQuery::documents(march()));
+    const auto docs = rows(MovementStatements::documents(PurchaseQuery::kinds(), march()));
     for (const Row& r : docs) {
-        const auto ref = PurchaseQuery::headerDocument(r.at("Dj_zt").toInt(), r.at("id").toString());
+        const auto ref = MovementStatements::headerDocument(PurchaseQuery::kinds(), r.at("Dj_zt").toInt(),
+                                                            r.at("id").toString());
         ASSERT_TRUE(ref);
         EXPECT_EQ(ref->kind, r.at("id").toString() == return1 ? StoredDocument::TH : StoredDocument::RK);
         const PrintJob job = storedDocumentJob(db(), ctx(), ref->kind, ref->id);
         ASSERT_TRUE(job.lines);
         EXPECT_EQ(job.lines->rowCount(), r.at("id").toString() == return1 ? 1 : 2);
     }
-    const auto lines = rows(PurchaseQuery::movements(march()));
+    const auto lines = rows(MovementStatements::movements(PurchaseQuery::kinds(), march()));
     for (const Row& r : lines) {
-        const auto ref = PurchaseQuery::lineDocument(r.at("Zt").toInt(), r.at("id").toString());
+        const auto ref = MovementStatements::lineDocument(PurchaseQuery::kinds(), r.at("Zt").toInt(),
+                                                          r.at("id").toString());
         ASSERT_TRUE(ref);
         EXPECT_EQ(ref->id, r.at("id").toString());
     }
-    EXPECT_FALSE(PurchaseQuery::headerDocument(3, purchase1));
-    EXPECT_FALSE(PurchaseQuery::lineDocument(4, purchase1));
+    EXPECT_FALSE(MovementStatements::headerDocument(PurchaseQuery::kinds(), 3, purchase1));
+    EXPECT_FALSE(MovementStatements::lineDocument(PurchaseQuery::kinds(), 4, purchase1));
     EXPECT_EQ(Payables::headerDocument(3, "FK1")->kind, StoredDocument::FKD);
 }
 
@@ -381,12 +390,12 @@ TEST_F(PurchaseQueryTest, PeriodEdgesAreWholeDays) {
     PurchaseQuery::Filters f;
     f.first = QDate(2024, 3, 5);
     f.last = QDate(2024, 3, 6);
-    auto docs = rows(PurchaseQuery::documents(f));
+    auto docs = rows(MovementStatements::documents(PurchaseQuery::kinds(), f));
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].at("id").toString(), return1);
-    EXPECT_EQ(rows(PurchaseQuery::movements(f)).size(), 1u);
+    EXPECT_EQ(rows(MovementStatements::movements(PurchaseQuery::kinds(), f)).size(), 1u);
     f.first = f.last = QDate(2024, 3, 7);
-    EXPECT_EQ(rows(PurchaseQuery::movements(f)).size(), 2u);
+    EXPECT_EQ(rows(MovementStatements::movements(PurchaseQuery::kinds(), f)).size(), 2u);
     Payables::Filters p;
     p.first = p.last = QDate(2024, 3, 4);
     EXPECT_EQ(rows(Payables::ledger(p)).size(), 1u);

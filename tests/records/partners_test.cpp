@@ -1,5 +1,6 @@
 #include "customers.h"
 #include "partners.h"
+#include "pinyin.h"
 #include "sql.h"
 #include "suppliers.h"
 #include "testsupport.h"
@@ -7,6 +8,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -691,6 +693,42 @@ QStringList firstColumn(const QSqlDatabase& db, const Statement& s) {
     return out;
 }
 } // namespace
+
+// Every field the supplier editor shows is stored by an add and changed by a
+// modify: code and name trimmed, the short code made from the name.
+TEST(SupplierRecords, AddAndModifyStoreEveryShownField) {
+    TestAccountSet set;
+    const auto fields = [&](const QString& code) {
+        const Suppliers::SupplierRecord r = *Suppliers::load(set.db(), code);
+        return std::tuple(r.Provide_id, r.Provide_Name, r.Provide_NameShort, r.Provide_Linkman, r.Provide_Tel,
+                          r.Provide_Address, r.Provide_BZ, r.Provide_Stop, r.mr);
+    };
+    Suppliers::SupplierRecord s;
+    s.Provide_id = " 00007 ";
+    s.Provide_Name = " 安达商行 ";
+    s.Provide_Linkman = "王经理";
+    s.Provide_Tel = "0311-555";
+    s.Provide_Address = "石家庄";
+    s.Provide_BZ = "月结";
+    s.mr = true;
+    ASSERT_FALSE(Suppliers::add(set.db(), s));
+    EXPECT_EQ(fields("00007"),
+              std::tuple(QString("00007"), QString("安达商行"), QString("ADSH"), QString("王经理"),
+                         QString("0311-555"), QString("石家庄"), QString("月结"), false, true));
+
+    Suppliers::SupplierRecord changed = *Suppliers::load(set.db(), "00007");
+    changed.Provide_Name = "东风配件";
+    changed.Provide_Linkman = "李工";
+    changed.Provide_Tel = "010-777";
+    changed.Provide_Address = "北京";
+    changed.Provide_BZ.clear();
+    changed.Provide_Stop = true;
+    changed.mr = false;
+    ASSERT_FALSE(Suppliers::modify(set.db(), changed));
+    EXPECT_EQ(fields("00007"),
+              std::tuple(QString("00007"), QString("东风配件"), pinyinShortCode("东风配件"), QString("李工"),
+                         QString("010-777"), QString("北京"), QString(), true, false));
+}
 
 TEST(SupplierLists, SearchDisabledAndPicker) {
     TestAccountSet set;

@@ -94,7 +94,7 @@ protected:
 } // namespace
 
 TEST_F(SalesQueryTest, DocumentsCarryTheirProfitAndOnlyTypedCustomers) {
-    const auto docs = rows(SalesQuery::documents(march()));
+    const auto docs = rows(MovementStatements::documents(SalesQuery::kinds(), march()));
     ASSERT_EQ(docs.size(), 2u);                                  // 零售客户's type has no row
     EXPECT_EQ(docs[0].at(QStringLiteral("id")).toString(), ret); // newest first
     const Row* s = find(docs, "id", sale);
@@ -110,11 +110,16 @@ TEST_F(SalesQueryTest, DocumentsCarryTheirProfitAndOnlyTypedCustomers) {
     EXPECT_EQ(sum(docs, "YS_je"),
               Currency::fromVariant(scalar("select sum(YS_je) from PJ_CK where C_id='00002'")));
 
-    EXPECT_EQ(rows(SalesQuery::documentLines(sale)).size(), 2u);
-    EXPECT_DOUBLE_EQ(qty(&rows(SalesQuery::documentLines(ret))[0], "sl"), 2);
-    EXPECT_EQ(SalesQuery::headerDocument(2, ret)->kind, StoredDocument::XSTH);
-    EXPECT_EQ(SalesQuery::lineDocument(4, sale)->kind, StoredDocument::XS);
-    EXPECT_FALSE(SalesQuery::lineDocument(2, sale));
+    EXPECT_EQ(
+        rows(MovementStatements::lines(MovementStatements::documentLines(SalesQuery::kinds(), sale))).size(),
+        2u);
+    EXPECT_DOUBLE_EQ(
+        qty(&rows(MovementStatements::lines(MovementStatements::documentLines(SalesQuery::kinds(), ret)))[0],
+            "sl"),
+        2);
+    EXPECT_EQ(MovementStatements::headerDocument(SalesQuery::kinds(), 2, ret)->kind, StoredDocument::XSTH);
+    EXPECT_EQ(MovementStatements::lineDocument(SalesQuery::kinds(), 4, sale)->kind, StoredDocument::XS);
+    EXPECT_FALSE(MovementStatements::lineDocument(SalesQuery::kinds(), 2, sale));
 }
 
 // An empty amount on a header counts 0 in its open amount and its profit.
@@ -132,7 +137,7 @@ TEST_F(SalesQueryTest, AnEmptyAmountCountsZeroInTheOpenAmountAndTheProfit) {
         Sql::exec(db(),
                   QStringLiteral("update PJ_CK set %1=null where id=:v0").arg(QString::fromLatin1(c.column)),
                   {sale});
-        const auto docs = rows(SalesQuery::documents(march()));
+        const auto docs = rows(MovementStatements::documents(SalesQuery::kinds(), march()));
         const Row* d = find(docs, "id", sale);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(money(d, "qk"), C(c.qk));
@@ -141,7 +146,7 @@ TEST_F(SalesQueryTest, AnEmptyAmountCountsZeroInTheOpenAmountAndTheProfit) {
 }
 
 TEST_F(SalesQueryTest, ReturnsLowerEveryLineSum) {
-    const auto lines = rows(SalesQuery::movements(march()));
+    const auto lines = rows(MovementStatements::movements(SalesQuery::kinds(), march()));
     ASSERT_EQ(lines.size(), 4u); // 零售客户's line is listed here
     const Row* back = find(lines, "id", ret);
     ASSERT_NE(back, nullptr);
@@ -151,14 +156,14 @@ TEST_F(SalesQueryTest, ReturnsLowerEveryLineSum) {
     EXPECT_EQ(sum(lines, "zje"), C("490")); // 500 + 30 − 100 + 60
     EXPECT_EQ(sum(lines, "lr"), C("208"));  // 200 + 18 − 40 + 30
 
-    const auto parts = rows(SalesQuery::summary(march()));
+    const auto parts = rows(MovementStatements::summary(SalesQuery::kinds(), march()));
     ASSERT_EQ(parts.size(), 1u); // 机油滤清器 fits no model
     EXPECT_DOUBLE_EQ(qty(&parts[0], "xssl"), 9);
     EXPECT_EQ(money(&parts[0], "xscb"), C("270"));
     EXPECT_EQ(money(&parts[0], "xsje"), C("460"));
     EXPECT_EQ(money(&parts[0], "lr"), C("190"));
 
-    const auto classes = rows(SalesQuery::classes(march()));
+    const auto classes = rows(MovementStatements::classes(SalesQuery::kinds(), march()));
     ASSERT_EQ(classes.size(), 1u);
     EXPECT_EQ(classes[0].at(QStringLiteral("splx")).toString(), "丰田");
     EXPECT_DOUBLE_EQ(qty(&classes[0], "xssl"), 11);
@@ -195,7 +200,7 @@ TEST_F(SalesQueryTest, FiltersSelectTheirRows) {
         f.employee = c.employee;
         f.customer = c.customer;
         f.classes = c.classes;
-        EXPECT_EQ(rows(SalesQuery::documents(f)).size(), c.documents) << c.what;
-        EXPECT_EQ(rows(SalesQuery::movements(f)).size(), c.lines) << c.what;
+        EXPECT_EQ(rows(MovementStatements::documents(SalesQuery::kinds(), f)).size(), c.documents) << c.what;
+        EXPECT_EQ(rows(MovementStatements::movements(SalesQuery::kinds(), f)).size(), c.lines) << c.what;
     }
 }

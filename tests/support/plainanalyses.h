@@ -820,9 +820,10 @@ inline void expectQueryTotalsAsPlain(const QSqlDatabase& db, int year, const QSt
         p.supplier = i == 4 ? supplier : QString();
         p.classes = c.classes;
         const Rows plainParts = rows(db, purchaseSummary(p), QStringLiteral("P_ID"));
-        expectRowsAsPlain(rows(db, PurchaseQuery::summary(p), QStringLiteral("P_ID")), plainParts,
-                          {QStringLiteral("rkje")});
-        EXPECT_EQ(rows(db, PurchaseQuery::classes(p), QStringLiteral("splx")),
+        expectRowsAsPlain(
+            rows(db, MovementStatements::summary(PurchaseQuery::kinds(), p), QStringLiteral("P_ID")),
+            plainParts, {QStringLiteral("rkje")});
+        EXPECT_EQ(rows(db, MovementStatements::classes(PurchaseQuery::kinds(), p), QStringLiteral("splx")),
                   rows(db, purchaseClasses(p), QStringLiteral("splx")));
         SalesQuery::Filters s;
         s.first = c.first;
@@ -834,9 +835,10 @@ inline void expectQueryTotalsAsPlain(const QSqlDatabase& db, int year, const QSt
         s.customer = i == 4 ? customer : QString();
         s.classes = c.classes;
         const Rows plainSales = rows(db, salesSummary(s), QStringLiteral("P_ID"));
-        expectRowsAsPlain(rows(db, SalesQuery::summary(s), QStringLiteral("P_ID")), plainSales,
-                          {QStringLiteral("xscb"), QStringLiteral("lr")});
-        EXPECT_EQ(rows(db, SalesQuery::classes(s), QStringLiteral("splx")),
+        expectRowsAsPlain(
+            rows(db, MovementStatements::summary(SalesQuery::kinds(), s), QStringLiteral("P_ID")), plainSales,
+            {QStringLiteral("xscb"), QStringLiteral("lr")});
+        EXPECT_EQ(rows(db, MovementStatements::classes(SalesQuery::kinds(), s), QStringLiteral("splx")),
                   rows(db, salesClasses(s), QStringLiteral("splx")));
         if (i == 0) {
             EXPECT_FALSE(plainParts.empty());
