@@ -10,29 +10,39 @@
 
 #include "randomshop.h"
 
+#include "accountsets.h"
 #include "businessreport.h"
 #include "cashbank.h"
+#include "categorytree.h"
 #include "customercars.h"
 #include "customers.h"
+#include "drafts.h"
 #include "employees.h"
 #include "estimates.h"
 #include "expenses.h"
+#include "factoryrepair.h"
 #include "journal.h"
 #include "moneyitems.h"
+#include "movementstatements.h"
 #include "openingstock.h"
+#include "operators.h"
 #include "partcatalog.h"
 #include "partpicker.h"
 #include "payables.h"
+#include "profitstatement.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
 #include "receivables.h"
 #include "reminders.h"
+#include "reopen.h"
 #include "repairitems.h"
 #include "repairquery.h"
 #include "salesanalysis.h"
 #include "salesquery.h"
 #include "salesranking.h"
 #include "salesreports.h"
+#include "schema.h"
+#include "scratchlines.h"
 #include "settlement.h"
 #include "settlementmethods.h"
 #include "sqllistmodel.h"
@@ -145,6 +155,63 @@ protected:
             SCOPED_TRACE("step " + std::to_string(step_));
             randomStep(what);
             if (HasFailure()) return;
+        }
+        addRecordsTheStepsMakeNone();
+    }
+
+    // What the random business leaves without rows, each enough for several
+    // pages, with ties and names equal but for case: operators, registered
+    // account sets, drafts, open count sheets, parts sent back for repair.
+    void addRecordsTheStepsMakeNone() {
+        const QStringList names{"abc", "ABC", "Abc", "收银", "abc"};
+        for (int i = 0; i < 9; ++i)
+            exec("insert into Users(id,U_Name) values(:v0,:v1)",
+                 {QString::number(10 + i), names[i % names.size()] + QString::number(i % 3)});
+        Schema::createRegistry(db());
+        for (int i = 0; i < 9; ++i)
+            exec("insert into DB(DB_Name,rq,DB_Path,zt) values(:v0,:v1,:v2,:v3)",
+                 {i % 2 ? QStringLiteral("Shop") : QStringLiteral("shop"), QDate(2024, 1 + i % 3, 1),
+                  QStringLiteral("data/%1.mdb").arg(i), i == 4 ? 1 : 0});
+
+        // Drafts of purchases and sales, several lines each, on few days.
+        for (int i = 0; i < 16; ++i) {
+            const bool sale = i % 2;
+            const QString key = QStringLiteral("draft%1").arg(i);
+            for (int line = 0; line < 1 + i % 3; ++line)
+                ScratchLines::add(db(), key, ctx().OperatorName,
+                                  QStringLiteral("0000%1").arg(1 + (i + line) % 3), double(1 + line),
+                                  Currency::fromRaw(10000 * (1 + i % 4)));
+            Drafts::DraftHeader h;
+            h.kind = sale ? 4 : 2;
+            h.warehouse = i % 3 ? QStringLiteral("总库") : QStringLiteral("分库");
+            h.partnerId = QStringLiteral("0000%1").arg(1 + i % 2);
+            h.partnerName = sale ? (i % 4 == 1 ? QStringLiteral("abc汽修") : QStringLiteral("ABC汽修"))
+                                 : (i % 4 == 0 ? QStringLiteral("Pcs汽配") : QStringLiteral("pcs汽配"));
+            h.date = QDate(2024, 6, 1 + i % 3);
+            h.handler = QStringLiteral("张三");
+            QString id;
+            Drafts::save(db(), h, key, id, QTime(9, 0, 0));
+        }
+
+        // Count sheets left open, two at each moment.
+        for (int i = 0; i < 8; ++i) {
+            StockCount::FromStock request;
+            request.warehouse = i % 2 ? QStringLiteral("总库") : QStringLiteral("分库");
+            StockCount::createFromStock(db(), request,
+                                        QDateTime(QDate(2024, 12, 20 + i / 4), QTime(8, 0, 0)));
+        }
+
+        // Parts sent back to their maker for repair.
+        for (int i = 0; i < 14; ++i) {
+            FactoryRepair::Case c;
+            c.customer = i % 3 == 0   ? QStringLiteral("abc汽修")
+                         : i % 3 == 1 ? QStringLiteral("ABC汽修")
+                                      : QString();
+            c.partId = QStringLiteral("0000%1").arg(1 + i % 3);
+            c.date = QDate(2024, 3, 1 + i % 4);
+            c.days = 10 * (1 + i % 2);
+            c.notes = i % 2 ? QStringLiteral("Noise") : QStringLiteral("noise");
+            FactoryRepair::registerCase(db(), c, ctx().OperatorName);
         }
     }
 
@@ -400,6 +467,33 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     const QString someReceived = Sql::scalar(db(), QStringLiteral("select FkTo_ID from KhFk group by FkTo_ID "
                                                                   "order by count(*) desc limit 1"))
                                      .toString();
+    // The lists filtered by a node of a category tree.
+    PurchaseQuery::Filters pqClass = pq;
+    pqClass.classes = {QStringLiteral("00000002")};
+    SalesQuery::Filters sqClass = sq;
+    sqClass.classes = {QStringLiteral("00000002")};
+    const CategoryTree partClasses = loadCategoryTree(db(), TreeTable::Part_Class);
+    const CategoryTree customerTypes = loadCategoryTree(db(), TreeTable::Customer_Type);
+    ASSERT_TRUE(partClasses.find(QStringLiteral("00000001")) &&
+                partClasses.find(QStringLiteral("00000002")) &&
+                customerTypes.find(QStringLiteral("00000001")));
+    const CategoryNode& allModels = *partClasses.find(QStringLiteral("00000001"));
+    const CategoryNode& toyota = *partClasses.find(QStringLiteral("00000002"));
+    const CategoryNode& allCustomers = *customerTypes.find(QStringLiteral("00000001"));
+
+    // The drafts, the posted documents and the repair estimates an entry
+    // form reopens, and the lines of the draft with the most.
+    const QString someDraft = Sql::scalar(db(), QStringLiteral("select id from TempSheet group by id "
+                                                               "order by count(*) desc,id limit 1"))
+                                  .toString();
+    Reopen::Filter reopen;
+    Reopen::Filter reopenPosted;
+    reopenPosted.showPosted = true;
+    // The stock of every part in every warehouse, as the distribution tabs build it.
+    const StockQuery::Distribution distribution =
+        StockQuery::buildDistribution(db(), ctx().OperatorID, StockQuery::warehouses(db()), true, QString());
+    FactoryRepair::ListFilter returned{f, l, QString(), QString()};
+
     Pickers::PartRequest sale;
     sale.mode = Pickers::PartRequest::Mode::Sales;
     sale.partnerId = QStringLiteral("00002");
@@ -437,12 +531,17 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"进退货单查询", [&] { return PurchaseQuery::documents(pq); }},
         {"进货单配件明细", [&] { return PurchaseQuery::documentLines(somePurchase); }},
         {"进退货汇总", [&] { return PurchaseQuery::summary(pq); }, PurchaseQuery::summaryShape()},
-        {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); }},
+        {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); },
+         MovementStatements::movementsShape()},
+        {"进退货流水查询 丰田", [&] { return PurchaseQuery::movements(pqClass); },
+         MovementStatements::movementsShape()},
         {"进退货按车型", [&] { return PurchaseQuery::classes(pq); }, PurchaseQuery::summaryShape()},
         {"销退货单查询", [&] { return SalesQuery::documents(sq); }},
         {"销售单配件明细", [&] { return SalesQuery::documentLines(someSale); }},
         {"销退货汇总", [&] { return SalesQuery::summary(sq); }, SalesQuery::summaryShape()},
-        {"销退货流水查询", [&] { return SalesQuery::movements(sq); }},
+        {"销退货流水查询", [&] { return SalesQuery::movements(sq); }, MovementStatements::movementsShape()},
+        {"销退货流水查询 丰田", [&] { return SalesQuery::movements(sqClass); },
+         MovementStatements::movementsShape()},
         {"销退货按车型", [&] { return SalesQuery::classes(sq); }, SalesQuery::summaryShape()},
         // 采购分析
         {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, PurchaseAnalysis::summaryShape()},
@@ -590,9 +689,62 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          [&] { return MoneyRecords::summaryStatement(MoneyItems::Kind::Expense, year, QString()); }},
         {"费用支出明细",
          [&] { return MoneyRecords::detailStatement(MoneyItems::Kind::Expense, year, QString()); }},
+        // 操作员设置, 账套设置, the supplier and employee pickers
+        {"操作员设置", [&] { return Operators::listStatement(); }, Operators::listShape()},
+        {"账套设置", [&] { return AccountSets::listStatement(); }, AccountSets::listShape()},
+        {"选择供货商", [&] { return Suppliers::pickerStatement(QString()); }, Suppliers::listShape()},
+        {"选择员工", [&] { return Employees::pickerStatement(QString()); }, Employees::listShape()},
+        // The lists of a category tree's node
+        {"商品设置 所有车型", [&] { return PartCatalog::classStatement(allModels, true); },
+         PartCatalog::listShape()},
+        {"商品设置 丰田", [&] { return PartCatalog::classStatement(toyota, true); },
+         PartCatalog::listShape()},
+        {"客户设置 所有客户", [&] { return Customers::listClassStatement(allCustomers, true); },
+         Customers::listShape()},
+        {"选择客户 所有客户", [&] { return Customers::pickerClassStatement(allCustomers); },
+         Customers::listShape()},
+        // 打开单据
+        {"打开单据 进货草稿", [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 2, reopen); }},
+        {"打开单据 销售草稿 含已过账",
+         [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 4, reopenPosted); }},
+        {"打开单据 进货单", [&] { return Reopen::listStatement(Reopen::Tab::Purchases, 3, reopen); }},
+        {"打开单据 销售单", [&] { return Reopen::listStatement(Reopen::Tab::Sales, 5, reopen); }},
+        {"打开单据 估价单", [&] { return Reopen::listStatement(Reopen::Tab::Estimates, 6, reopen); }},
+        {"打开单据 草稿明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Drafts, someDraft); }},
+        {"打开单据 进货单明细",
+         [&] { return *Reopen::detailStatement(Reopen::Tab::Purchases, somePurchase); }},
+        {"打开单据 销售单明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Sales, someSale); }},
+        // 打开盘点单, 库存分布, 返厂维修
+        {"打开盘点单", [&] { return StockCount::openSheetsStatement({}); }},
+        {"库存分布情况", [&] { return distribution.rows; }},
+        {"返厂维修记录", [&] { return FactoryRepair::list(returned); }},
+        {"返厂维修 客户购买的配件",
+         [&] { return FactoryRepair::soldParts(QStringLiteral("ABC汽修"), QString()); }},
+        {"返厂维修 所有配件", [&] { return FactoryRepair::allParts(QString()); }},
+        // The lines of a ledger row, and the ledger of one kind
+        {"应付账务明细 进货单", [&] { return Payables::ledger(pay, 1); }},
+        {"应付账务明细 单据配件", [&] { return Payables::ledgerLines(somePurchase, 1); }},
+        {"应收账务明细 销售单", [&] { return Receivables::ledger(rec, 1); }},
+        {"应收账务明细 单据配件", [&] { return Receivables::ledgerLines(someSale, 1); }},
     };
+    // 经营情况: the records behind each line of the profit statement that has any.
+    std::vector<std::string> lineNames;
+    std::vector<ScreenList> profitLines;
+    for (int line = 0; line < ProfitStatement::LineCount; ++line) {
+        const std::optional<Statement> st = ProfitStatement::detailStatement(line, year);
+        if (!st || !Sql::exec(db(), st->sql, st->params).next()) continue;
+        lineNames.push_back("经营情况 " + ProfitStatement::lineName(line).toStdString());
+        profitLines.push_back({nullptr, [st] { return *st; }});
+    }
+    EXPECT_GE(profitLines.size(), 3u);
+    for (std::size_t i = 0; i < profitLines.size(); ++i)
+        profitLines[i].name = lineNames[i].c_str();
+
     // Pages of one row make every row a page boundary.
-    for (const int pageRows : {1, 5})
+    for (const int pageRows : {1, 5}) {
         for (const ScreenList& list : lists)
             check(list, pageRows);
+        for (const ScreenList& list : profitLines)
+            check(list, pageRows);
+    }
 }
