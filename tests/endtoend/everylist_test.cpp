@@ -467,6 +467,11 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     const QString someReceived = Sql::scalar(db(), QStringLiteral("select FkTo_ID from KhFk group by FkTo_ID "
                                                                   "order by count(*) desc limit 1"))
                                      .toString();
+    // The day with the most sale lines.
+    const QString someSaleDay =
+        Sql::scalar(db(), QStringLiteral("select substr(Date_Time,1,10) from StockChange where Zt in (4,5) "
+                                         "group by 1 order by count(*) desc,1 limit 1"))
+            .toString();
     // The lists filtered by a node of a category tree.
     PurchaseQuery::Filters pqClass = pq;
     pqClass.classes = {QStringLiteral("00000002")};
@@ -689,6 +694,49 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          [&] { return MoneyRecords::summaryStatement(MoneyItems::Kind::Expense, year, QString()); }},
         {"费用支出明细",
          [&] { return MoneyRecords::detailStatement(MoneyItems::Kind::Expense, year, QString()); }},
+        // The lines behind a summary row, and behind a day or a month of the sales report
+        {"采购汇总 商品明细",
+         [&] {
+             return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Part,
+                                                   QStringLiteral("00001"));
+         }},
+        {"采购汇总 类型明细",
+         [&] {
+             return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Class,
+                                                   QStringLiteral("00000002"));
+         }},
+        {"采购汇总 供货商明细",
+         [&] {
+             return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Supplier,
+                                                   QStringLiteral("00001"));
+         }},
+        {"销售汇总 类型明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Classes,
+                                                QStringLiteral("00000002"), sa);
+         }},
+        {"销售汇总 客户明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Customers, QStringLiteral("00002"),
+                                                sa);
+         }},
+        {"销售汇总 员工明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Employees, QStringLiteral("张三"),
+                                                sa);
+         }},
+        {"销售日报 明细",
+         [&] { return SalesReports::reportLines(SalesReports::Span::Day, someSaleDay, QString()); }},
+        {"销售月报 明细",
+         [&] {
+             return SalesReports::reportLines(SalesReports::Span::Month, someSaleDay.left(7), QString());
+         }},
+        // The partner boxes of the query forms, the part picker of a class
+        {"查询 客户框", [&] { return QueryFrame::customerSearch(QString()); }},
+        {"收款 客户框", [&] { return Receivables::customerSearch(QString()); }},
+        {"查询 供货商框", [&] { return Suppliers::pickerStatement(QString()); }},
+        {"选择配件 丰田", [&] { return purchasePicker.allParts(QString(), {QStringLiteral("00000002")}); },
+         PartCatalog::listShape()},
         // 操作员设置, 账套设置, the supplier and employee pickers
         {"操作员设置", [&] { return Operators::listStatement(); }, Operators::listShape()},
         {"账套设置", [&] { return AccountSets::listStatement(); }, AccountSets::listShape()},
