@@ -173,6 +173,15 @@ protected:
                  {i % 2 ? QStringLiteral("Shop") : QStringLiteral("shop"), QDate(2024, 1 + i % 3, 1),
                   QStringLiteral("data/%1.mdb").arg(i), i == 4 ? 1 : 0});
 
+        // Warehouses and methods of payment named alike but for case, as a
+        // file kept from before names were compared without case may hold.
+        for (int i = 0; i < 4; ++i)
+            exec("insert into WareBasic(id,W_Name) values(:v0,:v1)",
+                 {QStringLiteral("08001%1").arg(i),
+                  i % 2 ? QStringLiteral("Store") : QStringLiteral("store")});
+        for (const char* name : {"Card", "card", "CARD", "卡"})
+            exec("insert into Settlement(Settlement,S_Money) values(:v0,0)", {QString::fromUtf8(name)});
+
         // Drafts of purchases and sales, several lines each, on few days.
         for (int i = 0; i < 16; ++i) {
             const bool sale = i % 2;
@@ -520,8 +529,8 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          PartBegin::listShape()},
         {"客户车辆", [&] { return CustomerCars::listStatement(QStringLiteral("00002")); },
          CustomerCars::listShape()},
-        {"仓库设置", [&] { return Warehouses::listStatement(); }},
-        {"付款方式设置", [&] { return SettlementMethods::listStatement(); }},
+        {"仓库设置", [&] { return Warehouses::listStatement(); }, Warehouses::listShape()},
+        {"付款方式设置", [&] { return SettlementMethods::listStatement(); }, SettlementMethods::listShape()},
         {"费用项目设置", [&] { return MoneyItems::listStatement(MoneyItems::Kind::Expense); }},
         {"选择配件 所有配件", [&] { return purchasePicker.allParts(QString(), {}); },
          PartCatalog::listShape()},
