@@ -173,6 +173,38 @@ protected:
                  {i % 2 ? QStringLiteral("Shop") : QStringLiteral("shop"), QDate(2024, 1 + i % 3, 1),
                   QStringLiteral("data/%1.mdb").arg(i), i == 4 ? 1 : 0});
 
+        // Master records without movements: names, units and short codes
+        // equal but for case, classes, empty prices, stopped records.
+        for (int i = 0; i < 12; ++i) {
+            const QStringList names{"Filter", "filter", "FILTER", "滤芯"};
+            exec("insert into "
+                 "PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_RetailPrice,P_StopUse,"
+                 "P_StockDown) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)",
+                 {QStringLiteral("%1").arg(4 + i, 5, 10, QLatin1Char('0')), names[i % 4],
+                  i % 2 ? QStringLiteral("LX") : QStringLiteral("lx"),
+                  i % 3 ? QStringLiteral("PCS") : QStringLiteral("pcs"),
+                  i % 3 == 2 ? QVariant(QMetaType(QMetaType::QString))
+                             : QVariant(QStringLiteral("0000000%1").arg(2 + i % 2)),
+                  i % 4 == 3 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(12.5 * (i % 2)),
+                  i == 5 ? 1 : 0, i % 2 ? 5 : 0});
+            exec("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Type,C_Stop,C_Money) "
+                 "values(:v0,:v1,:v2,:v3,:v4,0)",
+                 {QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("Abc修理") : QStringLiteral("abc修理"), QStringLiteral("ABCXL"),
+                  i % 3 ? QStringLiteral("00000002") : QStringLiteral("00000001"), i == 4 ? 1 : 0});
+            exec("insert into "
+                 "ProvideBasic(Provide_id,Provide_Name,Provide_NameShort,Provide_Stop,Provide_Money) "
+                 "values(:v0,:v1,:v2,:v3,0)",
+                 {QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("PCS配件") : QStringLiteral("pcs配件"), QStringLiteral("PJ"),
+                  i == 7 ? 1 : 0});
+            exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Section,Personnel_Stop) "
+                 "values(:v0,:v1,:v2,:v3)",
+                 {QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("Li") : QStringLiteral("li"),
+                  i % 3 ? QStringLiteral("维修部") : QString(), i == 3 ? 1 : 0});
+        }
+
         // Warehouses and methods of payment named alike but for case, as a
         // file kept from before names were compared without case may hold.
         for (int i = 0; i < 4; ++i)
