@@ -773,6 +773,12 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
              return SalesReports::reportLines(SalesReports::Span::Month, someSaleDay.left(7), QString());
          }},
         // The partner boxes of the query forms, the part picker of a class
+        {"选择客户 维修", [&] { return Customers::pickerStatement(QString(), true); },
+         Customers::listShape()},
+        {"选择客户 abc", [&] { return Customers::pickerStatement(QStringLiteral("abc"), false); },
+         Customers::listShape()},
+        {"选择供货商 pcs", [&] { return Suppliers::pickerStatement(QStringLiteral("pcs")); },
+         Suppliers::listShape()},
         {"查询 客户框", [&] { return QueryFrame::customerSearch(QString()); }},
         {"收款 客户框", [&] { return Receivables::customerSearch(QString()); }},
         {"查询 供货商框", [&] { return Suppliers::pickerStatement(QString()); }},
