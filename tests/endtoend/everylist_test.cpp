@@ -6,7 +6,10 @@
 // multiset and in the order asked for), the same count and the same sums of
 // every figure. The pages are small, so that a few hundred rows cross many
 // page boundaries; documents of several lines repeat every order value,
-// names and units differ only in case, and many values are NULL.
+// names and units differ only in case, and many values are NULL. What the
+// random postings make no rows of (operators, account sets, drafts, open
+// count sheets, parts sent back for repair, master records without
+// movements) is added to the business before the lists are read.
 
 #include "randomshop.h"
 
