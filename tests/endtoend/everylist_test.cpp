@@ -538,9 +538,14 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     Reopen::Filter reopen;
     Reopen::Filter reopenPosted;
     reopenPosted.showPosted = true;
-    // The stock of every part in every warehouse, as the distribution tabs build it.
-    const StockQuery::Distribution distribution =
-        StockQuery::buildDistribution(db(), ctx().OperatorID, StockQuery::warehouses(db()), true, QString());
+    // The stock of every part in every warehouse or in one, as the
+    // distribution tabs build it (each build replaces the operator's table).
+    const auto distribution = [&](bool all) {
+        const QList<StockQuery::Warehouse> warehouses = StockQuery::warehouses(db());
+        return StockQuery::buildDistribution(
+                   db(), ctx().OperatorID, all ? warehouses : QList{warehouses.constFirst()}, all, QString())
+            .rows;
+    };
     FactoryRepair::ListFilter returned{f, l, QString(), QString()};
 
     Pickers::PartRequest sale;
@@ -814,7 +819,8 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"打开单据 销售单明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Sales, someSale); }},
         // 打开盘点单, 库存分布, 返厂维修
         {"打开盘点单", [&] { return StockCount::openSheetsStatement({}); }},
-        {"库存分布情况", [&] { return distribution.rows; }},
+        {"库存分布情况", [&] { return distribution(true); }},
+        {"库存分布情况 一个仓库", [&] { return distribution(false); }},
         {"返厂维修记录", [&] { return FactoryRepair::list(returned); }},
         {"返厂维修 客户购买的配件",
          [&] { return FactoryRepair::soldParts(QStringLiteral("ABC汽修"), QString()); }},
