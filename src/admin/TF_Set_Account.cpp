@@ -54,7 +54,7 @@ TF_Set_Account::TF_Set_Account(const QString& openPath, Messages& messages, QWid
     model->setFieldTitle(QStringLiteral("zt"), QStringLiteral("默认账套"));
     model->setFieldTitle(QStringLiteral("DB_Path"), QStringLiteral("数据库路径"));
     model->setCheckFields({QStringLiteral("zt")});
-    model->setKeyField(QStringLiteral("id"));
+    model->setShape(AccountSets::listShape());
     DBGridEh1 = AccountList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->verticalHeader()->setVisible(false);
@@ -81,7 +81,7 @@ TF_Set_Account::~TF_Set_Account() {
 }
 
 void TF_Set_Account::reload(int locateId) {
-    AccountList->run({QStringLiteral("select * from DB")});
+    AccountList->run(AccountSets::listStatement());
     if (locateId != 0) AccountList->locate(QStringLiteral("id"), locateId);
 }
 

@@ -107,7 +107,7 @@ TF_Set_Use::TF_Set_Use(TDM& dm, Messages& messages, QWidget* parent)
     OperatorsList->filterRow()->hide();
     OperatorsList->model()->setFields({QStringLiteral("U_Name")});
     OperatorsList->model()->setFieldTitle(QStringLiteral("U_Name"), QStringLiteral("操作员名称"));
-    OperatorsList->model()->setKeyField(QStringLiteral("id"));
+    OperatorsList->model()->setShape(Operators::listShape());
     DBGridEh1 = OperatorsList->grid();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
@@ -142,7 +142,7 @@ void TF_Set_Use::execOperators(TDM& dm, Messages& messages, QWidget* parent,
 }
 
 void TF_Set_Use::reload(const QString& locateId) {
-    OperatorsList->run({QStringLiteral("select id,U_Name from Users")});
+    OperatorsList->run(Operators::listStatement());
     if (!locateId.isEmpty()) OperatorsList->locate(QStringLiteral("id"), locateId);
 }
 

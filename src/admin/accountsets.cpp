@@ -79,6 +79,16 @@ bool samePath(const QString& a, const QString& b) {
     return canonical(a) == canonical(b);
 }
 
+Statement listStatement() {
+    return {QStringLiteral("select * from DB")};
+}
+
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("id");
+    return s;
+}
+
 Check create(AccountSetRegistry& registry, const NewSet& set, RegistryRow* created) {
     if (auto r = checkName(set.name, QStringLiteral("账套名称"), SetNameField)) return r;
     if (auto r = checkName(set.databaseName, QStringLiteral("数据库名称"), DatabaseNameField)) return r;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "accountparameters.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "registry.h"
+#include "statement.h"
 
 #include <QString>
 #include <vector>
@@ -18,6 +20,11 @@ namespace AccountSets {
 // the edit dialog's set name.
 inline const QString SetNameField = QStringLiteral("AdvEdit1");
 inline const QString DatabaseNameField = QStringLiteral("AdvEdit2");
+
+// The registered sets as their list shows them (every field of the
+// registry), and how the list reads them: by the row's id.
+Statement listStatement();
+ListShape listShape();
 
 // A set name or database name: not empty (after trimming), and without
 // "/", "\", ".." or control characters, so that a database name always

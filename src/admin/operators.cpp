@@ -25,6 +25,16 @@ std::vector<Row> list(const QSqlDatabase& db) {
     return rows;
 }
 
+Statement listStatement() {
+    return {QStringLiteral("select id,U_Name from Users")};
+}
+
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("id");
+    return s;
+}
+
 QStringList warehouses(const QSqlDatabase& db) {
     return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by id"));
 }

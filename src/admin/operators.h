@@ -1,6 +1,8 @@
 #pragma once
 
+#include "listshape.h"
 #include "refusal.h"
+#include "statement.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -20,6 +22,10 @@ struct Row {
 
 // Every operator in the order of Users. Throws DbError.
 std::vector<Row> list(const QSqlDatabase& db);
+// The operators as their list shows them (id, U_Name; no passwords or
+// rights), and how the list reads them: by code.
+Statement listStatement();
+ListShape listShape();
 // Every warehouse name in the order of WareBasic. Throws DbError.
 QStringList warehouses(const QSqlDatabase& db);
 // The warehouses of the operator's U_Ware rows (empty: every warehouse).

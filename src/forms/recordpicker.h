@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "statement.h"
 
 #include <QDialog>
@@ -55,7 +56,7 @@ public:
         QString caption;     // "选择供货商"
         QString searchLabel; // "供货商编号或名称："
         QString searchHint;
-        QString keyField;                                 // the code column
+        ListShape shape; // how the list reads its rows (its module's); its key is the code column
         std::vector<std::pair<QString, QString>> columns; // field, title
         std::vector<std::pair<const char*, int>> widths;  // design widths by field
         QString countField; // the column whose footer counts the rows; empty for no footer

@@ -762,6 +762,7 @@ RecordPanelDialog::RecordPanelDialog(const Kind& kind, TDM& dm, Messages& messag
 
     list_ = makeList(this, messages_, dm_.db(), kind.listName, kind.columns, kind.key,
                      kind.columns.front().first);
+    if (kind.shape) list_->model()->setShape(kind.shape());
     DBGridEh1 = list_->grid();
 
     Panel1 = FormKit::named<QFrame>("Panel1", this);

@@ -417,6 +417,8 @@ public:
         const char* key;
         std::vector<std::pair<const char*, const char*>> columns; // the first is the name
         QSize size;
+        // How the list reads its rows (its module's).
+        ListShape (*shape)() = nullptr;
     };
 
     void SpeedButton1Click(); // 添加

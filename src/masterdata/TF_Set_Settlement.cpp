@@ -43,7 +43,8 @@ const RecordPanelDialog::Kind& settlementMethods() {
                                               "SettlementList",
                                               "Settlement",
                                               {{"Settlement", "付款方式"}, {"S_Money", "期初金额"}},
-                                              {460, 460}};
+                                              {460, 460},
+                                              &SettlementMethods::listShape};
     return kind;
 }
 

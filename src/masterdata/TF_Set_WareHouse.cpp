@@ -18,8 +18,9 @@
 
 namespace {
 const RecordPanelDialog::Kind& warehouses() {
-    static const RecordPanelDialog::Kind kind{"F_Set_WareHouse",        "仓库设置", "仓库", "WareList", "id",
-                                              {{"W_Name", "仓库名称"}}, {420, 440}};
+    static const RecordPanelDialog::Kind kind{
+        "F_Set_WareHouse",     "仓库设置", "仓库", "WareList", "id", {{"W_Name", "仓库名称"}}, {420, 440},
+        &Warehouses::listShape};
     return kind;
 }
 } // namespace

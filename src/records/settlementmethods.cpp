@@ -114,4 +114,10 @@ Statement listStatement() {
     return {QStringLiteral("select Settlement,S_Money from Settlement")};
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("Settlement");
+    return s;
+}
+
 } // namespace SettlementMethods

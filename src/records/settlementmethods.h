@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -60,5 +61,7 @@ const QStringList& renamedColumns();
 const QStringList& listColumns();
 // Every method, in the table's order.
 Statement listStatement();
+// How the list reads its rows: by the method's name.
+ListShape listShape();
 
 } // namespace SettlementMethods

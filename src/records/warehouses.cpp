@@ -103,6 +103,12 @@ Statement listStatement() {
     return {QStringLiteral("select id,W_Name from WareBasic")};
 }
 
+ListShape listShape() {
+    ListShape s;
+    s.key = QStringLiteral("id");
+    return s;
+}
+
 QStringList names(const QSqlDatabase& db) {
     return Sql::texts(db, QStringLiteral("select W_Name from WareBasic order by rowid"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -58,6 +59,8 @@ const QStringList& renamedColumns();
 const QStringList& listColumns();
 // Every warehouse, in the table's order.
 Statement listStatement();
+// How the list reads its rows: by code.
+ListShape listShape();
 // Every warehouse name, in the table's order. Throws DbError.
 QStringList names(const QSqlDatabase& db);
 

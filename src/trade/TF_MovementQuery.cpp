@@ -1,6 +1,7 @@
 #include "TF_MovementQuery.h"
 
 #include "datagrid.h"
+#include "movementstatements.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
@@ -53,10 +54,7 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
     addRowAction(Summary, QStringLiteral("查看该配件明细"), partLines);
 
     Movements = addListView(side.movementsTitle, "DBGridEh3", side.movementColumns, side.movementsPrintTitle);
-    // Every line of all time may be listed: read by page along the index of
-    // moments, latest first, each line told apart by its own number.
-    Movements->model()->setKeyField(QStringLiteral("Auto_ID"));
-    Movements->model()->setOwnOrder({QStringLiteral("Date_Time desc")});
+    Movements->model()->setShape(MovementStatements::movementsShape());
     onDoubleClick(Movements, [this] { searchCurrentPart(); });
     addDocumentAction(Movements);
 

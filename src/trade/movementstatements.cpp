@@ -124,6 +124,13 @@ Statement movements(const MovementKinds& side, const LineFilter& f) {
     return c.statement(sql, QStringLiteral(" order by sc.Date_Time desc"));
 }
 
+ListShape movementsShape() {
+    ListShape s;
+    s.key = QStringLiteral("Auto_ID");
+    s.ownOrder = {QStringLiteral("Date_Time desc")};
+    return s;
+}
+
 Statement classes(const MovementKinds& side, const LineFilter& f) {
     const Conditions c =
         QueryFrame::partLineConditions(f, side.firstLine, side.secondLine, {QStringLiteral("sc.P_ID")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "partnerledger.h"
 #include "queryframe.h"
 #include "statement.h"
@@ -106,6 +107,10 @@ Statement summary(const MovementKinds& side, const LineFilter& f);
 // dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, the signed quantity, zje,
 // lr (with profit), U_Name, Personnel_Name, Auto_ID.
 Statement movements(const MovementKinds& side, const LineFilter& f);
+// How view 3 is listed: every line of all time may be, so it reads by page
+// along the index of moments, latest first, each line told apart by its own
+// number.
+ListShape movementsShape();
 
 // View 4: per vehicle-model name (nodes that share a name make one row), the
 // first kind's magnitudes, thsl/thje returned (as magnitudes), zsl/zje net.

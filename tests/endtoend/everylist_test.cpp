@@ -6,33 +6,46 @@
 // multiset and in the order asked for), the same count and the same sums of
 // every figure. The pages are small, so that a few hundred rows cross many
 // page boundaries; documents of several lines repeat every order value,
-// names and units differ only in case, and many values are NULL.
+// names and units differ only in case, and many values are NULL. What the
+// random postings make no rows of (operators, account sets, drafts, open
+// count sheets, parts sent back for repair, master records without
+// movements) is added to the business before the lists are read.
 
 #include "randomshop.h"
 
+#include "accountsets.h"
 #include "businessreport.h"
 #include "cashbank.h"
+#include "categorytree.h"
 #include "customercars.h"
 #include "customers.h"
+#include "drafts.h"
 #include "employees.h"
 #include "estimates.h"
 #include "expenses.h"
+#include "factoryrepair.h"
 #include "journal.h"
 #include "moneyitems.h"
+#include "movementstatements.h"
 #include "openingstock.h"
+#include "operators.h"
 #include "partcatalog.h"
 #include "partpicker.h"
 #include "payables.h"
+#include "profitstatement.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
 #include "receivables.h"
 #include "reminders.h"
+#include "reopen.h"
 #include "repairitems.h"
 #include "repairquery.h"
 #include "salesanalysis.h"
 #include "salesquery.h"
 #include "salesranking.h"
 #include "salesreports.h"
+#include "schema.h"
+#include "scratchlines.h"
 #include "settlement.h"
 #include "settlementmethods.h"
 #include "sqllistmodel.h"
@@ -145,6 +158,104 @@ protected:
             SCOPED_TRACE("step " + std::to_string(step_));
             randomStep(what);
             if (HasFailure()) return;
+        }
+        addRecordsTheStepsMakeNone();
+    }
+
+    // What the random business leaves without rows, each enough for several
+    // pages, with ties and names equal but for case: operators, registered
+    // account sets, drafts, open count sheets, parts sent back for repair.
+    void addRecordsTheStepsMakeNone() {
+        const QStringList names{"abc", "ABC", "Abc", "收银", "abc"};
+        for (int i = 0; i < 9; ++i)
+            exec("insert into Users(id,U_Name) values(:v0,:v1)",
+                 {QString::number(10 + i), names[i % names.size()] + QString::number(i % 3)});
+        Schema::createRegistry(db());
+        for (int i = 0; i < 9; ++i)
+            exec("insert into DB(DB_Name,rq,DB_Path,zt) values(:v0,:v1,:v2,:v3)",
+                 {i % 2 ? QStringLiteral("Shop") : QStringLiteral("shop"), QDate(2024, 1 + i % 3, 1),
+                  QStringLiteral("data/%1.mdb").arg(i), i == 4 ? 1 : 0});
+
+        // Master records without movements: names, units and short codes
+        // equal but for case, classes, empty prices, stopped records.
+        for (int i = 0; i < 12; ++i) {
+            const QStringList names{"Filter", "filter", "FILTER", "滤芯"};
+            exec("insert into "
+                 "PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_RetailPrice,P_StopUse,"
+                 "P_StockDown) values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)",
+                 {QStringLiteral("%1").arg(4 + i, 5, 10, QLatin1Char('0')), names[i % 4],
+                  i % 2 ? QStringLiteral("LX") : QStringLiteral("lx"),
+                  i % 3 ? QStringLiteral("PCS") : QStringLiteral("pcs"),
+                  i % 3 == 2 ? QVariant(QMetaType(QMetaType::QString))
+                             : QVariant(QStringLiteral("0000000%1").arg(2 + i % 2)),
+                  i % 4 == 3 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(12.5 * (i % 2)),
+                  i == 5 ? 1 : 0, i % 2 ? 5 : 0});
+            exec("insert into CustomerBasic(C_ID,C_Name,C_NameShort,C_Type,C_Stop,C_Money) "
+                 "values(:v0,:v1,:v2,:v3,:v4,0)",
+                 {QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("Abc修理") : QStringLiteral("abc修理"), QStringLiteral("ABCXL"),
+                  i % 3 ? QStringLiteral("00000002") : QStringLiteral("00000001"), i == 4 ? 1 : 0});
+            exec("insert into "
+                 "ProvideBasic(Provide_id,Provide_Name,Provide_NameShort,Provide_Stop,Provide_Money) "
+                 "values(:v0,:v1,:v2,:v3,0)",
+                 {QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("PCS配件") : QStringLiteral("pcs配件"), QStringLiteral("PJ"),
+                  i == 7 ? 1 : 0});
+            exec("insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Section,Personnel_Stop) "
+                 "values(:v0,:v1,:v2,:v3)",
+                 {QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("Li") : QStringLiteral("li"),
+                  i % 3 ? QStringLiteral("维修部") : QString(), i == 3 ? 1 : 0});
+        }
+
+        // Warehouses and methods of payment named alike but for case, as a
+        // file kept from before names were compared without case may hold.
+        for (int i = 0; i < 4; ++i)
+            exec("insert into WareBasic(id,W_Name) values(:v0,:v1)",
+                 {QStringLiteral("08001%1").arg(i),
+                  i % 2 ? QStringLiteral("Store") : QStringLiteral("store")});
+        for (const char* name : {"Card", "card", "CARD", "卡"})
+            exec("insert into Settlement(Settlement,S_Money) values(:v0,0)", {QString::fromUtf8(name)});
+
+        // Drafts of purchases and sales, several lines each, on few days.
+        for (int i = 0; i < 16; ++i) {
+            const bool sale = i % 2;
+            const QString key = QStringLiteral("draft%1").arg(i);
+            for (int line = 0; line < 1 + i % 3; ++line)
+                ScratchLines::add(db(), key, ctx().OperatorName,
+                                  QStringLiteral("0000%1").arg(1 + (i + line) % 3), double(1 + line),
+                                  Currency::fromRaw(10000 * (1 + i % 4)));
+            Drafts::DraftHeader h;
+            h.kind = sale ? 4 : 2;
+            h.warehouse = i % 3 ? QStringLiteral("总库") : QStringLiteral("分库");
+            h.partnerId = QStringLiteral("0000%1").arg(1 + i % 2);
+            h.partnerName = sale ? (i % 4 == 1 ? QStringLiteral("abc汽修") : QStringLiteral("ABC汽修"))
+                                 : (i % 4 == 0 ? QStringLiteral("Pcs汽配") : QStringLiteral("pcs汽配"));
+            h.date = QDate(2024, 6, 1 + i % 3);
+            h.handler = QStringLiteral("张三");
+            QString id;
+            Drafts::save(db(), h, key, id, QTime(9, 0, 0));
+        }
+
+        // Count sheets left open, two at each moment.
+        for (int i = 0; i < 8; ++i) {
+            StockCount::FromStock request;
+            request.warehouse = i % 2 ? QStringLiteral("总库") : QStringLiteral("分库");
+            StockCount::createFromStock(db(), request,
+                                        QDateTime(QDate(2024, 12, 20 + i / 4), QTime(8, 0, 0)));
+        }
+
+        // Parts sent back to their maker for repair.
+        for (int i = 0; i < 14; ++i) {
+            FactoryRepair::Case c;
+            c.customer = i % 3 == 0   ? QStringLiteral("abc汽修")
+                         : i % 3 == 1 ? QStringLiteral("ABC汽修")
+                                      : QString();
+            c.partId = QStringLiteral("0000%1").arg(1 + i % 3);
+            c.date = QDate(2024, 3, 1 + i % 4);
+            c.days = 10 * (1 + i % 2);
+            c.notes = i % 2 ? QStringLiteral("Noise") : QStringLiteral("noise");
+            FactoryRepair::registerCase(db(), c, ctx().OperatorName);
         }
     }
 
@@ -400,6 +511,43 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     const QString someReceived = Sql::scalar(db(), QStringLiteral("select FkTo_ID from KhFk group by FkTo_ID "
                                                                   "order by count(*) desc limit 1"))
                                      .toString();
+    // The day with the most sale lines.
+    const QString someSaleDay =
+        Sql::scalar(db(), QStringLiteral("select substr(Date_Time,1,10) from StockChange where Zt in (4,5) "
+                                         "group by 1 order by count(*) desc,1 limit 1"))
+            .toString();
+    // The lists filtered by a node of a category tree.
+    PurchaseQuery::Filters pqClass = pq;
+    pqClass.classes = {QStringLiteral("00000002")};
+    SalesQuery::Filters sqClass = sq;
+    sqClass.classes = {QStringLiteral("00000002")};
+    const CategoryTree partClasses = loadCategoryTree(db(), TreeTable::Part_Class);
+    const CategoryTree customerTypes = loadCategoryTree(db(), TreeTable::Customer_Type);
+    ASSERT_TRUE(partClasses.find(QStringLiteral("00000001")) &&
+                partClasses.find(QStringLiteral("00000002")) &&
+                customerTypes.find(QStringLiteral("00000001")));
+    const CategoryNode& allModels = *partClasses.find(QStringLiteral("00000001"));
+    const CategoryNode& toyota = *partClasses.find(QStringLiteral("00000002"));
+    const CategoryNode& allCustomers = *customerTypes.find(QStringLiteral("00000001"));
+
+    // The drafts, the posted documents and the repair estimates an entry
+    // form reopens, and the lines of the draft with the most.
+    const QString someDraft = Sql::scalar(db(), QStringLiteral("select id from TempSheet group by id "
+                                                               "order by count(*) desc,id limit 1"))
+                                  .toString();
+    Reopen::Filter reopen;
+    Reopen::Filter reopenPosted;
+    reopenPosted.showPosted = true;
+    // The stock of every part in every warehouse or in one, as the
+    // distribution tabs build it (each build replaces the operator's table).
+    const auto distribution = [&](bool all) {
+        const QList<StockQuery::Warehouse> warehouses = StockQuery::warehouses(db());
+        return StockQuery::buildDistribution(
+                   db(), ctx().OperatorID, all ? warehouses : QList{warehouses.constFirst()}, all, QString())
+            .rows;
+    };
+    FactoryRepair::ListFilter returned{f, l, QString(), QString()};
+
     Pickers::PartRequest sale;
     sale.mode = Pickers::PartRequest::Mode::Sales;
     sale.partnerId = QStringLiteral("00002");
@@ -421,8 +569,8 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          PartBegin::listShape()},
         {"客户车辆", [&] { return CustomerCars::listStatement(QStringLiteral("00002")); },
          CustomerCars::listShape()},
-        {"仓库设置", [&] { return Warehouses::listStatement(); }},
-        {"付款方式设置", [&] { return SettlementMethods::listStatement(); }},
+        {"仓库设置", [&] { return Warehouses::listStatement(); }, Warehouses::listShape()},
+        {"付款方式设置", [&] { return SettlementMethods::listStatement(); }, SettlementMethods::listShape()},
         {"费用项目设置", [&] { return MoneyItems::listStatement(MoneyItems::Kind::Expense); }},
         {"选择配件 所有配件", [&] { return purchasePicker.allParts(QString(), {}); },
          PartCatalog::listShape()},
@@ -442,7 +590,11 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          }},
         {"进退货汇总", [&] { return MovementStatements::summary(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
-        {"进退货流水查询", [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); }},
+        {"进退货流水查询", [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); },
+         MovementStatements::movementsShape()},
+        {"进退货流水查询 丰田",
+         [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqClass); },
+         MovementStatements::movementsShape()},
         {"进退货按车型", [&] { return MovementStatements::classes(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
         {"销退货单查询", [&] { return MovementStatements::documents(SalesQuery::kinds(), sq); }},
@@ -453,7 +605,10 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          }},
         {"销退货汇总", [&] { return MovementStatements::summary(SalesQuery::kinds(), sq); },
          SalesQuery::summaryShape()},
-        {"销退货流水查询", [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); }},
+        {"销退货流水查询", [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); },
+         MovementStatements::movementsShape()},
+        {"销退货流水查询 丰田", [&] { return MovementStatements::movements(SalesQuery::kinds(), sqClass); },
+         MovementStatements::movementsShape()},
         {"销退货按车型", [&] { return MovementStatements::classes(SalesQuery::kinds(), sq); },
          SalesQuery::summaryShape()},
         // 采购分析
@@ -602,9 +757,112 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          [&] { return MoneyRecords::summaryStatement(MoneyItems::Kind::Expense, year, QString()); }},
         {"费用支出明细",
          [&] { return MoneyRecords::detailStatement(MoneyItems::Kind::Expense, year, QString()); }},
+        // The lines behind a summary row, and behind a day or a month of the sales report
+        {"采购汇总 商品明细",
+         [&] {
+             return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Part,
+                                                   QStringLiteral("00001"));
+         }},
+        {"采购汇总 类型明细",
+         [&] {
+             return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Class,
+                                                   QStringLiteral("00000002"));
+         }},
+        {"采购汇总 供货商明细",
+         [&] {
+             return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Supplier,
+                                                   QStringLiteral("00001"));
+         }},
+        {"销售汇总 类型明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Classes,
+                                                QStringLiteral("00000002"), sa);
+         }},
+        {"销售汇总 客户明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Customers, QStringLiteral("00002"),
+                                                sa);
+         }},
+        {"销售汇总 员工明细",
+         [&] {
+             return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Employees, QStringLiteral("张三"),
+                                                sa);
+         }},
+        {"销售日报 明细",
+         [&] { return SalesReports::reportLines(SalesReports::Span::Day, someSaleDay, QString()); }},
+        {"销售月报 明细",
+         [&] {
+             return SalesReports::reportLines(SalesReports::Span::Month, someSaleDay.left(7), QString());
+         }},
+        // The partner boxes of the query forms, the part picker of a class
+        {"选择客户 维修", [&] { return Customers::pickerStatement(QString(), true); },
+         Customers::listShape()},
+        {"选择客户 abc", [&] { return Customers::pickerStatement(QStringLiteral("abc"), false); },
+         Customers::listShape()},
+        {"选择供货商 pcs", [&] { return Suppliers::pickerStatement(QStringLiteral("pcs")); },
+         Suppliers::listShape()},
+        {"查询 客户框", [&] { return QueryFrame::customerSearch(QString()); }},
+        {"收款 客户框", [&] { return Receivables::customerSearch(QString()); }},
+        {"查询 供货商框", [&] { return Suppliers::pickerStatement(QString()); }},
+        {"选择配件 丰田", [&] { return purchasePicker.allParts(QString(), {QStringLiteral("00000002")}); },
+         PartCatalog::listShape()},
+        // 操作员设置, 账套设置, the supplier and employee pickers
+        {"操作员设置", [&] { return Operators::listStatement(); }, Operators::listShape()},
+        {"账套设置", [&] { return AccountSets::listStatement(); }, AccountSets::listShape()},
+        {"选择供货商", [&] { return Suppliers::pickerStatement(QString()); }, Suppliers::listShape()},
+        {"选择员工", [&] { return Employees::pickerStatement(QString()); }, Employees::listShape()},
+        // The lists of a category tree's node
+        {"商品设置 所有车型", [&] { return PartCatalog::classStatement(allModels, true); },
+         PartCatalog::listShape()},
+        {"商品设置 丰田", [&] { return PartCatalog::classStatement(toyota, true); },
+         PartCatalog::listShape()},
+        {"客户设置 所有客户", [&] { return Customers::listClassStatement(allCustomers, true); },
+         Customers::listShape()},
+        {"选择客户 所有客户", [&] { return Customers::pickerClassStatement(allCustomers); },
+         Customers::listShape()},
+        // 打开单据
+        {"打开单据 进货草稿", [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 2, reopen); }},
+        {"打开单据 销售草稿 含已过账",
+         [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 4, reopenPosted); }},
+        {"打开单据 进货单", [&] { return Reopen::listStatement(Reopen::Tab::Purchases, 3, reopen); }},
+        {"打开单据 销售单", [&] { return Reopen::listStatement(Reopen::Tab::Sales, 5, reopen); }},
+        {"打开单据 估价单", [&] { return Reopen::listStatement(Reopen::Tab::Estimates, 6, reopen); }},
+        {"打开单据 草稿明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Drafts, someDraft); }},
+        {"打开单据 进货单明细",
+         [&] { return *Reopen::detailStatement(Reopen::Tab::Purchases, somePurchase); }},
+        {"打开单据 销售单明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Sales, someSale); }},
+        // 打开盘点单, 库存分布, 返厂维修
+        {"打开盘点单", [&] { return StockCount::openSheetsStatement({}); }},
+        {"库存分布情况", [&] { return distribution(true); }},
+        {"库存分布情况 一个仓库", [&] { return distribution(false); }},
+        {"返厂维修记录", [&] { return FactoryRepair::list(returned); }},
+        {"返厂维修 客户购买的配件",
+         [&] { return FactoryRepair::soldParts(QStringLiteral("ABC汽修"), QString()); }},
+        {"返厂维修 所有配件", [&] { return FactoryRepair::allParts(QString()); }},
+        // The lines of a ledger row, and the ledger of one kind
+        {"应付账务明细 进货单", [&] { return Payables::ledger(pay, 1); }},
+        {"应付账务明细 单据配件", [&] { return Payables::ledgerLines(somePurchase, 1); }},
+        {"应收账务明细 销售单", [&] { return Receivables::ledger(rec, 1); }},
+        {"应收账务明细 单据配件", [&] { return Receivables::ledgerLines(someSale, 1); }},
     };
+    // 经营情况: the records behind each line of the profit statement that has any.
+    std::vector<std::string> lineNames;
+    std::vector<ScreenList> profitLines;
+    for (int line = 0; line < ProfitStatement::LineCount; ++line) {
+        const std::optional<Statement> st = ProfitStatement::detailStatement(line, year);
+        if (!st || !Sql::exec(db(), st->sql, st->params).next()) continue;
+        lineNames.push_back("经营情况 " + ProfitStatement::lineName(line).toStdString());
+        profitLines.push_back({nullptr, [st] { return *st; }});
+    }
+    EXPECT_GE(profitLines.size(), 3u);
+    for (std::size_t i = 0; i < profitLines.size(); ++i)
+        profitLines[i].name = lineNames[i].c_str();
+
     // Pages of one row make every row a page boundary.
-    for (const int pageRows : {1, 5})
+    for (const int pageRows : {1, 5}) {
         for (const ScreenList& list : lists)
             check(list, pageRows);
+        for (const ScreenList& list : profitLines)
+            check(list, pageRows);
+    }
 }
