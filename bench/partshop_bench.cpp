@@ -559,10 +559,12 @@ void registerStockQueries() {
     const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
     const QStringList sums{QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("xsze")};
     // The list of all warehouses (as it opens) and of one.
-    ListSetup all{[] { return StockQuery::stockList(QString(), QString(), false, {}); }, {}, sums};
+    ListSetup all{[] { return StockQuery::stockList(QString(), QString(), false, {}); },
+                  StockQuery::stockShape().key, sums};
     all.totals = [] { return StockQuery::stockListTotals(QString(), QString(), false, {}); };
     addList("StockQuery/AllWarehouses", all);
-    ListSetup one{[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); }, {}, sums};
+    ListSetup one{[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); },
+                  StockQuery::stockShape().key, sums};
     one.totals = [warehouse] { return StockQuery::stockListTotals(QString(), warehouse, false, {}); };
     addList("StockQuery/OneWarehouse", one);
     // The stock list by name, largest first: a part near its end moved to,
