@@ -573,15 +573,15 @@ void registerStockQueries() {
               QStringLiteral("P_ID"));
     addDeepPage("StockQuery/AllWarehouses/ByNameDescending", all, QStringLiteral("P_Name"),
                 Qt::DescendingOrder);
-    // The count of parts in stock whose class code names a class (the codes
-    // of the classes looked up once), the three sums over their Stock rows,
+    // The count of parts in stock whose class code names a class (looked up
+    // in the index of the class codes), the three sums over their Stock rows,
     // and the first page: the first parts' rows summed, the names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
         return Floor{
             {{QStringLiteral("select count(*),sum(s.zsl),sum(s.zje),sum(s.zsl*pb.P_RetailPrice) from (select "
                              "st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
-                             "where %1 group by st.P_ID) s join PartBasic pb on pb.P_ID=s.P_ID where "
-                             "pb.P_Specifications in (select Child_Num from Part_Class)")
+                             "where %1 group by st.P_ID) s cross join PartBasic pb on pb.P_ID=s.P_ID where "
+                             "exists(select 1 from Part_Class pc where pc.Child_Num=pb.P_Specifications)")
                   .arg(where),
               params}},
             {QStringLiteral(
