@@ -573,15 +573,19 @@ void registerStockQueries() {
               QStringLiteral("P_ID"));
     addDeepPage("StockQuery/AllWarehouses/ByNameDescending", all, QStringLiteral("P_Name"),
                 Qt::DescendingOrder);
-    // The count of parts in stock whose class code names a class (looked up
-    // in the index of the class codes), the three sums over their Stock rows,
-    // and the first page: the first parts' rows summed, the names joined after.
+    // The class codes of the parts that name no class (each code once, from
+    // the index of the parts' codes: none in the shop, so that every part in
+    // stock is listed), the count of parts in stock and the three sums over
+    // their Stock rows, and the first page: the first parts' rows summed, the
+    // names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
         return Floor{
-            {{QStringLiteral("select count(*),sum(s.zsl),sum(s.zje),sum(s.zsl*pb.P_RetailPrice) from (select "
+            {{QStringLiteral("select count(*) from (select distinct P_Specifications as code from PartBasic) "
+                             "where not exists(select 1 from Part_Class where Child_Num=code)"),
+              {}},
+             {QStringLiteral("select count(*),sum(s.zsl),sum(s.zje),sum(s.zsl*pb.P_RetailPrice) from (select "
                              "st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
-                             "where %1 group by st.P_ID) s cross join PartBasic pb on pb.P_ID=s.P_ID where "
-                             "exists(select 1 from Part_Class pc where pc.Child_Num=pb.P_Specifications)")
+                             "where %1 group by st.P_ID) s join PartBasic pb on pb.P_ID=s.P_ID")
                   .arg(where),
               params}},
             {QStringLiteral(
