@@ -1451,14 +1451,16 @@ void registerImport() {
 
 // The merged sums of sales (kind `in`) and returns (kind `back`) per `key`
 // over the period's lines, each line's amount rounded as its document
-// rounds it: the aggregate a floor starts from.
+// rounds it, and computed once (the total is the sum of the two kinds' sums,
+// which the statement computes once each): the aggregate a floor starts from.
 QString mergedSums(const QString& key, int in, int back, const QString& inQty, const QString& inAmount,
                    const QString& backQty, const QString& backAmount) {
     const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
     return QStringLiteral(
                "select %1,sum(iif(Zt=%2,Sl,0)) as %4,round(sum(iif(Zt=%2,%8,0)),4) as %5,"
                "0-sum(iif(Zt=%3,Sl,0)) as %6,round(0-sum(iif(Zt=%3,%8,0)),4) as %7,sum(Sl) as zsl,"
-               "round(sum(%8),4) as zje,round(sum(Cb*Sl),4) as cb,round(sum(%8)-sum(Cb*Sl),4) as lr,"
+               "round(sum(iif(Zt=%2,%8,0))+sum(iif(Zt=%3,%8,0)),4) as zje,round(sum(Cb*Sl),4) as cb,"
+               "round(sum(iif(Zt=%2,%8,0))+sum(iif(Zt=%3,%8,0))-sum(Cb*Sl),4) as lr,"
                "sum(iif(Zt=%2,Dj*abs(Sl),0)) as injs,sum(iif(Zt=%2,abs(Sl),0)) as inabs "
                "from StockChange where Zt in (%2,%3) and Date_Time>=:v0 and Date_Time<:v1 group by %1")
         .arg(key)
