@@ -1590,13 +1590,16 @@ void registerPurchaseAnalyses() {
                                QStringLiteral("zje")};
     const QStringList merged{QStringLiteral("jhsl"), QStringLiteral("jhje"), QStringLiteral("thsl"),
                              QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje")};
-    // Purchases are kind 2, returns kind 3; returned quantities are shown as magnitudes.
+    // Purchases are kind 2, returns kind 3; returned quantities are shown as
+    // magnitudes. Each line's amount is computed once: the total is the sum
+    // of the purchases' and the returns' sums.
     const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
     const auto perKey = [p](const QString& key) {
         return QStringLiteral(
                    "select %1,sum(iif(Zt=2,Sl,0)) as jhsl,round(sum(iif(Zt=2,%2,0)),4) as jhje,"
                    "0-sum(iif(Zt=3,Sl,0)) as thsl,round(0-sum(iif(Zt=3,%2,0)),4) as thje,sum(Sl) as zsl,"
-                   "round(sum(%2),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as injs,"
+                   "round(sum(iif(Zt=2,%2,0))+sum(iif(Zt=3,%2,0)),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as "
+                   "injs,"
                    "sum(iif(Zt=2,abs(Sl),0)) as inabs from StockChange where Zt in (2,3) and "
                    "Date_Time>=:v0 and Date_Time<:v1 group by %1")
             .arg(key, p);
