@@ -559,10 +559,12 @@ void registerStockQueries() {
     const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
     const QStringList sums{QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("xsze")};
     // The list of all warehouses (as it opens) and of one.
-    ListSetup all{[] { return StockQuery::stockList(QString(), QString(), false, {}); }, {}, sums};
+    ListSetup all{[] { return StockQuery::stockList(QString(), QString(), false, {}); },
+                  StockQuery::stockShape().key, sums};
     all.totals = [] { return StockQuery::stockListTotals(QString(), QString(), false, {}); };
     addList("StockQuery/AllWarehouses", all);
-    ListSetup one{[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); }, {}, sums};
+    ListSetup one{[warehouse] { return StockQuery::stockList(QString(), warehouse, false, {}); },
+                  StockQuery::stockShape().key, sums};
     one.totals = [warehouse] { return StockQuery::stockListTotals(QString(), warehouse, false, {}); };
     addList("StockQuery/OneWarehouse", one);
     // The stock list by name, largest first: a part near its end moved to,
@@ -571,11 +573,17 @@ void registerStockQueries() {
               QStringLiteral("P_ID"));
     addDeepPage("StockQuery/AllWarehouses/ByNameDescending", all, QStringLiteral("P_Name"),
                 Qt::DescendingOrder);
-    // The count of parts in stock, the three sums over the Stock rows, and
-    // the first page: the first parts' rows summed, the names joined after.
+    // The class codes of the parts that name no class (each code once, from
+    // the index of the parts' codes: none in the shop, so that every part in
+    // stock is listed), the count of parts in stock and the three sums over
+    // their Stock rows, and the first page: the first parts' rows summed, the
+    // names joined after.
     const auto floor = [](const QString& where, const QVariantList& params) {
         return Floor{
-            {{QStringLiteral("select count(*),sum(s.zsl),sum(s.zje),sum(s.zsl*pb.P_RetailPrice) from (select "
+            {{QStringLiteral("select count(*) from (select distinct P_Specifications as code from PartBasic) "
+                             "where not exists(select 1 from Part_Class where Child_Num=code)"),
+              {}},
+             {QStringLiteral("select count(*),sum(s.zsl),sum(s.zje),sum(s.zsl*pb.P_RetailPrice) from (select "
                              "st.P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje from Stock st "
                              "where %1 group by st.P_ID) s join PartBasic pb on pb.P_ID=s.P_ID")
                   .arg(where),
@@ -1446,20 +1454,35 @@ void registerImport() {
 
 // The merged sums of sales (kind `in`) and returns (kind `back`) per `key`
 // over the period's lines, each line's amount rounded as its document
-// rounds it: the aggregate a floor starts from.
+// rounds it, and computed once (the total is the sum of the two kinds' sums,
+// which the statement computes once each): the aggregate a floor starts from.
 QString mergedSums(const QString& key, int in, int back, const QString& inQty, const QString& inAmount,
                    const QString& backQty, const QString& backAmount) {
     const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
     return QStringLiteral(
                "select %1,sum(iif(Zt=%2,Sl,0)) as %4,round(sum(iif(Zt=%2,%8,0)),4) as %5,"
                "0-sum(iif(Zt=%3,Sl,0)) as %6,round(0-sum(iif(Zt=%3,%8,0)),4) as %7,sum(Sl) as zsl,"
-               "round(sum(%8),4) as zje,round(sum(Cb*Sl),4) as cb,round(sum(%8)-sum(Cb*Sl),4) as lr,"
+               "round(sum(iif(Zt=%2,%8,0))+sum(iif(Zt=%3,%8,0)),4) as zje,round(sum(Cb*Sl),4) as cb,"
+               "round(sum(iif(Zt=%2,%8,0))+sum(iif(Zt=%3,%8,0))-sum(Cb*Sl),4) as lr,"
                "sum(iif(Zt=%2,Dj*abs(Sl),0)) as injs,sum(iif(Zt=%2,abs(Sl),0)) as inabs "
                "from StockChange where Zt in (%2,%3) and Date_Time>=:v0 and Date_Time<:v1 group by %1")
         .arg(key)
         .arg(in)
         .arg(back)
         .arg(inQty, inAmount, backQty, backAmount, p);
+}
+
+// The period's lines of the kinds `in` and `back` summed per part and kind,
+// each line's quantity (`qty`) and amount (`amount`, rounded as its document
+// rounds it) computed once: the rows a summary by part or by class starts
+// from (a part has at most two of them).
+QString sumsPerPartAndKind(int in, int back, const QString& qty, const QString& amount) {
+    return QStringLiteral("select P_ID,Zt,sum(%3) as sl,sum(%4) as je,sum(Cb*Sl) as cb,sum(Dj*abs(Sl)) as js,"
+                          "sum(abs(Sl)) as abssl from StockChange where Zt in (%1,%2) and Date_Time>=:v0 and "
+                          "Date_Time<:v1 group by P_ID,Zt")
+        .arg(in)
+        .arg(back)
+        .arg(qty, amount);
 }
 
 // The sales summary ("销售汇总报表"), its four tabs on each preset, as each
@@ -1476,23 +1499,28 @@ void registerSalesAnalyses() {
         {"Classes", SalesAnalysis::SummaryTab::Classes},
         {"Customers", SalesAnalysis::SummaryTab::Customers},
         {"Employees", SalesAnalysis::SummaryTab::Employees}};
-    const QString perPart =
-        mergedSums(QStringLiteral("P_ID"), 4, 5, QStringLiteral("xssl"), QStringLiteral("xsje"),
-                   QStringLiteral("thsl"), QStringLiteral("thje"));
+    // Sums per part and kind first; the part's price is that of its sales,
+    // else of its returns.
+    const QString perKind = sumsPerPartAndKind(4, 5, QStringLiteral("Sl"),
+                                               MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")));
     const QString partFloor =
         QStringLiteral(
-            "select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
-            "splx,s.xssl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje,s.cb,s.lr "
-            "from (") +
-        perPart +
-        QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
+            "select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as splx,"
+            "s.xssl,s.thsl,s.zsl,s.dj,s.zje,s.cb,s.lr from (select P_ID,sum(iif(Zt=4,sl,0)) as xssl,"
+            "0-sum(iif(Zt=5,sl,0)) as thsl,sum(sl) as zsl,round(iif(sum(iif(Zt=4,abssl,0))>0,"
+            "sum(iif(Zt=4,js,0))/sum(iif(Zt=4,abssl,0)),iif(sum(iif(Zt=5,abssl,0))=0,0,"
+            "sum(iif(Zt=5,js,0))/sum(iif(Zt=5,abssl,0)))),4) as dj,round(sum(je),4) as zje,"
+            "round(sum(cb),4) as cb,round(sum(je)-sum(cb),4) as lr from (") +
+        perKind +
+        QStringLiteral(") group by P_ID) s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications");
     const QString classFloor =
         QStringLiteral(
-            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.xssl) as xssl,sum(s.xsje) as xsje,"
-            "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje,sum(s.cb) as cb,"
-            "sum(s.lr) as lr from (") +
-        perPart +
+            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(iif(s.Zt=4,s.sl,0)) as xssl,"
+            "round(sum(iif(s.Zt=4,s.je,0)),4) as xsje,0-sum(iif(s.Zt=5,s.sl,0)) as thsl,"
+            "round(0-sum(iif(s.Zt=5,s.je,0)),4) as thje,sum(s.sl) as zsl,round(sum(s.je),4) as zje,"
+            "round(sum(s.cb),4) as cb,round(sum(s.je)-sum(s.cb),4) as lr from (") +
+        perKind +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
     const QString customerFloor =
@@ -1565,29 +1593,40 @@ void registerPurchaseAnalyses() {
                                QStringLiteral("zje")};
     const QStringList merged{QStringLiteral("jhsl"), QStringLiteral("jhje"), QStringLiteral("thsl"),
                              QStringLiteral("thje"), QStringLiteral("zsl"),  QStringLiteral("zje")};
-    // Purchases are kind 2, returns kind 3; returned quantities are shown as magnitudes.
+    // Purchases are kind 2, returns kind 3; returned quantities are shown as
+    // magnitudes. Each line's amount is computed once: the total is the sum
+    // of the purchases' and the returns' sums.
     const QString p = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
     const auto perKey = [p](const QString& key) {
         return QStringLiteral(
                    "select %1,sum(iif(Zt=2,Sl,0)) as jhsl,round(sum(iif(Zt=2,%2,0)),4) as jhje,"
                    "0-sum(iif(Zt=3,Sl,0)) as thsl,round(0-sum(iif(Zt=3,%2,0)),4) as thje,sum(Sl) as zsl,"
-                   "round(sum(%2),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as injs,"
+                   "round(sum(iif(Zt=2,%2,0))+sum(iif(Zt=3,%2,0)),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as "
+                   "injs,"
                    "sum(iif(Zt=2,abs(Sl),0)) as inabs from StockChange where Zt in (2,3) and "
                    "Date_Time>=:v0 and Date_Time<:v1 group by %1")
             .arg(key, p);
     };
+    // Sums per part and kind first (quantities and amounts as magnitudes);
+    // the part's price is that of its purchases, else of its returns.
+    const QString perKind = sumsPerPartAndKind(
+        2, 3, QStringLiteral("abs(Sl)"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)")));
     const QString partFloor =
         QStringLiteral(
-            "select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as "
-            "splx,s.jhsl,s.thsl,s.zsl,iif(s.inabs=0,0,round(s.injs/s.inabs,4)) as dj,s.zje from (") +
-        perKey(QStringLiteral("P_ID")) +
-        QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
+            "select s.P_ID as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,pc.NoteName as splx,"
+            "s.jhsl,s.thsl,s.zsl,s.dj,s.zje from (select P_ID,sum(iif(Zt=2,sl,0)) as jhsl,"
+            "sum(iif(Zt=3,sl,0)) as thsl,sum(iif(Zt=3,-sl,sl)) as zsl,iif(sum(iif(Zt=2,abssl,0))<>0,"
+            "sum(iif(Zt=2,js,0))/sum(iif(Zt=2,abssl,0)),iif(sum(iif(Zt=3,abssl,0))<>0,"
+            "sum(iif(Zt=3,js,0))/sum(iif(Zt=3,abssl,0)),0)) as dj,sum(iif(Zt=3,-je,je)) as zje from (") +
+        perKind +
+        QStringLiteral(") group by P_ID) s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications");
     const QString classFloor =
         QStringLiteral(
-            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(s.jhsl) as jhsl,sum(s.jhje) as jhje,"
-            "sum(s.thsl) as thsl,sum(s.thje) as thje,sum(s.zsl) as zsl,sum(s.zje) as zje from (") +
-        perKey(QStringLiteral("P_ID")) +
+            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(iif(s.Zt=2,s.sl,0)) as jhsl,"
+            "sum(iif(s.Zt=2,s.je,0)) as jhje,sum(iif(s.Zt=3,s.sl,0)) as thsl,sum(iif(s.Zt=3,s.je,0)) as thje,"
+            "sum(iif(s.Zt=3,-s.sl,s.sl)) as zsl,sum(iif(s.Zt=3,-s.je,s.je)) as zje from (") +
+        perKind +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
     const QString supplierFloor =

@@ -153,6 +153,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"xsze", QStringLiteral("销售总值"), F::Sum, 2},
                              {"hjwz", QStringLiteral("货架位置")}},
                             QStringLiteral("库存情况表"));
+    StockList->model()->setShape(StockQuery::stockShape()); // read page by page in the order of the codes
     QList<QueryColumn> spread = partColumns();
     spread.append({{"sl", QStringLiteral("合计|总数量"), F::Sum},
                    {"cbzj", QStringLiteral("合计|成本总额"), F::Sum, 2},

@@ -117,13 +117,47 @@ Statement stockRows(const QString& columns, const QString& search, const QString
 
 Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes) {
-    return stockRows(
-        QStringLiteral("$id as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                       "(select NoteName from Part_Class pc where pc.Child_Num=pb.P_Specifications) "
-                       "as NoteName,$zsl as zsl,$zje as zje,"
-                       "iif(coalesce($zsl,0)=0,0,$zje/$zsl) as cb,pb.P_RetailPrice as P_RetailPrice,"
-                       "pb.P_RetailPrice*$zsl as xsze,pb.hjwz as hjwz"),
-        search, warehouse, hideZero, classes, kClassed);
+    if (!classes.isEmpty())
+        return stockRows(
+            QStringLiteral("$id as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                           "(select NoteName from Part_Class pc where pc.Child_Num=pb.P_Specifications) "
+                           "as NoteName,$zsl as zsl,$zje as zje,"
+                           "iif(coalesce($zsl,0)=0,0,$zje/$zsl) as cb,pb.P_RetailPrice as P_RetailPrice,"
+                           "pb.P_RetailPrice*$zsl as xsze,pb.hjwz as hjwz"),
+            search, warehouse, hideZero, classes, kClassed);
+    // Each part's stock rows summed from the covering index of Stock as the
+    // part is read, so that the list (keyed by the code) reads the parts of
+    // its first page only, by the index of its order, and a move to a part
+    // counts the parts before it by that index. The count and the footer sums
+    // come from the totals, which sum every part's rows in one pass.
+    QVariantList params;
+    QString rows = QStringLiteral("from Stock st where st.P_ID=pb.P_ID");
+    if (!warehouse.isEmpty()) rows += QStringLiteral(" and st.W_Name=?");
+    if (hideZero) rows += QStringLiteral(" and st.Part_SL<>0");
+    const int uses = 3; // the quantity, the value, whether it has stock rows
+    for (int i = 0; i < uses && !warehouse.isEmpty(); ++i)
+        params << warehouse;
+    QString sql =
+        QStringLiteral(
+            "select P_ID,P_Name,P_Unit,P_Type,NoteName,zsl,zje,iif(coalesce(zsl,0)=0,0,zje/zsl) as cb,"
+            "P_RetailPrice,P_RetailPrice*zsl as xsze,hjwz from (select pb.P_ID as P_ID,pb.P_Name as "
+            "P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,(select NoteName from Part_Class pc where "
+            "pc.Child_Num=pb.P_Specifications) as NoteName,(select sum(st.Part_SL) %1) as zsl,"
+            "(select sum(st.Part_SL*st.Part_CB) %1) as zje,pb.P_RetailPrice as P_RetailPrice,"
+            "pb.hjwz as hjwz from PartBasic pb where exists(select 1 %1) and ")
+            .arg(rows) +
+        kClassed;
+    if (!search.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and (pb.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
+        params << like(search) << like(search) << like(search);
+    }
+    return {sql + QLatin1Char(')'), params};
+}
+
+ListShape stockShape() {
+    ListShape s;
+    s.key = QStringLiteral("P_ID");
+    return s;
 }
 
 Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,

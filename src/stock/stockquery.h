@@ -32,6 +32,9 @@ QList<Warehouse> warehouses(const QSqlDatabase& db);
 // before summing; `classes` are class codes (empty: every class).
 Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes);
+// How the stock list is listed: keyed by the part's code, its statement read
+// page by page.
+ListShape stockShape();
 // The same rows with their summed figures alone (zsl, zje, xsze): the
 // list's count and footer sums.
 Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,

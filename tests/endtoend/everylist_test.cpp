@@ -686,9 +686,8 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"客户销售排行", [&] { return SalesRanking::customers(ranking); }, SalesRanking::summaryShape()},
         {"员工销售排行", [&] { return SalesRanking::employees(ranking); }, SalesRanking::summaryShape()},
         // 库存
-        {"库存情况",
-         [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
-         {},
+        {"库存情况", [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
+         StockQuery::stockShape(),
          [&] { return StockQuery::stockListTotals(QString(), QString(), false, {}); }},
         {"进销存变动情况", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
          StockQuery::periodShape()},
