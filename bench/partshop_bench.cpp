@@ -873,6 +873,46 @@ void registerBackup() {
 
 // ---- The purchase query ("进退货查询") ----
 
+// A movement query's lines as its screen lists them: keyed and ordered by
+// the shape, counted and summed by the cheaper totals.
+void movementLines(ListSetup& list, const ListShape& shape, std::function<Statement()> totals) {
+    list.key = shape.key;
+    list.ownOrder = shape.ownOrder;
+    list.totals = std::move(totals);
+}
+
+// The floor of a movement query's lines in a period (of the two kinds,
+// whose part code or document number contains `search`, or whose part's
+// name or short code does): the count and the sums of the quantity, the
+// amount (rounded to the cent per line) and, with `profit`, the profit,
+// from the lines alone in one pass, the parts matched by their codes; and
+// the first page of lines, latest first, along the index of moments, their
+// parts joined.
+Floor movementsFloor(const QDate& first, const QDate& last, const QString& search, int firstKind,
+                     int secondKind, bool profit) {
+    const Period::Range r = Period::days(first, last);
+    const QString amount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
+    QString where = QStringLiteral("(sc.Zt=:v0 or sc.Zt=:v1) and sc.Date_Time>=:v2 and sc.Date_Time<:v3");
+    QVariantList params{firstKind, secondKind, r.from, r.until};
+    QString pageWhere = where;
+    if (!search.isEmpty()) {
+        const QString like = QLatin1Char('%') + search + QLatin1Char('%');
+        where += QStringLiteral(" and (sc.P_ID like :v4 or sc.id like :v4 or sc.P_ID in (select P_ID from "
+                                "PartBasic where P_Name like :v4 or P_NameShort like :v4))");
+        pageWhere += QStringLiteral(" and (sc.P_ID like :v4 or sc.id like :v4 or pb.P_Name like :v4 or "
+                                    "pb.P_NameShort like :v4)");
+        params << like;
+    }
+    QString sums = QStringLiteral("count(*),sum(sc.Sl),sum(") + amount + QLatin1Char(')');
+    if (profit) sums += QStringLiteral(",sum(") + amount + QStringLiteral("-sc.Cb*sc.Sl)");
+    return {
+        {{QStringLiteral("select ") + sums + QStringLiteral(" from StockChange sc where ") + where, params}},
+        {QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit,") + amount +
+             QStringLiteral(" as zje from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID where ") +
+             pageWhere + QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID limit %1").arg(kFirstRows),
+         params}};
+}
+
 // Each view as it opens on a month, a year, every year, with a part searched
 // for and with a make's models.
 void registerPurchaseQuery() {
@@ -934,32 +974,51 @@ void registerPurchaseQuery() {
             f.set(filter);
             const auto statement = v.statement;
             ListSetup list{[statement, filter] { return statement(filter); }, {}, v.sums, v.materialised};
-            // The lines, as the screen has them: by moment, latest first, by line number.
+            // The lines, as the screen has them: by moment, latest first, by
+            // line number, counted and summed from the lines alone.
             if (statement == PurchaseQuery::movements) {
-                list.key = QStringLiteral("Auto_ID");
-                list.ownOrder = {QStringLiteral("Date_Time desc")};
+                movementLines(list, PurchaseQuery::movementsShape(),
+                              [filter] { return PurchaseQuery::movementTotals(filter); });
             }
-            addList(std::string("PurchaseQuery/") + v.name + "/" + f.name, list);
+            const std::string name = std::string("PurchaseQuery/") + v.name + "/" + f.name;
+            addList(name, list);
+            if (statement == PurchaseQuery::movements &&
+                (f.name == std::string("All") || f.name == std::string("All/Search")))
+                addFloor(name, movementsFloor(filter.first, filter.last, filter.search, smkPurchase,
+                                              smkPurchaseReturn, false));
         }
     // The purchase lines of all time, deep in the list in their own order
     // and clicked on the document's number (116 lines may share one).
     PurchaseQuery::Filters all;
     all.first = QDate(2000, 1, 1);
     all.last = kToday;
-    ListSetup movements{[all] { return PurchaseQuery::movements(all); }, QStringLiteral("Auto_ID"),
-                        l({"sl", "zje"})};
-    movements.ownOrder = {QStringLiteral("Date_Time desc")};
+    ListSetup movements{[all] { return PurchaseQuery::movements(all); }, {}, l({"sl", "zje"})};
+    movementLines(movements, PurchaseQuery::movementsShape(),
+                  [all] { return PurchaseQuery::movementTotals(all); });
     addDeepPage("PurchaseQuery/Movements/All", movements, {}, Qt::AscendingOrder);
     addDeepPage("PurchaseQuery/Movements/All/ById", movements, QStringLiteral("id"), Qt::AscendingOrder);
     // The sales lines of all time ("销退货流水查询" 所有), the largest list.
     SalesQuery::Filters sales;
     sales.first = QDate(2000, 1, 1);
     sales.last = kToday;
-    ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, QStringLiteral("Auto_ID"),
-                         l({"sl", "zje"})};
-    salesLines.ownOrder = {QStringLiteral("Date_Time desc")};
+    ListSetup salesLines{[sales] { return SalesQuery::movements(sales); }, {}, l({"Sl", "zje", "lr"})};
+    movementLines(salesLines, SalesQuery::movementsShape(),
+                  [sales] { return SalesQuery::movementTotals(sales); });
     addList("SalesQuery/Movements/All", salesLines);
+    addFloor("SalesQuery/Movements/All",
+             movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true));
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
+    // …and a part searched for in them.
+    SalesQuery::Filters salesSearch = sales;
+    salesSearch.search = QStringLiteral("刹车片");
+    ListSetup searchedLines{
+        [salesSearch] { return SalesQuery::movements(salesSearch); }, {}, l({"Sl", "zje", "lr"})};
+    movementLines(searchedLines, SalesQuery::movementsShape(),
+                  [salesSearch] { return SalesQuery::movementTotals(salesSearch); });
+    addList("SalesQuery/Movements/All/Search", searchedLines);
+    addFloor("SalesQuery/Movements/All/Search",
+             movementsFloor(salesSearch.first, salesSearch.last, salesSearch.search, smkSale, smkSaleReturn,
+                            true));
 }
 
 // ---- Hearing the commits of another copy ----

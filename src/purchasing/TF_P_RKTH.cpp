@@ -54,8 +54,11 @@ const MovementQuerySide& TF_P_RKTH::side() {
         .documentLines = &PurchaseQuery::documentLines,
         .summary = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::summary),
         .movements = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::movements),
+        .movementTotals =
+            movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::movementTotals),
         .classes = movementStatement(&PurchaseQuery::Filters::supplier, &PurchaseQuery::classes),
         .summaryShape = PurchaseQuery::summaryShape(),
+        .movementsShape = PurchaseQuery::movementsShape(),
         .headerDocument = &PurchaseQuery::headerDocument,
         .lineDocument = &PurchaseQuery::lineDocument,
     };

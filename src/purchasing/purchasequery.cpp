@@ -52,6 +52,14 @@ Statement movements(const Filters& f) {
     return MovementStatements::movements(kinds(), bar(f));
 }
 
+Statement movementTotals(const Filters& f) {
+    return MovementStatements::movementTotals(kinds(), bar(f));
+}
+
+ListShape movementsShape() {
+    return MovementStatements::movementsShape();
+}
+
 Statement classes(const Filters& f) {
     return MovementStatements::classes(kinds(), bar(f));
 }

@@ -43,6 +43,10 @@ Statement summary(const Filters& f);
 // Ztsm, dw_id, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name, W_Name,
 // DW_Name, Personnel_Name, Auto_ID.
 Statement movements(const Filters& f);
+// The count and the footer sums of view 3 from the lines alone
+// (MovementStatements::movementTotals), and how view 3 is listed.
+Statement movementTotals(const Filters& f);
+ListShape movementsShape();
 
 // View 4 "配件进货分类查询": one row per vehicle-model name (nodes that
 // share a name make one row): jhsl/jhje purchased, thsl/thje returned (as

@@ -76,8 +76,10 @@ const MovementQuerySide& TF_S_XS_TH::side() {
         .documentLines = &SalesQuery::documentLines,
         .summary = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::summary),
         .movements = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::movements),
+        .movementTotals = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::movementTotals),
         .classes = movementStatement(&SalesQuery::Filters::customer, &SalesQuery::classes),
         .summaryShape = SalesQuery::summaryShape(),
+        .movementsShape = SalesQuery::movementsShape(),
         .headerDocument = &SalesQuery::headerDocument,
         .lineDocument = &SalesQuery::lineDocument,
     };

@@ -46,6 +46,10 @@ Statement summary(const Filters& f);
 // Ztsm, Date_Time, dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, Sl, zje,
 // lr, U_Name, Personnel_Name, Auto_ID.
 Statement movements(const Filters& f);
+// The count and the footer sums of view 3 from the lines alone
+// (MovementStatements::movementTotals), and how view 3 is listed.
+Statement movementTotals(const Filters& f);
+ListShape movementsShape();
 
 // View 4 "配件销售分类查询": one row per vehicle-model name: xssl/xsje sold,
 // thsl/thje returned (as magnitudes), zsl/zje net. Fields: splx, xssl,

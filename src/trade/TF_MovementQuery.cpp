@@ -55,8 +55,7 @@ TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQu
     Movements = addListView(side.movementsTitle, "DBGridEh3", side.movementColumns, side.movementsPrintTitle);
     // Every line of all time may be listed: read by page along the index of
     // moments, latest first, each line told apart by its own number.
-    Movements->model()->setKeyField(QStringLiteral("Auto_ID"));
-    Movements->model()->setOwnOrder({QStringLiteral("Date_Time desc")});
+    Movements->model()->setShape(side_.movementsShape);
     onDoubleClick(Movements, [this] { searchCurrentPart(); });
     addDocumentAction(Movements);
 
@@ -105,7 +104,7 @@ void TF_MovementQuery::runQuery() {
     Summary->clearFilter();
     Summary->run(side_.summary(f));
     Movements->clearFilter();
-    Movements->run(side_.movements(f));
+    Movements->run(side_.movements(f), side_.movementTotals(f));
     // The class totals are built only while they are shown.
     if (activeView() == ClassesView) {
         Classes->clearFilter();

@@ -53,9 +53,11 @@ struct MovementQuerySide {
     std::function<Statement(const QString& id)> documentLines;
     Query summary;
     Query movements;
+    Query movementTotals; // the count and the footer sums of the lines
     Query classes;
-    // How the summary and the class totals are listed.
+    // How the summary and the class totals are listed, and the lines.
     ListShape summaryShape;
+    ListShape movementsShape;
     QueryFrame::DocumentLookup headerDocument;
     QueryFrame::DocumentLookup lineDocument;
 };

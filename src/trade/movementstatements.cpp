@@ -108,6 +108,29 @@ Statement movements(const MovementKinds& side, const LineFilter& f) {
     return c.statement(sql, QStringLiteral(" order by sc.Date_Time desc"));
 }
 
+Statement movementTotals(const MovementKinds& side, const LineFilter& f) {
+    Conditions c = QueryFrame::partLineConditions(f, side.firstLine, side.secondLine,
+                                                  {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+                                                  {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    // The codes of the lines that name no part (normally none) are found
+    // once along the index of the lines' codes; every other line has its
+    // one part (codes are unique).
+    c.raw(QStringLiteral("sc.P_ID is not null and sc.P_ID not in (select o.P_ID from (select P_ID from "
+                         "StockChange where P_ID is not null group by P_ID) o where not exists (select 1 "
+                         "from PartBasic po where po.P_ID=o.P_ID))"));
+    QString sql = QStringLiteral("select sc.Sl as ") + side.movementQuantity + QLatin1Char(',') + amount() +
+                  QStringLiteral(" as zje");
+    if (side.profit) sql += QStringLiteral(",(") + amount() + QStringLiteral("-sc.Cb*sc.Sl) as lr");
+    return c.statement(sql + QStringLiteral(" from StockChange sc"));
+}
+
+ListShape movementsShape() {
+    ListShape s;
+    s.key = QStringLiteral("Auto_ID");
+    s.ownOrder = {QStringLiteral("Date_Time desc")};
+    return s;
+}
+
 Statement classes(const MovementKinds& side, const LineFilter& f) {
     const Conditions c =
         QueryFrame::partLineConditions(f, side.firstLine, side.secondLine, {QStringLiteral("sc.P_ID")},

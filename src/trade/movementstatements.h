@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "partnerledger.h"
 #include "queryframe.h"
 #include "statement.h"
@@ -100,6 +101,15 @@ Statement summary(const MovementKinds& side, const LineFilter& f);
 // dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, the signed quantity, zje,
 // lr (with profit), U_Name, Personnel_Name, Auto_ID.
 Statement movements(const MovementKinds& side, const LineFilter& f);
+// The count and the footer sums of view 3 under the same filter: one row
+// for each of its rows with the signed quantity, zje and (with profit) lr,
+// read from the lines alone. The part's name and class are matched through
+// the part codes, and the lines whose code names no part are left out, as
+// the view's join with the parts leaves them out.
+Statement movementTotals(const MovementKinds& side, const LineFilter& f);
+// How view 3 is listed: by page along the index of moments, latest first,
+// each line told apart by its own number.
+ListShape movementsShape();
 
 // View 4: per vehicle-model name (nodes that share a name make one row), the
 // first kind's magnitudes, thsl/thje returned (as magnitudes), zsl/zje net.

@@ -358,6 +358,12 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     SalesQuery::Filters sq;
     sq.first = f;
     sq.last = l;
+    // A part's name searched for, and a model: the lines' totals match them
+    // through the part codes.
+    SalesQuery::Filters sqSearch = sq;
+    sqSearch.search = QStringLiteral("brake");
+    PurchaseQuery::Filters pqClass = pq;
+    pqClass.classes = {QStringLiteral("00000002"), QStringLiteral("00000003")};
     PurchaseAnalysis::SummaryFilters ps{f, l};
     SalesAnalysis::Filters sa{f, l};
     SalesAnalysis::RankingFilters rf{f, l};
@@ -437,12 +443,18 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"进退货单查询", [&] { return PurchaseQuery::documents(pq); }},
         {"进货单配件明细", [&] { return PurchaseQuery::documentLines(somePurchase); }},
         {"进退货汇总", [&] { return PurchaseQuery::summary(pq); }, PurchaseQuery::summaryShape()},
-        {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); }},
+        {"进退货流水查询", [&] { return PurchaseQuery::movements(pq); }, PurchaseQuery::movementsShape(),
+         [&] { return PurchaseQuery::movementTotals(pq); }},
         {"进退货按车型", [&] { return PurchaseQuery::classes(pq); }, PurchaseQuery::summaryShape()},
         {"销退货单查询", [&] { return SalesQuery::documents(sq); }},
         {"销售单配件明细", [&] { return SalesQuery::documentLines(someSale); }},
         {"销退货汇总", [&] { return SalesQuery::summary(sq); }, SalesQuery::summaryShape()},
-        {"销退货流水查询", [&] { return SalesQuery::movements(sq); }},
+        {"销退货流水查询", [&] { return SalesQuery::movements(sq); }, SalesQuery::movementsShape(),
+         [&] { return SalesQuery::movementTotals(sq); }},
+        {"销退货流水查询 配件", [&] { return SalesQuery::movements(sqSearch); }, SalesQuery::movementsShape(),
+         [&] { return SalesQuery::movementTotals(sqSearch); }},
+        {"进退货流水查询 车型", [&] { return PurchaseQuery::movements(pqClass); },
+         PurchaseQuery::movementsShape(), [&] { return PurchaseQuery::movementTotals(pqClass); }},
         {"销退货按车型", [&] { return SalesQuery::classes(sq); }, SalesQuery::summaryShape()},
         // 采购分析
         {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, PurchaseAnalysis::summaryShape()},
