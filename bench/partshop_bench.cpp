@@ -887,7 +887,7 @@ void movementLines(ListSetup& list, const ListShape& shape, std::function<Statem
 // amount (rounded to the cent per line) and, with `profit`, the profit,
 // from the lines alone in one pass, the parts matched by their codes; and
 // the first page of lines, latest first, along the index of moments, their
-// parts joined.
+// parts joined (a part no longer on file leaves its line listed).
 Floor movementsFloor(const QDate& first, const QDate& last, const QString& search, int firstKind,
                      int secondKind, bool profit) {
     const Period::Range r = Period::days(first, last);
@@ -908,7 +908,7 @@ Floor movementsFloor(const QDate& first, const QDate& last, const QString& searc
     return {
         {{QStringLiteral("select ") + sums + QStringLiteral(" from StockChange sc where ") + where, params}},
         {QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit,") + amount +
-             QStringLiteral(" as zje from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID where ") +
+             QStringLiteral(" as zje from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID where ") +
              pageWhere + QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID limit %1").arg(kFirstRows),
          params}};
 }
@@ -1703,13 +1703,21 @@ void registerSalesReports() {
     const QStringList sold{QStringLiteral("xssl")};
     for (const Preset& p : kPresets) {
         const std::string tail = std::string("/") + p.name;
-        addList("SalesReports/StaffSummary" + tail,
-                {[p] {
-                     return SalesReports::staffSummary({p.first, p.last, {}, {}});
-                 },
-                 {},
-                 {},
-                 true});
+        const ListSetup staff{[p] {
+                                  return SalesReports::staffSummary({p.first, p.last, {}, {}});
+                              },
+                              {},
+                              {},
+                              true};
+        addList("SalesReports/StaffSummary" + tail, staff);
+        // The sums per employee of the period's lines, in the list's order.
+        addSummaryFloor(
+            "SalesReports/StaffSummary" + tail,
+            {mergedSums(QStringLiteral("coalesce(Personnel_Name,'')"), 4, 5, QStringLiteral("xssl"),
+                        QStringLiteral("xsje"), QStringLiteral("thsl"), QStringLiteral("thje")) +
+                 QStringLiteral(" order by zje desc"),
+             range(p).params},
+            staff);
         addList("SalesReports/CustomerEvents" + tail,
                 {[p] { return SalesReports::customerEvents(p.first, p.last, 0, {}); }, {}, {}});
         const ListSetup daily{
@@ -1740,8 +1748,27 @@ void registerSalesReports() {
              {},
              daily});
     }
-    addList("SalesReports/PartSalesTracking/30Days",
-            {[] { return SalesReports::partSalesTracking(30); }, {}, {}, true});
+    const ListSetup tracking{[] { return SalesReports::partSalesTracking(30); }, {}, {}, true};
+    addList("SalesReports/PartSalesTracking/30Days", tracking);
+    // The last purchase per part and supplier in one pass over the lines
+    // (along the index of part codes); per part bought, its last sale (its
+    // lines walked back from the newest along its index) and its stock; the
+    // parts named; in the list's order, read once.
+    addSummaryFloor(
+        "SalesReports/PartSalesTracking/30Days",
+        {QStringLiteral(
+             "with b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where "
+             "Zt=:v0 "
+             "group by P_ID,DW_Name),p as materialized (select k.P_ID as P_ID,(select x.Date_Time from "
+             "StockChange x where x.P_ID=k.P_ID and x.Zt=:v1 order by x.Date_Time desc limit 1) as xsrq,"
+             "(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID) as kcsl from (select P_ID from "
+             "StockChange where Zt=:v0 group by P_ID) k) select "
+             "b.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type,p.kcsl,b.jhrq,coalesce(p.xsrq,''),"
+             "b.DW_Name,pb.P_BZ from b join p on p.P_ID=b.P_ID join PartBasic pb on pb.P_ID=b.P_ID where "
+             "p.kcsl is not null and (p.xsrq is null or p.xsrq>datetime(b.jhrq,'+30 days')) order by "
+             "b.P_ID,b.DW_Name"),
+         {int(smkPurchase), int(smkSale)}},
+        tracking);
     SalesReports::MonthlyFilters year;
     year.year = 2024;
     addList("SalesReports/MonthlyPartSales/Year",

@@ -103,8 +103,11 @@ Statement movements(const MovementKinds& side, const LineFilter& f) {
                                  "sc.Sl as ") +
                   side.movementQuantity + QLatin1Char(',') + amount() + QStringLiteral(" as zje,");
     if (side.profit) sql += QLatin1Char('(') + amount() + QStringLiteral("-sc.Cb*sc.Sl) as lr,");
-    sql += QStringLiteral("sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID") +
-           QueryFrame::movementLines();
+    // Every line, also one whose part is no longer on file (its name and
+    // unit then empty), so that the count and the sums of the lines alone
+    // are those of the rows listed.
+    sql += QStringLiteral("sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID"
+                          " from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID");
     return c.statement(sql, QStringLiteral(" order by sc.Date_Time desc"));
 }
 
@@ -112,12 +115,6 @@ Statement movementTotals(const MovementKinds& side, const LineFilter& f) {
     Conditions c = QueryFrame::partLineConditions(f, side.firstLine, side.secondLine,
                                                   {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
                                                   {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
-    // The codes of the lines that name no part (normally none) are found
-    // once along the index of the lines' codes; every other line has its
-    // one part (codes are unique).
-    c.raw(QStringLiteral("sc.P_ID is not null and sc.P_ID not in (select o.P_ID from (select P_ID from "
-                         "StockChange where P_ID is not null group by P_ID) o where not exists (select 1 "
-                         "from PartBasic po where po.P_ID=o.P_ID))"));
     QString sql = QStringLiteral("select sc.Sl as ") + side.movementQuantity + QLatin1Char(',') + amount() +
                   QStringLiteral(" as zje");
     if (side.profit) sql += QStringLiteral(",(") + amount() + QStringLiteral("-sc.Cb*sc.Sl) as lr");

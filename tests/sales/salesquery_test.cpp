@@ -202,7 +202,7 @@ TEST_F(SalesQueryTest, FiltersSelectTheirRows) {
 
 // The lines' count and footer sums come from the lines alone: under every
 // filter they are those of the lines listed, a line whose part is no longer
-// on file left out as the list leaves it out.
+// on file listed and counted too.
 TEST_F(SalesQueryTest, LineTotalsAreThoseOfTheListedLines) {
     exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name) "
          "values(?,4,'销售','00099',7,5,3,'2024-03-05 10:00:00','总库','鸿运车行')",
@@ -233,5 +233,10 @@ TEST_F(SalesQueryTest, LineTotalsAreThoseOfTheListedLines) {
         EXPECT_EQ(sum(totals, "lr"), sum(lines, "lr")) << c.what;
         EXPECT_EQ(sum(totals, "Sl"), sum(lines, "Sl")) << c.what;
     }
-    EXPECT_EQ(rows(SalesQuery::movementTotals(march())).size(), 4u);
+    const auto every = rows(SalesQuery::movements(march()));
+    ASSERT_EQ(every.size(), 5u);
+    const Row* orphan = find(every, "P_ID", QStringLiteral("00099"));
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_TRUE(orphan->at(QStringLiteral("P_Name")).isNull());
+    EXPECT_EQ(money(orphan, "zje"), C("35"));
 }
