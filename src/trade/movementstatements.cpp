@@ -115,10 +115,16 @@ Statement movementTotals(const MovementKinds& side, const LineFilter& f) {
     Conditions c = QueryFrame::partLineConditions(f, side.firstLine, side.secondLine,
                                                   {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
                                                   {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
-    QString sql = QStringLiteral("select sc.Sl as ") + side.movementQuantity + QLatin1Char(',') + amount() +
-                  QStringLiteral(" as zje");
-    if (side.profit) sql += QStringLiteral(",(") + amount() + QStringLiteral("-sc.Cb*sc.Sl) as lr");
-    return c.statement(sql + QStringLiteral(" from StockChange sc"));
+    const QString& q = side.movementQuantity;
+    if (!side.profit)
+        return c.statement(QStringLiteral("select sc.Sl as ") + q + QLatin1Char(',') + amount() +
+                           QStringLiteral(" as zje from StockChange sc"));
+    // Each line's amount is computed once for zje and lr: the lines are read
+    // by a select of their own, which its limit keeps apart from the outer one.
+    return c.statement(
+        QStringLiteral("select l.%1 as %1,l.a as zje,l.a-l.c as lr from (select sc.Sl as %1,").arg(q) +
+            amount() + QStringLiteral(" as a,sc.Cb*sc.Sl as c from StockChange sc"),
+        QStringLiteral(" limit -1) as l"));
 }
 
 ListShape movementsShape() {
