@@ -75,8 +75,8 @@ Statement staffSummary(const StaffFilters& f) {
     // classes) are one condition on the line's part code, not a join.
     Conditions c = QueryFrame::lineConditions({0, f.first, f.last, {}, {}, {}, f.employee, {}}, smkSale,
                                               smkSaleReturn, {});
-    // Each line's amount is computed once, its raw sums rounded per handler.
     c.partsOf(QStringLiteral("sc.P_ID"), QString(), f.classes, true);
+    // Each line's amount is computed once, its raw sums rounded per handler.
     return c.statement(QStringLiteral("select g.ygmc as ygmc,") + SalesAnalysis::mergedSumsOfGroup() +
                            QStringLiteral(" from (select coalesce(sc.Personnel_Name,'') as ygmc,") +
                            SalesAnalysis::rawMergedSums() + QStringLiteral(" from StockChange sc"),
