@@ -1600,8 +1600,17 @@ void registerSalesAnalyses() {
         SalesAnalysis::RankingFilters r;
         r.first = p.first;
         r.last = p.last;
-        addList(std::string("CustomerRanking/Customers/") + p.name,
-                {[r] { return SalesAnalysis::customerRanking(r); }, {}, merged, true});
+        const ListSetup ranking{[r] { return SalesAnalysis::customerRanking(r); }, {}, merged, true};
+        addList(std::string("CustomerRanking/Customers/") + p.name, ranking);
+        // The sums per customer of the period's lines but those of the
+        // counter's walk-in sales ("LS…"), in the list's order.
+        addSummaryFloor(std::string("CustomerRanking/Customers/") + p.name,
+                        {QString(customerFloor)
+                                 .replace(QStringLiteral("from StockChange where "),
+                                          QStringLiteral("from StockChange where id not like 'LS%' and ")) +
+                             QStringLiteral(" order by zje desc"),
+                         range(p).params},
+                        ranking);
         addList(std::string("CustomerRanking/Types/") + p.name,
                 {[r] { return SalesAnalysis::typeRanking(r); }, {}, merged, true});
     }
