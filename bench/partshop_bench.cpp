@@ -881,6 +881,46 @@ void registerBackup() {
 
 // ---- The purchase query ("进退货查询") ----
 
+// A movement query's lines as its screen lists them: keyed and ordered by
+// the shape, counted and summed by the cheaper totals.
+void movementLines(ListSetup& list, const ListShape& shape, std::function<Statement()> totals) {
+    list.key = shape.key;
+    list.ownOrder = shape.ownOrder;
+    list.totals = std::move(totals);
+}
+
+// The floor of a movement query's lines in a period (of the two kinds,
+// whose part code or document number contains `search`, or whose part's
+// name or short code does): the count and the sums of the quantity, the
+// amount (rounded to the cent per line) and, with `profit`, the profit,
+// from the lines alone in one pass, the parts matched by their codes; and
+// the first page of lines, latest first, along the index of moments, their
+// parts joined (a part no longer on file leaves its line listed).
+Floor movementsFloor(const QDate& first, const QDate& last, const QString& search, int firstKind,
+                     int secondKind, bool profit) {
+    const Period::Range r = Period::days(first, last);
+    const QString amount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
+    QString where = QStringLiteral("(sc.Zt=:v0 or sc.Zt=:v1) and sc.Date_Time>=:v2 and sc.Date_Time<:v3");
+    QVariantList params{firstKind, secondKind, r.from, r.until};
+    QString pageWhere = where;
+    if (!search.isEmpty()) {
+        const QString like = QLatin1Char('%') + search + QLatin1Char('%');
+        where += QStringLiteral(" and (sc.P_ID like :v4 or sc.id like :v4 or sc.P_ID in (select P_ID from "
+                                "PartBasic where P_Name like :v4 or P_NameShort like :v4))");
+        pageWhere += QStringLiteral(" and (sc.P_ID like :v4 or sc.id like :v4 or pb.P_Name like :v4 or "
+                                    "pb.P_NameShort like :v4)");
+        params << like;
+    }
+    QString sums = QStringLiteral("count(*),sum(sc.Sl),sum(") + amount + QLatin1Char(')');
+    if (profit) sums += QStringLiteral(",sum(") + amount + QStringLiteral("-sc.Cb*sc.Sl)");
+    return {
+        {{QStringLiteral("select ") + sums + QStringLiteral(" from StockChange sc where ") + where, params}},
+        {QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit,") + amount +
+             QStringLiteral(" as zje from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID where ") +
+             pageWhere + QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID limit %1").arg(kFirstRows),
+         params}};
+}
+
 // Each view as it opens on a month, a year, every year, with a part searched
 // for and with a make's models.
 void registerPurchaseQuery() {
@@ -945,21 +985,29 @@ void registerPurchaseQuery() {
                            {},
                            v.sums,
                            v.materialised};
-            // The lines, as the screen has them: by moment, latest first, by line number.
+            // The lines, as the screen has them: by moment, latest first, by
+            // line number, counted and summed from the lines alone.
             if (statement == MovementStatements::movements) {
-                list.key = QStringLiteral("Auto_ID");
-                list.ownOrder = {QStringLiteral("Date_Time desc")};
+                movementLines(list, MovementStatements::movementsShape(), [filter] {
+                    return MovementStatements::movementTotals(PurchaseQuery::kinds(), filter);
+                });
             }
-            addList(std::string("PurchaseQuery/") + v.name + "/" + f.name, list);
+            const std::string name = std::string("PurchaseQuery/") + v.name + "/" + f.name;
+            addList(name, list);
+            if (statement == MovementStatements::movements &&
+                (f.name == std::string("All") || f.name == std::string("All/Search")))
+                addFloor(name, movementsFloor(filter.first, filter.last, filter.search, smkPurchase,
+                                              smkPurchaseReturn, false));
         }
     // The purchase lines of all time, deep in the list in their own order
     // and clicked on the document's number (116 lines may share one).
     PurchaseQuery::Filters all;
     all.first = QDate(2000, 1, 1);
     all.last = kToday;
-    ListSetup movements{[all] { return MovementStatements::movements(PurchaseQuery::kinds(), all); },
-                        QStringLiteral("Auto_ID"), l({"sl", "zje"})};
-    movements.ownOrder = {QStringLiteral("Date_Time desc")};
+    ListSetup movements{
+        [all] { return MovementStatements::movements(PurchaseQuery::kinds(), all); }, {}, l({"sl", "zje"})};
+    movementLines(movements, MovementStatements::movementsShape(),
+                  [all] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), all); });
     addDeepPage("PurchaseQuery/Movements/All", movements, {}, Qt::AscendingOrder);
     addDeepPage("PurchaseQuery/Movements/All/ById", movements, QStringLiteral("id"), Qt::AscendingOrder);
     // The sales lines of all time ("销退货流水查询" 所有), the largest list.
@@ -967,10 +1015,28 @@ void registerPurchaseQuery() {
     sales.first = QDate(2000, 1, 1);
     sales.last = kToday;
     ListSetup salesLines{[sales] { return MovementStatements::movements(SalesQuery::kinds(), sales); },
-                         QStringLiteral("Auto_ID"), l({"sl", "zje"})};
-    salesLines.ownOrder = {QStringLiteral("Date_Time desc")};
+                         {},
+                         l({"Sl", "zje", "lr"})};
+    movementLines(salesLines, MovementStatements::movementsShape(),
+                  [sales] { return MovementStatements::movementTotals(SalesQuery::kinds(), sales); });
     addList("SalesQuery/Movements/All", salesLines);
+    addFloor("SalesQuery/Movements/All",
+             movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true));
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
+    // …and a part searched for in them.
+    SalesQuery::Filters salesSearch = sales;
+    salesSearch.search = QStringLiteral("刹车片");
+    ListSetup searchedLines{
+        [salesSearch] { return MovementStatements::movements(SalesQuery::kinds(), salesSearch); },
+        {},
+        l({"Sl", "zje", "lr"})};
+    movementLines(searchedLines, MovementStatements::movementsShape(), [salesSearch] {
+        return MovementStatements::movementTotals(SalesQuery::kinds(), salesSearch);
+    });
+    addList("SalesQuery/Movements/All/Search", searchedLines);
+    addFloor("SalesQuery/Movements/All/Search",
+             movementsFloor(salesSearch.first, salesSearch.last, salesSearch.search, smkSale, smkSaleReturn,
+                            true));
 }
 
 // ---- Hearing the commits of another copy ----
@@ -1572,8 +1638,17 @@ void registerSalesAnalyses() {
         SalesAnalysis::RankingFilters r;
         r.first = p.first;
         r.last = p.last;
-        addList(std::string("CustomerRanking/Customers/") + p.name,
-                {[r] { return SalesAnalysis::customerRanking(r); }, {}, merged, true});
+        const ListSetup ranking{[r] { return SalesAnalysis::customerRanking(r); }, {}, merged, true};
+        addList(std::string("CustomerRanking/Customers/") + p.name, ranking);
+        // The sums per customer of the period's lines but those of the
+        // counter's walk-in sales ("LS…"), in the list's order.
+        addSummaryFloor(std::string("CustomerRanking/Customers/") + p.name,
+                        {QString(customerFloor)
+                                 .replace(QStringLiteral("from StockChange where "),
+                                          QStringLiteral("from StockChange where id not like 'LS%' and ")) +
+                             QStringLiteral(" order by zje desc"),
+                         range(p).params},
+                        ranking);
         addList(std::string("CustomerRanking/Types/") + p.name,
                 {[r] { return SalesAnalysis::typeRanking(r); }, {}, merged, true});
     }
@@ -1686,13 +1761,21 @@ void registerSalesReports() {
     const QStringList sold{QStringLiteral("xssl")};
     for (const Preset& p : kPresets) {
         const std::string tail = std::string("/") + p.name;
-        addList("SalesReports/StaffSummary" + tail,
-                {[p] {
-                     return SalesReports::staffSummary({p.first, p.last, {}, {}});
-                 },
-                 {},
-                 {},
-                 true});
+        const ListSetup staff{[p] {
+                                  return SalesReports::staffSummary({p.first, p.last, {}, {}});
+                              },
+                              {},
+                              {},
+                              true};
+        addList("SalesReports/StaffSummary" + tail, staff);
+        // The sums per employee of the period's lines, in the list's order.
+        addSummaryFloor(
+            "SalesReports/StaffSummary" + tail,
+            {mergedSums(QStringLiteral("coalesce(Personnel_Name,'')"), 4, 5, QStringLiteral("xssl"),
+                        QStringLiteral("xsje"), QStringLiteral("thsl"), QStringLiteral("thje")) +
+                 QStringLiteral(" order by zje desc"),
+             range(p).params},
+            staff);
         addList("SalesReports/CustomerEvents" + tail,
                 {[p] { return SalesReports::customerEvents(p.first, p.last, 0, {}); }, {}, {}});
         const ListSetup daily{
@@ -1723,8 +1806,27 @@ void registerSalesReports() {
              {},
              daily});
     }
-    addList("SalesReports/PartSalesTracking/30Days",
-            {[] { return SalesReports::partSalesTracking(30); }, {}, {}, true});
+    const ListSetup tracking{[] { return SalesReports::partSalesTracking(30); }, {}, {}, true};
+    addList("SalesReports/PartSalesTracking/30Days", tracking);
+    // The last purchase per part and supplier in one pass over the lines
+    // (along the index of part codes); per part bought, its last sale (its
+    // lines walked back from the newest along its index) and its stock; the
+    // parts named; in the list's order, read once.
+    addSummaryFloor(
+        "SalesReports/PartSalesTracking/30Days",
+        {QStringLiteral(
+             "with b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where "
+             "Zt=:v0 "
+             "group by P_ID,DW_Name),p as materialized (select k.P_ID as P_ID,(select x.Date_Time from "
+             "StockChange x where x.P_ID=k.P_ID and x.Zt=:v1 order by x.Date_Time desc limit 1) as xsrq,"
+             "(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID) as kcsl from (select P_ID from "
+             "StockChange where Zt=:v0 group by P_ID) k) select "
+             "b.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type,p.kcsl,b.jhrq,coalesce(p.xsrq,''),"
+             "b.DW_Name,pb.P_BZ from b join p on p.P_ID=b.P_ID join PartBasic pb on pb.P_ID=b.P_ID where "
+             "p.kcsl is not null and (p.xsrq is null or p.xsrq>datetime(b.jhrq,'+30 days')) order by "
+             "b.P_ID,b.DW_Name"),
+         {int(smkPurchase), int(smkSale)}},
+        tracking);
     SalesReports::MonthlyFilters year;
     year.year = 2024;
     addList("SalesReports/MonthlyPartSales/Year",

@@ -45,6 +45,8 @@ struct Filters : MovementFilters<DocKind> {
 // movements(), view 3 "进退货流水查询": every line, signed, newest first. Fields: id,
 // Zt, Ztsm, dw_id, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time, U_Name,
 // W_Name, DW_Name, Personnel_Name, Auto_ID.
+// Its count and footer sums come from movementTotals(), read from the lines
+// alone; movementsShape() says how it is listed.
 //
 // classes(), view 4 "配件进货分类查询": one row per vehicle-model name (nodes that
 // share a name make one row): jhsl/jhje purchased, thsl/thje returned (as

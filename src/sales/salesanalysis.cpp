@@ -367,6 +367,14 @@ QString mergedSums() {
     return kMerged;
 }
 
+QString rawMergedSums() {
+    return kRawMerged;
+}
+
+QString mergedSumsOfGroup() {
+    return kMergedOfOne;
+}
+
 ListShape summaryShape() {
     return ListShape::summaryList();
 }

@@ -30,6 +30,12 @@ namespace SalesAnalysis {
 // columns of a select: xssl, xsje, thsl, thje, zsl, zje, cb, lr as above,
 // amounts rounded to the stored ten-thousandths.
 QString mergedSums();
+// The same figures in two steps, so that each line's amount is computed
+// once: the raw sums of a group of lines "sc" (the columns xssl_r, xsje_r,
+// thsl_r, thje_r, zsl_r, cb_r, unrounded), then the columns of mergedSums()
+// from those of one such group "g".
+QString rawMergedSums();
+QString mergedSumsOfGroup();
 
 // ---- "销售汇总报表" ----
 

@@ -48,6 +48,8 @@ struct Filters : MovementFilters<DocKind> {
 // movements(), view 3 "销退货流水查询": every line, signed, newest first. Fields: id,
 // Zt, Ztsm, Date_Time, dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, Sl,
 // zje, lr, U_Name, Personnel_Name, Auto_ID.
+// Its count and footer sums come from movementTotals(), read from the lines
+// alone; movementsShape() says how it is listed.
 //
 // classes(), view 4 "配件销售分类查询": one row per vehicle-model name: xssl/xsje
 // sold, thsl/thje returned (as magnitudes), zsl/zje net. Fields: splx, xssl,

@@ -76,9 +76,11 @@ Statement staffSummary(const StaffFilters& f) {
     Conditions c = QueryFrame::lineConditions({0, f.first, f.last, {}, {}, {}, f.employee, {}}, smkSale,
                                               smkSaleReturn, {});
     c.partsOf(QStringLiteral("sc.P_ID"), QString(), f.classes, true);
-    return c.statement(QStringLiteral("select coalesce(sc.Personnel_Name,'') as ygmc,") + mergedSums() +
-                           QStringLiteral(" from StockChange sc"),
-                       QStringLiteral(" group by sc.Personnel_Name order by zje desc"));
+    // Each line's amount is computed once, its raw sums rounded per handler.
+    return c.statement(QStringLiteral("select g.ygmc as ygmc,") + SalesAnalysis::mergedSumsOfGroup() +
+                           QStringLiteral(" from (select coalesce(sc.Personnel_Name,'') as ygmc,") +
+                           SalesAnalysis::rawMergedSums() + QStringLiteral(" from StockChange sc"),
+                       QStringLiteral(" group by sc.Personnel_Name) as g order by zje desc"));
 }
 
 Statement staffLines(const StaffFilters& f) {

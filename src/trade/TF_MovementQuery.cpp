@@ -103,7 +103,8 @@ void TF_MovementQuery::runQuery() {
     Summary->clearFilter();
     Summary->run(MovementStatements::summary(*side_.kinds, f));
     Movements->clearFilter();
-    Movements->run(MovementStatements::movements(*side_.kinds, f));
+    Movements->run(MovementStatements::movements(*side_.kinds, f),
+                   MovementStatements::movementTotals(*side_.kinds, f));
     // The class totals are built only while they are shown.
     if (activeView() == ClassesView) {
         Classes->clearFilter();

@@ -119,9 +119,28 @@ Statement movements(const MovementKinds& side, const LineFilter& f) {
                                  "sc.Sl as ") +
                   side.movementQuantity + QLatin1Char(',') + amount() + QStringLiteral(" as zje,");
     if (side.profit) sql += QLatin1Char('(') + amount() + QStringLiteral("-sc.Cb*sc.Sl) as lr,");
-    sql += QStringLiteral("sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID") +
-           QueryFrame::movementLines();
+    // Every line, also one whose part is no longer on file (its name and
+    // unit then empty), so that the count and the sums of the lines alone
+    // are those of the rows listed.
+    sql += QStringLiteral("sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID"
+                          " from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID");
     return c.statement(sql, QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+Statement movementTotals(const MovementKinds& side, const LineFilter& f) {
+    Conditions c = QueryFrame::partLineConditions(f, side.firstLine, side.secondLine,
+                                                  {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+                                                  {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    const QString& q = side.movementQuantity;
+    if (!side.profit)
+        return c.statement(QStringLiteral("select sc.Sl as ") + q + QLatin1Char(',') + amount() +
+                           QStringLiteral(" as zje from StockChange sc"));
+    // Each line's amount is computed once for zje and lr: the lines are read
+    // by a select of their own, which its limit keeps apart from the outer one.
+    return c.statement(
+        QStringLiteral("select l.%1 as %1,l.a as zje,l.a-l.c as lr from (select sc.Sl as %1,").arg(q) +
+            amount() + QStringLiteral(" as a,sc.Cb*sc.Sl as c from StockChange sc"),
+        QStringLiteral(" limit -1) as l"));
 }
 
 ListShape movementsShape() {

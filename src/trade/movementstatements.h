@@ -103,13 +103,18 @@ Statement lines(const Conditions& c);
 // price averaged over the magnitudes of all lines) and the net amount.
 Statement summary(const MovementKinds& side, const LineFilter& f);
 
-// View 3: every line, signed, newest first. Fields: id, Zt, Ztsm, Date_Time,
+// View 3: every line, signed, newest first; the part's name and unit are
+// empty for a part no longer on file. Fields: id, Zt, Ztsm, Date_Time,
 // dw_id, DW_Name, W_Name, P_ID, P_Name, P_Unit, Dj, the signed quantity, zje,
 // lr (with profit), U_Name, Personnel_Name, Auto_ID.
 Statement movements(const MovementKinds& side, const LineFilter& f);
-// How view 3 is listed: every line of all time may be, so it reads by page
-// along the index of moments, latest first, each line told apart by its own
-// number.
+// The count and the footer sums of view 3 under the same filter: one row
+// for each of its rows with the signed quantity, zje and (with profit) lr,
+// read from the lines alone, the part's name and class matched through the
+// part codes.
+Statement movementTotals(const MovementKinds& side, const LineFilter& f);
+// How view 3 is listed: by page along the index of moments, latest first,
+// each line told apart by its own number.
 ListShape movementsShape();
 
 // View 4: per vehicle-model name (nodes that share a name make one row), the

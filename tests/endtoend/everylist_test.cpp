@@ -469,6 +469,12 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     SalesQuery::Filters sq;
     sq.first = f;
     sq.last = l;
+    // A part's name searched for, and a model: the lines' totals match them
+    // through the part codes.
+    SalesQuery::Filters sqSearch = sq;
+    sqSearch.search = QStringLiteral("brake");
+    PurchaseQuery::Filters pqTwoClasses = pq;
+    pqTwoClasses.classes = {QStringLiteral("00000002"), QStringLiteral("00000003")};
     PurchaseAnalysis::SummaryFilters ps{f, l};
     SalesAnalysis::Filters sa{f, l};
     SalesAnalysis::RankingFilters rf{f, l};
@@ -591,10 +597,16 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"进退货汇总", [&] { return MovementStatements::summary(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
         {"进退货流水查询", [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); },
-         MovementStatements::movementsShape()},
+         MovementStatements::movementsShape(),
+         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pq); }},
         {"进退货流水查询 丰田",
          [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqClass); },
-         MovementStatements::movementsShape()},
+         MovementStatements::movementsShape(),
+         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqClass); }},
+        {"进退货流水查询 两个车型",
+         [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqTwoClasses); },
+         MovementStatements::movementsShape(),
+         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqTwoClasses); }},
         {"进退货按车型", [&] { return MovementStatements::classes(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
         {"销退货单查询", [&] { return MovementStatements::documents(SalesQuery::kinds(), sq); }},
@@ -606,9 +618,14 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"销退货汇总", [&] { return MovementStatements::summary(SalesQuery::kinds(), sq); },
          SalesQuery::summaryShape()},
         {"销退货流水查询", [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); },
-         MovementStatements::movementsShape()},
+         MovementStatements::movementsShape(),
+         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sq); }},
         {"销退货流水查询 丰田", [&] { return MovementStatements::movements(SalesQuery::kinds(), sqClass); },
-         MovementStatements::movementsShape()},
+         MovementStatements::movementsShape(),
+         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqClass); }},
+        {"销退货流水查询 配件", [&] { return MovementStatements::movements(SalesQuery::kinds(), sqSearch); },
+         MovementStatements::movementsShape(),
+         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqSearch); }},
         {"销退货按车型", [&] { return MovementStatements::classes(SalesQuery::kinds(), sq); },
          SalesQuery::summaryShape()},
         // 采购分析

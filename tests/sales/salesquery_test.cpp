@@ -204,3 +204,44 @@ TEST_F(SalesQueryTest, FiltersSelectTheirRows) {
         EXPECT_EQ(rows(MovementStatements::movements(SalesQuery::kinds(), f)).size(), c.lines) << c.what;
     }
 }
+
+// The lines' count and footer sums come from the lines alone: under every
+// filter they are those of the lines listed, a line whose part is no longer
+// on file listed and counted too.
+TEST_F(SalesQueryTest, LineTotalsAreThoseOfTheListedLines) {
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name) "
+         "values(?,4,'销售','00099',7,5,3,'2024-03-05 10:00:00','总库','鸿运车行')",
+         {sale});
+    struct Case {
+        const char* what;
+        SalesQuery::DocKind kind;
+        QString search;
+        QStringList classes;
+    };
+    const Case cases[] = {
+        {"every line", SalesQuery::DocKind::All, {}, {}},
+        {"returns only", SalesQuery::DocKind::Return, {}, {}},
+        {"the sale's number", SalesQuery::DocKind::All, sale, {}},
+        {"a short name in small letters", SalesQuery::DocKind::All, QStringLiteral("scp"), {}},
+        {"a part code", SalesQuery::DocKind::All, QStringLiteral("0009"), {}},
+        {"a model", SalesQuery::DocKind::All, {}, {QStringLiteral("00000002")}},
+    };
+    for (const Case& c : cases) {
+        SalesQuery::Filters f = march();
+        f.kind = c.kind;
+        f.search = c.search;
+        f.classes = c.classes;
+        const auto lines = rows(MovementStatements::movements(SalesQuery::kinds(), f));
+        const auto totals = rows(MovementStatements::movementTotals(SalesQuery::kinds(), f));
+        EXPECT_EQ(totals.size(), lines.size()) << c.what;
+        EXPECT_EQ(sum(totals, "zje"), sum(lines, "zje")) << c.what;
+        EXPECT_EQ(sum(totals, "lr"), sum(lines, "lr")) << c.what;
+        EXPECT_EQ(sum(totals, "Sl"), sum(lines, "Sl")) << c.what;
+    }
+    const auto every = rows(MovementStatements::movements(SalesQuery::kinds(), march()));
+    ASSERT_EQ(every.size(), 5u);
+    const Row* orphan = find(every, "P_ID", QStringLiteral("00099"));
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_TRUE(orphan->at(QStringLiteral("P_Name")).isNull());
+    EXPECT_EQ(money(orphan, "zje"), C("35"));
+}
