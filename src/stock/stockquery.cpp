@@ -186,9 +186,11 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
     }
     stock += QStringLiteral(" group by st.P_ID");
 
-    // In-period movements by kind: kind 6 counts with the sales.
+    // In-period movements by kind: kind 6 counts with the sales. Each figure
+    // sums the movements of its kinds alone (NULL when there are none, which
+    // the joins below take as 0), not a zero for every other movement.
     auto signedSum = [](const QString& kinds, const QString& value) {
-        return QStringLiteral("sum(iif(Zt in (%1),%2,0))").arg(kinds, value);
+        return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
     };
     const QString sale = QStringLiteral("4,6");
     QString moves =
