@@ -911,10 +911,18 @@ Floor movementsFloor(const QDate& first, const QDate& last, const QString& searc
                                     "pb.P_NameShort like :v4)");
         params << like;
     }
-    QString sums = QStringLiteral("count(*),sum(sc.Sl),sum(") + amount + QLatin1Char(')');
-    if (profit) sums += QStringLiteral(",sum(") + amount + QStringLiteral("-sc.Cb*sc.Sl)");
+    // Each line's amount computed once: the lines read by a select of their
+    // own, which its limit keeps apart from the sums.
+    QString lines = QStringLiteral("select sc.Sl as q,") + amount + QStringLiteral(" as a");
+    QString sums = QStringLiteral("count(*),sum(l.q),sum(l.a)");
+    if (profit) {
+        lines += QStringLiteral(",sc.Cb*sc.Sl as c");
+        sums += QStringLiteral(",sum(l.a-l.c)");
+    }
     return {
-        {{QStringLiteral("select ") + sums + QStringLiteral(" from StockChange sc where ") + where, params}},
+        {{QStringLiteral("select ") + sums + QStringLiteral(" from (") + lines +
+              QStringLiteral(" from StockChange sc where ") + where + QStringLiteral(" limit -1) as l"),
+          params}},
         {QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit,") + amount +
              QStringLiteral(" as zje from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID where ") +
              pageWhere + QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID limit %1").arg(kFirstRows),
