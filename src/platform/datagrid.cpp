@@ -464,6 +464,21 @@ void DataGrid::refreshFooter() {
         footer_->setVisible(show);
         updateGeometries();
     }
+    // A list's count and sums come from its statement: a column too narrow
+    // for its figure widens, so that no digit of it is hidden.
+    if (show && rowSource()) {
+        QFont bold = footer_->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        QHeaderView* header = horizontalHeader();
+        for (auto it = footers_.constBegin(); it != footers_.constEnd(); ++it) {
+            if (it->kind == FooterKind::Text || it->kind == FooterKind::None) continue;
+            const int column = columnOfField(it.key());
+            if (column < 0 || header->isSectionHidden(column)) continue;
+            const int needed = metrics.horizontalAdvance(footerText(column)) + 10;
+            if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+        }
+    }
     footer_->update();
 }
 

@@ -146,6 +146,21 @@ QStringList expectedOrder(const std::vector<Row>& rows, const QString& field, bo
     return codes;
 }
 
+// A footer figure wider than its column widens the column instead of
+// losing its first digits under the column before it.
+TEST(SqlList, AFooterSumWiderThanItsColumnWidensIt) {
+    ListFixture f(2000);
+    f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    QHeaderView* header = f.grid()->horizontalHeader();
+    header->resizeSection(f.column("price"), 20);
+    ASSERT_TRUE(f.list->run(kAll));
+    const QString text = f.grid()->footerText(f.column("price"));
+    QFont bold = f.grid()->font();
+    bold.setBold(true);
+    EXPECT_GE(header->sectionSize(f.column("price")), QFontMetrics(bold).horizontalAdvance(text) + 8)
+        << text.toStdString();
+}
+
 TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarker) {
     ListFixture f(700);
     ASSERT_TRUE(f.list->run(kAll));
