@@ -84,9 +84,7 @@ Statement listStatement() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("id");
-    return s;
+    return ListShape::keyed(QStringLiteral("id"));
 }
 
 Check create(AccountSetRegistry& registry, const NewSet& set, RegistryRow* created) {

@@ -30,9 +30,7 @@ Statement listStatement() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("id");
-    return s;
+    return ListShape::keyed(QStringLiteral("id"));
 }
 
 QStringList warehouses(const QSqlDatabase& db) {

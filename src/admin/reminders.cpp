@@ -69,15 +69,11 @@ Statement customers(std::optional<int> idleDays, std::optional<Currency> below, 
 }
 
 ListShape repaymentsShape() {
-    ListShape s;
-    s.key = QStringLiteral("id");
-    return s;
+    return ListShape::keyed(QStringLiteral("id"));
 }
 
 ListShape customersShape() {
-    ListShape s;
-    s.key = QStringLiteral("C_ID");
-    return s;
+    return ListShape::keyed(QStringLiteral("C_ID"));
 }
 
 } // namespace Reminders

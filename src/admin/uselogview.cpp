@@ -31,9 +31,7 @@ void clear(TDM& dm) {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("LogRow");
-    return s;
+    return ListShape::keyed(QStringLiteral("LogRow"));
 }
 
 } // namespace UseLogView

@@ -345,10 +345,7 @@ Statement reversedStatement(const Filter& filter) {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("jrow");
-    s.ownOrder = {QStringLiteral("Date_Time")};
-    return s;
+    return ListShape::keyed(QStringLiteral("jrow"), {QStringLiteral("Date_Time")});
 }
 
 Statement partnerStatement(const QString& search) {

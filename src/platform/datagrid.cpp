@@ -464,9 +464,9 @@ void DataGrid::refreshFooter() {
         footer_->setVisible(show);
         updateGeometries();
     }
-    // A list's count and sums come from its statement: a column too narrow
-    // for its figure widens, so that no digit of it is hidden.
-    if (show && rowSource()) {
+    // A column too narrow for its count or sum widens, so that no digit of
+    // the figure is hidden.
+    if (show) {
         QFont bold = footer_->font();
         bold.setBold(true);
         const QFontMetrics metrics(bold);

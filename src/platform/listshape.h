@@ -21,6 +21,14 @@ struct ListShape {
     bool summary = false;
     std::vector<std::pair<QString, QStringList>> sortFields;
 
+    // A list read by its key, after its own order if it has one.
+    static ListShape keyed(const QString& key, const QStringList& ownOrder = {}) {
+        ListShape s;
+        s.key = key;
+        s.ownOrder = ownOrder;
+        return s;
+    }
+
     // A grouped statement without a key of its own.
     static ListShape summaryList() {
         ListShape s;

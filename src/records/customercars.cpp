@@ -58,9 +58,7 @@ void remove(const QSqlDatabase& db, qint64 key) {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("CarKey");
-    return s;
+    return ListShape::keyed(QStringLiteral("CarKey"));
 }
 
 } // namespace CustomerCars

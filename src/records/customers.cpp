@@ -176,9 +176,7 @@ const QStringList& listColumns() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("C_ID");
-    return s;
+    return ListShape::keyed(QStringLiteral("C_ID"));
 }
 
 Statement listStatement(const QString& text, bool showDisabled) {

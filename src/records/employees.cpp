@@ -187,9 +187,7 @@ const QStringList& listColumns() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("Personnel_id");
-    return s;
+    return ListShape::keyed(QStringLiteral("Personnel_id"));
 }
 
 Statement listStatement(const QString& text, bool showDisabled) {

@@ -51,9 +51,7 @@ Check save(TDM& dm, const QString& code, const QString& warehouse, double quanti
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("P_ID");
-    return s;
+    return ListShape::keyed(QStringLiteral("P_ID"));
 }
 
 } // namespace PartBegin

@@ -226,9 +226,7 @@ Statement PartPicker::partnerParts(const QString& searchText, const QStringList&
 }
 
 ListShape PartPicker::stockOfPartShape() {
-    ListShape s;
-    s.key = QStringLiteral("id");
-    return s;
+    return ListShape::keyed(QStringLiteral("id"));
 }
 
 Statement PartPicker::stockOfPart(const QString& partId) {

@@ -115,9 +115,7 @@ Statement listStatement() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("Settlement");
-    return s;
+    return ListShape::keyed(QStringLiteral("Settlement"));
 }
 
 } // namespace SettlementMethods

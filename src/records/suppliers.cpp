@@ -125,9 +125,7 @@ const QStringList& listColumns() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("Provide_id");
-    return s;
+    return ListShape::keyed(QStringLiteral("Provide_id"));
 }
 
 Statement listStatement(const QString& text, bool showDisabled) {

@@ -104,9 +104,7 @@ Statement listStatement() {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("id");
-    return s;
+    return ListShape::keyed(QStringLiteral("id"));
 }
 
 QStringList names(const QSqlDatabase& db) {

@@ -115,9 +115,7 @@ Check saveStaged(const QSqlDatabase& db, const QString& linesKey) {
 }
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("R_ID");
-    return s;
+    return ListShape::keyed(QStringLiteral("R_ID"));
 }
 
 } // namespace RepairItems

@@ -155,9 +155,7 @@ Statement stockList(const QString& search, const QString& warehouse, bool hideZe
 }
 
 ListShape stockShape() {
-    ListShape s;
-    s.key = QStringLiteral("P_ID");
-    return s;
+    return ListShape::keyed(QStringLiteral("P_ID"));
 }
 
 Statement stockListTotals(const QString& search, const QString& warehouse, bool hideZero,

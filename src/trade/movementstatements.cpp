@@ -144,10 +144,7 @@ Statement movementTotals(const MovementKinds& side, const LineFilter& f) {
 }
 
 ListShape movementsShape() {
-    ListShape s;
-    s.key = QStringLiteral("Auto_ID");
-    s.ownOrder = {QStringLiteral("Date_Time desc")};
-    return s;
+    return ListShape::keyed(QStringLiteral("Auto_ID"), {QStringLiteral("Date_Time desc")});
 }
 
 Statement classes(const MovementKinds& side, const LineFilter& f) {

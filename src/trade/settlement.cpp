@@ -449,9 +449,7 @@ std::optional<StoredDocument> historyDocument(Side side, int ledgerKind, const Q
 }
 
 ListShape historyShape() {
-    ListShape s;
-    s.key = QStringLiteral("Seq");
-    return s;
+    return ListShape::keyed(QStringLiteral("Seq"));
 }
 
 } // namespace PartnerSettlement
