@@ -148,6 +148,9 @@ struct ListSetup {
     // footer sums, if any.
     std::function<Statement()> totals = {};
     Statement totalsStatement() const { return totals ? totals() : Statement{}; }
+    // A summary's page in its key's order, if the screen hands the list one.
+    std::function<Statement()> page = {};
+    Statement pageStatement() const { return page ? page() : Statement{}; }
     // The list's own order before the key.
     QStringList ownOrder = {};
 };
@@ -199,7 +202,7 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
                 if (!failed) state.SkipWithError(qPrintable(text));
                 failed = true;
             });
-            m.setStatement(setup.statement(), setup.totalsStatement());
+            m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
             shown = showFirstPage(m);
             total = m.listRowCount();
             SqlListModel other;
@@ -239,7 +242,7 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
         if (!failed) state.SkipWithError(qPrintable(text));
         failed = true;
     });
-    m.setStatement(setup.statement(), setup.totalsStatement());
+    m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
     const int column = static_cast<int>(m.fields().indexOf(field));
     if (column < 0 && !failed) state.SkipWithError(qPrintable(QStringLiteral("no column ") + field));
     if (column < 0 || failed) return;
@@ -272,7 +275,7 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
                  int rows) {
     SqlListModel m;
     configure(m, setup);
-    m.setStatement(setup.statement(), setup.totalsStatement());
+    m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     Statement ordered = m.listStatement();
     ordered.sql += QStringLiteral(" limit %1").arg(rows);
@@ -318,7 +321,7 @@ void openOnEmptySet(const ListSetup& setup) {
     empty.db = [] { return emptySetDb(); };
     SqlListModel m;
     configure(m, empty);
-    m.setStatement(empty.statement(), empty.totalsStatement());
+    m.setStatement(empty.statement(), empty.totalsStatement(), empty.pageStatement());
     showFirstPage(m);
     if (empty.second) {
         SqlListModel other;
@@ -381,7 +384,7 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
         failed = true;
     });
     const auto open = [&] {
-        m.setStatement(setup.statement(), setup.totalsStatement());
+        m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
         if (!field.isEmpty()) m.sort(static_cast<int>(m.fields().indexOf(field)), order);
         // A shorter list is read to 64 pages before its end (or to its
         // middle), so that the runs read pages rather than open it again.
@@ -423,7 +426,7 @@ void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QStrin
         if (!failed) state.SkipWithError(qPrintable(text));
         failed = true;
     });
-    m.setStatement(setup.statement(), setup.totalsStatement());
+    m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     const int target = m.listRowCount() * 95 / 100;
     QVariant value;
@@ -438,7 +441,7 @@ void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QStrin
     int found = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        m.setStatement(setup.statement(), setup.totalsStatement());
+        m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
         state.ResumeTiming();
         found = m.locate(by, value);
         if (failed) return;
@@ -612,9 +615,11 @@ void registerStockQueries() {
         const std::string name = std::string("StockQuery/PeriodStatement/") + p.name;
         ListSetup s{
             [p, today] { return StockQuery::periodStatement(p.first, p.last, today, QString(), QString()); },
-            {},
-            periodSums,
-            true};
+            QStringLiteral("p_id"), periodSums, true};
+        s.totals = [p, today] {
+            return StockQuery::periodList(p.first, p.last, today, QString(), QString()).totals;
+        };
+        s.page = [p, today] { return StockQuery::periodPage(p.first, p.last, today, QString(), QString()); };
         addList(name, s);
         if (std::string(p.name) == "All") addDeepPage(name, s, {}, Qt::AscendingOrder);
         // The current stock per part, the period's movements per part and

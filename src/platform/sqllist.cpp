@@ -59,20 +59,20 @@ void SqlList::takeFilter() {
         model_->setFilterText(model_->listFieldName(c), filterRow_->text(c));
 }
 
-bool SqlList::run(const Statement& statement, const Statement& totals) {
+bool SqlList::run(const Statement& statement, const Statement& totals, const Statement& page) {
     takeFilter();
     bool ok = false;
     {
         WaitCursor wait;
         wait_ = &wait;
-        ok = model_->setStatement(statement, totals);
+        ok = model_->setStatement(statement, totals, page);
         wait_ = nullptr;
     }
     moveToFirst();
     return ok;
 }
 
-bool SqlList::runInOwnOrder(const Statement& statement, const Statement& totals) {
+bool SqlList::runInOwnOrder(const Statement& statement, const Statement& totals, const Statement& page) {
     for (QTableView* view :
          {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;
@@ -83,7 +83,7 @@ bool SqlList::runInOwnOrder(const Statement& statement, const Statement& totals)
     model_->clear();
     model_->sort(-1);
     clearFilter();
-    return run(statement, totals);
+    return run(statement, totals, page);
 }
 
 bool SqlList::reload() {

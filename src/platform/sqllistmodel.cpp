@@ -86,8 +86,8 @@ void SqlListModel::reportError(const QString& text) const {
     Q_EMIT self->readError(text);
 }
 
-bool SqlListModel::setStatement(const Statement& statement, const Statement& totals) {
-    pager_.setStatement(statement, totals);
+bool SqlListModel::setStatement(const Statement& statement, const Statement& totals, const Statement& page) {
+    pager_.setStatement(statement, totals, page);
     return run(true);
 }
 

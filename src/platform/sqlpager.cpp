@@ -80,9 +80,10 @@ void SqlPager::setFilterText(const QString& field, const QString& text) {
         filters_.insert(field, text);
 }
 
-void SqlPager::setStatement(const Statement& statement, const Statement& totals) {
+void SqlPager::setStatement(const Statement& statement, const Statement& totals, const Statement& page) {
     statement_ = statement;
     totals_ = totals;
+    page_ = page;
     hasStatement_ = true;
     totalsKnown_ = false;
 }
@@ -170,6 +171,7 @@ void SqlPager::clear() {
     dropSnapshots();
     statement_ = {};
     totals_ = {};
+    page_ = {};
     hasStatement_ = false;
     total_ = 0;
     sums_.clear();
@@ -231,7 +233,10 @@ bool SqlPager::probe(QString& error) {
 
 bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (!hasStatement_) return false;
-    const bool fresh = compute || (table_.isEmpty() && !readsStatement());
+    // A paged summary takes its snapshot only for another order or a filter.
+    const bool snapshot =
+        !readsStatement() && (!pagedSummary() || !clicked_.isEmpty() || !filters_.isEmpty());
+    const bool fresh = compute || (table_.isEmpty() && snapshot);
     // The count and the sums of the same rows stand while they are known.
     const bool count = totals || fresh || !totalsKnown_;
     if (count) resetTotals();
@@ -242,10 +247,10 @@ bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (fresh) {
         // The snapshot of the run before goes once the new one is there.
         QString previous = std::exchange(table_, QString());
-        if (!readsStatement()) table_ = takeSnapshot(QStringLiteral("sqllist_rows_"), error);
+        if (snapshot) table_ = takeSnapshot(QStringLiteral("sqllist_rows_"), error);
         if (!previous.isEmpty()) dropTable(previous);
         indexed_.clear();
-        if (!readsStatement() && table_.isEmpty()) return false;
+        if (snapshot && table_.isEmpty()) return false;
         if (!probe(error)) return false;
     }
     return !count || computeTotals(error);
@@ -453,6 +458,7 @@ std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>
     full = false;
     if (!hasStatement_) return QList<QVariantList>();
     const QVariantList* last = read.isEmpty() ? nullptr : &read.constLast();
+    if (readsPages()) return ownPage(last, limit, error, full);
     // A list that reads its statement in an order no index serves would
     // sort every row again for each page: when the second page is asked for
     // (a list opened only to see its first rows never pays for it), the
@@ -534,6 +540,30 @@ std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>
         *rows = std::move(fresh);
     }
     return rows;
+}
+
+std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, int limit, QString& error,
+                                                     bool& full) const {
+    const int keyColumn = static_cast<int>(columns_.indexOf(checkedField(key_)));
+    if (keyColumn < 0) {
+        error = QStringLiteral("no key column %1").arg(key_);
+        return std::nullopt;
+    }
+    static const QString after = QStringLiteral(":sqllist_after");
+    static const QString rows = QStringLiteral(":sqllist_limit");
+    Statement page{page_.sql, {}};
+    qsizetype own = 0;
+    for (const QString& name : placeholderNames(page_.sql)) {
+        if (name == after)
+            page.params << (last ? last->value(keyColumn) : QVariant());
+        else if (name == rows)
+            page.params << limit;
+        else
+            page.params << page_.params.value(own++);
+    }
+    auto result = readRows(page, error);
+    full = result && error.isEmpty() && result->size() == limit;
+    return result;
 }
 
 bool SqlPager::takeKeys(const QVariantList& last) {

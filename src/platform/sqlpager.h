@@ -26,6 +26,11 @@
 //   the connection whose row number (kRowField, in the statement's own order)
 //   is the key; a new order or filter reads the same snapshot, a new run
 //   takes a new one;
+// - a summary with a key that is also given the rows of one page in the
+//   key's order (a statement the owner writes so that a page costs a page,
+//   not the whole summary) reads those pages while it is in the key's order
+//   and unfiltered, its count and sums from the cheaper rows; the snapshot
+//   is taken only when a title click or a filter asks for the other rows;
 // - a keyed list in an order that no index serves puts the keys of its rows
 //   in that order once, when its second page is asked for, and reads each
 //   further page's rows by their keys, as they stand now (a row deleted
@@ -80,8 +85,12 @@ public:
     QStringList sumFields() const { return sumFields_; }
 
     // Takes a statement (and the cheaper rows for the count and the sums
-    // while no filter narrows a list that reads its statement itself).
-    void setStatement(const Statement& statement, const Statement& totals);
+    // while no filter narrows a list that reads its statement itself, and a
+    // summary's page in its key's order). The page's placeholders are named:
+    // ":sqllist_after" takes the key of the last row read (NULL for the
+    // first page), ":sqllist_limit" the number of rows asked for; its values
+    // are those of its other names, in the order they first appear.
+    void setStatement(const Statement& statement, const Statement& totals, const Statement& page = {});
     const Statement& statement() const { return statement_; }
     const Statement& totalsStatement() const { return totals_; }
     // Makes the list ready to read from its first row: with `compute`, a new
@@ -146,6 +155,15 @@ public:
 
 private:
     bool readsStatement() const { return !key_.isEmpty() && !snapshot_; }
+    // A summary read a page at a time until something needs all its rows.
+    bool pagedSummary() const { return snapshot_ && !key_.isEmpty() && !page_.sql.isEmpty(); }
+    // Whether its pages come from the owner's page statement now.
+    bool readsPages() const {
+        return pagedSummary() && table_.isEmpty() && clicked_.isEmpty() && filters_.isEmpty();
+    }
+    // The owner's page after the row `last` (nullptr: the first page).
+    std::optional<QList<QVariantList>> ownPage(const QVariantList* last, int limit, QString& error,
+                                               bool& full) const;
     Statement source() const;
     // The statement's rows into a new temporary table; its name, or empty.
     QString takeSnapshot(const QString& prefix, QString& error);
@@ -174,6 +192,7 @@ private:
     QString connection_;
     Statement statement_;
     Statement totals_;
+    Statement page_;
     bool hasStatement_ = false;
     QString key_;
     QStringList ownOrder_;

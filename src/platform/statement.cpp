@@ -1,5 +1,7 @@
 #include "statement.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isNameChar(QChar c) {
@@ -63,4 +65,31 @@ QStringList placeholderNames(const QString& sql) {
         }
     }
     return names;
+}
+
+QString Binder::operator()(const QVariant& value) {
+    values_ << value;
+    return QStringLiteral(":v%1").arg(values_.size() - 1);
+}
+
+Statement Binder::statement(const QString& sql) const {
+    // Each value's name becomes ":v" and its place among all the names of
+    // the text, as a statement checks them; the values follow in that order.
+    const QStringList names = placeholderNames(sql);
+    static const QRegularExpression mark(QStringLiteral(":v(\\d+)(?![0-9A-Za-z_])"));
+    Statement s;
+    qsizetype done = 0;
+    for (auto it = mark.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        s.sql += QStringView(sql).mid(done, m.capturedStart() - done);
+        s.sql += QStringLiteral(":v%1").arg(names.indexOf(m.captured(0)));
+        done = m.capturedEnd();
+    }
+    s.sql += QStringView(sql).mid(done);
+    for (const QString& name : names) {
+        bool ok = false;
+        const qsizetype i = name.startsWith(QLatin1String(":v")) ? name.mid(2).toLongLong(&ok) : -1;
+        if (ok && i >= 0 && i < values_.size()) s.params << values_[i];
+    }
+    return s;
 }

@@ -259,11 +259,13 @@ void TF_KC_Stock::runQuery() {
                              rightAllowed(dm_.context(), RightsGroup::Kc, 12));
         break;
     }
-    case PeriodView:
+    case PeriodView: {
         Period->clearFilter();
-        Period->run(StockQuery::periodStatement(firstDay(), lastDay(), QDate::currentDate(), warehouse(),
-                                                AdvEdit1->text()));
+        const StockQuery::PeriodList p = StockQuery::periodList(firstDay(), lastDay(), QDate::currentDate(),
+                                                                warehouse(), AdvEdit1->text());
+        Period->run(p.rows, p.totals, p.page);
         break;
+    }
     }
 }
 

@@ -37,8 +37,9 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(TDM& dm, Messages& messages, QWidget* parent)
 
 void TF_kc_jxcbdqk::runQuery() {
     Period->clearFilter();
-    Period->run(StockQuery::periodStatement(firstDay(), lastDay(), QDate::currentDate(),
-                                            choiceValue(ComboBox1), AdvEdit1->text()));
+    const StockQuery::PeriodList p = StockQuery::periodList(firstDay(), lastDay(), QDate::currentDate(),
+                                                            choiceValue(ComboBox1), AdvEdit1->text());
+    Period->run(p.rows, p.totals, p.page);
 }
 
 void TF_kc_jxcbdqk::showDetail() {

@@ -9,6 +9,8 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <functional>
 
 namespace StockQuery {
 
@@ -166,112 +168,309 @@ Statement stockListTotals(const QString& search, const QString& warehouse, bool 
                      warehouse, hideZero, classes, classes.isEmpty() ? kClassedForAll : kClassed);
 }
 
-Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
-                          const QString& search) {
+namespace {
+
+// The period statement's figures of the movements of each kind: kind 6
+// counts with the sales; a kind whose lines hold a negative quantity counts
+// its size.
+struct KindFigure {
+    const char* name;
+    const char* kinds;
+    bool size;
+};
+constexpr KindFigure kKindFigures[] = {{"cg", "2", false}, {"ct", "3", true},  {"xs", "4,6", false},
+                                       {"xt", "5", true},  {"dc", "7", true},  {"dr", "8", false},
+                                       {"bs", "9", true},  {"by", "10", false}};
+
+QString kindQuantity(const KindFigure& k) {
+    return k.size ? QStringLiteral("abs(Sl)") : QStringLiteral("Sl");
+}
+
+// The change of the stock's value over the period as the opening counts it
+// (purchases, returns to suppliers, transfers, losses and gains at their
+// prices, sales and their returns at the cost), at four decimals: the
+// opening is the closing value less this, rounded to the cent once, and so
+// equals the opening entry. Taken from the cent-rounded line amounts, it
+// would keep the fractions of a cent of the closing value at the
+// four-decimal cost.
+const QString kMovedValue =
+    QStringLiteral("case Zt when 2 then Dj*Sl when 3 then -Dj*abs(Sl) when 4 then -Cb*Sl when 6 then -Cb*Sl "
+                   "when 5 then Cb*abs(Sl) when 7 then -Dj*abs(Sl) when 8 then Dj*Sl when 9 then -Dj*abs(Sl) "
+                   "when 10 then Dj*Sl else 0 end");
+
+// The figures of a part's movements in the period, as listed.
+const QStringList& movedFigures() {
+    static const QStringList fields = [] {
+        QStringList f;
+        for (const KindFigure& k : kKindFigures)
+            f << QString::fromLatin1(k.name) + QStringLiteral("_sl")
+              << QString::fromLatin1(k.name) + QStringLiteral("_je");
+        return f << QStringLiteral("xs_cb") << QStringLiteral("xt_cb");
+    }();
+    return fields;
+}
+
+// The figures derived from them, each a sum of signed figures.
+struct Derived {
+    const char* name;
+    const char* terms;
+};
+constexpr Derived kOpeningQuantity{"qcsl", "qmsl -cg_sl +ct_sl +xs_sl -xt_sl +dc_sl -dr_sl +bs_sl -by_sl"};
+constexpr Derived kInOut[] = {{"rksl", "cg_sl +xt_sl +dr_sl +by_sl"},
+                              {"rkje", "cg_je +xt_je +dr_je +by_je"},
+                              {"cksl", "ct_sl +xs_sl +dc_sl +bs_sl"},
+                              {"ckje", "ct_je +xs_je +dc_je +bs_je"}};
+
+// The terms as SQL, each field written by `field`.
+QString derived(const char* terms, const std::function<QString(const QString&)>& field) {
+    QString sql;
+    for (const QString& t : QString::fromLatin1(terms).split(QLatin1Char(' '))) {
+        const bool minus = t.startsWith(QLatin1Char('-'));
+        const QString name = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+        sql += (minus ? QStringLiteral("-") : sql.isEmpty() ? QString() : QStringLiteral("+")) + field(name);
+    }
+    return sql;
+}
+
+// What narrows the period statement: the warehouse and the searched text.
+struct PeriodFilter {
+    Binder& bind;
+    const QString& warehouse;
+    const QString& search;
+
+    // " and <column>=<the warehouse>" when one is chosen.
+    QString ware(const QString& column) const {
+        return warehouse.isEmpty() ? QString()
+                                   : QStringLiteral(" and ") + column + QLatin1Char('=') + bind(warehouse);
+    }
+    // " and" the part `pb` matches the searched text, when there is one.
+    QString searched() const {
+        if (search.trimmed().isEmpty()) return {};
+        const QString text = bind(like(search));
+        return QStringLiteral(" and (pb.P_ID like %1 or pb.P_Name like %1 or pb.P_NameShort like %1)")
+            .arg(text);
+    }
+};
+
+// Each part's movements in the period `in` by kind: each figure sums the
+// movements of its kinds alone (NULL when there are none), not a zero for
+// every other movement; and the change of its value (moved_value). `where`
+// narrows the movements further.
+QString periodMoves(const PeriodFilter& filter, const Period::Range& in, const QString& where) {
+    auto kindSum = [](const QString& kinds, const QString& value) {
+        return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
+    };
+    QString moves = QStringLiteral("select P_ID");
+    for (const KindFigure& k : kKindFigures) {
+        const QString kinds = QString::fromLatin1(k.kinds), name = QString::fromLatin1(k.name);
+        moves += QStringLiteral(",%1 as %2_sl,%3 as %2_je")
+                     .arg(kindSum(kinds, kindQuantity(k)), name,
+                          kindSum(kinds, MoneySql::product(QStringLiteral("Dj"), kindQuantity(k))));
+    }
+    moves += QStringLiteral(",%1 as xs_cb,%2 as xt_cb,sum(%3) as moved_value")
+                 .arg(kindSum(QStringLiteral("4,6"), QStringLiteral("Cb*Sl")),
+                      kindSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")), kMovedValue);
+    return moves + QStringLiteral(" from StockChange sc where Date_Time>=") + filter.bind(in.from) +
+           QStringLiteral(" and Date_Time<") + filter.bind(in.until) + QStringLiteral(" and ") + kNotLabour +
+           filter.ware(QStringLiteral("W_Name")) + where + QStringLiteral(" group by P_ID");
+}
+
+// Each part's movements after the period up to today, that lead back from
+// the current stock: what came in (rsl, rje) and went out (csl, cje), at cost.
+QString periodLater(const PeriodFilter& filter, const Period::Range& later, const QString& where) {
+    auto kindSum = [](const QString& kinds, const QString& value) {
+        return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
+    };
+    return QStringLiteral("select P_ID,%1 as rsl,%2 as rje,%3 as csl,%4 as cje")
+               .arg(kindSum(inward(), QStringLiteral("abs(Sl)")),
+                    kindSum(inward(), QStringLiteral("Cb*abs(Sl)")),
+                    kindSum(outward(), QStringLiteral("abs(Sl)")),
+                    kindSum(outward(), QStringLiteral("Cb*abs(Sl)"))) +
+           QStringLiteral(" from StockChange sc where Date_Time>=") + filter.bind(later.from) +
+           QStringLiteral(" and Date_Time<") + filter.bind(later.until) + QStringLiteral(" and ") +
+           kNotLabour + filter.ware(QStringLiteral("W_Name")) + where + QStringLiteral(" group by P_ID");
+}
+
+// The period statement's rows; `paged`: only the rows of the parts of the
+// table sqllist_page, their stock and movements read by the index of the
+// part codes.
+QString periodRows(const QDate& first, const QDate& last, const QDate& today, const PeriodFilter& filter,
+                   bool paged) {
     const Period::Range in = Period::days(first, last);
     const Period::Range later = Period::days(last.addDays(1), today);
-    const QString ware = warehouse.isEmpty() ? QString() : QStringLiteral(" and W_Name=?");
-    QVariantList params;
+    const QString onPage = paged ? QStringLiteral(" and P_ID in (select P_ID from sqllist_page)") : QString();
 
     // Current stock per part, summed before the part is joined: each part is
     // looked up once, not once for each of its stock rows.
-    QString stock =
+    const QString stock =
         QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
-                       "from Stock st");
-    if (!warehouse.isEmpty()) {
-        stock += QStringLiteral(" where st.W_Name=?");
-        params << warehouse;
-    }
-    stock += QStringLiteral(" group by st.P_ID");
+                       "from Stock st where 1=1") +
+        filter.ware(QStringLiteral("st.W_Name")) + onPage + QStringLiteral(" group by st.P_ID");
 
-    // In-period movements by kind: kind 6 counts with the sales. Each figure
-    // sums the movements of its kinds alone (NULL when there are none, which
-    // the joins below take as 0), not a zero for every other movement.
-    auto signedSum = [](const QString& kinds, const QString& value) {
-        return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
-    };
-    const QString sale = QStringLiteral("4,6");
-    QString moves =
-        QStringLiteral("select P_ID,") + signedSum(QStringLiteral("2"), QStringLiteral("Sl")) +
-        QStringLiteral(" as cg_sl,") +
-        signedSum(QStringLiteral("2"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
-        QStringLiteral(" as cg_je,") + signedSum(QStringLiteral("3"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as ct_sl,") +
-        signedSum(QStringLiteral("3"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
-        QStringLiteral(" as ct_je,") + signedSum(sale, QStringLiteral("Sl")) + QStringLiteral(" as xs_sl,") +
-        signedSum(sale, MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
-        QStringLiteral(" as xs_je,") + signedSum(QStringLiteral("5"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as xt_sl,") +
-        signedSum(QStringLiteral("5"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
-        QStringLiteral(" as xt_je,") + signedSum(QStringLiteral("7"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as dc_sl,") +
-        signedSum(QStringLiteral("7"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
-        QStringLiteral(" as dc_je,") + signedSum(QStringLiteral("8"), QStringLiteral("Sl")) +
-        QStringLiteral(" as dr_sl,") +
-        signedSum(QStringLiteral("8"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
-        QStringLiteral(" as dr_je,") + signedSum(QStringLiteral("9"), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as bs_sl,") +
-        signedSum(QStringLiteral("9"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
-        QStringLiteral(" as bs_je,") + signedSum(QStringLiteral("10"), QStringLiteral("Sl")) +
-        QStringLiteral(" as by_sl,") +
-        signedSum(QStringLiteral("10"), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))) +
-        QStringLiteral(" as by_je,") + signedSum(sale, QStringLiteral("Cb*Sl")) +
-        QStringLiteral(" as xs_cb,") + signedSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")) +
-        QStringLiteral(" as xt_cb,") +
-        // The change of the stock's value over the period as the opening
-        // counts it (purchases, returns to suppliers, transfers, losses and
-        // gains at their prices, sales and their returns at the cost), at
-        // four decimals: the opening is the closing value less this, rounded
-        // to the cent once, and so equals the opening entry. Taken from the
-        // cent-rounded line amounts above, it would keep the fractions of a
-        // cent of the closing value at the four-decimal cost.
-        QStringLiteral("sum(case Zt when 2 then Dj*Sl when 3 then -Dj*abs(Sl) when 4 then -Cb*Sl "
-                       "when 6 then -Cb*Sl when 5 then Cb*abs(Sl) when 7 then -Dj*abs(Sl) when 8 then Dj*Sl "
-                       "when 9 then -Dj*abs(Sl) when 10 then Dj*Sl else 0 end) as moved_value") +
-        QStringLiteral(" from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour + ware +
-        QStringLiteral(" group by P_ID");
-    params << in.from << in.until;
-    if (!warehouse.isEmpty()) params << warehouse;
+    const QString moves = periodMoves(filter, in, onPage);
+    const QString laterSql = periodLater(filter, later, onPage);
 
-    // Movements after the period up to today, to lead back from the current stock.
-    const QString laterSql =
-        QStringLiteral("select P_ID,") + signedSum(inward(), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as rsl,") + signedSum(inward(), QStringLiteral("Cb*abs(Sl)")) +
-        QStringLiteral(" as rje,") + signedSum(outward(), QStringLiteral("abs(Sl)")) +
-        QStringLiteral(" as csl,") + signedSum(outward(), QStringLiteral("Cb*abs(Sl)")) +
-        QStringLiteral(" as cje from StockChange where Date_Time>=? and Date_Time<? and ") + kNotLabour +
-        ware + QStringLiteral(" group by P_ID");
-    params << later.from << later.until;
-    if (!warehouse.isEmpty()) params << warehouse;
-
-    QStringList figures{"cg_sl", "cg_je", "ct_sl", "ct_je", "xs_sl", "xs_je", "xt_sl", "xt_je", "dc_sl",
-                        "dc_je", "dr_sl", "dr_je", "bs_sl", "bs_je", "by_sl", "by_je", "xs_cb", "xt_cb"};
     QString inner = QStringLiteral("select s.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,"
                                    "pb.P_Type as P_Type");
-    for (const QString& f : figures)
+    for (const QString& f : movedFigures())
         inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
     inner += QStringLiteral(",coalesce(m.moved_value,0) as moved_value"
                             ",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
                             ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as closing_value from (") +
              stock + QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID left join (") + moves +
              QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
-             QStringLiteral(") l on l.P_ID=s.P_ID");
-    // The parts that match the search.
-    if (!search.trimmed().isEmpty()) {
-        inner += QStringLiteral(" where (s.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
-        params << like(search) << like(search) << like(search);
-    }
+             QStringLiteral(") l on l.P_ID=s.P_ID where 1=1") + filter.searched();
     // The closing and the opening value in whole cents, each rounded once.
-    const QString sql =
-        QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + figures.join(QLatin1Char(',')) +
+    const auto same = [](const QString& f) { return f; };
+    QString sql =
+        QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + movedFigures().join(QLatin1Char(',')) +
         QStringLiteral(",qmsl,") + MoneySql::product(QStringLiteral("closing_value"), QStringLiteral("1")) +
-        QStringLiteral(" as qmje,qmsl-cg_sl+ct_sl+xs_sl-xt_sl+dc_sl-dr_sl+bs_sl-by_sl as qcsl,") +
+        QStringLiteral(" as qmje,") + derived(kOpeningQuantity.terms, same) + QStringLiteral(" as qcsl,") +
         MoneySql::product(QStringLiteral("closing_value-moved_value"), QStringLiteral("1")) +
-        QStringLiteral(" as qcje,"
-                       "cg_sl+xt_sl+dr_sl+by_sl as rksl,cg_je+xt_je+dr_je+by_je as rkje,"
-                       "ct_sl+xs_sl+dc_sl+bs_sl as cksl,ct_je+xs_je+dc_je+bs_je as ckje from (") +
-        inner + QLatin1Char(')');
-    return {sql, params};
+        QStringLiteral(" as qcje");
+    for (const Derived& d : kInOut)
+        sql +=
+            QLatin1Char(',') + derived(d.terms, same) + QStringLiteral(" as ") + QString::fromLatin1(d.name);
+    return sql + QStringLiteral(" from (") + inner + QLatin1Char(')');
+}
+
+// The exact sum of a figure in units of 1/`scale` (100: cents; 10000: the
+// four decimals of quantities and costs).
+QString units(const QString& value, int scale) {
+    return QStringLiteral("sum(cast(round((%1)*%2) as integer))").arg(value).arg(scale);
+}
+
+} // namespace
+
+Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                          const QString& search) {
+    Binder bind;
+    return bind.statement(periodRows(first, last, today, {bind, warehouse, search}, false));
+}
+
+Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                     const QString& search) {
+    // The page's parts: the next ones by code that have stock rows (of the
+    // warehouse) and match the search, read by the index of the codes.
+    Binder bind;
+    const PeriodFilter filter{bind, warehouse, search};
+    QString sql =
+        QStringLiteral("with sqllist_page as materialized (select pb.P_ID as P_ID from PartBasic pb "
+                       "where pb.P_ID>=coalesce(:sqllist_after,'') and (:sqllist_after is null or "
+                       "pb.P_ID>:sqllist_after) and exists(select 1 from Stock st where "
+                       "st.P_ID=pb.P_ID") +
+        filter.ware(QStringLiteral("st.W_Name")) + QLatin1Char(')');
+    sql += filter.searched() + QStringLiteral(" order by pb.P_ID limit :sqllist_limit) ");
+    sql += periodRows(first, last, today, filter, true);
+    return bind.statement(sql + QStringLiteral(" order by p_id"));
+}
+
+Statement periodTotals(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                       const QString& search) {
+    // The count and the sums without every part's row: every listed part's
+    // stock as if nothing had moved since the period began; the figures of
+    // the period's movements and what the later ones took away from the
+    // closing stock, of the listed parts that moved; and for each of those,
+    // what moving changes of its opening and closing value, each rounded to
+    // the cent as its row rounds it. Each figure is summed exactly, in units
+    // of its last decimal.
+    const Period::Range in = Period::days(first, last);
+    const Period::Range later = Period::days(last.addDays(1), today);
+    Binder bind;
+    const PeriodFilter filter{bind, warehouse, search};
+    const QString stockWare = filter.ware(QStringLiteral("st.W_Name"));
+    const QString searched = filter.searched();
+    // A part that moved is listed when it has stock rows and is on file.
+    const QString listed = QStringLiteral(" having exists(select 1 from Stock st where st.P_ID=sc.P_ID") +
+                           stockWare +
+                           QStringLiteral(") and exists(select 1 from PartBasic pb where pb.P_ID=sc.P_ID") +
+                           searched + QStringLiteral(")");
+    QString sql = QStringLiteral("with sqllist_in as materialized (") + periodMoves(filter, in, QString()) +
+                  listed + QStringLiteral("),sqllist_later as materialized (") +
+                  periodLater(filter, later, QString()) + listed + QStringLiteral(")");
+    // Each part that moved: its stock's value now, what its later movements
+    // brought and took away, and the period's change of it.
+    sql +=
+        QStringLiteral(",sqllist_parts as materialized (select (select sum(st.Part_SL*st.Part_CB) from Stock "
+                       "st where st.P_ID=k.P_ID") +
+        stockWare +
+        QStringLiteral(") as zje,rje,cje,moved from (select P_ID,sum(rje) as rje,sum(cje) as cje,sum(moved) "
+                       "as moved from (select P_ID,0 as rje,0 as cje,moved_value as moved from sqllist_in "
+                       "union all select P_ID,coalesce(rje,0),coalesce(cje,0),0 from sqllist_later) group by "
+                       "P_ID) k) ");
+
+    // Rows of the same columns.
+    QStringList columns{QStringLiteral("sqllist_rows")};
+    columns << movedFigures() << QStringLiteral("qmsl") << QStringLiteral("qmje")
+            << QString::fromLatin1(kOpeningQuantity.name) << QStringLiteral("qcje");
+    for (const Derived& d : kInOut)
+        columns << QString::fromLatin1(d.name);
+    // Money (…je) in cents, quantities and costs in ten-thousandths.
+    const auto exact = [](const QString& value, const QString& field) {
+        const int scale = field.endsWith(QLatin1String("je")) ? 100 : 10000;
+        return QStringLiteral("sum(cast(round((%1)*%2) as integer))/%2.0").arg(value).arg(scale);
+    };
+    const auto row = [&](const QHash<QString, QString>& given, const QString& source) {
+        QStringList values;
+        for (const QString& c : columns)
+            values << given.value(c, QStringLiteral("0")) + QStringLiteral(" as ") + c;
+        return QStringLiteral("select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source;
+    };
+    const QString qm = QStringLiteral("qmsl"), qc = QString::fromLatin1(kOpeningQuantity.name);
+    const QString stockValue = MoneySql::product(QStringLiteral("zje"), QStringLiteral("1"));
+
+    // The stock of every listed part.
+    QHash<QString, QString> stock{{QStringLiteral("sqllist_rows"), QStringLiteral("count(*)")},
+                                  {qm, exact(QStringLiteral("zsl"), qm)},
+                                  {qc, exact(QStringLiteral("zsl"), qc)},
+                                  {QStringLiteral("qmje"), exact(stockValue, QStringLiteral("qmje"))},
+                                  {QStringLiteral("qcje"), exact(stockValue, QStringLiteral("qcje"))}};
+    sql +=
+        row(stock, QStringLiteral("(select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) "
+                                  "as zje from Stock st where 1=1") +
+                       stockWare +
+                       QStringLiteral(" group by st.P_ID) s where exists(select 1 from PartBasic pb where "
+                                      "pb.P_ID=s.P_ID") +
+                       searched + QLatin1Char(')'));
+
+    // The period's movements: their figures, and the opening quantity less
+    // them (the closing quantity counted in the other rows).
+    const auto figure = [](const QString& f) {
+        return f == QLatin1String("qmsl") ? QStringLiteral("0") : QStringLiteral("coalesce(%1,0)").arg(f);
+    };
+    QHash<QString, QString> period;
+    for (const QString& f : movedFigures())
+        period.insert(f, exact(f, f));
+    period.insert(qc, exact(derived(kOpeningQuantity.terms, figure), qc));
+    for (const Derived& d : kInOut)
+        period.insert(QString::fromLatin1(d.name),
+                      exact(derived(d.terms, figure), QString::fromLatin1(d.name)));
+    sql += QStringLiteral(" union all ") + row(period, QStringLiteral("sqllist_in"));
+
+    // The later movements: what they took away from the stock now.
+    const QString back = QStringLiteral("coalesce(csl,0)-coalesce(rsl,0)");
+    sql += QStringLiteral(" union all ") +
+           row({{qm, exact(back, qm)}, {qc, exact(back, qc)}}, QStringLiteral("sqllist_later"));
+
+    // The parts that moved: their closing and opening values as their rows
+    // round them, less their stock's value as the first row rounded it.
+    const QHash<QString, QString> values{
+        {QStringLiteral("qmje"), exact(MoneySql::product(QStringLiteral("zje-rje+cje"), QStringLiteral("1")) +
+                                           QLatin1Char('-') + stockValue,
+                                       QStringLiteral("qmje"))},
+        {QStringLiteral("qcje"),
+         exact(MoneySql::product(QStringLiteral("zje-rje+cje-moved"), QStringLiteral("1")) +
+                   QLatin1Char('-') + stockValue,
+               QStringLiteral("qcje"))}};
+    sql += QStringLiteral(" union all ") + row(values, QStringLiteral("sqllist_parts"));
+    return bind.statement(sql);
+}
+
+PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                      const QString& search) {
+    return {periodStatement(first, last, today, warehouse, search),
+            periodTotals(first, last, today, warehouse, search),
+            periodPage(first, last, today, warehouse, search)};
 }
 
 QString distributionTableName(const QString& operatorCode) {
@@ -508,7 +707,11 @@ SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Per
 }
 
 ListShape periodShape() {
-    return ListShape::summaryList();
+    // Computed whole for another order or a filter; in the order of the
+    // codes a page at a time (periodPage).
+    ListShape s = ListShape::keyed(QStringLiteral("p_id"));
+    s.summary = true;
+    return s;
 }
 
 } // namespace StockQuery

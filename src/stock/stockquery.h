@@ -49,6 +49,23 @@ Statement stockListTotals(const QString& search, const QString& warehouse, bool 
 // cents, each rounded once from four-decimal figures.
 Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                           const QString& search);
+// The same statement's rows of one page of parts in the order of their
+// codes, after the part ":sqllist_after" (NULL: from the first), at most
+// ":sqllist_limit" of them (SqlPager's page of a summary).
+Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                     const QString& search);
+// Its count (SqlPager::kRowsField) and the sums of its figures, from rows
+// that add up to them without computing every part's row.
+Statement periodTotals(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                       const QString& search);
+// The three, as a list runs them.
+struct PeriodList {
+    Statement rows;
+    Statement totals;
+    Statement page;
+};
+PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
+                      const QString& search);
 
 // One warehouse's group of columns in the distribution table.
 struct DistributionGroup {
@@ -110,8 +127,9 @@ struct SalesFigures {
 // Sales, sales returns and repair part lines of the part in the period.
 SalesFigures salesFigures(const QSqlDatabase& db, const QString& part, const Period::Range& range);
 
-// How the period statement is listed: every part's figures, computed once
-// per run.
+// How the period statement is listed: keyed by the part code, a page at a
+// time in the order of the codes, every part's figures computed once per
+// run for another order or a filter.
 ListShape periodShape();
 
 } // namespace StockQuery

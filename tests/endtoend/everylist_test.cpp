@@ -73,6 +73,8 @@ struct ScreenList {
     std::function<Statement()> statement;
     ListShape shape = {};
     std::function<Statement()> totals = {};
+    // A summary's page in its key's order, where its screen gives one.
+    std::function<Statement()> page = {};
 };
 
 // SQLite's order of two values of a list: NULL first, numbers by value,
@@ -312,7 +314,8 @@ protected:
         m.setSumFields(sums);
         QStringList errors;
         QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) { errors << text; });
-        ASSERT_TRUE(m.setStatement(l.statement(), l.totals ? l.totals() : Statement{}));
+        ASSERT_TRUE(m.setStatement(l.statement(), l.totals ? l.totals() : Statement{},
+                                   l.page ? l.page() : Statement{}));
 
         // The order a click asks for: the clicked column (or the columns its
         // click orders by), the list's own order, its key; a list without a
@@ -707,7 +710,8 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          StockQuery::stockShape(),
          [&] { return StockQuery::stockListTotals(QString(), QString(), false, {}); }},
         {"进销存变动情况", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
-         StockQuery::periodShape()},
+         StockQuery::periodShape(), [&] { return StockQuery::periodTotals(f, l, l, QString(), QString()); },
+         [&] { return StockQuery::periodPage(f, l, l, QString(), QString()); }},
         {"库存变动明细",
          [&] { return StockQuery::movementDetail(QStringLiteral("00001"), f, l, QString(), 0); }},
         {"库存分布", [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},

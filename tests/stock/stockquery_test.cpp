@@ -1,4 +1,5 @@
 #include "codes.h"
+#include "sqllistmodel.h"
 #include "stockfixture.h"
 #include "stockledger.h"
 #include "stockquery.h"
@@ -73,6 +74,120 @@ TEST_F(StockQueryTest, PeriodStatementLeadsBackFromTheCurrentStock) {
     EXPECT_EQ(Currency::fromVariant(r.value("00001").value("cg_sl")), C("54"));
     EXPECT_EQ(Currency::fromVariant(r.value("00001").value("qmsl")), C("60"));
     EXPECT_EQ(Currency::fromVariant(r.value("00001").value("qcsl")), C("12"));
+}
+
+// The period statement as its list reads it: the count and the footer sums
+// from its totals and the rows a page at a time in the order of the codes
+// are those of the whole statement, over warehouses, searches, movements
+// after the period, a part whose record is gone and a part that moved
+// without stock rows of the warehouse; a title click reads the whole again.
+TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
+    const QString main = QStringLiteral("总库"), branch = QStringLiteral("分库");
+    for (int i = 4; i <= 9; ++i)
+        exec("insert into PartBasic(P_ID,P_Name,P_Unit) values(:v0,:v1,'个')",
+             {QStringLiteral("0000%1").arg(i), QStringLiteral("配件%1").arg(i)});
+    move("2024-04-01 08:00:00", 1, 10, "5", "5");
+    move("2024-05-03 09:00:00", 2, 4, "6.1235", "5.0411");
+    move("2024-05-10 10:00:00", 4, 3, "9.99", "5.0411");
+    move("2024-05-11 10:00:00", 6, 1, "10", "5.0411");
+    move("2024-05-11 10:00:00", 6, 7, "50", "0", QStringLiteral("00001"), main, 1); // labour
+    move("2024-05-12 10:00:00", 5, -1, "9.99", "5.0411");
+    move("2024-05-13 10:00:00", 3, -2, "6.1235", "5.0411");
+    move("2024-05-20 10:00:00", 7, -1, "5.0411", "5.0411");
+    move("2024-05-20 10:00:00", 8, 1, "5.0411", "5.0411", QStringLiteral("00001"), branch);
+    move("2024-05-31 23:59:59", 9, -1, "5.0411", "5.0411");
+    move("2024-06-05 10:00:00", 2, 5, "7.3333", "5.9871"); // after the period
+    move("2024-06-06 10:00:00", 4, 2, "9", "5.9871");
+    move("2024-06-07 10:00:00", 10, 1, "5.9871", "5.9871", QStringLiteral("00002"));
+    move("2024-05-15 10:00:00", 2, 3, "3.3333", "3.3333", QStringLiteral("00003"), branch);
+    move("2024-05-16 10:00:00", 2, 2, "8", "8", QStringLiteral("00004")); // no stock rows at all
+    move("2024-05-17 10:00:00", 2, 1, "4", "4", QStringLiteral("GONE"));  // its record is gone
+    stock(QStringLiteral("00001"), main, 13.5, "5.9871");
+    stock(QStringLiteral("00001"), branch, 1, "5.0411");
+    stock(QStringLiteral("00002"), main, 7, "1.2345");
+    stock(QStringLiteral("00003"), branch, 3, "3.3333");
+    stock(QStringLiteral("GONE"), main, 1, "4");
+    for (int i = 5; i <= 9; ++i)
+        stock(QStringLiteral("0000%1").arg(i), i % 2 ? main : branch, i * 1.5, "2.0005");
+
+    static const QStringList figures{"qcsl",  "qcje",  "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl",
+                                     "by_je", "dr_sl", "dr_je", "rksl",  "rkje",  "xs_sl", "xs_je",
+                                     "ct_sl", "ct_je", "bs_sl", "bs_je", "dc_sl", "dc_je", "cksl",
+                                     "ckje",  "qmsl",  "qmje",  "xs_cb", "xt_cb"};
+    struct Case {
+        const char* name;
+        QDate first, last, today;
+        QString warehouse, search;
+    };
+    const Case cases[] = {
+        {"May, every warehouse", {2024, 5, 1}, {2024, 5, 31}, {2024, 6, 30}, {}, {}},
+        {"May, one warehouse", {2024, 5, 1}, {2024, 5, 31}, {2024, 6, 30}, main, {}},
+        {"May, the other warehouse", {2024, 5, 1}, {2024, 5, 31}, {2024, 6, 30}, branch, {}},
+        {"May, a part searched", {2024, 5, 1}, {2024, 5, 31}, {2024, 6, 30}, {}, QStringLiteral("刹车")},
+        {"a day without movements", {2024, 5, 2}, {2024, 5, 2}, {2024, 5, 2}, {}, {}},
+        {"to today", {2024, 5, 1}, {2024, 6, 30}, {2024, 6, 30}, {}, {}},
+        {"a period ending after today", {2024, 5, 1}, {2024, 6, 30}, {2024, 5, 20}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StockQuery::PeriodList list =
+            StockQuery::periodList(c.first, c.last, c.today, c.warehouse, c.search);
+        // The whole statement's rows in the order of the codes, each figure
+        // summed in ten-thousandths.
+        QList<QVariantList> whole;
+        QMap<QString, qint64> sums;
+        {
+            QSqlQuery q =
+                Sql::exec(db(), {"select * from (" + list.rows.sql + ") order by p_id", list.rows.params});
+            while (Sql::next(q)) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i);
+                whole << row;
+                for (const QString& f : figures)
+                    sums[f] += qRound64(q.value(f).toDouble() * 10000);
+            }
+        }
+        ASSERT_FALSE(whole.isEmpty());
+
+        // The totals: rows that add up to the count and the sums.
+        QSqlQuery t =
+            Sql::exec(db(), StockQuery::periodTotals(c.first, c.last, c.today, c.warehouse, c.search));
+        qint64 count = 0;
+        QMap<QString, qint64> totals;
+        while (Sql::next(t)) {
+            count += t.value("sqllist_rows").toLongLong();
+            for (const QString& f : figures)
+                totals[f] += qRound64(t.value(f).toDouble() * 10000);
+        }
+        EXPECT_EQ(count, whole.size());
+        for (const QString& f : figures)
+            EXPECT_EQ(totals.value(f), sums.value(f)) << f.toStdString();
+
+        // The list, two rows a page, then clicked on a figure.
+        for (const Statement& totalsGiven :
+             {list.totals, StockQuery::periodTotals(c.first, c.last, c.today, c.warehouse, c.search)}) {
+            SqlListModel m;
+            m.setDatabase(db());
+            m.setShape(StockQuery::periodShape());
+            m.setPageRows(2);
+            m.setSumFields(figures);
+            ASSERT_TRUE(m.setStatement(list.rows, totalsGiven, list.page));
+            m.fetchAll();
+            ASSERT_EQ(m.rowCount(), whole.size());
+            EXPECT_EQ(m.listRowCount(), whole.size());
+            for (int r = 0; r < whole.size(); ++r)
+                EXPECT_EQ(m.value(r, "p_id"), whole[r].value(0)) << r;
+            for (const QString& f : figures)
+                EXPECT_EQ(m.listSum(f).value_or(-1), sums.value(f)) << f.toStdString();
+            m.sort(static_cast<int>(m.fields().indexOf(QStringLiteral("qmje"))), Qt::DescendingOrder);
+            m.fetchAll();
+            ASSERT_EQ(m.rowCount(), whole.size());
+            for (int r = 1; r < m.rowCount(); ++r)
+                EXPECT_GE(m.value(r - 1, "qmje").toDouble(), m.value(r, "qmje").toDouble());
+            EXPECT_EQ(m.listSum(QStringLiteral("qmje")).value_or(-1), sums.value(QStringLiteral("qmje")));
+        }
+    }
 }
 
 TEST_F(StockQueryTest, LabourLinesNeverCountEvenUnderAPartCode) {

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -521,6 +522,62 @@ TEST(SqlList, CheaperTotalsStandForTheRowsUntilAFilterNarrowsThem) {
     ASSERT_TRUE(plain.reload());
     EXPECT_EQ(f.list->rowCount(), int(kNames.size()));
     EXPECT_EQ(f.model()->listSum("qty"), plain.model()->listSum("qty"));
+    EXPECT_TRUE(f.messages.log.empty());
+}
+
+// A summary given its page in its key's order reads those pages while it is
+// in that order and unfiltered, its count and sums from its totals; a title
+// click or a filter reads the whole statement, once, and a new run goes
+// back to the pages.
+TEST(SqlList, ASummarysOwnPagesStandForItUntilAnotherOrderOrAFilter) {
+    ListFixture f(900);
+    f.model()->setMaterialised(true);
+    f.model()->setPageRows(100);
+    f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+    f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
+    const Statement whole{"select code,name,qty,price,flag,note,'whole' as origin from parts where code>=:v0",
+                          {"P00010"}};
+    const Statement page{
+        "select code,name,qty,price,flag,note,'page' as origin from parts where code>=:v0 and "
+        "code>=coalesce(:sqllist_after,'') and (:sqllist_after is null or code>:sqllist_after) "
+        "order by code limit :sqllist_limit",
+        {"P00010"}};
+    const Statement totals{
+        "select count(*) as sqllist_rows,sum(qty) as qty,sum(price) as price from parts where "
+        "code>=:v0",
+        {"P00010"}};
+    const auto plain = plainRows(f.data.db, "select * from parts where code>='P00010' order by code");
+    const auto origins = [&] {
+        QSet<QString> seen;
+        for (int r = 0; r < f.model()->rowCount(); ++r)
+            seen << f.model()->value(r, "origin").toString();
+        return seen;
+    };
+
+    ASSERT_TRUE(f.list->run(whole, totals, page));
+    EXPECT_EQ(f.model()->listRowCount(), int(plain.size()));
+    EXPECT_EQ(f.listedCodes().size(), qsizetype(plain.size()));
+    f.model()->fetchAll();
+    ASSERT_EQ(f.model()->rowCount(), int(plain.size()));
+    for (int r = 0; r < f.model()->rowCount(); ++r)
+        ASSERT_EQ(f.model()->value(r, "code"), plain[r][0]) << r;
+    EXPECT_EQ(origins(), QSet<QString>{"page"});
+    expectSumsOf(f, plain);
+
+    f.clickTitle("qty", Qt::DescendingOrder);
+    f.model()->fetchAll();
+    EXPECT_EQ(f.model()->rowCount(), int(plain.size()));
+    EXPECT_EQ(origins(), QSet<QString>{"whole"});
+    for (int r = 1; r < f.model()->rowCount(); ++r)
+        EXPECT_GE(f.model()->value(r - 1, "qty").toDouble(), f.model()->value(r, "qty").toDouble());
+    expectSumsOf(f, plain);
+
+    ASSERT_TRUE(f.list->runInOwnOrder(whole, totals, page));
+    EXPECT_EQ(origins(), QSet<QString>{"page"});
+    f.typeFilter("name", "刹车");
+    f.model()->fetchAll();
+    EXPECT_EQ(origins(), QSet<QString>{"whole"});
+    EXPECT_EQ(f.model()->listRowCount(), f.model()->rowCount());
     EXPECT_TRUE(f.messages.log.empty());
 }
 
