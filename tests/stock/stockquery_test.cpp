@@ -127,6 +127,7 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
         {"a day without movements", {2024, 5, 2}, {2024, 5, 2}, {2024, 5, 2}, {}, {}},
         {"to today", {2024, 5, 1}, {2024, 6, 30}, {2024, 6, 30}, {}, {}},
         {"a period ending after today", {2024, 5, 1}, {2024, 6, 30}, {2024, 5, 20}, {}, {}},
+        {"five months", {2024, 1, 1}, {2024, 5, 31}, {2024, 6, 30}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
