@@ -546,7 +546,7 @@ std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, i
                                                      bool& full) const {
     const int keyColumn = static_cast<int>(columns_.indexOf(checkedField(key_)));
     if (keyColumn < 0) {
-        error = QStringLiteral("no key column %1").arg(key_);
+        error = QStringLiteral("列表没有键字段%1").arg(key_);
         return std::nullopt;
     }
     static const QString after = QStringLiteral(":sqllist_after");

@@ -225,9 +225,10 @@ constexpr Derived kInOut[] = {{"rksl", "cg_sl +xt_sl +dr_sl +by_sl"},
 QString derived(const char* terms, const std::function<QString(const QString&)>& field) {
     QString sql;
     for (const QString& t : QString::fromLatin1(terms).split(QLatin1Char(' '))) {
-        const bool minus = t.startsWith(QLatin1Char('-'));
-        const QString name = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
-        sql += (minus ? QStringLiteral("-") : sql.isEmpty() ? QString() : QStringLiteral("+")) + field(name);
+        const bool signed_ = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
+        const QString sign = signed_ ? t.left(1) : QString();
+        sql +=
+            (sql.isEmpty() && sign == QLatin1String("+") ? QString() : sign) + field(signed_ ? t.mid(1) : t);
     }
     return sql;
 }
@@ -252,14 +253,17 @@ struct PeriodFilter {
     }
 };
 
+// The sum of `value` over the movements of the kinds `kinds` alone (NULL
+// when there are none), not a zero for every other movement.
+QString kindSum(const QString& kinds, const QString& value) {
+    return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
+}
+
 // Each part's movements in the period `in` by kind: each figure sums the
 // movements of its kinds alone (NULL when there are none), not a zero for
 // every other movement; and the change of its value (moved_value). `where`
 // narrows the movements further.
 QString periodMoves(const PeriodFilter& filter, const Period::Range& in, const QString& where) {
-    auto kindSum = [](const QString& kinds, const QString& value) {
-        return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
-    };
     QString moves = QStringLiteral("select P_ID");
     for (const KindFigure& k : kKindFigures) {
         const QString kinds = QString::fromLatin1(k.kinds), name = QString::fromLatin1(k.name);
@@ -278,9 +282,6 @@ QString periodMoves(const PeriodFilter& filter, const Period::Range& in, const Q
 // Each part's movements after the period up to today, that lead back from
 // the current stock: what came in (rsl, rje) and went out (csl, cje), at cost.
 QString periodLater(const PeriodFilter& filter, const Period::Range& later, const QString& where) {
-    auto kindSum = [](const QString& kinds, const QString& value) {
-        return QStringLiteral("sum(%2) filter (where Zt in (%1))").arg(kinds, value);
-    };
     return QStringLiteral("select P_ID,%1 as rsl,%2 as rje,%3 as csl,%4 as cje")
                .arg(kindSum(inward(), QStringLiteral("abs(Sl)")),
                     kindSum(inward(), QStringLiteral("Cb*abs(Sl)")),
