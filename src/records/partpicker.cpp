@@ -13,16 +13,12 @@ namespace {
 using Mode = Pickers::PartRequest::Mode;
 using Family = PartPickerSettings::Family;
 
-// Builds a statement whose values are bound in the order they are added.
+// Builds a statement: its text, and the values bound to it.
 struct Builder {
     QString sql;
-    QVariantList params;
+    Binder bind;
 
-    QString bind(const QVariant& value) {
-        params << value;
-        return QStringLiteral(":v%1").arg(params.size() - 1);
-    }
-    Statement statement() const { return {sql, params}; }
+    Statement statement() const { return bind.statement(sql); }
 
     // Code, name or pinyin short code holding the text, as typed between two
     // wildcards; a text of blanks adds nothing.

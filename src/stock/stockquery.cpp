@@ -253,6 +253,15 @@ struct PeriodFilter {
     }
 };
 
+// Each part's current stock (of the warehouse): its quantity zsl and value
+// zje, summed before the part is joined, so that each part is looked up once,
+// not once for each of its stock rows. `where` narrows the stock rows further.
+QString periodStock(const PeriodFilter& filter, const QString& where) {
+    return QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
+                          "from Stock st where 1=1") +
+           filter.ware(QStringLiteral("st.W_Name")) + where + QStringLiteral(" group by st.P_ID");
+}
+
 // The sum of `value` over the movements of the kinds `kinds` alone (NULL
 // when there are none), not a zero for every other movement.
 QString kindSum(const QString& kinds, const QString& value) {
@@ -301,13 +310,7 @@ QString periodRows(const QDate& first, const QDate& last, const QDate& today, co
     const Period::Range later = Period::days(last.addDays(1), today);
     const QString onPage = paged ? QStringLiteral(" and P_ID in (select P_ID from sqllist_page)") : QString();
 
-    // Current stock per part, summed before the part is joined: each part is
-    // looked up once, not once for each of its stock rows.
-    const QString stock =
-        QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
-                       "from Stock st where 1=1") +
-        filter.ware(QStringLiteral("st.W_Name")) + onPage + QStringLiteral(" group by st.P_ID");
-
+    const QString stock = periodStock(filter, onPage);
     const QString moves = periodMoves(filter, in, onPage);
     const QString laterSql = periodLater(filter, later, onPage);
 
@@ -333,12 +336,6 @@ QString periodRows(const QDate& first, const QDate& last, const QDate& today, co
         sql +=
             QLatin1Char(',') + derived(d.terms, same) + QStringLiteral(" as ") + QString::fromLatin1(d.name);
     return sql + QStringLiteral(" from (") + inner + QLatin1Char(')');
-}
-
-// The exact sum of a figure in units of 1/`scale` (100: cents; 10000: the
-// four decimals of quantities and costs).
-QString units(const QString& value, int scale) {
-    return QStringLiteral("sum(cast(round((%1)*%2) as integer))").arg(value).arg(scale);
 }
 
 } // namespace
@@ -426,13 +423,10 @@ Statement periodTotals(const QDate& first, const QDate& last, const QDate& today
                                   {qc, exact(QStringLiteral("zsl"), qc)},
                                   {QStringLiteral("qmje"), exact(stockValue, QStringLiteral("qmje"))},
                                   {QStringLiteral("qcje"), exact(stockValue, QStringLiteral("qcje"))}};
-    sql +=
-        row(stock, QStringLiteral("(select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) "
-                                  "as zje from Stock st where 1=1") +
-                       stockWare +
-                       QStringLiteral(" group by st.P_ID) s where exists(select 1 from PartBasic pb where "
-                                      "pb.P_ID=s.P_ID") +
-                       searched + QLatin1Char(')'));
+    sql += row(stock, QLatin1Char('(') + periodStock(filter, QString()) +
+                          QStringLiteral(") s where exists(select 1 from PartBasic pb where "
+                                         "pb.P_ID=s.P_ID") +
+                          searched + QLatin1Char(')'));
 
     // The period's movements: their figures, and the opening quantity less
     // them (the closing quantity counted in the other rows).
