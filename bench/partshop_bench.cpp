@@ -25,6 +25,7 @@
 #include "repairorder.h"
 #include "repairquery.h"
 #include "reversal.h"
+#include "rowreader.h"
 #include "salesanalysis.h"
 #include "salesdocument.h"
 #include "salesquery.h"
@@ -146,8 +147,8 @@ struct ListSetup {
     std::function<Statement()> second = {};
     // The cheaper statement the screen hands the list for its count and
     // footer sums, if any.
-    std::function<Statement()> totals = {};
-    Statement totalsStatement() const { return totals ? totals() : Statement{}; }
+    std::function<ListTotals()> totals = {};
+    ListTotals totalsStatement() const { return totals ? totals() : ListTotals{}; }
     // A summary's page in its key's order, if the screen hands the list one.
     std::function<Statement()> page = {};
     Statement pageStatement() const { return page ? page() : Statement{}; }
@@ -309,6 +310,9 @@ struct Floor {
     std::vector<Statement> whole; // read to the end (counts, sums, summaries)
     Statement page;               // its first kFirstRows rows
     std::optional<ListSetup> emptySet = std::nullopt;
+    // Rows read straight from the engine and summed by their first column
+    // (a code) in the program: each row's other values added to its code's.
+    std::vector<Statement> summed = {};
 };
 
 QSqlDatabase emptySetDb();
@@ -331,6 +335,24 @@ void openOnEmptySet(const ListSetup& setup) {
     }
 }
 
+// The rows of `s` summed by their first column, the least work that yields
+// figures per part from rows the program reads: each row's other values
+// added to its code's, codes numbered as a list compares them.
+std::size_t sumByCode(const Statement& s) {
+    RowReader rows(g_shop.db, s);
+    CodeIndex codes;
+    std::vector<double> sums;
+    const auto columns = static_cast<std::size_t>(rows.columns());
+    while (rows.next()) {
+        bool added = false;
+        const std::size_t at = codes.add(rows.text(0), &added);
+        if (added) sums.resize(sums.size() + columns, 0);
+        for (std::size_t c = 1; c < columns; ++c)
+            sums[at * columns + c] += rows.real(static_cast<int>(c));
+    }
+    return codes.size();
+}
+
 void floorRuns(benchmark::State& state, const Floor& f) {
     try {
         if (f.emptySet) emptySetDb();
@@ -340,6 +362,8 @@ void floorRuns(benchmark::State& state, const Floor& f) {
                 QSqlQuery q = Sql::exec(g_shop.db, s);
                 fetch(q, std::numeric_limits<int>::max());
             }
+            for (const Statement& s : f.summed)
+                benchmark::DoNotOptimize(sumByCode(s));
             if (!f.page.sql.isEmpty()) {
                 QSqlQuery q = Sql::exec(g_shop.db, f.page);
                 fetch(q, kFirstRows);
@@ -622,27 +646,24 @@ void registerStockQueries() {
         s.page = [p, today] { return StockQuery::periodPage(p.first, p.last, today, QString(), QString()); };
         addList(name, s);
         if (std::string(p.name) == "All") addDeepPage(name, s, {}, Qt::AscendingOrder);
-        // The current stock per part, the period's movements per part and
-        // kind, and the later movements per part that lead back to the
-        // period's end; the names of the first page joined after.
-        const Period::Range in = Period::days(p.first, p.last);
-        const Period::Range later = Period::days(p.last.addDays(1), today);
-        const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
-        addFloor(
-            name,
-            {{{QStringLiteral("select P_ID,sum(Part_SL),sum(Part_SL*Part_CB) from Stock group by P_ID"), {}},
-              {QStringLiteral(
-                   "select P_ID,Zt,sum(Sl),sum(%1),sum(Cb*Sl) from StockChange where Date_Time>=:v0 "
-                   "and Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID,Zt")
-                   .arg(amount),
-               {in.from, in.until}},
-              {QStringLiteral("select P_ID,sum(Sl),sum(Cb*Sl) from StockChange where Date_Time>=:v0 and "
-                              "Date_Time<:v1 and coalesce(wx_zt,0)<>1 group by P_ID"),
-               {later.from, later.until}}},
-             {QStringLiteral("select P_ID,P_Name,P_Unit,P_Type from PartBasic order by P_ID limit %1")
-                  .arg(kFirstRows),
-              {}},
-             s});
+        // The stock rows and the movements from the period's first day to
+        // today, read straight from the engine and each row's quantity and
+        // values summed into its part's (the figures of every part are summed
+        // from these, and any reckoning of them reads them at least); the
+        // names of the first page joined after.
+        const Period::Range since = Period::days(p.first, today);
+        Floor floor{{},
+                    {QStringLiteral("select P_ID,P_Name,P_Unit,P_Type from PartBasic order by P_ID limit %1")
+                         .arg(kFirstRows),
+                     {}},
+                    s};
+        floor.summed = {
+            {QStringLiteral("select P_ID,Part_SL,Part_SL*Part_CB from Stock"), {}},
+            {QStringLiteral(
+                 "select P_ID,Sl,Dj*Sl,Cb*Sl from StockChange where Date_Time>=:v0 and Date_Time<:v1 "
+                 "and coalesce(wx_zt,0)<>1"),
+             {since.from, since.until}}};
+        addFloor(name, floor);
     }
 
     benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {

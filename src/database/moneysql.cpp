@@ -1,5 +1,7 @@
 #include "moneysql.h"
 
+#include <cmath>
+
 namespace MoneySql {
 
 namespace {
@@ -33,6 +35,26 @@ QString rounded(const QString& a, const QString& b, int decimals) {
 
 QString product(const QString& a, const QString& b) {
     return rounded(a, b, 2);
+}
+
+double sqlRound(double x) {
+    // As the engine rounds: through a 64-bit integer while the value fits.
+    constexpr double limit = 9223372036854775806.0;
+    if (x >= 0 && x < limit) return static_cast<double>(static_cast<std::int64_t>(x + 0.5));
+    if (x < 0 && -x < limit) return -static_cast<double>(static_cast<std::int64_t>(-x + 0.5));
+    return x;
+}
+
+double product(double a, double b) {
+    // Each step as in rounded() for two decimals.
+    const double v = a * b * 100.0;
+    if (!(std::fabs(v) < 9223372036854775807.0)) return sqlRound(v) / 100.0;
+    const auto whole = static_cast<std::int64_t>(v); // towards zero
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= -0.49 && fraction <= 0.49) return static_cast<double>(whole) / 100.0;
+    if (std::fabs(std::fabs(fraction) - 0.5) < 0.000000005 + std::fabs(v) * 1e-14)
+        return static_cast<double>(whole + (whole % 2 != 0 ? (v < 0 ? -1 : 1) : 0)) / 100.0;
+    return sqlRound(v) / 100.0;
 }
 
 QString costProduct(const QString& a, const QString& b) {

@@ -16,6 +16,14 @@ namespace MoneySql {
 // never typed input; a NULL in either gives NULL.
 QString product(const QString& a, const QString& b);
 
+// What product() yields for the values `a` and `b`, worked out by the program
+// step by step as the statement works it out (in doubles, the same tie
+// band), for the figures the program sums itself over rows it reads: the
+// same value to the last bit.
+double product(double a, double b);
+// What round(x) yields in SQL: to a whole number, a half away from zero.
+double sqlRound(double x);
+
 // The same rounded to four decimals (Currency's price × quantity): a cost
 // times a quantity, which is a cost, not money that changes hands.
 QString costProduct(const QString& a, const QString& b);

@@ -59,7 +59,7 @@ void SqlList::takeFilter() {
         model_->setFilterText(model_->listFieldName(c), filterRow_->text(c));
 }
 
-bool SqlList::run(const Statement& statement, const Statement& totals, const Statement& page) {
+bool SqlList::run(const Statement& statement, const ListTotals& totals, const Statement& page) {
     takeFilter();
     bool ok = false;
     {
@@ -72,7 +72,7 @@ bool SqlList::run(const Statement& statement, const Statement& totals, const Sta
     return ok;
 }
 
-bool SqlList::runInOwnOrder(const Statement& statement, const Statement& totals, const Statement& page) {
+bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals, const Statement& page) {
     for (QTableView* view :
          {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;

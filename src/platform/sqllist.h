@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sqlpager.h"
 #include "statement.h"
 
 #include <QVariant>
@@ -40,10 +41,10 @@ public:
     // the current one. False when it failed (the error was shown). `totals`:
     // cheaper rows for the count and the footer sums; `page`: a summary's
     // page in its key's order (SqlListModel::setStatement).
-    bool run(const Statement& statement, const Statement& totals = {}, const Statement& page = {});
+    bool run(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
     // Runs a statement in its own order, without the filter row's texts: an
     // order chosen by a title click before is dropped.
-    bool runInOwnOrder(const Statement& statement, const Statement& totals = {}, const Statement& page = {});
+    bool runInOwnOrder(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
     // Runs the last statement again.
     bool reload();
     // Runs the last statement again with its filter and order and stays at

@@ -86,7 +86,7 @@ void SqlListModel::reportError(const QString& text) const {
     Q_EMIT self->readError(text);
 }
 
-bool SqlListModel::setStatement(const Statement& statement, const Statement& totals, const Statement& page) {
+bool SqlListModel::setStatement(const Statement& statement, const ListTotals& totals, const Statement& page) {
     pager_.setStatement(statement, totals, page);
     return run(true);
 }

@@ -85,12 +85,14 @@ public:
     // A row of `totals` with the field SqlPager::kRowsField stands for that
     // many rows of the statement, so that the count and the sums may come
     // from different rows (a row count of groups, money from the headers).
+    // Given as a function (ListTotals), it is called each time the count and
+    // the sums are taken, on the list's connection.
     // `page`, when given to a summary with a key, yields one page of its rows
     // in the key's order (SqlPager::setStatement), so that the summary is
     // computed whole only when a title click or a filter asks for it.
-    bool setStatement(const Statement& statement, const Statement& totals = {}, const Statement& page = {});
+    bool setStatement(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
     const Statement& statement() const { return pager_.statement(); }
-    const Statement& totalsStatement() const { return pager_.totalsStatement(); }
+    const ListTotals& totals() const { return pager_.totals(); }
     // Runs the statement again (after a change of the data).
     bool reload();
     // Runs the list again after a change of the filter texts: a summary is

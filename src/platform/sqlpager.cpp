@@ -80,7 +80,7 @@ void SqlPager::setFilterText(const QString& field, const QString& text) {
         filters_.insert(field, text);
 }
 
-void SqlPager::setStatement(const Statement& statement, const Statement& totals, const Statement& page) {
+void SqlPager::setStatement(const Statement& statement, const ListTotals& totals, const Statement& page) {
     statement_ = statement;
     totals_ = totals;
     page_ = page;
@@ -263,17 +263,26 @@ bool SqlPager::computeTotals(QString& error) {
     if (!hasStatement_) return true;
     // The owner's cheaper rows stand for the statement's own while no filter
     // text narrows them; a snapshot is summed itself.
-    const bool cheaper = !totals_.sql.isEmpty() && table_.isEmpty() && filters_.isEmpty();
+    const bool cheaper = !totals_.isEmpty() && table_.isEmpty() && filters_.isEmpty();
+    Statement totals;
+    if (cheaper) {
+        try {
+            totals = totals_.statement(QSqlDatabase::database(connection_, false));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
     const Statement f =
-        cheaper ? Statement{QStringLiteral("select * from (") + totals_.sql + QStringLiteral(") as sqllist"),
-                            totals_.params}
+        cheaper ? Statement{QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"),
+                            totals.params}
                 : filteredStatement();
     QStringList columns{QStringLiteral("count(*)")};
     if (cheaper) {
         // Cheaper rows may stand for many rows each (a count and a sum taken
         // apart, e.g. groups counted and money summed from the headers).
         auto probe = exec(
-            {QStringLiteral("select * from (") + totals_.sql + QStringLiteral(") limit 0"), totals_.params},
+            {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") limit 0"), totals.params},
             error);
         if (!probe) return false;
         if (probe->record().indexOf(QLatin1String(kRowsField)) >= 0)

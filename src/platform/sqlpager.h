@@ -4,12 +4,36 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
+
+// What yields a list's count and footer sums in place of its own rows: a
+// cheaper statement, or a function that puts that statement together when
+// they are wanted, from what it reads of the set itself (sums SQL would take
+// far longer over, such as the per-part figures of a million movements), as
+// a statement of the values found. The function may throw what it reads.
+class ListTotals {
+public:
+    ListTotals() = default;
+    ListTotals(Statement statement) : statement_(std::move(statement)) {}
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_r_v<Statement, F, const QSqlDatabase&>>>
+    ListTotals(F make) : make_(std::move(make)) {}
+
+    bool isEmpty() const { return !make_ && statement_.sql.isEmpty(); }
+    // The statement; a function is called now, on `db`.
+    Statement statement(const QSqlDatabase& db) const { return make_ ? make_(db) : statement_; }
+
+private:
+    Statement statement_;
+    std::function<Statement(const QSqlDatabase&)> make_;
+};
 
 // The rows of one list statement in a total order, read a page at a time:
 // the clicked columns, then the list's own order, then a field that tells
@@ -90,9 +114,9 @@ public:
     // ":sqllist_after" takes the key of the last row read (NULL for the
     // first page), ":sqllist_limit" the number of rows asked for; its values
     // are those of its other names, in the order they first appear.
-    void setStatement(const Statement& statement, const Statement& totals, const Statement& page = {});
+    void setStatement(const Statement& statement, const ListTotals& totals, const Statement& page = {});
     const Statement& statement() const { return statement_; }
-    const Statement& totalsStatement() const { return totals_; }
+    const ListTotals& totals() const { return totals_; }
     // Makes the list ready to read from its first row: with `compute`, a new
     // snapshot where the list reads one, and the statement's columns; then
     // the count and the sums, unless `totals` is false (a new order of the
@@ -191,7 +215,7 @@ private:
 
     QString connection_;
     Statement statement_;
-    Statement totals_;
+    ListTotals totals_;
     Statement page_;
     bool hasStatement_ = false;
     QString key_;

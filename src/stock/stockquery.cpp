@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "documentkinds.h"
 #include "moneysql.h"
+#include "rowreader.h"
 #include "sql.h"
 #include "stockledger.h"
 #include "tdm.h"
@@ -10,7 +11,11 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
 #include <functional>
+#include <optional>
 
 namespace StockQuery {
 
@@ -172,15 +177,20 @@ namespace {
 
 // The period statement's figures of the movements of each kind: kind 6
 // counts with the sales; a kind whose lines hold a negative quantity counts
-// its size.
+// its size. What a kind does to the stock's value: it brings (+1) or takes
+// (-1) its lines at their prices, or, the sales and their returns, at the
+// cost (and these have a figure of the cost, <name>_cb).
 struct KindFigure {
     const char* name;
     const char* kinds;
     bool size;
+    int sign;
+    bool atCost;
 };
-constexpr KindFigure kKindFigures[] = {{"cg", "2", false}, {"ct", "3", true},  {"xs", "4,6", false},
-                                       {"xt", "5", true},  {"dc", "7", true},  {"dr", "8", false},
-                                       {"bs", "9", true},  {"by", "10", false}};
+constexpr KindFigure kKindFigures[] = {{"cg", "2", false, 1, false},   {"ct", "3", true, -1, false},
+                                       {"xs", "4,6", false, -1, true}, {"xt", "5", true, 1, true},
+                                       {"dc", "7", true, -1, false},   {"dr", "8", false, 1, false},
+                                       {"bs", "9", true, -1, false},   {"by", "10", false, 1, false}};
 
 QString kindQuantity(const KindFigure& k) {
     return k.size ? QStringLiteral("abs(Sl)") : QStringLiteral("Sl");
@@ -193,10 +203,18 @@ QString kindQuantity(const KindFigure& k) {
 // equals the opening entry. Taken from the cent-rounded line amounts, it
 // would keep the fractions of a cent of the closing value at the
 // four-decimal cost.
-const QString kMovedValue =
-    QStringLiteral("case Zt when 2 then Dj*Sl when 3 then -Dj*abs(Sl) when 4 then -Cb*Sl when 6 then -Cb*Sl "
-                   "when 5 then Cb*abs(Sl) when 7 then -Dj*abs(Sl) when 8 then Dj*Sl when 9 then -Dj*abs(Sl) "
-                   "when 10 then Dj*Sl else 0 end");
+const QString& movedValue() {
+    static const QString sql = [] {
+        QString cases = QStringLiteral("case Zt");
+        for (const KindFigure& k : kKindFigures)
+            for (const QString& kind : QString::fromLatin1(k.kinds).split(QLatin1Char(',')))
+                cases += QStringLiteral(" when %1 then %2%3*%4")
+                             .arg(kind, k.sign < 0 ? QStringLiteral("-") : QString(),
+                                  k.atCost ? QStringLiteral("Cb") : QStringLiteral("Dj"), kindQuantity(k));
+        return cases + QStringLiteral(" else 0 end");
+    }();
+    return sql;
+}
 
 // The figures of a part's movements in the period, as listed.
 const QStringList& movedFigures() {
@@ -205,7 +223,9 @@ const QStringList& movedFigures() {
         for (const KindFigure& k : kKindFigures)
             f << QString::fromLatin1(k.name) + QStringLiteral("_sl")
               << QString::fromLatin1(k.name) + QStringLiteral("_je");
-        return f << QStringLiteral("xs_cb") << QStringLiteral("xt_cb");
+        for (const KindFigure& k : kKindFigures)
+            if (k.atCost) f << QString::fromLatin1(k.name) + QStringLiteral("_cb");
+        return f;
     }();
     return fields;
 }
@@ -280,9 +300,12 @@ QString periodMoves(const PeriodFilter& filter, const Period::Range& in, const Q
                      .arg(kindSum(kinds, kindQuantity(k)), name,
                           kindSum(kinds, MoneySql::product(QStringLiteral("Dj"), kindQuantity(k))));
     }
-    moves += QStringLiteral(",%1 as xs_cb,%2 as xt_cb,sum(%3) as moved_value")
-                 .arg(kindSum(QStringLiteral("4,6"), QStringLiteral("Cb*Sl")),
-                      kindSum(QStringLiteral("5"), QStringLiteral("Cb*abs(Sl)")), kMovedValue);
+    for (const KindFigure& k : kKindFigures)
+        if (k.atCost)
+            moves += QStringLiteral(",%1 as %2_cb")
+                         .arg(kindSum(QString::fromLatin1(k.kinds), QStringLiteral("Cb*") + kindQuantity(k)),
+                              QString::fromLatin1(k.name));
+    moves += QStringLiteral(",sum(%1) as moved_value").arg(movedValue());
     return moves + QStringLiteral(" from StockChange sc where Date_Time>=") + filter.bind(in.from) +
            QStringLiteral(" and Date_Time<") + filter.bind(in.until) + QStringLiteral(" and ") + kNotLabour +
            filter.ware(QStringLiteral("W_Name")) + where + QStringLiteral(" group by P_ID");
@@ -363,108 +386,283 @@ Statement periodPage(const QDate& first, const QDate& last, const QDate& today, 
     return bind.statement(sql + QStringLiteral(" order by p_id"));
 }
 
-Statement periodTotals(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
-                       const QString& search) {
-    // The count and the sums without every part's row: every listed part's
-    // stock as if nothing had moved since the period began; the figures of
-    // the period's movements and what the later ones took away from the
-    // closing stock, of the listed parts that moved; and for each of those,
-    // what moving changes of its opening and closing value, each rounded to
-    // the cent as its row rounds it. Each figure is summed exactly, in units
-    // of its last decimal.
+namespace {
+
+// The order of two codes as the schema orders them (NOCASE).
+int compareCodes(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+constexpr int kKinds = static_cast<int>(std::size(kKindFigures));
+
+// What each movement kind is to the period statement: its kind figure
+// (index into kKindFigures, -1 for none), and after the period whether it
+// brings stock in or takes it out.
+struct MoveKinds {
+    static constexpr int kCount = 64;
+    std::array<int, kCount> figure;
+    std::array<bool, kCount> inward{}, outward{};
+    MoveKinds() {
+        figure.fill(-1);
+        for (int i = 0; i < kKinds; ++i)
+            for (const QString& kind : QString::fromLatin1(kKindFigures[i].kinds).split(QLatin1Char(',')))
+                figure[static_cast<std::size_t>(kind.toInt())] = i;
+        for (int k : DocumentKinds::inwardMoves())
+            if (k >= 0 && k < kCount) inward[static_cast<std::size_t>(k)] = true;
+        for (int k : DocumentKinds::outwardMoves())
+            if (k >= 0 && k < kCount) outward[static_cast<std::size_t>(k)] = true;
+    }
+};
+
+// A part's movements since the period began, summed as the period
+// statement's row sums them.
+struct PartMoves {
+    double quantity[kKinds] = {};
+    double amount[kKinds] = {};
+    double cost[kKinds] = {};
+    double moved = 0;
+    double in = 0, inCost = 0, out = 0, outCost = 0; // after the period
+};
+
+// Sums one movement (P_ID, Zt, Sl, Dj, Cb, whether after the period; a NULL
+// value read as 0, which adds nothing, as a sum of SQL leaves a NULL out)
+// into its part's figures.
+void addMovement(PartMoves& m, const RowReader& r, const MoveKinds& kinds) {
+    const std::int64_t kind = r.integer(1);
+    if (kind < 0 || kind >= MoveKinds::kCount) return;
+    const auto at = static_cast<std::size_t>(kind);
+    const double sl = r.real(2), dj = r.real(3), cb = r.real(4);
+    if (r.integer(5) != 0) {
+        if (kinds.inward[at]) {
+            m.in += std::fabs(sl);
+            m.inCost += cb * std::fabs(sl);
+        } else if (kinds.outward[at]) {
+            m.out += std::fabs(sl);
+            m.outCost += cb * std::fabs(sl);
+        }
+        return;
+    }
+    const int f = kinds.figure[at];
+    if (f < 0) return;
+    const KindFigure& k = kKindFigures[f];
+    const double q = k.size ? std::fabs(sl) : sl;
+    m.quantity[f] += q;
+    m.amount[f] += MoneySql::product(dj, q);
+    if (k.atCost) m.cost[f] += cb * q;
+    const double price = k.atCost ? cb : dj;
+    m.moved += (k.sign < 0 ? -price : price) * q;
+}
+
+// The figures of the period statement's row that its footer sums: those of
+// the movements, the closing quantity and value, the opening quantity and
+// value, and the figures in and out; each figure's place among them.
+struct RowFigures {
+    QStringList names;
+    QHash<QString, int> place;
+    int closingQuantity, closingValue, openingQuantity, openingValue;
+    // A derived figure's terms, each a sign and a place, in the order SQL
+    // adds them up.
+    struct Terms {
+        int place;
+        std::vector<std::pair<bool, int>> terms; // minus, place
+    };
+    Terms opening;
+    std::vector<Terms> inOut;
+
+    RowFigures() {
+        names = movedFigures();
+        names << QStringLiteral("qmsl") << QStringLiteral("qmje")
+              << QString::fromLatin1(kOpeningQuantity.name) << QStringLiteral("qcje");
+        for (const Derived& d : kInOut)
+            names << QString::fromLatin1(d.name);
+        for (int i = 0; i < names.size(); ++i)
+            place.insert(names[i], i);
+        closingQuantity = place.value(QStringLiteral("qmsl"));
+        closingValue = place.value(QStringLiteral("qmje"));
+        openingQuantity = place.value(QString::fromLatin1(kOpeningQuantity.name));
+        openingValue = place.value(QStringLiteral("qcje"));
+        opening = termsOf(kOpeningQuantity);
+        for (const Derived& d : kInOut)
+            inOut.push_back(termsOf(d));
+    }
+    Terms termsOf(const Derived& d) const {
+        Terms t{place.value(QString::fromLatin1(d.name)), {}};
+        for (const QString& term : QString::fromLatin1(d.terms).split(QLatin1Char(' '))) {
+            const bool minus = term.startsWith(QLatin1Char('-'));
+            const bool signed_ = minus || term.startsWith(QLatin1Char('+'));
+            t.terms.emplace_back(minus, place.value(signed_ ? term.mid(1) : term));
+        }
+        return t;
+    }
+    // The derived figure from the row's values, as SQL adds it up.
+    static double value(const Terms& t, const std::vector<double>& row) {
+        double sum = 0;
+        bool first = true;
+        for (const auto& [minus, at] : t.terms) {
+            const double v = row[static_cast<std::size_t>(at)];
+            sum = first ? (minus ? -v : v) : (minus ? sum - v : sum + v);
+            first = false;
+        }
+        return sum;
+    }
+};
+
+const RowFigures& rowFigures() {
+    static const RowFigures figures;
+    return figures;
+}
+
+} // namespace
+
+Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& last, const QDate& today,
+                       const QString& warehouse, const QString& search) {
+    // The count and the sums without computing every part's row in SQL: the
+    // parts on file (that match the search), every part's stock rows and the
+    // movements since the period began are read once each, the first two in
+    // the order of the codes, and merged here as the period statement joins
+    // them; each listed part's figures are worked out as its row works them
+    // out, and each is summed exactly, in units of its fourth decimal as a
+    // list sums its rows.
     const Period::Range in = Period::days(first, last);
     const Period::Range later = Period::days(last.addDays(1), today);
+
+    Binder partBind;
+    RowReader parts(db, partBind.statement(QStringLiteral("select pb.P_ID from PartBasic pb where pb.P_ID is "
+                                                          "not null") +
+                                           PeriodFilter{partBind, warehouse, search}.searched() +
+                                           QStringLiteral(" order by pb.P_ID")));
+    Binder stockBind;
+    RowReader stock(
+        db, stockBind.statement(QStringLiteral("select st.P_ID,st.Part_SL,st.Part_CB from Stock st "
+                                               "where st.P_ID is not null") +
+                                PeriodFilter{stockBind, warehouse, search}.ware(QStringLiteral("st.W_Name")) +
+                                QStringLiteral(" order by st.P_ID")));
+
+    // The first part read before the movements: while it is being read the
+    // three readings see one state of the set, whatever another counter
+    // posts meanwhile.
+    bool morePart = parts.next();
+    QByteArray part = morePart ? parts.text(0).toByteArray() : QByteArray();
+
+    // Each part's movements, by the number of its code.
+    std::deque<PartMoves> moves;
+    CodeIndex movesOf;
+    {
+        Binder bind;
+        const PeriodFilter filter{bind, warehouse, search};
+        const QString end = bind(in.until);
+        const QString until = later.until > in.until ? bind(later.until) : end;
+        static const MoveKinds kinds;
+        RowReader r(
+            db, bind.statement(QStringLiteral("select P_ID,Zt,coalesce(Sl,0),coalesce(Dj,0),coalesce(Cb,0),"
+                                              "Date_Time>=") +
+                               end + QStringLiteral(" from StockChange sc where Date_Time>=") +
+                               bind(in.from) + QStringLiteral(" and Date_Time<") + until +
+                               QStringLiteral(" and ") + kNotLabour + filter.ware(QStringLiteral("W_Name"))));
+        while (r.next()) {
+            if (r.isNull(0)) continue;
+            const std::size_t at = movesOf.add(r.text(0));
+            if (at == moves.size()) moves.emplace_back();
+            addMovement(moves[at], r, kinds);
+        }
+    }
+
+    // The sums, by figure, in ten-thousandths.
+    const RowFigures& figures = rowFigures();
+    std::vector<std::int64_t> sums(static_cast<std::size_t>(figures.names.size()), 0);
+    std::int64_t count = 0;
+    const auto add = [&](int at, double value) {
+        sums[static_cast<std::size_t>(at)] += static_cast<std::int64_t>(MoneySql::sqlRound(value * 10000));
+    };
+    // The places of each kind's figures.
+    std::vector<std::array<int, 3>> kindPlaces;
+    for (const KindFigure& k : kKindFigures) {
+        const QString name = QString::fromLatin1(k.name);
+        kindPlaces.push_back({figures.place.value(name + QStringLiteral("_sl")),
+                              figures.place.value(name + QStringLiteral("_je")),
+                              k.atCost ? figures.place.value(name + QStringLiteral("_cb")) : -1});
+    }
+    std::vector<double> row(static_cast<std::size_t>(figures.names.size()), 0);
+    const auto addPart = [&](const QByteArray& code, std::optional<double> zsl, std::optional<double> zje) {
+        ++count;
+        const std::ptrdiff_t moved = movesOf.find(code);
+        if (moved < 0) {
+            // Nothing moved: every figure of the movements is 0, the opening
+            // is the closing.
+            if (zsl) {
+                add(figures.closingQuantity, *zsl);
+                add(figures.openingQuantity, *zsl);
+            }
+            if (zje) {
+                const double value = MoneySql::product(*zje, 1);
+                add(figures.closingValue, value);
+                add(figures.openingValue, value);
+            }
+            return;
+        }
+        const PartMoves& m = moves[static_cast<std::size_t>(moved)];
+        std::fill(row.begin(), row.end(), 0);
+        for (int i = 0; i < kKinds; ++i) {
+            const auto& [quantity, amount, cost] = kindPlaces[static_cast<std::size_t>(i)];
+            row[static_cast<std::size_t>(quantity)] = m.quantity[i];
+            row[static_cast<std::size_t>(amount)] = m.amount[i];
+            if (cost >= 0) row[static_cast<std::size_t>(cost)] = m.cost[i];
+        }
+        for (const auto& places : kindPlaces)
+            for (int at : places)
+                if (at >= 0) add(at, row[static_cast<std::size_t>(at)]);
+        if (zsl) {
+            const double qmsl = *zsl - m.in + m.out;
+            row[static_cast<std::size_t>(figures.closingQuantity)] = qmsl;
+            add(figures.closingQuantity, qmsl);
+            add(figures.openingQuantity, RowFigures::value(figures.opening, row));
+        }
+        if (zje) {
+            const double closing = *zje - m.inCost + m.outCost;
+            add(figures.closingValue, MoneySql::product(closing, 1));
+            add(figures.openingValue, MoneySql::product(closing - m.moved, 1));
+        }
+        for (const RowFigures::Terms& t : figures.inOut)
+            add(t.place, RowFigures::value(t, row));
+    };
+
+    // The stock rows of each part, merged with the parts on file.
+    bool moreStock = stock.next();
+    while (moreStock) {
+        const QByteArray code = stock.text(0).toByteArray();
+        std::optional<double> zsl, zje;
+        do {
+            if (!stock.isNull(1)) zsl = zsl.value_or(0) + stock.real(1);
+            if (!stock.isNull(1) && !stock.isNull(2)) zje = zje.value_or(0) + stock.real(1) * stock.real(2);
+            moreStock = stock.next();
+        } while (moreStock && compareCodes(stock.text(0), code) == 0);
+        while (morePart && compareCodes(part, code) < 0) {
+            morePart = parts.next();
+            if (morePart) part = parts.text(0).toByteArray();
+        }
+        if (morePart && compareCodes(part, code) == 0) addPart(code, zsl, zje);
+    }
+
     Binder bind;
-    const PeriodFilter filter{bind, warehouse, search};
-    const QString stockWare = filter.ware(QStringLiteral("st.W_Name"));
-    const QString searched = filter.searched();
-    // A part that moved is listed when it has stock rows and is on file.
-    const QString listed = QStringLiteral(" having exists(select 1 from Stock st where st.P_ID=sc.P_ID") +
-                           stockWare +
-                           QStringLiteral(") and exists(select 1 from PartBasic pb where pb.P_ID=sc.P_ID") +
-                           searched + QStringLiteral(")");
-    QString sql = QStringLiteral("with sqllist_in as materialized (") + periodMoves(filter, in, QString()) +
-                  listed + QStringLiteral("),sqllist_later as materialized (") +
-                  periodLater(filter, later, QString()) + listed + QStringLiteral(")");
-    // Each part that moved: its stock's value now, what its later movements
-    // brought and took away, and the period's change of it.
-    sql +=
-        QStringLiteral(",sqllist_parts as materialized (select (select sum(st.Part_SL*st.Part_CB) from Stock "
-                       "st where st.P_ID=k.P_ID") +
-        stockWare +
-        QStringLiteral(") as zje,rje,cje,moved from (select P_ID,sum(rje) as rje,sum(cje) as cje,sum(moved) "
-                       "as moved from (select P_ID,0 as rje,0 as cje,moved_value as moved from sqllist_in "
-                       "union all select P_ID,coalesce(rje,0),coalesce(cje,0),0 from sqllist_later) group by "
-                       "P_ID) k) ");
-
-    // Rows of the same columns.
-    QStringList columns{QStringLiteral("sqllist_rows")};
-    columns << movedFigures() << QStringLiteral("qmsl") << QStringLiteral("qmje")
-            << QString::fromLatin1(kOpeningQuantity.name) << QStringLiteral("qcje");
-    for (const Derived& d : kInOut)
-        columns << QString::fromLatin1(d.name);
-    // Money (…je) in cents, quantities and costs in ten-thousandths.
-    const auto exact = [](const QString& value, const QString& field) {
-        const int scale = field.endsWith(QLatin1String("je")) ? 100 : 10000;
-        return QStringLiteral("sum(cast(round((%1)*%2) as integer))/%2.0").arg(value).arg(scale);
-    };
-    const auto row = [&](const QHash<QString, QString>& given, const QString& source) {
-        QStringList values;
-        for (const QString& c : columns)
-            values << given.value(c, QStringLiteral("0")) + QStringLiteral(" as ") + c;
-        return QStringLiteral("select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source;
-    };
-    const QString qm = QStringLiteral("qmsl"), qc = QString::fromLatin1(kOpeningQuantity.name);
-    const QString stockValue = MoneySql::product(QStringLiteral("zje"), QStringLiteral("1"));
-
-    // The stock of every listed part.
-    QHash<QString, QString> stock{{QStringLiteral("sqllist_rows"), QStringLiteral("count(*)")},
-                                  {qm, exact(QStringLiteral("zsl"), qm)},
-                                  {qc, exact(QStringLiteral("zsl"), qc)},
-                                  {QStringLiteral("qmje"), exact(stockValue, QStringLiteral("qmje"))},
-                                  {QStringLiteral("qcje"), exact(stockValue, QStringLiteral("qcje"))}};
-    sql += row(stock, QLatin1Char('(') + periodStock(filter, QString()) +
-                          QStringLiteral(") s where exists(select 1 from PartBasic pb where "
-                                         "pb.P_ID=s.P_ID") +
-                          searched + QLatin1Char(')'));
-
-    // The period's movements: their figures, and the opening quantity less
-    // them (the closing quantity counted in the other rows).
-    const auto figure = [](const QString& f) {
-        return f == QLatin1String("qmsl") ? QStringLiteral("0") : QStringLiteral("coalesce(%1,0)").arg(f);
-    };
-    QHash<QString, QString> period;
-    for (const QString& f : movedFigures())
-        period.insert(f, exact(f, f));
-    period.insert(qc, exact(derived(kOpeningQuantity.terms, figure), qc));
-    for (const Derived& d : kInOut)
-        period.insert(QString::fromLatin1(d.name),
-                      exact(derived(d.terms, figure), QString::fromLatin1(d.name)));
-    sql += QStringLiteral(" union all ") + row(period, QStringLiteral("sqllist_in"));
-
-    // The later movements: what they took away from the stock now.
-    const QString back = QStringLiteral("coalesce(csl,0)-coalesce(rsl,0)");
-    sql += QStringLiteral(" union all ") +
-           row({{qm, exact(back, qm)}, {qc, exact(back, qc)}}, QStringLiteral("sqllist_later"));
-
-    // The parts that moved: their closing and opening values as their rows
-    // round them, less their stock's value as the first row rounded it.
-    const QHash<QString, QString> values{
-        {QStringLiteral("qmje"), exact(MoneySql::product(QStringLiteral("zje-rje+cje"), QStringLiteral("1")) +
-                                           QLatin1Char('-') + stockValue,
-                                       QStringLiteral("qmje"))},
-        {QStringLiteral("qcje"),
-         exact(MoneySql::product(QStringLiteral("zje-rje+cje-moved"), QStringLiteral("1")) +
-                   QLatin1Char('-') + stockValue,
-               QStringLiteral("qcje"))}};
-    sql += QStringLiteral(" union all ") + row(values, QStringLiteral("sqllist_parts"));
+    QString sql = QStringLiteral("select ") + bind(QVariant(static_cast<qlonglong>(count))) +
+                  QLatin1Char(' ') + QLatin1String(SqlPager::kRowsField);
+    for (int i = 0; i < figures.names.size(); ++i)
+        sql += QLatin1Char(',') + bind(static_cast<double>(sums[static_cast<std::size_t>(i)]) / 10000) +
+               QLatin1Char(' ') + figures.names[i];
     return bind.statement(sql);
 }
 
 PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                       const QString& search) {
     return {periodStatement(first, last, today, warehouse, search),
-            periodTotals(first, last, today, warehouse, search),
+            [=](const QSqlDatabase& db) { return periodTotals(db, first, last, today, warehouse, search); },
             periodPage(first, last, today, warehouse, search)};
 }
 

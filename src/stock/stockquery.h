@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "listshape.h"
 #include "period.h"
+#include "sqlpager.h"
 #include "statement.h"
 
 #include <QDate>
@@ -54,14 +55,16 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 // ":sqllist_limit" of them (SqlPager's page of a summary).
 Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                      const QString& search);
-// Its count (SqlPager::kRowsField) and the sums of its figures, from rows
-// that add up to them without computing every part's row.
-Statement periodTotals(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
-                       const QString& search);
-// The three, as a list runs them.
+// Its count (SqlPager::kRowsField) and the sums of its figures as they
+// stand on `db` now, worked out by the program from the parts, their stock
+// rows and the movements since the period began, each read once: a
+// statement of one row of the values found. Throws DbError.
+Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& last, const QDate& today,
+                       const QString& warehouse, const QString& search);
+// The three, as a list runs them (the totals when the list wants them).
 struct PeriodList {
     Statement rows;
-    Statement totals;
+    ListTotals totals;
     Statement page;
 };
 PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,

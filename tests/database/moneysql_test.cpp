@@ -57,6 +57,9 @@ TEST(MoneySql, ProductRoundsAsTheDocumentsDo) {
         const QVariant v = Sql::scalar(db, QStringLiteral("select ") + MoneySql::product(":v0", ":v1"),
                                        {M(c.price).toVariant(), c.qty});
         EXPECT_EQ(Currency::fromVariant(v), M(c.amount));
+        // The program's own reckoning of it, for the sums it takes itself:
+        // the same double.
+        EXPECT_EQ(MoneySql::product(M(c.price).toDouble(), c.qty), v.toDouble());
         const QVariant cost = Sql::scalar(db, QStringLiteral("select ") + MoneySql::costProduct(":v0", ":v1"),
                                           {M(c.price).toVariant(), c.qty});
         EXPECT_EQ(Currency::fromVariant(cost), M(c.cost));
@@ -64,6 +67,10 @@ TEST(MoneySql, ProductRoundsAsTheDocumentsDo) {
     EXPECT_TRUE(
         Sql::scalar(db, QStringLiteral("select ") + MoneySql::product(":v0", ":v1"), {QVariant(), 2.0})
             .isNull());
+    // round() as the engine rounds, halves away from zero, large values kept.
+    for (const double x : {2.5, -2.5, 0.49999999999999994, -0.5, 1234567.5, 1e17 + 2, -3e19, 7.0})
+        EXPECT_EQ(MoneySql::sqlRound(x), Sql::scalar(db, QStringLiteral("select round(:v0)"), {x}).toDouble())
+            << x;
     db.close();
 }
 

@@ -1,3 +1,4 @@
+#include "rowreader.h"
 #include "sql.h"
 #include "testsupport.h"
 
@@ -46,8 +47,26 @@ TEST_F(Binding, StatementsThatCannotBindRightAreRefused) {
         EXPECT_THROW(Sql::exec(db, c.sql, c.params), DbError) << c.why;
         EXPECT_THROW(Sql::exec(db, Statement{c.sql, c.params}), DbError) << c.why;
         EXPECT_THROW(Sql::execCount(db, c.sql, c.params), DbError) << c.why;
+        EXPECT_THROW(RowReader(db, Statement{c.sql, c.params}), DbError) << c.why;
     }
     EXPECT_EQ(rows(), 0);
+}
+
+// Rows read straight from the engine take their values as statements do
+// (a name used twice at each place) and say which values are NULL; a
+// statement the engine refuses is an error, not an empty read.
+TEST_F(Binding, ARowReaderReadsWhatTheStatementSelects) {
+    Sql::exec(db, "insert into t(a,b,c) values('甲','y',1),('乙','y',2),('丙',null,3),('丁','y',null)");
+    RowReader r(db, {"select a,c,c*0.5,b from t where b=:v0 or (b is null and :v1>0) order by a", {"y", 1}});
+    ASSERT_EQ(r.columns(), 4);
+    QStringList read;
+    while (r.next())
+        read << QString::fromUtf8(r.text(0).toByteArray()) +
+                    (r.isNull(1) ? QStringLiteral(":null")
+                                 : QStringLiteral(":%1:%2").arg(r.integer(1)).arg(r.real(2))) +
+                    (r.isNull(3) ? QStringLiteral(":-") : QStringLiteral(":y"));
+    EXPECT_EQ(read, QStringList({"丁:null:y", "丙:3:1.5:-", "乙:2:1:y", "甲:1:0.5:y"}));
+    EXPECT_THROW(RowReader(db, {"select nosuch from t", {}}), DbError);
 }
 
 TEST_F(Binding, ValuesGoToTheirPlaceholdersInOrderOfFirstAppearance) {

@@ -109,6 +109,19 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
     stock(QStringLiteral("GONE"), main, 1, "4");
     for (int i = 5; i <= 9; ++i)
         stock(QStringLiteral("0000%1").arg(i), i % 2 ? main : branch, i * 1.5, "2.0005");
+    // A code written in other letters' case on its stock rows and movements;
+    // amounts and values halfway between two cents (to the even cent); a
+    // value and a price not stored.
+    exec("insert into PartBasic(P_ID,P_Name,P_Unit) values('AB10','刹车片AB','个'),('AB11','滤芯','个')");
+    move("2024-05-04 10:00:00", 2, 1, "0.125", "0.125", QStringLiteral("ab10"));
+    move("2024-05-06 10:00:00", 4, 3, "0.135", "0.0050", QStringLiteral("Ab10"));
+    move("2024-06-02 10:00:00", 8, 1, "0.0150", "0.0150", QStringLiteral("aB10"), branch);
+    stock(QStringLiteral("ab10"), main, 1, "0.0050");
+    stock(QStringLiteral("AB10"), branch, 1, "0.0150");
+    move("2024-05-07 10:00:00", 2, 2, "1", "1", QStringLiteral("AB11"));
+    exec("update StockChange set Dj=null where P_ID='AB11'");
+    stock(QStringLiteral("AB11"), main, 2, "1");
+    exec("update Stock set Part_CB=null where P_ID='AB11'");
 
     static const QStringList figures{"qcsl",  "qcje",  "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl",
                                      "by_je", "dr_sl", "dr_je", "rksl",  "rkje",  "xs_sl", "xs_je",
@@ -153,7 +166,7 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
 
         // The totals: rows that add up to the count and the sums.
         QSqlQuery t =
-            Sql::exec(db(), StockQuery::periodTotals(c.first, c.last, c.today, c.warehouse, c.search));
+            Sql::exec(db(), StockQuery::periodTotals(db(), c.first, c.last, c.today, c.warehouse, c.search));
         qint64 count = 0;
         QMap<QString, qint64> totals;
         while (Sql::next(t)) {
@@ -166,8 +179,9 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             EXPECT_EQ(totals.value(f), sums.value(f)) << f.toStdString();
 
         // The list, two rows a page, then clicked on a figure.
-        for (const Statement& totalsGiven :
-             {list.totals, StockQuery::periodTotals(c.first, c.last, c.today, c.warehouse, c.search)}) {
+        for (const ListTotals& totalsGiven :
+             {list.totals,
+              ListTotals(StockQuery::periodTotals(db(), c.first, c.last, c.today, c.warehouse, c.search))}) {
             SqlListModel m;
             m.setDatabase(db());
             m.setShape(StockQuery::periodShape());
