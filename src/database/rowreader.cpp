@@ -4,6 +4,7 @@
 #include "storageerror.h"
 
 #include <QSqlDriver>
+#include <algorithm>
 #include <sqlite3.h>
 
 RowReader::RowReader(const QSqlDatabase& db, const Statement& statement) : file_(db.databaseName()) {
@@ -88,6 +89,16 @@ char foldedChar(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 } // namespace
+
+int compareCodes(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(foldedChar(a[i]));
+        const auto y = static_cast<unsigned char>(foldedChar(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 std::uint64_t CodeIndex::hashOf(QByteArrayView code) {
     // FNV-1a over the folded bytes.

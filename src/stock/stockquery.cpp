@@ -388,18 +388,6 @@ Statement periodPage(const QDate& first, const QDate& last, const QDate& today, 
 
 namespace {
 
-// The order of two codes as the schema orders them (NOCASE).
-int compareCodes(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 constexpr int kKinds = static_cast<int>(std::size(kKindFigures));
 
 // What each movement kind is to the period statement: its kind figure
