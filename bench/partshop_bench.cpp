@@ -148,7 +148,7 @@ struct ListSetup {
     // The cheaper statement the screen hands the list for its count and
     // footer sums, if any.
     std::function<ListTotals()> totals = {};
-    ListTotals totalsStatement() const { return totals ? totals() : ListTotals{}; }
+    ListTotals listTotals() const { return totals ? totals() : ListTotals{}; }
     // A summary's page in its key's order, if the screen hands the list one.
     std::function<Statement()> page = {};
     Statement pageStatement() const { return page ? page() : Statement{}; }
@@ -203,7 +203,7 @@ void listOpens(benchmark::State& state, const ListSetup& setup) {
                 if (!failed) state.SkipWithError(qPrintable(text));
                 failed = true;
             });
-            m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
+            m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
             shown = showFirstPage(m);
             total = m.listRowCount();
             SqlListModel other;
@@ -243,7 +243,7 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
         if (!failed) state.SkipWithError(qPrintable(text));
         failed = true;
     });
-    m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
     const int column = static_cast<int>(m.fields().indexOf(field));
     if (column < 0 && !failed) state.SkipWithError(qPrintable(QStringLiteral("no column ") + field));
     if (column < 0 || failed) return;
@@ -276,7 +276,7 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
                  int rows) {
     SqlListModel m;
     configure(m, setup);
-    m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     Statement ordered = m.listStatement();
     ordered.sql += QStringLiteral(" limit %1").arg(rows);
@@ -325,7 +325,7 @@ void openOnEmptySet(const ListSetup& setup) {
     empty.db = [] { return emptySetDb(); };
     SqlListModel m;
     configure(m, empty);
-    m.setStatement(empty.statement(), empty.totalsStatement(), empty.pageStatement());
+    m.setStatement(empty.statement(), empty.listTotals(), empty.pageStatement());
     showFirstPage(m);
     if (empty.second) {
         SqlListModel other;
@@ -408,7 +408,7 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
         failed = true;
     });
     const auto open = [&] {
-        m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
         if (!field.isEmpty()) m.sort(static_cast<int>(m.fields().indexOf(field)), order);
         // A shorter list is read to 64 pages before its end (or to its
         // middle), so that the runs read pages rather than open it again.
@@ -450,7 +450,7 @@ void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QStrin
         if (!failed) state.SkipWithError(qPrintable(text));
         failed = true;
     });
-    m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     const int target = m.listRowCount() * 95 / 100;
     QVariant value;
@@ -465,7 +465,7 @@ void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QStrin
     int found = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        m.setStatement(setup.statement(), setup.totalsStatement(), setup.pageStatement());
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
         state.ResumeTiming();
         found = m.locate(by, value);
         if (failed) return;

@@ -92,7 +92,6 @@ public:
     // computed whole only when a title click or a filter asks for it.
     bool setStatement(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
     const Statement& statement() const { return pager_.statement(); }
-    const ListTotals& totals() const { return pager_.totals(); }
     // Runs the statement again (after a change of the data).
     bool reload();
     // Runs the list again after a change of the filter texts: a summary is

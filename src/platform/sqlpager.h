@@ -116,7 +116,6 @@ public:
     // are those of its other names, in the order they first appear.
     void setStatement(const Statement& statement, const ListTotals& totals, const Statement& page = {});
     const Statement& statement() const { return statement_; }
-    const ListTotals& totals() const { return totals_; }
     // Makes the list ready to read from its first row: with `compute`, a new
     // snapshot where the list reads one, and the statement's columns; then
     // the count and the sums, unless `totals` is false (a new order of the

@@ -292,6 +292,15 @@ QString kindSum(const QString& kinds, const QString& value) {
 // movements of its kinds alone (NULL when there are none), not a zero for
 // every other movement; and the change of its value (moved_value). `where`
 // narrows the movements further.
+// The movements (`sc`) from the day `from` up to `until` (placeholders of
+// their bound values), labour lines left out, of the warehouse when one is
+// chosen.
+QString movementsOf(const PeriodFilter& filter, const QString& from, const QString& until) {
+    return QStringLiteral(" from StockChange sc where Date_Time>=") + from +
+           QStringLiteral(" and Date_Time<") + until + QStringLiteral(" and ") + kNotLabour +
+           filter.ware(QStringLiteral("W_Name"));
+}
+
 QString periodMoves(const PeriodFilter& filter, const Period::Range& in, const QString& where) {
     QString moves = QStringLiteral("select P_ID");
     for (const KindFigure& k : kKindFigures) {
@@ -306,9 +315,8 @@ QString periodMoves(const PeriodFilter& filter, const Period::Range& in, const Q
                          .arg(kindSum(QString::fromLatin1(k.kinds), QStringLiteral("Cb*") + kindQuantity(k)),
                               QString::fromLatin1(k.name));
     moves += QStringLiteral(",sum(%1) as moved_value").arg(movedValue());
-    return moves + QStringLiteral(" from StockChange sc where Date_Time>=") + filter.bind(in.from) +
-           QStringLiteral(" and Date_Time<") + filter.bind(in.until) + QStringLiteral(" and ") + kNotLabour +
-           filter.ware(QStringLiteral("W_Name")) + where + QStringLiteral(" group by P_ID");
+    return moves + movementsOf(filter, filter.bind(in.from), filter.bind(in.until)) + where +
+           QStringLiteral(" group by P_ID");
 }
 
 // Each part's movements after the period up to today, that lead back from
@@ -319,9 +327,8 @@ QString periodLater(const PeriodFilter& filter, const Period::Range& later, cons
                     kindSum(inward(), QStringLiteral("Cb*abs(Sl)")),
                     kindSum(outward(), QStringLiteral("abs(Sl)")),
                     kindSum(outward(), QStringLiteral("Cb*abs(Sl)"))) +
-           QStringLiteral(" from StockChange sc where Date_Time>=") + filter.bind(later.from) +
-           QStringLiteral(" and Date_Time<") + filter.bind(later.until) + QStringLiteral(" and ") +
-           kNotLabour + filter.ware(QStringLiteral("W_Name")) + where + QStringLiteral(" group by P_ID");
+           movementsOf(filter, filter.bind(later.from), filter.bind(later.until)) + where +
+           QStringLiteral(" group by P_ID");
 }
 
 // The period statement's rows; `paged`: only the rows of the parts of the
@@ -463,6 +470,8 @@ struct RowFigures {
     };
     Terms opening;
     std::vector<Terms> inOut;
+    // The places of each kind's quantity, amount and cost (-1: none).
+    std::vector<std::array<int, 3>> kindPlaces;
 
     RowFigures() {
         names = movedFigures();
@@ -479,6 +488,12 @@ struct RowFigures {
         opening = termsOf(kOpeningQuantity);
         for (const Derived& d : kInOut)
             inOut.push_back(termsOf(d));
+        for (const KindFigure& k : kKindFigures) {
+            const QString name = QString::fromLatin1(k.name);
+            kindPlaces.push_back({place.value(name + QStringLiteral("_sl")),
+                                  place.value(name + QStringLiteral("_je")),
+                                  k.atCost ? place.value(name + QStringLiteral("_cb")) : -1});
+        }
     }
     Terms termsOf(const Derived& d) const {
         Terms t{place.value(QString::fromLatin1(d.name)), {}};
@@ -548,12 +563,11 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
         const QString end = bind(in.until);
         const QString until = later.until > in.until ? bind(later.until) : end;
         static const MoveKinds kinds;
+        const QString from = bind(in.from);
         RowReader r(
             db, bind.statement(QStringLiteral("select P_ID,Zt,coalesce(Sl,0),coalesce(Dj,0),coalesce(Cb,0),"
                                               "Date_Time>=") +
-                               end + QStringLiteral(" from StockChange sc where Date_Time>=") +
-                               bind(in.from) + QStringLiteral(" and Date_Time<") + until +
-                               QStringLiteral(" and ") + kNotLabour + filter.ware(QStringLiteral("W_Name"))));
+                               end + movementsOf(filter, from, until)));
         while (r.next()) {
             if (r.isNull(0)) continue;
             const std::size_t at = movesOf.add(r.text(0));
@@ -569,14 +583,6 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
     const auto add = [&](int at, double value) {
         sums[static_cast<std::size_t>(at)] += static_cast<std::int64_t>(MoneySql::sqlRound(value * 10000));
     };
-    // The places of each kind's figures.
-    std::vector<std::array<int, 3>> kindPlaces;
-    for (const KindFigure& k : kKindFigures) {
-        const QString name = QString::fromLatin1(k.name);
-        kindPlaces.push_back({figures.place.value(name + QStringLiteral("_sl")),
-                              figures.place.value(name + QStringLiteral("_je")),
-                              k.atCost ? figures.place.value(name + QStringLiteral("_cb")) : -1});
-    }
     std::vector<double> row(static_cast<std::size_t>(figures.names.size()), 0);
     const auto addPart = [&](const QByteArray& code, std::optional<double> zsl, std::optional<double> zje) {
         ++count;
@@ -598,12 +604,12 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
         const PartMoves& m = moves[static_cast<std::size_t>(moved)];
         std::fill(row.begin(), row.end(), 0);
         for (int i = 0; i < kKinds; ++i) {
-            const auto& [quantity, amount, cost] = kindPlaces[static_cast<std::size_t>(i)];
+            const auto& [quantity, amount, cost] = figures.kindPlaces[static_cast<std::size_t>(i)];
             row[static_cast<std::size_t>(quantity)] = m.quantity[i];
             row[static_cast<std::size_t>(amount)] = m.amount[i];
             if (cost >= 0) row[static_cast<std::size_t>(cost)] = m.cost[i];
         }
-        for (const auto& places : kindPlaces)
+        for (const auto& places : figures.kindPlaces)
             for (int at : places)
                 if (at >= 0) add(at, row[static_cast<std::size_t>(at)]);
         if (zsl) {
