@@ -273,15 +273,29 @@ void removePart(const QSqlDatabase& db, const QString& partId) {
     ChangeHub::announce(db, Change::Stock);
 }
 
-void adjustCost(const QSqlDatabase& db, const CostChange& c) {
+CostChangeResult adjustCost(const QSqlDatabase& db, const CostChange& c) {
+    const StockRow row = readStockRow(db, c.partId, c.warehouse);
+    CostChangeResult r;
+    if (!row.exists) return r;
+    r.oldCost = row.cost;
+    r.qty = row.qty;
+    // The list shows no cost for a row holding nothing.
+    const Currency listed = Quantity::sumIsZero(row.qty, 0) ? Currency() : row.cost;
+    if (listed != c.shownCost) return r;
+    if (c.newCost == row.cost) {
+        r.outcome = CostChangeResult::Unchanged;
+        return r;
+    }
     Sql::exec(db, QStringLiteral("update Stock set Part_CB=:v0 where P_ID=:v1 and W_Name=:v2"),
               {c.newCost.toVariant(), c.partId, c.warehouse});
     Sql::exec(db,
               QStringLiteral("insert into CB_Change(Date_Time,P_ID,Y_CB,H_CB,SL,U_Name,W_Name) "
                              "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
-              {c.dateTime, c.partId, c.oldCost.toVariant(), c.newCost.toVariant(), c.qty, c.operatorName,
+              {c.dateTime, c.partId, row.cost.toVariant(), c.newCost.toVariant(), row.qty, c.operatorName,
                c.warehouse});
     ChangeHub::announce(db, Change::Stock);
+    r.outcome = CostChangeResult::Adjusted;
+    return r;
 }
 
 PostedMovement post(const QSqlDatabase& db, const StockMovement& m) {

@@ -173,17 +173,27 @@ void open(const QSqlDatabase& db, const Opening& opening);
 // its opening movements and Stock rows.
 void removePart(const QSqlDatabase& db, const QString& partId);
 
-// The cost adjustment: Part_CB becomes newCost, and CB_Change records it.
+// The cost adjustment of one part in one warehouse, made in the caller's
+// transaction from the stored Stock row: Part_CB becomes newCost and
+// CB_Change records the cost before and the quantity held, both as stored.
+// The operator decided on `shownCost`, the cost as the stock list shows it
+// (0 for a row holding nothing): when the stored row no longer gives that
+// figure (another program changed it) or is gone, nothing is written; a new
+// cost equal to the stored one books nothing either.
 struct CostChange {
     QString partId;
     QString warehouse;
-    Currency oldCost;
+    Currency shownCost;
     Currency newCost;
-    double qty = 0.0;
     QString dateTime;
     QString operatorName;
 };
-void adjustCost(const QSqlDatabase& db, const CostChange& change);
+struct CostChangeResult {
+    enum Outcome { Adjusted, Unchanged, Moved } outcome = Moved;
+    Currency oldCost; // the stored cost before
+    double qty = 0.0; // the stored quantity
+};
+CostChangeResult adjustCost(const QSqlDatabase& db, const CostChange& change);
 
 // The lines of one document booked one after another, each as post() books
 // it; but the statements are prepared once, the Stock rows of the parts

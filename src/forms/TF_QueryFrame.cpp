@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -378,6 +380,17 @@ QComboBox* TF_QueryFrame::addChoice(const char* name, const QString& caption, co
     addFilterWidget(caption, box);
     if (runs) connect(box, &QComboBox::currentIndexChanged, this, [this] { query(); });
     return box;
+}
+
+void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
+    auto choices = std::make_shared<QHash<int, QString>>();
+    const QString start = box->currentText();
+    connect(box, &QComboBox::currentIndexChanged, this,
+            [this, box, choices] { choices->insert(activeView(), box->currentText()); });
+    connect(PageControl1, &QTabWidget::currentChanged, box, [box, choices, start](int view) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(std::max(0, box->findText(choices->value(view, start))));
+    });
 }
 
 QLineEdit* TF_QueryFrame::addSearch(const char* name, const QString& caption, const QString& hint) {

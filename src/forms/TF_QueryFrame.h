@@ -164,6 +164,11 @@ public:
     // when `runs`.
     QComboBox* addChoice(const char* name, const QString& caption, const QStringList& entries,
                          bool runs = true);
+    // The box keeps a choice for each view, as if each view had a box of its
+    // own: a change is the active view's (and runs it); showing another view
+    // shows that view's own choice again and runs nothing. Every view starts
+    // at the box's current entry.
+    void keepChoicePerView(QComboBox* box);
     // A search edit; Enter runs the query.
     QLineEdit* addSearch(const char* name, const QString& caption, const QString& hint);
     QueryClassFilter* addClassFilter(const char* name, const QString& caption, const CategoryTree& tree,

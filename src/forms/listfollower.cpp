@@ -55,7 +55,10 @@ void ListFollower::refresh() {
     const bool hadRow = list_->rowCount() > 0;
     const QVariant current = hadRow && !key.isEmpty() ? list_->currentValue(key) : QVariant();
     guarded(messages_, Messages::SystemInfo(), [&] {
-        list_->refresh();
+        if (rerun_)
+            rerun_();
+        else
+            list_->refresh();
         // The rows before it may have come or gone: the same record again.
         if (hadRow && !key.isEmpty() && list_->rowCount() > 0 && list_->currentValue(key) != current)
             list_->locate(key, current);

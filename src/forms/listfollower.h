@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class Messages;
 class QWidget;
@@ -33,6 +34,10 @@ public:
     // The kinds the list reads from now on; none: it no longer follows.
     void setKinds(Changes kinds) { kinds_ = kinds; }
     bool isStale() const { return stale_; }
+    // How the list runs again: by default its statement again; a list read
+    // from a table built for it (the stock distribution) builds the table
+    // again with the conditions of its last run.
+    void setRerun(std::function<void()> rerun) { rerun_ = std::move(rerun); }
 
     // Another widget that shows the list's figures (a chart drawn from it,
     // on a page beside the list): the list runs again on a change while
@@ -63,5 +68,6 @@ private:
     Messages& messages_;
     Changes kinds_;
     QString keyField_;
+    std::function<void()> rerun_;
     bool stale_ = false;
 };

@@ -94,3 +94,8 @@ void TF_KC_FB::OpenDate() {
             colours[3]);
     });
 }
+
+void TF_KC_FB::selectWarehouse(const QString& name) {
+    if (!name.isEmpty())
+        guarded(messages_, Messages::SystemInfo(), [&] { List->locate(QStringLiteral("w_name"), name); });
+}

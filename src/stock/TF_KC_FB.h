@@ -16,6 +16,8 @@ public:
              QWidget* parent = nullptr);
     // Reads the stock and the sales figures.
     void OpenDate();
+    // Makes the warehouse's row the current one (none: the first row).
+    void selectWarehouse(const QString& name);
 
     SqlList* List = nullptr;            // 库存分布情况
     QTableWidget* Statistics = nullptr; // 统计信息

@@ -6,6 +6,7 @@
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
 #include "rights.h"
@@ -66,9 +67,10 @@ QList<QueryColumn> stockPeriodColumns() {
     return c;
 }
 
-void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
-                          const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
-                          const QString& search, bool showCost) {
+namespace {
+void buildStockDistribution(TDM& dm, Messages& messages, SqlList* list,
+                            const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
+                            const QString& search, bool showCost) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     list->model()->clear(); // the list must not be reading the table it rebuilds
@@ -120,6 +122,19 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
     for (int i = 0; i < fields.size(); ++i)
         g->setColumnHidden(i, !showCost && cost.contains(fields[i]));
 }
+} // namespace
+
+void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, ListFollower* follower,
+                          const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
+                          const QString& search, bool showCost) {
+    // The list reads a table built for this run: running its statement again
+    // would show the table as it was, so a change builds the table again.
+    if (follower)
+        follower->setRerun([&dm, &messages, list, chosen, allWarehouses, search, showCost] {
+            buildStockDistribution(dm, messages, list, chosen, allWarehouses, search, showCost);
+        });
+    buildStockDistribution(dm, messages, list, chosen, allWarehouses, search, showCost);
+}
 
 TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_KC_Stock"), QStringLiteral("库存综合查询"), parent) {
@@ -130,6 +145,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("配件编码或名称"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
+    keepChoicePerView(ComboBox1); // each tab has a warehouse of its own
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);
@@ -241,32 +257,37 @@ SqlList* TF_KC_Stock::currentList() const {
 }
 
 void TF_KC_Stock::runQuery() {
-    switch (activeView()) {
+    const int view = activeView();
+    const QString chosen = warehouse();
+    switch (view) {
     case StockView:
         StockList->clearFilter();
-        StockList->run(StockQuery::stockList(AdvEdit1->text(), warehouse(), CheckBox1->isChecked(),
-                                             AdvEditBtn1->codes()),
-                       StockQuery::stockListTotals(AdvEdit1->text(), warehouse(), CheckBox1->isChecked(),
-                                                   AdvEditBtn1->codes()));
+        StockList->run(
+            StockQuery::stockList(AdvEdit1->text(), chosen, CheckBox1->isChecked(), AdvEditBtn1->codes()),
+            StockQuery::stockListTotals(AdvEdit1->text(), chosen, CheckBox1->isChecked(),
+                                        AdvEditBtn1->codes()));
         break;
     case DistributionView: {
         if (warehouses_.isEmpty()) return;
         const int i = ComboBox1->currentIndex();
         const bool all = i <= 0;
-        const QList<StockQuery::Warehouse> chosen = all ? warehouses_ : QList{warehouses_.value(i - 1)};
         Distribution->clearFilter();
-        runStockDistribution(dm_, messages_, Distribution, chosen, all, AdvEdit1->text(),
+        runStockDistribution(dm_, messages_, Distribution, follower(Distribution),
+                             all ? warehouses_ : QList{warehouses_.value(i - 1)}, all, AdvEdit1->text(),
                              rightAllowed(dm_.context(), RightsGroup::Kc, 12));
         break;
     }
     case PeriodView: {
         Period->clearFilter();
-        const StockQuery::PeriodList p = StockQuery::periodList(firstDay(), lastDay(), QDate::currentDate(),
-                                                                warehouse(), AdvEdit1->text());
+        const StockQuery::PeriodList p =
+            StockQuery::periodList(firstDay(), lastDay(), QDate::currentDate(), chosen, AdvEdit1->text());
         Period->run(p.rows, p.totals, p.page);
+        ranFirst_ = firstDay();
+        ranLast_ = lastDay();
         break;
     }
     }
+    ranFor_[view] = chosen;
 }
 
 void TF_KC_Stock::showDetail() {
@@ -281,8 +302,8 @@ void TF_KC_Stock::showDetail() {
     const QString shown =
         Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
     TF_KC_MX detail(dm_, messages_, part, name, shown, this);
-    detail.selectWarehouse(ComboBox1->currentIndex());
-    if (period) detail.setDates(firstDay(), lastDay());
+    detail.selectWarehouse(ranFor(activeView()));
+    if (period) detail.setDates(ranFirst_, ranLast_);
     detail.runQuery();
     runModal(detail);
 }
@@ -296,13 +317,16 @@ void TF_KC_Stock::showDistribution() {
         list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString(),
         list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString(), this);
     spread.OpenDate();
+    spread.selectWarehouse(ranFor(activeView()));
     runModal(spread);
 }
 
 void TF_KC_Stock::adjustCost() {
     if (activeView() != StockView) return;
     if (!HasRight(dm_.context(), RightsGroup::Other, 5, messages_)) return;
-    if (warehouse().isEmpty()) {
+    // The warehouse the list's rows were read for, which the box shows.
+    const QString chosen = ranFor(StockView);
+    if (chosen.isEmpty()) {
         messages_.information(Messages::SystemInfo(), QStringLiteral("请先选择仓库名称！"));
         ComboBox1->setFocus();
         return;
@@ -310,18 +334,24 @@ void TF_KC_Stock::adjustCost() {
     if (StockList->rowCount() == 0) return;
     StockQuery::CostAdjustment a;
     a.part = StockList->currentValue(QStringLiteral("P_ID")).toString();
-    a.warehouse = warehouse();
+    a.warehouse = chosen;
     a.oldCost = Currency::fromVariant(StockList->currentValue(QStringLiteral("cb")));
-    a.quantity = Quantity::fromVariant(StockList->currentValue(QStringLiteral("zsl")));
     TF_ChangeCB dialog(a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(), a.warehouse,
                        a.oldCost, this);
     if (runModal(dialog) != QDialog::Accepted) return;
     a.newCost = dialog.newCost();
+    StockLedger::CostChangeResult::Outcome outcome;
     try {
-        StockQuery::adjustCost(dm_, a);
+        outcome = StockQuery::adjustCost(dm_, a);
     } catch (const std::exception& e) {
         messages_.error(Messages::SaveFailed(), QString::fromUtf8(e.what()));
         return;
     }
-    guarded(messages_, Messages::SystemInfo(), [&] { StockList->reload(); });
+    if (outcome == StockLedger::CostChangeResult::Moved)
+        messages_.information(Messages::SystemInfo(), StockQuery::costMovedText());
+    // The list follows the books; the cursor stays on the part.
+    guarded(messages_, Messages::SystemInfo(), [&] {
+        if (StockList->rowCount() == 0 || StockList->currentValue(QStringLiteral("P_ID")) != a.part)
+            StockList->locate(QStringLiteral("P_ID"), a.part);
+    });
 }

@@ -3,6 +3,7 @@
 #include "TF_QueryFrame.h"
 #include "stockquery.h"
 
+class ListFollower;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -13,8 +14,10 @@ QList<QueryColumn> stockPeriodColumns();
 
 // Builds the distribution into `list`: the part columns, five columns per
 // warehouse titled "<仓库>|数量" and so on, and the totals; the cost columns
-// are hidden without `showCost`. Errors show "查询出错：" + the text.
-void runStockDistribution(TDM& dm, Messages& messages, SqlList* list,
+// are hidden without `showCost`. Errors show "查询出错：" + the text. The
+// list's follower (when it has one) builds it again on the same conditions
+// whenever the books change.
+void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, ListFollower* follower,
                           const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
                           const QString& search, bool showCost);
 
@@ -45,8 +48,14 @@ public:
 
     enum View { StockView, DistributionView, PeriodView };
 
+    // The warehouse the view's list was last run for (empty: all of them):
+    // the one its rows stand for.
+    QString ranFor(int view) const { return ranFor_.value(view); }
+
 private:
     QString warehouse() const;
     SqlList* currentList() const;
     QList<StockQuery::Warehouse> warehouses_;
+    QList<QString> ranFor_{QString(), QString(), QString()};
+    QDate ranFirst_, ranLast_; // the period statement's days when last run
 };

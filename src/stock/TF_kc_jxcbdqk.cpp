@@ -40,6 +40,9 @@ void TF_kc_jxcbdqk::runQuery() {
     const StockQuery::PeriodList p = StockQuery::periodList(firstDay(), lastDay(), QDate::currentDate(),
                                                             choiceValue(ComboBox1), AdvEdit1->text());
     Period->run(p.rows, p.totals, p.page);
+    ranFor_ = choiceValue(ComboBox1);
+    ranFirst_ = firstDay();
+    ranLast_ = lastDay();
 }
 
 void TF_kc_jxcbdqk::showDetail() {
@@ -49,8 +52,8 @@ void TF_kc_jxcbdqk::showDetail() {
                     Quantity::toText(Quantity::fromVariant(Period->currentValue(QStringLiteral("qmsl")))),
                     this);
     // The warehouse by name: this list holds the operator's warehouses only.
-    detail.selectWarehouse(choiceValue(ComboBox1));
-    detail.setDates(firstDay(), lastDay());
+    detail.selectWarehouse(ranFor_);
+    detail.setDates(ranFirst_, ranLast_);
     detail.runQuery();
     runModal(detail);
 }

@@ -2,6 +2,8 @@
 
 #include "TF_QueryFrame.h"
 
+#include <QDate>
+
 class QComboBox;
 class QLineEdit;
 
@@ -18,4 +20,9 @@ public:
     QComboBox* ComboBox1 = nullptr; // 仓库名称
     SqlList* Period = nullptr;
     QToolButton* DetailButton = nullptr;
+
+private:
+    // What the list was last run for: its rows' warehouse and period.
+    QString ranFor_;
+    QDate ranFirst_, ranLast_;
 };

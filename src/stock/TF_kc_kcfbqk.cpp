@@ -37,6 +37,7 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
         w->setEnabled(false);
     SpeedButton3->hide();
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
+    keepChoicePerView(ComboBox1); // each tab has a warehouse of its own
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品编码或名称："), QStringLiteral("商品编码或名称"));
 
     auto* page = new QWidget(this);
@@ -105,8 +106,8 @@ void TF_kc_kcfbqk::runQuery() {
     const int i = ComboBox1->currentIndex();
     const bool all = i <= 0;
     Distribution->clearFilter();
-    runStockDistribution(dm_, messages_, Distribution, all ? warehouses_ : QList{warehouses_.value(i - 1)},
-                         all, AdvEdit1->text(), true);
+    runStockDistribution(dm_, messages_, Distribution, follower(Distribution),
+                         all ? warehouses_ : QList{warehouses_.value(i - 1)}, all, AdvEdit1->text(), true);
 }
 
 void TF_kc_kcfbqk::drawChart() {

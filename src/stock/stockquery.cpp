@@ -786,14 +786,20 @@ QString costText(Currency cost) {
     return cost.toText() + QStringLiteral("元");
 }
 
-void adjustCost(TDM& dm, const CostAdjustment& a) {
+StockLedger::CostChangeResult::Outcome adjustCost(TDM& dm, const CostAdjustment& a) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);
-    StockLedger::adjustCost(db, {a.part, a.warehouse, a.oldCost, a.newCost, a.quantity, TDM::nowText(),
-                                 dm.context().OperatorName});
+    const StockLedger::CostChangeResult r = StockLedger::adjustCost(
+        db, {a.part, a.warehouse, a.oldCost, a.newCost, TDM::nowText(), dm.context().OperatorName});
+    if (r.outcome != StockLedger::CostChangeResult::Adjusted) return r.outcome;
     dm.WriteLog(QStringLiteral("[调整均价]配件编码：") + a.part + QStringLiteral(" 由") +
-                costText(a.oldCost) + QStringLiteral("调整至") + a.newCost.format(2) + QStringLiteral("元"));
+                costText(r.oldCost) + QStringLiteral("调整至") + a.newCost.format(2) + QStringLiteral("元"));
     t.commit();
+    return r.outcome;
+}
+
+QString costMovedText() {
+    return QStringLiteral("成本均价已被其他操作改变，请重新查询！");
 }
 
 namespace {

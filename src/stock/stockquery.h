@@ -5,6 +5,7 @@
 #include "period.h"
 #include "sqlpager.h"
 #include "statement.h"
+#include "stockledger.h"
 
 #include <QDate>
 #include <QList>
@@ -100,13 +101,17 @@ struct CostAdjustment {
     QString warehouse;
     Currency oldCost; // the cost shown
     Currency newCost;
-    double quantity = 0; // the quantity shown
 };
 // The current cost as the dialog shows it: shortest text + "元".
 QString costText(Currency cost);
 // Sets Stock.Part_CB and writes the CB_Change row and the log row in one
-// transaction. Throws DbError (nothing written).
-void adjustCost(TDM& dm, const CostAdjustment& a);
+// transaction, from the Stock row as stored (StockLedger::adjustCost): a
+// stored cost other than the one shown writes nothing (Moved), nor does a
+// new cost equal to the stored one (Unchanged). Throws DbError (nothing
+// written).
+StockLedger::CostChangeResult::Outcome adjustCost(TDM& dm, const CostAdjustment& a);
+// "成本均价已被其他操作改变，请重新查询！"
+QString costMovedText();
 
 // "单据类型：" of the movement detail, in its order.
 const QStringList& detailKinds();

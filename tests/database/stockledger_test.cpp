@@ -398,7 +398,7 @@ TEST(StockLedger, OpeningCostAdjustmentClearingAndRemovalKeepTheBooks) {
         {"costAdjustment",
          [](const QSqlDatabase& db) {
              StockLedger::adjustCost(
-                 db, {"00001", "总库", money("7.2"), money("8.1"), 3, "2024-03-06 10:00:00", "admin"});
+                 db, {"00001", "总库", money("7.2"), money("8.1"), "2024-03-06 10:00:00", "admin"});
          },
          {"00001|总库|3|8.1|5"},
          {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3"},
@@ -416,7 +416,7 @@ TEST(StockLedger, OpeningCostAdjustmentClearingAndRemovalKeepTheBooks) {
         {"clearEverything",
          [](const QSqlDatabase& db) {
              StockLedger::adjustCost(
-                 db, {"00001", "总库", money("7.2"), money("8"), 3, "2024-03-06 10:00:00", "admin"});
+                 db, {"00001", "总库", money("7.2"), money("8"), "2024-03-06 10:00:00", "admin"});
              StockLedger::clear(db, StockLedger::Book::Movements);
              StockLedger::clear(db, StockLedger::Book::Stock);
              StockLedger::clear(db, StockLedger::Book::CostChanges);

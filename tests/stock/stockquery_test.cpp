@@ -429,8 +429,8 @@ TEST_F(StockQueryTest, StockListSumsWarehousesAndHidesZeroRowsNotZeroTotals) {
 
 TEST_F(StockQueryTest, CostAdjustmentWritesItsRowsTogether) {
     stock(QStringLiteral("00001"), QStringLiteral("总库"), 4, "5");
-    const StockQuery::CostAdjustment a{QStringLiteral("00001"), QStringLiteral("总库"), C("5"), C("6.5"), 4};
-    StockQuery::adjustCost(dm(), a);
+    const StockQuery::CostAdjustment a{QStringLiteral("00001"), QStringLiteral("总库"), C("5"), C("6.5")};
+    EXPECT_EQ(StockQuery::adjustCost(dm(), a), StockLedger::CostChangeResult::Adjusted);
     EXPECT_EQ(stockCost(QStringLiteral("00001")), C("6.5"));
     {
         QSqlQuery q =
@@ -447,10 +447,72 @@ TEST_F(StockQueryTest, CostAdjustmentWritesItsRowsTogether) {
 
     // A failing log row leaves neither the cost nor the CB_Change row.
     exec("drop table UseLog");
-    const StockQuery::CostAdjustment b{QStringLiteral("00001"), QStringLiteral("总库"), C("6.5"), C("9"), 4};
+    const StockQuery::CostAdjustment b{QStringLiteral("00001"), QStringLiteral("总库"), C("6.5"), C("9")};
     EXPECT_THROW(StockQuery::adjustCost(dm(), b), DbError);
     EXPECT_EQ(stockCost(QStringLiteral("00001")), C("6.5"));
     EXPECT_EQ(count("select count(*) from CB_Change"), 1);
+}
+
+// The adjustment is made from the Stock row as stored when it is saved: the
+// quantity held then, the cost it had then. A cost the operator did not see
+// (another program changed it since the list was read) writes nothing; a new
+// cost equal to the stored one books nothing; a row holding nothing, which
+// the list shows at cost 0, is adjusted from its stored cost.
+TEST_F(StockQueryTest, CostAdjustmentIsMadeFromTheStoredRow) {
+    using Outcome = StockLedger::CostChangeResult::Outcome;
+    struct Case {
+        const char* name;
+        double qty; // stored when the list was read
+        const char* cost;
+        // what another copy of the program does meanwhile
+        const char* meanwhile;
+        const char* shown; // the cost the dialog showed
+        const char* next;  // the cost entered
+        Outcome outcome;
+        double bookedQty;   // SL of the CB_Change row
+        const char* before; // its Y_CB, and the log's "由…元"
+    };
+    const Case cases[] = {
+        {"as shown", 11, "21.5151", "", "21.5151", "26", Outcome::Adjusted, 11, "21.5151"},
+        {"a sale meanwhile", 11, "21.5151", "update Stock set Part_SL=9", "21.5151", "26", Outcome::Adjusted,
+         9, "21.5151"},
+        {"the cost it has", 2, "26", "", "26", "26", Outcome::Unchanged, 0, nullptr},
+        {"a purchase meanwhile", 11, "21.5151", "update Stock set Part_SL=13,Part_CB=22.2051", "21.5151",
+         "26", Outcome::Moved, 0, nullptr},
+        {"the cost of all warehouses", 11, "21.5151", "", "22.2051", "26", Outcome::Moved, 0, nullptr},
+        {"nothing held", 0, "5", "", "0", "6", Outcome::Adjusted, 0, "5"},
+        {"the row gone", 3, "5", "delete from Stock", "5", "6", Outcome::Moved, 0, nullptr},
+    };
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from Stock");
+        exec("delete from CB_Change");
+        exec("delete from UseLog");
+        stock(QStringLiteral("00001"), QStringLiteral("总库"), c.qty, c.cost);
+        if (*c.meanwhile) Sql::exec(other->db(), QString::fromUtf8(c.meanwhile));
+        const Currency stored = stockCost(QStringLiteral("00001"));
+        const StockQuery::CostAdjustment a{QStringLiteral("00001"), QStringLiteral("总库"), C(c.shown),
+                                           C(c.next)};
+        EXPECT_EQ(StockQuery::adjustCost(dm(), a), c.outcome);
+        if (c.outcome != Outcome::Adjusted) {
+            EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+            EXPECT_EQ(count("select count(*) from UseLog"), 0);
+            if (count("select count(*) from Stock") > 0)
+                EXPECT_EQ(stockCost(QStringLiteral("00001")), stored);
+            continue;
+        }
+        EXPECT_EQ(stockCost(QStringLiteral("00001")), C(c.next));
+        QSqlQuery q = Sql::exec(db(), QStringLiteral("select Y_CB,H_CB,SL from CB_Change"));
+        ASSERT_TRUE(Sql::next(q));
+        EXPECT_EQ(Currency::fromVariant(q.value(0)), C(c.before));
+        EXPECT_EQ(Currency::fromVariant(q.value(1)), C(c.next));
+        EXPECT_EQ(q.value(2).toDouble(), c.bookedQty);
+        EXPECT_FALSE(Sql::next(q));
+        EXPECT_EQ(scalar("select Content from UseLog").toString(),
+                  QStringLiteral("[调整均价]配件编码：00001 由") + StockQuery::costText(C(c.before)) +
+                      QStringLiteral("调整至") + C(c.next).format(2) + QStringLiteral("元"));
+    }
 }
 
 } // namespace

@@ -548,6 +548,17 @@ template <class Frame, class... Args> std::function<TF_QueryFrame*(TDM&, Message
     };
 }
 
+// The same on another of its views, run there.
+template <class Frame, class... Args>
+std::function<TF_QueryFrame*(TDM&, Messages&)> openedOn(int view, Args... args) {
+    return [=](TDM& dm, Messages& m) -> TF_QueryFrame* {
+        TF_QueryFrame* form = opened<Frame>(args...)(dm, m);
+        form->setActiveView(view);
+        form->query();
+        return form;
+    };
+}
+
 const std::vector<FrameCase>& frameCases() {
     static const CategoryTrees* none = nullptr;
     static const QDate march(2024, 3, 15);
@@ -573,7 +584,10 @@ const std::vector<FrameCase>& frameCases() {
         {"销售月报", opened<TF_s_xsyb>()},
         {"商品销售月分析", opened<TF_s_xsyfx>(none, march)},
         {"库存综合查询", opened<TF_KC_Stock>(none)},
+        {"库存综合查询 库存分布情况", openedOn<TF_KC_Stock>(TF_KC_Stock::DistributionView, none)},
+        {"库存综合查询 进销存变动情况", openedOn<TF_KC_Stock>(TF_KC_Stock::PeriodView, none)},
         {"库存分布情况", opened<TF_kc_kcfbqk>()},
+        {"库存分布明细", openedOn<TF_kc_kcfbqk>(TF_kc_kcfbqk::DistributionView)},
         {"进销存变动情况", opened<TF_kc_jxcbdqk>()},
         {"调拔查询", opened<TF_KC_ChangeCX>()},
         {"报损报溢查询", opened<TF_BsByCX>()},

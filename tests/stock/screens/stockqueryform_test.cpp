@@ -54,6 +54,131 @@ TEST_F(StockQueryFormTest, CostAdjustmentNeedsAWarehouseThenWritesTheNewCost) {
     EXPECT_EQ(Currency::fromVariant(form.StockList->currentValue(QStringLiteral("cb"))), C("7.25"));
 }
 
+// Each tab keeps the warehouse chosen on it: choosing one on another tab
+// never leaves a tab's box naming a warehouse its list was not run for.
+TEST_F(StockQueryFormTest, EachTabShowsTheWarehouseItsListWasRunFor) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',2,26,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    using V = TF_KC_Stock::View;
+    struct Step {
+        V view;
+        const char* choose; // nullptr: only switch to the tab
+    };
+    const std::vector<std::vector<Step>> scripts{
+        {{V::PeriodView, "分库"}, {V::StockView, nullptr}},
+        {{V::StockView, "总库"},
+         {V::DistributionView, nullptr},
+         {V::DistributionView, "分库"},
+         {V::PeriodView, nullptr},
+         {V::StockView, nullptr},
+         {V::DistributionView, nullptr}},
+        {{V::DistributionView, "所有仓库"},
+         {V::PeriodView, "总库"},
+         {V::StockView, "分库"},
+         {V::DistributionView, nullptr},
+         {V::PeriodView, nullptr},
+         {V::StockView, "所有仓库"}},
+    };
+    // The quantity of 00001 each tab's list shows, by the warehouse it ran for.
+    const QMap<QString, QString> held{{"所有仓库", "6"}, {"总库", "4"}, {"分库", "2"}};
+    const auto shown = [&](V view) {
+        SqlList* list = form.viewList(view);
+        const QString key = view == V::PeriodView ? "p_id" : "P_ID";
+        if (list->rowCount() == 0 || !list->locate(key, QStringLiteral("00001"))) return QString();
+        const char* qty = view == V::StockView ? "zsl" : view == V::DistributionView ? "sl" : "qmsl";
+        return Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
+    };
+    for (std::size_t n = 0; n < scripts.size(); ++n) {
+        SCOPED_TRACE(n);
+        QMap<V, QString> choice{
+            {V::StockView, "所有仓库"}, {V::DistributionView, "所有仓库"}, {V::PeriodView, "所有仓库"}};
+        // Every tab starts at "所有仓库", the stock list run.
+        for (V v : {V::DistributionView, V::PeriodView, V::StockView}) {
+            form.setActiveView(v);
+            form.ComboBox1->setCurrentIndex(0);
+            form.query();
+        }
+        for (const Step& step : scripts[n]) {
+            form.setActiveView(step.view);
+            if (step.choose) {
+                form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QString::fromUtf8(step.choose)));
+                choice[step.view] = QString::fromUtf8(step.choose);
+            }
+            for (V v : {V::StockView, V::DistributionView, V::PeriodView})
+                EXPECT_EQ(form.ranFor(v), choice[v] == QStringLiteral("所有仓库") ? QString() : choice[v]);
+            EXPECT_EQ(form.ComboBox1->currentText(), choice[step.view]);
+            EXPECT_EQ(shown(step.view), held[choice[step.view]])
+                << form.ComboBox1->currentText().toStdString();
+        }
+    }
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// The cost adjustment of the trial: a warehouse chosen on the period tab
+// leaves the stock tab at "所有仓库", where no adjustment is made; on the
+// stock tab's own choice the dialog shows that warehouse's cost, and
+// confirming the cost it already has books nothing; the detail opens on the
+// warehouse of the row with its quantity.
+TEST_F(StockQueryFormTest, TheAdjustmentAndTheDetailTakeTheWarehouseOfTheRow) {
+    ModalWatchdog watchdog;
+    exec("update Stock set Part_SL=11,Part_CB=21.5151 where P_ID='00001'");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',2,26,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.setActiveView(TF_KC_Stock::PeriodView);
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("分库")));
+    form.setActiveView(TF_KC_Stock::StockView);
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("所有仓库"));
+    ASSERT_TRUE(form.StockList->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
+    EXPECT_EQ(Currency::fromVariant(form.StockList->currentValue(QStringLiteral("cb"))), C("22.2051"));
+    form.adjustCost();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("请先选择仓库名称！"));
+    messages.log.clear();
+
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("分库")));
+    ASSERT_TRUE(form.StockList->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
+    {
+        ModalScript script;
+        script.then<TF_ChangeCB>([](TF_ChangeCB& d) {
+            EXPECT_EQ(d.CostLabel->text(), QStringLiteral("26元"));
+            d.Edit1->setValue(C("26"));
+            d.accept();
+        });
+        form.adjustCost();
+    }
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+    EXPECT_EQ(count("select count(*) from UseLog where Content like '%调整均价%'"), 0);
+    EXPECT_EQ(stockCost(QStringLiteral("00001"), QStringLiteral("分库")), C("26"));
+
+    {
+        ModalScript script;
+        script.then<TF_KC_MX>([](TF_KC_MX& d) {
+            EXPECT_EQ(d.ComboBox1->currentText(), QStringLiteral("分库"));
+            EXPECT_EQ(d.QuantityLabel->text(), QStringLiteral("2"));
+            d.reject();
+        });
+        form.showDetail();
+    }
+
+    // Another copy changes the cost after the list was read: nothing is
+    // written, and the operator is told to look again.
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    Sql::exec(other->db(), QStringLiteral("update Stock set Part_CB=27 where W_Name='分库'"));
+    {
+        ModalScript script;
+        script.then<TF_ChangeCB>([](TF_ChangeCB& d) {
+            d.Edit1->setValue(C("30"));
+            d.accept();
+        });
+        form.adjustCost();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("成本均价已被其他操作改变，请重新查询！"));
+    EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+    EXPECT_EQ(stockCost(QStringLiteral("00001"), QStringLiteral("分库")), C("27"));
+}
+
 TEST_F(StockQueryFormTest, DistributionRebuildsWhileItsListIsShown) {
     exec("insert into WareBasic(id,W_Name) values('x]; DROP','x]; DROP TABLE Stock;--[')");
     exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('x]; DROP TABLE "
