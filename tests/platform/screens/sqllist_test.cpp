@@ -21,6 +21,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -744,4 +746,102 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         expectSumsOf(f, rows);
         EXPECT_TRUE(f.messages.log.empty());
     }
+}
+
+// The frozen columns show the row beside them wherever the list is
+// scrolled, to its last row, in every order and however the operator got
+// there; a click on a frozen cell makes that row the list's current row, so
+// that a row action takes the row the operator sees.
+TEST(SqlList, FrozenColumnsShowTheRowBesideThemToTheLastRow) {
+    enum class Move { PageDown, CtrlEnd, Wheel, WheelOverFrozen };
+    const std::pair<const char*, Move> moves[] = {{"Page Down", Move::PageDown},
+                                                  {"Ctrl+End", Move::CtrlEnd},
+                                                  {"wheel", Move::Wheel},
+                                                  {"wheel over the frozen columns", Move::WheelOverFrozen}};
+    struct Order {
+        const char* field; // the title clicked, or nullptr for the list's own order
+        Qt::SortOrder order;
+    };
+    const Order orders[] = {{nullptr, Qt::AscendingOrder}, {"price", Qt::AscendingOrder},
+                            {"qty", Qt::AscendingOrder},   {"qty", Qt::DescendingOrder},
+                            {"name", Qt::DescendingOrder}, {"code", Qt::DescendingOrder}};
+    const int count = 131;
+    for (const Order& o : orders)
+        for (const auto& [moveName, move] : moves) {
+            SCOPED_TRACE(std::string(o.field ? o.field : "own order") +
+                         (o.order == Qt::DescendingOrder ? " descending, " : ", ") + moveName);
+            ListFixture f(count);
+            f.model()->setPageRows(32); // the list is longer than a page of rows read
+            f.grid()->setFrozenColumns(2);
+            f.list->resize(420, 320);
+            f.list->show();
+            QApplication::processEvents();
+            ASSERT_TRUE(f.list->run(kAll));
+            if (o.field) f.clickTitle(o.field, o.order);
+            // The footer comes under a list shown already, and a title on
+            // two lines makes the titles taller.
+            f.grid()->setFooter("code", DataGrid::FooterKind::Text, "记录数：");
+            f.grid()->setFooter("name", DataGrid::FooterKind::Count);
+            f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+            f.model()->setFieldTitle("qty", "进货\n数量");
+            QApplication::processEvents();
+            const QStringList expected =
+                expectedOrder(f.data.rows, o.field ? o.field : "code", o.order == Qt::DescendingOrder);
+            QTableView* frozen = f.grid()->frozenView();
+            ASSERT_NE(frozen, nullptr);
+            const auto wheel = [](QWidget* viewport) {
+                const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+                QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &e);
+            };
+            for (int i = 0; i < 80; ++i) {
+                if (move == Move::PageDown) QTest::keyClick(f.grid(), Qt::Key_PageDown);
+                if (move == Move::CtrlEnd && i == 0)
+                    QTest::keyClick(f.grid(), Qt::Key_End, Qt::ControlModifier);
+                if (move == Move::Wheel) wheel(f.grid()->viewport());
+                if (move == Move::WheelOverFrozen) wheel(frozen->viewport());
+                QApplication::processEvents();
+            }
+
+            // Both views start at the same height and show the same rows.
+            ASSERT_EQ(frozen->viewport()->mapToGlobal(QPoint()).y(),
+                      f.grid()->viewport()->mapToGlobal(QPoint()).y());
+            const int codeColumn = f.column("code");
+            const int qtyColumn = f.column("qty");
+            const int height = f.grid()->viewport()->height();
+            int seen = 0;
+            for (int y = 1; y < height; y += 3) {
+                const QModelIndex left = frozen->indexAt(QPoint(2, y));
+                const QModelIndex right =
+                    f.grid()->indexAt(QPoint(f.grid()->columnViewportPosition(qtyColumn) + 2, y));
+                if (!right.isValid()) continue;
+                ASSERT_TRUE(left.isValid()) << y;
+                ASSERT_EQ(left.row(), right.row()) << y;
+                EXPECT_EQ(left.siblingAtColumn(codeColumn).data().toString(), expected.value(right.row()))
+                    << right.row();
+                ++seen;
+            }
+            EXPECT_GT(seen, 10);
+            // The last row is in sight in both views, whole.
+            const QRect last = f.grid()->visualRect(f.model()->index(count - 1, qtyColumn));
+            EXPECT_TRUE(last.top() >= 0 && last.bottom() < height) << "the last row is in sight, whole";
+            const QRect frozenLast = frozen->visualRect(f.model()->index(count - 1, codeColumn));
+            EXPECT_TRUE(frozenLast.top() >= 0 && frozenLast.bottom() < frozen->viewport()->height());
+            EXPECT_EQ(frozenLast.top(), last.top());
+
+            // A click on a frozen cell: its row is the one acted on.
+            QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozenLast.center());
+            QApplication::processEvents();
+            EXPECT_EQ(f.list->currentValue("code").toString(), expected.constLast());
+            const QModelIndex above = f.model()->index(count - 3, codeColumn);
+            const QString shown = above.data().toString();
+            QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(above).center());
+            QApplication::processEvents();
+            EXPECT_EQ(f.list->currentValue("code").toString(), shown);
+            EXPECT_EQ(shown, expected.value(count - 3));
+            EXPECT_EQ(frozen->visualRect(above).top(),
+                      f.grid()->visualRect(f.model()->index(count - 3, qtyColumn)).top());
+            EXPECT_TRUE(f.messages.log.empty());
+        }
 }
