@@ -91,7 +91,7 @@ TEST(SqlList, CountAndSumsComeFromSqlWithoutReadingEveryRow) {
     f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
     ASSERT_TRUE(f.list->run(kAll));
 
-    EXPECT_LT(f.model()->rowCount(), 2000) << "only the first batch is read";
+    EXPECT_LT(f.model()->rowsRead(), 2000) << "only the first batch is read";
     EXPECT_EQ(f.model()->fetchCount(), 1);
     EXPECT_EQ(f.list->rowCount(), 2000);
     EXPECT_EQ(f.grid()->footerText(f.column("name")), "2000");
@@ -257,7 +257,7 @@ TEST(SqlList, LocateFindsARowBeyondTheFirstBatchWithoutReadingTheRest) {
             ASSERT_TRUE(f.list->locate("code", codes[position])) << position;
             EXPECT_EQ(f.grid()->currentIndex().row(), position) << (field ? field : "key") << " " << position;
             EXPECT_EQ(f.list->currentValue("code").toString(), codes[position]);
-            EXPECT_LE(f.model()->rowCount(), position + 2 * 256) << "rows after it stay unread";
+            EXPECT_LE(f.model()->rowsRead(), 2 * 256) << "rows before and after it stay unread";
         }
     }
     // A part that is not listed: the current row stays.
@@ -274,7 +274,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     f.grid()->setFooter("code", DataGrid::FooterKind::Count, "记录数：");
     f.clickTitle("code", Qt::DescendingOrder);
     ASSERT_TRUE(f.list->run(kAll));
-    const int read = f.model()->rowCount();
+    const int read = f.model()->rowsRead();
     ASSERT_LT(read, 1000);
 
     const QString file = dir.filePath("parts.xlsx");
@@ -286,7 +286,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     EXPECT_EQ(cells.count("A1002"), 0u);
     EXPECT_EQ(cells.at("E3"), "√") << "P00999 is flagged";
     EXPECT_EQ(cells.count("E2"), 0u) << "P01000 is not";
-    EXPECT_EQ(f.model()->rowCount(), read) << "the export read the list apart from the grid";
+    EXPECT_EQ(f.model()->rowsRead(), read) << "the export read the list apart from the grid";
 
     const QString pdf = dir.filePath("parts.pdf");
     {
@@ -302,7 +302,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     for (const char* code : {"P01000", "P00500", "P00001"})
         EXPECT_TRUE(text.contains(code)) << code;
     EXPECT_TRUE(text.contains("记录数：1000"));
-    EXPECT_EQ(f.model()->rowCount(), read);
+    EXPECT_EQ(f.model()->rowsRead(), read);
 }
 
 TEST(SqlList, AListShownBeforeItsFirstStatementIsEmptyWithoutAnError) {
@@ -324,8 +324,7 @@ TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     f.list->run(failing);
     EXPECT_TRUE(f.messages.log.empty()) << "the first batch reads fine";
     QSignalSpy errors(f.model(), &SqlListModel::readError);
-    f.model()->fetchMore();
-    f.model()->fetchMore();
+    f.model()->fetchAll();
     QApplication::processEvents();
     ASSERT_EQ(errors.count(), 1);
     ASSERT_EQ(f.messages.log.size(), 1u);
@@ -721,7 +720,7 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         }
         if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
         QApplication::processEvents();
-        ASSERT_LT(f.model()->rowCount(), f.list->rowCount()) << "rows are left to read";
+        ASSERT_LT(f.model()->rowsRead(), f.list->rowCount()) << "rows are left to read";
 
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "sqllist-other-counter");
