@@ -844,3 +844,101 @@ TEST(SqlList, FrozenColumnsShowTheRowBesideThemToTheLastRow) {
             EXPECT_TRUE(f.messages.log.empty());
         }
 }
+
+// A long list reaches any row at once: the scroll bar describes every
+// counted row, Ctrl+End and the thumb at the bottom show the last rows and
+// the thumb halfway the rows there, each reading a few pages, not every page
+// before it; paging up and down from there goes on without a gap or a row
+// shown twice, in every order.
+TEST(SqlList, ALongListShowsAnyRowAtOnceAndPagesOnFromThere) {
+    const Statement summary{"select code,max(name) as name,sum(qty) as qty,sum(price) as price,"
+                            "max(flag) as flag,max(note) as note from parts group by code"};
+    struct Case {
+        const char* name;
+        Statement statement;
+        bool materialised;
+        const char* clickField; // the title clicked, or nullptr
+        Qt::SortOrder order;
+        QString expected; // the plain statement, in the order shown
+    };
+    const Case cases[] = {
+        {"own order", kAll, false, nullptr, Qt::AscendingOrder, "select * from parts order by code"},
+        {"price descending (no index)", kAll, false, "price", Qt::DescendingOrder,
+         "select * from parts order by price desc,code"},
+        {"name", kAll, false, "name", Qt::AscendingOrder, "select * from parts order by name,code"},
+        {"quantity", kAll, false, "qty", Qt::AscendingOrder, "select * from parts order by qty,code"},
+        {"summary, own order", summary, true, nullptr, Qt::AscendingOrder,
+         "select * from parts order by code"},
+        {"summary by note descending", summary, true, "note", Qt::DescendingOrder,
+         "select * from parts order by note desc,code"},
+    };
+    const int count = 3000;
+    const int page = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(count);
+        f.model()->setPageRows(page);
+        f.model()->setMaterialised(c.materialised);
+        f.list->resize(500, 400);
+        f.list->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.list->run(c.statement));
+        if (c.clickField) f.clickTitle(c.clickField, c.order);
+        QApplication::processEvents();
+        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
+        ASSERT_EQ(int(rows.size()), count);
+        EXPECT_EQ(f.model()->rowCount(), count) << "the view sees every counted row";
+        QScrollBar* bar = f.grid()->verticalScrollBar();
+        const int codeColumn = f.column("code");
+        // The rows the grid shows, top to bottom, are the plain rows from `first` on.
+        const auto expectShown = [&](const char* where) {
+            const int top = f.grid()->rowAt(0);
+            const int bottom = f.grid()->rowAt(f.grid()->viewport()->height() - 1);
+            ASSERT_GE(top, 0) << where;
+            const int last = bottom < 0 ? count - 1 : bottom;
+            ASSERT_GT(last, top) << where;
+            for (int r = top; r <= last; ++r)
+                EXPECT_EQ(f.model()->index(r, codeColumn).data(), rows[r][0]) << where << " row " << r;
+        };
+
+        const int before = f.model()->fetchCount();
+        QTest::keyClick(f.grid(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.grid()->currentIndex().row(), count - 1);
+        EXPECT_EQ(f.list->currentValue("code"), rows[count - 1][0]);
+        expectShown("Ctrl+End");
+        EXPECT_LE(f.model()->fetchCount() - before, 3) << "the last pages alone";
+
+        f.list->moveToFirst();
+        QApplication::processEvents();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(f.grid()->rowAt(f.grid()->viewport()->height() - 1), count - 1)
+            << "the last row at the bottom";
+        expectShown("thumb at the bottom");
+
+        const int halfway = f.model()->fetchCount();
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        expectShown("thumb halfway");
+        EXPECT_NEAR(f.grid()->rowAt(0), count / 2, count / 50);
+        EXPECT_LE(f.model()->fetchCount() - halfway, 3) << "the pages shown alone";
+        EXPECT_LT(f.model()->rowsRead(), 12 * page) << "the rows between stay unread";
+
+        // On down and up from there, page by page.
+        const QModelIndex middle = f.model()->index(f.grid()->rowAt(0), codeColumn);
+        f.grid()->setCurrentIndex(middle);
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(f.grid(), Qt::Key_PageDown);
+            QApplication::processEvents();
+            expectShown("page down");
+        }
+        f.grid()->setCurrentIndex(middle);
+        for (int i = 0; i < 16; ++i) {
+            QTest::keyClick(f.grid(), Qt::Key_PageUp);
+            QApplication::processEvents();
+            expectShown("page up");
+        }
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
