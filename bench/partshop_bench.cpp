@@ -254,7 +254,7 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
         const double before = heapMB(db);
         m.sort(column, order);
         if (scroll) {
-            while (m.rowCount() < kScrollRows && m.canFetchMore())
+            while (m.rowsReadFromFirst() < std::min(kScrollRows, m.rowCount()))
                 m.fetchMore();
             for (int r = std::max(0, m.rowCount() - SqlListModel::kPageRows); r < m.rowCount(); ++r)
                 for (int c = 0; c < m.columnCount(); ++c)
@@ -414,13 +414,13 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
         // middle), so that the runs read pages rather than open it again.
         const int depth = std::min(
             kDeepRows, std::max(m.listRowCount() / 2, m.listRowCount() - 64 * SqlListModel::kPageRows));
-        while (m.rowCount() < depth && m.canFetchMore())
+        while (m.rowsReadFromFirst() < depth)
             m.fetchMore();
     };
     open();
-    int depth = m.rowCount();
+    int depth = m.rowsReadFromFirst();
     for (auto _ : state) {
-        if (!m.canFetchMore()) {
+        if (m.rowsReadFromFirst() >= m.rowCount()) {
             state.PauseTiming();
             open();
             state.ResumeTiming();
@@ -435,6 +435,71 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
 void addDeepPage(const std::string& name, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
     benchmark::RegisterBenchmark((name + "/DeepPage").c_str(), deepPage, setup, field, order)
         ->Unit(benchmark::kMillisecond);
+}
+
+// A place in a list just opened, as the grid shows it when the thumb of its
+// scroll bar is dragged there (`percent` of the way; 100 is the bottom, as
+// Ctrl+End): the values of a screenful of rows from that row on, their page
+// read by the list. Each run opens the list untimed. Its floor reads that
+// page alone: the list's statement in its order from the row there, with a
+// limit of one page (the engine counting the rows before it).
+constexpr int kScreenRows = 30;
+
+int jumpRow(int count, int percent) {
+    return std::max(0, std::min(count - kScreenRows, static_cast<int>(std::int64_t(count) * percent / 100)));
+}
+
+void jumpTo(benchmark::State& state, const ListSetup& setup, int percent) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        const int opened = m.fetchCount();
+        state.ResumeTiming();
+        const int first = jumpRow(m.rowCount(), percent);
+        for (int r = first; r < std::min(m.rowCount(), first + kScreenRows); ++r)
+            for (int c = 0; c < m.columnCount(); ++c)
+                benchmark::DoNotOptimize(m.data(m.index(r, c)));
+        pages = m.fetchCount() - opened;
+        if (failed) return;
+    }
+    state.counters["rows"] = m.listRowCount();
+    state.counters["pages"] = pages;
+}
+
+void jumpFloor(benchmark::State& state, const ListSetup& setup, int percent) {
+    SqlListModel m;
+    configure(m, setup);
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+    Statement page = m.listStatement();
+    page.sql += QStringLiteral(" limit %1 offset :jumpfloor").arg(SqlListModel::kPageRows);
+    page.params << jumpRow(m.listRowCount(), percent);
+    try {
+        for (auto _ : state) {
+            QSqlQuery q = Sql::exec(setup.db(), page);
+            benchmark::DoNotOptimize(fetch(q, SqlListModel::kPageRows));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// Ctrl+End, and the thumb halfway and at the bottom, each beside its floor.
+void addJumps(const std::string& name, const ListSetup& setup) {
+    for (const auto& [label, percent] :
+         {std::pair<const char*, int>{"CtrlEnd", 100}, {"Thumb50", 50}, {"Thumb100", 100}}) {
+        const std::string c = name + "/" + label;
+        benchmark::RegisterBenchmark(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((c + "/Floor").c_str(), jumpFloor, setup, percent)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 // Moving to a row near the end of an open list (SqlListModel::locate, as a
@@ -600,6 +665,7 @@ void registerStockQueries() {
               QStringLiteral("P_ID"));
     addDeepPage("StockQuery/AllWarehouses/ByNameDescending", all, QStringLiteral("P_Name"),
                 Qt::DescendingOrder);
+    addJumps("StockQuery/AllWarehouses", all);
     // The class codes of the parts that name no class (each code once, from
     // the index of the parts' codes: none in the shop, so that every part in
     // stock is listed), the count of parts in stock and the three sums over
@@ -645,7 +711,10 @@ void registerStockQueries() {
         };
         s.page = [p, today] { return StockQuery::periodPage(p.first, p.last, today, QString(), QString()); };
         addList(name, s);
-        if (std::string(p.name) == "All") addDeepPage(name, s, {}, Qt::AscendingOrder);
+        if (std::string(p.name) == "All") {
+            addDeepPage(name, s, {}, Qt::AscendingOrder);
+            addJumps(name, s);
+        }
         // The stock rows and the movements from the period's first day to
         // today, read straight from the engine and each row's quantity and
         // values summed into its part's (the figures of every part are summed

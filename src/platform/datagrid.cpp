@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -171,6 +172,50 @@ protected:
 
 private:
     DataGrid* grid_;
+};
+
+// The view that draws the frozen columns over the grid's left edge. It owns
+// no vertical position of its own: its scroll bar takes the grid's range and
+// value, so that both show the same rows to the last one (a view at the end
+// of its range aligns its last row with the bottom, at any other value its
+// top row with the top: two ranges that differ by a row show rows that
+// differ by one), and moving to a row (a click, the current row changing)
+// moves the grid, which the frozen columns then follow.
+class FrozenView : public QTableView {
+public:
+    explicit FrozenView(DataGrid* grid) : QTableView(grid), grid_(grid) {}
+
+    // True while its scroll bar is set from the grid's (or by its own
+    // layout, which the grid's range then overrides): no move of the grid.
+    bool following() const { return following_; }
+
+    void followGrid() {
+        const QScopedValueRollback<bool> hold(following_, true);
+        const QScrollBar* from = grid_->verticalScrollBar();
+        QScrollBar* to = verticalScrollBar();
+        to->setRange(from->minimum(), from->maximum());
+        to->setPageStep(from->pageStep());
+        to->setSingleStep(from->singleStep());
+        to->setValue(from->value());
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        if (index.isValid() && index.model() == grid_->model()) grid_->scrollTo(index, hint);
+        followGrid();
+    }
+
+protected:
+    void updateGeometries() override {
+        {
+            const QScopedValueRollback<bool> hold(following_, true);
+            QTableView::updateGeometries();
+        }
+        followGrid();
+    }
+
+private:
+    DataGrid* grid_;
+    bool following_ = false;
 };
 
 // The footer row, painted under the columns in the viewport's bottom margin.
@@ -486,7 +531,12 @@ void DataGrid::updateGeometries() {
     QTableView::updateGeometries();
     const int h = hasFooter() ? verticalHeader()->defaultSectionSize() : 0;
     const QMargins m = viewportMargins();
-    if (m.bottom() != h) setViewportMargins(m.left(), m.top(), m.right(), h);
+    if (m.bottom() != h) {
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+        // The scroll range again, over the rows the viewport now has room
+        // for: the last row above the footer, not under it.
+        QTableView::updateGeometries();
+    }
     if (h > 0) {
         const QRect vg = viewport()->geometry();
         footer_->setGeometry(frameWidth(), vg.bottom() + 1, vg.right() + 1 - frameWidth(), h);
@@ -535,7 +585,7 @@ void DataGrid::setFrozenColumns(int count) {
     // Scrolling by pixels, so no column jumps under the frozen ones.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (!frozen_) {
-        frozen_ = new QTableView(this);
+        frozen_ = new FrozenView(this);
         frozen_->setObjectName(QStringLiteral("FrozenColumns"));
         auto* frozenTitles = new BandedHeader(Qt::Horizontal, frozen_);
         frozenTitles->setSectionsClickable(true);
@@ -561,10 +611,15 @@ void DataGrid::setFrozenColumns(int count) {
         frozen_->setModel(model());
         frozen_->setSelectionModel(selectionModel());
         viewport()->stackUnder(frozen_);
-        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
-                &QAbstractSlider::setValue);
+        // The grid's scroll bar leads, the frozen columns follow; the wheel
+        // over them moves the grid (both scroll bars have the grid's range).
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+            if (!static_cast<FrozenView*>(frozen_)->following()) verticalScrollBar()->setValue(value);
+        });
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_,
+                [this] { static_cast<FrozenView*>(frozen_)->followGrid(); });
+        connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, frozen_,
+                [this] { static_cast<FrozenView*>(frozen_)->followGrid(); });
         // What happens on the frozen columns happens on the grid.
         connect(frozen_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
         connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
@@ -652,7 +707,7 @@ void DataGrid::syncFrozen() {
                              horizontalHeader()->sortIndicatorOrder());
     }
     frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    static_cast<FrozenView*>(frozen_)->followGrid();
     syncingFrozen_ = false;
     updateFrozenGeometry();
     footer_->update();

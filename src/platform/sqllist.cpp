@@ -111,8 +111,6 @@ bool SqlList::refresh() {
         ok = model_->reload();
         wait_ = nullptr;
     }
-    while (model_->rowCount() <= row && model_->canFetchMore(QModelIndex()))
-        model_->fetchMore(QModelIndex());
     row = std::min(row, model_->rowCount() - 1);
     if (row < 0) return ok;
     grid_->setCurrentIndex(model_->index(row, column));
@@ -136,7 +134,7 @@ void SqlList::moveToFirst() {
 }
 
 void SqlList::moveToLast() {
-    const int last = model_->fetchAll();
+    const int last = model_->rowCount() - 1;
     if (last < 0) return;
     grid_->setCurrentIndex(model_->index(last, grid_->visibleColumns().value(0, 0)));
     grid_->scrollTo(grid_->currentIndex());

@@ -56,7 +56,7 @@ public:
     // is not listed.
     bool locate(const QString& field, const QVariant& value);
     void moveToFirst();
-    // Reads every row (the whole list) and moves to the last.
+    // Moves to the last row (its page read alone, from the list's end).
     void moveToLast();
     // The field of the current row (any field of the statement).
     QVariant currentValue(const QString& field) const;

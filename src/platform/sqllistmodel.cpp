@@ -101,8 +101,8 @@ bool SqlListModel::refilter() {
 
 void SqlListModel::clear() {
     beginResetModel();
-    rows_.clear();
-    more_ = false;
+    pages_.clear();
+    count_ = 0;
     pager_.clear();
     fetches_ = 0;
     for (int& c : queryColumn_)
@@ -127,13 +127,20 @@ bool SqlListModel::run(bool compute, bool totals) {
     beginResetModel();
     mapColumns();
     fetches_ = 0;
-    rows_.clear();
-    more_ = false;
-    if (ok)
-        ok = readRows(pageRows_, true);
-    else
+    pages_.clear();
+    count_ = 0;
+    if (ok) {
+        // The list has the rows it counts; the first page comes with the run.
+        count_ = pager_.count();
+        ok = count_ == 0 || loadPage(0);
+    } else {
         reportError(error);
-    if (!ok) pager_.resetTotals();
+    }
+    if (!ok) {
+        pager_.resetTotals();
+        pages_.clear();
+        count_ = 0;
+    }
     endResetModel();
     running_ = false;
     if (!pendingError_.isEmpty()) {
@@ -146,46 +153,96 @@ bool SqlListModel::run(bool compute, bool totals) {
 }
 
 QVariant SqlListModel::rowValue(int row, int column) const {
-    if (row < 0 || row >= rows_.size()) return {};
-    return rows_[row].value(column);
+    if (row < 0 || row >= count_) return {};
+    const int at = row / pageRows_;
+    auto it = pages_.constFind(at);
+    if (it == pages_.constEnd()) {
+        // Read when first shown or asked for; the view asks while it paints.
+        const_cast<SqlListModel*>(this)->loadPage(at);
+        it = pages_.constFind(at);
+        if (it == pages_.constEnd()) return {};
+    }
+    return it->value(row % pageRows_).value(column);
 }
 
-bool SqlListModel::readRows(int limit, bool quiet) {
+int SqlListModel::pageSlots(int page) const {
+    return std::clamp(count_ - page * pageRows_, 0, pageRows_);
+}
+
+bool SqlListModel::loadPage(int page) {
+    if (pages_.contains(page)) return true;
     ++fetches_;
-    more_ = false;
     QString error;
-    bool full = false;
-    auto rows = pager_.rowsAfter(rows_, limit, error, full);
-    if (!rows) {
+    auto rows =
+        pager_.rowsAt(page * pageRows_, pageSlots(page), count_, readBefore(page), readAfter(page), error);
+    if (pager_.takeSourceChanged()) {
+        // The rows read before came from the owner's pages: read again from
+        // the snapshot that stands for them now.
+        pages_.clear();
+        mapColumns();
+    }
+    // A page that failed is not read again on every repaint: it shows no
+    // rows until the list runs again.
+    pages_.insert(page, rows ? std::move(*rows) : QList<QVariantList>());
+    if (!rows || !error.isEmpty()) {
         readFailed(error);
         return false;
     }
-    // A short page ends the list, whatever the count taken when it ran.
-    const int read = static_cast<int>(rows->size());
-    more_ = full;
-    if (read > 0) {
-        const int offset = static_cast<int>(rows_.size());
-        if (!quiet) beginInsertRows(QModelIndex(), offset, offset + read - 1);
-        rows_ += std::move(*rows);
-        if (!quiet) endInsertRows();
-    }
-    if (!error.isEmpty()) readFailed(error);
     return true;
 }
 
-int SqlListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+QList<QVariantList> SqlListModel::readBefore(int page) const {
+    // Every page read next to it: rows of one order value may reach over
+    // several pages, and those read already are told apart.
+    int first = page;
+    while (pages_.contains(first - 1))
+        --first;
+    QList<QVariantList> rows;
+    for (int p = first; p < page; ++p)
+        rows += pages_.value(p);
+    return rows;
 }
 
-bool SqlListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !pager_.statement().sql.isEmpty() && more_;
+QList<QVariantList> SqlListModel::readAfter(int page) const {
+    QList<QVariantList> rows;
+    for (int p = page + 1; pages_.contains(p); ++p)
+        rows += pages_.value(p);
+    return rows;
+}
+
+int SqlListModel::rowsRead() const {
+    int n = 0;
+    for (const QList<QVariantList>& page : pages_)
+        n += static_cast<int>(page.size());
+    return n;
+}
+
+int SqlListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count_;
+}
+
+bool SqlListModel::canFetchMore(const QModelIndex&) const {
+    // Every counted row is listed; its page is read when it is shown.
+    return false;
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent) {
-    // A list shown before its first statement (or after clear()) has no rows
-    // to read, and no read error to report.
-    if (!canFetchMore(parent)) return;
-    readRows(pageRows_, false);
+    // Asked for by a caller that reads on by itself (a view does not ask):
+    // the page after those read from the first.
+    if (parent.isValid() || pager_.statement().sql.isEmpty()) return;
+    int page = 0;
+    while (pages_.contains(page) && pages_.value(page).size() == pageSlots(page))
+        ++page;
+    if (page * pageRows_ < count_ && !pages_.contains(page)) loadPage(page);
+}
+
+int SqlListModel::rowsReadFromFirst() const {
+    int rows = 0;
+    for (int page = 0; pages_.contains(page); ++page) {
+        rows += static_cast<int>(pages_.value(page).size());
+        if (pages_.value(page).size() < pageSlots(page)) break;
+    }
+    return rows;
 }
 
 void SqlListModel::readFailed(const QString& text) {
@@ -302,9 +359,32 @@ void SqlListModel::setSumFields(const QStringList& fields) {
 }
 
 int SqlListModel::fetchAll() {
-    while (canFetchMore())
-        fetchMore();
-    return rowCount() - 1;
+    for (int page = 0; page * pageRows_ < count_; ++page) {
+        if (!loadPage(page)) return page * pageRows_ - 1;
+        const int read = static_cast<int>(pages_.value(page).size());
+        // Fewer rows than counted (the data changed meanwhile): the list ends there.
+        if (read < pageSlots(page)) return page * pageRows_ + read - 1;
+    }
+    // Rows added after the count (the data changed meanwhile) follow.
+    while (count_ > 0) {
+        QString error;
+        const auto more =
+            pager_.rowsAt(count_, pageRows_, count_, readBefore(count_ / pageRows_ + 1), {}, error);
+        if (!more || !error.isEmpty()) {
+            readFailed(error);
+            break;
+        }
+        if (more->isEmpty()) break;
+        const int added = static_cast<int>(more->size());
+        beginInsertRows(QModelIndex(), count_, count_ + added - 1);
+        for (const QVariantList& row : *more) {
+            pages_[count_ / pageRows_] << row;
+            ++count_;
+        }
+        endInsertRows();
+        if (added < pageRows_) break;
+    }
+    return count_ - 1;
 }
 
 int SqlListModel::locate(const QString& field, const QVariant& value) {
@@ -319,19 +399,20 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
         return -1;
     }
     if (*position < 0) return -1; // not listed
-    // The rows up to it in one statement, in whole pages.
-    if (rowCount() <= *position && canFetchMore()) {
-        const int missing = *position + 1 - rowCount();
-        readRows((missing + pageRows_ - 1) / pageRows_ * pageRows_, false);
-    }
-    if (*position < rowCount() && matches(*position)) return *position;
+    // Its page alone, read from the rows nearest to it.
+    if (*position < count_ && matches(*position)) return *position;
     // The rows read and the count disagree (the data changed meanwhile):
-    // look among the rows read, then on.
-    for (int r = 0;; ++r) {
-        while (r >= rowCount()) {
-            if (!canFetchMore()) return -1;
-            fetchMore();
-        }
-        if (matches(r)) return r;
+    // look among the rows read, then on from its page.
+    QList<int> read = pages_.keys();
+    std::sort(read.begin(), read.end());
+    for (int page : read)
+        for (int r = 0; r < pages_.value(page).size(); ++r)
+            if (matches(page * pageRows_ + r)) return page * pageRows_ + r;
+    for (int page = std::min(*position, count_ - 1) / pageRows_; page * pageRows_ < count_; ++page) {
+        if (read.contains(page)) continue;
+        loadPage(page);
+        for (int r = 0; r < pages_.value(page).size(); ++r)
+            if (matches(page * pageRows_ + r)) return page * pageRows_ + r;
     }
+    return -1;
 }

@@ -22,14 +22,22 @@
 // footer sums, the rows for export and print, and the position of a row to
 // move to.
 //
+// The view sees every counted row (rowCount() is the list's count, so that
+// the scroll bar describes the whole list); a row's page is read when the
+// row is first shown or asked for, from the pages nearest to it (after the
+// page before it or before the page after it, by their order values), the
+// last page in the reverse of the list's order, any other from the row at
+// its place: a row far down is reached without reading the rows before it.
+// Only the pages read are held.
+//
 // Its states:
 // - empty: no statement (at first, after clear()); nothing to read, no error;
 // - run: setStatement()/reload() took the statement (a snapshot of its rows
 //   where the list reads one), counted and summed it and read its first
 //   page; sort() and refilter() read the first page again over the same rows;
-// - reading: fetchMore() adds the rows after the last one read; a page that
-//   comes back short (or an error) ends the list, however many rows the
-//   count said;
+// - reading: the pages of the rows shown are read as they are shown; a page
+//   that comes back short (the data changed after the count) shows fewer
+//   rows, until the list runs again;
 // - failed: a statement or a page could not be read; readError() tells the
 //   engine's text once per run, after the view's scrolling that asked for it.
 //
@@ -122,13 +130,17 @@ public:
     // when it could not be read.
     std::optional<QVariantList> listValues(const QString& field) const;
     // Moves to the first listed row whose `field` equals `value`: its
-    // position is counted in SQL under the current order, then the rows up
-    // to it are read in one statement. The row, or -1 when it is not listed.
+    // position is counted in SQL under the current order, then its page is
+    // read. The row, or -1 when it is not listed.
     int locate(const QString& field, const QVariant& value);
-    // Reads every remaining row; the last row, or -1 for an empty list.
+    // Reads every page from the first, each after the one before, and the
+    // rows added after the count meanwhile (the list grows by them); the
+    // last row read, or -1 for an empty list.
     int fetchAll();
     // Pages read since the statement last ran (the first comes with it).
     int fetchCount() const { return fetches_; }
+    // Rows held: those of the pages read.
+    int rowsRead() const;
     // True while a keyed list's order is one no index serves, so that its
     // pages after the first are read from a snapshot of its rows, put in
     // that order once by an index.
@@ -147,8 +159,14 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Nothing for a view to fetch: every counted row is there, read when
+    // shown, so that a view at the end never reads the pages it skipped.
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    // Reads the page after those read from the first (for a caller that
+    // reads on by itself).
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+    // Rows read from the first without a gap.
+    int rowsReadFromFirst() const;
     // The rows a page holds.
     static constexpr int kPageRows = 256;
     // Reads pages of `rows` rows instead (at least one): a few rows of a
@@ -172,9 +190,14 @@ private:
     // the rows).
     bool run(bool compute, bool totals = true);
     void reportError(const QString& text) const;
-    // Reads `limit` rows after the last (appended as new rows unless
-    // `quiet`, within a reset); false when they could not be read.
-    bool readRows(int limit, bool quiet);
+    // Reads page `page` unless it was read; false when it could not be.
+    bool loadPage(int page);
+    // The rows of page `page` by the count.
+    int pageSlots(int page) const;
+    // The rows of the pages read just before `page` (and just after it),
+    // without a gap.
+    QList<QVariantList> readBefore(int page) const;
+    QList<QVariantList> readAfter(int page) const;
     void readFailed(const QString& text);
     QVariant shown(int column, const QVariant& raw) const;
     void mapColumns();
@@ -186,10 +209,10 @@ private:
     bool fieldsGiven_ = false;
     QHash<QString, QString> titles_;
     QStringList checkFields_;
-    QList<int> queryColumn_;   // shown column -> query column
-    QList<bool> checkColumn_;  // shown column -> a yes/no field
-    QList<QVariantList> rows_; // the rows read so far, every query column
-    bool more_ = false;        // the last page was full: there may be more
+    QList<int> queryColumn_;                // shown column -> query column
+    QList<bool> checkColumn_;               // shown column -> a yes/no field
+    QHash<int, QList<QVariantList>> pages_; // the pages read, by number; every query column
+    int count_ = 0;                         // the rows listed
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int fetches_ = 0;

@@ -244,6 +244,7 @@ bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (!orderTable_.isEmpty()) dropTable(std::exchange(orderTable_, QString()));
     orderDecided_ = false;
     orderKeys_ = false;
+    sourceChanged_ = false;
     if (fresh) {
         // The snapshot of the run before goes once the new one is there.
         QString previous = std::exchange(table_, QString());
@@ -462,57 +463,82 @@ void SqlPager::indexSnapshot(const QList<Term>& terms) {
     exec({QStringLiteral("create index temp.%1 on %2(%3)").arg(name, table, order), {}}, error);
 }
 
+void SqlPager::decideOrder() {
+    if (orderDecided_) return;
+    orderDecided_ = true;
+    if (readsStatement() && sortsEveryRow() && !takeKeys()) {
+        QString ignored; // without it the pages go on from the statement
+        orderTable_ = takeSnapshot(QStringLiteral("sqllist_order_"), ignored);
+    }
+    if (readsSnapshot()) indexSnapshot(orderTerms());
+}
+
+QString SqlPager::pageColumns() const {
+    // The statement's own columns, also from a snapshot a keyed list took
+    // after its first page.
+    if (orderTable_.isEmpty() || orderKeys_) return QStringLiteral("*");
+    QStringList names;
+    for (const QString& c : columns_)
+        names << quoted(c);
+    return names.join(QLatin1Char(','));
+}
+
+std::optional<bool> SqlPager::uniqueAt(const Statement& filtered, const QList<Term>& terms,
+                                       const QVariantList& at, QString& error) const {
+    // Rows of a snapshot are told apart by their number.
+    if (!table_.isEmpty()) return true;
+    Statement same{QString(), filtered.params};
+    QStringList equal;
+    for (int i = 0; i < terms.size(); ++i) {
+        const QString c = quoted(terms[i].field);
+        if (at[i].isNull()) {
+            equal << c + QStringLiteral(" is null");
+        } else {
+            equal << c + QLatin1Char('=') + placeholder("e", i);
+            same.params << at[i];
+        }
+    }
+    same.sql = QStringLiteral("select count(*) from (select 1 from (%1) as sqllisttie where %2 limit 2)")
+                   .arg(filtered.sql, equal.join(QStringLiteral(" and ")));
+    const auto n = readRows(same, error);
+    if (!n || !error.isEmpty()) return std::nullopt;
+    return n->isEmpty() || n->constFirst().value(0).toInt() < 2;
+}
+
 std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>& read, int limit,
-                                                       QString& error, bool& full) {
+                                                       QString& error, bool& full, bool decide) {
     full = false;
     if (!hasStatement_) return QList<QVariantList>();
     const QVariantList* last = read.isEmpty() ? nullptr : &read.constLast();
     if (readsPages()) return ownPage(last, limit, error, full);
     // A list that reads its statement in an order no index serves would
-    // sort every row again for each page: when the second page is asked for
-    // (a list opened only to see its first rows never pays for it), the
-    // rows are taken into a snapshot, and an index of it serves the order.
-    if (last && !orderDecided_) {
-        orderDecided_ = true;
-        if (readsStatement() && sortsEveryRow() && !takeKeys(*last)) {
-            QString ignored; // without it the pages go on from the statement
-            orderTable_ = takeSnapshot(QStringLiteral("sqllist_order_"), ignored);
-        }
-        if (readsSnapshot()) indexSnapshot(orderTerms());
+    // sort every row again for each page: when a page after the first is
+    // asked for (a list opened only to see its first rows never pays for
+    // it), the rows are taken into a snapshot, and an index of it serves
+    // the order.
+    if (last && decide) decideOrder();
+    if (orderKeys_) {
+        const auto from = keysPlace(*last, true, error);
+        if (!from) return std::nullopt;
+        auto rows = rowsThroughKeys(*from, limit, true, error);
+        full = rows && error.isEmpty() && rows->size() == limit;
+        return rows;
     }
-    if (orderKeys_) return rowsThroughKeys(limit, error, full);
     const QList<Term> terms = orderTerms();
     // Without an order there is no place to go on from: one page only.
     if (last && terms.isEmpty()) return QList<QVariantList>();
     const Statement filtered = filteredStatement();
-    // Rows of a snapshot are told apart by their number. An owner's key may
-    // repeat: when another row holds the last row's very order values, the
-    // rows of those values are read again and the ones read already are
-    // left out below.
+    // An owner's key may repeat: when another row holds the last row's very
+    // order values, the rows of those values are read again and the ones
+    // read already are left out below.
     QVariantList at;
     bool unique = true;
     QList<const QVariantList*> tied;
     if (last) {
         at = orderValues(terms, *last);
-        if (table_.isEmpty()) {
-            Statement same{QString(), filtered.params};
-            QStringList equal;
-            for (int i = 0; i < terms.size(); ++i) {
-                const QString c = quoted(terms[i].field);
-                if (at[i].isNull()) {
-                    equal << c + QStringLiteral(" is null");
-                } else {
-                    equal << c + QLatin1Char('=') + placeholder("e", i);
-                    same.params << at[i];
-                }
-            }
-            same.sql =
-                QStringLiteral("select count(*) from (select 1 from (%1) as sqllisttie where %2 limit 2)")
-                    .arg(filtered.sql, equal.join(QStringLiteral(" and ")));
-            const auto n = readRows(same, error);
-            if (!n || !error.isEmpty()) return std::nullopt;
-            unique = n->isEmpty() || n->constFirst().value(0).toInt() < 2;
-        }
+        const auto u = uniqueAt(filtered, terms, at, error);
+        if (!u) return std::nullopt;
+        unique = *u;
         if (!unique)
             for (auto r = read.crbegin(); r != read.crend() && sameValues(orderValues(terms, *r), at); ++r)
                 tied << &*r;
@@ -520,35 +546,119 @@ std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>
     Statement page{QString(), filtered.params};
     QString where;
     if (last) where = QStringLiteral(" where ") + afterCondition(terms, at, false, !unique, page.params);
-    // The statement's own columns, also from a snapshot a keyed list took
-    // after its first page.
-    QString columns = QStringLiteral("*");
-    if (!orderTable_.isEmpty() && !orderKeys_) {
-        QStringList names;
-        for (const QString& c : columns_)
-            names << quoted(c);
-        columns = names.join(QLatin1Char(','));
-    }
     const int asked = limit + static_cast<int>(tied.size());
-    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(columns, filtered.sql, where);
+    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
     if (!terms.isEmpty()) page.sql += QStringLiteral(" order by ") + orderClause(terms);
     page.sql += QStringLiteral(" limit %1").arg(asked);
     auto rows = readRows(page, error);
     if (!rows) return rows;
     full = error.isEmpty() && rows->size() == asked;
-    if (!tied.isEmpty()) {
-        QList<QVariantList> fresh;
-        for (QVariantList& row : *rows) {
-            const auto same =
-                std::find_if(tied.begin(), tied.end(), [&](const QVariantList* t) { return *t == row; });
-            if (same != tied.end())
-                tied.erase(same);
-            else
-                fresh << std::move(row);
-        }
-        *rows = std::move(fresh);
-    }
+    leaveOut(*rows, tied);
     return rows;
+}
+
+void SqlPager::leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied) {
+    if (tied.isEmpty()) return;
+    QList<QVariantList> fresh;
+    for (QVariantList& row : rows) {
+        const auto same =
+            std::find_if(tied.begin(), tied.end(), [&](const QVariantList* t) { return *t == row; });
+        if (same != tied.end())
+            tied.erase(same);
+        else
+            fresh << std::move(row);
+    }
+    rows = std::move(fresh);
+}
+
+std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int count,
+                                                    const QList<QVariantList>& before,
+                                                    const QList<QVariantList>& after, QString& error) {
+    if (!hasStatement_ || limit <= 0) return QList<QVariantList>();
+    bool full = false;
+    // Rows after the count (added meanwhile) are looked for as they stand,
+    // without sorting every row into keys for pages to come.
+    if (position >= count && !before.isEmpty()) return rowsAfter(before, limit, error, full, orderDecided_);
+    if (position <= 0 || !before.isEmpty())
+        return rowsAfter(position <= 0 ? QList<QVariantList>() : before, limit, error, full);
+    // The owner's pages go on from a key only: a place elsewhere is read from
+    // the snapshot of the rows, as another order is.
+    if (readsPages()) {
+        QString previous = std::exchange(table_, takeSnapshot(QStringLiteral("sqllist_rows_"), error));
+        if (table_.isEmpty()) return std::nullopt;
+        if (!previous.isEmpty()) dropTable(previous);
+        indexed_.clear();
+        if (!probe(error)) return std::nullopt;
+        sourceChanged_ = true;
+    }
+    decideOrder();
+    const bool last = position + limit >= count;
+    if (orderKeys_) {
+        if (!after.isEmpty()) {
+            const auto to = keysPlace(after.constFirst(), false, error);
+            if (!to) return std::nullopt;
+            return rowsThroughKeys(*to, limit, false, error);
+        }
+        if (last) return rowsThroughKeys(orderRows_ + 1, limit, false, error);
+        return rowsThroughKeys(position, limit, true, error);
+    }
+    const QList<Term> terms = orderTerms();
+    // Without an order there is no place to go to.
+    if (terms.isEmpty()) return QList<QVariantList>();
+    QList<Term> reversed = terms;
+    for (Term& t : reversed)
+        t.descending = !t.descending;
+    const Statement filtered = filteredStatement();
+    Statement page{QString(), filtered.params};
+    QString where;
+    QList<const QVariantList*> tied;
+    bool backwards = last;
+    int asked = limit;
+    if (!after.isEmpty()) {
+        // Strictly before the first row of those after, in the reverse order.
+        backwards = true;
+        const QVariantList at = orderValues(terms, after.constFirst());
+        const auto unique = uniqueAt(filtered, terms, at, error);
+        if (!unique) return std::nullopt;
+        if (!*unique)
+            for (const QVariantList& r : after) {
+                if (!sameValues(orderValues(terms, r), at)) break;
+                tied << &r;
+            }
+        where = QStringLiteral(" where ") + afterCondition(terms, at, true, !*unique, page.params);
+        asked += static_cast<int>(tied.size());
+    } else if (!last) {
+        // The row at the place, found by its place in the order (an index
+        // serves it), and the page from its order values on.
+        QStringList columns;
+        for (const Term& t : terms)
+            columns << quoted(t.field);
+        Statement find{
+            QStringLiteral("select %1 from (%2) as sqllistplace order by %3 limit 1 offset %4")
+                .arg(columns.join(QLatin1Char(',')), filtered.sql, orderClause(terms), placeholder("n", 0)),
+            filtered.params};
+        find.params << position;
+        const auto anchor = readRows(find, error);
+        if (!anchor || !error.isEmpty()) return std::nullopt;
+        if (anchor->isEmpty()) {
+            backwards = true; // fewer rows than counted: the last ones
+        } else {
+            where = QStringLiteral(" where ") +
+                    afterCondition(terms, anchor->constFirst(), false, true, page.params);
+        }
+    }
+    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
+    page.sql += QStringLiteral(" order by ") + orderClause(backwards ? reversed : terms);
+    page.sql += QStringLiteral(" limit %1").arg(asked);
+    auto rows = readRows(page, error);
+    if (!rows) return rows;
+    leaveOut(*rows, tied);
+    if (backwards) std::reverse(rows->begin(), rows->end());
+    return rows;
+}
+
+bool SqlPager::takeSourceChanged() {
+    return std::exchange(sourceChanged_, false);
 }
 
 std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, int limit, QString& error,
@@ -575,7 +685,7 @@ std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, i
     return result;
 }
 
-bool SqlPager::takeKeys(const QVariantList& last) {
+bool SqlPager::takeKeys() {
     const QList<Term> terms = orderTerms();
     const QString key = checkedField(key_);
     if (terms.isEmpty() || key.isEmpty() || terms.constLast().field != key) return false;
@@ -608,24 +718,9 @@ bool SqlPager::takeKeys(const QVariantList& last) {
         if (!counts || counts->isEmpty() || counts->constFirst().value(0) != counts->constFirst().value(1))
             return false;
         orderRows_ = counts->constFirst().value(0).toInt();
-        // The place of the last row read: its key, else its order values.
-        const QVariant lastKey = last.value(columns_.indexOf(key));
-        auto at = readRows({QStringLiteral("select %1 from temp.%2 where %3=:k")
-                                .arg(quoted(QLatin1String(kRowField)), table, quoted(key)),
-                            {lastKey}},
-                           error);
-        if (at && !at->isEmpty()) {
-            orderRead_ = at->constFirst().value(0).toInt();
-            return true;
-        }
-        Statement next{QString(), {}};
-        next.sql = QStringLiteral("select min(%1) from temp.%2 where %3")
-                       .arg(quoted(QLatin1String(kRowField)), table,
-                            afterCondition(terms, orderValues(terms, last), false, false, next.params));
-        at = readRows(next, error);
-        if (!at || at->isEmpty()) return false;
-        orderRead_ = at->constFirst().value(0).isNull() ? orderRows_ : at->constFirst().value(0).toInt() - 1;
-        return true;
+        // Rows are found again by their key.
+        return exec({QStringLiteral("create index temp.%1_key on %1(%2)").arg(table, quoted(key)), {}}, error)
+            .has_value();
     };
     if (!made()) {
         dropTable(table);
@@ -636,16 +731,42 @@ bool SqlPager::takeKeys(const QVariantList& last) {
     return true;
 }
 
-std::optional<QList<QVariantList>> SqlPager::rowsThroughKeys(int limit, QString& error, bool& full) {
+std::optional<int> SqlPager::keysPlace(const QVariantList& row, bool forwards, QString& error) const {
+    // The row's own number, found by its key.
+    const QString key = checkedField(key_);
+    const QString number = quoted(QLatin1String(kRowField));
+    auto at =
+        readRows({QStringLiteral("select %1 from temp.%2 where %3=:k").arg(number, orderTable_, quoted(key)),
+                  {row.value(columns_.indexOf(key))}},
+                 error);
+    if (!at || !error.isEmpty()) return std::nullopt;
+    if (!at->isEmpty()) return at->constFirst().value(0).toInt();
+    // A row the table does not hold: the first number after its order values.
+    const QList<Term> terms = orderTerms();
+    Statement next{QString(), {}};
+    next.sql = QStringLiteral("select min(%1) from temp.%2 where %3")
+                   .arg(number, orderTable_,
+                        afterCondition(terms, orderValues(terms, row), false, false, next.params));
+    at = readRows(next, error);
+    if (!at || at->isEmpty() || !error.isEmpty()) return std::nullopt;
+    const int first = at->constFirst().value(0).isNull() ? orderRows_ + 1 : at->constFirst().value(0).toInt();
+    return forwards ? first - 1 : first;
+}
+
+std::optional<QList<QVariantList>> SqlPager::rowsThroughKeys(int from, int limit, bool forwards,
+                                                             QString& error) const {
     const QString key = checkedField(key_);
     const int keyColumn = static_cast<int>(columns_.indexOf(key));
     const QString row = quoted(QLatin1String(kRowField));
     QList<QVariantList> rows;
-    // A page whose rows all went meanwhile goes on to the next.
-    while (rows.isEmpty() && orderRead_ < orderRows_ && error.isEmpty()) {
-        const int first = orderRead_;
-        const int last = std::min(orderRows_, first + limit);
-        orderRead_ = last;
+    // Numbers after `from` (or before it), a range at a time: a range whose
+    // rows went meanwhile leaves room for the next.
+    int next = from;
+    while (rows.size() < limit && error.isEmpty() && (forwards ? next < orderRows_ : next > 1)) {
+        const int wanted = limit - static_cast<int>(rows.size());
+        const int first = forwards ? next : std::max(0, next - 1 - wanted);
+        const int last = forwards ? std::min(orderRows_, next + wanted) : next - 1;
+        next = forwards ? last : first + 1;
         const auto keys =
             readRows({QStringLiteral("select %1 from temp.%2 where %3>:a and %3<=:b order by %3")
                           .arg(quoted(key), orderTable_, row),
@@ -664,12 +785,16 @@ std::optional<QList<QVariantList>> SqlPager::rowsThroughKeys(int limit, QString&
         QHash<QString, QVariantList> byKey;
         for (const QVariantList& r : *found)
             byKey.insert(r.value(keyColumn).toString(), r);
+        QList<QVariantList> range;
         for (const QVariantList& k : *keys) {
             const auto it = byKey.constFind(k.value(0).toString());
-            if (it != byKey.constEnd()) rows << *it;
+            if (it != byKey.constEnd()) range << *it;
         }
+        if (forwards)
+            rows += range;
+        else
+            rows = range + rows;
     }
-    full = error.isEmpty() && orderRead_ < orderRows_;
     return rows;
 }
 

@@ -148,8 +148,26 @@ public:
     // repeated values) leaves rows of the last row's very order values: those
     // are read again with the page, and the ones equal in every column to a
     // row read already are left out.
+    // `decide`: a keyed list in an order no index serves chooses where its
+    // further pages come from (decideOrder()).
     std::optional<QList<QVariantList>> rowsAfter(const QList<QVariantList>& read, int limit, QString& error,
-                                                 bool& full);
+                                                 bool& full, bool decide = true);
+    // The rows [position, position + limit) of a list of `count` rows, read
+    // from the rows nearest to them by their order values: strictly after
+    // `before` (the rows just before the place, read already), strictly
+    // before `after` (the rows just after it), the last rows of the list in
+    // the reverse of its order, or elsewhere from the row at the place,
+    // found by its place in the order (an index serves it), on. The rows
+    // before a place are not read to find it. A list read from the owner's
+    // pages takes its snapshot for a place they do not go on to
+    // (takeSourceChanged()). Fewer rows where the list has fewer.
+    std::optional<QList<QVariantList>> rowsAt(int position, int limit, int count,
+                                              const QList<QVariantList>& before,
+                                              const QList<QVariantList>& after, QString& error);
+    // True once after the rows came to be read from another source (a
+    // snapshot taken in place of the owner's pages): the rows read before
+    // are read again from it.
+    bool takeSourceChanged();
     // The place in the list of the first row whose `field` equals `value`:
     // -1 when no listed row has it, nullopt on an error.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error) const;
@@ -193,13 +211,30 @@ private:
     void dropTable(const QString& table) const;
     void dropSnapshots();
     bool probe(QString& error);
+    // Where the rows after the first come from, chosen once per order: the
+    // statement, its keys in order, or a snapshot.
+    void decideOrder();
     // The keys of every listed row, in the list's order, into a new
-    // temporary table, and the place of `last` in it; false when the key
-    // repeats (or the table could not be made).
-    bool takeKeys(const QVariantList& last);
-    // The next rows through that table: the keys of a page, then their rows
-    // from the statement (an index search by key), in the table's order.
-    std::optional<QList<QVariantList>> rowsThroughKeys(int limit, QString& error, bool& full);
+    // temporary table, numbered from 1; false when the key repeats (or the
+    // table could not be made).
+    bool takeKeys();
+    // The number in that table after which the rows after `row` follow
+    // (`forwards`), or before which the rows before it come: its own
+    // number, found by its key, else found by its order values.
+    std::optional<int> keysPlace(const QVariantList& row, bool forwards, QString& error) const;
+    // Up to `limit` rows through that table, numbered after `from` (or
+    // before it): the keys of a range, then their rows from the statement
+    // (an index search by key), in the table's order. A row gone meanwhile
+    // is left out and the next taken instead.
+    std::optional<QList<QVariantList>> rowsThroughKeys(int from, int limit, bool forwards,
+                                                       QString& error) const;
+    // The columns a page selects.
+    QString pageColumns() const;
+    // Whether no other listed row holds the order values `at`; nullopt on an error.
+    std::optional<bool> uniqueAt(const Statement& filtered, const QList<Term>& terms, const QVariantList& at,
+                                 QString& error) const;
+    // Leaves out of `rows` one row equal to each of `tied` (read already).
+    static void leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied);
     // Whether reading a page sorts every listed row (no index serves the order).
     bool sortsEveryRow() const;
     // Makes the index of a snapshot that serves `terms`.
@@ -227,13 +262,13 @@ private:
     QHash<QString, QString> filters_;
     QStringList sumFields_;
     QStringList columns_;
-    QString table_;             // the snapshot of a run
-    QString orderTable_;        // the snapshot a keyed list took for its order
-    bool orderKeys_ = false;    // orderTable_ holds the keys only (they are unique)
-    int orderRows_ = 0;         // rows of orderTable_
-    int orderRead_ = 0;         // rows of orderTable_ read so far
-    bool orderDecided_ = false; // whether the second page's source was chosen
-    QStringList indexed_;       // orders an index of the snapshot serves
+    QString table_;              // the snapshot of a run
+    QString orderTable_;         // the snapshot a keyed list took for its order
+    bool orderKeys_ = false;     // orderTable_ holds the keys only (they are unique)
+    int orderRows_ = 0;          // rows of orderTable_
+    bool orderDecided_ = false;  // whether the second page's source was chosen
+    bool sourceChanged_ = false; // the owner's pages gave way to a snapshot
+    QStringList indexed_;        // orders an index of the snapshot serves
     int total_ = 0;
     QHash<QString, std::int64_t> sums_;
     bool totalsKnown_ = false; // total_ and sums_ are those of the rows

@@ -115,15 +115,14 @@ struct List {
     }
     // The values of `fields` of every row, read page by page to the end.
     std::vector<QVariantList> readToEnd(const QStringList& fields) {
-        while (model.canFetchMore())
-            model.fetchMore();
+        model.fetchAll();
         // A read error is told once the reading that met it is done.
         QCoreApplication::processEvents();
         return rowsRead(fields);
     }
     std::vector<QVariantList> rowsRead(const QStringList& fields) const {
         std::vector<QVariantList> rows;
-        for (int r = 0; r < model.rowCount(); ++r) {
+        for (int r = 0; r < model.rowsReadFromFirst(); ++r) {
             QVariantList row;
             for (const QString& f : fields)
                 row << model.value(r, f);
@@ -260,8 +259,8 @@ TEST(SqlListModel, AListReadToItsEndIsItsPlainStatementInTheOrderAskedFor) {
                 while (compareValues(expected[first][0], expected[position][0]) != 0)
                     ++first;
                 EXPECT_EQ(found, first);
-                EXPECT_LE(list.model.rowCount(), first + SqlListModel::kPageRows)
-                    << "the rows after it stay unread";
+                EXPECT_LE(list.model.rowsRead(), 2 * SqlListModel::kPageRows)
+                    << "the rows before and after it stay unread";
                 EXPECT_TRUE(list.errors.isEmpty());
             }
         }
@@ -352,7 +351,7 @@ TEST(SqlListModel, EveryRowIsListedOnceAcrossPagesAndTheOtherProgramsCommits) {
             list.model.fetchMore();
         QStringList touched;
         if (c.change) {
-            const QString last = list.model.value(list.model.rowCount() - 1, c.place).toString();
+            const QString last = list.model.value(list.model.rowsReadFromFirst() - 1, c.place).toString();
             for (const QString& sql : c.change(last).split(';', Qt::SkipEmptyParts))
                 set.otherCommits(sql);
             touched = c.touched(last);
@@ -465,8 +464,8 @@ TEST(SqlListModel, CommitsOfAnotherProgramBetweenPagesNeitherLoseNorRepeatARow) 
                 set.plain(kind.sql + (kind.key.isEmpty() ? QString() : " order by " + kind.key), fields),
                 kind.click ? int(fields.indexOf(QLatin1String(kind.click))) : -1, false);
             list.model.fetchMore();
-            const QString id = list.model.value(list.model.rowCount() - 1, "id").toString();
-            const QString doc = list.model.value(list.model.rowCount() - 1, "doc").toString();
+            const QString id = list.model.value(list.model.rowsReadFromFirst() - 1, "id").toString();
+            const QString doc = list.model.value(list.model.rowsReadFromFirst() - 1, "doc").toString();
             set.otherCommits(change.sql(id, doc));
             const QStringList touched = change.touched(id, doc);
             QStringList untouched;

@@ -158,7 +158,7 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         for (int page = 1; page < c.pagesBefore; ++page)
             f.model()->fetchMore();
         QStringList read;
-        for (int r = 0; r < f.model()->rowCount(); ++r)
+        for (int r = 0; r < f.model()->rowsReadFromFirst(); ++r)
             read << f.model()->value(r, "code").toString();
         if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
 

@@ -21,6 +21,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -89,7 +91,7 @@ TEST(SqlList, CountAndSumsComeFromSqlWithoutReadingEveryRow) {
     f.grid()->setFooter("price", DataGrid::FooterKind::Sum);
     ASSERT_TRUE(f.list->run(kAll));
 
-    EXPECT_LT(f.model()->rowCount(), 2000) << "only the first batch is read";
+    EXPECT_LT(f.model()->rowsRead(), 2000) << "only the first batch is read";
     EXPECT_EQ(f.model()->fetchCount(), 1);
     EXPECT_EQ(f.list->rowCount(), 2000);
     EXPECT_EQ(f.grid()->footerText(f.column("name")), "2000");
@@ -255,7 +257,7 @@ TEST(SqlList, LocateFindsARowBeyondTheFirstBatchWithoutReadingTheRest) {
             ASSERT_TRUE(f.list->locate("code", codes[position])) << position;
             EXPECT_EQ(f.grid()->currentIndex().row(), position) << (field ? field : "key") << " " << position;
             EXPECT_EQ(f.list->currentValue("code").toString(), codes[position]);
-            EXPECT_LE(f.model()->rowCount(), position + 2 * 256) << "rows after it stay unread";
+            EXPECT_LE(f.model()->rowsRead(), 2 * 256) << "rows before and after it stay unread";
         }
     }
     // A part that is not listed: the current row stays.
@@ -272,7 +274,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     f.grid()->setFooter("code", DataGrid::FooterKind::Count, "记录数：");
     f.clickTitle("code", Qt::DescendingOrder);
     ASSERT_TRUE(f.list->run(kAll));
-    const int read = f.model()->rowCount();
+    const int read = f.model()->rowsRead();
     ASSERT_LT(read, 1000);
 
     const QString file = dir.filePath("parts.xlsx");
@@ -284,7 +286,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     EXPECT_EQ(cells.count("A1002"), 0u);
     EXPECT_EQ(cells.at("E3"), "√") << "P00999 is flagged";
     EXPECT_EQ(cells.count("E2"), 0u) << "P01000 is not";
-    EXPECT_EQ(f.model()->rowCount(), read) << "the export read the list apart from the grid";
+    EXPECT_EQ(f.model()->rowsRead(), read) << "the export read the list apart from the grid";
 
     const QString pdf = dir.filePath("parts.pdf");
     {
@@ -300,7 +302,7 @@ TEST(SqlList, ExportAndPrintTakeRowsNeverScrolledTo) {
     for (const char* code : {"P01000", "P00500", "P00001"})
         EXPECT_TRUE(text.contains(code)) << code;
     EXPECT_TRUE(text.contains("记录数：1000"));
-    EXPECT_EQ(f.model()->rowCount(), read);
+    EXPECT_EQ(f.model()->rowsRead(), read);
 }
 
 TEST(SqlList, AListShownBeforeItsFirstStatementIsEmptyWithoutAnError) {
@@ -322,8 +324,7 @@ TEST(SqlList, AReadErrorIsShownInsteadOfFewerRows) {
     f.list->run(failing);
     EXPECT_TRUE(f.messages.log.empty()) << "the first batch reads fine";
     QSignalSpy errors(f.model(), &SqlListModel::readError);
-    f.model()->fetchMore();
-    f.model()->fetchMore();
+    f.model()->fetchAll();
     QApplication::processEvents();
     ASSERT_EQ(errors.count(), 1);
     ASSERT_EQ(f.messages.log.size(), 1u);
@@ -719,7 +720,7 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         }
         if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
         QApplication::processEvents();
-        ASSERT_LT(f.model()->rowCount(), f.list->rowCount()) << "rows are left to read";
+        ASSERT_LT(f.model()->rowsRead(), f.list->rowCount()) << "rows are left to read";
 
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "sqllist-other-counter");
@@ -742,6 +743,202 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
         expectValuesOf(f, rows);
         EXPECT_FALSE(f.model()->canFetchMore());
         expectSumsOf(f, rows);
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
+
+// The frozen columns show the row beside them wherever the list is
+// scrolled, to its last row, in every order and however the operator got
+// there; a click on a frozen cell makes that row the list's current row, so
+// that a row action takes the row the operator sees.
+TEST(SqlList, FrozenColumnsShowTheRowBesideThemToTheLastRow) {
+    enum class Move { PageDown, CtrlEnd, Wheel, WheelOverFrozen };
+    const std::pair<const char*, Move> moves[] = {{"Page Down", Move::PageDown},
+                                                  {"Ctrl+End", Move::CtrlEnd},
+                                                  {"wheel", Move::Wheel},
+                                                  {"wheel over the frozen columns", Move::WheelOverFrozen}};
+    struct Order {
+        const char* field; // the title clicked, or nullptr for the list's own order
+        Qt::SortOrder order;
+    };
+    const Order orders[] = {{nullptr, Qt::AscendingOrder}, {"price", Qt::AscendingOrder},
+                            {"qty", Qt::AscendingOrder},   {"qty", Qt::DescendingOrder},
+                            {"name", Qt::DescendingOrder}, {"code", Qt::DescendingOrder}};
+    const int count = 131;
+    for (const Order& o : orders)
+        for (const auto& [moveName, move] : moves) {
+            SCOPED_TRACE(std::string(o.field ? o.field : "own order") +
+                         (o.order == Qt::DescendingOrder ? " descending, " : ", ") + moveName);
+            ListFixture f(count);
+            f.model()->setPageRows(32); // the list is longer than a page of rows read
+            f.grid()->setFrozenColumns(2);
+            f.list->resize(420, 320);
+            f.list->show();
+            QApplication::processEvents();
+            ASSERT_TRUE(f.list->run(kAll));
+            if (o.field) f.clickTitle(o.field, o.order);
+            // The footer comes under a list shown already, and a title on
+            // two lines makes the titles taller.
+            f.grid()->setFooter("code", DataGrid::FooterKind::Text, "记录数：");
+            f.grid()->setFooter("name", DataGrid::FooterKind::Count);
+            f.grid()->setFooter("qty", DataGrid::FooterKind::Sum);
+            f.model()->setFieldTitle("qty", "进货\n数量");
+            QApplication::processEvents();
+            const QStringList expected =
+                expectedOrder(f.data.rows, o.field ? o.field : "code", o.order == Qt::DescendingOrder);
+            QTableView* frozen = f.grid()->frozenView();
+            ASSERT_NE(frozen, nullptr);
+            const auto wheel = [](QWidget* viewport) {
+                const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+                QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &e);
+            };
+            for (int i = 0; i < 80; ++i) {
+                if (move == Move::PageDown) QTest::keyClick(f.grid(), Qt::Key_PageDown);
+                if (move == Move::CtrlEnd && i == 0)
+                    QTest::keyClick(f.grid(), Qt::Key_End, Qt::ControlModifier);
+                if (move == Move::Wheel) wheel(f.grid()->viewport());
+                if (move == Move::WheelOverFrozen) wheel(frozen->viewport());
+                QApplication::processEvents();
+            }
+
+            // Both views start at the same height and show the same rows.
+            ASSERT_EQ(frozen->viewport()->mapToGlobal(QPoint()).y(),
+                      f.grid()->viewport()->mapToGlobal(QPoint()).y());
+            const int codeColumn = f.column("code");
+            const int qtyColumn = f.column("qty");
+            const int height = f.grid()->viewport()->height();
+            int seen = 0;
+            for (int y = 1; y < height; y += 3) {
+                const QModelIndex left = frozen->indexAt(QPoint(2, y));
+                const QModelIndex right =
+                    f.grid()->indexAt(QPoint(f.grid()->columnViewportPosition(qtyColumn) + 2, y));
+                if (!right.isValid()) continue;
+                ASSERT_TRUE(left.isValid()) << y;
+                ASSERT_EQ(left.row(), right.row()) << y;
+                EXPECT_EQ(left.siblingAtColumn(codeColumn).data().toString(), expected.value(right.row()))
+                    << right.row();
+                ++seen;
+            }
+            EXPECT_GT(seen, 10);
+            // The last row is in sight in both views, whole.
+            const QRect last = f.grid()->visualRect(f.model()->index(count - 1, qtyColumn));
+            EXPECT_TRUE(last.top() >= 0 && last.bottom() < height) << "the last row is in sight, whole";
+            const QRect frozenLast = frozen->visualRect(f.model()->index(count - 1, codeColumn));
+            EXPECT_TRUE(frozenLast.top() >= 0 && frozenLast.bottom() < frozen->viewport()->height());
+            EXPECT_EQ(frozenLast.top(), last.top());
+
+            // A click on a frozen cell: its row is the one acted on.
+            QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozenLast.center());
+            QApplication::processEvents();
+            EXPECT_EQ(f.list->currentValue("code").toString(), expected.constLast());
+            const QModelIndex above = f.model()->index(count - 3, codeColumn);
+            const QString shown = above.data().toString();
+            QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(above).center());
+            QApplication::processEvents();
+            EXPECT_EQ(f.list->currentValue("code").toString(), shown);
+            EXPECT_EQ(shown, expected.value(count - 3));
+            EXPECT_EQ(frozen->visualRect(above).top(),
+                      f.grid()->visualRect(f.model()->index(count - 3, qtyColumn)).top());
+            EXPECT_TRUE(f.messages.log.empty());
+        }
+}
+
+// A long list reaches any row at once: the scroll bar describes every
+// counted row, Ctrl+End and the thumb at the bottom show the last rows and
+// the thumb halfway the rows there, each reading a few pages, not every page
+// before it; paging up and down from there goes on without a gap or a row
+// shown twice, in every order.
+TEST(SqlList, ALongListShowsAnyRowAtOnceAndPagesOnFromThere) {
+    const Statement summary{"select code,max(name) as name,sum(qty) as qty,sum(price) as price,"
+                            "max(flag) as flag,max(note) as note from parts group by code"};
+    struct Case {
+        const char* name;
+        Statement statement;
+        bool materialised;
+        const char* clickField; // the title clicked, or nullptr
+        Qt::SortOrder order;
+        QString expected; // the plain statement, in the order shown
+    };
+    const Case cases[] = {
+        {"own order", kAll, false, nullptr, Qt::AscendingOrder, "select * from parts order by code"},
+        {"price descending (no index)", kAll, false, "price", Qt::DescendingOrder,
+         "select * from parts order by price desc,code"},
+        {"name", kAll, false, "name", Qt::AscendingOrder, "select * from parts order by name,code"},
+        {"quantity", kAll, false, "qty", Qt::AscendingOrder, "select * from parts order by qty,code"},
+        {"summary, own order", summary, true, nullptr, Qt::AscendingOrder,
+         "select * from parts order by code"},
+        {"summary by note descending", summary, true, "note", Qt::DescendingOrder,
+         "select * from parts order by note desc,code"},
+    };
+    const int count = 3000;
+    const int page = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(count);
+        f.model()->setPageRows(page);
+        f.model()->setMaterialised(c.materialised);
+        f.list->resize(500, 400);
+        f.list->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.list->run(c.statement));
+        if (c.clickField) f.clickTitle(c.clickField, c.order);
+        QApplication::processEvents();
+        const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
+        ASSERT_EQ(int(rows.size()), count);
+        EXPECT_EQ(f.model()->rowCount(), count) << "the view sees every counted row";
+        QScrollBar* bar = f.grid()->verticalScrollBar();
+        const int codeColumn = f.column("code");
+        // The rows the grid shows, top to bottom, are the plain rows from `first` on.
+        const auto expectShown = [&](const char* where) {
+            const int top = f.grid()->rowAt(0);
+            const int bottom = f.grid()->rowAt(f.grid()->viewport()->height() - 1);
+            ASSERT_GE(top, 0) << where;
+            const int last = bottom < 0 ? count - 1 : bottom;
+            ASSERT_GT(last, top) << where;
+            for (int r = top; r <= last; ++r)
+                EXPECT_EQ(f.model()->index(r, codeColumn).data(), rows[r][0]) << where << " row " << r;
+        };
+
+        const int before = f.model()->fetchCount();
+        QTest::keyClick(f.grid(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.grid()->currentIndex().row(), count - 1);
+        EXPECT_EQ(f.list->currentValue("code"), rows[count - 1][0]);
+        expectShown("Ctrl+End");
+        EXPECT_LE(f.model()->fetchCount() - before, 3) << "the last pages alone";
+
+        f.list->moveToFirst();
+        QApplication::processEvents();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(f.grid()->rowAt(f.grid()->viewport()->height() - 1), count - 1)
+            << "the last row at the bottom";
+        expectShown("thumb at the bottom");
+
+        const int halfway = f.model()->fetchCount();
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        expectShown("thumb halfway");
+        EXPECT_NEAR(f.grid()->rowAt(0), count / 2, count / 50);
+        EXPECT_LE(f.model()->fetchCount() - halfway, 3) << "the pages shown alone";
+        EXPECT_LT(f.model()->rowsRead(), 12 * page) << "the rows between stay unread";
+
+        // On down and up from there, page by page.
+        const QModelIndex middle = f.model()->index(f.grid()->rowAt(0), codeColumn);
+        f.grid()->setCurrentIndex(middle);
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(f.grid(), Qt::Key_PageDown);
+            QApplication::processEvents();
+            expectShown("page down");
+        }
+        f.grid()->setCurrentIndex(middle);
+        for (int i = 0; i < 16; ++i) {
+            QTest::keyClick(f.grid(), Qt::Key_PageUp);
+            QApplication::processEvents();
+            expectShown("page up");
+        }
         EXPECT_TRUE(f.messages.log.empty());
     }
 }
