@@ -367,9 +367,11 @@ int SqlListModel::fetchAll() {
     }
     // Rows added after the count (the data changed meanwhile) follow.
     while (count_ > 0) {
+        // Every row read so far, up to the last: the new rows come after it.
+        const QList<QVariantList> read = readBefore((count_ + pageRows_ - 1) / pageRows_);
+        if (read.isEmpty()) break;
         QString error;
-        const auto more =
-            pager_.rowsAt(count_, pageRows_, count_, readBefore(count_ / pageRows_ + 1), {}, error);
+        const auto more = pager_.rowsAt(count_, pageRows_, count_, read, {}, error);
         if (!more || !error.isEmpty()) {
             readFailed(error);
             break;
