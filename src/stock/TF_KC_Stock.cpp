@@ -198,9 +198,9 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
                                                ComboBox1->currentText(),
                                            QPageLayout::Landscape);
     });
-    // The grids' own menu offers the same export and print.
-    for (SqlList* list : {StockList, Distribution, Period})
-        list->grid()->setListToolsGuard([this] { return HasRight(dm_.context(), orExportStock, messages_); });
+    // The grids' own menu offers the same export and print, and the
+    // windows opened from here ask the same right.
+    setOutputRight(orExportStock);
     connect(DetailButton, &QToolButton::clicked, this, &TF_KC_Stock::showDetail);
     connect(SpreadButton, &QToolButton::clicked, this, &TF_KC_Stock::showDistribution);
     connect(CostButton, &QToolButton::clicked, this, &TF_KC_Stock::adjustCost);
@@ -281,6 +281,7 @@ void TF_KC_Stock::showDetail() {
     const QString shown =
         Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
     TF_KC_MX detail(dm_, messages_, part, name, shown, this);
+    detail.setOutputGuard(outputGuard());
     detail.selectWarehouse(ComboBox1->currentIndex());
     if (period) detail.setDates(firstDay(), lastDay());
     detail.runQuery();
