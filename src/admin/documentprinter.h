@@ -1,15 +1,18 @@
 #pragma once
 
 #include "documentprint.h"
+#include "reportengine.h"
 
 class Messages;
 class TDM;
 
 // The reprint routines: each reads the document by its number and opens the
-// preview, from which the operator prints.
+// preview, from which the operator prints. The preview's "导出PDF" and "打印"
+// run `mayOutput`, the guard of the screen the reprint was asked from.
 class DocumentPrinter {
 public:
-    DocumentPrinter(TDM& dm, Messages& messages) : dm_(dm), messages_(messages) {}
+    DocumentPrinter(TDM& dm, Messages& messages, OutputGuard mayOutput = {})
+        : dm_(dm), messages_(messages), mayOutput_(std::move(mayOutput)) {}
 
     void print(StoredDocument kind, const QString& id);
 
@@ -36,4 +39,5 @@ public:
 private:
     TDM& dm_;
     Messages& messages_;
+    OutputGuard mayOutput_;
 };

@@ -164,11 +164,12 @@ std::optional<Report> prepare(const PrintJob& job, const OperatorContext& ctx, M
     return report;
 }
 
-bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode) {
+bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode,
+         const OutputGuard& mayOutput) {
     const std::optional<Report> report = prepare(job, ctx, messages);
     if (!report) return false;
     if (mode == Mode::Preview) {
-        ReportOutput::current().preview(*report);
+        ReportOutput::current().preview(*report, mayOutput);
         return true;
     }
     QString ignored;

@@ -39,7 +39,10 @@ enum class Mode {
 };
 // Prepares the job and sends it out. Returns false when nothing went out;
 // a printer failure after a posting is not reported (the posting stands).
-bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode);
+// The preview's "导出PDF" and "打印" run `mayOutput` first: the guard of the
+// screen that opened the preview.
+bool run(const PrintJob& job, const OperatorContext& ctx, Messages& messages, Mode mode,
+         const OutputGuard& mayOutput = {});
 
 // The print of a document just posted, to the default printer. The document
 // stands whatever happens: what kept it from printing comes back as the text

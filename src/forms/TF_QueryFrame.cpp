@@ -9,6 +9,7 @@
 #include "listfollower.h"
 #include "messages.h"
 #include "querychart.h"
+#include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
@@ -323,7 +324,7 @@ TF_QueryFrame::TF_QueryFrame(TDM& dm, Messages& messages, const QString& formNam
     layout->addWidget(PageControl1, 1);
 
     documentOpener = [this](const QueryFrame::DocumentRef& ref) {
-        DocumentPrinter(dm_, messages_).print(ref.kind, ref.id);
+        DocumentPrinter(dm_, messages_, outputGuard()).print(ref.kind, ref.id);
     };
 }
 
@@ -539,6 +540,7 @@ SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>&
     }
     grid->setFrozenColumns(std::min<int>(2, fields.size()));
     grid->setListTools(&messages_, printTitle, QPageLayout::Landscape);
+    grid->setListToolsGuard([this] { return mayOutput(); });
     return list;
 }
 
@@ -693,13 +695,28 @@ QueryChart* TF_QueryFrame::makeChart(QWidget* parent) {
     return chart;
 }
 
+void TF_QueryFrame::setOutputRight(RightId right) {
+    outputRight_ = right;
+}
+
+OutputGuard TF_QueryFrame::outputGuard() {
+    if (!outputRight_) return {};
+    return [this, right = *outputRight_] { return HasRight(dm_.context(), right, messages_); };
+}
+
+bool TF_QueryFrame::mayOutput() {
+    return outputAllowed(outputGuard());
+}
+
 void TF_QueryFrame::exportActive() {
-    if (SqlList* list = activeList()) list->grid()->exportWithDialog(messages_);
+    SqlList* list = activeList();
+    if (!list || !mayOutput()) return;
+    list->grid()->exportWithDialog(messages_);
 }
 
 void TF_QueryFrame::printActive() {
     const int i = activeView();
-    if (i < 0 || i >= views_.size() || !views_[i].list) return;
+    if (i < 0 || i >= views_.size() || !views_[i].list || !mayOutput()) return;
     views_[i].list->grid()->printPreview(views_[i].printTitle, QPageLayout::Landscape);
 }
 

@@ -4,6 +4,8 @@
 #include "datagrid.h"
 #include "hostedform.h"
 #include "queryframe.h"
+#include "reportengine.h"
+#include "rightids.h"
 
 #include <QFrame>
 #include <QList>
@@ -257,6 +259,19 @@ public:
     // A chart in the operator's chart colours (ChartColors).
     QueryChart* makeChart(QWidget* parent = nullptr);
 
+    // ---- the right of what leaves the screen ----
+    // The right that the screen's export and print ask where they run: "导出"
+    // and "打印", the list tools of every list made by makeList, and every
+    // window opened from the screen (a detail's export and print, the
+    // preview of a document reprinted from here, through outputGuard()).
+    // Unset, they ask nothing beyond the right that opened the screen.
+    void setOutputRight(RightId right);
+    // The test of that right, for a window opened from the screen: on
+    // refusal it shows the no-permission message and returns false. Empty
+    // without a right.
+    OutputGuard outputGuard();
+    bool mayOutput();
+
     // ---- the toolbar ----
     void exportActive(); // "导出": nothing when the active list is empty
     void printActive();  // "打印": the active list's preview under its title
@@ -302,6 +317,7 @@ private:
         ListFollower* follower;
     };
     QList<View> views_;
+    std::optional<RightId> outputRight_;
     QHBoxLayout* toolbar_ = nullptr;
     QGridLayout* filters_ = nullptr;
     int filterCount_ = 0;

@@ -242,13 +242,17 @@ void TF_yybb::queryMonths() {
     });
 }
 
+OutputGuard TF_yybb::outputGuard() {
+    return [this] { return HasRight(dm_.context(), orExportReport, messages_); };
+}
+
 void TF_yybb::exportPage() {
-    if (!HasRight(dm_.context(), orExportReport, messages_)) return;
+    if (!outputGuard()()) return;
     activeList()->grid()->exportWithDialog(messages_);
 }
 
 void TF_yybb::printPage() {
-    if (!HasRight(dm_.context(), orExportReport, messages_)) return;
+    if (!outputGuard()()) return;
     const QString title = span() == Span::Day ? QStringLiteral("营业日报表") : QStringLiteral("营业月报表");
     activeList()->grid()->printPreview(
         title + QStringLiteral("\n仓库名称：") + activeWarehouse()->currentText(), QPageLayout::Landscape);
@@ -276,7 +280,7 @@ void TF_yybb::viewSummary() {
     const QString warehouse = activeWarehouse()->currentText();
     guarded(messages_, Messages::SystemInfo(), [&] {
         const PrintJob job = BusinessReport::summaryJob(dm_.db(), s, row, warehouse);
-        ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview);
+        ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview, outputGuard());
     });
 }
 

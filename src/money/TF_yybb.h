@@ -2,6 +2,7 @@
 
 #include "businessreport.h"
 #include "hostedform.h"
+#include "reportengine.h"
 
 class DataGrid;
 class Messages;
@@ -26,6 +27,9 @@ public:
     void exportPage();  // 导出
     void printPage();   // 打印
     void viewSummary(); // 查看明细 (double click)
+    // The right of the report's export and print ("导出、打印营业报表"), which
+    // the summary's preview asks for its "导出PDF" and "打印" as well.
+    OutputGuard outputGuard();
     // The active page's span.
     BusinessReport::Span span() const;
 

@@ -12,7 +12,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -448,8 +450,8 @@ void ReportOutput::setCurrent(ReportOutput* output) {
     currentOutput = output;
 }
 
-void QtReportOutput::preview(const Report& report) {
-    showReportPreview(report, QApplication::activeWindow());
+void QtReportOutput::preview(const Report& report, const OutputGuard& mayOutput) {
+    showReportPreview(report, QApplication::activeWindow(), mayOutput);
 }
 
 bool QtReportOutput::print(const Report& report, QString* error) {
@@ -475,7 +477,19 @@ QString proposedPdfPath(const Report& report) {
     return folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
 }
 
-void showReportPreview(const Report& report, QWidget* parent) {
+namespace {
+
+// The preview dialog's own print action (beside "页面设置").
+QAction* previewPrintAction(const QPrintPreviewDialog& dialog) {
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : dialog.findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+} // namespace
+
+void showReportPreview(const Report& report, QWidget* parent, const OutputGuard& mayOutput) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(report.pageLayout());
@@ -485,11 +499,26 @@ void showReportPreview(const Report& report, QWidget* parent) {
         QString ignored;
         report.print(*p, &ignored);
     });
+    // Printing asks the guard before the print dialog: the dialog's own
+    // print is replaced by the same steps behind the guard.
+    if (QAction* print = previewPrintAction(dialog)) {
+        print->disconnect(&dialog);
+        auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+        QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer, pages, mayOutput] {
+            if (!outputAllowed(mayOutput) || !pages) return;
+            QPrintDialog chooser(&printer, &dialog);
+            chooser.setWindowTitle(QStringLiteral("打印"));
+            if (runModal(chooser) != QDialog::Accepted) return;
+            pages->print();
+            dialog.accept();
+        });
+    }
     if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setObjectName(QStringLiteral("actionExportPdf"));
-        QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &report] {
+        QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &report, mayOutput] {
+            if (!outputAllowed(mayOutput)) return;
             QFileDialog files(&dialog, QStringLiteral("导出PDF"), QString(),
                               QStringLiteral("PDF 文件 (*.pdf)"));
             files.setAcceptMode(QFileDialog::AcceptSave);

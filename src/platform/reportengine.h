@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -116,12 +117,24 @@ QString formatBy(const QString& text, const QString& pattern);
 QString sum(const QStringList& values);
 } // namespace ReportDecimal
 
+// The rights test of what leaves the program from a window (its export, its
+// print): run first; on refusal it has shown its message and returns false,
+// and nothing is written or printed. An empty one allows.
+using OutputGuard = std::function<bool()>;
+
+// True when `guard` is empty or allows.
+inline bool outputAllowed(const OutputGuard& guard) {
+    return !guard || guard();
+}
+
 // How a prepared report leaves the program: the preview window or straight
 // to the default printer. The program uses the Qt one; tests put in their own.
 class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
-    virtual void preview(const Report& report) = 0;
+    // The preview window; its "导出PDF" and "打印" first run `mayOutput`, the
+    // guard of the screen the preview was opened from.
+    virtual void preview(const Report& report, const OutputGuard& mayOutput) = 0;
     // Prints without a dialog; returns false with the reason on failure
     // (into `error` unless it is nullptr).
     virtual bool print(const Report& report, QString* error) = 0;
@@ -133,13 +146,14 @@ public:
 
 class QtReportOutput : public ReportOutput {
 public:
-    void preview(const Report& report) override;
+    void preview(const Report& report, const OutputGuard& mayOutput) override;
     bool print(const Report& report, QString* error) override;
 };
 
 // The preview window: zoom, page navigation, page set-up, print and export
-// to PDF.
-void showReportPreview(const Report& report, QWidget* parent = nullptr);
+// to PDF. Its print ("打印", the print dialog, then the pages) and its
+// "导出PDF" run `mayOutput` first.
+void showReportPreview(const Report& report, QWidget* parent = nullptr, const OutputGuard& mayOutput = {});
 
 // Where "导出PDF" proposes to save the report: the documents folder (the
 // program folder without one), under the report's file name with ".pdf";

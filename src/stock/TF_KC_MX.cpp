@@ -80,6 +80,7 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     g->setColumnWidth(int(fields.indexOf(QStringLiteral("id"))), 150);
     g->setColumnWidth(int(fields.indexOf(QStringLiteral("Date_Time"))), 145);
     g->setListTools(&messages_, QStringLiteral("库存明细查询"));
+    g->setListToolsGuard([this] { return outputAllowed(mayOutput_); });
     for (const char* f : {"P_ID", "U_Name", "Personnel_Name", "bz"})
         g->setColumnHidden(int(fields.indexOf(QString::fromLatin1(f))), true);
 
@@ -93,9 +94,10 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     tools->addStretch();
     tools->addWidget(exitButton);
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (List->rowCount() > 0) List->grid()->exportWithDialog(messages_);
+        if (outputAllowed(mayOutput_) && List->rowCount() > 0) List->grid()->exportWithDialog(messages_);
     });
     connect(printButton, &QPushButton::clicked, this, [this] {
+        if (!outputAllowed(mayOutput_)) return;
         List->grid()->printPreview(QStringLiteral("库存明细查询    配件编码：") + part_,
                                    QPageLayout::Landscape);
     });
@@ -149,7 +151,12 @@ void TF_KC_MX::openDocument() {
     const DocumentKind* kind = DocumentKinds::ofMove(List->currentValue(QStringLiteral("zt")).toInt());
     if (!kind || !kind->printed) return;
     const StoredDocument printed = *kind->printed;
-    guarded(messages_, Messages::SystemInfo(), [&] { DocumentPrinter(dm_, messages_).print(printed, id); });
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { DocumentPrinter(dm_, messages_, mayOutput_).print(printed, id); });
+}
+
+void TF_KC_MX::setOutputGuard(OutputGuard guard) {
+    mayOutput_ = std::move(guard);
 }
 
 void TF_KC_MX::done(int result) {

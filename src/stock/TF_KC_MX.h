@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportengine.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -11,7 +13,9 @@ class SqlList;
 class TDM;
 
 // "商品明细": every movement of one part in a period, with a reprint of the
-// document behind a row.
+// document behind a row. Its export and print (buttons and the grid's menu)
+// and the reprint's "导出PDF" and "打印" ask the guard of the screen it was
+// opened from.
 class TF_KC_MX : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +27,8 @@ public:
     void setDates(const QDate& first, const QDate& last);
     void runQuery();
     void openDocument();
+    // The export and print guard of the opening screen.
+    void setOutputGuard(OutputGuard guard);
 
     QLabel* QuantityLabel = nullptr;
     QComboBox* ComboBox1 = nullptr; // 仓库名称
@@ -39,4 +45,5 @@ private:
     TDM& dm_;
     Messages& messages_;
     QString part_;
+    OutputGuard mayOutput_;
 };

@@ -198,25 +198,18 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     toolbar()->insertWidget(3, DetailButton);
     toolbar()->insertWidget(4, SpreadButton);
     toolbar()->insertWidget(5, CostButton);
-    // Export and print of stock figures are a right of their own.
-    for (QToolButton* b : {ExportButton, PrintButton})
-        disconnect(b, &QToolButton::clicked, this, nullptr);
-    connect(ExportButton, &QToolButton::clicked, this, [this] {
-        if (HasRight(dm_.context(), RightsGroup::Other, 4, messages_) && activeList() &&
-            activeList()->rowCount() > 0)
-            exportActive();
-    });
+    // Export and print of stock figures are a right of their own, asked by
+    // the toolbar, the grids' own menu and the windows opened from here.
+    setOutputRight(orExportStock);
+    disconnect(PrintButton, &QToolButton::clicked, this, nullptr);
     connect(PrintButton, &QToolButton::clicked, this, [this] {
-        if (!HasRight(dm_.context(), RightsGroup::Other, 4, messages_) || !activeList()) return;
+        if (!activeList() || !mayOutput()) return;
         static const QStringList titles{QStringLiteral("库存情况表"), QStringLiteral("库存分布情况"),
                                         QStringLiteral("进销存变动情况")};
         activeList()->grid()->printPreview(titles.value(activeView()) + QStringLiteral("    仓库名称：") +
                                                ComboBox1->currentText(),
                                            QPageLayout::Landscape);
     });
-    // The grids' own menu offers the same export and print.
-    for (SqlList* list : {StockList, Distribution, Period})
-        list->grid()->setListToolsGuard([this] { return HasRight(dm_.context(), orExportStock, messages_); });
     connect(DetailButton, &QToolButton::clicked, this, &TF_KC_Stock::showDetail);
     connect(SpreadButton, &QToolButton::clicked, this, &TF_KC_Stock::showDistribution);
     connect(CostButton, &QToolButton::clicked, this, &TF_KC_Stock::adjustCost);
@@ -302,6 +295,7 @@ void TF_KC_Stock::showDetail() {
     const QString shown =
         Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
     TF_KC_MX detail(dm_, messages_, part, name, shown, this);
+    detail.setOutputGuard(outputGuard());
     detail.selectWarehouse(ranFor(activeView()));
     if (period) detail.setDates(ranFirst_, ranLast_);
     detail.runQuery();

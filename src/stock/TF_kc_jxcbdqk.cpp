@@ -51,6 +51,7 @@ void TF_kc_jxcbdqk::showDetail() {
                     Period->currentValue(QStringLiteral("p_name")).toString(),
                     Quantity::toText(Quantity::fromVariant(Period->currentValue(QStringLiteral("qmsl")))),
                     this);
+    detail.setOutputGuard(outputGuard());
     // The warehouse by name: this list holds the operator's warehouses only.
     detail.selectWarehouse(ranFor_);
     detail.setDates(ranFirst_, ranLast_);

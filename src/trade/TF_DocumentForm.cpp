@@ -410,7 +410,7 @@ void DocumentForm::PrintPreview() {
         // The document is not posted: its number is only confirmed then.
         const QString number = job.variable(QStringLiteral("单号"));
         if (!number.isEmpty()) report->setVariable(QStringLiteral("单号"), number + UnsavedNumberMark);
-        ReportOutput::current().preview(*report);
+        ReportOutput::current().preview(*report, {});
     });
 }
 

@@ -153,7 +153,7 @@ class PreviewStub : public ReportOutput {
 public:
     PreviewStub() { ReportOutput::setCurrent(this); }
     ~PreviewStub() override { ReportOutput::setCurrent(nullptr); }
-    void preview(const Report& r) override { previews.push_back(r); }
+    void preview(const Report& r, const OutputGuard&) override { previews.push_back(r); }
     bool print(const Report&, QString*) override { return false; }
     std::vector<Report> previews;
 };

@@ -42,7 +42,7 @@ class PrinterStub : public ReportOutput {
 public:
     PrinterStub() { ReportOutput::setCurrent(this); }
     ~PrinterStub() override { ReportOutput::setCurrent(nullptr); }
-    void preview(const Report& r) override { previews.push_back(r); }
+    void preview(const Report& r, const OutputGuard&) override { previews.push_back(r); }
     bool print(const Report& r, QString*) override {
         prints.push_back(r);
         return true;

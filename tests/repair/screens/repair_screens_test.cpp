@@ -37,7 +37,7 @@ class PreviewStub : public ReportOutput {
 public:
     PreviewStub() { ReportOutput::setCurrent(this); }
     ~PreviewStub() override { ReportOutput::setCurrent(nullptr); }
-    void preview(const Report& r) override { previews.push_back(r); }
+    void preview(const Report& r, const OutputGuard&) override { previews.push_back(r); }
     bool print(const Report&, QString*) override { return true; }
     std::vector<Report> previews;
 };
@@ -191,7 +191,7 @@ class NoDefaultPrinter : public ReportOutput {
 public:
     NoDefaultPrinter() { ReportOutput::setCurrent(this); }
     ~NoDefaultPrinter() override { ReportOutput::setCurrent(nullptr); }
-    void preview(const Report&) override {}
+    void preview(const Report&, const OutputGuard&) override {}
     bool print(const Report&, QString* error) override {
         ++attempts;
         *error = QStringLiteral("没有默认打印机");

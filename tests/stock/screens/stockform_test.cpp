@@ -33,7 +33,7 @@ class CapturingOutput : public ReportOutput {
 public:
     CapturingOutput() { ReportOutput::setCurrent(this); }
     ~CapturingOutput() override { ReportOutput::setCurrent(nullptr); }
-    void preview(const Report& r) override { previews.push_back(r); }
+    void preview(const Report& r, const OutputGuard&) override { previews.push_back(r); }
     bool print(const Report& r, QString*) override {
         prints.push_back(r);
         return true;
