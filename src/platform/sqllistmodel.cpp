@@ -301,6 +301,14 @@ void SqlListModel::setSumFields(const QStringList& fields) {
     if (!pager_.computeTotals(error)) reportError(error);
 }
 
+void SqlListModel::setSumDecimals(const QHash<QString, int>& decimals) {
+    if (decimals == pager_.sumDecimals()) return;
+    pager_.setSumDecimals(decimals);
+    if (pager_.statement().sql.isEmpty() || pager_.sumFields().isEmpty()) return;
+    QString error;
+    if (!pager_.computeTotals(error)) reportError(error);
+}
+
 int SqlListModel::fetchAll() {
     while (canFetchMore())
         fetchMore();
