@@ -201,15 +201,18 @@ QString engineText(sqlite3* db, int rc) {
 // One connection of our own, closed when it goes.
 class Connection {
 public:
-    Connection(const QString& file, bool writable, const char* vfs = nullptr) : file_(file) {
+    // `shownAs`: the file a message names, where `file` is a hidden partial
+    // file that becomes it (the operator chose that name, not this one).
+    Connection(const QString& file, bool writable, const char* vfs = nullptr, const QString& shownAs = {})
+        : file_(shownAs.isEmpty() ? file : shownAs) {
         const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
         const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, vfs);
         if (rc != SQLITE_OK) {
             const QString text = engineText(db_, rc);
             sqlite3_close_v2(db_);
             db_ = nullptr;
-            if (storageFault(text) != StorageFault::None) throw DbError(storageErrorMessage(text, file));
-            throw DbError(QStringLiteral("无法打开文件：") + QDir::toNativeSeparators(file) +
+            if (storageFault(text) != StorageFault::None) throw DbError(storageErrorMessage(text, file_));
+            throw DbError(QStringLiteral("无法打开文件：") + QDir::toNativeSeparators(file_) +
                           QLatin1Char('\n') + text);
         }
         sqlite3_extended_result_codes(db_, 1);
@@ -360,7 +363,7 @@ void copy(const QString& source, const QString& target, Progress* progress, cons
         // ends the program instead of failing the copy, so files on shares
         // are read as usual.
         if (onLocalDisk(source)) from.exec("pragma mmap_size=2147418112");
-        const Connection to(temp, true, gatheredVfs());
+        const Connection to(temp, true, gatheredVfs(), target);
         // A file nobody else sees until it is complete needs no journal;
         // it goes to disk once, at the end.
         to.exec("pragma journal_mode=off");

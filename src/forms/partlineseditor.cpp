@@ -110,8 +110,11 @@ void PartLinesEditor::buildPanel() {
     priceBox = PartLinesEditor::moneyBox<PriceEdit>(config_.priceBox, false, panel);
     if (config_.wholeQuantities)
         quantityBox = FormKit::named<WholeNumberEdit>(config_.quantityBox, panel);
-    else
-        quantityBox = FormKit::named<QuantityEdit>(config_.quantityBox, panel);
+    else {
+        auto* quantity = FormKit::named<QuantityEdit>(config_.quantityBox, panel);
+        quantity->setDecimals(3); // a line's quantity takes three decimals
+        quantityBox = quantity;
+    }
     quantityBox->setAllowNegative(!config_.wholeQuantities);
     quantityBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totalBox = PartLinesEditor::moneyBox<AmountEdit>(config_.totalBox, true, panel);

@@ -72,7 +72,7 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh1->setFooter(QStringLiteral("P_Name"), DataGrid::FooterKind::Count);
     DBGridEh1->setFooter(QStringLiteral("Part_SL"), DataGrid::FooterKind::Sum);
     DBGridEh1->setFooter(QStringLiteral("Part_ZJE"), DataGrid::FooterKind::Sum);
-    DBGridEh1->setColumnDecimals(QStringLiteral("Part_CB"), 2);
+    DBGridEh1->setPriceColumn(QStringLiteral("Part_CB"));
     DBGridEh1->setColumnDecimals(QStringLiteral("Part_ZJE"), 2);
     DBGridEh1->setListTools(&messages_, QStringLiteral("期初建帐表"), QPageLayout::Landscape);
     DBGridEh1->restoreLayout(objectName());
@@ -160,6 +160,10 @@ void TF_PartBeginAdd::totalLeft() {
 }
 
 void TF_PartBeginAdd::Button1Click() {
+    if (NumberEdit* rounded = NumberEdit::showRounded({AdvEdit2, AdvEdit3})) {
+        rounded->setFocus();
+        return;
+    }
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit1, AdvEdit2, AdvEdit3})) {
         messages_.information(Messages::SystemInfo(), bad->refusal());
         bad->setFocus();

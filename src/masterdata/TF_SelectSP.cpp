@@ -467,6 +467,7 @@ void TF_SelectSP::buildPanels() {
     Panel2->setAutoFillBackground(true);
     AdvEdit2 = FormKit::named<PriceEdit>("AdvEdit2", Panel2);
     AdvEdit3 = FormKit::named<QuantityEdit>("AdvEdit3", Panel2);
+    AdvEdit3->setDecimals(3); // a staged quantity takes three decimals
     AdvEdit4 = FormKit::named<AmountEdit>("AdvEdit4", Panel2);
     AdvEdit4->setReadOnly(true);
     AdvEdit4->setFocusPolicy(Qt::NoFocus);

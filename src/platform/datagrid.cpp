@@ -376,12 +376,14 @@ void DataGrid::setColumnDecimals(const QString& field, int decimals, int keptDec
     else
         keptDecimals_.remove(field);
     viewport()->update();
+    updateSumFields();
     refreshFooter();
 }
 
 void DataGrid::setPriceColumn(const QString& field) {
     decimals_.insert(field, PriceDecimals);
     viewport()->update();
+    updateSumFields();
     refreshFooter();
 }
 
@@ -454,10 +456,26 @@ void DataGrid::updateSumFields() {
     GridRowSource* source = rowSource();
     if (!source) return;
     QStringList sums;
-    for (auto it = footers_.constBegin(); it != footers_.constEnd(); ++it)
-        if (it->kind == FooterKind::Sum) sums << it.key();
+    QHash<QString, int> shown;
+    for (auto it = footers_.constBegin(); it != footers_.constEnd(); ++it) {
+        if (it->kind != FooterKind::Sum) continue;
+        sums << it.key();
+        if (const int d = shownDecimals(it.key()); d < 4) shown.insert(it.key(), d);
+    }
     sums.sort();
+    source->setSumDecimals(shown);
     source->setSumFields(sums);
+}
+
+// Ten-thousandths as a cell of `decimals` shows them (half away from zero).
+std::int64_t DataGrid::shownRaw(std::int64_t raw, int decimals) {
+    if (decimals >= 4) return raw;
+    return Currency::parse(Currency::fromRaw(raw).format(decimals)).value_or(Currency::fromRaw(raw)).raw();
+}
+
+int DataGrid::shownDecimals(const QString& field) const {
+    const int d = decimals_.value(field, PriceDecimals);
+    return d == PriceDecimals ? 4 : d;
 }
 
 bool DataGrid::hasFooter() const {
@@ -493,8 +511,9 @@ QString DataGrid::footerText(int column) const {
         } else {
             for (int r = 0; r < model()->rowCount(); ++r) {
                 if (footerSumRows_ && !footerSumRows_(r)) continue;
+                // Each row as it is shown (a cost total to the cent).
                 if (auto v = GridDecimal::toTenThousandths(model()->index(r, column).data(Qt::DisplayRole)))
-                    total += *v;
+                    total += shownRaw(*v, shownDecimals(field));
             }
         }
         return it->text + formatSum(column, total, it->decimals);

@@ -62,8 +62,9 @@ public:
     // modal message boxes.
     void setMessages(Messages* messages);
 
-    // Footer row under the columns. Counts and sums cover the whole list.
-    // A sum is formatted as its column (fixed decimals when the column has
+    // Footer row under the columns. Counts and sums cover the whole list,
+    // each row's value added as the row shows it (a column of two decimals
+    // adds its rows' cents). A sum is formatted as its column (fixed decimals when the column has
     // them, else as the cells show numbers) unless `decimals` is given.
     enum class FooterKind { None, Text, Count, Sum };
     void setFooter(const QString& field, FooterKind kind, const QString& text = {}, int decimals = -1);
@@ -171,6 +172,10 @@ private:
     void applyPendingLayout();
     void refreshFooter();
     void updateSumFields();
+    // The decimals a column's numbers show: four for a price or a column
+    // shown as its values come.
+    int shownDecimals(const QString& field) const;
+    static std::int64_t shownRaw(std::int64_t raw, int decimals);
     QString formatValue(int column, const QVariant& value) const;
     void reportUnshowable() const;
     QString formatSum(int column, std::int64_t raw, int decimals) const;
@@ -188,7 +193,7 @@ private:
         int decimals = -1;
     };
     QStringList fieldNames_;
-    QHash<QString, int> decimals_; // PriceDecimals for a price column
+    QHash<QString, int> decimals_;     // PriceDecimals for a price column
     QHash<QString, int> keptDecimals_; // the export's decimals where more than shown
     QHash<QString, Footer> footers_;
     std::function<bool(int row)> footerSumRows_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -20,6 +21,11 @@ public:
     virtual std::optional<std::int64_t> listSum(const QString& field) const = 0;
     // The fields whose sums the grid's footers show.
     virtual void setSumFields(const QStringList& fields) = 0;
+    // The decimals each summed field shows in its rows (money: two): each
+    // row's value is rounded so, half away from zero, before it is added,
+    // so that a footer equals the rows as they are shown. Fields not named
+    // add their values at four decimals.
+    virtual void setSumDecimals(const QHash<QString, int>& decimals) { (void)decimals; }
     // Visits every listed row from the start, in the order shown, with the
     // values by model column as the model shows them; the visitor returns
     // false to stop. False when the rows could not be read.

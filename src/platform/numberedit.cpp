@@ -12,7 +12,13 @@ NumberEdit::NumberEdit(const NumberEntry::Rules& rules, QWidget* parent) : QLine
 }
 
 void NumberEdit::setAllowNegative(bool allow) {
-    rules_.allowNegative = allow;
+    NumberEntry::Rules rules = rules_;
+    rules.allowNegative = allow;
+    setRules(rules);
+}
+
+void NumberEdit::setRules(const NumberEntry::Rules& rules) {
+    rules_ = rules;
     // The value is read again from its exact text: the text shown at rest may
     // be rounded (a price of 1.0209 shows 1.02). A value the program set is
     // marked only when it is negative, as showValue() does: an amount of four
@@ -21,6 +27,18 @@ void NumberEdit::setAllowNegative(bool allow) {
     if (reading.ok()) take(reading);
     setProblem(typed_ || reading.problem == Problem::Negative ? reading.problem : Problem::None);
     updateTip();
+}
+
+NumberEdit* NumberEdit::showRounded(const QList<NumberEdit*>& fields) {
+    NumberEdit* first = nullptr;
+    for (NumberEdit* f : fields) {
+        if (!f || !f->typed_ || f->hasProblem() || !f->roundsTyped()) continue;
+        f->showing_ = true;
+        f->setText(f->hasFocus() ? f->editingText() : f->restingText());
+        f->showing_ = false;
+        if (!first) first = f;
+    }
+    return first;
 }
 
 QString NumberEdit::refusal() const {
@@ -115,6 +133,17 @@ void MoneyEdit::setValue(Currency value) {
     showValue();
 }
 
+bool MoneyEdit::roundsTyped() const {
+    // The typed text read exactly, against the value it was rounded to.
+    const QString t = text().trimmed();
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    if (point < 0) return false;
+    QString decimals = t.mid(point + 1);
+    while (decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    return decimals.size() > 4;
+}
+
 QString MoneyEdit::valueText() const {
     return typedProblem() ? text() : NumberEntry::moneyEdited(value_);
 }
@@ -126,6 +155,12 @@ QuantityEdit::QuantityEdit(QWidget* parent) : NumberEdit({Kind::Quantity, true},
 void QuantityEdit::setValue(double value) {
     value_ = value;
     showValue();
+}
+
+void QuantityEdit::setDecimals(int decimals) {
+    NumberEntry::Rules rules = this->rules();
+    rules.decimals = decimals;
+    setRules(rules);
 }
 
 QString QuantityEdit::valueText() const {

@@ -36,6 +36,12 @@ public:
 
     // The first field with a problem, in the given order; nullptr when all are fine.
     static NumberEdit* firstProblem(const QList<NumberEdit*>& fields);
+    // A save calls this before it reads its fields: a price typed with more
+    // decimals than it keeps (12.345678) shows its rounded value (12.3457),
+    // as it does when it loses the focus, so that nothing is saved before the
+    // operator has seen it. Returns the first field whose text changed so (the
+    // save stops there), nullptr when every field shows its value.
+    static NumberEdit* showRounded(const QList<NumberEdit*>& fields);
 
 Q_SIGNALS:
     // The reason and the hint ("只能是整数。请输入整数，如 12"), or empty once
@@ -44,6 +50,10 @@ Q_SIGNALS:
 
 protected:
     NumberEdit(const NumberEntry::Rules& rules, QWidget* parent);
+    // New rules for the field: its text is read again under them.
+    void setRules(const NumberEntry::Rules& rules);
+    // True while the typed text holds more decimals than the value keeps.
+    virtual bool roundsTyped() const { return false; }
 
     // Takes a reading without problem as the value.
     virtual void take(const NumberEntry::Reading& reading) = 0;
@@ -91,6 +101,7 @@ protected:
     QString restingText() const override { return NumberEntry::moneyShown(value_); }
     QString editingText() const override { return NumberEntry::moneyEdited(value_); }
     bool reformatsOnLeave() const override { return true; }
+    bool roundsTyped() const override;
 
 private:
     Currency value_;
@@ -129,6 +140,9 @@ public:
     double value() const { return value_; }
     void setValue(double value);
     QString valueText() const override;
+    // The most decimals the field takes (three for a document's quantities,
+    // two for hours); more are refused as too many decimals.
+    void setDecimals(int decimals);
 
 protected:
     void take(const NumberEntry::Reading& reading) override { value_ = reading.quantity; }

@@ -1,5 +1,7 @@
 #include "numberentry.h"
 
+#include <algorithm>
+
 namespace NumberEntry {
 
 namespace {
@@ -54,7 +56,7 @@ QString hint(const Rules& rules) {
     case Kind::Quantity:
         text = QStringLiteral("请输入数量，如 2.5，最多%1位整数、%2位小数")
                    .arg(kQuantityWholeDigits)
-                   .arg(kQuantityDecimals);
+                   .arg(rules.decimals >= 0 ? rules.decimals : kQuantityDecimals);
         break;
     case Kind::Whole:
         text = QStringLiteral("请输入整数，如 12，最多%1位").arg(kWholeDigits);
@@ -134,7 +136,8 @@ Reading read(const QString& text, const Rules& rules) {
             r.problem = Problem::TooManyDigits;
             return r;
         }
-        if (fraction.size() > kQuantityDecimals) {
+        if (fraction.size() >
+            (rules.decimals >= 0 ? std::min(rules.decimals, kQuantityDecimals) : kQuantityDecimals)) {
             r.problem = Problem::TooManyDecimals;
             return r;
         }

@@ -20,6 +20,9 @@ enum class Kind {
 struct Rules {
     Kind kind = Kind::Money;
     bool allowNegative = true;
+    // The most decimals a quantity takes (three for a document's quantities,
+    // two for hours); -1 for the kind's own limit.
+    int decimals = -1;
 };
 
 // Why a typed text is not a value of the field.
@@ -28,7 +31,7 @@ enum class Problem {
     NotANumber,      // "abc", "1.2.3", "12x"
     Grouping,        // "1,234.50": digits grouped with commas
     TooManyDigits,   // more whole digits than the field holds
-    TooManyDecimals, // an amount with more than two decimals, a quantity with more than six
+    TooManyDecimals, // an amount with more than two decimals, a quantity with more than its field takes
     Fraction,        // "2.5" where only whole numbers go
     Negative,        // "-5" where negatives are refused
 };

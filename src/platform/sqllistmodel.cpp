@@ -358,6 +358,14 @@ void SqlListModel::setSumFields(const QStringList& fields) {
     if (!pager_.computeTotals(error)) reportError(error);
 }
 
+void SqlListModel::setSumDecimals(const QHash<QString, int>& decimals) {
+    if (decimals == pager_.sumDecimals()) return;
+    pager_.setSumDecimals(decimals);
+    if (pager_.statement().sql.isEmpty() || pager_.sumFields().isEmpty()) return;
+    QString error;
+    if (!pager_.computeTotals(error)) reportError(error);
+}
+
 int SqlListModel::fetchAll() {
     for (int page = 0; page * pageRows_ < count_; ++page) {
         if (!loadPage(page)) return page * pageRows_ - 1;

@@ -152,6 +152,8 @@ public:
     int listRowCount() const override { return pager_.count(); }
     std::optional<std::int64_t> listSum(const QString& field) const override;
     void setSumFields(const QStringList& fields) override;
+    void setSumDecimals(const QHash<QString, int>& decimals) override;
+    QHash<QString, int> sumDecimals() const { return pager_.sumDecimals(); }
     bool forEachListRow(const std::function<bool(const QVariantList& values)>& visit) const override;
     QString listFieldName(int column) const override { return fields_.value(column); }
 

@@ -293,8 +293,21 @@ bool SqlPager::computeTotals(QString& error) {
     for (const QString& field : sumFields_) {
         const QString c = checkedField(field);
         if (c.isEmpty()) continue;
-        // Each value as ten-thousandths, summed as integers: exact.
-        columns << QStringLiteral("sum(cast(round(%1*10000) as integer))").arg(quoted(c));
+        // Each value as ten-thousandths, summed as integers: exact. A field
+        // shown with fewer decimals adds each row as it is shown: rounded
+        // from its ten-thousandths, half away from zero (the integer division
+        // cuts towards zero).
+        const QString tenThousandths = QStringLiteral("cast(round(%1*10000) as integer)").arg(quoted(c));
+        const int shown = sumDecimals_.value(field, 4);
+        if (shown >= 0 && shown < 4) {
+            const qint64 unit = shown == 0 ? 10000 : shown == 1 ? 1000 : shown == 2 ? 100 : 10;
+            columns << QStringLiteral("sum((%1+iif(%1<0,-%2,%2))/%3*%3)")
+                           .arg(tenThousandths)
+                           .arg(unit / 2)
+                           .arg(unit);
+        } else {
+            columns << QStringLiteral("sum(%1)").arg(tenThousandths);
+        }
         summed << field;
     }
     auto q = exec({QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +

@@ -107,6 +107,9 @@ public:
     void clearFilterTexts() { filters_.clear(); }
     void setSumFields(const QStringList& fields) { sumFields_ = fields; }
     QStringList sumFields() const { return sumFields_; }
+    // The decimals a summed field's rows show (GridRowSource::setSumDecimals).
+    void setSumDecimals(const QHash<QString, int>& decimals) { sumDecimals_ = decimals; }
+    QHash<QString, int> sumDecimals() const { return sumDecimals_; }
 
     // Takes a statement (and the cheaper rows for the count and the sums
     // while no filter narrows a list that reads its statement itself, and a
@@ -261,6 +264,7 @@ private:
     QStringList checkFields_;
     QHash<QString, QString> filters_;
     QStringList sumFields_;
+    QHash<QString, int> sumDecimals_;
     QStringList columns_;
     QString table_;              // the snapshot of a run
     QString orderTable_;         // the snapshot a keyed list took for its order

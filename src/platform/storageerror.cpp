@@ -50,13 +50,24 @@ QString headline(StorageFault fault, const QString& file) {
 StorageFault storageFault(const QString& engineText) {
     for (const Pattern& p : kPatterns)
         if (engineText.contains(QLatin1String(p.text), Qt::CaseInsensitive)) return p.fault;
+    // A message this program made of such a fault (storageErrorMessage) says
+    // the same fault again.
+    for (StorageFault f : {StorageFault::Damaged, StorageFault::ReadOnly, StorageFault::Locked,
+                           StorageFault::DiskFull, StorageFault::IoError}) {
+        const QString h = headline(f, QStringLiteral("\x01"));
+        const qsizetype at = h.indexOf(QChar(1));
+        if (at >= 0 && engineText.contains(h.mid(at + 2, 8))) return f;
+    }
     return StorageFault::None;
 }
 
 QString storageErrorMessage(const QString& engineText, const QString& file) {
     const StorageFault fault = storageFault(engineText);
     if (fault == StorageFault::None) return engineText;
-    return headline(fault, file) + QLatin1Char('\n') + engineText;
+    // The operator reads Chinese only; the engine's words go to the log.
+    qWarning("data file %s: %s", qUtf8Printable(QDir::toNativeSeparators(file)), qUtf8Printable(engineText));
+    if (fault == StorageFault::Damaged) return headline(fault, file) + QLatin1Char('\n') + DamagedPagesText;
+    return headline(fault, file);
 }
 
 QString damagedFileMessage(const QString& file, const QString& detail) {

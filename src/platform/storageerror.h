@@ -18,8 +18,9 @@ enum class StorageFault {
 StorageFault storageFault(const QString& engineText);
 
 // The text shown for an engine error on `file`: for a storage fault a Chinese
-// message that names the file and the remedy, with the engine's text as a
-// second line; any other error's text unchanged.
+// message that names the file, what happened and the remedy (a damaged file
+// adds DamagedPagesText on a second line), the engine's text going to the log
+// (standard error); any other error's text unchanged.
 QString storageErrorMessage(const QString& engineText, const QString& file);
 
 // The message for a file found damaged by a check rather than by a failing

@@ -42,7 +42,7 @@ const MovementQuerySide& TF_P_RKTH::side() {
                            {"P_Type", QStringLiteral("规格")},
                            {"NoteName", QStringLiteral("适用车型")},
                            {"rksl", QStringLiteral("进货数量"), F::Sum},
-                           {"rkje", QStringLiteral("平均进价"), F::None, 2},
+                           {"rkje", QStringLiteral("平均进价"), F::None, QueryColumn::Price},
                            {"zje", QStringLiteral("总金额"), F::Sum, 2}},
         .movementColumns =
             partLineColumns(QStringLiteral("供货商名称"), QStringLiteral("进价"), QStringLiteral("进货数量")),

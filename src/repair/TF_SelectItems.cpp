@@ -146,6 +146,7 @@ TF_SelectItems::TF_SelectItems(TDM& dm, Messages& messages, const QString& lines
     Panel1->setAutoFillBackground(true);
     Edit2 = FormKit::named<QuantityEdit>("Edit2", Panel1);
     Edit2->setAllowNegative(false);
+    Edit2->setDecimals(2); // hours take two decimals
     Edit3 = FormKit::named<PriceEdit>("Edit3", Panel1);
     Edit3->setAllowNegative(false);
     Edit4 = FormKit::named<AmountEdit>("Edit4", Panel1);

@@ -336,6 +336,7 @@ void TF_wx_wxd::buildUi() {
     Panel4->setAutoFillBackground(true);
     AdvEdit18 = FormKit::named<QuantityEdit>("AdvEdit18", Panel4);
     AdvEdit18->setAllowNegative(false);
+    AdvEdit18->setDecimals(2); // hours take two decimals
     AdvEdit19 = PartLinesEditor::moneyBox<AmountEdit>("AdvEdit19", false, Panel4);
     auto* p4 = new QGridLayout(Panel4);
     FormKit::addRow(p4, 0, 0, QStringLiteral("标准工时："), AdvEdit18);

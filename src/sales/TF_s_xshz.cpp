@@ -136,7 +136,7 @@ void TF_s_xshz::addTab(SummaryTab which, const QString& title, const char* grid,
                   {"P_Name", QStringLiteral("商品名称")},
                   {"P_Unit", QStringLiteral("单位")},
                   {"Dj", which == SummaryTab::Classes ? QStringLiteral("销售单价") : QStringLiteral("售价"),
-                   F::None, 2},
+                   F::None, QueryColumn::Price},
                   {"Sl", QStringLiteral("销售数量"), F::Sum},
                   {"zje", QStringLiteral("总金额"), F::Sum, 2}},
                  title, page);

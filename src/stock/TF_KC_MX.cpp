@@ -70,9 +70,9 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     DataGrid* g = List->grid();
     g->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Date_Time"), DataGrid::FooterKind::Count);
-    // The price and the amount read as money, whole or not.
-    for (const char* f : {"Dj", "zje"})
-        g->setColumnDecimals(QString::fromLatin1(f), 2);
+    // The price with every decimal it keeps, the amount to the cent.
+    g->setPriceColumn(QStringLiteral("Dj"));
+    g->setColumnDecimals(QStringLiteral("zje"), 2);
     for (const char* f : {"rsl", "csl", "zje"})
         g->setFooter(QString::fromLatin1(f), DataGrid::FooterKind::Sum);
     g->setFrozenColumns(2);

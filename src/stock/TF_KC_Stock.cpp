@@ -46,7 +46,7 @@ QList<QueryColumn> stockPeriodColumns() {
                          {"P_Unit", QStringLiteral("配件信息|单位")},
                          {"P_Type", QStringLiteral("配件信息|规格")},
                          {"qcsl", QStringLiteral("期初库存|数量"), F::Sum},
-                         {"qcje", QStringLiteral("期初库存|总额"), F::Sum, 4}};
+                         {"qcje", QStringLiteral("期初库存|总额"), F::Sum, 2}};
     const QList<std::pair<const char*, const char*>> in{
         {"cg_sl", "采购数量"}, {"cg_je", "采购总额"}, {"xt_sl", "销退数量"}, {"xt_je", "销退总额"},
         {"by_sl", "报溢数量"}, {"by_je", "报溢总额"}, {"dr_sl", "调入数量"}, {"dr_je", "调入总额"},
@@ -163,7 +163,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"P_Type", QStringLiteral("规格")},
                              {"NoteName", QStringLiteral("适用车型")},
                              {"zsl", QStringLiteral("库存数量"), F::Sum},
-                             {"cb", QStringLiteral("成本均价"), F::None, 4},
+                             {"cb", QStringLiteral("成本均价"), F::None, QueryColumn::Price},
                              {"zje", QStringLiteral("成本总值"), F::Sum, 2},
                              {"P_RetailPrice", QStringLiteral("销售价"), F::None, QueryColumn::Price},
                              {"xsze", QStringLiteral("销售总值"), F::Sum, 2},

@@ -580,8 +580,15 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
     const RowFigures& figures = rowFigures();
     std::vector<std::int64_t> sums(static_cast<std::size_t>(figures.names.size()), 0);
     std::int64_t count = 0;
+    // A money figure (a name ending in "je") is shown to the cent: each
+    // row adds its cents, half away from zero, as the list sums its rows.
+    std::vector<bool> cents(sums.size(), false);
+    for (int i = 0; i < figures.names.size(); ++i)
+        cents[static_cast<std::size_t>(i)] = figures.names[i].endsWith(QLatin1String("je"));
     const auto add = [&](int at, double value) {
-        sums[static_cast<std::size_t>(at)] += static_cast<std::int64_t>(MoneySql::sqlRound(value * 10000));
+        auto t = static_cast<std::int64_t>(MoneySql::sqlRound(value * 10000));
+        if (cents[static_cast<std::size_t>(at)]) t = (t + (t < 0 ? -50 : 50)) / 100 * 100;
+        sums[static_cast<std::size_t>(at)] += t;
     };
     std::vector<double> row(static_cast<std::size_t>(figures.names.size()), 0);
     const auto addPart = [&](const QByteArray& code, std::optional<double> zsl, std::optional<double> zje) {

@@ -369,7 +369,14 @@ void DocumentForm::updateTotals() {
 }
 
 void DocumentForm::updateDebt() {
-    if (config_.amounts) AdvEdit11->setValue(debt());
+    if (!config_.amounts) return;
+    // Only from amounts the boxes take: while one cannot be read the debt
+    // shows nothing rather than a figure left from an earlier keystroke.
+    if (AdvEdit8->hasProblem() || AdvEdit9->hasProblem() || AdvEdit10->hasProblem()) {
+        AdvEdit11->clear();
+        return;
+    }
+    AdvEdit11->setValue(debt());
 }
 
 void DocumentForm::AddParts() {

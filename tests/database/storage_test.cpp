@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,11 +82,17 @@ TEST(StorageErrors, EngineFaultsAreToldWithTheFileAndTheRemedy) {
             EXPECT_EQ(storageFault(engine), StorageFault::None);
             continue;
         }
+        // Chinese only: beyond the file's name no Latin letter (the
+        // engine's words go to the log); a damaged file says its pages are.
         const QStringList lines = shown.split('\n');
-        ASSERT_EQ(lines.size(), 2) << c.engine;
+        const bool damaged = storageFault(engine) == StorageFault::Damaged;
+        ASSERT_EQ(lines.size(), damaged ? 2 : 1) << c.engine;
         EXPECT_TRUE(lines[0].contains(file)) << c.engine;
         EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.remedy))) << c.engine;
-        EXPECT_EQ(lines[1], engine);
+        if (damaged) EXPECT_EQ(lines[1], DamagedPagesText);
+        QString rest = shown;
+        rest.remove(file);
+        EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.toStdString();
     }
 }
 

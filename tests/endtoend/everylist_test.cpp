@@ -75,7 +75,15 @@ struct ScreenList {
     std::function<Statement()> totals = {};
     // A summary's page in its key's order, where its screen gives one.
     std::function<Statement()> page = {};
+    // Its money figures (names ending in "je") are shown to the cent, and
+    // summed as shown: each row rounded first.
+    bool centMoney = false;
 };
+
+// The cents a row shows of ten-thousandths (half away from zero).
+std::int64_t shownCents(std::int64_t t) {
+    return (t + (t < 0 ? -50 : 50)) / 100 * 100;
+}
 
 // SQLite's order of two values of a list: NULL first, numbers by value,
 // then text as the schema's NOCASE compares it (ASCII letters folded, the
@@ -311,6 +319,11 @@ protected:
         m.setDatabase(db());
         m.setShape(l.shape);
         m.setPageRows(pageRows);
+        QHash<QString, int> cents;
+        if (l.centMoney)
+            for (const QString& s : sums)
+                if (s.endsWith(QLatin1String("je"), Qt::CaseInsensitive)) cents.insert(s, 2);
+        m.setSumDecimals(cents);
         m.setSumFields(sums);
         QStringList errors;
         QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) { errors << text; });
@@ -420,8 +433,12 @@ protected:
         for (const QString& s : sums) {
             const int c = int(columns.indexOf(s));
             std::int64_t sum = 0;
+            const bool cents = m.sumDecimals().value(s, 4) == 2;
             for (const QVariantList& row : expected)
-                if (!row[c].isNull()) sum += std::llround(row[c].toDouble() * 10000);
+                if (!row[c].isNull()) {
+                    const std::int64_t t = std::llround(row[c].toDouble() * 10000);
+                    sum += cents ? shownCents(t) : t;
+                }
             EXPECT_EQ(m.listSum(s), sum) << what << ": the sum of " << s.toStdString();
         }
         // As a multiset: what is listed twice or never.
@@ -712,7 +729,7 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
         {"进销存变动情况", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
          StockQuery::periodShape(),
          [&] { return StockQuery::periodTotals(db(), f, l, l, QString(), QString()); },
-         [&] { return StockQuery::periodPage(f, l, l, QString(), QString()); }},
+         [&] { return StockQuery::periodPage(f, l, l, QString(), QString()); }, true},
         {"库存变动明细",
          [&] { return StockQuery::movementDetail(QStringLiteral("00001"), f, l, QString(), 0); }},
         {"库存分布", [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},

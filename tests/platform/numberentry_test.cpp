@@ -131,3 +131,30 @@ TEST(NumberEntry, MessagesNameTheFieldAndWhatItTakes) {
     EXPECT_EQ(NumberEntry::moneyEdited(*Currency::parse("12.50")), "12.5");
     EXPECT_EQ(NumberEntry::moneyEdited(Currency()), "0");
 }
+
+// A quantity field takes the decimals it is given (a document's three,
+// hours two), else six; its hint says how many.
+TEST(NumberEntry, AQuantityTakesTheDecimalsOfItsField) {
+    using NumberEntry::Kind;
+    using NumberEntry::Problem;
+    const struct {
+        int decimals;
+        const char* text;
+        Problem problem;
+    } cases[] = {
+        {3, "12.345", Problem::None},
+        {3, "12.3450", Problem::None},
+        {3, "12.3456", Problem::TooManyDecimals},
+        {3, "12.345678", Problem::TooManyDecimals},
+        {2, "1.25", Problem::None},
+        {2, "1.234567", Problem::TooManyDecimals},
+        {-1, "12.345678", Problem::None},
+        {-1, "12.3456789", Problem::TooManyDecimals},
+    };
+    for (const auto& c : cases) {
+        const NumberEntry::Rules rules{Kind::Quantity, true, c.decimals};
+        EXPECT_EQ(NumberEntry::read(QString::fromLatin1(c.text), rules).problem, c.problem)
+            << c.decimals << " " << c.text;
+    }
+    EXPECT_TRUE(NumberEntry::hint({Kind::Quantity, true, 3}).contains(QStringLiteral("3位小数")));
+}

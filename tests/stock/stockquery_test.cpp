@@ -158,8 +158,11 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
                 for (int i = 0; i < q.record().count(); ++i)
                     row << q.value(i);
                 whole << row;
-                for (const QString& f : figures)
-                    sums[f] += qRound64(q.value(f).toDouble() * 10000);
+                // Money (a figure ending in "je") as the row shows it: to the cent.
+                for (const QString& f : figures) {
+                    const qint64 t = qRound64(q.value(f).toDouble() * 10000);
+                    sums[f] += f.endsWith(QLatin1String("je")) ? (t + (t < 0 ? -50 : 50)) / 100 * 100 : t;
+                }
             }
         }
         ASSERT_FALSE(whole.isEmpty());
@@ -186,6 +189,10 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             m.setDatabase(db());
             m.setShape(StockQuery::periodShape());
             m.setPageRows(2);
+            QHash<QString, int> cents;
+            for (const QString& f : figures)
+                if (f.endsWith(QLatin1String("je"))) cents.insert(f, 2);
+            m.setSumDecimals(cents);
             m.setSumFields(figures);
             ASSERT_TRUE(m.setStatement(list.rows, totalsGiven, list.page));
             m.fetchAll();

@@ -293,3 +293,69 @@ TEST(RememberedCombo, TheChoiceComesBackInTheNextForm) {
     qunsetenv("PARTSHOP_HOME");
     ProgramFolder::reset();
 }
+
+namespace {
+
+// One rule for decimals beyond a box's limit: a price rounds to its four
+// and shows the rounded value before a save reads it; an amount, a
+// document's quantity (three decimals) and hours (two) refuse more with a
+// message naming the field.
+TEST(NumberBoxes, DecimalsBeyondABoxsLimitAreRoundedInSightOrRefusedByName) {
+    enum class Box { Price, Amount, Quantity, Hours };
+    const struct {
+        Box box;
+        const char* typed;
+        const char* shownBeforeSave; // the text a save finds; the rounded price
+        const char* refusal;         // nullptr: taken
+    } cases[] = {
+        {Box::Price, "12.345678", "12.3457", nullptr},
+        {Box::Price, "12.3456", "12.3456", nullptr},
+        {Box::Amount, "246.911", "246.911", "金额小数位数太多，请重新输入！"},
+        {Box::Amount, "246.91", "246.91", nullptr},
+        {Box::Quantity, "12.345678", "12.345678", "调出数量小数位数太多，请重新输入！"},
+        {Box::Quantity, "12.3456", "12.3456", "调出数量小数位数太多，请重新输入！"},
+        {Box::Quantity, "12.345", "12.345", nullptr},
+        {Box::Hours, "1.234567", "1.234567", "标准工时小数位数太多，请重新输入！"},
+        {Box::Hours, "1.25", "1.25", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QDialog dialog;
+        NumberEdit* box = nullptr;
+        QString field;
+        switch (c.box) {
+        case Box::Price:
+            box = new PriceEdit(&dialog);
+            field = QStringLiteral("零售价格");
+            break;
+        case Box::Amount:
+            box = new AmountEdit(&dialog);
+            field = QStringLiteral("金额");
+            break;
+        case Box::Quantity:
+        case Box::Hours: {
+            auto* q = new QuantityEdit(&dialog);
+            q->setDecimals(c.box == Box::Quantity ? 3 : 2);
+            field = c.box == Box::Quantity ? QStringLiteral("调出数量") : QStringLiteral("标准工时");
+            box = q;
+            break;
+        }
+        }
+        box->setFieldName(field);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        // A save (F5: the box keeps the focus) first shows what it would save.
+        NumberEdit* rounded = NumberEdit::showRounded({box});
+        EXPECT_EQ(rounded != nullptr, QString::fromLatin1(c.typed) != QString::fromLatin1(c.shownBeforeSave));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shownBeforeSave));
+        EXPECT_EQ(NumberEdit::showRounded({box}), nullptr); // seen now: the next save goes on
+        EXPECT_EQ(NumberEdit::firstProblem({box}) ? box->refusal() : QString(),
+                  c.refusal ? QString::fromUtf8(c.refusal) : QString());
+    }
+}
+
+} // namespace

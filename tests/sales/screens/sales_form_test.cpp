@@ -662,3 +662,27 @@ TEST_F(SalesFormTest, ComingBackToTheFormShowsTheNextFreeNumber) {
         EXPECT_EQ(printer.previews[0].fileName(), waiting->number()) << "a saved copy is named by the number";
     }
 }
+
+// While a box the debt is worked out from cannot be read, the debt shows
+// nothing, never a figure left from an earlier keystroke.
+TEST_F(SalesFormTest, TheDebtIsBlankWhileAnAmountCannotBeRead) {
+    holdStock("00001", "总库", 10, "12");
+    for (Sales::Kind kind : {Sales::Kind::Sale, Sales::Kind::Return}) {
+        auto form = open(kind);
+        fillHeader(*form);
+        addLine(*form, "00001", 2, "50");
+        for (NumberEdit* box : std::initializer_list<NumberEdit*>{form->AdvEdit9, form->AdvEdit10}) {
+            for (const char* typed : {"1,000", "1e5", "７００", "abc", "-5x"}) {
+                SCOPED_TRACE(typed);
+                box->setText(QStringLiteral("7"));
+                EXPECT_FALSE(form->AdvEdit11->text().isEmpty());
+                box->setText(QString::fromUtf8(typed));
+                EXPECT_TRUE(box->hasProblem());
+                EXPECT_EQ(form->AdvEdit11->text(), QString());
+            }
+            box->setText(QStringLiteral("0"));
+        }
+        form->AdvEdit9->setText(QStringLiteral("30"));
+        EXPECT_EQ(form->AdvEdit11->value(), form->AdvEdit8->value() - C("30"));
+    }
+}

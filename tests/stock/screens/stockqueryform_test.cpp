@@ -9,12 +9,14 @@
 #include "sqllist.h"
 #include "stockfixture.h"
 #include "stockledger.h"
+#include "workbook.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <tuple>
 
 namespace {
@@ -366,3 +368,59 @@ TEST_F(StockQueryFormTest, TheDetailWindowsControlsAndFrozenColumnsAreNotCut) {
 }
 
 } // namespace
+
+// A price or cost kept with four decimals is shown with them in every list
+// of the stock query that has one, and exported as kept (the cell's format
+// "0.00##" shows it whole).
+TEST_F(StockQueryFormTest, PricesAndCostsShowAndExportTheDecimalsTheyKeep) {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec("update Stock set Part_CB=1.0137 where P_ID='00001'");
+    exec("update PartBasic set P_RetailPrice=1.0137 where P_ID='00001'");
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('XS2024121548-0001',4,'00001',1.0137,3,1.0137,:v0,'总库')",
+         {today + " 09:00:00"});
+    TF_KC_Stock form(dm(), messages, nullptr);
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.runQuery();
+    const struct {
+        const char* list;
+        SqlList* shown;
+        const char* field;
+    } cases[] = {
+        {"库存情况 成本均价", form.StockList, "cb"},
+        {"库存情况 销售价", form.StockList, "P_RetailPrice"},
+        {"商品明细 单价", detail.List, "Dj"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        DataGrid* g = c.shown->grid();
+        ASSERT_GE(c.shown->rowCount(), 1);
+        const int column = g->columnOfField(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(g->displayText(0, column), QStringLiteral("1.0137"));
+        const QString file = dir.filePath(QString::fromLatin1(c.field) + ".xlsx");
+        QString error;
+        ASSERT_TRUE(g->exportToFile(file, &error)) << error.toStdString();
+        const Workbook book = Workbook::open(file);
+        const int sheetColumn = int(g->visibleColumns().indexOf(column)) + 1;
+        EXPECT_EQ(book.cell(2, sheetColumn), QStringLiteral("1.0137"));
+    }
+}
+
+// A money footer is the sum of its rows as they are shown: each stock value
+// (quantity × a four-decimal cost) to the cent first.
+TEST_F(StockQueryFormTest, TheCostFooterEqualsTheRowsAsShown) {
+    exec("update Stock set Part_SL=1,Part_CB=0.0050 where P_ID='00001'");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00002',1,0.0050,1)");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00003',3,2.3456,3)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    DataGrid* g = form.StockList->grid();
+    ASSERT_EQ(form.StockList->rowCount(), 3);
+    const int zje = g->columnOfField(QStringLiteral("zje"));
+    Currency shown;
+    for (int r = 0; r < 3; ++r)
+        shown = shown + *Currency::parse(g->displayText(r, zje));
+    EXPECT_EQ(shown, C("7.06")); // 0.01 + 0.01 + 7.04 (7.0368)
+    EXPECT_EQ(g->footerText(zje), shown.format(2));
+}
