@@ -337,7 +337,7 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
         const QString error = c.post();
         Sql::exec(db(), QStringLiteral("pragma max_page_count=1073741823"));
 
-        EXPECT_TRUE(error.startsWith(full + QLatin1Char('\n'))) << error.toStdString();
+        EXPECT_EQ(error, full) << "the message is Chinese only";
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(integrity(db()), QStringLiteral("ok"));
         EXPECT_TRUE(noHalfDocuments(db()));

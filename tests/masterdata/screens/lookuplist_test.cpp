@@ -254,7 +254,7 @@ TEST(LookupDialog, AFailingWriteIsReportedAndNoListChanges) {
     ASSERT_EQ(d.messages.log.size(), 1u);
     EXPECT_EQ(d.messages.log[0].kind, "error");
     EXPECT_EQ(d.messages.log[0].caption, S("保存失败"));
-    EXPECT_TRUE(d.messages.log[0].text.contains("disk I/O error"));
+    EXPECT_TRUE(d.messages.log[0].text.contains(S("磁盘出错")));
     EXPECT_EQ(d.dialog->shownValues(LookupKind::Unit), before);
     EXPECT_EQ(d.items(LookupKind::Unit), before);
     EXPECT_EQ(d.editorList(LookupKind::Unit)->currentText(), S("个"));

@@ -195,7 +195,9 @@ TEST(DataGrid, FooterSumsAreExactAndFollowTheRows) {
     f.grid.setFooter("bz", DataGrid::FooterKind::Text, "合计");
     EXPECT_EQ(f.grid.footerText(0), "记录数：3");
     EXPECT_EQ(f.grid.footerText(2), "13.50");
-    EXPECT_EQ(f.grid.footerText(3), "12.6450"); // 0.1 + 0.2 + 12.345, no binary residue
+    // 0.1 + 0.2 + 12.345 as the rows show them (0.10, 0.20, 12.35), with no
+    // binary residue.
+    EXPECT_EQ(f.grid.footerText(3), "12.6500");
     EXPECT_EQ(f.grid.footerText(4), "合计");
     EXPECT_EQ(f.grid.footerText(1), "");
     f.model->removeRow(2);

@@ -285,10 +285,10 @@ TEST_F(StockQueryFormTest, ThePeriodFormShowsTheOpeningEntryInCents) {
         return g->footerText(g->columnOfField(QString::fromLatin1(field)));
     };
     EXPECT_EQ(cell("qcsl"), QStringLiteral("20"));
-    EXPECT_EQ(cell("qcje"), QStringLiteral("240.0000"));
+    EXPECT_EQ(cell("qcje"), QStringLiteral("240.00"));
     EXPECT_EQ(cell("qmje"), QStringLiteral("217.63"));
     // With 00001, 4 at 5.00 and no movement: 20.00 more on both sides.
-    EXPECT_EQ(footer("qcje"), QStringLiteral("260.0000"));
+    EXPECT_EQ(footer("qcje"), QStringLiteral("260.00"));
     EXPECT_EQ(footer("qmje"), QStringLiteral("237.63"));
 }
 
