@@ -496,7 +496,11 @@ void addJumps(const std::string& name, const ListSetup& setup) {
     for (const auto& [label, percent] :
          {std::pair<const char*, int>{"CtrlEnd", 100}, {"Thumb50", 50}, {"Thumb100", 100}}) {
         const std::string c = name + "/" + label;
-        benchmark::RegisterBenchmark(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond);
+        // Each run opens the list untimed first: a fixed count of runs keeps
+        // the untimed openings from taking the whole benchmark's time.
+        benchmark::RegisterBenchmark(c.c_str(), jumpTo, setup, percent)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::RegisterBenchmark((c + "/Floor").c_str(), jumpFloor, setup, percent)
             ->Unit(benchmark::kMillisecond);
     }
