@@ -481,6 +481,23 @@ void jumpFloor(benchmark::State& state, const ListSetup& setup, int percent) {
     Statement page = m.listStatement();
     page.sql += QStringLiteral(" limit %1 offset :jumpfloor").arg(SqlListModel::kPageRows);
     page.params << jumpRow(m.listRowCount(), percent);
+    // A list with a page statement of its own that starts anywhere: that
+    // page alone, from its place.
+    const Statement own = setup.pageStatement();
+    if (placeholderNames(own.sql).contains(QStringLiteral(":sqllist_skip"))) {
+        page = {own.sql, {}};
+        qsizetype next = 0;
+        for (const QString& name : placeholderNames(own.sql)) {
+            if (name == QLatin1String(":sqllist_after"))
+                page.params << QVariant();
+            else if (name == QLatin1String(":sqllist_limit"))
+                page.params << SqlListModel::kPageRows;
+            else if (name == QLatin1String(":sqllist_skip"))
+                page.params << jumpRow(m.listRowCount(), percent);
+            else
+                page.params << own.params.value(next++);
+        }
+    }
     try {
         for (auto _ : state) {
             QSqlQuery q = Sql::exec(setup.db(), page);

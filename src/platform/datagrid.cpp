@@ -551,10 +551,12 @@ void DataGrid::updateGeometries() {
     const int h = hasFooter() ? verticalHeader()->defaultSectionSize() : 0;
     const QMargins m = viewportMargins();
     if (m.bottom() != h) {
+        // The table's own geometry leaves no bottom margin, and took its
+        // scroll range over a viewport without the footer: the footer takes
+        // its room, and the range is taken again over the rows the viewport
+        // now has room for (the last row above the footer, not under it).
         setViewportMargins(m.left(), m.top(), m.right(), h);
-        // The scroll range again, over the rows the viewport now has room
-        // for: the last row above the footer, not under it.
-        QTableView::updateGeometries();
+        fitVerticalRange();
     }
     if (h > 0) {
         const QRect vg = viewport()->geometry();
@@ -562,6 +564,39 @@ void DataGrid::updateGeometries() {
         footer_->raise();
     }
     updateFrozenGeometry();
+}
+
+void DataGrid::fitVerticalRange() {
+    QScrollBar* bar = verticalScrollBar();
+    QHeaderView* rows = verticalHeader();
+    const QRect vg = viewport()->geometry();
+    const int viewportHeight = vg.height();
+    // The row numbers beside the rows, as high as the rows' room: at the end
+    // of the range the table lines the last row up with their bottom.
+    if (!rows->isHidden()) rows->setGeometry(rows->x(), vg.top(), rows->width(), viewportHeight);
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+        bar->setPageStep(viewportHeight);
+        bar->setRange(0, std::max(0, rows->length() - viewportHeight));
+        return;
+    }
+    // As the table counts them: the rows that fit whole, from the last up.
+    const int count = rows->count();
+    int fit = 0;
+    int height = 0;
+    for (int visual = count - 1; visual >= 0; --visual) {
+        const int logical = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(logical)) continue;
+        height += rows->sectionSize(logical);
+        if (height > viewportHeight) break;
+        ++fit;
+    }
+    bar->setRange(0, count - fit);
+    bar->setPageStep(fit);
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum())
+        rows->setOffsetToLastSection();
+    else
+        rows->setOffsetToSectionPosition(bar->value());
+    viewport()->update();
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy) {

@@ -182,6 +182,8 @@ private:
     GridRowSource* rowSource() const;
     void syncFrozen();
     void updateFrozenGeometry();
+    // The vertical scroll range over the viewport as the footer leaves it.
+    void fitVerticalRange();
     void uncoverColumn(const QModelIndex& index);
 
     static constexpr int PriceDecimals = -1;

@@ -594,8 +594,14 @@ std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int
     if (position >= count && !before.isEmpty()) return rowsAfter(before, limit, error, full, orderDecided_);
     if (position <= 0 || !before.isEmpty())
         return rowsAfter(position <= 0 ? QList<QVariantList>() : before, limit, error, full);
-    // The owner's pages go on from a key only: a place elsewhere is read from
-    // the snapshot of the rows, as another order is.
+    // The owner's pages go on from a key; a page statement that can start
+    // anywhere reads the page at its place (the last one too) by itself.
+    if (readsPages() && pageSkips()) {
+        bool ignored = false;
+        return ownPage(nullptr, limit, error, ignored, std::max(0, position));
+    }
+    // Else a place elsewhere is read from the snapshot of the rows, as
+    // another order is.
     if (readsPages()) {
         QString previous = std::exchange(table_, takeSnapshot(QStringLiteral("sqllist_rows_"), error));
         if (table_.isEmpty()) return std::nullopt;
@@ -674,8 +680,12 @@ bool SqlPager::takeSourceChanged() {
     return std::exchange(sourceChanged_, false);
 }
 
+bool SqlPager::pageSkips() const {
+    return placeholderNames(page_.sql).contains(QStringLiteral(":sqllist_skip"));
+}
+
 std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, int limit, QString& error,
-                                                     bool& full) const {
+                                                     bool& full, int skip) const {
     const int keyColumn = static_cast<int>(columns_.indexOf(checkedField(key_)));
     if (keyColumn < 0) {
         error = QStringLiteral("列表没有键字段%1").arg(key_);
@@ -683,6 +693,7 @@ std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, i
     }
     static const QString after = QStringLiteral(":sqllist_after");
     static const QString rows = QStringLiteral(":sqllist_limit");
+    static const QString skipped = QStringLiteral(":sqllist_skip");
     Statement page{page_.sql, {}};
     qsizetype own = 0;
     for (const QString& name : placeholderNames(page_.sql)) {
@@ -690,6 +701,8 @@ std::optional<QList<QVariantList>> SqlPager::ownPage(const QVariantList* last, i
             page.params << (last ? last->value(keyColumn) : QVariant());
         else if (name == rows)
             page.params << limit;
+        else if (name == skipped)
+            page.params << skip;
         else
             page.params << page_.params.value(own++);
     }

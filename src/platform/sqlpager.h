@@ -205,9 +205,13 @@ private:
     bool readsPages() const {
         return pagedSummary() && table_.isEmpty() && clicked_.isEmpty() && filters_.isEmpty();
     }
-    // The owner's page after the row `last` (nullptr: the first page).
+    // The owner's page after the row `last` (nullptr: the first page), or,
+    // with `skip`, the page that starts `skip` rows into the list (a page
+    // statement that takes :sqllist_skip counts them by the index of its key).
     std::optional<QList<QVariantList>> ownPage(const QVariantList* last, int limit, QString& error,
-                                               bool& full) const;
+                                               bool& full, int skip = 0) const;
+    // Whether the owner's page statement starts a page anywhere in the list.
+    bool pageSkips() const;
     Statement source() const;
     // The statement's rows into a new temporary table; its name, or empty.
     QString takeSnapshot(const QString& prefix, QString& error);

@@ -379,7 +379,8 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                      const QString& search) {
     // The page's parts: the next ones by code that have stock rows (of the
-    // warehouse) and match the search, read by the index of the codes.
+    // warehouse) and match the search, read by the index of the codes; a
+    // page far down the list starts where the index has counted its place.
     Binder bind;
     const PeriodFilter filter{bind, warehouse, search};
     QString sql =
@@ -388,7 +389,8 @@ Statement periodPage(const QDate& first, const QDate& last, const QDate& today, 
                        "pb.P_ID>:sqllist_after) and exists(select 1 from Stock st where "
                        "st.P_ID=pb.P_ID") +
         filter.ware(QStringLiteral("st.W_Name")) + QLatin1Char(')');
-    sql += filter.searched() + QStringLiteral(" order by pb.P_ID limit :sqllist_limit) ");
+    sql +=
+        filter.searched() + QStringLiteral(" order by pb.P_ID limit :sqllist_limit offset :sqllist_skip) ");
     sql += periodRows(first, last, today, filter, true);
     return bind.statement(sql + QStringLiteral(" order by p_id"));
 }

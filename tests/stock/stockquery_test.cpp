@@ -149,14 +149,18 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
         // The whole statement's rows in the order of the codes, each figure
         // summed in ten-thousandths.
         QList<QVariantList> whole;
+        QStringList names;
         QMap<QString, qint64> sums;
         {
             QSqlQuery q =
                 Sql::exec(db(), {"select * from (" + list.rows.sql + ") order by p_id", list.rows.params});
             while (Sql::next(q)) {
                 QVariantList row;
-                for (int i = 0; i < q.record().count(); ++i)
+                names.clear();
+                for (int i = 0; i < q.record().count(); ++i) {
                     row << q.value(i);
+                    names << q.record().fieldName(i);
+                }
                 whole << row;
                 // Money (a figure ending in "je") as the row shows it: to the cent.
                 for (const QString& f : figures) {
@@ -202,6 +206,25 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
                 EXPECT_EQ(m.value(r, "p_id"), whole[r].value(0)) << r;
             for (const QString& f : figures)
                 EXPECT_EQ(m.listSum(f).value_or(-1), sums.value(f)) << f.toStdString();
+            // Any row at once, read in its page alone: the last, one halfway,
+            // and the pages on either side of it.
+            SqlListModel jump;
+            jump.setDatabase(db());
+            jump.setShape(StockQuery::periodShape());
+            jump.setPageRows(2);
+            ASSERT_TRUE(jump.setStatement(list.rows, totalsGiven, list.page));
+            ASSERT_EQ(jump.rowCount(), whole.size());
+            for (const int r : {int(whole.size()) - 1, int(whole.size()) / 2, int(whole.size()) / 2 - 1,
+                                int(whole.size()) / 2 + 2, 0}) {
+                if (r < 0) continue;
+                const int before = jump.fetchCount();
+                EXPECT_EQ(jump.value(r, "p_id"), whole[r].value(0)) << r;
+                EXPECT_LE(jump.fetchCount() - before, 1) << r;
+                for (int i = 0; i < names.size(); ++i)
+                    if (jump.fields().contains(names[i]))
+                        EXPECT_EQ(jump.value(r, names[i]).toDouble(), whole[r].value(i).toDouble())
+                            << r << names[i].toStdString();
+            }
             m.sort(static_cast<int>(m.fields().indexOf(QStringLiteral("qmje"))), Qt::DescendingOrder);
             m.fetchAll();
             ASSERT_EQ(m.rowCount(), whole.size());

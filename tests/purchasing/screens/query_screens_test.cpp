@@ -12,9 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -276,4 +278,44 @@ TEST_F(QueryScreensTest, EscHidesAnOpenPanelBeforeItClosesTheForm) {
     EXPECT_FALSE(closed);
     form.FormKeyDown(&esc);
     EXPECT_TRUE(closed);
+}
+
+// A list longer than the grid keeps its footer row in sight under its last
+// rows, with its count.
+TEST_F(QueryScreensTest, ALongLineListShowsItsFooterUnderItsRows) {
+    for (int i = 1; i <= 131; ++i)
+        exec(
+            "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,KC_sl) "
+            "values(:v0,2,'采购入库','00001',:v1,1,1,:v2,'总库','华通汽配',0)",
+            {QStringLiteral("RK-%1").arg(i, 4, 10, QLatin1Char('0')), i % 7 + 1,
+             today.toString(Qt::ISODate) + QStringLiteral(" 08:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'))});
+    TF_P_RKTH form(dm(), messages, &trees);
+    form.resize(1200, 700);
+    form.show();
+    QApplication::processEvents();
+    form.setActiveView(TF_P_RKTH::MovementsView);
+    QApplication::processEvents();
+    form.query();
+    QApplication::processEvents();
+    DataGrid* g = form.Movements->grid();
+    ASSERT_EQ(form.Movements->rowCount(), 133);
+    EXPECT_EQ(g->footerText(1), QStringLiteral("133"));
+    const QRect viewport = g->viewport()->geometry();
+    EXPECT_LE(viewport.bottom() + g->verticalHeader()->defaultSectionSize(), g->height() - g->frameWidth())
+        << "room for the footer under the rows";
+    QWidget* under = g->childAt(viewport.center().x(), viewport.bottom() + 5);
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under->isVisible());
+    EXPECT_NE(under, g->viewport());
+    // Ctrl+End shows the last line whole, above the footer.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    const QRect last = g->visualRect(g->model()->index(132, 2));
+    EXPECT_TRUE(last.isValid());
+    EXPECT_LE(last.bottom(), g->viewport()->height());
+    EXPECT_GE(last.top(), 0);
+    // The frozen number and date beside it are that line's.
+    ASSERT_TRUE(g->frozenView());
+    EXPECT_EQ(g->frozenView()->visualRect(g->model()->index(132, 0)).top(), last.top());
 }
