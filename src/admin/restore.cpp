@@ -36,7 +36,18 @@ QString restoreFile(const QString& setFile, const QString& chosen, Progress& pro
     if (chosen.endsWith(QStringLiteral(".zipx"), Qt::CaseInsensitive)) {
         if (!expanded.create())
             throw DbError(QStringLiteral("无法创建临时文件：") + shown(QFileInfo(setFile).absolutePath()));
-        Zipx::expand(chosen, expanded.path(), &progress);
+        try {
+            Zipx::expand(chosen, expanded.path(), &progress);
+        } catch (const Zipx::Error& e) {
+            // A write into the hidden partial file: said of the files the user
+            // knows, in Chinese; the system's words go to the log.
+            if (!e.message().contains(shown(expanded.path()))) throw;
+            qWarning("expanding %s: %s", qUtf8Printable(chosen), qUtf8Printable(e.message()));
+            throw DbError(
+                QStringLiteral("备份文件“%1”在账套所在的文件夹“%2”中展开时写入失败（磁盘空间可能不足，"
+                               "或没有写入的权限），账套未改变。")
+                    .arg(shown(chosen), shown(QFileInfo(setFile).absolutePath())));
+        }
         candidate = expanded.path();
     }
     const QString problem =

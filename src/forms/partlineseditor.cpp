@@ -70,6 +70,7 @@ void PartLinesEditor::buildGrid() {
                           {"Replace_ZT", "确认更换"}});
     grid->setFieldKind(kPrice, LineGrid::FieldKind::Money);
     grid->setFieldKind(kQuantity, LineGrid::FieldKind::Quantity);
+    grid->setQuantityDecimals(kQuantity, 3);
     grid->setColumnDecimals(QStringLiteral("zje"), 2);
     grid->setCheckFields({QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")});
     QStringList editable{kQuantity};

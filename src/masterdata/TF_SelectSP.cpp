@@ -342,6 +342,7 @@ void TF_SelectSP::buildPanes() {
     DBGridEh3->setFieldReadOnly(QStringLiteral("dj"), !s.linePriceEditable);
     DBGridEh3->setFieldKind(QStringLiteral("dj"), LineGrid::FieldKind::Money);
     DBGridEh3->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
+    DBGridEh3->setQuantityDecimals(QStringLiteral("sl"), 3);
     DBGridEh3->setCheckFields({QStringLiteral("P_Import")});
     if (s.offersOtherPrices) DBGridEh3->setButtonFields({QStringLiteral("dj")});
     DBGridEh3->setColumnDecimals(QStringLiteral("zje"), 2);

@@ -39,9 +39,9 @@ QLineEdit* numberEditor(QWidget* parent, int decimals) {
     return edit;
 }
 
-NumberEntry::Reading readQuantity(const QString& text) {
+NumberEntry::Reading readQuantity(const QString& text, int decimals) {
     // Negatives are read: whether a line takes one is its document's rule.
-    return NumberEntry::read(text, NumberEntry::Rules{NumberEntry::Kind::Quantity, true});
+    return NumberEntry::read(text, NumberEntry::Rules{NumberEntry::Kind::Quantity, true, decimals});
 }
 
 bool isPlainNumber(const QString& text) {
@@ -267,7 +267,8 @@ public:
 
     // The value in an editor as the handler receives it; nullopt when the
     // text is empty or not a number.
-    std::optional<QVariant> valueOf(QWidget* editor, LineGrid::FieldKind kind) const {
+    // `decimals`: the most a quantity takes (-1: a quantity's own limit).
+    std::optional<QVariant> valueOf(QWidget* editor, LineGrid::FieldKind kind, int decimals = -1) const {
         QVariant raw;
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             raw = line->text();
@@ -293,7 +294,7 @@ public:
         }
         case LineGrid::FieldKind::Quantity: {
             if (raw.typeId() == QMetaType::QString) {
-                const NumberEntry::Reading r = readQuantity(raw.toString());
+                const NumberEntry::Reading r = readQuantity(raw.toString(), decimals);
                 return r.ok() && !raw.toString().trimmed().isEmpty() ? std::optional<QVariant>(r.quantity)
                                                                      : std::nullopt;
             }
@@ -452,6 +453,10 @@ bool LineGrid::isFieldEditable(const QString& field) const {
     return editable_.contains(field) && !readOnly_.contains(field);
 }
 
+void LineGrid::setQuantityDecimals(const QString& field, int decimals) {
+    quantityDecimals_.insert(field, decimals);
+}
+
 void LineGrid::setFieldKind(const QString& field, FieldKind kind) {
     kinds_.insert(field, kind);
     if (kind == FieldKind::Money) setPriceColumn(field);
@@ -608,13 +613,15 @@ void LineGrid::commitData(QWidget* editor) {
     const QString field = model_->field(editing_.column());
     if (!isFieldEditable(field)) return;
     const FieldKind kind = fieldKind(field);
-    const std::optional<QVariant> typed = delegate_->valueOf(editor, kind);
+    const std::optional<QVariant> typed =
+        delegate_->valueOf(editor, kind, quantityDecimals_.value(field, -1));
     if (!typed) {
         // Typed text that is no quantity is refused with the reason ("数量不是
         // 有效的数字，请重新输入！"); an empty cell just keeps its value.
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (kind == FieldKind::Quantity && line && !line->text().trimmed().isEmpty()) {
-            const NumberEntry::Problem problem = readQuantity(line->text()).problem;
+            const NumberEntry::Problem problem =
+                readQuantity(line->text(), quantityDecimals_.value(field, -1)).problem;
             const QString title =
                 model_->headerData(editing_.column(), Qt::Horizontal, Qt::DisplayRole).toString();
             pending_ = PendingEdit{keyAt(editing_.row()), field, {}, NumberEntry::refusal(title, problem)};

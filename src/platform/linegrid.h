@@ -84,6 +84,9 @@ public:
     // keeps (two to four), an amount two.
     void setFieldKind(const QString& field, FieldKind kind);
     FieldKind fieldKind(const QString& field) const;
+    // The most decimals a quantity field takes; more are refused naming the
+    // column, as the quantity boxes refuse them.
+    void setQuantityDecimals(const QString& field, int decimals);
 
     // Yes/no fields stored as 0/1: shown as a tick, read as bool.
     void setCheckFields(const QStringList& fields);
@@ -158,6 +161,7 @@ private:
     QSet<QString> buttons_;
     QSet<QString> checks_;
     QHash<QString, FieldKind> kinds_;
+    QHash<QString, int> quantityDecimals_;
     EditHandler handler_;
 
     QPersistentModelIndex editing_;      // the cell whose editor is open

@@ -239,6 +239,7 @@ LineGrid* TF_SelectItems::labourGrid(Messages& messages, QWidget* parent,
     titles.insert(moreTitles);
     grid->setFieldTitles(titles);
     grid->setFieldKind(QStringLiteral("sl"), LineGrid::FieldKind::Quantity);
+    grid->setQuantityDecimals(QStringLiteral("sl"), 2); // hours
     grid->setFieldKind(QStringLiteral("ze"), LineGrid::FieldKind::Amount);
     grid->setPriceColumn(QStringLiteral("dj"));
     grid->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));

@@ -384,6 +384,7 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
     DBGridEh1->setCheckFields({QStringLiteral("Select_zt")});
     DBGridEh1->setFieldKind(QStringLiteral("DJ"), LineGrid::FieldKind::Money);
     DBGridEh1->setFieldKind(QStringLiteral("t_sl"), LineGrid::FieldKind::Quantity);
+    DBGridEh1->setQuantityDecimals(QStringLiteral("t_sl"), 3);
     DBGridEh1->setColumnDecimals(QStringLiteral("zje"), 2);
     DBGridEh1->setEditableFields({QStringLiteral("t_sl")});
     DBGridEh1->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));

@@ -292,6 +292,41 @@ TEST(LineGrid, TextThatIsNoQuantityIsRefusedWithAMessage) {
     EXPECT_EQ(f.stored(f.keys[0], "sl"), 2.0);
 }
 
+// A quantity column that takes three decimals refuses a fourth by its
+// title, as the quantity boxes do, and takes three.
+TEST(LineGrid, AQuantityColumnTakesTheDecimalsOfItsField) {
+    const struct {
+        const char* typed;
+        const char* message; // nullptr: taken
+        double stored;
+    } cases[] = {{"12.3456", "数量小数位数太多，请重新输入！", 2.0},
+                 {"12.345678", "数量小数位数太多，请重新输入！", 2.0},
+                 {"12.345", nullptr, 12.345},
+                 {"-0.5", nullptr, -0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LineGridFixture f;
+        f.grid->setFieldTitles({{"sl", QStringLiteral("数量")}});
+        f.grid->setQuantityDecimals(QStringLiteral("sl"), 3);
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "sl"));
+        QTest::keyClick(f.grid.get(), Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(f.editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(c.typed));
+        QTest::keyClick(e, Qt::Key_Return);
+        if (c.message) {
+            EXPECT_TRUE(f.calls.empty());
+            ASSERT_EQ(f.messages.log.size(), 1u);
+            EXPECT_EQ(f.messages.log[0].text, QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(f.messages.log.empty());
+            EXPECT_EQ(f.calls.size(), 1u);
+        }
+        EXPECT_EQ(f.stored(f.keys[0], "sl"), c.stored);
+    }
+}
+
 TEST(LineGrid, ARefusalShowsItsTextAndTheCellKeepsItsValue) {
     LineGridFixture f;
     f.refusal = QStringLiteral("数量必须大于零！");
