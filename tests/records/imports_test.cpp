@@ -335,8 +335,8 @@ TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
                     "where C_id='C1'")
                   .toString(),
               "SK202405060708092|-120.5|0.0|期初建账(导入)|3|期初建账|admin");
-    EXPECT_EQ(value("select id||'|'||YS_je from PJ_CK where C_id='C2'").toString(), "SK202405060708093|0.0");
-    EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C3','K1','k1')").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C2','C3','K1','k1')").toInt(), 0)
+        << "an opening of 0 books no opening row for a new customer";
     EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C9'").isValid());
     EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C3'").isValid())
         << "an opening amount that cannot be read refuses its row";
@@ -385,6 +385,33 @@ TEST_F(ImportTest, ACustomersOpeningAmountReadsEveryNumberCellAlike) {
             EXPECT_FALSE(opening.isValid()) << "an empty cell writes no opening row";
     }
     EXPECT_EQ(value("select C_Money from CustomerBasic where C_Name='grouped text'").toDouble(), 1000.0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Two imports at the same moment (two copies of the program, or two quick
+// runs) over the same sheet rows: the second's opening rows move on to the
+// next free number, and every balance is the sum of its documents.
+TEST_F(ImportTest, TwoCustomerImportsWithinOneSecondNumberEveryOpeningRowOnce) {
+    SheetImport::Mapping m = CustomerImport::newMapping();
+    auto sheet = [&](const char* first, const char* second) {
+        const Workbook b = book({{S("客户编号"), S("客户名称"), S("期初金额")},
+                                 {S(first), S(first), 50},
+                                 {S(second), S(second), -20.25}});
+        m.setHeaders(b.headers(SheetImport::MaxHeaderColumns));
+        return b;
+    };
+    CustomerImport::run(set.dm(), sheet("A1", "A2"), m, {}, moment);
+    CustomerImport::run(set.dm(), sheet("B1", "B2"), m, {}, moment);
+    EXPECT_EQ(value("select group_concat(C_id||':'||id||':'||YS_je||':'||SS_je||':'||bz, ' ') from "
+                    "(select * from PJ_CK order by C_id)")
+                  .toString(),
+              "A1:SK202405060708092:50.0:0.0:期初建账(导入) A2:SK202405060708093:-20.25:0.0:期初建账(导入) "
+              "B1:SK202405060708102:50.0:0.0:期初建账(导入) B2:SK202405060708103:-20.25:0.0:期初建账(导入)");
+    EXPECT_EQ(value("select count(*) - count(distinct id) from PJ_CK").toInt(), 0);
+    EXPECT_EQ(value("select group_concat(C_id||':'||C_Money, ' ') from (select * from CustomerBasic "
+                    "where C_id in ('A1','A2','B1','B2') order by C_id)")
+                  .toString(),
+              "A1:50.0 A2:-20.25 B1:50.0 B2:-20.25");
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
