@@ -204,8 +204,7 @@ TEST_F(ImportTest, APartRowReadsEveryNumberCellAlike) {
         const QString code = QStringLiteral("N%1").arg(i);
         const QString subject = QStringLiteral("导入商品：") + QString::fromLatin1(c.label);
         if (c.refused) {
-            EXPECT_EQ(out.lines[qsizetype(i)],
-                      subject + "失败，失败原因：零售价格不是数字：" + QString::fromUtf8(c.refused));
+            EXPECT_EQ(out.lines[qsizetype(i)], subject + "失败，失败原因：" + c.refusal("零售价格"));
             EXPECT_FALSE(value("select 1 from PartBasic where P_ID=:v0", {code}).isValid());
             EXPECT_FALSE(value("select 1 from Stock where P_ID=:v0", {code}).isValid());
             continue;
@@ -368,13 +367,13 @@ TEST_F(ImportTest, ACustomersOpeningAmountReadsEveryNumberCellAlike) {
         const QString code = QStringLiteral("K%1").arg(i);
         const QString subject = QStringLiteral("导入客户：") + QString::fromLatin1(c.label);
         if (c.refused) {
-            EXPECT_EQ(out.lines[qsizetype(i)],
-                      subject + "失败，失败原因：期初金额不是数字：" + QString::fromUtf8(c.refused));
+            EXPECT_EQ(out.lines[qsizetype(i)], subject + "失败，失败原因：" + c.refusal("期初金额"));
             EXPECT_FALSE(value("select 1 from CustomerBasic where C_id=:v0", {code}).isValid());
             continue;
         }
         EXPECT_EQ(out.lines[qsizetype(i)], subject + "成功");
-        const Currency expected = c.value ? C(c.value) : Currency{};
+        // An opening balance is whole cents.
+        const Currency expected = (c.value ? C(c.value) : Currency{}).toCents();
         EXPECT_EQ(value("select C_Money from CustomerBasic where C_id=:v0", {code}).toDouble(),
                   expected.toDouble());
         EXPECT_EQ(value("select Customer_Qcje from CustomerBasic where C_id=:v0", {code}).toDouble(),

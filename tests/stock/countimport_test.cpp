@@ -204,9 +204,8 @@ TEST_F(CountImportTest, ACountedQuantityReadsEveryNumberCellAlike) {
         SCOPED_TRACE(c.label);
         const QString code = QStringLiteral("N%1").arg(i);
         if (c.refused) {
-            EXPECT_EQ(outcome.lines[qsizetype(i)], "导入配件：" + code +
-                                                       "失败，失败原因：盘点数量不是数字：" +
-                                                       QString::fromUtf8(c.refused));
+            EXPECT_EQ(outcome.lines[qsizetype(i)],
+                      "导入配件：" + code + "失败，失败原因：" + c.refusal("盘点数量"));
             EXPECT_EQ(counted.count(code), 0u);
             continue;
         }
