@@ -48,18 +48,24 @@ TEST_F(RenameTest, AWarehouseRenameAnnouncesStockDocumentsAndListsWithTheOperato
 }
 
 // A supplier or customer with documents renamed: the documents' copies of
-// the name are rewritten and announced (Change::Documents).
+// the name are rewritten and announced (Change::Documents) once, as the save
+// commits; a save that keeps the name rewrites and announces no document.
 TEST(PartnerRename, AnnouncesTheDocumentsItRewrote) {
     using Partners::Side;
     struct Case {
         Side side;
-        const char* document; // a document of the partner
+        const char* document; // a document of the partner, open for 5.00
+        const char* balance;  // the partner's balance holds it
         const char* named;    // counts the documents under the new name
     };
     const std::vector<Case> cases{
-        {Side::Supplier, "insert into PJ_RK(id,Provide_id,Provide_Name,dj_zt) values('JH1','G1','旧名',1)",
+        {Side::Supplier,
+         "insert into PJ_RK(id,Provide_id,Provide_Name,dj_zt,YF_je,SF_je) values('JH1','G1','旧名',1,5,0)",
+         "update ProvideBasic set Provide_Money=5 where Provide_id='G1'",
          "select count(*) from PJ_RK where Provide_Name='新名'"},
-        {Side::Customer, "insert into PJ_CK(id,C_id,C_Name,dj_zt) values('XS1','G1','旧名',1)",
+        {Side::Customer,
+         "insert into PJ_CK(id,C_id,C_Name,dj_zt,YS_je,SS_je) values('XS1','G1','旧名',1,5,0)",
+         "update CustomerBasic set C_Money=5 where C_ID='G1'",
          "select count(*) from PJ_CK where C_Name='新名'"},
     };
     for (const Case& c : cases) {
@@ -70,11 +76,15 @@ TEST(PartnerRename, AnnouncesTheDocumentsItRewrote) {
         p.name = "旧名";
         ASSERT_FALSE(Partners::add(own.db(), c.side, p, {}, Moment));
         Sql::exec(own.db(), c.document);
+        Sql::exec(own.db(), c.balance);
         ChangeRecorder recorder;
+        ASSERT_FALSE(Partners::modify(own.db(), c.side, p, {}, Moment));
+        EXPECT_FALSE(recorder.all & Change::Documents) << "the name kept";
+        recorder.clear();
         p.name = "新名";
         ASSERT_FALSE(Partners::modify(own.db(), c.side, p, {}, Moment));
         EXPECT_EQ(Sql::scalar(own.db(), c.named).toInt(), 1);
-        EXPECT_TRUE(recorder.all & Change::Documents);
-        EXPECT_EQ(recorder.events.size(), 1u) << "one announcement, as the save commits";
+        EXPECT_EQ(recorder.events,
+                  std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Documents))});
     }
 }
