@@ -11,6 +11,17 @@ namespace Backup {
 
 namespace {
 const QString kSection = QStringLiteral("F_Bf");
+const QString kFolders = QStringLiteral("BackupFolders");
+
+QString folderKey(int n) {
+    return QStringLiteral("Folder%1").arg(n);
+}
+
+// A folder as compared and written: absolute, cleaned, "/" separators.
+QString folderForm(const QString& folder) {
+    const QString f = QDir::fromNativeSeparators(folder.trimmed());
+    return f.isEmpty() ? QString() : QDir::cleanPath(QDir(f).absolutePath());
+}
 } // namespace
 
 QString stamp(const QDateTime& moment) {
@@ -77,13 +88,42 @@ std::mutex& fileWork() {
 
 void copySet(const QString& setFile, const QString& target, Progress* progress) {
     const std::lock_guard lock(fileWork());
+    rememberFolder(QFileInfo(target).absolutePath());
     SqliteFile::copy(setFile, target, progress);
 }
 
+QStringList rememberedFolders() {
+    const IniFile ini(IniFile::sysSetupPath());
+    QStringList folders;
+    for (int n = 1; n <= RememberedFolders; ++n) {
+        const QString f = folderForm(ini.readString(kFolders, folderKey(n)));
+        if (!f.isEmpty() && !folders.contains(f)) folders << f;
+    }
+    return folders;
+}
+
+bool rememberFolder(const QString& folder) {
+    const QString f = folderForm(folder);
+    if (f.isEmpty()) return true;
+    QStringList folders = rememberedFolders();
+    if (!folders.isEmpty() && folders.first() == f) return true;
+    folders.removeAll(f);
+    folders.prepend(f);
+    IniFile ini(IniFile::sysSetupPath());
+    for (int n = 1; n <= RememberedFolders; ++n)
+        ini.writeString(kFolders, folderKey(n), folders.value(n - 1));
+    return ini.save();
+}
+
 int sweepBackupFolder() {
-    const QString folder = QDir::fromNativeSeparators(Settings::load().folder.trimmed());
-    if (folder.isEmpty()) return 0;
-    return sweepPartials(folder, filesLike(fileIn(folder, QDateTime::currentDateTime())));
+    QStringList folders;
+    if (const QString f = folderForm(Settings::load().folder); !f.isEmpty()) folders << f;
+    for (const QString& f : rememberedFolders())
+        if (!folders.contains(f)) folders << f;
+    int removed = 0;
+    for (const QString& folder : folders)
+        removed += sweepPartials(folder, filesLike(fileIn(folder, QDateTime::currentDateTime())));
+    return removed;
 }
 
 void runHere(const std::function<void(Progress&)>& work) {

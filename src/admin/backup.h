@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <mutex>
 
@@ -56,13 +57,23 @@ bool saveOfferAtExit(bool offer);
 std::mutex& fileWork();
 
 // Copies the set file `setFile` (the open set) to `target`, under fileWork().
-// Throws DbError.
+// The target's folder is remembered first (rememberFolder), so that a copy
+// killed part-way is swept at the next start. Throws DbError.
 void copySet(const QString& setFile, const QString& target, Progress* progress = nullptr);
 
+// The folders backups were last written to, the latest first, at most
+// RememberedFolders of them ("SysSetup.ini" [BackupFolders] Folder1 …).
+inline constexpr int RememberedFolders = 5;
+QStringList rememberedFolders();
+// Puts `folder` first among them (once, the oldest dropped beyond the
+// limit). False when the settings file could not be written.
+bool rememberFolder(const QString& folder);
+
 // Removes from the automatic backups' folder ([F_Bf] AdvEdit2, when one is
-// set) the partial backups that copies killed part-way left there (see
-// sweepPartials): run at start, so that they do not wait for the next backup
-// into that folder. Returns how many were removed.
+// set) and from the folders backups were last written to the partial
+// backups that copies killed part-way left there (see sweepPartials): run at
+// start, so that they do not wait for the next backup into that folder (a
+// folder chosen by hand, a USB stick). Returns how many were removed.
 int sweepBackupFolder();
 
 // Runs long work: on a worker thread while a progress window shows (the

@@ -124,6 +124,7 @@ Check save(TDM& dm, Draft& draft) {
                                   .arg(Sql::quotedIdentifier(table)),
                               {name, draft.oldName});
                 }
+                ChangeHub::announce(db, Change::Documents);
             }
         }
         ChangeHub::announce(db, Change::Operators);

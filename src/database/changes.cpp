@@ -24,6 +24,18 @@ void ChangeHub::announce(const QSqlDatabase& db, Changes what) {
     }
 }
 
+void ChangeHub::announceRename(const QSqlDatabase& db, ListedName kind, const QString& from,
+                               const QString& to) {
+    if (from == to) return;
+    ChangeHub& hub = instance();
+    if (Transaction::isOpen(db)) {
+        const QMutexLocker lock(&hub.mutex_);
+        hub.pendingRenames_[db.connectionName()].append({kind, from, to});
+    } else {
+        hub.deliver({}, {{kind, from, to}});
+    }
+}
+
 void ChangeHub::follow(QObject* receiver, Changes kinds, std::function<void()> refresh) {
     connect(&instance(), &ChangeHub::changed, receiver, [kinds, refresh = std::move(refresh)](Changes what) {
         if (what & kinds) refresh();
@@ -32,19 +44,23 @@ void ChangeHub::follow(QObject* receiver, Changes kinds, std::function<void()> r
 
 void ChangeHub::transactionEnded(const QString& connection, bool committed) {
     Changes what;
+    QList<Rename> renames;
     {
         const QMutexLocker lock(&mutex_);
         what = pending_.take(connection);
+        renames = pendingRenames_.take(connection);
     }
-    if (committed) deliver(what);
+    if (committed) deliver(what, renames);
 }
 
-void ChangeHub::deliver(Changes what) {
-    if (!what) return;
+void ChangeHub::deliver(Changes what, const QList<Rename>& renames) {
+    if (!what && renames.isEmpty()) return;
     // The change is committed whatever a receiver does: nothing it throws
     // may make the commit look failed.
     try {
-        Q_EMIT changed(what);
+        for (const Rename& r : renames)
+            Q_EMIT renamed(r.kind, r.from, r.to);
+        if (what) Q_EMIT changed(what);
     } catch (const std::exception& e) {
         qWarning("a receiver of a change announcement failed: %s", e.what());
     } catch (...) {

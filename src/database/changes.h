@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
@@ -24,6 +25,10 @@ enum class Change {
 Q_DECLARE_FLAGS(Changes, Change)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
 
+// The names the screens offer in drop-down lists, which a rename rewrites
+// wherever they are copied.
+enum class ListedName { Warehouse, Employee, Settlement };
+
 // Every kind of change: what a commit nobody described may have touched.
 constexpr Changes AllChanges = Change::Parts | Change::Stock | Change::PartnerBalances | Change::Prices |
                                Change::LookupLists | Change::Operators | Change::Documents;
@@ -40,6 +45,12 @@ public:
     static ChangeHub& instance();
 
     static void announce(const QSqlDatabase& db, Changes what);
+    // A name rewritten from `from` to `to`, delivered as a change is (after
+    // the outermost commit, dropped on a rollback) and before the changes
+    // announced with it, so that a list that refills on the change finds a
+    // chosen name under its new name.
+    static void announceRename(const QSqlDatabase& db, ListedName kind, const QString& from,
+                               const QString& to);
 
     // Calls `refresh` whenever a change of one of `kinds` is delivered, while
     // `receiver` lives.
@@ -55,14 +66,22 @@ Q_SIGNALS:
     // refresh what they show and must not throw: a refresh that can fail
     // runs through guarded().
     void changed(Changes what);
+    // A name was rewritten (announceRename), delivered before `changed`.
+    void renamed(ListedName kind, const QString& from, const QString& to);
 
 private:
-    void deliver(Changes what);
+    struct Rename {
+        ListedName kind;
+        QString from;
+        QString to;
+    };
+    void deliver(Changes what, const QList<Rename>& renames = {});
 
     // Connections of worker threads (a backup, an initialisation) end their
     // transactions here too.
     QMutex mutex_;
     QHash<QString, Changes> pending_;
+    QHash<QString, QList<Rename>> pendingRenames_;
 };
 
 // The commits of other connections to the open set: another copy of the

@@ -150,13 +150,16 @@ QVariantList openingParams(const SideInfo& t, const QString& partnerId) {
 void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
     const SideInfo& t = tables(side);
     QDateTime stamp = o.moment;
-    QString number = t.numberPrefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+    auto numberAt = [&](const QDateTime& at) {
+        return t.numberPrefix + at.toString(QStringLiteral("yyyyMMddHHmmss")) + o.numberSuffix;
+    };
+    QString number = numberAt(stamp);
     while (Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=:v0").arg(t.header), {number})
                .toInt() > 0) {
         stamp = stamp.addSecs(1);
-        number = t.numberPrefix + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+        number = numberAt(stamp);
     }
-    const OpeningAmounts a = openingAmounts(o.balance);
+    const OpeningAmounts a = o.signedDue ? OpeningAmounts{o.balance, Currency()} : openingAmounts(o.balance);
     DocumentRows::Document row{
         .side = side,
         .number = number,
@@ -169,7 +172,7 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
                    {t.paid, a.paid.toVariant()},
                    {QStringLiteral("YH_je"), 0},
                    {QStringLiteral("Personnel_Name"), QString()},
-                   {QStringLiteral("bz"), OpeningBalanceText},
+                   {QStringLiteral("bz"), o.remark.isEmpty() ? OpeningBalanceText : o.remark},
                    {QStringLiteral("dj_zt"), t.settlementKind},
                    {QStringLiteral("Settlement"), QString()},
                    {t.cash, 0},
@@ -178,6 +181,7 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
                    {QStringLiteral("YFK_JE"), 0}},
     };
     if (side == Side::Customer) row.header.push_back({QStringLiteral("HK_Date_Time"), QString()});
+    if (!o.operatorName.isEmpty()) row.header.push_back({QStringLiteral("U_Name"), o.operatorName});
     DocumentRows::write(db, row);
 }
 

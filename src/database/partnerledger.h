@@ -63,9 +63,9 @@ void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partner
 // A partner's opening balance is held twice: by its master row (running and
 // opening balance) and by its opening row among its documents, which the
 // balance adds up: a header of the side's settlement kind whose summary and
-// remark are "期初建账". Its number is the side's prefix and the moment as
-// "yyyyMMddHHmmss", moved on by a second while that number names a header of
-// the side.
+// summary is "期初建账". Its number is the side's prefix and the moment as
+// "yyyyMMddHHmmss" (and the Opening's suffix), moved on by a second while
+// that number names a header of the side.
 
 // The amounts of an opening row: a partner who starts owing (a supplier the
 // shop owes, a customer who owes the shop) has the balance as the amount due;
@@ -86,6 +86,15 @@ struct Opening {
     // written also for a balance of 0. A new partner gets one only for
     // another balance.
     bool existing = false;
+    // How a new opening row is written. Its remark (bz): "期初建账" when
+    // empty. With `signedDue` the balance is the amount due whatever its
+    // sign (a negative due for a partner in advance) instead of the sign
+    // rule. `numberSuffix` follows the moment in its number, and
+    // `operatorName`, when given, is the row's U_Name.
+    QString remark;
+    bool signedDue = false;
+    QString numberSuffix;
+    QString operatorName;
 };
 
 // The running and the opening balance become the balance, and the partner's

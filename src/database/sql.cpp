@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -289,7 +291,7 @@ void Transaction::commit() {
     done_ = true;
     if (!outermost_) return;
     TxState& st = depths()[db_.connectionName()];
-    if (st.doomed) {
+    if (st.doomed || endedByEngine(db_)) {
         db_.rollback();
         st.doomed = false;
         throw DbError(QStringLiteral("事务中的操作未完成，已全部撤消。"));
@@ -300,6 +302,14 @@ void Transaction::commit() {
         throw DbError(msg);
     }
     st.committed = true;
+}
+
+bool Transaction::endedByEngine(const QSqlDatabase& db) {
+    if (!isOpen(db)) return false;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    return engine && sqlite3_get_autocommit(engine) != 0;
 }
 
 bool Transaction::isOpen(const QSqlDatabase& db) {

@@ -116,6 +116,11 @@ public:
 
     // True while a guard is open on the connection of `db`.
     static bool isOpen(const QSqlDatabase& db);
+    // True when a guard is open on the connection of `db` but the engine no
+    // longer holds its transaction: it rolled it back by itself (a full disk,
+    // an I/O error). What the transaction wrote is gone, and a statement run
+    // now would commit alone; the guard's commit fails.
+    static bool endedByEngine(const QSqlDatabase& db);
 
 private:
     QSqlDatabase db_;

@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "listfollower.h"
 #include "messages.h"
+#include "namelists.h"
 #include "querychart.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -39,6 +40,9 @@
 #include <memory>
 
 namespace {
+
+// The kind of names a drop-down lists (followNames).
+constexpr const char* ListedNameProperty = "listedName";
 
 QToolButton* toolButton(const QString& caption, const char* name, const QString& hint, QWidget* parent) {
     auto* b = FormKit::named<QToolButton>(name, parent);
@@ -384,14 +388,47 @@ QComboBox* TF_QueryFrame::addChoice(const char* name, const QString& caption, co
 }
 
 void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
-    auto choices = std::make_shared<QHash<int, QString>>();
-    const QString start = box->currentText();
+    struct Kept {
+        QHash<int, QString> choices;
+        QString start;
+    };
+    auto kept = std::make_shared<Kept>();
+    kept->start = box->currentText();
     connect(box, &QComboBox::currentIndexChanged, this,
-            [this, box, choices] { choices->insert(activeView(), box->currentText()); });
-    connect(PageControl1, &QTabWidget::currentChanged, box, [box, choices, start](int view) {
+            [this, box, kept] { kept->choices.insert(activeView(), box->currentText()); });
+    connect(PageControl1, &QTabWidget::currentChanged, box, [box, kept](int view) {
         const QSignalBlocker quiet(box);
-        box->setCurrentIndex(std::max(0, box->findText(choices->value(view, start))));
+        box->setCurrentIndex(std::max(0, box->findText(kept->choices.value(view, kept->start))));
     });
+    // A view's choice renamed in the books is kept under its new name.
+    connect(&ChangeHub::instance(), &ChangeHub::renamed, box,
+            [box, kept](ListedName kind, const QString& from, const QString& to) {
+                const QVariant listed = box->property(ListedNameProperty);
+                if (!listed.isValid() || listed.toInt() != int(kind)) return;
+                for (QString& choice : kept->choices)
+                    if (choice == from) choice = to;
+                if (kept->start == from) kept->start = to;
+            });
+}
+
+void TF_QueryFrame::followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries) {
+    box->setProperty(ListedNameProperty, int(kind));
+    const Changes kinds = kind == ListedName::Warehouse ? Change::LookupLists | Change::Operators
+                                                        : Changes(Change::LookupLists);
+    NameLists::follow(box, kind, kinds, std::move(entries));
+}
+
+QComboBox* TF_QueryFrame::addWarehouseChoice(const char* name, const QString& caption, bool operatorsOwn) {
+    QComboBox* box = addChoice(name, caption, operatorsOwn ? userWarehouseChoices() : warehouseChoices());
+    followNames(box, ListedName::Warehouse,
+                [this, operatorsOwn] { return operatorsOwn ? userWarehouseChoices() : warehouseChoices(); });
+    return box;
+}
+
+QComboBox* TF_QueryFrame::addEmployeeChoice(const char* name, const QString& caption) {
+    QComboBox* box = addChoice(name, caption, employeeChoices());
+    followNames(box, ListedName::Employee, [this] { return employeeChoices(); });
+    return box;
 }
 
 QLineEdit* TF_QueryFrame::addSearch(const char* name, const QString& caption, const QString& hint) {

@@ -194,6 +194,18 @@ public:
     QStringList employeeChoices();
     QStringList warehouseChoices();
     QStringList userWarehouseChoices() const;
+    // The usual drop-downs (addChoice) of warehouses (every one, or the
+    // operator's own) and of employees. While the screen is open they follow
+    // the books: a warehouse or employee added, renamed or removed refills
+    // them, the choice kept, a renamed choice under its new name
+    // (followNames).
+    QComboBox* addWarehouseChoice(const char* name, const QString& caption, bool operatorsOwn);
+    QComboBox* addEmployeeChoice(const char* name, const QString& caption);
+    // `box` lists names of `kind` (`entries` gives them again): it refills
+    // on every change of the names (and of the operators' warehouses),
+    // keeping its choice, and follows their renames, the choice each view
+    // keeps (keepChoicePerView) too.
+    void followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries);
     // Any other control of the filter bar.
     void addFilterWidget(const QString& caption, QWidget* field);
     // The filter's value: empty for the first entry ("所有…").

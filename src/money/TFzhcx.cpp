@@ -9,6 +9,7 @@
 #include "journal.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "reversal.h"
 #include "rights.h"
 #include "rightstable.h"
@@ -213,6 +214,18 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
     for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
         box->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
+    // The lists of names follow the books, a choice renamed under its new name.
+    const auto names = [this](QComboBox* box, ListedName kind, const QString& all,
+                              std::function<QStringList(const QSqlDatabase&)> read) {
+        NameLists::follow(box, kind, Change::LookupLists, [this, all, read] {
+            QStringList entries{all};
+            guarded(messages_, Messages::SystemInfo(), [&] { entries << read(dm_.db()); });
+            return entries;
+        });
+    };
+    names(ComboBox2, ListedName::Warehouse, AllWarehouses, &Warehouses::names);
+    names(ComboBox3, ListedName::Employee, AllEmployees, &Employees::activeNames);
+    names(ComboBox4, ListedName::Settlement, AllSettlements, &SettlementMethods::names);
     ChangeHub::follow(this, Change::Documents, [this] {
         PostedList->refresh();
         ReversedList->refresh();

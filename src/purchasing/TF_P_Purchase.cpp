@@ -9,6 +9,7 @@
 #include "linequantity.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "numberedit.h"
 #include "reopen.h"
 #include "settlementmethods.h"
@@ -56,6 +57,9 @@ TF_P_Purchase::TF_P_Purchase(TDM& dm, Messages& messages, Purchase::Kind kind, Q
     : DocumentForm(dm, messages, formConfig(kind), parent), kind_(kind) {
     buildHeader();
     fillLists();
+    NameLists::followRenames(AdvComboBox1, ListedName::Warehouse);
+    NameLists::followRenames(AdvComboBox2, ListedName::Employee);
+    NameLists::followRenames(AdvComboBox3, ListedName::Settlement);
     SelectGhs(QString());
     const OperatorContext& ctx = dm.context();
     setPriceEditable(Purchase::mayEditPrice(ctx, kind_));

@@ -31,13 +31,11 @@ QList<QueryColumn> figures() {
 
 TF_P_cghz::TF_P_cghz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_P_cghz"), QStringLiteral("采购汇总报表"), parent) {
-    const QStringList warehouses = userWarehouseChoices();
-    const QStringList employees = employeeChoices();
 
     SpeedButton3->hide(); // no row stands for one document
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), PurchaseQuery::docKindChoices());
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
-    AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
+    AdvComboBox2 = addWarehouseChoice("AdvComboBox2", QStringLiteral("仓库名称："), true);
+    AdvComboBox4 = addEmployeeChoice("AdvComboBox4", QStringLiteral("经办人："));
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));

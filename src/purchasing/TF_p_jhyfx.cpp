@@ -31,10 +31,9 @@ TF_p_jhyfx::TF_p_jhyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     for (QLabel* label : findChildren<QLabel*>())
         if (label->text() == QStringLiteral("查询日期：")) label->hide();
 
-    const QStringList warehouses = userWarehouseChoices();
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
+    AdvComboBox2 = addWarehouseChoice("AdvComboBox2", QStringLiteral("仓库名称："), true);
     AdvEditBtn2 = addSupplierBox("AdvEditBtn2", QStringLiteral("供货商名称："));
     AdvEditBtn2->edit()->setToolTip(QStringLiteral("可以输入供货商编号、名称、简码查询"));
     AdvEdit1 =

@@ -82,22 +82,19 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
                            ":C_Type,:C_ZT,:C_Birthday,:CarNO,:xszk,:C_Personnel_Name)"),
             {code, name, pinyinShortCode(name), cellOf(row, Linkman), cellOf(row, Tel), cellOf(row, Address),
              cellOf(row, Remark), 0, category, QString(), QString(), QString(), 1, cellOf(row, Salesman)});
-        PartnerLedger::setOpeningBalance(db, Partners::Side::Customer, code, amount);
-        if (opening) {
-            const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
-            Sql::exec(
-                db,
-                QStringLiteral("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,"
-                               "YH_je,Personnel_Name,bz,dj_zt,Settlement,SS,sm,HK_Date_Time,YH,YFK_JE,"
-                               "U_Name) values(:id,:Date_Time,:C_id,:C_Name,:W_Name,:InvoiceNO,:YS_je,"
-                               ":SS_je,:YH_je,:Personnel_Name,:bz,:dj_zt,:Settlement,:SS,:sm,"
-                               ":HK_Date_Time,:YH,:YFK_JE,:U_Name)"),
-                {QStringLiteral("SK") + stamp.toString(QStringLiteral("yyyyMMddHHmmss")) +
-                     QString::number(row),
-                 TDM::dateTimeText(stamp), code, name, QString(), QString(), amount.toVariant(), 0, 0,
-                 QString(), QStringLiteral("期初建账(导入)"), int(sdkReceipt), QString(), 0,
-                 QStringLiteral("期初建账"), QString(), 0, 0, dm.context().OperatorName});
-        }
+        // The opening row is the ledger's, under the import's own remark,
+        // with the amount due as signed as the sheet gives it and the row
+        // number after the moment in its number.
+        PartnerLedger::Opening o;
+        o.partnerId = code;
+        o.partnerName = name;
+        o.balance = amount;
+        o.moment = moment.isValid() ? moment : QDateTime::currentDateTime();
+        o.remark = QStringLiteral("期初建账(导入)");
+        o.signedDue = true;
+        o.numberSuffix = QString::number(row);
+        o.operatorName = dm.context().OperatorName;
+        PartnerLedger::open(db, Partners::Side::Customer, o);
         return std::nullopt;
     };
     SheetImport::Outcome outcome =

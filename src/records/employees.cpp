@@ -104,7 +104,11 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
          e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
          e.Personnel_Tc_Je.toVariant(), code});
     const QString oldName = stored.toString();
-    if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
+    if (name != oldName) {
+        MasterRecords::rewriteName(db, copies(), oldName, name);
+        ChangeHub::announceRename(db, ListedName::Employee, oldName, name);
+        ChangeHub::announce(db, Change::Documents);
+    }
     // The forms' lists of them follow.
     ChangeHub::announce(db, Change::LookupLists);
     t.commit();

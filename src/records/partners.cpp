@@ -1,5 +1,6 @@
 #include "partners.h"
 
+#include "changes.h"
 #include "codes.h"
 #include "masterrecords.h"
 #include "pinyin.h"
@@ -200,6 +201,7 @@ void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const 
         sql += sideFilter(s, rows.filter, params);
         Sql::exec(db, sql, params);
     }
+    ChangeHub::announce(db, Change::Documents);
 }
 
 bool remove(const QSqlDatabase& db, Side side, const QString& code) {

@@ -64,7 +64,11 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
                       "update Settlement set Settlement=:v0,S_Money=:v1 where Settlement=:v2 collate binary"),
                   {name, method.S_Money.toCents().toVariant(), oldName});
     if (changed == 0) throw DbError(QStringLiteral("该付款方式已经不存在！"));
-    if (name != oldName) MasterRecords::rewriteName(db, copies(), oldName, name);
+    if (name != oldName) {
+        MasterRecords::rewriteName(db, copies(), oldName, name);
+        ChangeHub::announceRename(db, ListedName::Settlement, oldName, name);
+        ChangeHub::announce(db, Change::Documents);
+    }
     // The forms' lists of them follow.
     ChangeHub::announce(db, Change::LookupLists);
     t.commit();

@@ -51,6 +51,8 @@ QString numberRefusal(const QString& column, const QString& text, NumberEntry::P
 }
 
 QString stopNote(const Outcome& outcome, const QString& codeColumn) {
+    if (outcome.faultAt > 0)
+        return QStringLiteral("第 %1 行保存时数据库出错，导入在此停止，其后的行未导入").arg(outcome.faultAt);
     if (outcome.stoppedAt <= 0) return {};
     if (outcome.stoppedAt > LastRow) return QStringLiteral("只读取到第 %1 行，其后的行未读取").arg(LastRow);
     return QStringLiteral("第 %1 行%2为空，导入在此停止，其后的行未读取")
@@ -61,6 +63,9 @@ QString stopNote(const Outcome& outcome, const QString& codeColumn) {
 namespace {
 
 constexpr int BatchRows = 500;
+
+// The line of a row the batch had written when the database undid the batch.
+const QString kUndone = QStringLiteral("保存时数据库出错，本批已撤消，未保存");
 
 QString reasonOf(const std::exception& e) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
@@ -106,21 +111,42 @@ Outcome run(const QSqlDatabase& db, const Workbook& book, int codeColumn, const 
                     } catch (const std::exception& e) {
                         pending.failure = reasonOf(e);
                     }
-                    if (!pending.failure) {
+                    if (!pending.failure && !Transaction::endedByEngine(db)) {
                         unit.release();
                         if (writer.writtenLine) pending.written = writer.writtenLine(row);
                     }
+                }
+                // The engine undid the whole batch by itself (a full disk, an
+                // I/O error): the rows written before are gone, and anything
+                // run now would commit alone. The import stops at this row.
+                if (Transaction::endedByEngine(db)) {
+                    if (!pending.failure) pending.failure = kUndone;
+                    for (Pending& p : batch)
+                        if (!p.failure) p.failure = kUndone;
+                    batch.push_back(std::move(pending));
+                    ++done;
+                    outcome.faultAt = row;
+                    finished = true;
+                    break;
                 }
                 batch.push_back(std::move(pending));
                 ++row;
                 ++done;
             }
-            try {
-                t.commit();
-            } catch (const std::exception& e) {
-                const QString reason = reasonOf(e);
-                for (Pending& p : batch)
-                    if (!p.failure) p.failure = reason;
+            if (outcome.faultAt == 0) {
+                try {
+                    t.commit();
+                } catch (const std::exception& e) {
+                    // Nothing of the batch is stored; the next would fare no
+                    // better, so the import stops after it.
+                    const QString reason = reasonOf(e);
+                    for (Pending& p : batch)
+                        if (!p.failure) p.failure = reason;
+                    if (!batch.empty() && !finished) {
+                        outcome.faultAt = row - 1;
+                        finished = true;
+                    }
+                }
             }
         }
         for (const Pending& p : batch) {

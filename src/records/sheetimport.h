@@ -71,12 +71,18 @@ struct Outcome {
     // something, or the row after LastRow on a longer sheet. 0 when every
     // row holding something was read (or the import was cancelled).
     int stoppedAt = 0;
+    // The sheet row at which the database failed so that the rows of its
+    // batch were undone (a full disk, an I/O error): nothing from that batch
+    // on is stored. 0 when none did.
+    int faultAt = 0;
 };
 
 // For the closing line of an import that stopped before the sheet's end, the
 // row and why, with `codeColumn` the caption of the code field:
 // "第 301 行配件编码为空，导入在此停止，其后的行未读取" or
-// "只读取到第 65535 行，其后的行未读取". Empty when the import read every row.
+// "只读取到第 65535 行，其后的行未读取", or after a fault of the database
+// "第 7 行保存时数据库出错，导入在此停止，其后的行未导入". Empty when the import
+// read every row.
 QString stopNote(const Outcome& outcome, const QString& codeColumn);
 
 // One row of the sheet as the import sees it.

@@ -1,5 +1,6 @@
 #include "warehouses.h"
 
+#include "changes.h"
 #include "masterrecords.h"
 #include "sql.h"
 #include "tdm.h"
@@ -67,6 +68,12 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
     t.commit();
     QStringList& mine = dm.context().UserWarehouses;
     if (mine.removeAll(current.W_Name) > 0) mine << n;
+    // Announced once the operator's list holds the new name, which the open
+    // screens' warehouse lists refill from.
+    if (n != current.W_Name) {
+        ChangeHub::announceRename(db, ListedName::Warehouse, current.W_Name, n);
+        ChangeHub::announce(db, Change::Stock | Change::Documents | Change::LookupLists);
+    }
     return std::nullopt;
 }
 

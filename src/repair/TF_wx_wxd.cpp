@@ -14,6 +14,7 @@
 #include "linequantity.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "numberedit.h"
 #include "partlineseditor.h"
 #include "pickers.h"
@@ -75,6 +76,9 @@ TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, Kind kind, QWidget* parent)
     setWindowTitle(order ? QStringLiteral("维修单") : QStringLiteral("估价单"));
     buildUi();
     guarded(messages_, Messages::SystemInfo(), [&] { fillLists(); });
+    NameLists::followRenames(AdvComboBox3, ListedName::Warehouse);
+    NameLists::followRenames(AdvComboBox2, ListedName::Employee);
+    NameLists::followRenames(AdvComboBox4, ListedName::Settlement);
     AdvComboBox2->restore();
     if (order) {
         AdvComboBox3->restore();

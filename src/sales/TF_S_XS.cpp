@@ -11,6 +11,7 @@
 #include "linequantity.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "numberedit.h"
 #include "reopen.h"
 #include "reportengine.h"
@@ -126,6 +127,9 @@ TF_S_XS::TF_S_XS(TDM& dm, Messages& messages, Sales::Kind kind, QWidget* parent)
     });
     for (RememberedCombo* box : {AdvComboBox1, AdvComboBox2, AdvComboBox3})
         box->restore();
+    NameLists::followRenames(AdvComboBox1, ListedName::Warehouse);
+    NameLists::followRenames(AdvComboBox2, ListedName::Employee);
+    NameLists::followRenames(AdvComboBox3, ListedName::Settlement);
     init();
     applyRights();
 }

@@ -61,14 +61,12 @@ const TabInfo kTabs[] = {
 TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_xshz"), QStringLiteral("销售汇总报表"), parent),
       trees_(trees) {
-    const QStringList warehouses = userWarehouseChoices();
-    const QStringList employees = employeeChoices();
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/商品："),
                          QStringLiteral("也可以输入其它的相关信息进行查询"));
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices());
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
-    AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
+    AdvComboBox2 = addWarehouseChoice("AdvComboBox2", QStringLiteral("仓库名称："), true);
+    AdvComboBox4 = addEmployeeChoice("AdvComboBox4", QStringLiteral("经办人："));
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户/会员："),

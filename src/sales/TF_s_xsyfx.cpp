@@ -37,7 +37,7 @@ TF_s_xsyfx::TF_s_xsyfx(TDM& dm, Messages& messages, const CategoryTrees* trees, 
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     AdvEditBtn1->edit()->setText(QStringLiteral("商品类型"));
-    ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), userWarehouseChoices());
+    ComboBox1 = addWarehouseChoice("ComboBox1", QStringLiteral("仓库名称："), true);
     AdvEditBtn2 = addCustomerBox("AdvEditBtn2", QStringLiteral("客户名称："),
                                  QStringLiteral("可以输入客户编号、名称、简码查询"));
     Edit1 = addSearch("Edit1", QStringLiteral("商品信息："), QStringLiteral("也可以输入相关信息进行查询"));

@@ -20,8 +20,7 @@ using F = QueryColumn::Footer;
 
 TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_s_ygxsfx"), QStringLiteral("员工销售能力分析"), parent) {
-    const QStringList employees = employeeChoices();
-    ComboBox1 = addChoice("ComboBox1", QStringLiteral("员工名称："), employees);
+    ComboBox1 = addEmployeeChoice("ComboBox1", QStringLiteral("员工名称："));
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("商品类型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有类型"));
     SpeedButton3->hide(); // no stored document behind a row

@@ -22,7 +22,7 @@ TF_s_zxsptj::TF_s_zxsptj(TDM& dm, Messages& messages, QWidget* parent)
                        static_cast<QWidget*>(SpeedButton1)})
         w->setEnabled(false);
     SpeedButton3->hide();
-    ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), userWarehouseChoices());
+    ComboBox1 = addWarehouseChoice("ComboBox1", QStringLiteral("仓库名称："), true);
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品编码："),
                          QStringLiteral("也可以输入其它的相关信息进行查询"));
     Parts = addListView(QStringLiteral("滞销商品查询"), "DBGridEh1",

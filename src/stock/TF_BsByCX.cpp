@@ -19,10 +19,8 @@ TF_BsByCX::TF_BsByCX(Kind kind, TDM& dm, Messages& messages, QWidget* parent)
       kind_(kind) {
     const bool notes = kind == Kind::Notes;
     const QString caption = windowTitle();
-    const QStringList warehouses = warehouseChoices();
-    const QStringList employees = employeeChoices();
-    AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("仓库名称："), warehouses);
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("经办人："), employees);
+    AdvComboBox1 = addWarehouseChoice("AdvComboBox1", QStringLiteral("仓库名称："), false);
+    AdvComboBox2 = addEmployeeChoice("AdvComboBox2", QStringLiteral("经办人："));
     if (notes)
         AdvComboBox3 =
             addChoice("AdvComboBox3", QStringLiteral("类型："), StockDocQueries::noteKindChoices());

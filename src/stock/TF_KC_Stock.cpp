@@ -9,6 +9,7 @@
 #include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "rights.h"
 #include "rightstable.h"
 #include "sqllist.h"
@@ -129,9 +130,22 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, ListFollow
                           const QString& search, bool showCost) {
     // The list reads a table built for this run: running its statement again
     // would show the table as it was, so a change builds the table again.
+    // The warehouses are found again by their ids: a rename meanwhile shows
+    // under the new name, a warehouse added meanwhile among all of them.
     if (follower)
         follower->setRerun([&dm, &messages, list, chosen, allWarehouses, search, showCost] {
-            buildStockDistribution(dm, messages, list, chosen, allWarehouses, search, showCost);
+            QList<StockQuery::Warehouse> now = chosen;
+            guarded(messages, Messages::SystemInfo(), [&] {
+                const QList<StockQuery::Warehouse> stored = StockQuery::warehouses(dm.db());
+                if (allWarehouses) {
+                    now = stored;
+                    return;
+                }
+                for (StockQuery::Warehouse& w : now)
+                    for (const StockQuery::Warehouse& s : stored)
+                        if (s.id == w.id) w.name = s.name;
+            });
+            buildStockDistribution(dm, messages, list, now, allWarehouses, search, showCost);
         });
     buildStockDistribution(dm, messages, list, chosen, allWarehouses, search, showCost);
 }
@@ -146,6 +160,18 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("配件编码或名称"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
     keepChoicePerView(ComboBox1); // each tab has a warehouse of its own
+    followNames(ComboBox1, ListedName::Warehouse, [this] {
+        QStringList names{QStringLiteral("所有仓库")};
+        guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
+        for (const auto& w : warehouses_)
+            names << w.name;
+        return names;
+    });
+    // The warehouse a list was run for is the one renamed.
+    connect(&ChangeHub::instance(), &ChangeHub::renamed, this,
+            [this](ListedName kind, const QString& from, const QString& to) {
+                if (kind == ListedName::Warehouse) NameLists::rename(ranFor_, from, to);
+            });
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     CheckBox1 = FormKit::named<QCheckBox>("CheckBox1", this);

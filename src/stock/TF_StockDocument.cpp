@@ -3,6 +3,7 @@
 #include "employees.h"
 #include "formkit.h"
 #include "messages.h"
+#include "namelists.h"
 #include "rightstable.h"
 #include "tdm.h"
 #include "waitcursor.h"
@@ -114,8 +115,11 @@ void TF_StockDocument::buildHeader() {
     AdvComboBox2->setCurrentIndex(-1);
     handler->restore();
 
+    NameLists::followRenames(AdvComboBox1, ListedName::Warehouse);
+    NameLists::followRenames(AdvComboBox2, ListedName::Employee);
     if (sc.twoWarehouses()) {
         AdvComboBox3 = FormKit::named<QComboBox>("AdvComboBox3", panel);
+        NameLists::followRenames(AdvComboBox3, ListedName::Warehouse);
         AdvComboBox3->addItems(Warehouses::names(dm().db()));
         AdvComboBox3->setCurrentIndex(-1);
         FormKit::addRow(g, 1, 0, sc.warehouseLabel, AdvComboBox1);

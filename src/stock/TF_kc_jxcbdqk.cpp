@@ -16,8 +16,7 @@
 
 TF_kc_jxcbdqk::TF_kc_jxcbdqk(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_kc_jxcbdqk"), QStringLiteral("进销存变动情况"), parent) {
-    const QStringList names = userWarehouseChoices();
-    ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
+    ComboBox1 = addWarehouseChoice("ComboBox1", QStringLiteral("仓库名称："), true);
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品编码或名称："), QStringLiteral("商品编码或名称"));
     Period = addListView(QStringLiteral("进销存变动情况"), "DBGridEh1", stockPeriodColumns(),
                          QStringLiteral("进销存变动情况"));

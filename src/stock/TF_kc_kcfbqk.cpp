@@ -38,6 +38,13 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     SpeedButton3->hide();
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
     keepChoicePerView(ComboBox1); // each tab has a warehouse of its own
+    followNames(ComboBox1, ListedName::Warehouse, [this] {
+        QStringList names{QStringLiteral("所有仓库")};
+        guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
+        for (const auto& w : warehouses_)
+            names << w.name;
+        return names;
+    });
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品编码或名称："), QStringLiteral("商品编码或名称"));
 
     auto* page = new QWidget(this);

@@ -8,6 +8,7 @@
 #include "inifile.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "numberedit.h"
 #include "pickers.h"
 #include "reportkit.h"
@@ -119,6 +120,8 @@ TF_FK_FKD::TF_FK_FKD(TDM& dm, Messages& messages, Side side, QWidget* parent)
     setWindowTitle(config().caption);
     build();
     fillLists();
+    NameLists::followRenames(AdvComboBox2, ListedName::Employee);
+    NameLists::followRenames(AdvComboBox3, ListedName::Settlement);
     resize(980, 640);
     connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
         guarded(messages_, Messages::SystemInfo(), [&] { booksChanged(what); });

@@ -13,14 +13,12 @@
 TF_MovementQuery::TF_MovementQuery(TDM& dm, Messages& messages, const MovementQuerySide& side,
                                    const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, side.formName, side.caption, parent), side_(side) {
-    const QStringList warehouses = userWarehouseChoices();
-    const QStringList employees = employeeChoices();
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("单据号/配件："),
                          QStringLiteral("也可以输入其它的相关信息进行查询"));
     AdvComboBox1 = addChoice("AdvComboBox1", QStringLiteral("单据类型："), side.kindChoices);
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses);
-    AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
+    AdvComboBox2 = addWarehouseChoice("AdvComboBox2", QStringLiteral("仓库名称："), true);
+    AdvComboBox4 = addEmployeeChoice("AdvComboBox4", QStringLiteral("经办人："));
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
     AdvEditBtn2 = side.partnerBox(*this);

@@ -89,8 +89,7 @@ QWidget* pageUnder(QLayout* row, QWidget* content, QWidget* parent) {
 TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const PartnerAccountsSide& side,
                                        const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, side.formName, side.caption, parent), side_(side) {
-    const QStringList employees = employeeChoices();
-    AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees);
+    AdvComboBox4 = addEmployeeChoice("AdvComboBox4", QStringLiteral("经办人："));
     if (!side.typeCaption.isEmpty())
         AdvEditBtn1 = addClassFilter("AdvEditBtn1", side.typeCaption,
                                      classTree(TreeTable::Customer_Type, trees), side.allTypes);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(BackupNames, TheStampIsYearMonthDayHourMinuteWithoutLeadingZeros) {
@@ -103,4 +104,59 @@ TEST(BackupCopy, TwoBackupsInOneMinuteLeaveOneFileHoldingTheLater) {
         EXPECT_EQ(Sql::scalar(db, "select P_Name from PartBasic where P_ID='P1'").toString(), "机油");
     }
     Sql::closeConnection("later");
+}
+
+namespace {
+// A partial backup a copy killed part-way left behind in `folder`.
+QString leaveHalfACopy(const QString& folder, const char* name = ".2024_3_5_9_7.Dat.0a1b2c3d.part") {
+    const QString path = QDir(folder).filePath(QString::fromUtf8(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(QByteArray(4096, 'p'));
+    EXPECT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    return path;
+}
+} // namespace
+
+// A backup into a folder chosen by hand (a USB stick, another disk) that was
+// killed part-way leaves its partial copy there: the start sweeps it, from
+// each of the last folders backups went to and from the automatic backups'
+// folder, by the sweep's own rule (a user's look-alike file stays).
+TEST(BackupCopy, TheStartSweepsPartialCopiesFromTheFoldersBackupsWentTo) {
+    TestAccountSet set;
+    QTemporaryDir root;
+    const QString automatic = root.filePath("auto");
+    QStringList chosen;
+    for (int i = 0; i <= Backup::RememberedFolders; ++i)
+        chosen << root.filePath(QStringLiteral("盘%1").arg(i));
+    for (const QString& f : chosen + QStringList{automatic})
+        ASSERT_TRUE(QDir().mkpath(f));
+    Backup::Settings s;
+    s.folder = automatic;
+    ASSERT_TRUE(s.save());
+    // The oldest folder first: the first drops out of the last five.
+    for (const QString& f : chosen)
+        Backup::copySet(set.db().databaseName(),
+                        Backup::fileIn(f, QDateTime(QDate(2024, 3, 5), QTime(9, 7))));
+    QStringList latest = chosen.mid(1);
+    std::reverse(latest.begin(), latest.end());
+    EXPECT_EQ(Backup::rememberedFolders(), latest);
+
+    QStringList swept, kept;
+    for (const QString& f : latest + QStringList{automatic})
+        swept << leaveHalfACopy(f);
+    kept << leaveHalfACopy(chosen.first()); // no longer among the last five
+    const QString lookAlike = leaveHalfACopy(latest.first(), ".2024_3_5_9_8.Dat.0a1b2c3d.part");
+    QFile(lookAlike).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup);
+    kept << lookAlike;
+
+    EXPECT_EQ(Backup::sweepBackupFolder(), swept.size());
+    for (const QString& path : swept)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    // The backups themselves stay.
+    for (const QString& f : chosen)
+        EXPECT_TRUE(QFileInfo::exists(Backup::fileIn(f, QDateTime(QDate(2024, 3, 5), QTime(9, 7)))));
 }

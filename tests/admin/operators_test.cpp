@@ -1,3 +1,4 @@
+#include "changerecorder.h"
 #include "login.h"
 #include "messages.h"
 #include "operators.h"
@@ -111,6 +112,28 @@ TEST_F(OperatorsTest, RefusesWhenEveryCodeIsTaken) {
     EXPECT_EQ(refused->field, "");
     EXPECT_EQ(count(db, "select count(*) from Users"), 99);
     EXPECT_EQ(count(db, "select count(*) from U_Ware where U_Name='bob'"), 0);
+}
+
+// A rename rewrites the documents' copies of the name: it announces them
+// with the operators, once, as it commits.
+TEST_F(OperatorsTest, ARenameAnnouncesTheDocumentsItRewrote) {
+    const QString id = add("bob", "pw", {"一号库"});
+    Sql::exec(db, "insert into PJ_CK(id,U_Name) values('XS1','bob')");
+    ChangeRecorder recorder;
+    Operators::Draft d = newDraft("robert");
+    d.userId = id;
+    d.oldName = "bob";
+    ASSERT_FALSE(Operators::save(set.dm(), d));
+    EXPECT_EQ(
+        recorder.events,
+        std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Operators | Change::Documents))});
+    EXPECT_EQ(count(db, "select count(*) from PJ_CK where U_Name='robert'"), 1);
+
+    recorder.clear();
+    d.ticked = {"二号库"};
+    ASSERT_FALSE(Operators::save(set.dm(), d));
+    EXPECT_EQ(recorder.events, std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Operators))})
+        << "a save that keeps the name rewrites no document";
 }
 
 TEST_F(OperatorsTest, RenameReachesEveryCopyButTheLog) {

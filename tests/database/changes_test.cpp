@@ -1,3 +1,4 @@
+#include "changerecorder.h"
 #include "changes.h"
 #include "sql.h"
 #include "tdm.h"
@@ -83,6 +84,29 @@ TEST_F(ChangeHubTest, DroppedWhenTheTransactionRollsBack) {
     }
     ASSERT_EQ(r.delivered.size(), 1u);
     EXPECT_EQ(r.delivered[0], Changes(Change::Operators));
+}
+
+// A rename waits for the commit like a change and comes before the changes
+// committed with it, so a list refilled on the change finds its choice under
+// the new name; a rollback drops it.
+TEST_F(ChangeHubTest, ARenameIsDeliveredBeforeItsChangesAndDroppedOnRollback) {
+    ChangeRecorder r;
+    {
+        Transaction t(db);
+        write("个");
+        ChangeHub::announceRename(db, ListedName::Warehouse, "甲库", "乙库");
+    } // no commit
+    EXPECT_TRUE(r.events.empty());
+    {
+        Transaction t(db);
+        write("个");
+        ChangeHub::announceRename(db, ListedName::Employee, "张三", "张叁");
+        EXPECT_TRUE(r.events.empty()) << "nothing before the commit";
+        t.commit();
+    }
+    EXPECT_EQ(r.events,
+              (std::vector<QString>{QStringLiteral("rename %1 张三→张叁").arg(int(ListedName::Employee)),
+                                    QStringLiteral("change %1").arg(int(Change::LookupLists))}));
 }
 
 TEST_F(ChangeHubTest, OutsideATransactionDeliveredAtOnce) {

@@ -4,6 +4,7 @@
 #include "partimport.h"
 #include "pinyin.h"
 #include "sql.h"
+#include "storageerror.h"
 #include "testsupport.h"
 #include "workbook.h"
 #include "workbookfixture.h"
@@ -203,8 +204,7 @@ TEST_F(ImportTest, APartRowReadsEveryNumberCellAlike) {
         const QString code = QStringLiteral("N%1").arg(i);
         const QString subject = QStringLiteral("导入商品：") + QString::fromLatin1(c.label);
         if (c.refused) {
-            EXPECT_EQ(out.lines[qsizetype(i)],
-                      subject + "失败，失败原因：零售价格不是数字：" + QString::fromUtf8(c.refused));
+            EXPECT_EQ(out.lines[qsizetype(i)], subject + "失败，失败原因：" + c.refusal("零售价格"));
             EXPECT_FALSE(value("select 1 from PartBasic where P_ID=:v0", {code}).isValid());
             EXPECT_FALSE(value("select 1 from Stock where P_ID=:v0", {code}).isValid());
             continue;
@@ -335,8 +335,8 @@ TEST_F(ImportTest, CustomersWithOpeningRowsAndTheLogRow) {
                     "where C_id='C1'")
                   .toString(),
               "SK202405060708092|-120.5|0.0|期初建账(导入)|3|期初建账|admin");
-    EXPECT_EQ(value("select id||'|'||YS_je from PJ_CK where C_id='C2'").toString(), "SK202405060708093|0.0");
-    EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C3','K1','k1')").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from PJ_CK where C_id in ('C2','C3','K1','k1')").toInt(), 0)
+        << "an opening of 0 books no opening row for a new customer";
     EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C9'").isValid());
     EXPECT_FALSE(value("select 1 from CustomerBasic where C_id='C3'").isValid())
         << "an opening amount that cannot be read refuses its row";
@@ -367,13 +367,13 @@ TEST_F(ImportTest, ACustomersOpeningAmountReadsEveryNumberCellAlike) {
         const QString code = QStringLiteral("K%1").arg(i);
         const QString subject = QStringLiteral("导入客户：") + QString::fromLatin1(c.label);
         if (c.refused) {
-            EXPECT_EQ(out.lines[qsizetype(i)],
-                      subject + "失败，失败原因：期初金额不是数字：" + QString::fromUtf8(c.refused));
+            EXPECT_EQ(out.lines[qsizetype(i)], subject + "失败，失败原因：" + c.refusal("期初金额"));
             EXPECT_FALSE(value("select 1 from CustomerBasic where C_id=:v0", {code}).isValid());
             continue;
         }
         EXPECT_EQ(out.lines[qsizetype(i)], subject + "成功");
-        const Currency expected = c.value ? C(c.value) : Currency{};
+        // An opening balance is whole cents.
+        const Currency expected = (c.value ? C(c.value) : Currency{}).toCents();
         EXPECT_EQ(value("select C_Money from CustomerBasic where C_id=:v0", {code}).toDouble(),
                   expected.toDouble());
         EXPECT_EQ(value("select Customer_Qcje from CustomerBasic where C_id=:v0", {code}).toDouble(),
@@ -385,6 +385,102 @@ TEST_F(ImportTest, ACustomersOpeningAmountReadsEveryNumberCellAlike) {
             EXPECT_FALSE(opening.isValid()) << "an empty cell writes no opening row";
     }
     EXPECT_EQ(value("select C_Money from CustomerBasic where C_Name='grouped text'").toDouble(), 1000.0);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Two imports at the same moment (two copies of the program, or two quick
+// runs) over the same sheet rows: the second's opening rows move on to the
+// next free number, and every balance is the sum of its documents.
+TEST_F(ImportTest, TwoCustomerImportsWithinOneSecondNumberEveryOpeningRowOnce) {
+    SheetImport::Mapping m = CustomerImport::newMapping();
+    auto sheet = [&](const char* first, const char* second) {
+        const Workbook b = book({{S("客户编号"), S("客户名称"), S("期初金额")},
+                                 {S(first), S(first), 50},
+                                 {S(second), S(second), -20.25}});
+        m.setHeaders(b.headers(SheetImport::MaxHeaderColumns));
+        return b;
+    };
+    CustomerImport::run(set.dm(), sheet("A1", "A2"), m, {}, moment);
+    CustomerImport::run(set.dm(), sheet("B1", "B2"), m, {}, moment);
+    EXPECT_EQ(value("select group_concat(C_id||':'||id||':'||YS_je||':'||SS_je||':'||bz, ' ') from "
+                    "(select * from PJ_CK order by C_id)")
+                  .toString(),
+              "A1:SK202405060708092:50.0:0.0:期初建账(导入) A2:SK202405060708093:-20.25:0.0:期初建账(导入) "
+              "B1:SK202405060708102:50.0:0.0:期初建账(导入) B2:SK202405060708103:-20.25:0.0:期初建账(导入)");
+    EXPECT_EQ(value("select count(*) - count(distinct id) from PJ_CK").toInt(), 0);
+    EXPECT_EQ(value("select group_concat(C_id||':'||C_Money, ' ') from (select * from CustomerBasic "
+                    "where C_id in ('A1','A2','B1','B2') order by C_id)")
+                  .toString(),
+              "A1:50.0 A2:-20.25 B1:50.0 B2:-20.25");
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// A full disk at any row of a small import: the engine undoes the batch by
+// itself, the import stops at that row and writes nothing after it, and the
+// lines say so in Chinese: the rows before are undone with the batch, the row
+// itself gets the disk's message, the closing line where it stopped.
+TEST_F(ImportTest, AFullDiskAtAnyRowStopsTheImportAndItsLinesSayWhatIsStored) {
+    Sql::exec(db(), "create table full_at(code text)");
+    for (const char* table : {"PartBasic", "CustomerBasic"}) {
+        const QString key = QString::fromLatin1(table) == "PartBasic" ? "P_ID" : "C_id";
+        Sql::exec(db(),
+                  QStringLiteral("create trigger full_%1 before insert on %1 when new.%2 in (select code "
+                                 "from full_at) begin select raise(rollback,'database or disk is full'); end")
+                      .arg(table, key));
+    }
+    const QString disk = storageErrorMessage("database or disk is full", db().databaseName());
+    struct Import {
+        const char* subject;
+        const char* codeHeader;
+        const char* nameHeader;
+        const char* closing; // with the counts of succeeded and failed rows
+        const char* stored;  // counts the rows an import of codes like :v0 stored
+        std::function<SheetImport::Outcome(const Workbook&)> run;
+    };
+    const std::vector<Import> imports{
+        {"导入商品：", "配件编码", "配件名称", "导入结束：成功 %1 行，失败 %2 行。%3。",
+         "select count(*) from PartBasic where P_ID like :v0",
+         [&](const Workbook& b) {
+             SheetImport::Mapping m = PartImport::newMapping();
+             m.setHeaders(b.headers(SheetImport::MaxHeaderColumns));
+             return PartImport::run(set.dm(), b, m, "总库", {}, moment);
+         }},
+        {"导入客户：", "客户编号", "客户名称", "导入客户完成；导入成功%1个，导入失败%2个；%3",
+         "select count(*) from CustomerBasic where C_id like :v0",
+         [&](const Workbook& b) {
+             SheetImport::Mapping m = CustomerImport::newMapping();
+             m.setHeaders(b.headers(SheetImport::MaxHeaderColumns));
+             return CustomerImport::run(set.dm(), b, m, {}, moment);
+         }},
+    };
+    const int rows = 3;
+    for (const Import& im : imports) {
+        for (int full = 0; full < rows; ++full) {
+            SCOPED_TRACE(QStringLiteral("%1 row %2").arg(im.subject).arg(full).toStdString());
+            const QString prefix = QStringLiteral("F%1%2").arg(&im - imports.data()).arg(full);
+            std::vector<Row> sheet{{S(im.codeHeader), S(im.nameHeader), S("期初金额")}};
+            for (int r = 0; r < rows; ++r)
+                sheet.push_back({prefix + QString::number(r), QStringLiteral("名%1").arg(r), 5});
+            Sql::exec(db(), "delete from full_at");
+            Sql::exec(db(), "insert into full_at(code) values(:v0)", {prefix + QString::number(full)});
+            const SheetImport::Outcome out = im.run(book(sheet));
+            QStringList expected;
+            for (int r = 0; r < full; ++r)
+                expected << QString::fromUtf8(im.subject) + QStringLiteral("名%1").arg(r) +
+                                "失败，失败原因：保存时数据库出错，本批已撤消，未保存";
+            expected << QString::fromUtf8(im.subject) + QStringLiteral("名%1").arg(full) +
+                            "失败，失败原因：" + disk;
+            expected << QString::fromUtf8(im.closing)
+                            .arg(0)
+                            .arg(full + 1)
+                            .arg(QStringLiteral("第 %1 行保存时数据库出错，导入在此停止，其后的行未导入")
+                                     .arg(full + 2));
+            EXPECT_EQ(out.lines, expected);
+            EXPECT_EQ(value(im.stored, {prefix + "%"}).toInt(), 0) << "nothing is stored";
+            EXPECT_EQ(value("select count(*) from Stock where P_ID like :v0", {prefix + "%"}).toInt(), 0);
+            EXPECT_EQ(value("select count(*) from PJ_CK where C_id like :v0", {prefix + "%"}).toInt(), 0);
+        }
+    }
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 

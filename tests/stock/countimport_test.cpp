@@ -1,6 +1,7 @@
 #include "countimport.h"
 #include "numbercells.h"
 #include "stockfixture.h"
+#include "storageerror.h"
 #include "workbook.h"
 #include "workbookfixture.h"
 
@@ -203,15 +204,42 @@ TEST_F(CountImportTest, ACountedQuantityReadsEveryNumberCellAlike) {
         SCOPED_TRACE(c.label);
         const QString code = QStringLiteral("N%1").arg(i);
         if (c.refused) {
-            EXPECT_EQ(outcome.lines[qsizetype(i)], "导入配件：" + code +
-                                                       "失败，失败原因：盘点数量不是数字：" +
-                                                       QString::fromUtf8(c.refused));
+            EXPECT_EQ(outcome.lines[qsizetype(i)],
+                      "导入配件：" + code + "失败，失败原因：" + c.refusal("盘点数量"));
             EXPECT_EQ(counted.count(code), 0u);
             continue;
         }
         EXPECT_EQ(outcome.lines[qsizetype(i)], "导入配件：" + code + "成功");
         ASSERT_EQ(counted.count(code), 1u);
         EXPECT_EQ(counted[code], c.value ? QString::fromLatin1(c.value).toDouble() : 0.0);
+    }
+}
+
+// A full disk at any row: the engine undoes the batch by itself, the import
+// stops at that row with nothing of it stored, and its lines say so.
+TEST_F(CountImportTest, AFullDiskAtAnyRowStopsTheImportWithNothingStored) {
+    exec("create table full_at(code text)");
+    exec("create trigger full_count before insert on StockPD when new.P_ID in (select code from full_at) "
+         "begin select raise(rollback,'database or disk is full'); end");
+    const QString disk = storageErrorMessage("database or disk is full", db().databaseName());
+    const QStringList codes{"00001", "00002"};
+    for (int full = 0; full < codes.size(); ++full) {
+        SCOPED_TRACE(full);
+        exec("delete from full_at");
+        exec("insert into full_at(code) values(:v0)", {codes[full]});
+        StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+        const auto outcome = import({{codes[0], {}, 3}, {codes[1], {}, 4}}, s);
+        QStringList expected;
+        for (int r = 0; r < full; ++r)
+            expected << "导入配件：" + codes[r] + "失败，失败原因：保存时数据库出错，本批已撤消，未保存";
+        expected << "导入配件：" + codes[full] + "失败，失败原因：" + disk;
+        expected << QStringLiteral(
+                        "导入配件完成；导入成功0个，导入失败%1个；第 %2 行保存时数据库出错，导入在此停止，"
+                        "其后的行未导入")
+                        .arg(full + 1)
+                        .arg(full + 2);
+        EXPECT_EQ(outcome.lines, expected);
+        EXPECT_EQ(count("select count(*) from StockPD"), 0) << "nothing is stored";
     }
 }
 

@@ -11,9 +11,14 @@
 // digits grouped by thousands and blanks around it, and what is no number.
 struct NumberCell {
     const char* label;
-    QVariant cell;       // as writeWorkbook writes it
-    const char* value;   // the number read; nullptr for an empty cell
-    const char* refused; // the text the refusal quotes; nullptr when read
+    QVariant cell;                    // as writeWorkbook writes it
+    const char* value;                // the number read; nullptr for an empty cell
+    const char* refused;              // the text the refusal quotes; nullptr when read
+    const char* problem = "不是数字"; // what the refusal says of the text
+    // The refusal of the row, naming `column`: "零售价格不是数字：abc".
+    QString refusal(const QString& column) const {
+        return column + QString::fromUtf8(problem) + QStringLiteral("：") + QString::fromUtf8(refused);
+    }
 };
 
 inline const std::vector<NumberCell>& numberCells() {
@@ -36,6 +41,13 @@ inline const std::vector<NumberCell>& numberCells() {
          text("1\xEF\xBC\x8C"
               "000"),
          "1000", nullptr},
+        // Written with an exponent: decimals, negative exponents and large
+        // values read in full, whatever notation the sheet used.
+        {"exponent with decimals", text("1.5E+06"), "1500000", nullptr},
+        {"exponent with many decimals", text("1.23456789E+04"), "12345.6789", nullptr},
+        {"negative exponent", text("2.5e-3"), "0.0025", nullptr},
+        {"exponent without decimals", text("1e+05"), "100000", nullptr},
+        {"exponent too large", text("9.99e14"), nullptr, "9.99e14", "整数位数太多"},
         {"ideographic blanks",
          text("\xE3\x80\x80"
               "12\xE3\x80\x80"),

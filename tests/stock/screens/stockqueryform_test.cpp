@@ -9,6 +9,7 @@
 #include "sqllist.h"
 #include "stockfixture.h"
 #include "stockledger.h"
+#include "warehouses.h"
 #include "workbook.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,41 @@ TEST_F(StockQueryFormTest, EachTabShowsTheWarehouseItsListWasRunFor) {
                 << form.ComboBox1->currentText().toStdString();
         }
     }
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// A warehouse renamed while the screen is open: the list offers the new
+// name, each tab's choice and the warehouse its list ran for follow it, and
+// running the list again shows that warehouse's stock under its new name.
+TEST_F(StockQueryFormTest, AWarehouseRenamedWhileOpenIsOfferedAndKeptUnderItsNewName) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',2,26,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    using V = TF_KC_Stock::View;
+    form.setActiveView(V::PeriodView);
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
+    form.setActiveView(V::StockView);
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("分库")));
+    ASSERT_EQ(form.ranFor(V::StockView), QStringLiteral("分库"));
+
+    ASSERT_FALSE(Warehouses::rename(dm(), {QStringLiteral("080001"), QStringLiteral("分库")},
+                                    QStringLiteral("二号库")));
+    QStringList offered;
+    for (int i = 0; i < form.ComboBox1->count(); ++i)
+        offered << form.ComboBox1->itemText(i);
+    EXPECT_EQ(offered, QStringList({"所有仓库", "总库", "二号库"}));
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("二号库"));
+    EXPECT_EQ(form.ranFor(V::StockView), QStringLiteral("二号库"));
+    form.query();
+    ASSERT_EQ(form.StockList->rowCount(), 1);
+    EXPECT_EQ(Quantity::toText(Quantity::fromVariant(form.StockList->currentValue(QStringLiteral("zsl")))),
+              QStringLiteral("2"));
+
+    form.setActiveView(V::PeriodView);
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("总库"));
+    form.setActiveView(V::DistributionView);
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("所有仓库"));
+    form.setActiveView(V::StockView);
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("二号库"));
     EXPECT_TRUE(messages.log.empty());
 }
 

@@ -1,0 +1,90 @@
+#include "changerecorder.h"
+#include "partners.h"
+#include "sql.h"
+#include "tdm.h"
+#include "testsupport.h"
+#include "warehouses.h"
+
+#include <gtest/gtest.h>
+
+// A rename rewrites the name in the documents and movements that copy it:
+// it announces what it rewrote once it is committed, so that the open lists
+// show the new name; a refused rename announces nothing.
+
+namespace {
+
+class RenameTest : public ::testing::Test {
+protected:
+    QSqlDatabase db() { return set.db(); }
+    void exec(const QString& sql, const QVariantList& params = {}) { Sql::exec(db(), sql, params); }
+    TestAccountSet set;
+};
+
+const QDateTime Moment{QDate(2024, 5, 6), QTime(7, 8, 9)};
+
+} // namespace
+
+TEST_F(RenameTest, AWarehouseRenameAnnouncesStockDocumentsAndListsWithTheOperatorsListAlreadyFollowing) {
+    Warehouses::Warehouse main, other;
+    ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
+    ASSERT_FALSE(Warehouses::add(db(), "配件库", &other, QTime(9, 0, 0)));
+    exec("insert into Stock(W_Name,P_ID,Part_SL) values('主仓库','P1',3)");
+    exec("insert into PJ_CK(id,W_Name,C_id) values('XS1','主仓库','K1')");
+    set.dm().context().UserWarehouses = {"主仓库", "配件库"};
+    ChangeRecorder recorder([&] { return set.dm().context().UserWarehouses.join(','); });
+
+    const auto taken = Warehouses::rename(set.dm(), main, "配件库");
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(recorder.events.empty()) << "a refused rename announces nothing";
+
+    ASSERT_FALSE(Warehouses::rename(set.dm(), main, "一号库"));
+    const Changes expected = Change::Stock | Change::Documents | Change::LookupLists;
+    // The rename comes before the change, both after the operator's list holds
+    // the new name, which the screens' warehouse lists refill from.
+    EXPECT_EQ(recorder.events,
+              (std::vector<QString>{
+                  QStringLiteral("rename %1 主仓库→一号库 | 配件库,一号库").arg(int(ListedName::Warehouse)),
+                  QStringLiteral("change %1 | 配件库,一号库").arg(int(expected))}));
+}
+
+// A supplier or customer with documents renamed: the documents' copies of
+// the name are rewritten and announced (Change::Documents) once, as the save
+// commits; a save that keeps the name rewrites and announces no document.
+TEST(PartnerRename, AnnouncesTheDocumentsItRewrote) {
+    using Partners::Side;
+    struct Case {
+        Side side;
+        const char* document; // a document of the partner, open for 5.00
+        const char* balance;  // the partner's balance holds it
+        const char* named;    // counts the documents under the new name
+    };
+    const std::vector<Case> cases{
+        {Side::Supplier,
+         "insert into PJ_RK(id,Provide_id,Provide_Name,dj_zt,YF_je,SF_je) values('JH1','G1','旧名',1,5,0)",
+         "update ProvideBasic set Provide_Money=5 where Provide_id='G1'",
+         "select count(*) from PJ_RK where Provide_Name='新名'"},
+        {Side::Customer,
+         "insert into PJ_CK(id,C_id,C_Name,dj_zt,YS_je,SS_je) values('XS1','G1','旧名',1,5,0)",
+         "update CustomerBasic set C_Money=5 where C_ID='G1'",
+         "select count(*) from PJ_CK where C_Name='新名'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.side));
+        TestAccountSet own;
+        Partners::Saved p;
+        p.code = "G1";
+        p.name = "旧名";
+        ASSERT_FALSE(Partners::add(own.db(), c.side, p, {}, Moment));
+        Sql::exec(own.db(), c.document);
+        Sql::exec(own.db(), c.balance);
+        ChangeRecorder recorder;
+        ASSERT_FALSE(Partners::modify(own.db(), c.side, p, {}, Moment));
+        EXPECT_FALSE(recorder.all & Change::Documents) << "the name kept";
+        recorder.clear();
+        p.name = "新名";
+        ASSERT_FALSE(Partners::modify(own.db(), c.side, p, {}, Moment));
+        EXPECT_EQ(Sql::scalar(own.db(), c.named).toInt(), 1);
+        EXPECT_EQ(recorder.events,
+                  std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Documents))});
+    }
+}
