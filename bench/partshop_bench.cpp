@@ -2012,8 +2012,8 @@ void registerAccounts() {
                           QStringLiteral("qk")}};
         ledger.ownOrder = documents.ownOrder;
         addList("Receivables/Ledger" + tail, ledger);
-        const QString customerHeaders = QStringLiteral(
-            "from PJ_CK where Date_Time>=:v0 and Date_Time<:v1 and +C_id in (select C_ID from CustomerBasic)");
+        const QString customerHeaders = QStringLiteral("from PJ_CK where Date_Time>=:v0 and Date_Time<:v1 "
+                                                       "and +C_id in (select C_ID from CustomerBasic)");
         addFloor("Receivables/Ledger" + tail,
                  keyedFloor(QStringLiteral("sum(YS_je),sum(SS_je),sum(YH_je),sum(ifnull(YS_je,0)-"
                                            "ifnull(SS_je,0)-ifnull(YH_je,0))"),
