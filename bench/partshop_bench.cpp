@@ -17,11 +17,14 @@
 #include "moneysql.h"
 #include "partcatalog.h"
 #include "partimport.h"
+#include "payables.h"
 #include "period.h"
 #include "profitstatement.h"
 #include "purchase.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
+#include "receivables.h"
+#include "reminders.h"
 #include "repairorder.h"
 #include "repairquery.h"
 #include "reversal.h"
@@ -29,6 +32,7 @@
 #include "salesanalysis.h"
 #include "salesdocument.h"
 #include "salesquery.h"
+#include "salesranking.h"
 #include "salesreports.h"
 #include "scratchlines.h"
 #include "settlement.h"
@@ -1957,6 +1961,202 @@ void registerSalesReports() {
             {[year] { return SalesReports::monthlyPartSales(year); }, {}, {}, true});
 }
 
+// ---- The sales ranking, the partner accounts and the reminders ----
+
+// A keyed list's floor: the count and the footer sums of its rows in one
+// pass (`sums`: the sums' expressions over `from`, a from and where clause),
+// and its first page in its order (`page`, written plainly).
+Floor keyedFloor(const QString& sums, const QString& from, const QVariantList& params, const QString& page) {
+    return {{{QStringLiteral("select count(*),") + sums + QLatin1Char(' ') + from, params}},
+            {page + QStringLiteral(" limit %1").arg(kFirstRows), params}};
+}
+
+// 配件销售排行 by part, and the four views of 收款账务 and 付款账务, on each
+// preset, as the screens open them, each beside its floor; the reminders'
+// customers as they open and a page deep in them, each beside its floor,
+// and the open documents by their repayment dates.
+void registerAccounts() {
+    const QString amount = MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"));
+    const QString lineAmount = MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl"));
+    for (const Preset& p : kPresets) {
+        const std::string tail = std::string("/") + p.name;
+        const QVariantList period = range(p).params;
+
+        SalesRanking::Filters r;
+        r.first = p.first;
+        r.last = p.last;
+        const ListShape summary = SalesRanking::summaryShape();
+        const ListSetup ranking{
+            [r] { return SalesRanking::parts(r); },
+            summary.key,
+            {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xscb"), QStringLiteral("lr")},
+            summary.summary};
+        addList("SalesRanking/Parts" + tail, ranking);
+        // The sums per part of the period's sales and returns, the part and
+        // its model joined after, in the list's order.
+        addSummaryFloor(
+            "SalesRanking/Parts" + tail,
+            {QStringLiteral(
+                 "select g.P_ID,pb.P_Name,pb.P_Unit,pb.P_Type,pc.NoteName,g.xssl,g.xsje,g.xscb,"
+                 "g.xsje-g.xscb,iif(round(g.xsje,4)=0,0,(g.xsje-g.xscb)*100.0/g.xsje) from "
+                 "(select P_ID,sum(Sl) as xssl,sum(%1) as xsje,sum(Sl*Cb) as xscb from StockChange "
+                 "where (Zt=4 or Zt=5) and Date_Time>=:v0 and Date_Time<:v1 group by P_ID) g join "
+                 "PartBasic pb on pb.P_ID=g.P_ID join Part_Class pc on "
+                 "pc.Child_Num=pb.P_Specifications order by g.P_ID")
+                 .arg(amount),
+             period},
+            ranking);
+
+        // 收款账务: the customers' sums, every document, the documents of
+        // money, the sold lines (应收款对账).
+        Receivables::Filters rf;
+        rf.first = p.first;
+        rf.last = p.last;
+        const ListSetup customerTotals{
+            [rf] { return Receivables::customerTotals(rf); },
+            {},
+            {QStringLiteral("YS"), QStringLiteral("SS"), QStringLiteral("YH"), QStringLiteral("qk")},
+            true};
+        addList("Receivables/Totals" + tail, customerTotals);
+        addSummaryFloor(
+            "Receivables/Totals" + tail,
+            {QStringLiteral(
+                 "select C_id,C_Name,sum(YS_je),sum(SS_je),sum(YH_je),ifnull(sum(YS_je),0)-"
+                 "ifnull(sum(SS_je),0)-ifnull(sum(YH_je),0) from PJ_CK where Date_Time>=:v0 and "
+                 "Date_Time<:v1 and +C_id in (select C_ID from CustomerBasic) group by C_id,C_Name"),
+             period},
+            customerTotals);
+        const ListShape documents = Receivables::documentsShape();
+        ListSetup ledger{[rf] { return Receivables::ledger(rf); },
+                         documents.key,
+                         {QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("YH_je"),
+                          QStringLiteral("qk")}};
+        ledger.ownOrder = documents.ownOrder;
+        addList("Receivables/Ledger" + tail, ledger);
+        const QString customerHeaders = QStringLiteral("from PJ_CK where Date_Time>=:v0 and Date_Time<:v1 "
+                                                       "and +C_id in (select C_ID from CustomerBasic)");
+        addFloor("Receivables/Ledger" + tail,
+                 keyedFloor(QStringLiteral("sum(YS_je),sum(SS_je),sum(YH_je),sum(ifnull(YS_je,0)-"
+                                           "ifnull(SS_je,0)-ifnull(YH_je,0))"),
+                            customerHeaders + QStringLiteral(" and ifnull(dj_zt,0)<>0"), period,
+                            QStringLiteral("select * ") + customerHeaders +
+                                QStringLiteral(" and ifnull(dj_zt,0)<>0 order by Date_Time desc,id")));
+        ListSetup receipts{[rf] { return Receivables::receipts(rf); },
+                           documents.key,
+                           {QStringLiteral("SS"), QStringLiteral("YH")}};
+        receipts.ownOrder = documents.ownOrder;
+        addList("Receivables/Receipts" + tail, receipts);
+        addFloor("Receivables/Receipts" + tail,
+                 keyedFloor(QStringLiteral("sum(SS),sum(YH)"), customerHeaders, period,
+                            QStringLiteral("select * ") + customerHeaders +
+                                QStringLiteral(" order by Date_Time desc,id")));
+        const ListShape lines = Receivables::linesShape();
+        ListSetup sold{[rf] { return Receivables::reconciliation(rf); },
+                       lines.key,
+                       {QStringLiteral("sl"), QStringLiteral("zje")}};
+        sold.ownOrder = lines.ownOrder;
+        addList("Receivables/Reconciliation" + tail, sold);
+        const QString soldLines = QStringLiteral(
+            "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 and "
+            "+sc.DW_ID in (select C_ID from CustomerBasic) and +sc.P_ID in (select P_ID from PartBasic)");
+        addFloor(
+            "Receivables/Reconciliation" + tail,
+            keyedFloor(QStringLiteral("sum(sc.Sl),sum(") + lineAmount + QLatin1Char(')'), soldLines, period,
+                       QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
+                                      "pb on pb.P_ID=sc.P_ID where (sc.Zt=4 or sc.Zt=5) and "
+                                      "sc.Date_Time>=:v0 and sc.Date_Time<:v1 and sc.DW_ID in (select "
+                                      "C_ID from CustomerBasic) order by sc.Date_Time desc,sc.Auto_ID")));
+
+        // 付款账务, alike.
+        Payables::Filters pf;
+        pf.first = p.first;
+        pf.last = p.last;
+        const ListSetup supplierTotals{
+            [pf] { return Payables::supplierTotals(pf); },
+            {},
+            {QStringLiteral("YF"), QStringLiteral("SF"), QStringLiteral("YH"), QStringLiteral("qk")},
+            true};
+        addList("Payables/Totals" + tail, supplierTotals);
+        addSummaryFloor(
+            "Payables/Totals" + tail,
+            {QStringLiteral(
+                 "select Provide_id,Provide_Name,sum(YF_je),sum(SF_je),sum(YH_je),ifnull(sum(YF_je),"
+                 "0)-ifnull(sum(SF_je),0)-ifnull(sum(YH_je),0) from PJ_RK where Date_Time>=:v0 and "
+                 "Date_Time<:v1 and Provide_Name<>'' group by Provide_id,Provide_Name"),
+             period},
+            supplierTotals);
+        const QString supplierHeaders = QStringLiteral("from PJ_RK where Date_Time>=:v0 and Date_Time<:v1");
+        ListSetup purchases{[pf] { return Payables::ledger(pf); },
+                            documents.key,
+                            {QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("YH_je"),
+                             QStringLiteral("qk")}};
+        purchases.ownOrder = documents.ownOrder;
+        addList("Payables/Ledger" + tail, purchases);
+        addFloor("Payables/Ledger" + tail,
+                 keyedFloor(QStringLiteral("sum(YF_je),sum(SF_je),sum(YH_je),sum(ifnull(YF_je,0)-"
+                                           "ifnull(SF_je,0)-ifnull(YH_je,0))"),
+                            supplierHeaders, period,
+                            QStringLiteral("select * ") + supplierHeaders +
+                                QStringLiteral(" order by Date_Time desc,id")));
+        ListSetup payments{[pf] { return Payables::payments(pf); },
+                           documents.key,
+                           {QStringLiteral("SF"), QStringLiteral("YH")}};
+        payments.ownOrder = documents.ownOrder;
+        addList("Payables/Payments" + tail, payments);
+        const QString paid = supplierHeaders + QStringLiteral(" and (ifnull(SF,0)<>0 or ifnull(YH,0)<>0)");
+        addFloor("Payables/Payments" + tail, keyedFloor(QStringLiteral("sum(SF),sum(YH)"), paid, period,
+                                                        QStringLiteral("select * ") + paid +
+                                                            QStringLiteral(" order by Date_Time desc,id")));
+        ListSetup bought{[pf] { return Payables::reconciliation(pf); },
+                         lines.key,
+                         {QStringLiteral("sl"), QStringLiteral("zje")}};
+        bought.ownOrder = lines.ownOrder;
+        addList("Payables/Reconciliation" + tail, bought);
+        const QString boughtLines =
+            QStringLiteral("from StockChange sc where (sc.Zt=2 or sc.Zt=3) and sc.Date_Time>=:v0 and "
+                           "sc.Date_Time<:v1 and +sc.P_ID in (select P_ID from PartBasic)");
+        addFloor(
+            "Payables/Reconciliation" + tail,
+            keyedFloor(QStringLiteral("sum(sc.Sl),sum(") + lineAmount + QLatin1Char(')'), boughtLines, period,
+                       QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
+                                      "pb on pb.P_ID=sc.P_ID where (sc.Zt=2 or sc.Zt=3) and "
+                                      "sc.Date_Time>=:v0 and sc.Date_Time<:v1 order by sc.Date_Time "
+                                      "desc,sc.Auto_ID")));
+    }
+
+    // 客户销售提醒 over every customer: the customers in use counted, and the
+    // first page of them by code with each one's last document and spending
+    // read along the index of its documents.
+    const ListShape customersShape = Reminders::customersShape();
+    const ListSetup customers{
+        [] { return Reminders::customers(std::nullopt, std::nullopt, kToday); }, customersShape.key, {}};
+    addList("Reminders/Customers/All", customers);
+    const QString customerPage =
+        QStringLiteral("select c.C_ID,c.C_Name,c.C_Linkman,c.C_Tel,c.C_Address,c.C_BZ,t.rq,t.zje from "
+                       "(select * from CustomerBasic where C_Stop=0 and C_ID>:v0 order by C_ID limit %1) c "
+                       "left join (select C_id,max(Date_Time) as rq,round(sum(YS_je-YH_je),4) as zje from "
+                       "PJ_CK where C_id in (select C_ID from CustomerBasic where C_Stop=0 and C_ID>:v0 "
+                       "order by C_ID limit %1) group by C_id) t on t.C_id=c.C_ID order by c.C_ID")
+            .arg(kFirstRows);
+    addFloor("Reminders/Customers/All",
+             {{{QStringLiteral("select count(*) from CustomerBasic where C_Stop=0"), {}}},
+              {customerPage, {QStringLiteral("")}}});
+    addDeepPage("Reminders/Customers/All", customers, {}, Qt::AscendingOrder);
+    // A page of customers from the middle of the list: the same work as any
+    // other page.
+    const QString middle =
+        Sql::scalar(g_shop.db, QStringLiteral("select C_ID from CustomerBasic where C_Stop=0 order by C_ID "
+                                              "limit 1 offset (select count(*)/2 from CustomerBasic where "
+                                              "C_Stop=0)"))
+            .toString();
+    addFloor("Reminders/Customers/All/DeepPage", {{}, {customerPage, {middle}}});
+    const ListShape repaymentsShape = Reminders::repaymentsShape();
+    const ListSetup repayments{[] { return Reminders::repayments(Reminders::Due::All, 0, kToday); },
+                               repaymentsShape.key,
+                               {QStringLiteral("qk")}};
+    addList("Reminders/Repayments/All", repayments);
+}
+
 // ---- The profit statement and the business report ----
 
 // The profit statement ("经营情况表") as it opens: every line's all-time
@@ -2202,6 +2402,7 @@ int main(int argc, char** argv) {
     registerPurchaseAnalyses();
     registerSalesAnalyses();
     registerSalesReports();
+    registerAccounts();
     registerRepairQueries(scale, seed);
     registerLedgerReports();
     benchmark::RunSpecifiedBenchmarks();

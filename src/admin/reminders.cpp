@@ -51,11 +51,15 @@ Statement repayments(Due due, int days, const QDate& today) {
 }
 
 Statement customers(std::optional<int> idleDays, std::optional<Currency> below, const QDate& today) {
+    // Each customer's figures from their own documents (the index by
+    // customer and date): a page of customers reads the documents of its
+    // customers only, and the count reads none.
     Statement s{
-        QStringLiteral("select CustomerBasic.C_ID,CustomerBasic.C_Name,C_Linkman,C_Tel,C_Address,C_BZ,rq,zje "
-                       "from CustomerBasic left join (select C_id,max(Date_Time) as rq,"
-                       "round(sum(YS_je-YH_je),4) as zje from PJ_CK group by C_id) as t "
-                       "on CustomerBasic.C_ID=t.C_id where C_Stop=0"),
+        QStringLiteral("select * from (select cb.C_ID as C_ID,cb.C_Name as C_Name,cb.C_Linkman as C_Linkman,"
+                       "cb.C_Tel as C_Tel,cb.C_Address as C_Address,cb.C_BZ as C_BZ,"
+                       "(select max(k.Date_Time) from PJ_CK k where k.C_id=cb.C_ID) as rq,"
+                       "(select round(sum(k.YS_je-k.YH_je),4) from PJ_CK k where k.C_id=cb.C_ID) as zje "
+                       "from CustomerBasic cb where cb.C_Stop=0) as t where 1"),
         {}};
     if (idleDays) {
         s.sql += QStringLiteral(" and (rq<:idleSince or rq is null)");

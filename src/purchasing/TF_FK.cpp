@@ -50,6 +50,8 @@ const PartnerAccountsSide& TF_FK::side() {
         .ledgerLines = &Payables::ledgerLines,
         .money = partnerStatement(&payables, &Payables::payments),
         .reconciliation = partnerStatement(&payables, &Payables::reconciliation),
+        .documentsShape = Payables::documentsShape(),
+        .linesShape = Payables::linesShape(),
         .setReconciled = &Payables::setReconciled,
         .headerDocument = &Payables::headerDocument,
         .lineDocument =

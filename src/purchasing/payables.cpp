@@ -82,6 +82,14 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
     return MovementStatements::setReconciled(PurchaseQuery::kinds(), db, autoId, ticked);
 }
 
+ListShape documentsShape() {
+    return ListShape::keyed(QStringLiteral("id"), {QStringLiteral("Date_Time desc")});
+}
+
+ListShape linesShape() {
+    return MovementStatements::movementsShape();
+}
+
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id) {
     return QueryFrame::documentOf(DocumentKinds::ofHeader(PartnerLedger::Side::Supplier, djZt), id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "queryframe.h"
 #include "statement.h"
 
@@ -55,6 +56,12 @@ Statement reconciliation(const Filters& f);
 // Sets the reconciliation tick of one purchase or return line (by Auto_ID);
 // no other line changes. False when no such line. Throws DbError.
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked);
+
+// How the lists of headers (views 2 and 3 and the panel of view 1) read
+// their rows: by number, newest first; the lines of view 4 by their row
+// number, newest first. View 1 is grouped once per run.
+ListShape documentsShape();
+ListShape linesShape();
 
 // The document a row of views 2 and 3 stands for (1 RK, 2 TH, 3 FKD).
 std::optional<QueryFrame::DocumentRef> headerDocument(int djZt, const QString& id);

@@ -62,6 +62,8 @@ const PartnerAccountsSide& TF_SK::side() {
         .ledgerLines = &Receivables::ledgerLines,
         .money = partnerStatement(&receivables, &Receivables::receipts),
         .reconciliation = partnerStatement(&receivables, &Receivables::reconciliation),
+        .documentsShape = Receivables::documentsShape(),
+        .linesShape = Receivables::linesShape(),
         .setReconciled = &Receivables::setReconciled,
         .headerDocument = &Receivables::headerDocument,
         .lineDocument = &Receivables::lineDocument,

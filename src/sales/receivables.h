@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listshape.h"
 #include "queryframe.h"
 #include "statement.h"
 
@@ -68,6 +69,12 @@ Statement customerSearch(const QString& text);
 // Sets the reconciliation tick of one sale or sales-return line (by
 // Auto_ID); no other line changes. False when no such line. Throws DbError.
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked);
+
+// How the lists of documents (views 2 and 3 and the panel of view 1) read
+// their rows: by number, newest first; the lines of view 4 by their row
+// number, newest first. View 1 is grouped once per run.
+ListShape documentsShape();
+ListShape linesShape();
 
 // The document a row of views 2 and 3 stands for (1 XS, 2 XSTH, 3 SKD,
 // 4 WXD), and the one a reconciliation line belongs to (4 XS, 5 XSTH, 6 WXD).

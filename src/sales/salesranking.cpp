@@ -30,15 +30,40 @@ Conditions conditions(const Filters& f) {
 } // namespace
 
 Statement parts(const Filters& f) {
+    // The lines summed per part code first, the part and its model named
+    // afterwards (parts without a model drop out), so that the grouping
+    // carries no names. The search and the class filter become conditions
+    // on the line's part code. The rows come in the order of the grouping
+    // they always had: by code, name, type, model and unit.
+    Conditions c = QueryFrame::lineConditions(
+        {int(f.kind), f.first, f.last, f.customer, QString(), f.warehouse, f.employee, {}}, smkSale,
+        smkSaleReturn, {});
+    if (!f.search.trimmed().isEmpty()) {
+        const QString pattern = QLatin1Char('%') + f.search + QLatin1Char('%');
+        c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where pf.P_ID like ? or "
+                             "pf.P_Name like ? or pf.P_NameShort like ?)"),
+              {pattern, pattern, pattern});
+    }
+    if (!f.classes.isEmpty()) {
+        QStringList marks;
+        QVariantList codes;
+        for (const QString& code : f.classes) {
+            marks << QStringLiteral("?");
+            codes << code;
+        }
+        c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where pf.P_Specifications in (") +
+                  marks.join(QLatin1Char(',')) + QStringLiteral("))"),
+              codes);
+    }
     // The margin of a turnover that sums to nothing (to four decimals) is 0.
-    return conditions(f).statement(
-        QStringLiteral("select sc.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                       "pc.NoteName as NoteName,") +
-            kSums +
-            QStringLiteral(",iif(round(sum(%1),4)=0,0,sum(%1-sc.Sl*sc.Cb)*100.0/sum(%1)) as ll")
-                .arg(kAmount) +
-            QueryFrame::classedMovementLines(),
-        QStringLiteral(" group by sc.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+    return c.statement(
+        QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "pc.NoteName as NoteName,g.xssl as xssl,g.xsje as xsje,g.xscb as xscb,g.lr as lr,"
+                       "iif(round(g.xsje,4)=0,0,g.lr*100.0/g.xsje) as ll from (select sc.P_ID as P_ID,") +
+            kSums + QStringLiteral(" from StockChange sc"),
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
+                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                       " order by g.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
 }
 
 Statement customers(const Filters& f) {

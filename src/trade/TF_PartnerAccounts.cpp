@@ -191,6 +191,9 @@ TF_PartnerAccounts::TF_PartnerAccounts(TDM& dm, Messages& messages, const Partne
 
     Reconcile =
         addListView(side.reconcileTitle, "DBGridEh3", reconcileColumns(side), side.reconcilePrintTitle);
+    for (SqlList* documents : {PartnerDocs, Ledger, MoneyDocs})
+        documents->model()->setShape(side.documentsShape);
+    Reconcile->model()->setShape(side.linesShape);
     Reconcile->model()->setCheckFields({QStringLiteral("Compare_ZW")});
     Reconcile->grid()->setAlternatingRowColors(false);
     connect(Reconcile->grid(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {

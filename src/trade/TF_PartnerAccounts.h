@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TF_QueryFrame.h"
+#include "listshape.h"
 #include "rightstable.h"
 #include "settlement.h"
 
@@ -79,6 +80,10 @@ struct PartnerAccountsSide {
     std::function<Statement(const QString& id, int kind)> ledgerLines;
     Query money;
     Query reconciliation;
+    // How the lists of documents (views 2 and 3, the partner's documents)
+    // and the lines of view 4 read their rows.
+    ListShape documentsShape;
+    ListShape linesShape;
     std::function<bool(const QSqlDatabase&, qint64 autoId, bool ticked)> setReconciled;
     QueryFrame::DocumentLookup headerDocument;
     QueryFrame::DocumentLookup lineDocument;

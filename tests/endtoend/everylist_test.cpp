@@ -675,15 +675,17 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          PurchaseAnalysis::summaryShape()},
         // 付款账务, 收款账务
         {"应付款统计", [&] { return Payables::supplierTotals(pay); }},
-        {"应付款单据", [&] { return Payables::supplierDocuments(pay, QStringLiteral("00003")); }},
-        {"应付账务明细", [&] { return Payables::ledger(pay); }},
-        {"付款单据", [&] { return Payables::payments(pay); }},
-        {"付款对账", [&] { return Payables::reconciliation(pay); }},
+        {"应付款单据", [&] { return Payables::supplierDocuments(pay, QStringLiteral("00003")); },
+         Payables::documentsShape()},
+        {"应付账务明细", [&] { return Payables::ledger(pay); }, Payables::documentsShape()},
+        {"付款单据", [&] { return Payables::payments(pay); }, Payables::documentsShape()},
+        {"付款对账", [&] { return Payables::reconciliation(pay); }, Payables::linesShape()},
         {"应收款统计", [&] { return Receivables::customerTotals(rec); }},
-        {"应收款单据", [&] { return Receivables::customerDocuments(rec, QStringLiteral("00002")); }},
-        {"应收账务明细", [&] { return Receivables::ledger(rec); }},
-        {"收款单据", [&] { return Receivables::receipts(rec); }},
-        {"收款对账", [&] { return Receivables::reconciliation(rec); }},
+        {"应收款单据", [&] { return Receivables::customerDocuments(rec, QStringLiteral("00002")); },
+         Receivables::documentsShape()},
+        {"应收账务明细", [&] { return Receivables::ledger(rec); }, Receivables::documentsShape()},
+        {"收款单据", [&] { return Receivables::receipts(rec); }, Receivables::documentsShape()},
+        {"收款对账", [&] { return Receivables::reconciliation(rec); }, Receivables::linesShape()},
         // 销售分析, 销售报表
         {"销售汇总 按商品", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, sa); },
          SalesAnalysis::summaryShape()},
@@ -878,9 +880,9 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
          [&] { return FactoryRepair::soldParts(QStringLiteral("ABC汽修"), QString()); }},
         {"返厂维修 所有配件", [&] { return FactoryRepair::allParts(QString()); }},
         // The lines of a ledger row, and the ledger of one kind
-        {"应付账务明细 进货单", [&] { return Payables::ledger(pay, 1); }},
+        {"应付账务明细 进货单", [&] { return Payables::ledger(pay, 1); }, Payables::documentsShape()},
         {"应付账务明细 单据配件", [&] { return Payables::ledgerLines(somePurchase, 1); }},
-        {"应收账务明细 销售单", [&] { return Receivables::ledger(rec, 1); }},
+        {"应收账务明细 销售单", [&] { return Receivables::ledger(rec, 1); }, Receivables::documentsShape()},
         {"应收账务明细 单据配件", [&] { return Receivables::ledgerLines(someSale, 1); }},
     };
     // 经营情况: the records behind each line of the profit statement that has any.

@@ -125,6 +125,7 @@ TEST_F(SalesRankingTest, KindAndOtherFiltersApplyToAllThree) {
         QString search, customer, employee;
         const char* pads;      // 刹车片 in the per-part ranking
         const char* wholesale; // 鸿运车行 in the per-customer ranking
+        QStringList classes = {};
     };
     const Case cases[] = {
         {"sales only",
@@ -156,6 +157,22 @@ TEST_F(SalesRankingTest, KindAndOtherFiltersApplyToAllThree) {
          QStringLiteral("李四"),
          "none",
          "-1 -10.00 -4.00 -6.00"},
+        {"the parts' model",
+         SalesQuery::DocKind::All,
+         {},
+         {},
+         {},
+         "8 400.00 240.00 160.00",
+         "7 390.00 236.00 154.00",
+         {QStringLiteral("00000002")}},
+        {"another model",
+         SalesQuery::DocKind::All,
+         {},
+         {},
+         {},
+         "none",
+         "1 5.00 2.00 3.00",
+         {QStringLiteral("00000077")}},
     };
     for (const Case& c : cases) {
         SalesRanking::Filters f = march();
@@ -163,6 +180,7 @@ TEST_F(SalesRankingTest, KindAndOtherFiltersApplyToAllThree) {
         f.search = c.search;
         f.customer = c.customer;
         f.employee = c.employee;
+        f.classes = c.classes;
         EXPECT_EQ(figures(find(rows(SalesRanking::parts(f)), "P_ID", "00001")), c.pads) << c.what;
         EXPECT_EQ(figures(find(rows(SalesRanking::customers(f)), "DW_ID", "00002")), c.wholesale) << c.what;
     }
