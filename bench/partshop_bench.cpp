@@ -160,6 +160,13 @@ struct ListSetup {
     QStringList ownOrder = {};
 };
 
+// A list keyed and ordered as its shape says, with its footer sums.
+ListSetup shapedList(std::function<Statement()> statement, const ListShape& shape, QStringList sums) {
+    ListSetup s{std::move(statement), shape.key, std::move(sums)};
+    s.ownOrder = shape.ownOrder;
+    return s;
+}
+
 void configure(SqlListModel& m, const ListSetup& s) {
     m.setDatabase(s.db());
     m.setKeyField(s.key);
@@ -2027,11 +2034,9 @@ void registerAccounts() {
              period},
             customerTotals);
         const ListShape documents = Receivables::documentsShape();
-        ListSetup ledger{[rf] { return Receivables::ledger(rf); },
-                         documents.key,
-                         {QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("YH_je"),
-                          QStringLiteral("qk")}};
-        ledger.ownOrder = documents.ownOrder;
+        const ListSetup ledger = shapedList([rf] { return Receivables::ledger(rf); }, documents,
+                                            {QStringLiteral("YS_je"), QStringLiteral("SS_je"),
+                                             QStringLiteral("YH_je"), QStringLiteral("qk")});
         addList("Receivables/Ledger" + tail, ledger);
         const QString customerHeaders = QStringLiteral("from PJ_CK where Date_Time>=:v0 and Date_Time<:v1 "
                                                        "and +C_id in (select C_ID from CustomerBasic)");
@@ -2041,20 +2046,16 @@ void registerAccounts() {
                             customerHeaders + QStringLiteral(" and ifnull(dj_zt,0)<>0"), period,
                             QStringLiteral("select * ") + customerHeaders +
                                 QStringLiteral(" and ifnull(dj_zt,0)<>0 order by Date_Time desc,id")));
-        ListSetup receipts{[rf] { return Receivables::receipts(rf); },
-                           documents.key,
-                           {QStringLiteral("SS"), QStringLiteral("YH")}};
-        receipts.ownOrder = documents.ownOrder;
+        const ListSetup receipts = shapedList([rf] { return Receivables::receipts(rf); }, documents,
+                                              {QStringLiteral("SS"), QStringLiteral("YH")});
         addList("Receivables/Receipts" + tail, receipts);
         addFloor("Receivables/Receipts" + tail,
                  keyedFloor(QStringLiteral("sum(SS),sum(YH)"), customerHeaders, period,
                             QStringLiteral("select * ") + customerHeaders +
                                 QStringLiteral(" order by Date_Time desc,id")));
         const ListShape lines = Receivables::linesShape();
-        ListSetup sold{[rf] { return Receivables::reconciliation(rf); },
-                       lines.key,
-                       {QStringLiteral("sl"), QStringLiteral("zje")}};
-        sold.ownOrder = lines.ownOrder;
+        const ListSetup sold = shapedList([rf] { return Receivables::reconciliation(rf); }, lines,
+                                          {QStringLiteral("sl"), QStringLiteral("zje")});
         addList("Receivables/Reconciliation" + tail, sold);
         const QString soldLines = QStringLiteral(
             "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 and "
@@ -2086,11 +2087,9 @@ void registerAccounts() {
              period},
             supplierTotals);
         const QString supplierHeaders = QStringLiteral("from PJ_RK where Date_Time>=:v0 and Date_Time<:v1");
-        ListSetup purchases{[pf] { return Payables::ledger(pf); },
-                            documents.key,
-                            {QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("YH_je"),
-                             QStringLiteral("qk")}};
-        purchases.ownOrder = documents.ownOrder;
+        const ListSetup purchases = shapedList([pf] { return Payables::ledger(pf); }, documents,
+                                               {QStringLiteral("YF_je"), QStringLiteral("SF_je"),
+                                                QStringLiteral("YH_je"), QStringLiteral("qk")});
         addList("Payables/Ledger" + tail, purchases);
         addFloor("Payables/Ledger" + tail,
                  keyedFloor(QStringLiteral("sum(YF_je),sum(SF_je),sum(YH_je),sum(ifnull(YF_je,0)-"
@@ -2098,19 +2097,15 @@ void registerAccounts() {
                             supplierHeaders, period,
                             QStringLiteral("select * ") + supplierHeaders +
                                 QStringLiteral(" order by Date_Time desc,id")));
-        ListSetup payments{[pf] { return Payables::payments(pf); },
-                           documents.key,
-                           {QStringLiteral("SF"), QStringLiteral("YH")}};
-        payments.ownOrder = documents.ownOrder;
+        const ListSetup payments = shapedList([pf] { return Payables::payments(pf); }, documents,
+                                              {QStringLiteral("SF"), QStringLiteral("YH")});
         addList("Payables/Payments" + tail, payments);
         const QString paid = supplierHeaders + QStringLiteral(" and (ifnull(SF,0)<>0 or ifnull(YH,0)<>0)");
         addFloor("Payables/Payments" + tail, keyedFloor(QStringLiteral("sum(SF),sum(YH)"), paid, period,
                                                         QStringLiteral("select * ") + paid +
                                                             QStringLiteral(" order by Date_Time desc,id")));
-        ListSetup bought{[pf] { return Payables::reconciliation(pf); },
-                         lines.key,
-                         {QStringLiteral("sl"), QStringLiteral("zje")}};
-        bought.ownOrder = lines.ownOrder;
+        const ListSetup bought = shapedList([pf] { return Payables::reconciliation(pf); }, lines,
+                                            {QStringLiteral("sl"), QStringLiteral("zje")});
         addList("Payables/Reconciliation" + tail, bought);
         const QString boughtLines =
             QStringLiteral("from StockChange sc where (sc.Zt=2 or sc.Zt=3) and sc.Date_Time>=:v0 and "

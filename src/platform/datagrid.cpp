@@ -574,12 +574,8 @@ void DataGrid::fitVerticalRange() {
     // The row numbers beside the rows, as high as the rows' room: at the end
     // of the range the table lines the last row up with their bottom.
     if (!rows->isHidden()) rows->setGeometry(rows->x(), vg.top(), rows->width(), viewportHeight);
-    if (verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
-        bar->setPageStep(viewportHeight);
-        bar->setRange(0, std::max(0, rows->length() - viewportHeight));
-        return;
-    }
-    // As the table counts them: the rows that fit whole, from the last up.
+    // The grid scrolls by rows. As the table counts them: the rows that fit
+    // whole, from the last up.
     const int count = rows->count();
     int fit = 0;
     int height = 0;

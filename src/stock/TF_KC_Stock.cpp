@@ -125,6 +125,14 @@ void buildStockDistribution(TDM& dm, Messages& messages, SqlList* list,
 }
 } // namespace
 
+QStringList stockWarehouseChoices(TDM& dm, Messages& messages, QList<StockQuery::Warehouse>& warehouses) {
+    QStringList names{QStringLiteral("所有仓库")};
+    guarded(messages, Messages::SystemInfo(), [&] { warehouses = StockQuery::warehouses(dm.db()); });
+    for (const auto& w : warehouses)
+        names << w.name;
+    return names;
+}
+
 void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, ListFollower* follower,
                           const QList<StockQuery::Warehouse>& chosen, bool allWarehouses,
                           const QString& search, bool showCost) {
@@ -152,21 +160,13 @@ void runStockDistribution(TDM& dm, Messages& messages, SqlList* list, ListFollow
 
 TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_KC_Stock"), QStringLiteral("库存综合查询"), parent) {
-    QStringList names{QStringLiteral("所有仓库")};
-    guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
-    for (const auto& w : warehouses_)
-        names << w.name;
+    const QStringList names = stockWarehouseChoices(dm_, messages_, warehouses_);
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码或名称："), QStringLiteral("配件编码或名称"));
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
     keepChoicePerView(ComboBox1); // each tab has a warehouse of its own
-    followNames(ComboBox1, ListedName::Warehouse, [this] {
-        QStringList names{QStringLiteral("所有仓库")};
-        guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
-        for (const auto& w : warehouses_)
-            names << w.name;
-        return names;
-    });
+    followNames(ComboBox1, ListedName::Warehouse,
+                [this] { return stockWarehouseChoices(dm_, messages_, warehouses_); });
     // The warehouse a list was run for is the one renamed.
     connect(&ChangeHub::instance(), &ChangeHub::renamed, this,
             [this](ListedName kind, const QString& from, const QString& to) {

@@ -12,6 +12,11 @@ struct CategoryTrees;
 // The columns of the period statement (also of "进销存变动情况").
 QList<QueryColumn> stockPeriodColumns();
 
+// "所有仓库" and every warehouse in the order read; `warehouses` takes the
+// warehouses (with their ids) in the same order. A read error is reported
+// and leaves the first entry alone.
+QStringList stockWarehouseChoices(TDM& dm, Messages& messages, QList<StockQuery::Warehouse>& warehouses);
+
 // Builds the distribution into `list`: the part columns, five columns per
 // warehouse titled "<仓库>|数量" and so on, and the totals; the cost columns
 // are hidden without `showCost`. Errors show "查询出错：" + the text. The

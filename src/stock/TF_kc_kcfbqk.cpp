@@ -27,10 +27,7 @@ using F = QueryColumn::Footer;
 
 TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_kc_kcfbqk"), QStringLiteral("库存分布情况"), parent) {
-    QStringList names{QStringLiteral("所有仓库")};
-    guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
-    for (const auto& w : warehouses_)
-        names << w.name;
+    const QStringList names = stockWarehouseChoices(dm_, messages_, warehouses_);
     // The totals and the distribution show the stock of now: no period.
     for (QWidget* w : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(DateTimePicker2),
                        static_cast<QWidget*>(SpeedButton1)})
@@ -38,13 +35,8 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(TDM& dm, Messages& messages, QWidget* parent)
     SpeedButton3->hide();
     ComboBox1 = addChoice("ComboBox1", QStringLiteral("仓库名称："), names);
     keepChoicePerView(ComboBox1); // each tab has a warehouse of its own
-    followNames(ComboBox1, ListedName::Warehouse, [this] {
-        QStringList names{QStringLiteral("所有仓库")};
-        guarded(messages_, Messages::SystemInfo(), [&] { warehouses_ = StockQuery::warehouses(dm_.db()); });
-        for (const auto& w : warehouses_)
-            names << w.name;
-        return names;
-    });
+    followNames(ComboBox1, ListedName::Warehouse,
+                [this] { return stockWarehouseChoices(dm_, messages_, warehouses_); });
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("商品编码或名称："), QStringLiteral("商品编码或名称"));
 
     auto* page = new QWidget(this);
