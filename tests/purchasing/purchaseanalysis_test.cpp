@@ -1,5 +1,6 @@
 #include "purchaseanalysis.h"
 #include "purchasefixture.h"
+#include "queryrows.h"
 
 #include <QSqlRecord>
 #include <functional>
@@ -9,20 +10,6 @@ using namespace Purchase;
 namespace PA = PurchaseAnalysis;
 
 namespace {
-
-using Row = std::map<QString, QVariant>;
-
-std::vector<Row> rowsOf(const QSqlDatabase& db, const Statement& s) {
-    std::vector<Row> out;
-    QSqlQuery q = Sql::exec(db, s);
-    while (Sql::next(q)) {
-        Row r;
-        for (int i = 0; i < q.record().count(); ++i)
-            r[q.record().fieldName(i)] = q.value(i);
-        out.push_back(r);
-    }
-    return out;
-}
 
 Currency money(const Row& r, const char* field) {
     return Currency::fromVariant(r.at(QString::fromLatin1(field)));

@@ -2,6 +2,7 @@
 #include "purchasefixture.h"
 #include "purchasequery.h"
 #include "queryframe.h"
+#include "queryrows.h"
 
 #include <QSqlRecord>
 #include <functional>
@@ -10,8 +11,6 @@
 using namespace Purchase;
 
 namespace {
-
-using Row = std::map<QString, QVariant>;
 
 // Vehicle models: 所有车型 > 丰田 > 卡罗拉, 所有车型 > 本田. 刹车片 fits
 // 卡罗拉, 机油滤清器 本田, 火花塞 no model at all. Three documents are
@@ -65,17 +64,7 @@ protected:
              "values(:v0,:v1,:v2,:v3,0,0)",
              {id, father, code, QString::fromUtf8(name)});
     }
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s);
-        while (Sql::next(q)) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     Currency sum(const std::vector<Row>& rs, const QString& field) {
         Currency total;
         for (const Row& r : rs)

@@ -1,3 +1,4 @@
+#include "queryrows.h"
 #include "receivables.h"
 #include "reminders.h"
 #include "salesfixture.h"
@@ -6,8 +7,6 @@
 #include <map>
 
 namespace {
-
-using Row = std::map<QString, QVariant>;
 
 // Receipts from customer 00002 鸿运车行 and the rows of the form's statements.
 class ReceivablesBase : public SalesTest {
@@ -44,17 +43,7 @@ protected:
         return r.number;
     }
 
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
-        while (q.next()) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     static const Row* find(const std::vector<Row>& rs, const char* field, const QString& value) {
         for (const Row& r : rs)
             if (r.at(QString::fromUtf8(field)).toString() == value) return &r;

@@ -1,5 +1,6 @@
 #include "codes.h"
 #include "plainanalyses.h"
+#include "queryrows.h"
 #include "salesanalysis.h"
 #include "salesfixture.h"
 
@@ -7,23 +8,12 @@
 
 namespace {
 
-using Row = std::map<QString, QVariant>;
 using SalesAnalysis::SummaryTab;
 
 // Rows of a statement, each by field name.
 class AnalysisTest : public SalesTest {
 protected:
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
-        while (q.next()) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     static const Row* find(const std::vector<Row>& rs, const char* field, const char* value) {
         for (const Row& r : rs)
             if (r.at(QString::fromUtf8(field)).toString() == QString::fromUtf8(value)) return &r;

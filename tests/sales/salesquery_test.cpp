@@ -1,11 +1,10 @@
+#include "queryrows.h"
 #include "salesfixture.h"
 #include "salesquery.h"
 
 #include <map>
 
 namespace {
-
-using Row = std::map<QString, QVariant>;
 
 // Vehicle models 所有车型 > 丰田; 刹车片 fits 丰田, 机油滤清器 no model.
 // Customer 00002 鸿运车行 is of type 批发, 00001 零售客户 of a type code with
@@ -55,17 +54,7 @@ protected:
         walkIn = w.number;
     }
 
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
-        while (q.next()) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     static const Row* find(const std::vector<Row>& rs, const char* field, const QString& value) {
         for (const Row& r : rs)
             if (r.at(QString::fromUtf8(field)).toString() == value) return &r;

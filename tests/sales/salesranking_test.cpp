@@ -1,11 +1,10 @@
+#include "queryrows.h"
 #include "salesfixture.h"
 #include "salesranking.h"
 
 #include <map>
 
 namespace {
-
-using Row = std::map<QString, QVariant>;
 
 // Vehicle model 丰田 for 刹车片 and 机油滤清器; 火花塞's class code has no
 // row. Stock at cost 30 (刹车片), 4 (机油滤清器), 2 (火花塞). 5 March:
@@ -52,17 +51,7 @@ protected:
         ASSERT_EQ(SalesTest::post(d).status, Sales::PostResult::Status::Posted);
     }
 
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
-        while (q.next()) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     static const Row* find(const std::vector<Row>& rs, const char* field, const char* value) {
         for (const Row& r : rs)
             if (r.at(QString::fromUtf8(field)).toString() == QString::fromUtf8(value)) return &r;

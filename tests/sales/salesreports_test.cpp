@@ -1,11 +1,10 @@
+#include "queryrows.h"
 #include "salesfixture.h"
 #include "salesreports.h"
 
 #include <map>
 
 namespace {
-
-using Row = std::map<QString, QVariant>;
 
 // The masters of SalesTest, with 刹车片 and 机油滤清器 of class 丰田 and
 // 李四 as a second employee. Lines are written as the postings write them
@@ -51,17 +50,7 @@ protected:
              C(ss).toVariant(), C(yh).toVariant(), QString::fromUtf8(employee), djZt, C(cost).toVariant()});
     }
 
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s.sql, s.params);
-        while (q.next()) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     static const Row* find(const std::vector<Row>& rs, const char* field, const char* value) {
         for (const Row& r : rs)
             if (r.at(QString::fromUtf8(field)).toString() == QString::fromUtf8(value)) return &r;

@@ -1,4 +1,5 @@
 #include "codes.h"
+#include "queryrows.h"
 #include "stockdocqueries.h"
 #include "stockfixture.h"
 
@@ -9,21 +10,9 @@ using namespace StockDocQueries;
 
 namespace {
 
-using Row = std::map<QString, QVariant>;
-
 class StockDocQueryTest : public StockDocTest {
 protected:
-    std::vector<Row> rows(const Statement& s) {
-        std::vector<Row> out;
-        QSqlQuery q = Sql::exec(db(), s);
-        while (Sql::next(q)) {
-            Row r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r[q.record().fieldName(i)] = q.value(i);
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<Row> rows(const Statement& s) { return rowsOf(db(), s); }
     // Posts a document of `kind` on 2024-05-03 with the given lines.
     QString postDoc(Kind kind, const std::vector<std::pair<QString, double>>& lines, const char* price) {
         Header h = header(kind);
