@@ -5,10 +5,11 @@
 #                form), the command openers (*openers.cpp/.h) and the other
 #                widget files listed after SCREENS, or every file with
 #                SCREENS_ALL.
-# DEPENDS names the library of the folder before this one; the core links its
-# core, the screens its screens.
+# DEPENDS names the libraries of the folders this one includes from (their own
+# dependencies come with them); the core links their cores, the screens their
+# screens.
 function(partshop_library name)
-  cmake_parse_arguments(ARG "SCREENS_ALL" "DEPENDS" "SCREENS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENS_ALL" "" "DEPENDS;SCREENS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/mkdata\\.cpp$|/main\\.cpp$")
   set(core_sources)
@@ -25,9 +26,9 @@ function(partshop_library name)
   add_library(${name}_core STATIC ${core_sources})
   target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_core PUBLIC Qt6::Core Qt6::Sql)
-  if(ARG_DEPENDS)
-    target_link_libraries(${name}_core PUBLIC ${ARG_DEPENDS}_core)
-  endif()
+  foreach(dependency ${ARG_DEPENDS})
+    target_link_libraries(${name}_core PUBLIC ${dependency}_core)
+  endforeach()
 
   if(screen_sources)
     add_library(${name} STATIC ${screen_sources})
