@@ -1,7 +1,7 @@
 #include "TF_PartBasic.h"
 
-#include "CategoryTreeView.h"
 #include "TF_Unit.h"
+#include "categorydropdown.h"
 #include "fieldlengths.h"
 #include "inifile.h"
 #include "lookuplist.h"
@@ -13,14 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +25,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("F_PartBasic");
-const QString kAllModels = QStringLiteral("所有车型");
 
 QComboBox* makeCombo(const char* name, bool editable, QWidget* parent) {
     auto* c = FormKit::named<QComboBox>(name, parent);
@@ -88,10 +84,19 @@ void TF_PartBasic::buildUi() {
     AdvEdit2 = named<QLineEdit>("AdvEdit2", RzGroupBox1);
     AdvComboBox1 = makeCombo("AdvComboBox1", true, RzGroupBox1);
     SpeedButton4 = makeListButton("SpeedButton4", QStringLiteral("编辑单位"), RzGroupBox1);
-    AdvEditBtn1 = named<QLineEdit>("AdvEditBtn1", RzGroupBox1);
-    AdvEditBtn1Button = named<QToolButton>("AdvEditBtn1Button", RzGroupBox1);
-    AdvEditBtn1Button->setText(QStringLiteral(">"));
-    AdvEditBtn1Button->setFocusPolicy(Qt::NoFocus);
+    // The vehicle-model picker floats over the form under its edit.
+    Panel1 = new CategoryDropDown(TreeTable::Part_Class, CategoryDropDown::Editing::EditMenu, dm_.db(),
+                                  messages_, this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    AdvEditBtn1 = Panel1->field();
+    AdvEditBtn1->setObjectName(QStringLiteral("AdvEditBtn1"));
+    AdvEditBtn1Button = Panel1->button();
+    AdvEditBtn1Button->setObjectName(QStringLiteral("AdvEditBtn1Button"));
+    RzTreeView1 = Panel1->tree();
+    SpeedButton1 = Panel1->okButton();
+    SpeedButton2 = Panel1->cancelButton();
+    SpeedButton6 = Panel1->editButton();
+    PopupMenu1 = Panel1->menu();
     AdvComboBox4 = makeCombo("AdvComboBox4", true, RzGroupBox1);
     SpeedButton11 = makeListButton("SpeedButton11", QStringLiteral("编辑规格"), RzGroupBox1);
     AdvComboBox3 = makeCombo("AdvComboBox3", true, RzGroupBox1);
@@ -218,56 +223,6 @@ void TF_PartBasic::buildUi() {
     layout->addStretch();
     layout->addLayout(buttons);
 
-    // The vehicle-model picker floats over the form under its edit.
-    Panel1 = named<QFrame>("Panel1", this);
-    Panel1->setFrameShape(QFrame::Box);
-    Panel1->setAutoFillBackground(true);
-    RzTreeView1 = new CategoryTreeView(TreeTable::Part_Class, Panel1);
-    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
-    RzTreeView1->setDatabase(dm_.db());
-    RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Part_Class));
-    RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    SpeedButton1 = FormKit::button(QStringLiteral("确定"), "SpeedButton1", Panel1);
-    SpeedButton2 = FormKit::button(QStringLiteral("取消"), "SpeedButton2", Panel1);
-    SpeedButton6 = FormKit::button(QStringLiteral("编辑"), "SpeedButton6", Panel1);
-    PopupMenu1 = named<QMenu>("PopupMenu1", this);
-    QAction* n1 = PopupMenu1->addAction(QStringLiteral("增加子类型"));
-    n1->setObjectName(QStringLiteral("N1"));
-    QAction* n2 = PopupMenu1->addAction(QStringLiteral("修改类型"));
-    n2->setObjectName(QStringLiteral("N2"));
-    QAction* n3 = PopupMenu1->addAction(QStringLiteral("删除类型"));
-    n3->setObjectName(QStringLiteral("N3"));
-    auto* pickerButtons = new QHBoxLayout;
-    pickerButtons->setSpacing(4);
-    pickerButtons->addWidget(SpeedButton6);
-    pickerButtons->addStretch();
-    pickerButtons->addWidget(SpeedButton1);
-    pickerButtons->addWidget(SpeedButton2);
-    auto* pickerLayout = new QVBoxLayout(Panel1);
-    pickerLayout->setContentsMargins(4, 4, 4, 4);
-    pickerLayout->setSpacing(4);
-    pickerLayout->addWidget(RzTreeView1, 1);
-    pickerLayout->addLayout(pickerButtons);
-    Panel1->hide();
-
-    connect(AdvEditBtn1Button, &QToolButton::clicked, this, [this] { AdvEditBtn1Click(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { closePicker(); });
-    connect(SpeedButton6, &QPushButton::clicked, this,
-            [this] { PopupMenu1->exec(SpeedButton6->mapToGlobal(QPoint(0, SpeedButton6->height()))); });
-    connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
-    connect(RzTreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->exec(RzTreeView1->viewport()->mapToGlobal(pos)); });
-    connect(RzTreeView1, &CategoryTreeView::edited, this, [this] { treeEdited_ = true; });
-    // The chosen model shows its new name at once.
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem* item, bool ok) {
-        if (ok && !ClassCode.isEmpty() && CategoryTreeView::code(item) == ClassCode)
-            AdvEditBtn1->setText(item->text(0));
-    });
-    connect(n1, &QAction::triggered, this, [this] { addNode(); });
-    connect(n2, &QAction::triggered, this, [this] { renameNode(); });
-    connect(n3, &QAction::triggered, this, [this] { deleteNode(); });
-
     const std::pair<QToolButton*, LookupKind> listButtons[] = {{SpeedButton4, LookupKind::Unit},
                                                                {SpeedButton11, LookupKind::Type},
                                                                {SpeedButton3, LookupKind::Brand},
@@ -284,12 +239,12 @@ void TF_PartBasic::buildUi() {
     // closes an open picker before it closes the dialog.
     keys_->setEnterOrder(enterOrder());
     keys_->beforeEscape = [this] { return closePicker(); };
-    RzTreeView1->installEventFilter(this);
 
     setTabOrder(AdvEdit1, AdvEdit2);
     setTabOrder(AdvEdit2, AdvComboBox1);
     setTabOrder(AdvComboBox1, AdvEditBtn1);
-    setTabOrder(AdvEditBtn1, AdvComboBox4);
+    setTabOrder(AdvEditBtn1, AdvEditBtn1Button);
+    setTabOrder(AdvEditBtn1Button, AdvComboBox4);
     setTabOrder(AdvComboBox4, AdvComboBox3);
     setTabOrder(AdvComboBox3, AdvComboBox7);
     setTabOrder(AdvComboBox7, AdvEdit3);
@@ -355,15 +310,14 @@ void TF_PartBasic::reloadLookupLists() {
 }
 
 void TF_PartBasic::setTree(const CategoryTree& tree) {
-    RzTreeView1->load(tree);
+    Panel1->load(tree);
 }
 
 void TF_PartBasic::loadPart(const PartCatalog::PartRecord& p) {
     FieldLengths::setStoredText(AdvEdit1, p.P_ID);
     FieldLengths::setStoredText(AdvEdit2, p.P_Name);
     FieldLengths::setStoredText(AdvComboBox1->lineEdit(), p.P_Unit);
-    AdvEditBtn1->setText(p.cx);
-    ClassCode = p.P_Specifications;
+    Panel1->setChoice(p.P_Specifications, p.cx);
     FieldLengths::setStoredText(AdvComboBox4->lineEdit(), p.P_Type);
     FieldLengths::setStoredText(AdvComboBox3->lineEdit(), p.P_Brand);
     FieldLengths::setStoredText(AdvComboBox7->lineEdit(), p.hjwz);
@@ -413,7 +367,7 @@ PartCatalog::PartRecord TF_PartBasic::part() const {
     p.P_ID = AdvEdit1->text();
     p.P_Name = AdvEdit2->text();
     p.P_Unit = AdvComboBox1->currentText();
-    p.P_Specifications = ClassCode;
+    p.P_Specifications = classCode();
     p.P_Type = AdvComboBox4->currentText();
     p.P_Brand = AdvComboBox3->currentText();
     p.hjwz = AdvComboBox7->currentText();
@@ -548,57 +502,36 @@ void TF_PartBasic::clearForNextPart() {
 
 // ------------------------------------------------------- vehicle-model picker
 
-void TF_PartBasic::placePicker() {
-    const QPoint below = AdvEditBtn1->mapTo(this, QPoint(0, AdvEditBtn1->height() + 2));
-    const int w = std::max(260, AdvEditBtn1->width() + AdvEditBtn1Button->width());
-    const int h = std::min(320, height() - below.y() - 8);
-    Panel1->setGeometry(below.x(), below.y(), w, std::max(160, h));
+QString TF_PartBasic::classCode() const {
+    return Panel1->code();
+}
+
+bool TF_PartBasic::treeEdited() const {
+    return Panel1->treeEdited();
 }
 
 void TF_PartBasic::AdvEditBtn1Click() {
-    const QString text = AdvEditBtn1->text();
-    if (!text.isEmpty()) {
-        const auto found = RzTreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        if (!found.isEmpty()) RzTreeView1->setCurrentItem(found.first());
-    } else if (RzTreeView1->topLevelItemCount() > 0) {
-        RzTreeView1->topLevelItem(0)->setExpanded(true);
-    }
-    placePicker();
-    Panel1->show();
-    Panel1->raise();
-    RzTreeView1->setFocus();
+    Panel1->showPanel();
 }
 
 bool TF_PartBasic::closePicker() {
-    if (Panel1->isHidden()) return false;
-    Panel1->hide();
-    AdvEditBtn1->setFocus();
-    return true;
+    return Panel1->hidePanel();
 }
 
 void TF_PartBasic::SpeedButton1Click() {
-    QTreeWidgetItem* item = RzTreeView1->currentItem();
-    if (!item || item->text(0) == kAllModels) return;
-    AdvEditBtn1->setText(item->text(0));
-    ClassCode = CategoryTreeView::code(item);
-    closePicker();
+    Panel1->confirm();
 }
 
 void TF_PartBasic::addNode() {
-    RzTreeView1->addChild();
+    Panel1->addChild();
 }
 
 void TF_PartBasic::renameNode() {
-    RzTreeView1->renameCurrent();
+    Panel1->renameCurrent();
 }
 
 void TF_PartBasic::deleteNode() {
-    if (!RzTreeView1->deleteCurrent()) return;
-    // The part being entered must not keep a model that no longer exists.
-    if (!ClassCode.isEmpty() && !RzTreeView1->findCode(ClassCode)) {
-        ClassCode.clear();
-        AdvEditBtn1->clear();
-    }
+    Panel1->deleteCurrent();
 }
 
 // ------------------------------------------------------------------- keys
@@ -614,24 +547,6 @@ QList<QWidget*> TF_PartBasic::enterOrder() const {
     return order;
 }
 
-bool TF_PartBasic::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == RzTreeView1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter that ends the naming of a node only ends the naming; the
-            // next Enter takes the node under its new name.
-            if (!RzTreeView1->isRenaming()) SpeedButton1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TF_PartBasic::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (Panel1->isVisible()) placePicker();
-}
-
 void TF_PartBasic::reject() {
     // Esc, "退出(Esc)" and the window's close button all leave here.
     if (changes_.isModified() &&
@@ -642,6 +557,6 @@ void TF_PartBasic::reject() {
 
 void TF_PartBasic::done(int result) {
     // Every later form sees the tree as edited here.
-    if (mainTrees) mainTrees->partClass = RzTreeView1->toTree();
+    if (mainTrees) mainTrees->partClass = Panel1->toTree();
     QDialog::done(result);
 }

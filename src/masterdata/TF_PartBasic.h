@@ -1,5 +1,6 @@
 #pragma once
 
+#include "categorydropdown.h"
 #include "formkit.h"
 #include "lookuplist.h"
 #include "numberedit.h"
@@ -13,7 +14,6 @@ class CategoryTreeView;
 class Messages;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -38,13 +38,13 @@ public:
     // The program's loaded trees, which get the editor's tree when it closes.
     CategoryTrees* mainTrees = nullptr;
 
-    // Fills the controls and ClassCode from a part.
+    // Fills the controls and the chosen model from a part.
     void loadPart(const PartCatalog::PartRecord& part);
     // The modify form: no opening stock, the code fixed, no "保存后继续添加".
     void setModifyForm();
     bool isModifyForm() const;
 
-    // The part as the controls hold it (ClassCode as its class).
+    // The part as the controls hold it (the chosen model as its class).
     PartCatalog::PartRecord part() const;
     // The opening stock of the add form; nullopt in the modify form.
     std::optional<PartCatalog::OpeningStock> openingStock() const;
@@ -65,12 +65,13 @@ public:
     // cleared to after a save).
     bool isModified() const;
     // True once a node of the picker's tree was added, renamed or deleted.
-    bool treeEdited() const { return treeEdited_; }
+    bool treeEdited() const;
 
     // Reloads the four drop-down lists from their tables, keeping the texts.
     void reloadLookupLists();
 
-    QString ClassCode;
+    // The code of the chosen vehicle model ("" while none is chosen).
+    QString classCode() const;
     int Tag = 0; // 0 from the parts list, 1 from the purchase part picker
 
     QGroupBox* RzGroupBox1 = nullptr;  // 基本信息
@@ -115,7 +116,7 @@ public:
     QPushButton* Button1 = nullptr;       // 保存(F5)
     QPushButton* Button2 = nullptr;       // 退出(Esc)
 
-    QFrame* Panel1 = nullptr; // vehicle-model picker
+    CategoryDropDown* Panel1 = nullptr; // vehicle-model picker
     CategoryTreeView* RzTreeView1 = nullptr;
     QPushButton* SpeedButton1 = nullptr; // 确定
     QPushButton* SpeedButton2 = nullptr; // 取消
@@ -127,16 +128,11 @@ public:
 
     DialogKeys* keys() const { return keys_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void buildUi();
     void fillLists();
     void clearForNextPart();
     void updateLookups();
-    void placePicker();
     // The checks of a save, each refusing with its message and focus.
     bool checkInput();
     bool refuse(const QString& text, QWidget* focus);
@@ -152,5 +148,4 @@ private:
     Messages& messages_;
     DialogKeys* keys_ = nullptr;
     ChangeTracker changes_;
-    bool treeEdited_ = false;
 };

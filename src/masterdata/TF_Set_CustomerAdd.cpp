@@ -2,6 +2,7 @@
 
 #include "TF_CustomerCar.h"
 #include "TF_Set_PersonnelAdd.h"
+#include "categorydropdown.h"
 #include "customercars.h"
 #include "datagrid.h"
 #include "gridfilterrow.h"
@@ -9,7 +10,6 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
-#include "CategoryTreeView.h"
 #include "employees.h"
 #include "fieldlengths.h"
 #include "guarded.h"
@@ -20,16 +20,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 TF_Set_CustomerAdd::TF_Set_CustomerAdd(TDM& dm, Messages& messages, QWidget* parent)
@@ -57,13 +54,21 @@ void TF_Set_CustomerAdd::buildUi() {
     Customer_Qcje = named<AmountEdit>("Customer_Qcje", RzGroupBox1);
     Customer_Qcje->setAlignment(Qt::AlignRight);
     C_BZ = named<QLineEdit>("C_BZ", RzGroupBox1);
-    // The type is chosen in the panel: a typed name would not be the code
-    // the customer is stored under.
-    C_Type = named<QLineEdit>("C_Type", RzGroupBox1);
-    C_Type->setReadOnly(true);
-    C_TypeButton = named<QToolButton>("C_TypeButton", RzGroupBox1);
-    C_TypeButton->setText(QStringLiteral(">"));
-    C_TypeButton->setFocusPolicy(Qt::TabFocus); // Tab reaches it: the keyboard's way to the panel
+    // The category panel floats over the form under the type box. Types are
+    // added where they are chosen: the first customer of a new set needs no
+    // trip to the customer list.
+    Panel1 = new CategoryDropDown(TreeTable::Customer_Type, CategoryDropDown::Editing::AddButton, dm_.db(),
+                                  messages_, this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setNoCategoryText(NoTypeYetText);
+    C_Type = Panel1->field();
+    C_Type->setObjectName(QStringLiteral("C_Type"));
+    C_TypeButton = Panel1->button();
+    C_TypeButton->setObjectName(QStringLiteral("C_TypeButton"));
+    RzTreeView1 = Panel1->tree();
+    SpeedButton1 = Panel1->okButton();
+    SpeedButton2 = Panel1->cancelButton();
+    SpeedButton3 = Panel1->editButton();
     C_Personnel_Name = named<QComboBox>("C_Personnel_Name", RzGroupBox1);
     C_Personnel_Name->setEditable(false);
     AddEmployeeButton = named<QToolButton>("AddEmployeeButton", RzGroupBox1);
@@ -119,43 +124,6 @@ void TF_Set_CustomerAdd::buildUi() {
     layout->addWidget(CarsBox);
     addButtons(layout, C_ID, {96, 30});
 
-    // The category panel floats over the form under the type box.
-    Panel1 = named<QFrame>("Panel1", this);
-    Panel1->setFrameShape(QFrame::Box);
-    Panel1->setAutoFillBackground(true);
-    RzTreeView1 = new CategoryTreeView(TreeTable::Customer_Type, Panel1);
-    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
-    // Types are added where they are chosen: the first customer of a new set
-    // needs no trip to the customer list.
-    RzTreeView1->setDatabase(dm_.db());
-    RzTreeView1->setEditing(messages_, CategoryTreeTexts::types(TreeTable::Customer_Type));
-    SpeedButton1 = FormKit::button(QStringLiteral("确定"), "SpeedButton1", Panel1);
-    SpeedButton2 = FormKit::button(QStringLiteral("取消"), "SpeedButton2", Panel1);
-    SpeedButton3 = FormKit::button(QStringLiteral("增加类型"), "SpeedButton3", Panel1);
-    auto* panelButtons = new QHBoxLayout;
-    panelButtons->setSpacing(4);
-    panelButtons->addWidget(SpeedButton3);
-    panelButtons->addStretch();
-    panelButtons->addWidget(SpeedButton1);
-    panelButtons->addWidget(SpeedButton2);
-    auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(4, 4, 4, 4);
-    panelLayout->setSpacing(4);
-    panelLayout->addWidget(RzTreeView1, 1);
-    panelLayout->addLayout(panelButtons);
-    Panel1->hide();
-
-    connect(C_TypeButton, &QToolButton::clicked, this, [this] { C_TypeButtonClick(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { closePanel(); });
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { addType(); });
-    connect(RzTreeView1, &CategoryTreeView::edited, this, [this] { treeEdited_ = true; });
-    // The chosen type shows its new name at once.
-    connect(RzTreeView1, &CategoryTreeView::renamed, this, [this](QTreeWidgetItem* item, bool ok) {
-        if (ok && !TypeCode.isEmpty() && CategoryTreeView::code(item) == TypeCode)
-            C_Type->setText(item->text(0));
-    });
-    connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
     connect(AddEmployeeButton, &QToolButton::clicked, this, [this] { AddEmployeeButtonClick(); });
 
     // Enter moves on through the boxes (from the salesman to the remark) and
@@ -164,7 +132,6 @@ void TF_Set_CustomerAdd::buildUi() {
     keys()->setEnterOrder(
         {C_ID, C_Name, C_Linkman, C_Tel, C_Address, Customer_Qcje, C_Type, C_Personnel_Name, C_BZ, Button1});
     keys()->beforeEscape = [this] { return closePanel(); };
-    RzTreeView1->installEventFilter(this);
 
     QWidget* previous = C_ID;
     for (QWidget* w :
@@ -195,7 +162,7 @@ void TF_Set_CustomerAdd::proposeCode() {
 }
 
 void TF_Set_CustomerAdd::setTree(const CategoryTree& tree) {
-    RzTreeView1->load(tree);
+    Panel1->load(tree);
 }
 
 bool TF_Set_CustomerAdd::loadRecord(const QString& code) {
@@ -212,8 +179,7 @@ void TF_Set_CustomerAdd::editCustomer(const Customers::CustomerRecord& c) {
     FieldLengths::setStoredText(C_Tel, c.C_Tel);
     FieldLengths::setStoredText(C_Address, c.C_Address);
     FieldLengths::setStoredText(C_BZ, c.C_BZ);
-    C_Type->setText(c.NoteName);
-    TypeCode = c.C_Type;
+    Panel1->setChoice(c.C_Type, c.NoteName);
     // A salesman who is no longer active is not offered: none is selected.
     const int salesman = c.C_Personnel_Name.isEmpty() ? 0 : C_Personnel_Name->findText(c.C_Personnel_Name);
     C_Personnel_Name->setCurrentIndex(salesman > 0 ? salesman : 0);
@@ -329,7 +295,7 @@ Customers::CustomerRecord TF_Set_CustomerAdd::customer() const {
     c.C_Address = C_Address->text();
     c.C_BZ = C_BZ->text();
     // An emptied type box is no type, whatever was chosen before.
-    c.C_Type = C_Type->text().trimmed().isEmpty() ? QString() : TypeCode;
+    c.C_Type = Panel1->code();
     c.NoteName = C_Type->text();
     c.C_Personnel_Name = C_Personnel_Name->currentText();
     c.Customer_Qcje = Customer_Qcje->value();
@@ -384,84 +350,32 @@ void TF_Set_CustomerAdd::AddEmployeeButtonClick() {
 
 // ---------------------------------------------------------- category panel
 
-void TF_Set_CustomerAdd::placePanel() {
-    const QPoint below = C_Type->mapTo(this, QPoint(0, C_Type->height() + 2));
-    const int w = std::max(240, C_Type->width() + C_TypeButton->width());
-    const int x = std::min(below.x(), std::max(0, width() - w - 4));
-    const int h = std::min(300, height() - below.y() - 8);
-    Panel1->setGeometry(x, below.y(), w, std::max(160, h));
-}
-
 void TF_Set_CustomerAdd::C_TypeButtonClick() {
-    QTreeWidgetItem* current = TypeCode.isEmpty() ? nullptr : RzTreeView1->findCode(TypeCode);
-    if (!current && !C_Type->text().isEmpty()) {
-        const auto found = RzTreeView1->findItems(C_Type->text(), Qt::MatchExactly | Qt::MatchRecursive);
-        if (!found.isEmpty()) current = found.first();
-    }
-    if (current)
-        RzTreeView1->setCurrentItem(current);
-    else if (RzTreeView1->topLevelItemCount() > 0)
-        RzTreeView1->topLevelItem(0)->setExpanded(true);
-    placePanel();
-    Panel1->show();
-    Panel1->raise();
-    RzTreeView1->setFocus();
+    Panel1->showPanel();
 }
 
 bool TF_Set_CustomerAdd::closePanel() {
-    if (Panel1->isHidden()) return false;
-    Panel1->hide();
-    C_Type->setFocus();
-    return true;
+    return Panel1->hidePanel();
 }
 
 bool TF_Set_CustomerAdd::hasTypes() const {
-    for (QTreeWidgetItemIterator it(RzTreeView1); *it; ++it)
-        if (CategoryTreeView::code(*it) != QLatin1String(kRootNodeCode)) return true;
-    return false;
+    return Panel1->hasCategories();
 }
 
 bool TF_Set_CustomerAdd::addType() {
-    // Under the chosen node, or under "所有客户" while none is chosen.
-    if (!RzTreeView1->currentItem() && RzTreeView1->topLevelItemCount() > 0)
-        RzTreeView1->setCurrentItem(RzTreeView1->topLevelItem(0));
-    return RzTreeView1->addChild();
+    return Panel1->addChild();
 }
 
 void TF_Set_CustomerAdd::SpeedButton1Click() {
-    QTreeWidgetItem* item = RzTreeView1->currentItem();
-    // "所有客户" is the whole tree, not a type.
-    if (!item || CategoryTreeView::code(item) == QLatin1String(kRootNodeCode)) {
-        if (!hasTypes()) messages_.information(Messages::SystemInfo(), NoTypeYetText);
-        return;
-    }
-    C_Type->setText(item->text(0));
-    TypeCode = CategoryTreeView::code(item);
-    closePanel();
-}
-
-// ------------------------------------------------------------------- keys
-
-bool TF_Set_CustomerAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == RzTreeView1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter that ends the naming of a new type only ends the naming;
-            // the next Enter takes the type under its name.
-            if (!RzTreeView1->isRenaming()) SpeedButton1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TF_Set_CustomerAdd::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (Panel1->isVisible()) placePanel();
+    Panel1->confirm();
 }
 
 CategoryTree TF_Set_CustomerAdd::tree() const {
-    return RzTreeView1->toTree();
+    return Panel1->toTree();
+}
+
+bool TF_Set_CustomerAdd::treeEdited() const {
+    return Panel1->treeEdited();
 }
 
 void TF_Set_CustomerAdd::reject() {

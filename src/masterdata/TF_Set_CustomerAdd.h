@@ -1,5 +1,6 @@
 #pragma once
 
+#include "categorydropdown.h"
 #include "customers.h"
 #include "formkit.h"
 #include "recordscreens.h"
@@ -11,7 +12,6 @@ class Messages;
 class MoneyEdit;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -54,7 +54,7 @@ public:
     // the opener shows them once the editor closed.
     CategoryTree tree() const;
     // True once a type was added, renamed or deleted here.
-    bool treeEdited() const { return treeEdited_; }
+    bool treeEdited() const;
     // "编辑单位": an employee added in the employee editor becomes the
     // salesman.
     void AddEmployeeButtonClick();
@@ -69,9 +69,6 @@ public:
     static inline const QString NoTypeYetText = QStringLiteral("请先在左侧“客户类型”中增加客户类型");
     // True when the tree offers at least one type besides "所有客户".
     bool hasTypes() const;
-
-    // The code of the chosen customer type ("" while none is chosen).
-    QString TypeCode;
 
     QGroupBox* RzGroupBox1 = nullptr;         // 客户基本信息
     QLineEdit* C_ID = nullptr;                // 客户编号
@@ -100,7 +97,7 @@ public:
     void EditCar();
     void DeleteCar();
 
-    QFrame* Panel1 = nullptr; // the category panel
+    CategoryDropDown* Panel1 = nullptr; // the category panel under the type box
     CategoryTreeView* RzTreeView1 = nullptr;
     QPushButton* SpeedButton1 = nullptr; // 确定
     QPushButton* SpeedButton2 = nullptr; // 取消
@@ -113,21 +110,17 @@ protected:
     Check checkInput() const override;
     Check save() override;
     void clearForNext() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildUi();
     void fillSalesmen();
     void proposeCode();
-    void placePanel();
     void buildCars();
     void reloadCars();
 
     ChangeTracker changes_;
     // The customer as loaded by the edit form.
     std::optional<Customers::CustomerRecord> loaded_;
-    bool treeEdited_ = false;
     // The dialog's height before the cars' group showed.
     std::optional<int> heightWithoutCars_;
 };

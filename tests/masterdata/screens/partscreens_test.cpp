@@ -176,7 +176,7 @@ TEST_F(PartScreens, ModifyFormHidesOpeningStockAndFixesTheCode) {
     EXPECT_FALSE(d.AdvEdit1->isEnabled());
     EXPECT_TRUE(d.CheckBox3->isHidden());
     EXPECT_EQ(d.AdvEditBtn1->text(), "捷达");
-    EXPECT_EQ(d.ClassCode, "00000003");
+    EXPECT_EQ(d.classCode(), "00000003");
     EXPECT_FALSE(d.openingStock().has_value());
     d.AdvEdit21->setFocus();
     QTest::keyClick(d.AdvEdit21, Qt::Key_Return);
@@ -375,13 +375,13 @@ TEST_F(PartScreens, ModelPickerTakesANodeButNotTheTopOne) {
     EXPECT_EQ(QApplication::focusWidget(), d.RzTreeView1);
     QTest::keyClick(d.RzTreeView1, Qt::Key_Return);
     EXPECT_FALSE(d.Panel1->isVisible());
-    EXPECT_EQ(d.ClassCode, "00000003");
+    EXPECT_EQ(d.classCode(), "00000003");
 
     d.AdvEditBtn1Click();
     d.RzTreeView1->setCurrentItem(d.RzTreeView1->topLevelItem(0));
     d.SpeedButton1Click();
     EXPECT_TRUE(d.Panel1->isVisible()) << "所有车型 is no model of a part";
-    EXPECT_EQ(d.ClassCode, "00000003");
+    EXPECT_EQ(d.classCode(), "00000003");
     d.SpeedButton2->click();
     EXPECT_FALSE(d.Panel1->isVisible());
 }
@@ -524,7 +524,7 @@ TEST_F(PartScreens, EnterThatNamesANewModelOnlyNamesIt) {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the name is written once the editor has closed
     EXPECT_TRUE(d.Panel1->isVisible()) << "the first Enter finishes the name only";
-    EXPECT_EQ(d.ClassCode, "");
+    EXPECT_EQ(d.classCode(), "");
     EXPECT_EQ(d.AdvEditBtn1->text(), "");
     const QString code = CategoryTreeView::code(d.RzTreeView1->currentItem());
     EXPECT_EQ(Sql::scalar(db(), "select NoteName from Part_Class where Child_Num=:v0", {code}).toString(),
@@ -532,7 +532,7 @@ TEST_F(PartScreens, EnterThatNamesANewModelOnlyNamesIt) {
 
     QTest::keyClick(d.RzTreeView1, Qt::Key_Return);
     EXPECT_FALSE(d.Panel1->isVisible());
-    EXPECT_EQ(d.ClassCode, code);
+    EXPECT_EQ(d.classCode(), code);
     EXPECT_EQ(d.AdvEditBtn1->text(), "卡罗拉");
     EXPECT_TRUE(messages.log.empty());
 }
