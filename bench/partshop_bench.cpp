@@ -304,6 +304,16 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
     m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     Statement ordered = m.listStatement();
+    // A summary read a page at a time: its statement itself in that order
+    // (the list's statement then reads a snapshot it took).
+    if (setup.page) {
+        const Statement whole = setup.statement();
+        ordered = {
+            QStringLiteral("select * from (%1) order by %2%3")
+                .arg(whole.sql, field, order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()),
+            whole.params};
+        if (field.compare(setup.key, Qt::CaseInsensitive) != 0) ordered.sql += QLatin1Char(',') + setup.key;
+    }
     ordered.sql += QStringLiteral(" limit %1").arg(rows);
     try {
         for (auto _ : state) {

@@ -236,6 +236,8 @@ bool SqlPager::probe(QString& error) {
 bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (!hasStatement_) return false;
     // A paged summary takes its snapshot only for another order or a filter.
+    // Another order takes it at once: the first page of a sort that keeps
+    // only that page costs the whole summary as well.
     const bool snapshot = !readsStatement() && (!pagedSummary() || !inKeyOrder() || !filters_.isEmpty());
     const bool fresh = compute || (table_.isEmpty() && snapshot);
     // The count and the sums of the same rows stand while they are known.
@@ -759,18 +761,22 @@ bool SqlPager::takeKeys() {
                    f.params},
                   error))
             return false;
-        // Keys that repeat (or NULL) cannot find their rows again.
-        const auto counts =
-            readRows({QStringLiteral("select count(*),count(distinct %1 collate nocase) from temp.%2")
-                          .arg(quoted(key), table),
-                      {}},
-                     error);
-        if (!counts || counts->isEmpty() || counts->constFirst().value(0) != counts->constFirst().value(1))
+        // Rows are found again by their key: one index, which refuses a key
+        // that repeats; a NULL key could not find its row either.
+        if (!exec({QStringLiteral("create unique index temp.%1_key on %1(%2 collate nocase)")
+                       .arg(table, quoted(key)),
+                   {}},
+                  error))
             return false;
+        const auto counts = readRows(
+            {QStringLiteral("select coalesce(max(%1),0),exists(select 1 from temp.%2 where %3 is null) "
+                            "from temp.%2")
+                 .arg(quoted(QLatin1String(kRowField)), table, quoted(key)),
+             {}},
+            error);
+        if (!counts || counts->isEmpty() || counts->constFirst().value(1).toBool()) return false;
         orderRows_ = counts->constFirst().value(0).toInt();
-        // Rows are found again by their key.
-        return exec({QStringLiteral("create index temp.%1_key on %1(%2)").arg(table, quoted(key)), {}}, error)
-            .has_value();
+        return true;
     };
     if (!made()) {
         dropTable(table);
@@ -785,10 +791,10 @@ std::optional<int> SqlPager::keysPlace(const QVariantList& row, bool forwards, Q
     // The row's own number, found by its key.
     const QString key = checkedField(key_);
     const QString number = quoted(QLatin1String(kRowField));
-    auto at =
-        readRows({QStringLiteral("select %1 from temp.%2 where %3=:k").arg(number, orderTable_, quoted(key)),
-                  {row.value(columns_.indexOf(key))}},
-                 error);
+    auto at = readRows({QStringLiteral("select %1 from temp.%2 where %3=:k collate nocase")
+                            .arg(number, orderTable_, quoted(key)),
+                        {row.value(columns_.indexOf(key))}},
+                       error);
     if (!at || !error.isEmpty()) return std::nullopt;
     if (!at->isEmpty()) return at->constFirst().value(0).toInt();
     // A row the table does not hold: the first number after its order values.

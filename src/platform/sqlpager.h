@@ -64,8 +64,11 @@ struct ListPages {
 // - a summary with a key that is also given the rows of one page in the
 //   key's order (a statement the owner writes so that a page costs a page,
 //   not the whole summary) reads those pages while it is in the key's order
-//   and unfiltered, its count and sums from the cheaper rows; the snapshot
-//   is taken only when a title click or a filter asks for the other rows;
+//   and unfiltered, its count and sums from the cheaper rows (a click on
+//   the key ascending keeps them); the snapshot is taken only when a title
+//   click or a filter asks for the other rows (the first page of a sort
+//   that keeps only that page would cost the whole summary as well), or a
+//   place the pages cannot start at;
 // - a keyed list in an order that no index serves puts the keys of its rows
 //   in that order once, when its second page is asked for, and reads each
 //   further page's rows by their keys, as they stand now (a row deleted
