@@ -153,11 +153,15 @@ struct ListSetup {
     // footer sums, if any.
     std::function<ListTotals()> totals = {};
     ListTotals listTotals() const { return totals ? totals() : ListTotals{}; }
-    // A summary's page in its key's order, if the screen hands the list one.
-    std::function<Statement()> page = {};
-    Statement pageStatement() const { return page ? page() : Statement{}; }
+    // A summary's page in its key's order (and its keys), if the screen
+    // hands the list one.
+    std::function<ListPages()> page = {};
+    ListPages pageStatement() const { return page ? page() : ListPages{}; }
     // The list's own order before the key.
     QStringList ownOrder = {};
+    // The decimals of the footer sums shown with fewer than four, as the
+    // screen's grid hands them to the list (DataGrid::updateSumFields).
+    QHash<QString, int> decimals = {};
 };
 
 // A list keyed and ordered as its shape says, with its footer sums.
@@ -174,6 +178,7 @@ void configure(SqlListModel& m, const ListSetup& s) {
     for (const auto& [field, by] : s.sortFields)
         m.setSortFields(field, by);
     m.setMaterialised(s.materialised);
+    m.setSumDecimals(s.decimals);
     m.setSumFields(s.sums);
 }
 
@@ -262,6 +267,15 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
     double added = 0;
     const QSqlDatabase db = setup.db();
     for (auto _ : state) {
+        if (setup.page) {
+            // A summary read a page at a time takes its snapshot for another
+            // order at the click: each click on the list as it opened.
+            state.PauseTiming();
+            m.sort(-1);
+            m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+            showFirstPage(m);
+            state.ResumeTiming();
+        }
         const double before = heapMB(db);
         m.sort(column, order);
         if (scroll) {
@@ -290,6 +304,16 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
     m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
     m.sort(static_cast<int>(m.fields().indexOf(field)), order);
     Statement ordered = m.listStatement();
+    // A summary read a page at a time: its statement itself in that order
+    // (the list's statement then reads a snapshot it took).
+    if (setup.page) {
+        const Statement whole = setup.statement();
+        ordered = {
+            QStringLiteral("select * from (%1) order by %2%3")
+                .arg(whole.sql, field, order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()),
+            whole.params};
+        if (field.compare(setup.key, Qt::CaseInsensitive) != 0) ordered.sql += QLatin1Char(',') + setup.key;
+    }
     ordered.sql += QStringLiteral(" limit %1").arg(rows);
     try {
         for (auto _ : state) {
@@ -304,10 +328,13 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
 // The click alone, the click and the scroll, and the scroll's floor.
 void addClickAndScroll(const std::string& name, const ListSetup& setup, const QString& field,
                        Qt::SortOrder order) {
-    benchmark::RegisterBenchmark(name.c_str(), titleClick, setup, field, order, false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/Scroll").c_str(), titleClick, setup, field, order, true)
-        ->Unit(benchmark::kMillisecond);
+    // A summary read a page at a time is opened again, untimed, for each click.
+    for (auto* click :
+         {benchmark::RegisterBenchmark(name.c_str(), titleClick, setup, field, order, false),
+          benchmark::RegisterBenchmark((name + "/Scroll").c_str(), titleClick, setup, field, order, true)}) {
+        click->Unit(benchmark::kMillisecond);
+        if (setup.page) click->Iterations(3);
+    }
     benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order,
                                  kScrollRows)
         ->Unit(benchmark::kMillisecond);
@@ -494,7 +521,7 @@ void jumpFloor(benchmark::State& state, const ListSetup& setup, int percent) {
     page.params << jumpRow(m.listRowCount(), percent);
     // A list with a page statement of its own that starts anywhere: that
     // page alone, from its place.
-    const Statement own = setup.pageStatement();
+    const Statement own = setup.pageStatement().page;
     if (placeholderNames(own.sql).contains(QStringLiteral(":sqllist_skip"))) {
         page = {own.sql, {}};
         qsizetype next = 0;
@@ -575,6 +602,238 @@ void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QStrin
 void addLocate(const std::string& name, const ListSetup& setup, const QString& field, Qt::SortOrder order,
                const QString& by) {
     benchmark::RegisterBenchmark((name + "/LocateNearTheEnd").c_str(), locateNearEnd, setup, field, order, by)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Moving to the row `percent` of the way down a list just opened in its own
+// order (SqlListModel::locate, as a screen moves to a record and a list
+// that follows the books moves back to its row), found by its `by` field,
+// and a screenful from it shown. Each run opens the list untimed. "pages"
+// counts the pages read by the move.
+struct Target {
+    QVariant value;   // the `by` value of the row
+    int position = 0; // its place
+    int pageStart = 0;
+};
+
+Target targetRow(SqlListModel& m, const ListSetup& setup, int percent, const QString& by) {
+    Target t;
+    const int row =
+        std::min(m.listRowCount() - 1, static_cast<int>(std::int64_t(m.listRowCount()) * percent / 100));
+    QSqlQuery q = Sql::exec(setup.db(), m.listStatement());
+    for (int r = 0; r <= row && q.next(); ++r)
+        t.value = q.value(by);
+    q.finish();
+    t.position = m.locate(by, t.value);
+    t.pageStart = t.position / SqlListModel::kPageRows * SqlListModel::kPageRows;
+    return t;
+}
+
+void showScreenful(SqlListModel& m, int from) {
+    for (int r = from; r < std::min(m.rowCount(), from + kScreenRows); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            benchmark::DoNotOptimize(m.data(m.index(r, c)));
+}
+
+void locateAt(benchmark::State& state, const ListSetup& setup, int percent, const QString& by) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+    Target target;
+    try {
+        target = targetRow(m, setup, percent, by);
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    int found = -1, pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        const int opened = m.fetchCount();
+        state.ResumeTiming();
+        found = m.locate(by, target.value);
+        showScreenful(m, std::max(0, found));
+        pages = m.fetchCount() - opened;
+        if (failed) return;
+    }
+    if (found != target.position) state.SkipWithError("found elsewhere");
+    state.counters["rows"] = m.listRowCount();
+    state.counters["position"] = found;
+    state.counters["pages"] = pages;
+}
+
+// The floor of a move: the page that holds the row read alone by the order
+// values of its first row (`terms`, the list's order: the statement from
+// those values on, with a limit of one page), or, for a list whose owner
+// reads it a page at a time, its page statement after the row before it.
+Statement rowPage(const ListSetup& setup, int percent, const QString& by, const QStringList& terms) {
+    SqlListModel m;
+    configure(m, setup);
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+    const Target target = targetRow(m, setup, percent, by);
+    const Statement own = setup.pageStatement().page;
+    if (!own.sql.isEmpty()) {
+        const QVariant after = target.pageStart > 0 ? m.value(target.pageStart - 1, setup.key) : QVariant();
+        Statement page{own.sql, {}};
+        qsizetype next = 0;
+        for (const QString& name : placeholderNames(own.sql)) {
+            if (name == QLatin1String(":sqllist_after"))
+                page.params << after;
+            else if (name == QLatin1String(":sqllist_limit"))
+                page.params << SqlListModel::kPageRows;
+            else if (name == QLatin1String(":sqllist_skip"))
+                page.params << 0;
+            else
+                page.params << own.params.value(next++);
+        }
+        return page;
+    }
+    // From the order values of the page's first row on: the first term as a
+    // range, then each term later, or equal and the next later or equal.
+    const Statement list = setup.statement();
+    QVariantList params = list.params;
+    QStringList fields;
+    QList<bool> descending;
+    QVariantList values;
+    for (const QString& t : terms) {
+        fields << t.section(QLatin1Char(' '), 0, 0);
+        descending << t.endsWith(QLatin1String(" desc"));
+        values << m.value(target.pageStart, fields.constLast());
+    }
+    const auto bind = [&](const QVariant& v) {
+        const QString p = QStringLiteral(":lf%1").arg(params.size());
+        params << v;
+        return p;
+    };
+    std::function<QString(int)> from = [&](int i) -> QString {
+        const QString op = descending[i] ? QStringLiteral("<") : QStringLiteral(">");
+        if (i + 1 == fields.size()) return fields[i] + op + QLatin1Char('=') + bind(values[i]);
+        const QString later = fields[i] + op + bind(values[i]);
+        const QString equal = fields[i] + QLatin1Char('=') + bind(values[i]);
+        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, from(i + 1));
+    };
+    const QString range =
+        fields[0] + (descending[0] ? QStringLiteral("<=") : QStringLiteral(">=")) + bind(values[0]);
+    const QString where = range + QStringLiteral(" and ") + from(0);
+    return {QStringLiteral("select * from (%1) where %2 order by %3 limit %4")
+                .arg(list.sql, where, terms.join(QLatin1Char(',')))
+                .arg(SqlListModel::kPageRows),
+            params};
+}
+
+void locateFloor(benchmark::State& state, const ListSetup& setup, int percent, const QString& by,
+                 const QStringList& terms) {
+    try {
+        const Statement page = rowPage(setup, percent, by, terms);
+        for (auto _ : state) {
+            QSqlQuery q = Sql::exec(setup.db(), page);
+            benchmark::DoNotOptimize(fetch(q, SqlListModel::kPageRows));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// Moving to the row halfway down and at 95 %, each beside its floor.
+void addLocates(const std::string& name, const ListSetup& setup, const QString& by,
+                const QStringList& terms) {
+    for (const int percent : {50, 95}) {
+        const std::string c = name + "/Locate" + std::to_string(percent);
+        benchmark::RegisterBenchmark(c.c_str(), locateAt, setup, percent, by)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// A list that follows the books, at row 40,000, after another connection
+// commits: the list runs again (SqlListModel::reload, as SqlList::refresh
+// has it) and moves back to its row by `by`, a screenful shown. Each run
+// opens the list and moves to the row untimed, then another connection
+// commits a change of one part's name to itself. Its floor: the list
+// opened, as the case opens it, and the page of the row read alone
+// (`locateFloor`'s statement); "openRatio" is not computed here.
+constexpr int kFollowRow = 40000;
+
+int followPercent(const ListSetup& setup) {
+    SqlListModel m;
+    configure(m, setup);
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+    return std::min(100, static_cast<int>(std::int64_t(kFollowRow) * 100 / std::max(1, m.listRowCount())));
+}
+
+void commitElsewhere() {
+    QSqlDatabase other = QSqlDatabase::contains(QStringLiteral("bench-other"))
+                             ? QSqlDatabase::database(QStringLiteral("bench-other"))
+                             : Sql::openFile(QStringLiteral("bench-other"), g_shop.file);
+    Sql::exec(other, QStringLiteral("update PartBasic set P_Name=P_Name where rowid=(select min(rowid) from "
+                                    "PartBasic)"));
+}
+
+void followAt(benchmark::State& state, const ListSetup& setup, const QString& by) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+    Target target;
+    try {
+        target = targetRow(m, setup, followPercent(setup), by);
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    int found = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        m.locate(by, target.value);
+        try {
+            commitElsewhere();
+        } catch (const DbError& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.ResumeTiming();
+        m.reload();
+        found = m.locate(by, target.value);
+        showScreenful(m, std::max(0, found));
+        if (failed) return;
+    }
+    state.counters["rows"] = m.listRowCount();
+    state.counters["position"] = found;
+}
+
+void floorRuns(benchmark::State& state, const Floor& f);
+
+// The list's floor as it opens (`open`) and the page of the row read alone.
+void followFloor(benchmark::State& state, const ListSetup& setup, const QString& by, const QStringList& terms,
+                 Floor open) {
+    try {
+        open.whole.push_back(rowPage(setup, followPercent(setup), by, terms));
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    floorRuns(state, open);
+}
+
+void addFollow(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
+               const Floor& open) {
+    benchmark::RegisterBenchmark((name + "/FollowAt40000").c_str(), followAt, setup, by)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((name + "/FollowAt40000/Floor").c_str(), followFloor, setup, by, terms, open)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -741,11 +1000,26 @@ void registerStockQueries() {
         s.totals = [p, today] {
             return StockQuery::periodList(p.first, p.last, today, QString(), QString()).totals;
         };
-        s.page = [p, today] { return StockQuery::periodPage(p.first, p.last, today, QString(), QString()); };
+        s.page = [p, today] {
+            return StockQuery::periodList(p.first, p.last, today, QString(), QString()).page;
+        };
         addList(name, s);
-        if (std::string(p.name) == "All") {
+        const bool allDays = std::string(p.name) == "All";
+        if (allDays) {
             addDeepPage(name, s, {}, Qt::AscendingOrder);
             addJumps(name, s);
+            addLocates(name, s, QStringLiteral("p_id"), {QStringLiteral("p_id")});
+            // A click on 配件编码: the codes' own order, its first page
+            // alone; and largest code first, whose least work is the
+            // statement sorted keeping its first page.
+            addClickAndScroll(name + "/TitleClick/p_id", s, QStringLiteral("p_id"), Qt::AscendingOrder);
+            benchmark::RegisterBenchmark((name + "/TitleClick/p_id/Floor").c_str(), jumpFloor, s, 0)
+                ->Unit(benchmark::kMillisecond);
+            addClickAndScroll(name + "/TitleClick/p_id_Descending", s, QStringLiteral("p_id"),
+                              Qt::DescendingOrder);
+            benchmark::RegisterBenchmark((name + "/TitleClick/p_id_Descending/Floor").c_str(), scrollFloor, s,
+                                         QStringLiteral("p_id"), Qt::DescendingOrder, kFirstRows)
+                ->Unit(benchmark::kMillisecond);
         }
         // The stock rows and the movements from the period's first day to
         // today, read straight from the engine and each row's quantity and
@@ -765,6 +1039,7 @@ void registerStockQueries() {
                  "and coalesce(wx_zt,0)<>1"),
              {since.from, since.until}}};
         addFloor(name, floor);
+        if (allDays) addFollow(name, s, QStringLiteral("p_id"), {QStringLiteral("p_id")}, floor);
     }
 
     benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
@@ -838,18 +1113,29 @@ void registerJournal() {
         const QString withHeader = QStringLiteral(
             " where iif(g.Zt in (4,5,6),exists(select 1 from PJ_CK h where h.id=g.id),exists(select 1 from "
             "PJ_RK h where h.id=g.id))");
-        addFloor(
-            name,
-            {{{groups.arg(QStringLiteral("2,3,4,5,6"), QString(), withHeader), p},
-              {groups.arg(QStringLiteral("7,8,9,10"), QStringLiteral(",bz"), QString()), p},
-              {headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
-              {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
-              {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
-              {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
-                              "Date_Time>=:v0 and Date_Time<:v1"),
-               p}},
-             {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p},
-             journal});
+        const Floor open{
+            {{groups.arg(QStringLiteral("2,3,4,5,6"), QString(), withHeader), p},
+             {groups.arg(QStringLiteral("7,8,9,10"), QStringLiteral(",bz"), QString()), p},
+             {headers.arg(QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("PJ_CK")), p},
+             {headers.arg(QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("PJ_RK")), p},
+             {page.arg(QStringLiteral("PJ_RK")).arg(kFirstRows), p},
+             {QStringLiteral("select count(*),sum(YS_je),sum(SS_je),sum(YH_je) from Del_PJ where "
+                             "Date_Time>=:v0 and Date_Time<:v1"),
+              p}},
+            {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p},
+            journal};
+        addFloor(name, open);
+        if (preset == DatePreset::All) {
+            // Moving to a row by its key (as the list follows the books), and
+            // following at row 40,000; a click on 类型.
+            const QStringList order{QStringLiteral("Date_Time"), QStringLiteral("jrow")};
+            addLocates(name, journal, QStringLiteral("jrow"), order);
+            addFollow(name, journal, QStringLiteral("jrow"), order, open);
+            addClickAndScroll(name + "/TitleClick/ztsm", journal, QStringLiteral("ztsm"), Qt::AscendingOrder);
+            benchmark::RegisterBenchmark((name + "/TitleClick/ztsm/Floor").c_str(), scrollFloor, journal,
+                                         QStringLiteral("ztsm"), Qt::AscendingOrder, kFirstRows)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     Journal::Filter partner;
     const QueryFrame::Days month = QueryFrame::presetDays(QueryFrame::DatePreset::ThisMonth, kToday);
@@ -1158,6 +1444,15 @@ void registerPurchaseQuery() {
     addFloor("SalesQuery/Movements/All",
              movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true));
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
+    // Clicks on 单据号 and 类型, each beside the statement sorted keeping its
+    // first page.
+    for (const char* field : {"id", "Ztsm"}) {
+        const std::string click = std::string("SalesQuery/Movements/All/TitleClick/") + field;
+        addClickAndScroll(click, salesLines, QLatin1String(field), Qt::AscendingOrder);
+        benchmark::RegisterBenchmark((click + "/Floor").c_str(), scrollFloor, salesLines,
+                                     QLatin1String(field), Qt::AscendingOrder, kFirstRows)
+            ->Unit(benchmark::kMillisecond);
+    }
     // …and a part searched for in them.
     SalesQuery::Filters salesSearch = sales;
     salesSearch.search = QStringLiteral("刹车片");
@@ -1741,7 +2036,11 @@ void registerSalesAnalyses() {
             f.first = p.first;
             f.last = p.last;
             const std::string name = std::string("SalesSummary/") + tabName + "/" + p.name;
-            const ListSetup list{[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true};
+            ListSetup list{[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true};
+            // The summary by part as its window sets it up: its money sums in cents.
+            if (t == 0)
+                list.decimals = {
+                    {QStringLiteral("zje"), 2}, {QStringLiteral("cb"), 2}, {QStringLiteral("lr"), 2}};
             addList(name, list);
             addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list);
         }
@@ -1811,7 +2110,8 @@ void registerPurchaseAnalyses() {
         return QStringLiteral(
                    "select %1,sum(iif(Zt=2,Sl,0)) as jhsl,round(sum(iif(Zt=2,%2,0)),4) as jhje,"
                    "0-sum(iif(Zt=3,Sl,0)) as thsl,round(0-sum(iif(Zt=3,%2,0)),4) as thje,sum(Sl) as zsl,"
-                   "round(sum(iif(Zt=2,%2,0))+sum(iif(Zt=3,%2,0)),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) as "
+                   "round(sum(iif(Zt=2,%2,0))+sum(iif(Zt=3,%2,0)),4) as zje,sum(iif(Zt=2,Dj*abs(Sl),0)) "
+                   "as "
                    "injs,"
                    "sum(iif(Zt=2,abs(Sl),0)) as inabs from StockChange where Zt in (2,3) and "
                    "Date_Time>=:v0 and Date_Time<:v1 group by %1")
@@ -1832,10 +2132,10 @@ void registerPurchaseAnalyses() {
         QStringLiteral(") group by P_ID) s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications");
     const QString classFloor =
-        QStringLiteral(
-            "select pc.Child_Num as lxid,pc.NoteName as splx,sum(iif(s.Zt=2,s.sl,0)) as jhsl,"
-            "sum(iif(s.Zt=2,s.je,0)) as jhje,sum(iif(s.Zt=3,s.sl,0)) as thsl,sum(iif(s.Zt=3,s.je,0)) as thje,"
-            "sum(iif(s.Zt=3,-s.sl,s.sl)) as zsl,sum(iif(s.Zt=3,-s.je,s.je)) as zje from (") +
+        QStringLiteral("select pc.Child_Num as lxid,pc.NoteName as splx,sum(iif(s.Zt=2,s.sl,0)) as jhsl,"
+                       "sum(iif(s.Zt=2,s.je,0)) as jhje,sum(iif(s.Zt=3,s.sl,0)) as "
+                       "thsl,sum(iif(s.Zt=3,s.je,0)) as thje,"
+                       "sum(iif(s.Zt=3,-s.sl,s.sl)) as zsl,sum(iif(s.Zt=3,-s.je,s.je)) as zje from (") +
         perKind +
         QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID join Part_Class pc on "
                        "pc.Child_Num=pb.P_Specifications group by pc.Child_Num");
@@ -2058,7 +2358,8 @@ void registerAccounts() {
                                           {QStringLiteral("sl"), QStringLiteral("zje")});
         addList("Receivables/Reconciliation" + tail, sold);
         const QString soldLines = QStringLiteral(
-            "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 and "
+            "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
+            "and "
             "+sc.DW_ID in (select C_ID from CustomerBasic) and +sc.P_ID in (select P_ID from PartBasic)");
         addFloor(
             "Receivables/Reconciliation" + tail,

@@ -13,6 +13,10 @@ ListFollower::ListFollower(SqlList* list, Messages& messages, Changes kinds, con
     : QObject(list), list_(list), messages_(messages), kinds_(kinds), keyField_(keyField) {
     connect(&ChangeHub::instance(), &ChangeHub::changed, this, &ListFollower::changed);
     list_->installEventFilter(this);
+    // Run by the operator (or the screen): no longer stale.
+    connect(list_, &SqlList::ran, this, [this] {
+        if (!refreshing_) stale_ = false;
+    });
 }
 
 void ListFollower::addCompanion(QWidget* widget) {
@@ -38,6 +42,12 @@ void ListFollower::changed(Changes what) {
         stale_ = true;
         return;
     }
+    // A run that took long is not repeated under the operator's hands.
+    if (list_->lastRunMs() > slowRunMs_) {
+        stale_ = true;
+        list_->setStatusText(staleText_);
+        return;
+    }
     refresh();
 }
 
@@ -54,15 +64,19 @@ void ListFollower::refresh() {
     const QString key = keyField_.isEmpty() ? list_->model()->fields().value(0) : keyField_;
     const bool hadRow = list_->rowCount() > 0;
     const QVariant current = hadRow && !key.isEmpty() ? list_->currentValue(key) : QVariant();
+    refreshing_ = true;
     guarded(messages_, Messages::SystemInfo(), [&] {
-        if (rerun_)
-            rerun_();
-        else
-            list_->refresh();
+        if (!rerun_) {
+            // The same record again, found by its key.
+            list_->refresh(key);
+            return;
+        }
+        rerun_();
         // The rows before it may have come or gone: the same record again.
         if (hadRow && !key.isEmpty() && list_->rowCount() > 0 && list_->currentValue(key) != current)
             list_->locate(key, current);
     });
+    refreshing_ = false;
     Q_EMIT refreshed();
 }
 

@@ -14,10 +14,15 @@ class SqlList;
 // A list that shows what the books hold now. When a change of the kinds it
 // reads is committed anywhere in the program (or by another copy on the
 // set), a list the operator sees runs again at once and keeps its current
-// row where that row still exists (found again by its key field); a list
+// row where that row still exists (found again by its key field, its place
+// counted in SQL and its page read alone) at its place in the view; a list
 // out of sight (another tab, another page) only marks itself stale and runs
 // again when it is shown, so that a posting never recomputes every open
-// analysis. A list never run stays empty.
+// analysis. A list whose last run took longer than kSlowRunMs (a summary of
+// a long period) is not run again while the operator works with it: it
+// marks itself stale and says so in its status line (staleText()), and runs
+// again when the operator runs it or when it is shown next. A list never
+// run stays empty.
 class ListFollower : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +39,15 @@ public:
     // The kinds the list reads from now on; none: it no longer follows.
     void setKinds(Changes kinds) { kinds_ = kinds; }
     bool isStale() const { return stale_; }
+    // A list whose last run took longer is not run again by a change while
+    // in sight.
+    static constexpr qint64 kSlowRunMs = 1000;
+    // That limit for this list instead (a negative one: every run is slow).
+    void setSlowRunMs(qint64 ms) { slowRunMs_ = ms; }
+    // What a stale list's status line says: how to run it again, in the
+    // words of the screen (by default its run button "查询").
+    void setStaleText(const QString& text) { staleText_ = text; }
+    QString staleText() const { return staleText_; }
     // How the list runs again: by default its statement again; a list read
     // from a table built for it (the stock distribution) builds the table
     // again with the conditions of its last run.
@@ -69,5 +83,8 @@ private:
     Changes kinds_;
     QString keyField_;
     std::function<void()> rerun_;
+    QString staleText_ = QStringLiteral("数据已变动，请按“查询”刷新");
+    qint64 slowRunMs_ = kSlowRunMs;
     bool stale_ = false;
+    bool refreshing_ = false; // the list runs again by this follower
 };

@@ -7,6 +7,7 @@
 #include "formkit.h"
 #include "guarded.h"
 #include "journal.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
 #include "namelists.h"
@@ -226,10 +227,10 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
     names(ComboBox2, ListedName::Warehouse, AllWarehouses, &Warehouses::names);
     names(ComboBox3, ListedName::Employee, AllEmployees, &Employees::activeNames);
     names(ComboBox4, ListedName::Settlement, AllSettlements, &SettlementMethods::names);
-    ChangeHub::follow(this, Change::Documents, [this] {
-        PostedList->refresh();
-        ReversedList->refresh();
-    });
+    // Both lists follow the documents, each at its current row (a row is
+    // its first movement's); a run that took long waits for the operator.
+    for (SqlList* list : {PostedList, ReversedList})
+        new ListFollower(list, messages_, Change::Documents, QStringLiteral("jrow"));
     restoreGridLayouts();
 }
 

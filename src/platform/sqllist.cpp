@@ -7,7 +7,10 @@
 #include "storageerror.h"
 #include "waitcursor.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,7 +18,7 @@
 
 SqlList::SqlList(Messages& messages, QWidget* parent)
     : QWidget(parent), messages_(messages), model_(new SqlListModel(this)), grid_(new DataGrid(this)),
-      filterRow_(nullptr), filterTimer_(new QTimer(this)) {
+      filterRow_(nullptr), filterTimer_(new QTimer(this)), status_(new QLabel(this)) {
     grid_->setModel(model_);
     // Rows keep the list's own order until a title is clicked.
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -27,6 +30,10 @@ SqlList::SqlList(Messages& messages, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(filterRow_);
     layout->addWidget(grid_, 1);
+    status_->setObjectName(QStringLiteral("StatusLine"));
+    status_->setContentsMargins(4, 2, 4, 2);
+    status_->hide();
+    layout->addWidget(status_);
 
     filterTimer_->setSingleShot(true);
     filterTimer_->setInterval(FilterPause);
@@ -59,20 +66,39 @@ void SqlList::takeFilter() {
         model_->setFilterText(model_->listFieldName(c), filterRow_->text(c));
 }
 
-bool SqlList::run(const Statement& statement, const ListTotals& totals, const Statement& page) {
-    takeFilter();
+bool SqlList::timed(const std::function<bool()>& run) {
     bool ok = false;
     {
         WaitCursor wait;
         wait_ = &wait;
-        ok = model_->setStatement(statement, totals, page);
+        QElapsedTimer clock;
+        clock.start();
+        ok = run();
+        lastRunMs_ = clock.elapsed();
         wait_ = nullptr;
     }
+    setStatusText(QString());
+    Q_EMIT ran();
+    return ok;
+}
+
+void SqlList::setStatusText(const QString& text) {
+    status_->setText(text);
+    status_->setVisible(!text.isEmpty());
+}
+
+QString SqlList::statusText() const {
+    return status_->text();
+}
+
+bool SqlList::run(const Statement& statement, const ListTotals& totals, const ListPages& page) {
+    takeFilter();
+    const bool ok = timed([&] { return model_->setStatement(statement, totals, page); });
     moveToFirst();
     return ok;
 }
 
-bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals, const Statement& page) {
+bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals, const ListPages& page) {
     for (QTableView* view :
          {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;
@@ -88,32 +114,36 @@ bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals
 
 bool SqlList::reload() {
     takeFilter();
-    bool ok = false;
-    {
-        WaitCursor wait;
-        wait_ = &wait;
-        ok = model_->reload();
-        wait_ = nullptr;
-    }
+    const bool ok = timed([&] { return model_->reload(); });
     moveToFirst();
     return ok;
 }
 
-bool SqlList::refresh() {
+bool SqlList::refresh(const QString& keyField) {
     if (model_->statement().sql.isEmpty()) return true;
     const QModelIndex current = grid_->currentIndex();
     int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : grid_->visibleColumns().value(0, 0);
-    bool ok = false;
-    {
-        WaitCursor wait;
-        wait_ = &wait;
-        ok = model_->reload();
-        wait_ = nullptr;
-    }
+    // The current row's place in the view: as many rows below the top one
+    // (the scroll bar counts rows).
+    const int top = grid_->verticalScrollBar()->value();
+    const bool byRow = grid_->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    const int offset = current.isValid() && byRow ? row - top : -1;
+    const QVariant key = current.isValid() && !keyField.isEmpty() ? model_->value(row, keyField) : QVariant();
+    const bool ok = timed([&] {
+        if (!model_->reload()) return false;
+        // The same record again, its page read around it.
+        if (!key.isNull()) {
+            const int found = model_->locate(keyField, key);
+            if (found >= 0) row = found;
+        }
+        return true;
+    });
     row = std::min(row, model_->rowCount() - 1);
     if (row < 0) return ok;
     grid_->setCurrentIndex(model_->index(row, column));
+    QScrollBar* bar = grid_->verticalScrollBar();
+    bar->setValue(offset >= 0 ? row - offset : top);
     grid_->scrollTo(grid_->currentIndex());
     return ok;
 }
@@ -168,11 +198,6 @@ bool SqlList::filterPending() const {
 void SqlList::applyPendingFilter() {
     if (!filterTimer_->isActive() && sender() != filterTimer_) return;
     takeFilter();
-    {
-        WaitCursor wait;
-        wait_ = &wait;
-        model_->refilter();
-        wait_ = nullptr;
-    }
+    timed([&] { return model_->refilter(); });
     moveToFirst();
 }

@@ -5,9 +5,11 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class DataGrid;
 class GridFilterRow;
+class QLabel;
 class Messages;
 class QSqlDatabase;
 class QTimer;
@@ -41,16 +43,20 @@ public:
     // the current one. False when it failed (the error was shown). `totals`:
     // cheaper rows for the count and the footer sums; `page`: a summary's
     // page in its key's order (SqlListModel::setStatement).
-    bool run(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
+    bool run(const Statement& statement, const ListTotals& totals = {}, const ListPages& page = {});
     // Runs a statement in its own order, without the filter row's texts: an
     // order chosen by a title click before is dropped.
-    bool runInOwnOrder(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
+    bool runInOwnOrder(const Statement& statement, const ListTotals& totals = {}, const ListPages& page = {});
     // Runs the last statement again.
     bool reload();
     // Runs the last statement again with its filter and order and stays at
-    // the current row (the last one when the list got shorter): the list
-    // shows what changed elsewhere. Nothing for a list never run.
-    bool refresh();
+    // the current row: the row of the same `keyField` value where one is
+    // named and still listed, moved to by its place counted in SQL (the rows
+    // before it are not read), else the row of the same number (the last
+    // one when the list got shorter); the current row keeps its place in
+    // the view. The list shows what changed elsewhere. Nothing for a list
+    // never run.
+    bool refresh(const QString& keyField = QString());
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.
@@ -74,8 +80,24 @@ public:
     // Pause in typing after which the filter row runs the list, in ms.
     static constexpr int FilterPause = 250;
 
+    // How long the list's last run took (its statement, count, sums and
+    // first page), in ms; 0 before the first.
+    qint64 lastRunMs() const { return lastRunMs_; }
+    // A line under the list that tells something about its rows (e.g. that
+    // they are out of date); empty hides it. A run of the list clears it.
+    void setStatusText(const QString& text);
+    QString statusText() const;
+    QLabel* statusLine() const { return status_; }
+
+Q_SIGNALS:
+    // The list ran (its statement, again or anew, or another order or filter).
+    void ran();
+
 private:
     void showReadError(const QString& text);
+    // Runs `run` on the model with the wait cursor, timed; then clears the
+    // status line and tells ran().
+    bool timed(const std::function<bool()>& run);
     // The filter row's texts become the list's conditions.
     void takeFilter();
 
@@ -84,6 +106,8 @@ private:
     DataGrid* grid_;
     GridFilterRow* filterRow_;
     QTimer* filterTimer_;
+    QLabel* status_;
+    qint64 lastRunMs_ = 0;
     WaitCursor* wait_ = nullptr; // the hourglass while the list runs
     QString file_;               // the database's file, named in a storage fault
 };

@@ -86,7 +86,7 @@ void SqlListModel::reportError(const QString& text) const {
     Q_EMIT self->readError(text);
 }
 
-bool SqlListModel::setStatement(const Statement& statement, const ListTotals& totals, const Statement& page) {
+bool SqlListModel::setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page) {
     pager_.setStatement(statement, totals, page);
     return run(true);
 }
@@ -189,6 +189,19 @@ bool SqlListModel::loadPage(int page) {
         return false;
     }
     return true;
+}
+
+void SqlListModel::loadPageAround(int page, int before, const QVariantList& at) {
+    QString error;
+    auto rows = pager_.rowsAround(at, before, pageSlots(page), error);
+    if (!rows && error.isEmpty()) return; // read by its place instead
+    ++fetches_;
+    if (!rows || !error.isEmpty()) {
+        pages_.insert(page, QList<QVariantList>());
+        readFailed(error);
+        return;
+    }
+    pages_.insert(page, std::move(*rows));
 }
 
 QList<QVariantList> SqlListModel::readBefore(int page) const {
@@ -403,14 +416,28 @@ int SqlListModel::locate(const QString& field, const QVariant& value) {
     if (f.isEmpty()) return -1;
     auto matches = [&](int row) { return SqlPager::sameValue(this->value(row, f), value); };
     QString error;
-    const std::optional<int> position = pager_.position(f, value, error);
+    QVariantList at;
+    const std::optional<int> position = pager_.position(f, value, error, &at);
+    if (pager_.takeSourceChanged()) {
+        // Counted in the snapshot that stands for the owner's pages now:
+        // the rows read before are read again from it.
+        beginResetModel();
+        pages_.clear();
+        mapColumns();
+        endResetModel();
+    }
     if (!position) {
         reportError(error);
         return -1;
     }
     if (*position < 0) return -1; // not listed
-    // Its page alone, read from the rows nearest to it.
-    if (*position < count_ && matches(*position)) return *position;
+    // Its page alone: around the row by its order values where they tell
+    // it apart, else from the rows nearest to it.
+    if (*position < count_) {
+        const int page = *position / pageRows_;
+        if (!at.isEmpty() && !pages_.contains(page)) loadPageAround(page, *position - page * pageRows_, at);
+        if (matches(*position)) return *position;
+    }
     // The rows read and the count disagree (the data changed meanwhile):
     // look among the rows read, then on from its page.
     QList<int> read = pages_.keys();

@@ -98,7 +98,7 @@ public:
     // `page`, when given to a summary with a key, yields one page of its rows
     // in the key's order (SqlPager::setStatement), so that the summary is
     // computed whole only when a title click or a filter asks for it.
-    bool setStatement(const Statement& statement, const ListTotals& totals = {}, const Statement& page = {});
+    bool setStatement(const Statement& statement, const ListTotals& totals = {}, const ListPages& page = {});
     const Statement& statement() const { return pager_.statement(); }
     // Runs the statement again (after a change of the data).
     bool reload();
@@ -194,6 +194,10 @@ private:
     void reportError(const QString& text) const;
     // Reads page `page` unless it was read; false when it could not be.
     bool loadPage(int page);
+    // Reads page `page`, which holds the row of the order values `at` as its
+    // row `before`, around that row (SqlPager::rowsAround); unread where the
+    // pager cannot, so that the page is then read by its place.
+    void loadPageAround(int page, int before, const QVariantList& at);
     // The rows of page `page` by the count.
     int pageSlots(int page) const;
     // The rows of the pages read just before `page` (and just after it),

@@ -80,10 +80,11 @@ void SqlPager::setFilterText(const QString& field, const QString& text) {
         filters_.insert(field, text);
 }
 
-void SqlPager::setStatement(const Statement& statement, const ListTotals& totals, const Statement& page) {
+void SqlPager::setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page) {
     statement_ = statement;
     totals_ = totals;
-    page_ = page;
+    page_ = page.page;
+    pageKeys_ = page.keys;
     hasStatement_ = true;
     totalsKnown_ = false;
 }
@@ -172,6 +173,7 @@ void SqlPager::clear() {
     statement_ = {};
     totals_ = {};
     page_ = {};
+    pageKeys_ = {};
     hasStatement_ = false;
     total_ = 0;
     sums_.clear();
@@ -234,8 +236,9 @@ bool SqlPager::probe(QString& error) {
 bool SqlPager::start(bool compute, QString& error, bool totals) {
     if (!hasStatement_) return false;
     // A paged summary takes its snapshot only for another order or a filter.
-    const bool snapshot =
-        !readsStatement() && (!pagedSummary() || !clicked_.isEmpty() || !filters_.isEmpty());
+    // Another order takes it at once: the first page of a sort that keeps
+    // only that page costs the whole summary as well.
+    const bool snapshot = !readsStatement() && (!pagedSummary() || !inKeyOrder() || !filters_.isEmpty());
     const bool fresh = compute || (table_.isEmpty() && snapshot);
     // The count and the sums of the same rows stand while they are known.
     const bool count = totals || fresh || !totalsKnown_;
@@ -519,7 +522,8 @@ std::optional<bool> SqlPager::uniqueAt(const Statement& filtered, const QList<Te
 }
 
 std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>& read, int limit,
-                                                       QString& error, bool& full, bool decide) {
+                                                       QString& error, bool& full, bool decide,
+                                                       const QList<QVariantList>& later) {
     full = false;
     if (!hasStatement_) return QList<QVariantList>();
     const QVariantList* last = read.isEmpty() ? nullptr : &read.constLast();
@@ -552,9 +556,13 @@ std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>
         const auto u = uniqueAt(filtered, terms, at, error);
         if (!u) return std::nullopt;
         unique = *u;
-        if (!unique)
+        if (!unique) {
             for (auto r = read.crbegin(); r != read.crend() && sameValues(orderValues(terms, *r), at); ++r)
                 tied << &*r;
+            // Read on from the other side, in another order of the tie.
+            for (const QVariantList& r : later)
+                if (sameValues(orderValues(terms, r), at)) tied << &r;
+        }
     }
     Statement page{QString(), filtered.params};
     QString where;
@@ -566,11 +574,18 @@ std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>
     auto rows = readRows(page, error);
     if (!rows) return rows;
     full = error.isEmpty() && rows->size() == asked;
-    leaveOut(*rows, tied);
+    leaveOut(*rows, tied, limit);
+    if (full && rows->isEmpty()) return stuck(error);
     return rows;
 }
 
-void SqlPager::leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied) {
+std::nullopt_t SqlPager::stuck(QString& error) {
+    // Each page after it would ask for the same rows again.
+    error = QStringLiteral("翻页没有读到新的行");
+    return std::nullopt;
+}
+
+void SqlPager::leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied, int limit) {
     if (tied.isEmpty()) return;
     QList<QVariantList> fresh;
     for (QVariantList& row : rows) {
@@ -578,7 +593,7 @@ void SqlPager::leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> ti
             std::find_if(tied.begin(), tied.end(), [&](const QVariantList* t) { return *t == row; });
         if (same != tied.end())
             tied.erase(same);
-        else
+        else if (fresh.size() < limit)
             fresh << std::move(row);
     }
     rows = std::move(fresh);
@@ -593,7 +608,7 @@ std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int
     // without sorting every row into keys for pages to come.
     if (position >= count && !before.isEmpty()) return rowsAfter(before, limit, error, full, orderDecided_);
     if (position <= 0 || !before.isEmpty())
-        return rowsAfter(position <= 0 ? QList<QVariantList>() : before, limit, error, full);
+        return rowsAfter(position <= 0 ? QList<QVariantList>() : before, limit, error, full, true, after);
     // The owner's pages go on from a key; a page statement that can start
     // anywhere reads the page at its place (the last one too) by itself.
     if (readsPages() && pageSkips()) {
@@ -602,14 +617,7 @@ std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int
     }
     // Else a place elsewhere is read from the snapshot of the rows, as
     // another order is.
-    if (readsPages()) {
-        QString previous = std::exchange(table_, takeSnapshot(QStringLiteral("sqllist_rows_"), error));
-        if (table_.isEmpty()) return std::nullopt;
-        if (!previous.isEmpty()) dropTable(previous);
-        indexed_.clear();
-        if (!probe(error)) return std::nullopt;
-        sourceChanged_ = true;
-    }
+    if (readsPages() && !leavePages(error)) return std::nullopt;
     decideOrder();
     const bool last = position + limit >= count;
     if (orderKeys_) {
@@ -671,13 +679,31 @@ std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int
     page.sql += QStringLiteral(" limit %1").arg(asked);
     auto rows = readRows(page, error);
     if (!rows) return rows;
-    leaveOut(*rows, tied);
+    const bool whole = error.isEmpty() && rows->size() == asked;
+    leaveOut(*rows, tied, limit);
+    if (whole && rows->isEmpty()) return stuck(error);
     if (backwards) std::reverse(rows->begin(), rows->end());
     return rows;
 }
 
 bool SqlPager::takeSourceChanged() {
     return std::exchange(sourceChanged_, false);
+}
+
+bool SqlPager::inKeyOrder() const {
+    if (clicked_.isEmpty()) return true;
+    const QList<Term> terms = orderTerms();
+    return terms.size() == 1 && !terms[0].descending && terms[0].field == checkedField(key_);
+}
+
+bool SqlPager::leavePages(QString& error) {
+    QString previous = std::exchange(table_, takeSnapshot(QStringLiteral("sqllist_rows_"), error));
+    if (table_.isEmpty()) return false;
+    if (!previous.isEmpty()) dropTable(previous);
+    indexed_.clear();
+    if (!probe(error)) return false;
+    sourceChanged_ = true;
+    return true;
 }
 
 bool SqlPager::pageSkips() const {
@@ -735,18 +761,22 @@ bool SqlPager::takeKeys() {
                    f.params},
                   error))
             return false;
-        // Keys that repeat (or NULL) cannot find their rows again.
-        const auto counts =
-            readRows({QStringLiteral("select count(*),count(distinct %1 collate nocase) from temp.%2")
-                          .arg(quoted(key), table),
-                      {}},
-                     error);
-        if (!counts || counts->isEmpty() || counts->constFirst().value(0) != counts->constFirst().value(1))
+        // Rows are found again by their key: one index, which refuses a key
+        // that repeats; a NULL key could not find its row either.
+        if (!exec({QStringLiteral("create unique index temp.%1_key on %1(%2 collate nocase)")
+                       .arg(table, quoted(key)),
+                   {}},
+                  error))
             return false;
+        const auto counts = readRows(
+            {QStringLiteral("select coalesce(max(%1),0),exists(select 1 from temp.%2 where %3 is null) "
+                            "from temp.%2")
+                 .arg(quoted(QLatin1String(kRowField)), table, quoted(key)),
+             {}},
+            error);
+        if (!counts || counts->isEmpty() || counts->constFirst().value(1).toBool()) return false;
         orderRows_ = counts->constFirst().value(0).toInt();
-        // Rows are found again by their key.
-        return exec({QStringLiteral("create index temp.%1_key on %1(%2)").arg(table, quoted(key)), {}}, error)
-            .has_value();
+        return true;
     };
     if (!made()) {
         dropTable(table);
@@ -761,10 +791,10 @@ std::optional<int> SqlPager::keysPlace(const QVariantList& row, bool forwards, Q
     // The row's own number, found by its key.
     const QString key = checkedField(key_);
     const QString number = quoted(QLatin1String(kRowField));
-    auto at =
-        readRows({QStringLiteral("select %1 from temp.%2 where %3=:k").arg(number, orderTable_, quoted(key)),
-                  {row.value(columns_.indexOf(key))}},
-                 error);
+    auto at = readRows({QStringLiteral("select %1 from temp.%2 where %3=:k collate nocase")
+                            .arg(number, orderTable_, quoted(key)),
+                        {row.value(columns_.indexOf(key))}},
+                       error);
     if (!at || !error.isEmpty()) return std::nullopt;
     if (!at->isEmpty()) return at->constFirst().value(0).toInt();
     // A row the table does not hold: the first number after its order values.
@@ -824,9 +854,31 @@ std::optional<QList<QVariantList>> SqlPager::rowsThroughKeys(int from, int limit
     return rows;
 }
 
-std::optional<int> SqlPager::position(const QString& field, const QVariant& value, QString& error) const {
-    const QString f = checkedField(field);
+std::optional<int> SqlPager::position(const QString& field, const QVariant& value, QString& error,
+                                      QVariantList* at) {
+    if (at) at->clear();
+    QString f = checkedField(field);
     if (f.isEmpty()) return -1;
+    if (readsPages()) {
+        // A key's place among the page's keys, which the owner's page
+        // statement starts a page at; any other place in the snapshot.
+        const QString key = checkedField(key_);
+        if (f == key && pageSkips() && !pageKeys_.sql.isEmpty()) {
+            // The keys' named placeholders take their values at both places.
+            Statement place{QStringLiteral("select (select count(*) from (%1) as sqllistkeys where %2<%3),"
+                                           "exists(select 1 from (%1) as sqllistkeys where %2=%4)")
+                                .arg(pageKeys_.sql, quoted(key), placeholder("v", 0), placeholder("v", 1)),
+                            pageKeys_.params};
+            place.params << value << value;
+            const auto n = readRows(place, error);
+            if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+            if (!n->constFirst().value(1).toBool()) return -1;
+            return n->constFirst().value(0).toInt();
+        }
+        if (!leavePages(error)) return std::nullopt;
+        f = checkedField(field);
+        if (f.isEmpty()) return -1;
+    }
     const QList<Term> terms = orderTerms();
     if (terms.isEmpty()) return -1;
     const Statement filtered = filteredStatement();
@@ -849,5 +901,42 @@ std::optional<int> SqlPager::position(const QString& field, const QVariant& valu
         QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, before);
     const auto n = readRows(count, error);
     if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+    // Its page is read around it, by its order values, unless the keys of a
+    // table in that order lead there by number.
+    if (at && !orderKeys_) *at = found->constFirst();
     return n->constFirst().value(0).toInt();
+}
+
+std::optional<QList<QVariantList>> SqlPager::rowsAround(const QVariantList& at, int before, int limit,
+                                                        QString& error) {
+    if (!hasStatement_ || readsPages() || orderKeys_ || limit <= 0) return std::nullopt;
+    const QList<Term> terms = orderTerms();
+    if (terms.isEmpty() || at.size() != terms.size()) return std::nullopt;
+    const Statement filtered = filteredStatement();
+    // Rows of the same order values could not be counted apart.
+    const auto unique = uniqueAt(filtered, terms, at, error);
+    if (!unique || !*unique) return std::nullopt;
+    QList<Term> reversed = terms;
+    for (Term& t : reversed)
+        t.descending = !t.descending;
+    const auto read = [&](bool backwards, int rows) -> std::optional<QList<QVariantList>> {
+        Statement page{QString(), filtered.params};
+        const QString where = afterCondition(terms, at, backwards, !backwards, page.params);
+        page.sql = QStringLiteral("select %1 from (%2) as sqllistpage where %3 order by %4 limit %5")
+                       .arg(pageColumns(), filtered.sql, where, orderClause(backwards ? reversed : terms))
+                       .arg(rows);
+        return readRows(page, error);
+    };
+    QList<QVariantList> rows;
+    before = std::clamp(before, 0, limit - 1);
+    if (before > 0) {
+        auto earlier = read(true, before);
+        if (!earlier || !error.isEmpty()) return earlier ? earlier : std::nullopt;
+        std::reverse(earlier->begin(), earlier->end());
+        rows = std::move(*earlier);
+    }
+    auto later = read(false, limit - before);
+    if (!later) return std::nullopt;
+    rows += *later;
+    return rows;
 }

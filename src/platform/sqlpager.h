@@ -35,6 +35,17 @@ private:
     std::function<Statement(const QSqlDatabase&)> make_;
 };
 
+// A summary's own pages in its key's order (SqlPager::setStatement): `page`
+// yields the rows of one page; `keys`, when given, the keys of every listed
+// row (one column named as the key field), cheaper than the summary, which
+// count the place of a key without computing the summary.
+struct ListPages {
+    ListPages() = default;
+    ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
+    Statement page;
+    Statement keys;
+};
+
 // The rows of one list statement in a total order, read a page at a time:
 // the clicked columns, then the list's own order, then a field that tells
 // every row apart. A page is the rows strictly after the order values of the
@@ -53,8 +64,11 @@ private:
 // - a summary with a key that is also given the rows of one page in the
 //   key's order (a statement the owner writes so that a page costs a page,
 //   not the whole summary) reads those pages while it is in the key's order
-//   and unfiltered, its count and sums from the cheaper rows; the snapshot
-//   is taken only when a title click or a filter asks for the other rows;
+//   and unfiltered, its count and sums from the cheaper rows (a click on
+//   the key ascending keeps them); the snapshot is taken only when a title
+//   click or a filter asks for the other rows (the first page of a sort
+//   that keeps only that page would cost the whole summary as well), or a
+//   place the pages cannot start at;
 // - a keyed list in an order that no index serves puts the keys of its rows
 //   in that order once, when its second page is asked for, and reads each
 //   further page's rows by their keys, as they stand now (a row deleted
@@ -116,8 +130,9 @@ public:
     // summary's page in its key's order). The page's placeholders are named:
     // ":sqllist_after" takes the key of the last row read (NULL for the
     // first page), ":sqllist_limit" the number of rows asked for; its values
-    // are those of its other names, in the order they first appear.
-    void setStatement(const Statement& statement, const ListTotals& totals, const Statement& page = {});
+    // are those of its other names, in the order they first appear. The
+    // page's keys count a key's place (position()) without the summary.
+    void setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page = {});
     const Statement& statement() const { return statement_; }
     // Makes the list ready to read from its first row: with `compute`, a new
     // snapshot where the list reads one, and the statement's columns; then
@@ -152,9 +167,12 @@ public:
     // are read again with the page, and the ones equal in every column to a
     // row read already are left out.
     // `decide`: a keyed list in an order no index serves chooses where its
-    // further pages come from (decideOrder()).
+    // further pages come from (decideOrder()). `later`: rows read already
+    // after the page (a gap between two read stretches), whose rows of those
+    // order values are left out too.
     std::optional<QList<QVariantList>> rowsAfter(const QList<QVariantList>& read, int limit, QString& error,
-                                                 bool& full, bool decide = true);
+                                                 bool& full, bool decide = true,
+                                                 const QList<QVariantList>& later = {});
     // The rows [position, position + limit) of a list of `count` rows, read
     // from the rows nearest to them by their order values: strictly after
     // `before` (the rows just before the place, read already), strictly
@@ -172,8 +190,21 @@ public:
     // are read again from it.
     bool takeSourceChanged();
     // The place in the list of the first row whose `field` equals `value`:
-    // -1 when no listed row has it, nullopt on an error.
-    std::optional<int> position(const QString& field, const QVariant& value, QString& error) const;
+    // -1 when no listed row has it, nullopt on an error. `at`, when given,
+    // takes the row's order values where its page can be read around them
+    // (rowsAround()), else is left empty. A summary read from the owner's
+    // pages counts a key's place by the page's keys; another field's place
+    // is counted in its snapshot, taken for it.
+    std::optional<int> position(const QString& field, const QVariant& value, QString& error,
+                                QVariantList* at = nullptr);
+    // The rows of a page that holds the row of the order values `at` (from
+    // position()) as its row `before`: the `before` rows just before it,
+    // read in the reverse of the list's order, and the rows from it on, up
+    // to `limit` in all; two index searches, not the rows before the page.
+    // nullopt with `error` empty where the rows cannot be told apart by
+    // those values (the caller then reads the page by its place).
+    std::optional<QList<QVariantList>> rowsAround(const QVariantList& at, int before, int limit,
+                                                  QString& error);
 
     // The whole list in its order, and without order.
     Statement listStatement() const;
@@ -203,8 +234,11 @@ private:
     bool pagedSummary() const { return snapshot_ && !key_.isEmpty() && !page_.sql.isEmpty(); }
     // Whether its pages come from the owner's page statement now.
     bool readsPages() const {
-        return pagedSummary() && table_.isEmpty() && clicked_.isEmpty() && filters_.isEmpty();
+        return pagedSummary() && table_.isEmpty() && inKeyOrder() && filters_.isEmpty();
     }
+    // Whether the list is in its key's order: its own, or a click on the
+    // key ascending.
+    bool inKeyOrder() const;
     // The owner's page after the row `last` (nullptr: the first page), or,
     // with `skip`, the page that starts `skip` rows into the list (a page
     // statement that takes :sqllist_skip counts them by the index of its key).
@@ -212,6 +246,8 @@ private:
                                                bool& full, int skip = 0) const;
     // Whether the owner's page statement starts a page anywhere in the list.
     bool pageSkips() const;
+    // Takes the snapshot in place of the owner's pages (sourceChanged_).
+    bool leavePages(QString& error);
     Statement source() const;
     // The statement's rows into a new temporary table; its name, or empty.
     QString takeSnapshot(const QString& prefix, QString& error);
@@ -240,8 +276,14 @@ private:
     // Whether no other listed row holds the order values `at`; nullopt on an error.
     std::optional<bool> uniqueAt(const Statement& filtered, const QList<Term>& terms, const QVariantList& at,
                                  QString& error) const;
-    // Leaves out of `rows` one row equal to each of `tied` (read already).
-    static void leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied);
+    // A whole page read that held only rows read already (the tied ones
+    // left out): the list cannot go on, `error` says so.
+    static std::nullopt_t stuck(QString& error);
+    // Leaves out of `rows` one row equal to each of `tied` (read already),
+    // and keeps `limit` of the others at most: rows of one order value come
+    // in any order, so that the rows read again need not be those read
+    // before, and a page holds no more rows than it was asked for.
+    static void leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied, int limit);
     // Whether reading a page sorts every listed row (no index serves the order).
     bool sortsEveryRow() const;
     // Makes the index of a snapshot that serves `terms`.
@@ -258,6 +300,7 @@ private:
     Statement statement_;
     ListTotals totals_;
     Statement page_;
+    Statement pageKeys_;
     bool hasStatement_ = false;
     QString key_;
     QStringList ownOrder_;

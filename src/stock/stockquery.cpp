@@ -395,6 +395,17 @@ Statement periodPage(const QDate& first, const QDate& last, const QDate& today, 
     return bind.statement(sql + QStringLiteral(" order by p_id"));
 }
 
+Statement periodKeys(const QString& warehouse, const QString& search) {
+    // The parts of the page statement's codes: those with stock rows (of
+    // the warehouse) that match the search.
+    Binder bind;
+    const PeriodFilter filter{bind, warehouse, search};
+    const QString sql = QStringLiteral("select pb.P_ID as p_id from PartBasic pb where exists(select 1 from "
+                                       "Stock st where st.P_ID=pb.P_ID") +
+                        filter.ware(QStringLiteral("st.W_Name")) + QLatin1Char(')') + filter.searched();
+    return bind.statement(sql);
+}
+
 namespace {
 
 constexpr int kKinds = static_cast<int>(std::size(kKindFigures));
@@ -666,7 +677,7 @@ PeriodList periodList(const QDate& first, const QDate& last, const QDate& today,
                       const QString& search) {
     return {periodStatement(first, last, today, warehouse, search),
             [=](const QSqlDatabase& db) { return periodTotals(db, first, last, today, warehouse, search); },
-            periodPage(first, last, today, warehouse, search)};
+            {periodPage(first, last, today, warehouse, search), periodKeys(warehouse, search)}};
 }
 
 QString distributionTableName(const QString& operatorCode) {

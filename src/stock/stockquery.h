@@ -56,6 +56,9 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 // ":sqllist_limit" of them (SqlPager's page of a summary).
 Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                      const QString& search);
+// The codes of the statement's parts (p_id) by the index of the codes, with
+// nothing computed: a part's place in the list is counted from them.
+Statement periodKeys(const QString& warehouse, const QString& search);
 // Its count (SqlPager::kRowsField) and the sums of its figures as they
 // stand on `db` now, worked out by the program from the parts, their stock
 // rows and the movements since the period began, each read once: a
@@ -66,7 +69,7 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
 struct PeriodList {
     Statement rows;
     ListTotals totals;
-    Statement page;
+    ListPages page; // the page and the codes
 };
 PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                       const QString& search);

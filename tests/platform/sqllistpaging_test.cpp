@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -103,6 +104,42 @@ TEST(SqlList, RowsOfOneOrderValueAcrossPagesAreListedOnce) {
             EXPECT_TRUE(!a || (b && a->compare(*b, Qt::CaseInsensitive) <= 0)) << r;
         }
         EXPECT_TRUE(f.errors.isEmpty());
+    }
+}
+
+// Pages of one row over a key that repeats (each name is shared by a sixth
+// of the parts): each page asks for the tied rows it leaves out and one
+// more, and keeps one, so that reading on from the first row, or back from
+// the last to the first name's rows (which the first page read in its own
+// order of the tie), lists every row once, in order. A page that could add
+// no row stops the list with an error at once: it never asks for the same
+// rows again without end.
+TEST(SqlList, PagesOfOneRowOverARepeatedKeyListEveryRowOnceEitherWay) {
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "back from the last row" : "on from the first row");
+        ListFixture f(60);
+        f.model()->setKeyField("name");
+        f.model()->setPageRows(1);
+        ASSERT_TRUE(f.model()->setStatement(kAll));
+        if (!backwards) EXPECT_EQ(f.model()->fetchAll(), 59);
+        // Back to the rows after the first name's ten.
+        const int first = backwards ? 10 : 0;
+        QStringList codes, names;
+        for (int i = 0; i < 60 - first; ++i) {
+            const int r = backwards ? 59 - i : i;
+            codes.insert(backwards ? 0 : i, f.model()->value(r, "code").toString());
+            names.insert(backwards ? 0 : i, f.model()->value(r, "name").toString());
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f.errors.isEmpty()) << f.errors.join(';').toStdString();
+        QStringList expected;
+        for (const Row& r : f.data.rows)
+            if (r.name != kNames[0] || !backwards) expected << r.code;
+        codes.sort();
+        EXPECT_EQ(codes, expected) << "every row once";
+        EXPECT_FALSE(names.contains(QString())) << "no page without its row";
+        for (int r = 1; r < names.size(); ++r)
+            EXPECT_LE(names[r - 1].compare(names[r], Qt::CaseInsensitive), 0) << r;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "datagrid.h"
 #include "numberedit.h"
 #include "querychart.h"
+#include "queryframe.h"
+#include "salesanalysis.h"
 #include "salesfixture.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
@@ -119,6 +121,26 @@ TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
     ASSERT_EQ(customers.summary->rowCount(), 1);
     EXPECT_EQ(customers.chart->labels(), QStringList({"鸿运车行"}));
     EXPECT_EQ(customers.chart->values(), QList<double>({-100}));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// 所有 by part runs the summary of the period and nothing else: the list the
+// benchmark opens (SalesSummary/Parts/All) with the same statement, shape
+// and footers, their sums rounded to the cents shown.
+TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
+    TF_s_xshz form(dm(), messages, nullptr);
+    form.applyPreset(QueryFrame::DatePreset::All);
+    const SqlListModel* list = form.tabs[0].summary->model();
+    SalesAnalysis::Filters f;
+    f.first = form.firstDay();
+    f.last = form.lastDay();
+    const Statement expected = SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, f);
+    EXPECT_EQ(list->statement().sql, expected.sql);
+    EXPECT_EQ(list->statement().params, expected.params);
+    EXPECT_TRUE(list->isMaterialised());
+    EXPECT_TRUE(list->keyField().isEmpty());
+    EXPECT_EQ(list->sumDecimals(), (QHash<QString, int>{{"zje", 2}, {"cb", 2}, {"lr", 2}}));
+    EXPECT_EQ(list->rowCount(), 2);
     EXPECT_TRUE(messages.log.empty());
 }
 
