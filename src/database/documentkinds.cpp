@@ -250,3 +250,19 @@ ReversalRoutine reversal(int move) {
 }
 
 } // namespace DocumentKinds
+
+QString ztsmText(int kind, TRepairLineKind line) {
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k ? k->lineText(kind, line) : QString();
+}
+
+int stockSign(int kind, TRepairLineKind line) {
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k ? k->lineSign(line) : 0;
+}
+
+double stockChangeOf(int kind, double sl, TRepairLineKind line) {
+    int s = stockSign(kind, line);
+    if (s == 0) return 0.0;
+    return s > 0 ? sl : -sl;
+}

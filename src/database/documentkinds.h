@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codes.h"
-#include "partnerledger.h"
+#include "partnerside.h"
 #include "rightids.h"
 #include "storeddocument.h"
 
@@ -118,3 +118,17 @@ void registerReversal(int move, ReversalRoutine routine);
 ReversalRoutine reversal(int move);
 
 } // namespace DocumentKinds
+
+// The plain text (Ztsm) of a line of movement kind `kind` (repair part or
+// labour line, note loss or overflow), from its kind's row. Empty for a code
+// no kind has.
+QString ztsmText(int kind, TRepairLineKind line = rlkPart);
+
+// How a posted line moves Stock.Part_SL (its kind's stockSign):
+//  kinds 1, 2, 3, 7, 8, 9, 10 store the signed change (stock += Sl);
+//  kinds 4, 5, 6 store the quantity sold, a return negative (stock -= Sl);
+//  labour lines of repair orders do not touch stock.
+// Returns +1, -1 or 0 (no movement); the stock change of a line is sign × Sl.
+int stockSign(int kind, TRepairLineKind line = rlkPart);
+// The change of stock a posted line makes, and what its reversal undoes.
+double stockChangeOf(int kind, double sl, TRepairLineKind line = rlkPart);

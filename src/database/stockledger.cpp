@@ -1,6 +1,7 @@
 #include "stockledger.h"
 
 #include "changes.h"
+#include "documentkinds.h"
 #include "messages.h"
 #include "sql.h"
 

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "documentkinds.h"
 #include "moneysql.h"
+#include "partnerledger.h"
 #include "rowreader.h"
 #include "sql.h"
 #include "stockledger.h"
