@@ -41,6 +41,14 @@ struct DocumentKind {
     // Its lines (a transfer's sending half) take goods out of their
     // warehouse; the receiving half's always bring them in.
     bool outgoing = false;
+    // Its lines bring goods in at their own price, which the moving average
+    // cost takes in (of a transfer: its sending half's; the receiving half's
+    // always do, at the cost the sending half took them out at). Other lines
+    // are booked at the cost the stock holds.
+    bool receivedAtPrice = false;
+    // The opening stock: the stock ledger books it by its own routine
+    // (StockLedger::Opening), never as a line of a posted document.
+    bool openingStock = false;
     // Whose balance it changes; none for a stock document.
     std::optional<PartnerLedger::Side> side;
     // Goods traded with the partner (purchases and sales and their returns,
@@ -69,6 +77,8 @@ struct DocumentKind {
     int lineSign(TRepairLineKind line = rlkPart) const;
     // Whether a line of `move` (one of moves()) takes goods out.
     bool takesOut(int move) const;
+    // Whether a line of `move` (one of moves()) brings goods in at its price.
+    bool receivesAtPrice(int move) const;
     // The business journal lists it: a document with movements that can be
     // reversed, so it has a reversed copy.
     bool journaled() const;
@@ -101,6 +111,9 @@ std::vector<const DocumentKind*> ofSide(PartnerLedger::Side side);
 // stock documents, which have no partner, in table order (a transfer's
 // sending half before its receiving half).
 std::vector<int> journalMoves(std::optional<PartnerLedger::Side> side);
+// The movement kinds of the kinds with labour lines beside their part lines
+// (repair orders), in table order.
+std::vector<int> labourMoves();
 // The movement kinds whose lines bring goods in, and those that take them out.
 std::vector<int> inwardMoves();
 std::vector<int> outwardMoves();
