@@ -123,10 +123,9 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
     stock(QStringLiteral("AB11"), main, 2, "1");
     exec("update Stock set Part_CB=null where P_ID='AB11'");
 
-    static const QStringList figures{"qcsl",  "qcje",  "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl",
-                                     "by_je", "dr_sl", "dr_je", "rksl",  "rkje",  "xs_sl", "xs_je",
-                                     "ct_sl", "ct_je", "bs_sl", "bs_je", "dc_sl", "dc_je", "cksl",
-                                     "ckje",  "qmsl",  "qmje",  "xs_cb", "xt_cb"};
+    // Every figure of the statement, as it lists them: one it adds is held
+    // equal here too, and one the totals leave out fails.
+    const QStringList& figures = StockQuery::periodFigures();
     struct Case {
         const char* name;
         QDate first, last, today;
@@ -170,6 +169,8 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             }
         }
         ASSERT_FALSE(whole.isEmpty());
+        // Its columns: the part's code, name, unit and type, then the figures.
+        EXPECT_EQ(names.mid(4), figures);
 
         // The totals: rows that add up to the count and the sums.
         QSqlQuery t =
