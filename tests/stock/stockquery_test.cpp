@@ -217,7 +217,8 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             ASSERT_EQ(jump.rowCount(), whole.size());
             for (const int r : {int(whole.size()) - 1, int(whole.size()) / 2, int(whole.size()) / 2 - 1,
                                 int(whole.size()) / 2 + 2, 0}) {
-                if (r < 0) continue;
+                // (A short list has no row two past its middle.)
+                if (r < 0 || r >= whole.size()) continue;
                 const int before = jump.fetchCount();
                 EXPECT_EQ(jump.value(r, "p_id"), whole[r].value(0)) << r;
                 EXPECT_LE(jump.fetchCount() - before, 1) << r;
