@@ -8,6 +8,12 @@
 #include <QtGlobal>
 #include <exception>
 
+ChangeHub::ChangeHub() {
+    Transaction::setEndListener([](const QString& connection, bool committed) {
+        instance().transactionEnded(connection, committed);
+    });
+}
+
 ChangeHub& ChangeHub::instance() {
     static ChangeHub hub;
     return hub;

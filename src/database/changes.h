@@ -57,8 +57,9 @@ public:
     static void follow(QObject* receiver, Changes kinds, std::function<void()> refresh);
 
     // The outermost transaction of `connection` ended (or the connection
-    // closed): delivers or drops what was announced inside it. Called by
-    // Transaction.
+    // closed): delivers or drops what was announced inside it. Transaction
+    // tells the hub (its end listener, set when the hub is made: nothing is
+    // announced before).
     void transactionEnded(const QString& connection, bool committed);
 
 Q_SIGNALS:
@@ -70,6 +71,7 @@ Q_SIGNALS:
     void renamed(ListedName kind, const QString& from, const QString& to);
 
 private:
+    ChangeHub();
     struct Rename {
         ListedName kind;
         QString from;

@@ -1,23 +1,5 @@
 #include "codes.h"
 
-#include "documentkinds.h"
-
-QString ztsmText(int kind, TRepairLineKind line) {
-    const DocumentKind* k = DocumentKinds::ofMove(kind);
-    return k ? k->lineText(kind, line) : QString();
-}
-
-int stockSign(int kind, TRepairLineKind line) {
-    const DocumentKind* k = DocumentKinds::ofMove(kind);
-    return k ? k->lineSign(line) : 0;
-}
-
-double stockChangeOf(int kind, double sl, TRepairLineKind line) {
-    int s = stockSign(kind, line);
-    if (s == 0) return 0.0;
-    return s > 0 ? sl : -sl;
-}
-
 QString commissionModeText(int mode) {
     switch (mode) {
     case cmNone:

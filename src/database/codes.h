@@ -42,18 +42,8 @@ inline const QString Overflow = QStringLiteral("配件报溢");
 inline const QString CountOverflow = QStringLiteral("盘点报溢");
 } // namespace Ztsm
 
-// The plain text of a kind (repair part line, note loss/overflow), from the
-// table of document kinds (documentkinds.h). Empty for kinds outside 1..10.
-QString ztsmText(int kind, TRepairLineKind line = rlkPart);
-
-// How a posted line moves Stock.Part_SL (the kind's stockSign):
-//  kinds 1, 2, 3, 7, 8, 9, 10 store the signed change (stock += Sl);
-//  kinds 4, 5, 6 store the quantity sold, a return negative (stock -= Sl);
-//  labour lines of repair orders do not touch stock.
-// Returns +1, -1 or 0 (no movement); the stock change of a line is sign × Sl.
-int stockSign(int kind, TRepairLineKind line = rlkPart);
-// The change of stock a posted line makes, and what its reversal undoes.
-double stockChangeOf(int kind, double sl, TRepairLineKind line = rlkPart);
+// What a movement kind's lines are called and how they move stock, its row
+// in the table of document kinds says (documentkinds.h: ztsmText, stockSign).
 
 // PJ_CK.dj_zt
 enum TSalesDocKind : int {

@@ -28,6 +28,10 @@ bool DocumentKind::takesOut(int lineMove) const {
     return outgoing && lineMove != receivingMove;
 }
 
+bool DocumentKind::receivesAtPrice(int lineMove) const {
+    return (receivingMove != 0 && lineMove == receivingMove) || receivedAtPrice;
+}
+
 bool DocumentKind::journaled() const {
     return move != 0 && reversedPrinted.has_value();
 }
@@ -40,12 +44,14 @@ const std::vector<DocumentKind>& all() {
         {.move = smkOpening,
          .text = Ztsm::Opening,
          .stockSign = 1,
+         .openingStock = true,
          .printed = RK,
          .choice = QStringLiteral("期初建账")},
         {.move = smkPurchase,
          .text = Ztsm::Purchase,
          .prefix = DocPrefix::Purchase,
          .stockSign = 1,
+         .receivedAtPrice = true,
          .side = Side::Supplier,
          .traded = true,
          .header = pdkPurchase,
@@ -198,6 +204,15 @@ std::vector<int> journalMoves(std::optional<Side> side) {
     return moves;
 }
 
+std::vector<int> labourMoves() {
+    std::vector<int> moves;
+    for (const DocumentKind& k : all())
+        if (!k.labourText.isEmpty())
+            for (int m : k.moves())
+                moves.push_back(m);
+    return moves;
+}
+
 namespace {
 std::vector<int> movesTaking(bool out) {
     std::vector<int> moves;
@@ -250,3 +265,19 @@ ReversalRoutine reversal(int move) {
 }
 
 } // namespace DocumentKinds
+
+QString ztsmText(int kind, TRepairLineKind line) {
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k ? k->lineText(kind, line) : QString();
+}
+
+int stockSign(int kind, TRepairLineKind line) {
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k ? k->lineSign(line) : 0;
+}
+
+double stockChangeOf(int kind, double sl, TRepairLineKind line) {
+    int s = stockSign(kind, line);
+    if (s == 0) return 0.0;
+    return s > 0 ? sl : -sl;
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codes.h"
-#include "partnerledger.h"
+#include "partnerside.h"
 #include "rightids.h"
 #include "storeddocument.h"
 
@@ -41,6 +41,14 @@ struct DocumentKind {
     // Its lines (a transfer's sending half) take goods out of their
     // warehouse; the receiving half's always bring them in.
     bool outgoing = false;
+    // Its lines bring goods in at their own price, which the moving average
+    // cost takes in (of a transfer: its sending half's; the receiving half's
+    // always do, at the cost the sending half took them out at). Other lines
+    // are booked at the cost the stock holds.
+    bool receivedAtPrice = false;
+    // The opening stock: the stock ledger books it by its own routine
+    // (StockLedger::Opening), never as a line of a posted document.
+    bool openingStock = false;
     // Whose balance it changes; none for a stock document.
     std::optional<PartnerLedger::Side> side;
     // Goods traded with the partner (purchases and sales and their returns,
@@ -69,6 +77,8 @@ struct DocumentKind {
     int lineSign(TRepairLineKind line = rlkPart) const;
     // Whether a line of `move` (one of moves()) takes goods out.
     bool takesOut(int move) const;
+    // Whether a line of `move` (one of moves()) brings goods in at its price.
+    bool receivesAtPrice(int move) const;
     // The business journal lists it: a document with movements that can be
     // reversed, so it has a reversed copy.
     bool journaled() const;
@@ -101,6 +111,9 @@ std::vector<const DocumentKind*> ofSide(PartnerLedger::Side side);
 // stock documents, which have no partner, in table order (a transfer's
 // sending half before its receiving half).
 std::vector<int> journalMoves(std::optional<PartnerLedger::Side> side);
+// The movement kinds of the kinds with labour lines beside their part lines
+// (repair orders), in table order.
+std::vector<int> labourMoves();
 // The movement kinds whose lines bring goods in, and those that take them out.
 std::vector<int> inwardMoves();
 std::vector<int> outwardMoves();
@@ -118,3 +131,17 @@ void registerReversal(int move, ReversalRoutine routine);
 ReversalRoutine reversal(int move);
 
 } // namespace DocumentKinds
+
+// The plain text (Ztsm) of a line of movement kind `kind` (repair part or
+// labour line, note loss or overflow), from its kind's row. Empty for a code
+// no kind has.
+QString ztsmText(int kind, TRepairLineKind line = rlkPart);
+
+// How a posted line moves Stock.Part_SL (its kind's stockSign):
+//  kinds 1, 2, 3, 7, 8, 9, 10 store the signed change (stock += Sl);
+//  kinds 4, 5, 6 store the quantity sold, a return negative (stock -= Sl);
+//  labour lines of repair orders do not touch stock.
+// Returns +1, -1 or 0 (no movement); the stock change of a line is sign × Sl.
+int stockSign(int kind, TRepairLineKind line = rlkPart);
+// The change of stock a posted line makes, and what its reversal undoes.
+double stockChangeOf(int kind, double sl, TRepairLineKind line = rlkPart);

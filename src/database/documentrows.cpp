@@ -1,6 +1,5 @@
 #include "documentrows.h"
 
-#include "changes.h"
 #include "sql.h"
 
 #include <QStringList>
@@ -8,33 +7,8 @@
 
 namespace DocumentRows {
 
-namespace {
-
-void insertHeader(const QSqlDatabase& db, const Document& d) {
-    const PartnerLedger::SideInfo& t = PartnerLedger::tables(d.side);
-    QStringList columns{QStringLiteral("id"), QStringLiteral("Date_Time"), t.headerCode, t.headerName};
-    QVariantList values{d.number, d.stamp, d.partnerId, d.partnerName};
-    for (const Column& c : d.header) {
-        columns << c.name;
-        values << c.value;
-    }
-    QStringList quoted;
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        quoted << Sql::quotedIdentifier(columns[i]);
-        marks << QStringLiteral(":v%1").arg(i);
-    }
-    Sql::exec(db,
-              QStringLiteral("insert into %1(%2) values(%3)")
-                  .arg(t.header, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              values);
-    ChangeHub::announce(db, Change::Documents);
-}
-
-} // namespace
-
 Written write(const QSqlDatabase& db, const Document& d) {
-    insertHeader(db, d);
+    PartnerLedger::insertHeader(db, d.side, d.number, d.stamp, d.partnerId, d.partnerName, d.header);
     PartnerLedger::addToBalance(db, d.side, d.partnerId, d.balanceChange, d.missingPartner);
     if (d.money)
         PartnerLedger::recordMoney(db, d.side,

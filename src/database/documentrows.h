@@ -17,10 +17,7 @@
 namespace DocumentRows {
 
 // One column of the header and the value it takes.
-struct Column {
-    QString name;
-    QVariant value;
-};
+using Column = PartnerLedger::Column;
 
 // The money row of what changed hands with the document; it books against
 // the document itself (FkTo_ID).

@@ -3,7 +3,6 @@
 #include "codes.h"
 #include "currency.h"
 #include "docnumbers.h"
-#include "postingrun.h"
 #include "sql.h"
 
 #include <QHash>

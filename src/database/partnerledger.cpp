@@ -3,7 +3,6 @@
 #include "changes.h"
 #include "codes.h"
 #include "documentkinds.h"
-#include "documentrows.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -103,6 +102,28 @@ const SideInfo& tables(Side side) {
     return side == Side::Supplier ? supplier : customer;
 }
 
+void insertHeader(const QSqlDatabase& db, Side side, const QString& number, const QString& stamp,
+                  const QString& partnerId, const QString& partnerName, const std::vector<Column>& columns) {
+    const SideInfo& t = tables(side);
+    QStringList names{QStringLiteral("id"), QStringLiteral("Date_Time"), t.headerCode, t.headerName};
+    QVariantList values{number, stamp, partnerId, partnerName};
+    for (const Column& c : columns) {
+        names << c.name;
+        values << c.value;
+    }
+    QStringList quoted;
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        quoted << Sql::quotedIdentifier(names[i]);
+        marks << QStringLiteral(":v%1").arg(i);
+    }
+    Sql::exec(db,
+              QStringLiteral("insert into %1(%2) values(%3)")
+                  .arg(t.header, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              values);
+    ChangeHub::announce(db, Change::Documents);
+}
+
 void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,
                   const QString& missingText) {
     if (change.isZero()) return;
@@ -160,29 +181,23 @@ void insertOpeningRow(const QSqlDatabase& db, Side side, const Opening& o) {
         number = numberAt(stamp);
     }
     const OpeningAmounts a = o.signedDue ? OpeningAmounts{o.balance, Currency()} : openingAmounts(o.balance);
-    DocumentRows::Document row{
-        .side = side,
-        .number = number,
-        .stamp = o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-        .partnerId = o.partnerId,
-        .partnerName = o.partnerName,
-        .header = {{QStringLiteral("W_Name"), QString()},
-                   {QStringLiteral("InvoiceNO"), QString()},
-                   {t.due, a.due.toVariant()},
-                   {t.paid, a.paid.toVariant()},
-                   {QStringLiteral("YH_je"), 0},
-                   {QStringLiteral("Personnel_Name"), QString()},
-                   {QStringLiteral("bz"), o.remark.isEmpty() ? OpeningBalanceText : o.remark},
-                   {QStringLiteral("dj_zt"), t.settlementKind},
-                   {QStringLiteral("Settlement"), QString()},
-                   {t.cash, 0},
-                   {t.summary, OpeningBalanceText},
-                   {QStringLiteral("YH"), 0},
-                   {QStringLiteral("YFK_JE"), 0}},
-    };
-    if (side == Side::Customer) row.header.push_back({QStringLiteral("HK_Date_Time"), QString()});
-    if (!o.operatorName.isEmpty()) row.header.push_back({QStringLiteral("U_Name"), o.operatorName});
-    DocumentRows::write(db, row);
+    std::vector<Column> columns{{QStringLiteral("W_Name"), QString()},
+                                {QStringLiteral("InvoiceNO"), QString()},
+                                {t.due, a.due.toVariant()},
+                                {t.paid, a.paid.toVariant()},
+                                {QStringLiteral("YH_je"), 0},
+                                {QStringLiteral("Personnel_Name"), QString()},
+                                {QStringLiteral("bz"), o.remark.isEmpty() ? OpeningBalanceText : o.remark},
+                                {QStringLiteral("dj_zt"), t.settlementKind},
+                                {QStringLiteral("Settlement"), QString()},
+                                {t.cash, 0},
+                                {t.summary, OpeningBalanceText},
+                                {QStringLiteral("YH"), 0},
+                                {QStringLiteral("YFK_JE"), 0}};
+    if (side == Side::Customer) columns.push_back({QStringLiteral("HK_Date_Time"), QString()});
+    if (!o.operatorName.isEmpty()) columns.push_back({QStringLiteral("U_Name"), o.operatorName});
+    insertHeader(db, side, number, o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), o.partnerId,
+                 o.partnerName, columns);
 }
 
 } // namespace

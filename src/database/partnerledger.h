@@ -1,23 +1,25 @@
 #pragma once
 
 #include "currency.h"
+#include "partnerside.h"
 #include "period.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
 // The only writer of the partners' running balances (Provide_Money, C_Money)
-// and of the money rows of suppliers (GhsFk) and customers (KhFk). Every
+// and of the money rows of suppliers (GhsFk) and customers (KhFk), and the
+// writer of the headers of their documents (PJ_RK, PJ_CK). Every
 // routine runs in the caller's transaction and throws DbError, and announces
 // what it wrote on the change hub (Change::PartnerBalances, and
-// Change::Documents for money rows), delivered once that transaction commits.
+// Change::Documents for money rows and headers), delivered once that
+// transaction commits.
 namespace PartnerLedger {
-
-enum class Side { Supplier, Customer };
 
 // What tells the two sides apart in the books (supplier / customer).
 struct SideInfo {
@@ -47,6 +49,17 @@ struct SideInfo {
     QString missingSettlement;  // "付款单不存在：" / "收款单不存在："
 };
 const SideInfo& tables(Side side);
+
+// One column of a document's header and the value it takes.
+struct Column {
+    QString name;
+    QVariant value;
+};
+
+// Writes the header of one of the side's documents: its number (id), moment
+// (Date_Time) and partner, and `columns` beyond them.
+void insertHeader(const QSqlDatabase& db, Side side, const QString& number, const QString& stamp,
+                  const QString& partnerId, const QString& partnerName, const std::vector<Column>& columns);
 
 // Adds `change` to the running balance, rounded to four decimals; a change
 // of 0 writes nothing. A missing partner throws `missingText`, by default the

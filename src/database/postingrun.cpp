@@ -13,11 +13,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-QString failureText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 namespace PostingRun {
 
 PostResult run(TDM& dm, const Steps& s) {

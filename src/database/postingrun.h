@@ -18,9 +18,6 @@
 class Messages;
 class TDM;
 
-// The text to show for a failure: a DbError's message, else what().
-QString failureText(const std::exception& e);
-
 // What a posting came to.
 struct PostResult {
     enum class Status {

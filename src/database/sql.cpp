@@ -1,6 +1,5 @@
 #include "sql.h"
 
-#include "changes.h"
 #include "storageerror.h"
 
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <sqlite3.h>
 #include <utility>
 
@@ -48,7 +48,18 @@ QHash<QString, TxState>& depths() {
     thread_local QHash<QString, TxState> d;
     return d;
 }
+
+std::atomic<Transaction::EndListener> endListener{nullptr};
+
+void transactionEnded(const QString& connection, bool committed) {
+    if (const Transaction::EndListener listener = endListener.load()) listener(connection, committed);
+}
 } // namespace
+
+QString failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
 
 namespace Sql {
 
@@ -241,7 +252,7 @@ void closeConnection(const QString& connectionName) {
     }
     QSqlDatabase::removeDatabase(connectionName);
     depths().remove(connectionName);
-    ChangeHub::instance().transactionEnded(connectionName, false);
+    transactionEnded(connectionName, false);
 }
 
 void withFile(const QString& path, const std::function<void(const QSqlDatabase&)>& work) {
@@ -282,8 +293,7 @@ Transaction::~Transaction() {
     }
     // The announcements go out once the transaction is over, so that a
     // receiver's own statements run outside it.
-    if (outermost_)
-        ChangeHub::instance().transactionEnded(db_.connectionName(), std::exchange(st.committed, false));
+    if (outermost_) transactionEnded(db_.connectionName(), std::exchange(st.committed, false));
 }
 
 void Transaction::commit() {
@@ -310,6 +320,10 @@ bool Transaction::endedByEngine(const QSqlDatabase& db) {
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
     sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
     return engine && sqlite3_get_autocommit(engine) != 0;
+}
+
+void Transaction::setEndListener(EndListener listener) {
+    endListener.store(listener);
 }
 
 bool Transaction::isOpen(const QSqlDatabase& db) {

@@ -22,6 +22,9 @@ private:
     QString message_;
 };
 
+// The text to show for a failure: a DbError's message, else what().
+QString failureText(const std::exception& e);
+
 namespace Sql {
 
 // Prepares `sql`, binds `params` to its placeholders in order of first
@@ -121,6 +124,13 @@ public:
     // an I/O error). What the transaction wrote is gone, and a statement run
     // now would commit alone; the guard's commit fails.
     static bool endedByEngine(const QSqlDatabase& db);
+
+    // Told when the outermost guard of a connection ends, whether it
+    // committed, and when a connection closes (as not committed): what
+    // waits for the commit (the change hub's announcements) is delivered
+    // or dropped then. One listener for the program; nullptr for none.
+    using EndListener = void (*)(const QString& connection, bool committed);
+    static void setEndListener(EndListener listener);
 
 private:
     QSqlDatabase db_;

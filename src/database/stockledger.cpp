@@ -1,6 +1,7 @@
 #include "stockledger.h"
 
 #include "changes.h"
+#include "documentkinds.h"
 #include "messages.h"
 #include "sql.h"
 
@@ -52,7 +53,8 @@ Currency bookedCost(const StockRow& row, Currency linePrice) {
 }
 
 Currency unitValueOf(int kind, Currency price, Currency booked) {
-    return kind == smkPurchase || kind == smkTransferIn ? price : booked;
+    const DocumentKind* k = DocumentKinds::ofMove(kind);
+    return k && k->receivesAtPrice(kind) ? price : booked;
 }
 
 Currency costAfterUndoing(double qty, Currency cost, double change, Currency unitValue) {
@@ -143,8 +145,9 @@ void Posting::preload(const QString& warehouse, const QStringList& partIds) {
 }
 
 PostedMovement Posting::post(const StockMovement& m) {
-    if (m.kind < smkPurchase || m.kind > smkOverflow)
-        throw std::invalid_argument("the stock ledger books movement kinds 2 to 10");
+    const DocumentKind* kind = DocumentKinds::ofMove(m.kind);
+    if (!kind || kind->openingStock)
+        throw std::invalid_argument("the stock ledger books the lines of posted documents' movement kinds");
     const QString key = nocaseKey(m.partId, m.warehouse);
     StockRow row;
     if (const auto known = d_->rows.constFind(key); known != d_->rows.constEnd()) {
@@ -165,7 +168,7 @@ PostedMovement Posting::post(const StockMovement& m) {
 
     PostedMovement posted;
     double newQty = 0.0;
-    if (m.kind == smkPurchase || m.kind == smkTransferIn) {
+    if (kind->receivesAtPrice(m.kind)) {
         const ReceiptResult r = receiveIntoStock(row, m.price, (m.price * m.sl).abs(), change);
         posted.cost = r.cost;
         newQty = r.newQty;

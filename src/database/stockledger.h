@@ -49,9 +49,9 @@ ReceiptResult receiveIntoStock(const StockRow& row, Currency linePrice, Currency
 Currency bookedCost(const StockRow& row, Currency linePrice);
 
 // The cost a unit of a booked movement brought into its warehouse's stock
-// value or took out of it: its price for a purchase or a transfer's receiving
-// line (their amount made the average), the cost it was booked at for every
-// other kind.
+// value or took out of it: its price for a line received at its price (a
+// purchase, a transfer's receiving line: their amount made the average), the
+// cost it was booked at for every other kind.
 Currency unitValueOf(int kind, Currency price, Currency bookedCost);
 
 // The average cost of a Stock row holding `qty` at `cost` once a movement that
@@ -68,9 +68,10 @@ Currency costAfterUndoing(double qty, Currency cost, double change, Currency uni
 // and Change::Documents for a document's movements), delivered once the
 // caller's transaction commits.
 
-// One part line of a posted document as the stock ledger books it: kinds 2 to
-// 10 of TStockMoveKind. Opening stock sets its rows directly and labour lines
-// of repair orders have no stock side, so neither comes here.
+// One part line of a posted document as the stock ledger books it: a movement
+// kind of the table of document kinds (documentkinds.h). Opening stock sets
+// its rows directly and labour lines of repair orders have no stock side, so
+// neither comes here.
 struct StockMovement {
     QString docId; // StockChange.id, the document number
     int kind = 0;  // TStockMoveKind
@@ -117,14 +118,16 @@ namespace StockLedger {
 // Books one line: reads the part's Stock row in the warehouse, creates it or
 // changes its quantity by the line's stock change, and inserts the
 // StockChange row with its booked cost (Cb) and the quantity on hand after it
-// (KC_sl). Purchases and transfers in recompute the moving average from the
-// line amount price × |Sl|; every other kind keeps Part_CB and books it. A
+// (KC_sl). A kind received at its price (purchases and transfers in)
+// recomputes the moving average from the line amount price × |Sl|; every
+// other kind keeps Part_CB and books it. A
 // part without a row gets one holding the stock change at the line's price,
 // which is then also the booked cost (unless the movement names the new row's
 // cost). Quantities are added in exact decimals.
 // Runs in the caller's transaction; a part that occurs on several lines sees
 // the row as the earlier lines left it. Throws DbError, and
-// std::invalid_argument for a kind outside 2..10.
+// std::invalid_argument for a movement kind of no document kind, or the
+// opening stock's.
 PostedMovement post(const QSqlDatabase& db, const StockMovement& movement);
 
 // A repair order's labour line: a row with no stock side (Cb and KC_sl 0,

@@ -25,16 +25,18 @@ std::vector<const DocumentKind*> listedKinds() {
 // The movement kinds of the journal's documents, from the table of document
 // kinds, as the lists of the statements: `$supplier` and `$customer` stand
 // for each side's, `$partner` for both (the documents with a header), `$stock`
-// for the stock documents'.
+// for the stock documents', `$labour` for those with labour lines.
 QString withKinds(QString sql) {
     using Side = PartnerLedger::Side;
     static const QString supplier = DocumentKinds::literals(DocumentKinds::journalMoves(Side::Supplier));
     static const QString customer = DocumentKinds::literals(DocumentKinds::journalMoves(Side::Customer));
     static const QString stock = DocumentKinds::literals(DocumentKinds::journalMoves(std::nullopt));
+    static const QString labour = DocumentKinds::literals(DocumentKinds::labourMoves());
     return sql.replace(QLatin1String("$supplier"), supplier)
         .replace(QLatin1String("$customer"), customer)
         .replace(QLatin1String("$partner"), supplier + QLatin1Char(',') + customer)
-        .replace(QLatin1String("$stock"), stock);
+        .replace(QLatin1String("$stock"), stock)
+        .replace(QLatin1String("$labour"), labour);
 }
 
 // Movement kinds kept by an item of kindItems(); empty for all.
@@ -99,10 +101,9 @@ QString headerMember(const QString& moves, const QString& header, const QString&
     const QString yfk = prepayment ? QStringLiteral("coalesce(h.YFK_JE,0)") : QStringLiteral("0");
     const QString moneyRow =
         QStringLiteral("(min(coalesce(s.wx_zt,0))<>%1 or not exists(select 1 from %2 x where x.id=s.id and "
-                       "x.Zt=%3 and coalesce(x.wx_zt,0)<>%1))")
+                       "x.Zt in ($labour) and coalesce(x.wx_zt,0)<>%1))")
             .arg(int(rlkLabour))
-            .arg(moves)
-            .arg(int(smkRepair));
+            .arg(moves);
     const auto money = [&](const QString& amount) {
         return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
     };
@@ -156,11 +157,10 @@ Statement postedRows(const Filter& f) {
     const QString moneyRow =
         QStringLiteral(
             "(select min(coalesce(x.wx_zt,0)) from StockChange x where x.id=s.id and %1 and %2)<>%3 "
-            "or not exists(select 1 from StockChange y where y.id=s.id and y.Zt=%4 and "
+            "or not exists(select 1 from StockChange y where y.id=s.id and y.Zt in ($labour) and "
             "coalesce(y.wx_zt,0)<>%3)")
             .arg(sameGroup, lowest.sql)
-            .arg(int(rlkLabour))
-            .arg(int(smkRepair));
+            .arg(int(rlkLabour));
     const QString inner =
         QStringLiteral("select ") + rowColumns() +
         QStringLiteral(
@@ -246,10 +246,9 @@ Statement postedTotals(const Filter& filter) {
     // As headerMember: the money stands on the part lines' group, or on the
     // labour group of an order without part lines.
     const QString moneyRow =
-        QStringLiteral("(g.w<>%1 or not exists(select 1 from StockChange x where x.id=g.id and x.Zt=%2 and "
-                       "coalesce(x.wx_zt,0)<>%1))")
-            .arg(int(rlkLabour))
-            .arg(int(smkRepair));
+        QStringLiteral("(g.w<>%1 or not exists(select 1 from StockChange x where x.id=g.id and "
+                       "x.Zt in ($labour) and coalesce(x.wx_zt,0)<>%1))")
+            .arg(int(rlkLabour));
     const auto money = [&](const QString& amount) {
         return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
     };

@@ -1,6 +1,7 @@
 #include "stockdocqueries.h"
 
 #include "codes.h"
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "sql.h"
 
@@ -59,10 +60,10 @@ Statement notes(const Filters& f) {
 
 std::optional<QueryFrame::DocumentRef> rowDocument(int zt, const QString& id) {
     if (id.isEmpty()) return std::nullopt;
-    if (zt == smkTransferOut || zt == smkTransferIn) return QueryFrame::DocumentRef{StoredDocument::DBD, id};
-    if (zt == smkLoss) return QueryFrame::DocumentRef{StoredDocument::BSD, id};
-    if (zt == smkOverflow) return QueryFrame::DocumentRef{StoredDocument::BYD, id};
-    return std::nullopt;
+    // The stock documents: posted documents without a partner.
+    const DocumentKind* kind = DocumentKinds::ofMove(zt);
+    if (!kind || kind->side || !kind->journaled() || !kind->printed) return std::nullopt;
+    return QueryFrame::DocumentRef{*kind->printed, id};
 }
 
 } // namespace StockDocQueries

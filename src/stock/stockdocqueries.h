@@ -37,9 +37,9 @@ Statement transfers(const Filters& f);
 // zsl, zje.
 Statement notes(const Filters& f);
 
-// The document a row stands for: a transfer (kind 7 or 8) reprints as a
-// transfer, kind 9 as a loss note, kind 10 as a gain note; nullopt for any
-// other kind or an empty number.
+// The document a row stands for: a row of a stock document (either half of a
+// transfer, a loss or a gain note) reprints as its kind prints, as the table
+// of document kinds has it; nullopt for any other kind or an empty number.
 std::optional<QueryFrame::DocumentRef> rowDocument(int zt, const QString& id);
 
 } // namespace StockDocQueries

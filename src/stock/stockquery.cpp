@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "documentkinds.h"
 #include "moneysql.h"
+#include "partnerledger.h"
 #include "rowreader.h"
 #include "sql.h"
 #include "stockledger.h"
@@ -253,6 +254,22 @@ QString derived(const char* terms, const std::function<QString(const QString&)>&
     return sql;
 }
 
+} // namespace
+
+const QStringList& periodFigures() {
+    static const QStringList names = [] {
+        QStringList f = movedFigures();
+        f << QStringLiteral("qmsl") << QStringLiteral("qmje") << QString::fromLatin1(kOpeningQuantity.name)
+          << QStringLiteral("qcje");
+        for (const Derived& d : kInOut)
+            f << QString::fromLatin1(d.name);
+        return f;
+    }();
+    return names;
+}
+
+namespace {
+
 // What narrows the period statement: the warehouse and the searched text.
 struct PeriodFilter {
     Binder& bind;
@@ -354,17 +371,22 @@ QString periodRows(const QDate& first, const QDate& last, const QDate& today, co
              stock + QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID left join (") + moves +
              QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
              QStringLiteral(") l on l.P_ID=s.P_ID where 1=1") + filter.searched();
-    // The closing and the opening value in whole cents, each rounded once.
+    // The figures as periodFigures() lists them: those of the movements and
+    // the closing quantity as the inner select has them; the closing and the
+    // opening value in whole cents, each rounded once; the derived figures.
     const auto same = [](const QString& f) { return f; };
-    QString sql =
-        QStringLiteral("select p_id,p_name,P_Unit,P_Type,") + movedFigures().join(QLatin1Char(',')) +
-        QStringLiteral(",qmsl,") + MoneySql::product(QStringLiteral("closing_value"), QStringLiteral("1")) +
-        QStringLiteral(" as qmje,") + derived(kOpeningQuantity.terms, same) + QStringLiteral(" as qcsl,") +
-        MoneySql::product(QStringLiteral("closing_value-moved_value"), QStringLiteral("1")) +
-        QStringLiteral(" as qcje");
+    QHash<QString, QString> worked{
+        {QStringLiteral("qmje"), MoneySql::product(QStringLiteral("closing_value"), QStringLiteral("1"))},
+        {QString::fromLatin1(kOpeningQuantity.name), derived(kOpeningQuantity.terms, same)},
+        {QStringLiteral("qcje"),
+         MoneySql::product(QStringLiteral("closing_value-moved_value"), QStringLiteral("1"))}};
     for (const Derived& d : kInOut)
-        sql +=
-            QLatin1Char(',') + derived(d.terms, same) + QStringLiteral(" as ") + QString::fromLatin1(d.name);
+        worked.insert(QString::fromLatin1(d.name), derived(d.terms, same));
+    QString sql = QStringLiteral("select p_id,p_name,P_Unit,P_Type");
+    for (const QString& f : periodFigures()) {
+        const auto w = worked.constFind(f);
+        sql += QLatin1Char(',') + (w == worked.constEnd() ? f : *w + QStringLiteral(" as ") + f);
+    }
     return sql + QStringLiteral(" from (") + inner + QLatin1Char(')');
 }
 
@@ -468,9 +490,9 @@ void addMovement(PartMoves& m, const RowReader& r, const MoveKinds& kinds) {
     m.moved += (k.sign < 0 ? -price : price) * q;
 }
 
-// The figures of the period statement's row that its footer sums: those of
-// the movements, the closing quantity and value, the opening quantity and
-// value, and the figures in and out; each figure's place among them.
+// The figures of the period statement's row that its footer sums
+// (periodFigures()), each figure's place among them, and how the derived
+// ones add up.
 struct RowFigures {
     QStringList names;
     QHash<QString, int> place;
@@ -487,11 +509,7 @@ struct RowFigures {
     std::vector<std::array<int, 3>> kindPlaces;
 
     RowFigures() {
-        names = movedFigures();
-        names << QStringLiteral("qmsl") << QStringLiteral("qmje")
-              << QString::fromLatin1(kOpeningQuantity.name) << QStringLiteral("qcje");
-        for (const Derived& d : kInOut)
-            names << QString::fromLatin1(d.name);
+        names = periodFigures();
         for (int i = 0; i < names.size(); ++i)
             place.insert(names[i], i);
         closingQuantity = place.value(QStringLiteral("qmsl"));

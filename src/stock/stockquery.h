@@ -51,6 +51,10 @@ Statement stockListTotals(const QString& search, const QString& warehouse, bool 
 // cents, each rounded once from four-decimal figures.
 Statement periodStatement(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                           const QString& search);
+// The figures of its rows, in the order of its columns after the part's code,
+// name, unit and type: those its footer sums, and periodTotals() with it.
+// The statement builds its figure columns from this list.
+const QStringList& periodFigures();
 // The same statement's rows of one page of parts in the order of their
 // codes, after the part ":sqllist_after" (NULL: from the first), at most
 // ":sqllist_limit" of them (SqlPager's page of a summary).

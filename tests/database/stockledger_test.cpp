@@ -1,4 +1,5 @@
 #include "codes.h"
+#include "documentkinds.h"
 #include "ledgerinvariants.h"
 #include "period.h"
 #include "postingrun.h"

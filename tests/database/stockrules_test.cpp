@@ -1,4 +1,5 @@
 #include "codes.h"
+#include "documentkinds.h"
 #include "messages.h"
 #include "sql.h"
 #include "stockledger.h"

@@ -9,6 +9,7 @@
 #include "reversal.h"
 #include "salesquery.h"
 #include "settlement.h"
+#include "stockdocqueries.h"
 #include "stockquery.h"
 
 #include <gtest/gtest.h>
@@ -180,18 +181,20 @@ TEST(DocumentKinds, EveryKindStandsInTheListsItsRowNames) {
         Journal journal;
         bool out;
         bool queried; // by its side's movement query
+        bool atPrice; // its goods come in at its price (the moving average takes it)
+        bool labour;  // its documents have labour lines beside their part lines
     };
     const std::vector<Listed> expected{
-        {smkOpening, None, false, false},
-        {smkPurchase, Supplier, false, true},
-        {smkPurchaseReturn, Supplier, true, true},
-        {smkSale, Customer, true, true},
-        {smkSaleReturn, Customer, false, true},
-        {smkRepair, Customer, true, false},
-        {smkTransferOut, Stock, true, false},
-        {smkTransferIn, Stock, false, false},
-        {smkLoss, Stock, true, false},
-        {smkOverflow, Stock, false, false},
+        {smkOpening, None, false, false, false, false},
+        {smkPurchase, Supplier, false, true, true, false},
+        {smkPurchaseReturn, Supplier, true, true, false, false},
+        {smkSale, Customer, true, true, false, false},
+        {smkSaleReturn, Customer, false, true, false, false},
+        {smkRepair, Customer, true, false, false, true},
+        {smkTransferOut, Stock, true, false, false, false},
+        {smkTransferIn, Stock, false, false, true, false},
+        {smkLoss, Stock, true, false, false, false},
+        {smkOverflow, Stock, false, false, false, false},
     };
     const std::vector<int> journals[] = {{},
                                          DocumentKinds::journalMoves(Side::Supplier),
@@ -199,6 +202,7 @@ TEST(DocumentKinds, EveryKindStandsInTheListsItsRowNames) {
                                          DocumentKinds::journalMoves(std::nullopt)};
     const std::vector<int> inward = DocumentKinds::inwardMoves();
     const std::vector<int> outward = DocumentKinds::outwardMoves();
+    const std::vector<int> labour = DocumentKinds::labourMoves();
     const auto times = [](const std::vector<int>& list, int move) {
         return std::count(list.begin(), list.end(), move);
     };
@@ -223,11 +227,18 @@ TEST(DocumentKinds, EveryKindStandsInTheListsItsRowNames) {
             EXPECT_EQ(journal, row->journal);
             EXPECT_EQ(kind.takesOut(move), row->out);
             EXPECT_EQ(kind.traded, row->queried);
+            EXPECT_EQ(kind.receivesAtPrice(move), row->atPrice);
+            // Only the opening stock is booked by a routine of its own.
+            EXPECT_EQ(kind.openingStock, move == smkOpening);
             // ... and it stands in those lists, once, and in no other.
             for (int j = Supplier; j <= Stock; ++j)
                 EXPECT_EQ(times(journals[j], move), j == row->journal ? 1 : 0) << j;
             EXPECT_EQ(times(outward, move), row->out ? 1 : 0);
             EXPECT_EQ(times(inward, move), row->out ? 0 : 1);
+            EXPECT_EQ(times(labour, move), row->labour ? 1 : 0);
+            // The stock document queries reprint the stock documents' rows.
+            EXPECT_EQ(kindOf(StockDocQueries::rowDocument(move, QStringLiteral("X1"))),
+                      row->journal == Stock ? kind.printed : std::nullopt);
             EXPECT_EQ(queried(PurchaseQuery::kinds(), move),
                       row->queried && kind.side == Side::Supplier ? 1 : 0);
             EXPECT_EQ(queried(SalesQuery::kinds(), move),

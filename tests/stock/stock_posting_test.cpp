@@ -1,4 +1,5 @@
 #include "codes.h"
+#include "documentkinds.h"
 #include "stockfixture.h"
 
 #include <map>

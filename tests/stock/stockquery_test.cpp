@@ -123,10 +123,9 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
     stock(QStringLiteral("AB11"), main, 2, "1");
     exec("update Stock set Part_CB=null where P_ID='AB11'");
 
-    static const QStringList figures{"qcsl",  "qcje",  "cg_sl", "cg_je", "xt_sl", "xt_je", "by_sl",
-                                     "by_je", "dr_sl", "dr_je", "rksl",  "rkje",  "xs_sl", "xs_je",
-                                     "ct_sl", "ct_je", "bs_sl", "bs_je", "dc_sl", "dc_je", "cksl",
-                                     "ckje",  "qmsl",  "qmje",  "xs_cb", "xt_cb"};
+    // Every figure of the statement, as it lists them: one it adds is held
+    // equal here too, and one the totals leave out fails.
+    const QStringList& figures = StockQuery::periodFigures();
     struct Case {
         const char* name;
         QDate first, last, today;
@@ -170,6 +169,8 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             }
         }
         ASSERT_FALSE(whole.isEmpty());
+        // Its columns: the part's code, name, unit and type, then the figures.
+        EXPECT_EQ(names.mid(4), figures);
 
         // The totals: rows that add up to the count and the sums.
         QSqlQuery t =
@@ -216,7 +217,8 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             ASSERT_EQ(jump.rowCount(), whole.size());
             for (const int r : {int(whole.size()) - 1, int(whole.size()) / 2, int(whole.size()) / 2 - 1,
                                 int(whole.size()) / 2 + 2, 0}) {
-                if (r < 0) continue;
+                // (A short list has no row two past its middle.)
+                if (r < 0 || r >= whole.size()) continue;
                 const int before = jump.fetchCount();
                 EXPECT_EQ(jump.value(r, "p_id"), whole[r].value(0)) << r;
                 EXPECT_LE(jump.fetchCount() - before, 1) << r;

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "currency.h"
+#include "documentkinds.h"
 #include "sql.h"
 
 #include <QMap>
