@@ -3,8 +3,9 @@
 // hands them over) on a random business, read to its end page by page as
 // the grid reads it, in its own order and with every column clicked both
 // ways, and compared with its plain statement run once: the same rows (as a
-// multiset and in the order asked for), the same count and the same sums of
-// every figure. The pages are small, so that a few hundred rows cross many
+// multiset and in the order asked for, the order each list must show
+// written out below), the same count and the same sums of every figure.
+// The pages are small, so that a few hundred rows cross many
 // page boundaries; documents of several lines repeat every order value,
 // names and units differ only in case, and many values are NULL. What the
 // random postings make no rows of (operators, account sets, drafts, open
@@ -92,7 +93,7 @@ struct ScreenList {
 const char* const inStatementOrder = "";
 
 // A list of parts, by code; a click on the name orders by the short code
-// first, that the part lists are looked through by.
+// first, then by the name.
 ScreenList partList(const char* name, std::function<Statement()> statement) {
     ScreenList l{name, "P_ID", std::move(statement), PartCatalog::listShape()};
     l.clicks = {{QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
