@@ -61,17 +61,21 @@ endfunction()
 # A program is made only where it has files. LIBRARY names the library when it
 # is not partshop_<folder>; its core is <LIBRARY>_core.
 function(partshop_tests folder)
-  cmake_parse_arguments(ARG "SCREENS_ALL" "LIBRARY" "" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENS_ALL" "LIBRARY;COST" "" ${ARGN})
   set(library partshop_${folder})
   if(ARG_LIBRARY)
     set(library ${ARG_LIBRARY})
   endif()
+  set(cost 0)
+  if(ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   if(ARG_SCREENS_ALL)
-    partshop_test_program(${folder}_tests ${dir} partshop_testsupport ${library})
+    partshop_test_program(${folder}_tests ${dir} partshop_testsupport ${library} ${cost})
   else()
-    partshop_test_program(${folder}_core_tests ${dir} partshop_testsupport_core ${library}_core)
-    partshop_test_program(${folder}_tests ${dir}/screens partshop_testsupport ${library})
+    partshop_test_program(${folder}_core_tests ${dir} partshop_testsupport_core ${library}_core ${cost})
+    partshop_test_program(${folder}_tests ${dir}/screens partshop_testsupport ${library} ${cost})
     if(TARGET ${folder}_tests)
       target_include_directories(${folder}_tests PRIVATE ${dir})
     endif()
@@ -79,8 +83,10 @@ function(partshop_tests folder)
 endfunction()
 
 # A test program made of every source file of `dir`, linking `support` and
-# `library`; none when `dir` holds no test.
-function(partshop_test_program name dir support library)
+# `library`; none when `dir` holds no test. `cost`: how long its tests take
+# against the others', for `ctest -j` to start the long ones first before it
+# has timed them (0: as registered).
+function(partshop_test_program name dir support library cost)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -93,7 +99,14 @@ function(partshop_test_program name dir support library)
   # Each test is a ctest test of its own, so that `ctest -j` spreads them and
   # a failure names its test. A modal window left open fails its test within
   # seconds (the test support's watchdog); the timeout is for anything else.
+  # Each test's program folder is a temporary one (TMPDIR); where the machine
+  # has a folder in memory it is made there, since the tests save and sync
+  # their account sets thousands of times and a disk's sync is slow.
+  set(folders)
+  if(PARTSHOP_TEST_TMPDIR)
+    set(folders ENVIRONMENT_MODIFICATION "TMPDIR=set:${PARTSHOP_TEST_TMPDIR}")
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 COST ${cost} ${folders}
     DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -1,4 +1,5 @@
 #include "sql.h"
+#include "busytimeout.h"
 
 #include "storageerror.h"
 
@@ -64,6 +65,8 @@ QString failureText(const std::exception& e) {
 namespace Sql {
 
 namespace {
+
+std::atomic<int> busyTimeout{BusyTimeoutMs};
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
     const QStringList names = checkBinding(sql, params);
@@ -207,7 +210,7 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path, bool q
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     // A writer waits this long for another program's lock before it fails.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     const auto drop = [&] {
         if (db.isOpen()) db.close();
         db = QSqlDatabase();
@@ -242,6 +245,14 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path, bool q
         throw;
     }
     return db;
+}
+
+int busyTimeoutMs() {
+    return busyTimeout;
+}
+
+void setBusyTimeoutMs(int ms) {
+    busyTimeout = ms;
 }
 
 void closeConnection(const QString& connectionName) {

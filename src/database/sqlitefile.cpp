@@ -1,5 +1,6 @@
 #include "sqlitefile.h"
 
+#include "busytimeout.h"
 #include "partialfile.h"
 #include "sql.h"
 #include "storageerror.h"
@@ -216,7 +217,7 @@ public:
                           QLatin1Char('\n') + text);
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, Sql::BusyTimeoutMs);
+        sqlite3_busy_timeout(db_, Sql::busyTimeoutMs());
     }
     ~Connection() {
         if (db_) sqlite3_close_v2(db_);
@@ -277,7 +278,7 @@ void runBackup(const Connection& from, const Connection& to, const Connection& s
         const int primary = rc & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             // Another program is saving into the source or reading the target.
-            if (busyMs >= Sql::BusyTimeoutMs) break;
+            if (busyMs >= Sql::busyTimeoutMs()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             busyMs += 20;
             continue;
@@ -428,7 +429,7 @@ QString check(const QString& file, const QStringList& tables) {
     if (rc != SQLITE_OK) {
         problem = engineText(db, rc);
     } else {
-        sqlite3_busy_timeout(db, Sql::BusyTimeoutMs);
+        sqlite3_busy_timeout(db, Sql::busyTimeoutMs());
         const QString verdict = first("pragma quick_check(1)", {});
         if (problem.isEmpty() && verdict != QLatin1String("ok")) problem = verdict;
         for (const QString& table : tables) {

@@ -1,5 +1,6 @@
 #include "initialisation.h"
 
+#include "busytimeout.h"
 #include "sql.h"
 #include "storageerror.h"
 #include "testsupport.h"
@@ -244,6 +245,11 @@ namespace {
 // message names the set, never the private copy being written, and nothing
 // is changed or left behind.
 TEST(Initialisation, ALockOnTheSetIsReportedWithTheSetsName) {
+    // The lock is waited out for a fifth of a second, not the program's five.
+    struct ShortWait {
+        ShortWait() { Sql::setBusyTimeoutMs(200); }
+        ~ShortWait() { Sql::setBusyTimeoutMs(Sql::BusyTimeoutMs); }
+    } shortWait;
     TestAccountSet set;
     fill(set.db());
     const QString file = QFileInfo(set.db().databaseName()).absoluteFilePath();

@@ -3,8 +3,9 @@
 // hands them over) on a random business, read to its end page by page as
 // the grid reads it, in its own order and with every column clicked both
 // ways, and compared with its plain statement run once: the same rows (as a
-// multiset and in the order asked for), the same count and the same sums of
-// every figure. The pages are small, so that a few hundred rows cross many
+// multiset and in the order asked for, the order each list must show
+// written out below), the same count and the same sums of every figure.
+// The pages are small, so that a few hundred rows cross many
 // page boundaries; documents of several lines repeat every order value,
 // names and units differ only in case, and many values are NULL. What the
 // random postings make no rows of (operators, account sets, drafts, open
@@ -64,12 +65,19 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string_view>
 
 namespace {
 
-// A list as its screen opens it.
+// A list as its screen opens it, and the order it must show.
 struct ScreenList {
     const char* name;
+    // The fields its rows are shown in before any click, the last the key
+    // that tells every row apart ("field" or "field desc", comma between);
+    // a click orders by its column first, then by these. `inStatementOrder`:
+    // a list without a key, in its statement's order (within a tie too).
+    const char* order;
     std::function<Statement()> statement;
     ListShape shape = {};
     std::function<Statement()> totals = {};
@@ -78,7 +86,19 @@ struct ScreenList {
     // Its money figures (names ending in "je") are shown to the cent, and
     // summed as shown: each row rounded first.
     bool centMoney = false;
+    // A title whose click orders by other fields (those, in that order).
+    std::vector<std::pair<QString, QStringList>> clicks = {};
 };
+
+const char* const inStatementOrder = "";
+
+// A list of parts, by code; a click on the name orders by the short code
+// first, then by the name.
+ScreenList partList(const char* name, std::function<Statement()> statement) {
+    ScreenList l{name, "P_ID", std::move(statement), PartCatalog::listShape()};
+    l.clicks = {{QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
+    return l;
+}
 
 // The cents a row shows of ten-thousandths (half away from zero).
 std::int64_t shownCents(std::int64_t t) {
@@ -135,7 +155,24 @@ std::vector<QVariantList> ordered(std::vector<QVariantList> rows, const std::vec
 
 } // namespace
 
-class EveryList : public RandomShop {
+// The lists in families of screens, each family a test of its own so that
+// the families are read side by side, each on the business built anew.
+const char* const families[] = {"Records",
+                                "MovementQueries",
+                                "PurchaseAnalyses",
+                                "Accounts",
+                                "SalesAnalyses",
+                                "Stock",
+                                "Repair",
+                                "Books",
+                                "LogsAndReminders",
+                                "SummaryLines",
+                                "Pickers",
+                                "Reopen",
+                                "CountsAndFactoryRepair",
+                                "ProfitStatement"};
+
+class EveryList : public RandomShop, public ::testing::WithParamInterface<const char*> {
 protected:
     EveryList() {
         // Names and units equal but for case, for the orders and the pages
@@ -331,24 +368,27 @@ protected:
                                    l.page ? l.page() : Statement{}));
 
         // The order a click asks for: the clicked column (or the columns its
-        // click orders by), the list's own order, its key; a list without a
-        // key keeps the statement's order within a tie.
+        // click orders by), then the order the list is shown in, written
+        // above for each list as its screen must show it (not taken from
+        // the shape the list is read by, which is what is checked); a list
+        // without a key keeps the statement's order within a tie.
+        std::vector<Term> shownOrder;
+        for (const QString& o : QString::fromUtf8(l.order).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString field = o.trimmed().section(QLatin1Char(' '), 0, 0);
+            shownOrder.push_back({columnOf(field), o.trimmed().endsWith(QLatin1String(" desc"))});
+            ASSERT_GE(shownOrder.back().column, 0) << l.name << " shows no " << field.toStdString();
+        }
         const auto termsOf = [&](const QString& field, bool descending) {
             std::vector<Term> terms;
             if (!field.isEmpty()) {
                 QStringList by{field};
-                for (const auto& [f, fields] : l.shape.sortFields)
-                    if (f == field) by = fields;
-                if (!by.contains(field)) by << field;
+                for (const auto& [f, fields] : l.clicks)
+                    if (f.compare(field, Qt::CaseInsensitive) == 0) by = fields;
+                if (!by.contains(field, Qt::CaseInsensitive)) by << field;
                 for (const QString& f : by)
                     terms.push_back({columnOf(f), descending});
             }
-            if (!l.shape.key.isEmpty()) {
-                for (const QString& o : l.shape.ownOrder)
-                    terms.push_back(
-                        {columnOf(o.section(QLatin1Char(' '), 0, 0)), o.endsWith(QLatin1String(" desc"))});
-                terms.push_back({columnOf(l.shape.key), false});
-            }
+            terms.insert(terms.end(), shownOrder.begin(), shownOrder.end());
             return terms;
         };
 
@@ -473,7 +513,7 @@ protected:
     const QDate last{2024, 12, 31};
 };
 
-TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
+TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
     ASSERT_FALSE(HasFailure());
     const QDate f = first, l = last;
     const QString someSale =
@@ -585,324 +625,406 @@ TEST_F(EveryList, EveryListReadToItsEndIsItsPlainStatement) {
     purchase.partnerName = QStringLiteral("Pcs汽配");
     const PartPicker purchasePicker(dm(), purchase);
 
-    const ScreenList lists[] = {
+    // Every list, by its family.
+    std::map<std::string_view, std::vector<ScreenList>> byFamily;
+    byFamily["Records"] = {
         // 商品设置, 客户设置, 供货商设置, 员工设置 and the part picker
-        {"商品设置", [&] { return PartCatalog::searchStatement(QString(), true); }, PartCatalog::listShape()},
-        {"客户设置", [&] { return Customers::listStatement(QString(), true); }, Customers::listShape()},
-        {"供货商设置", [&] { return Suppliers::listStatement(QString(), true); }, Suppliers::listShape()},
-        {"员工设置", [&] { return Employees::listStatement(QString(), true); }, Employees::listShape()},
-        {"期初建账", [&] { return PartBegin::listStatement(QStringLiteral("总库"), QString()); },
+        partList("商品设置", [&] { return PartCatalog::searchStatement(QString(), true); }),
+        {"客户设置", "C_ID", [&] { return Customers::listStatement(QString(), true); },
+         Customers::listShape()},
+        {"供货商设置", "Provide_id", [&] { return Suppliers::listStatement(QString(), true); },
+         Suppliers::listShape()},
+        {"员工设置", "Personnel_id", [&] { return Employees::listStatement(QString(), true); },
+         Employees::listShape()},
+        {"期初建账", "P_ID", [&] { return PartBegin::listStatement(QStringLiteral("总库"), QString()); },
          PartBegin::listShape()},
-        {"客户车辆", [&] { return CustomerCars::listStatement(QStringLiteral("00002")); },
+        {"客户车辆", "CarKey", [&] { return CustomerCars::listStatement(QStringLiteral("00002")); },
          CustomerCars::listShape()},
-        {"仓库设置", [&] { return Warehouses::listStatement(); }, Warehouses::listShape()},
-        {"付款方式设置", [&] { return SettlementMethods::listStatement(); }, SettlementMethods::listShape()},
-        {"费用项目设置", [&] { return MoneyItems::listStatement(MoneyItems::Kind::Expense); }},
-        {"选择配件 所有配件", [&] { return purchasePicker.allParts(QString(), {}); },
-         PartCatalog::listShape()},
-        {"选择配件 供过货的配件", [&] { return purchasePicker.partnerParts(QString(), {}); },
-         PartCatalog::listShape()},
-        {"选择配件 仓库的配件", [&] { return salePicker.allParts(QString(), {}); }, PartCatalog::listShape()},
-        {"选择配件 进货记录", [&] { return purchasePicker.partHistory(QStringLiteral("00001")); }},
-        {"选择配件 客户销售记录", [&] { return salePicker.partnerHistory(); }},
-        {"选择配件 库存", [&] { return PartPicker::stockOfPart(QStringLiteral("00001")); },
+        {"仓库设置", "id", [&] { return Warehouses::listStatement(); }, Warehouses::listShape()},
+        {"付款方式设置", "Settlement", [&] { return SettlementMethods::listStatement(); },
+         SettlementMethods::listShape()},
+        {"费用项目设置", inStatementOrder,
+         [&] { return MoneyItems::listStatement(MoneyItems::Kind::Expense); }},
+        partList("选择配件 所有配件", [&] { return purchasePicker.allParts(QString(), {}); }),
+        partList("选择配件 供过货的配件", [&] { return purchasePicker.partnerParts(QString(), {}); }),
+        partList("选择配件 仓库的配件", [&] { return salePicker.allParts(QString(), {}); }),
+        {"选择配件 进货记录", inStatementOrder,
+         [&] { return purchasePicker.partHistory(QStringLiteral("00001")); }},
+        {"选择配件 客户销售记录", inStatementOrder, [&] { return salePicker.partnerHistory(); }},
+        {"选择配件 库存", "id", [&] { return PartPicker::stockOfPart(QStringLiteral("00001")); },
          PartPicker::stockOfPartShape()},
+    };
+    byFamily["MovementQueries"] = {
         // 进退货查询, 销退货查询
-        {"进退货单查询", [&] { return MovementStatements::documents(PurchaseQuery::kinds(), pq); }},
-        {"进货单配件明细",
+        {"进退货单查询", inStatementOrder,
+         [&] { return MovementStatements::documents(PurchaseQuery::kinds(), pq); }},
+        {"进货单配件明细", inStatementOrder,
          [&] {
              return MovementStatements::lines(
                  MovementStatements::documentLines(PurchaseQuery::kinds(), somePurchase));
          }},
-        {"进退货汇总", [&] { return MovementStatements::summary(PurchaseQuery::kinds(), pq); },
+        {"进退货汇总", inStatementOrder,
+         [&] { return MovementStatements::summary(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
-        {"进退货流水查询", [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); },
+        {"进退货流水查询", "Date_Time desc, Auto_ID",
+         [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); },
          MovementStatements::movementsShape(),
          [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pq); }},
-        {"进退货流水查询 丰田",
+        {"进退货流水查询 丰田", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqClass); },
          MovementStatements::movementsShape(),
          [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqClass); }},
-        {"进退货流水查询 两个车型",
+        {"进退货流水查询 两个车型", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqTwoClasses); },
          MovementStatements::movementsShape(),
          [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqTwoClasses); }},
-        {"进退货按车型", [&] { return MovementStatements::classes(PurchaseQuery::kinds(), pq); },
+        {"进退货按车型", inStatementOrder,
+         [&] { return MovementStatements::classes(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
-        {"销退货单查询", [&] { return MovementStatements::documents(SalesQuery::kinds(), sq); }},
-        {"销售单配件明细",
+        {"销退货单查询", inStatementOrder,
+         [&] { return MovementStatements::documents(SalesQuery::kinds(), sq); }},
+        {"销售单配件明细", inStatementOrder,
          [&] {
              return MovementStatements::lines(
                  MovementStatements::documentLines(SalesQuery::kinds(), someSale));
          }},
-        {"销退货汇总", [&] { return MovementStatements::summary(SalesQuery::kinds(), sq); },
+        {"销退货汇总", inStatementOrder, [&] { return MovementStatements::summary(SalesQuery::kinds(), sq); },
          SalesQuery::summaryShape()},
-        {"销退货流水查询", [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); },
+        {"销退货流水查询", "Date_Time desc, Auto_ID",
+         [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); },
          MovementStatements::movementsShape(),
          [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sq); }},
-        {"销退货流水查询 丰田", [&] { return MovementStatements::movements(SalesQuery::kinds(), sqClass); },
+        {"销退货流水查询 丰田", "Date_Time desc, Auto_ID",
+         [&] { return MovementStatements::movements(SalesQuery::kinds(), sqClass); },
          MovementStatements::movementsShape(),
          [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqClass); }},
-        {"销退货流水查询 配件", [&] { return MovementStatements::movements(SalesQuery::kinds(), sqSearch); },
+        {"销退货流水查询 配件", "Date_Time desc, Auto_ID",
+         [&] { return MovementStatements::movements(SalesQuery::kinds(), sqSearch); },
          MovementStatements::movementsShape(),
          [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqSearch); }},
-        {"销退货按车型", [&] { return MovementStatements::classes(SalesQuery::kinds(), sq); },
-         SalesQuery::summaryShape()},
+        {"销退货按车型", inStatementOrder,
+         [&] { return MovementStatements::classes(SalesQuery::kinds(), sq); }, SalesQuery::summaryShape()},
+    };
+    byFamily["PurchaseAnalyses"] = {
         // 采购分析
-        {"采购汇总 按商品", [&] { return PurchaseAnalysis::byPart(ps); }, PurchaseAnalysis::summaryShape()},
-        {"采购汇总 按类型", [&] { return PurchaseAnalysis::byClass(ps); }, PurchaseAnalysis::summaryShape()},
-        {"采购汇总 按供货商", [&] { return PurchaseAnalysis::bySupplier(ps); },
+        {"采购汇总 按商品", inStatementOrder, [&] { return PurchaseAnalysis::byPart(ps); },
          PurchaseAnalysis::summaryShape()},
-        {"供货商商品销售查询",
+        {"采购汇总 按类型", inStatementOrder, [&] { return PurchaseAnalysis::byClass(ps); },
+         PurchaseAnalysis::summaryShape()},
+        {"采购汇总 按供货商", inStatementOrder, [&] { return PurchaseAnalysis::bySupplier(ps); },
+         PurchaseAnalysis::summaryShape()},
+        {"供货商商品销售查询", inStatementOrder,
          [&] {
              return PurchaseAnalysis::supplierSales({f, l});
          },
          PurchaseAnalysis::summaryShape()},
-        {"供货商商品明细",
+        {"供货商商品明细", inStatementOrder,
          [&] {
              return PurchaseAnalysis::partLines(QStringLiteral("00001"), f, l,
                                                 PurchaseAnalysis::LineKinds::All);
          }},
-        {"供货商事件跟踪",
+        {"供货商事件跟踪", inStatementOrder,
          [&] {
              return PurchaseAnalysis::supplierEvents({f, l});
          }},
-        {"商品进价分析",
+        {"商品进价分析", inStatementOrder,
          [&] {
              return PurchaseAnalysis::priceLines({f, l});
          }},
-        {"商品进货月分析", [&] { return PurchaseAnalysis::monthly(pmonthly); },
+        {"商品进货月分析", inStatementOrder, [&] { return PurchaseAnalysis::monthly(pmonthly); },
          PurchaseAnalysis::summaryShape()},
+    };
+    byFamily["Accounts"] = {
         // 付款账务, 收款账务
-        {"应付款统计", [&] { return Payables::supplierTotals(pay); }},
-        {"应付款单据", [&] { return Payables::supplierDocuments(pay, QStringLiteral("00003")); },
+        {"应付款统计", inStatementOrder, [&] { return Payables::supplierTotals(pay); }},
+        {"应付款单据", "Date_Time desc, id",
+         [&] { return Payables::supplierDocuments(pay, QStringLiteral("00003")); },
          Payables::documentsShape()},
-        {"应付账务明细", [&] { return Payables::ledger(pay); }, Payables::documentsShape()},
-        {"付款单据", [&] { return Payables::payments(pay); }, Payables::documentsShape()},
-        {"付款对账", [&] { return Payables::reconciliation(pay); }, Payables::linesShape()},
-        {"应收款统计", [&] { return Receivables::customerTotals(rec); }},
-        {"应收款单据", [&] { return Receivables::customerDocuments(rec, QStringLiteral("00002")); },
+        {"应付账务明细", "Date_Time desc, id", [&] { return Payables::ledger(pay); },
+         Payables::documentsShape()},
+        {"付款单据", "Date_Time desc, id", [&] { return Payables::payments(pay); },
+         Payables::documentsShape()},
+        {"付款对账", "Date_Time desc, Auto_ID", [&] { return Payables::reconciliation(pay); },
+         Payables::linesShape()},
+        {"应收款统计", inStatementOrder, [&] { return Receivables::customerTotals(rec); }},
+        {"应收款单据", "Date_Time desc, id",
+         [&] { return Receivables::customerDocuments(rec, QStringLiteral("00002")); },
          Receivables::documentsShape()},
-        {"应收账务明细", [&] { return Receivables::ledger(rec); }, Receivables::documentsShape()},
-        {"收款单据", [&] { return Receivables::receipts(rec); }, Receivables::documentsShape()},
-        {"收款对账", [&] { return Receivables::reconciliation(rec); }, Receivables::linesShape()},
+        {"应收账务明细", "Date_Time desc, id", [&] { return Receivables::ledger(rec); },
+         Receivables::documentsShape()},
+        {"收款单据", "Date_Time desc, id", [&] { return Receivables::receipts(rec); },
+         Receivables::documentsShape()},
+        {"收款对账", "Date_Time desc, Auto_ID", [&] { return Receivables::reconciliation(rec); },
+         Receivables::linesShape()},
+        // The lines of a ledger row, and the ledger of one kind
+        {"应付账务明细 进货单", "Date_Time desc, id", [&] { return Payables::ledger(pay, 1); },
+         Payables::documentsShape()},
+        {"应付账务明细 单据配件", inStatementOrder, [&] { return Payables::ledgerLines(somePurchase, 1); }},
+        {"应收账务明细 销售单", "Date_Time desc, id", [&] { return Receivables::ledger(rec, 1); },
+         Receivables::documentsShape()},
+        {"应收账务明细 单据配件", inStatementOrder, [&] { return Receivables::ledgerLines(someSale, 1); }},
+    };
+    byFamily["SalesAnalyses"] = {
         // 销售分析, 销售报表
-        {"销售汇总 按商品", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, sa); },
+        {"销售汇总 按商品", inStatementOrder,
+         [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, sa); },
          SalesAnalysis::summaryShape()},
-        {"销售汇总 按类型", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Classes, sa); },
+        {"销售汇总 按类型", inStatementOrder,
+         [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Classes, sa); },
          SalesAnalysis::summaryShape()},
-        {"销售汇总 按客户", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Customers, sa); },
+        {"销售汇总 按客户", inStatementOrder,
+         [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Customers, sa); },
          SalesAnalysis::summaryShape()},
-        {"销售汇总 按员工", [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Employees, sa); },
+        {"销售汇总 按员工", inStatementOrder,
+         [&] { return SalesAnalysis::summary(SalesAnalysis::SummaryTab::Employees, sa); },
          SalesAnalysis::summaryShape()},
-        {"销售汇总 商品明细",
+        {"销售汇总 商品明细", inStatementOrder,
          [&] {
              return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Parts, QStringLiteral("00001"),
                                                 sa);
          }},
-        {"客户销售跟踪分析", [&] { return SalesAnalysis::customerTracking(tracking); },
+        {"客户销售跟踪分析", inStatementOrder, [&] { return SalesAnalysis::customerTracking(tracking); },
          SalesAnalysis::summaryShape()},
-        {"客户消费能力排行", [&] { return SalesAnalysis::customerRanking(rf); },
+        {"客户消费能力排行", inStatementOrder, [&] { return SalesAnalysis::customerRanking(rf); },
          SalesAnalysis::summaryShape()},
-        {"客户类型消费排行", [&] { return SalesAnalysis::typeRanking(rf); }, SalesAnalysis::summaryShape()},
-        {"客户消费明细", [&] { return SalesAnalysis::rankingLines(rf); }},
-        {"滞销商品查询", [&] { return SalesAnalysis::slowMovers(QString(), QString()); },
+        {"客户类型消费排行", inStatementOrder, [&] { return SalesAnalysis::typeRanking(rf); },
          SalesAnalysis::summaryShape()},
-        {"员工销售汇总", [&] { return SalesReports::staffSummary(staff); }, SalesReports::summaryShape()},
-        {"员工销售明细", [&] { return SalesReports::staffLines(staff); }},
-        {"员工销售提成", [&] { return SalesReports::staffCommission(f, l, QString()); },
+        {"客户消费明细", inStatementOrder, [&] { return SalesAnalysis::rankingLines(rf); }},
+        {"滞销商品查询", inStatementOrder, [&] { return SalesAnalysis::slowMovers(QString(), QString()); },
+         SalesAnalysis::summaryShape()},
+        {"员工销售汇总", inStatementOrder, [&] { return SalesReports::staffSummary(staff); },
          SalesReports::summaryShape()},
-        {"员工提成明细", [&] { return SalesReports::commissionLines(f, l, QStringLiteral("张三")); }},
-        {"客户事件跟踪", [&] { return SalesReports::customerEvents(f, l, 0, QString()); }},
-        {"商品销售分析", [&] { return SalesReports::partSalesTracking(0); }, SalesReports::summaryShape()},
-        {"销售日报", [&] { return SalesReports::salesReport(SalesReports::Span::Day, f, l, QString()); },
+        {"员工销售明细", inStatementOrder, [&] { return SalesReports::staffLines(staff); }},
+        {"员工销售提成", inStatementOrder, [&] { return SalesReports::staffCommission(f, l, QString()); },
          SalesReports::summaryShape()},
-        {"销售月报", [&] { return SalesReports::salesReport(SalesReports::Span::Month, f, l, QString()); },
+        {"员工提成明细", inStatementOrder,
+         [&] { return SalesReports::commissionLines(f, l, QStringLiteral("张三")); }},
+        {"客户事件跟踪", inStatementOrder, [&] { return SalesReports::customerEvents(f, l, 0, QString()); }},
+        {"商品销售分析", inStatementOrder, [&] { return SalesReports::partSalesTracking(0); },
          SalesReports::summaryShape()},
-        {"商品销售月分析", [&] { return SalesReports::monthlyPartSales(monthly); },
+        {"销售日报", inStatementOrder,
+         [&] { return SalesReports::salesReport(SalesReports::Span::Day, f, l, QString()); },
          SalesReports::summaryShape()},
-        {"配件销售排行", [&] { return SalesRanking::parts(ranking); }, SalesRanking::summaryShape()},
-        {"客户销售排行", [&] { return SalesRanking::customers(ranking); }, SalesRanking::summaryShape()},
-        {"员工销售排行", [&] { return SalesRanking::employees(ranking); }, SalesRanking::summaryShape()},
+        {"销售月报", inStatementOrder,
+         [&] { return SalesReports::salesReport(SalesReports::Span::Month, f, l, QString()); },
+         SalesReports::summaryShape()},
+        {"商品销售月分析", inStatementOrder, [&] { return SalesReports::monthlyPartSales(monthly); },
+         SalesReports::summaryShape()},
+        {"配件销售排行", inStatementOrder, [&] { return SalesRanking::parts(ranking); },
+         SalesRanking::summaryShape()},
+        {"客户销售排行", inStatementOrder, [&] { return SalesRanking::customers(ranking); },
+         SalesRanking::summaryShape()},
+        {"员工销售排行", inStatementOrder, [&] { return SalesRanking::employees(ranking); },
+         SalesRanking::summaryShape()},
+    };
+    byFamily["Stock"] = {
         // 库存
-        {"库存情况", [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
+        {"库存情况", "P_ID", [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
          StockQuery::stockShape(),
          [&] { return StockQuery::stockListTotals(QString(), QString(), false, {}); }},
-        {"进销存变动情况", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
+        {"进销存变动情况", "p_id", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
          StockQuery::periodShape(),
          [&] { return StockQuery::periodTotals(db(), f, l, l, QString(), QString()); },
          [&] { return StockQuery::periodPage(f, l, l, QString(), QString()); }, true},
-        {"库存变动明细",
+        {"库存变动明细", inStatementOrder,
          [&] { return StockQuery::movementDetail(QStringLiteral("00001"), f, l, QString(), 0); }},
-        {"库存分布", [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},
-        {"仓库库存统计",
+        {"库存分布", inStatementOrder, [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},
+        {"仓库库存统计", inStatementOrder,
          [&] {
              return StockQuery::warehouseTotals(QString(), {QStringLiteral("总库"), QStringLiteral("分库")});
          }},
-        {"调拨单查询", [&] { return StockDocQueries::transfers(notes); }},
-        {"报损报溢单查询", [&] { return StockDocQueries::notes(notes); }},
-        {"库存报警", [&] { return StockAlarm::list({}); }},
+        {"调拨单查询", inStatementOrder, [&] { return StockDocQueries::transfers(notes); }},
+        {"报损报溢单查询", inStatementOrder, [&] { return StockDocQueries::notes(notes); }},
+        {"库存报警", inStatementOrder, [&] { return StockAlarm::list({}); }},
+    };
+    byFamily["Repair"] = {
         // 维修
-        {"维修单查询", [&] { return RepairQuery::orders(orders); }},
-        {"维修项目查询", [&] { return RepairQuery::labour(labour); }},
-        {"维修用料查询", [&] { return RepairQuery::parts(parts); }},
-        {"维修工绩效", [&] { return RepairQuery::mechanics(mechanics); }, RepairQuery::summaryShape()},
-        {"估价单查询",
+        {"维修单查询", inStatementOrder, [&] { return RepairQuery::orders(orders); }},
+        {"维修项目查询", inStatementOrder, [&] { return RepairQuery::labour(labour); }},
+        {"维修用料查询", inStatementOrder, [&] { return RepairQuery::parts(parts); }},
+        {"维修工绩效", inStatementOrder, [&] { return RepairQuery::mechanics(mechanics); },
+         RepairQuery::summaryShape()},
+        {"估价单查询", inStatementOrder,
          [&] {
              return Estimates::listStatement({f, l});
          }},
+    };
+    byFamily["Books"] = {
         // 经营历程, 营业报表, 现金银行, 费用
-        {"经营历程 所有单据", [&] { return Journal::postedStatement(journal); }, Journal::listShape(),
-         [&] { return Journal::postedTotals(journal); }},
-        {"经营历程 红冲单据", [&] { return Journal::reversedStatement(journal); }, Journal::listShape()},
-        {"经营历程 往来单位", [&] { return Journal::partnerStatement(); }},
-        {"营业日报",
+        {"经营历程 所有单据", "Date_Time, jrow", [&] { return Journal::postedStatement(journal); },
+         Journal::listShape(), [&] { return Journal::postedTotals(journal); }},
+        {"经营历程 红冲单据", "Date_Time, jrow", [&] { return Journal::reversedStatement(journal); },
+         Journal::listShape()},
+        {"经营历程 往来单位", inStatementOrder, [&] { return Journal::partnerStatement(); }},
+        {"营业日报", "rq",
          [&] {
              return BusinessReport::statement(BusinessReport::Span::Day,
                                               BusinessReport::range(BusinessReport::Span::Day, f, l),
                                               QString());
          },
          BusinessReport::listShape()},
-        {"营业月报",
+        {"营业月报", "rq",
          [&] {
              return BusinessReport::statement(BusinessReport::Span::Month,
                                               BusinessReport::range(BusinessReport::Span::Month, f, l),
                                               QString());
          },
          BusinessReport::listShape()},
-        {"现金银行汇总", [&] { return CashBank::summaryStatement(year, QString()); }},
-        {"现金银行明细", [&] { return CashBank::ledgerStatement(year, QString()); }},
+        {"现金银行汇总", inStatementOrder, [&] { return CashBank::summaryStatement(year, QString()); }},
+        {"现金银行明细", inStatementOrder, [&] { return CashBank::ledgerStatement(year, QString()); }},
+    };
+    byFamily["LogsAndReminders"] = {
         // 操作日志, 提醒查询, the payment history, the repair items and the customer picker
-        {"操作日志",
+        {"操作日志", "LogRow",
          [&] { return UseLogView::listStatement(QDate(2000, 1, 1), QDate(2099, 12, 31), QString()); },
          UseLogView::listShape()},
-        {"还款提醒", [&] { return Reminders::repayments(Reminders::Due::All, 0, l); },
+        {"还款提醒", "id", [&] { return Reminders::repayments(Reminders::Due::All, 0, l); },
          Reminders::repaymentsShape()},
-        {"客户提醒", [&] { return Reminders::customers(std::nullopt, std::nullopt, l); },
+        {"客户提醒", "C_ID", [&] { return Reminders::customers(std::nullopt, std::nullopt, l); },
          Reminders::customersShape()},
-        {"付款过程",
+        {"付款过程", "Seq",
          [&] { return PartnerSettlement::historyStatement(PartnerLedger::Side::Supplier, somePaid); },
          PartnerSettlement::historyShape()},
-        {"收款过程",
+        {"收款过程", "Seq",
          [&] { return PartnerSettlement::historyStatement(PartnerLedger::Side::Customer, someReceived); },
          PartnerSettlement::historyShape()},
-        {"盘点历史",
+        {"盘点历史", inStatementOrder,
          [&] {
              return StockCount::historyStatement({f, l});
          }},
-        {"客户维修记录", [&] { return RepairItems::customerHistoryStatement(QStringLiteral("00002")); }},
-        {"选择维修项目", [&] { return RepairItems::searchStatement(QString()); }, RepairItems::listShape()},
-        {"选择客户", [&] { return Customers::pickerStatement(QString(), false); }, Customers::listShape()},
-        {"费用支出汇总",
+        {"客户维修记录", inStatementOrder,
+         [&] { return RepairItems::customerHistoryStatement(QStringLiteral("00002")); }},
+        {"选择维修项目", "R_ID", [&] { return RepairItems::searchStatement(QString()); },
+         RepairItems::listShape()},
+        {"选择客户", "C_ID", [&] { return Customers::pickerStatement(QString(), false); },
+         Customers::listShape()},
+        {"费用支出汇总", inStatementOrder,
          [&] { return MoneyRecords::summaryStatement(MoneyItems::Kind::Expense, year, QString()); }},
-        {"费用支出明细",
+        {"费用支出明细", inStatementOrder,
          [&] { return MoneyRecords::detailStatement(MoneyItems::Kind::Expense, year, QString()); }},
+    };
+    byFamily["SummaryLines"] = {
         // The lines behind a summary row, and behind a day or a month of the sales report
-        {"采购汇总 商品明细",
+        {"采购汇总 商品明细", inStatementOrder,
          [&] {
              return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Part,
                                                    QStringLiteral("00001"));
          }},
-        {"采购汇总 类型明细",
+        {"采购汇总 类型明细", inStatementOrder,
          [&] {
              return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Class,
                                                    QStringLiteral("00000002"));
          }},
-        {"采购汇总 供货商明细",
+        {"采购汇总 供货商明细", inStatementOrder,
          [&] {
              return PurchaseAnalysis::summaryLines(ps, PurchaseAnalysis::SummaryKey::Supplier,
                                                    QStringLiteral("00001"));
          }},
-        {"销售汇总 类型明细",
+        {"销售汇总 类型明细", inStatementOrder,
          [&] {
              return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Classes,
                                                 QStringLiteral("00000002"), sa);
          }},
-        {"销售汇总 客户明细",
+        {"销售汇总 客户明细", inStatementOrder,
          [&] {
              return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Customers, QStringLiteral("00002"),
                                                 sa);
          }},
-        {"销售汇总 员工明细",
+        {"销售汇总 员工明细", inStatementOrder,
          [&] {
              return SalesAnalysis::summaryLines(SalesAnalysis::SummaryTab::Employees, QStringLiteral("张三"),
                                                 sa);
          }},
-        {"销售日报 明细",
+        {"销售日报 明细", inStatementOrder,
          [&] { return SalesReports::reportLines(SalesReports::Span::Day, someSaleDay, QString()); }},
-        {"销售月报 明细",
+        {"销售月报 明细", inStatementOrder,
          [&] {
              return SalesReports::reportLines(SalesReports::Span::Month, someSaleDay.left(7), QString());
          }},
+    };
+    byFamily["Pickers"] = {
         // The partner boxes of the query forms, the part picker of a class
-        {"选择客户 维修", [&] { return Customers::pickerStatement(QString(), true); },
+        {"选择客户 维修", "C_ID", [&] { return Customers::pickerStatement(QString(), true); },
          Customers::listShape()},
-        {"选择客户 abc", [&] { return Customers::pickerStatement(QStringLiteral("abc"), false); },
+        {"选择客户 abc", "C_ID", [&] { return Customers::pickerStatement(QStringLiteral("abc"), false); },
          Customers::listShape()},
-        {"选择供货商 pcs", [&] { return Suppliers::pickerStatement(QStringLiteral("pcs")); },
+        {"选择供货商 pcs", "Provide_id", [&] { return Suppliers::pickerStatement(QStringLiteral("pcs")); },
          Suppliers::listShape()},
-        {"查询 客户框", [&] { return QueryFrame::customerSearch(QString()); }},
-        {"收款 客户框", [&] { return Receivables::customerSearch(QString()); }},
-        {"查询 供货商框", [&] { return Suppliers::pickerStatement(QString()); }},
-        {"选择配件 丰田", [&] { return purchasePicker.allParts(QString(), {QStringLiteral("00000002")}); },
-         PartCatalog::listShape()},
+        {"查询 客户框", inStatementOrder, [&] { return QueryFrame::customerSearch(QString()); }},
+        {"收款 客户框", inStatementOrder, [&] { return Receivables::customerSearch(QString()); }},
+        {"查询 供货商框", inStatementOrder, [&] { return Suppliers::pickerStatement(QString()); }},
+        partList("选择配件 丰田",
+                 [&] { return purchasePicker.allParts(QString(), {QStringLiteral("00000002")}); }),
         // 操作员设置, 账套设置, the supplier and employee pickers
-        {"操作员设置", [&] { return Operators::listStatement(); }, Operators::listShape()},
-        {"账套设置", [&] { return AccountSets::listStatement(); }, AccountSets::listShape()},
-        {"选择供货商", [&] { return Suppliers::pickerStatement(QString()); }, Suppliers::listShape()},
-        {"选择员工", [&] { return Employees::pickerStatement(QString()); }, Employees::listShape()},
+        {"操作员设置", "id", [&] { return Operators::listStatement(); }, Operators::listShape()},
+        {"账套设置", "id", [&] { return AccountSets::listStatement(); }, AccountSets::listShape()},
+        {"选择供货商", "Provide_id", [&] { return Suppliers::pickerStatement(QString()); },
+         Suppliers::listShape()},
+        {"选择员工", "Personnel_id", [&] { return Employees::pickerStatement(QString()); },
+         Employees::listShape()},
         // The lists of a category tree's node
-        {"商品设置 所有车型", [&] { return PartCatalog::classStatement(allModels, true); },
-         PartCatalog::listShape()},
-        {"商品设置 丰田", [&] { return PartCatalog::classStatement(toyota, true); },
-         PartCatalog::listShape()},
-        {"客户设置 所有客户", [&] { return Customers::listClassStatement(allCustomers, true); },
+        partList("商品设置 所有车型", [&] { return PartCatalog::classStatement(allModels, true); }),
+        partList("商品设置 丰田", [&] { return PartCatalog::classStatement(toyota, true); }),
+        {"客户设置 所有客户", "C_ID", [&] { return Customers::listClassStatement(allCustomers, true); },
          Customers::listShape()},
-        {"选择客户 所有客户", [&] { return Customers::pickerClassStatement(allCustomers); },
+        {"选择客户 所有客户", "C_ID", [&] { return Customers::pickerClassStatement(allCustomers); },
          Customers::listShape()},
+    };
+    byFamily["Reopen"] = {
         // 打开单据
-        {"打开单据 进货草稿", [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 2, reopen); }},
-        {"打开单据 销售草稿 含已过账",
+        {"打开单据 进货草稿", inStatementOrder,
+         [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 2, reopen); }},
+        {"打开单据 销售草稿 含已过账", inStatementOrder,
          [&] { return Reopen::listStatement(Reopen::Tab::Drafts, 4, reopenPosted); }},
-        {"打开单据 进货单", [&] { return Reopen::listStatement(Reopen::Tab::Purchases, 3, reopen); }},
-        {"打开单据 销售单", [&] { return Reopen::listStatement(Reopen::Tab::Sales, 5, reopen); }},
-        {"打开单据 估价单", [&] { return Reopen::listStatement(Reopen::Tab::Estimates, 6, reopen); }},
-        {"打开单据 草稿明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Drafts, someDraft); }},
-        {"打开单据 进货单明细",
+        {"打开单据 进货单", inStatementOrder,
+         [&] { return Reopen::listStatement(Reopen::Tab::Purchases, 3, reopen); }},
+        {"打开单据 销售单", inStatementOrder,
+         [&] { return Reopen::listStatement(Reopen::Tab::Sales, 5, reopen); }},
+        {"打开单据 估价单", inStatementOrder,
+         [&] { return Reopen::listStatement(Reopen::Tab::Estimates, 6, reopen); }},
+        {"打开单据 草稿明细", inStatementOrder,
+         [&] { return *Reopen::detailStatement(Reopen::Tab::Drafts, someDraft); }},
+        {"打开单据 进货单明细", inStatementOrder,
          [&] { return *Reopen::detailStatement(Reopen::Tab::Purchases, somePurchase); }},
-        {"打开单据 销售单明细", [&] { return *Reopen::detailStatement(Reopen::Tab::Sales, someSale); }},
+        {"打开单据 销售单明细", inStatementOrder,
+         [&] { return *Reopen::detailStatement(Reopen::Tab::Sales, someSale); }},
+    };
+    byFamily["CountsAndFactoryRepair"] = {
         // 打开盘点单, 库存分布, 返厂维修
-        {"打开盘点单", [&] { return StockCount::openSheetsStatement({}); }},
-        {"库存分布情况", [&] { return distribution(true); }},
-        {"库存分布情况 一个仓库", [&] { return distribution(false); }},
-        {"返厂维修记录", [&] { return FactoryRepair::list(returned); }},
-        {"返厂维修 客户购买的配件",
+        {"打开盘点单", inStatementOrder, [&] { return StockCount::openSheetsStatement({}); }},
+        {"库存分布情况", inStatementOrder, [&] { return distribution(true); }},
+        {"库存分布情况 一个仓库", inStatementOrder, [&] { return distribution(false); }},
+        {"返厂维修记录", inStatementOrder, [&] { return FactoryRepair::list(returned); }},
+        {"返厂维修 客户购买的配件", inStatementOrder,
          [&] { return FactoryRepair::soldParts(QStringLiteral("ABC汽修"), QString()); }},
-        {"返厂维修 所有配件", [&] { return FactoryRepair::allParts(QString()); }},
-        // The lines of a ledger row, and the ledger of one kind
-        {"应付账务明细 进货单", [&] { return Payables::ledger(pay, 1); }, Payables::documentsShape()},
-        {"应付账务明细 单据配件", [&] { return Payables::ledgerLines(somePurchase, 1); }},
-        {"应收账务明细 销售单", [&] { return Receivables::ledger(rec, 1); }, Receivables::documentsShape()},
-        {"应收账务明细 单据配件", [&] { return Receivables::ledgerLines(someSale, 1); }},
+        {"返厂维修 所有配件", inStatementOrder, [&] { return FactoryRepair::allParts(QString()); }},
     };
     // 经营情况: the records behind each line of the profit statement that has any.
     std::vector<std::string> lineNames;
-    std::vector<ScreenList> profitLines;
+    std::vector<ScreenList>& profitLines = byFamily["ProfitStatement"];
     for (int line = 0; line < ProfitStatement::LineCount; ++line) {
         const std::optional<Statement> st = ProfitStatement::detailStatement(line, year);
         if (!st || !Sql::exec(db(), st->sql, st->params).next()) continue;
         lineNames.push_back("经营情况 " + ProfitStatement::lineName(line).toStdString());
-        profitLines.push_back({nullptr, [st] { return *st; }});
+        profitLines.push_back({nullptr, inStatementOrder, [st] { return *st; }});
     }
     EXPECT_GE(profitLines.size(), 3u);
     for (std::size_t i = 0; i < profitLines.size(); ++i)
         profitLines[i].name = lineNames[i].c_str();
 
+    for (const auto& [family, lists] : byFamily)
+        EXPECT_NE(std::find(std::begin(families), std::end(families), family), std::end(families))
+            << family << " is read by no test";
+    const std::vector<ScreenList>& lists = byFamily[GetParam()];
+    ASSERT_FALSE(lists.empty()) << GetParam() << " has no list";
+
     // Pages of one row make every row a page boundary.
-    for (const int pageRows : {1, 5}) {
+    for (const int pageRows : {1, 5})
         for (const ScreenList& list : lists)
             check(list, pageRows);
-        for (const ScreenList& list : profitLines)
-            check(list, pageRows);
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, EveryList, ::testing::ValuesIn(families),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
