@@ -859,16 +859,19 @@ Statement range(const Preset& p) {
 // clicks the grid sends (配件名称 orders by short code, then name, then code);
 // each beside its floor.
 void registerPartsList() {
-    const QString key = QStringLiteral("P_ID");
-    // Names in the order of their pinyin short code, as the screen sets it.
-    const std::vector<std::pair<QString, QStringList>> byShortCode{
-        {QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
+    // Keyed, ordered and sorted as the screen sets it (names in the order of
+    // their pinyin short code).
+    const auto partsList = [](std::function<Statement()> statement) {
+        const ListShape shape = PartCatalog::listShape();
+        ListSetup s = shapedList(std::move(statement), shape, {});
+        s.sortFields = shape.sortFields;
+        return s;
+    };
     CategoryNode root;
     root.data.Child_Num = QStringLiteral("0");
     const CategoryTree tree = loadCategoryTree(g_shop.db, TreeTable::Part_Class);
     if (!tree.roots.empty()) root = tree.roots.front();
-    const ListSetup all{
-        [root] { return PartCatalog::classStatement(root, false); }, key, {}, false, byShortCode};
+    const ListSetup all = partsList([root] { return PartCatalog::classStatement(root, false); });
     addList("PartsList/Open", all);
     // The count of the parts shown, and the first page by code with the
     // vehicle-model names joined to those rows only.
@@ -899,7 +902,7 @@ void registerPartsList() {
     for (const char* text : {"刹车片", "CCP", "不存在的配件"}) {
         const QString t = QString::fromUtf8(text);
         const std::string name = "PartsList/Search/" + t.toStdString();
-        addList(name, {[t] { return PartCatalog::searchStatement(t, false); }, key, {}, false, byShortCode});
+        addList(name, partsList([t] { return PartCatalog::searchStatement(t, false); }));
         const QString where =
             enabled + QStringLiteral(" and (P_ID like :v0 or P_Name like :v1 or P_NameShort "
                                      "like :v2)");
@@ -920,8 +923,7 @@ void registerPartsList() {
     addFloor("PartsList/TitleClick/P_RetailPrice_Descending",
              {{}, {firstParts(enabled, QStringLiteral("P_RetailPrice desc,P_ID")), {}}});
     const CategoryNode make = g_shop.make;
-    addList("PartsList/Class",
-            {[make] { return PartCatalog::classStatement(make, false); }, key, {}, false, byShortCode});
+    addList("PartsList/Class", partsList([make] { return PartCatalog::classStatement(make, false); }));
     // The count of the make's parts shown and their first page by code.
     QStringList marks;
     QVariantList codes;
@@ -2423,9 +2425,9 @@ void registerAccounts() {
     // 客户销售提醒 over every customer: the customers in use counted, and the
     // first page of them by code with each one's last document and spending
     // read along the index of its documents.
-    const ListShape customersShape = Reminders::customersShape();
-    const ListSetup customers{
-        [] { return Reminders::customers(std::nullopt, std::nullopt, kToday); }, customersShape.key, {}};
+    const ListSetup customers =
+        shapedList([] { return Reminders::customers(std::nullopt, std::nullopt, kToday); },
+                   Reminders::customersShape(), {});
     addList("Reminders/Customers/All", customers);
     const QString customerPage =
         QStringLiteral("select c.C_ID,c.C_Name,c.C_Linkman,c.C_Tel,c.C_Address,c.C_BZ,t.rq,t.zje from "
@@ -2446,10 +2448,9 @@ void registerAccounts() {
                                               "C_Stop=0)"))
             .toString();
     addFloor("Reminders/Customers/All/DeepPage", {{}, {customerPage, {middle}}});
-    const ListShape repaymentsShape = Reminders::repaymentsShape();
-    const ListSetup repayments{[] { return Reminders::repayments(Reminders::Due::All, 0, kToday); },
-                               repaymentsShape.key,
-                               {QStringLiteral("qk")}};
+    const ListSetup repayments =
+        shapedList([] { return Reminders::repayments(Reminders::Due::All, 0, kToday); },
+                   Reminders::repaymentsShape(), {QStringLiteral("qk")});
     addList("Reminders/Repayments/All", repayments);
 }
 

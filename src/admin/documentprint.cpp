@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "operatorcontext.h"
 #include "programlocale.h"
+#include "samecode.h"
 #include "sql.h"
 #include "stockledger.h"
 #include "tdm.h"
@@ -101,8 +102,8 @@ QString partLinesSql(const QString& table, const QString& filter) {
                "p.P_Import as P_Import, s.bz as bz, p.P_Brand as P_Brand, p.P_Type as P_type, "
                "s.id as id, s.Ztsm as ztsm, s.Date_Time as Date_Time, s.W_Name as W_Name, "
                "s.Personnel_Name as Personnel_Name "
-               "from %1 s left join PartBasic p on p.P_ID=s.P_ID where s.id=:v0 %2 order by %3")
-        .arg(table, filter, key);
+               "from %1 s left join PartBasic p on p.P_ID=s.P_ID and %4 where s.id=:v0 %2 order by %3")
+        .arg(table, filter, key, SameCode::firstPart(QStringLiteral("p")));
 }
 
 // Header variables that print a column as it stands: {variable, column}.
@@ -118,28 +119,32 @@ void setTexts(PrintJob& job, const Header& h,
 QString partnerHeaderSql(bool sale, bool reversed) {
     if (reversed && sale)
         return QStringLiteral(
-            "select h.dw_Name as partner, c.C_Linkman as Linkman, c.C_Tel as Tel, "
-            "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YS_je as due, h.SS_je as paid, "
-            "h.YH_je, h.bz, h.Settlement "
-            "from Del_PJ h left join CustomerBasic c on c.C_ID=h.dw_id where h.id=:v0");
+                   "select h.dw_Name as partner, c.C_Linkman as Linkman, c.C_Tel as Tel, "
+                   "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YS_je as due, h.SS_je as paid, "
+                   "h.YH_je, h.bz, h.Settlement "
+                   "from Del_PJ h left join CustomerBasic c on c.C_ID=h.dw_id and ") +
+               SameCode::firstCustomer(QStringLiteral("c")) + QStringLiteral(" where h.id=:v0");
     if (reversed)
         return QStringLiteral(
-            "select h.dw_Name as partner, p.Provide_Linkman as Linkman, p.Provide_Tel as Tel, "
-            "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YS_je as due, h.SS_je as paid, "
-            "h.YH_je, h.bz, h.Settlement "
-            "from Del_PJ h left join ProvideBasic p on p.Provide_id=h.dw_id where h.id=:v0");
+                   "select h.dw_Name as partner, p.Provide_Linkman as Linkman, p.Provide_Tel as Tel, "
+                   "h.Date_Time, h.id, h.W_Name, h.Personnel_Name, h.YS_je as due, h.SS_je as paid, "
+                   "h.YH_je, h.bz, h.Settlement "
+                   "from Del_PJ h left join ProvideBasic p on p.Provide_id=h.dw_id and ") +
+               SameCode::firstSupplier(QStringLiteral("p")) + QStringLiteral(" where h.id=:v0");
     if (sale)
         return QStringLiteral("select h.C_Name as partner, c.C_Linkman as Linkman, c.C_Tel as Tel, "
                               "c.C_Address as Address, h.Date_Time, h.id, h.W_Name, h.Personnel_Name, "
                               "h.YS_je as due, h.SS_je as paid, h.YH_je, h.bz, h.InvoiceNO, h.Settlement, "
                               "h.C_id, t.NoteName "
-                              "from PJ_CK h left join CustomerBasic c on c.C_ID=h.C_id "
-                              "left join Customer_Type t on t.Child_Num=c.C_Type where h.id=:v0");
+                              "from PJ_CK h left join CustomerBasic c on c.C_ID=h.C_id and ") +
+               SameCode::firstCustomer(QStringLiteral("c")) +
+               QStringLiteral(" left join Customer_Type t on t.Child_Num=c.C_Type where h.id=:v0");
     return QStringLiteral(
-        "select h.Provide_Name as partner, p.Provide_Linkman as Linkman, p.Provide_Tel as Tel, "
-        "p.Provide_Address as Address, h.Date_Time, h.id, h.W_Name, h.Personnel_Name, "
-        "h.YF_je as due, h.SF_je as paid, h.YH_je, h.bz, h.InvoiceNO, h.Settlement "
-        "from PJ_RK h left join ProvideBasic p on p.Provide_id=h.Provide_id where h.id=:v0");
+               "select h.Provide_Name as partner, p.Provide_Linkman as Linkman, p.Provide_Tel as Tel, "
+               "p.Provide_Address as Address, h.Date_Time, h.id, h.W_Name, h.Personnel_Name, "
+               "h.YF_je as due, h.SF_je as paid, h.YH_je, h.bz, h.InvoiceNO, h.Settlement "
+               "from PJ_RK h left join ProvideBasic p on p.Provide_id=h.Provide_id and ") +
+           SameCode::firstSupplier(QStringLiteral("p")) + QStringLiteral(" where h.id=:v0");
 }
 
 // Purchases, sales, their returns and the reversed copies of all four.
@@ -198,9 +203,9 @@ void repairOrder(PrintJob& job, const QSqlDatabase& db, const QString& id, bool 
         db,
         QStringLiteral("select %2 as Auto_ID, s.P_ID as P_ID, r.R_Name as R_Name, s.Dj as dj, "
                        "s.Sl as sl, s.ze as ze, s.bz as bz, s.Personnel_Name_wx as Personnel_Name "
-                       "from %1 s left join RepairBasic r on r.R_ID=s.P_ID "
+                       "from %1 s left join RepairBasic r on r.R_ID=s.P_ID and %3 "
                        "where s.id=:v0 and s.wx_zt=1 order by %2")
-            .arg(table, key),
+            .arg(table, key, SameCode::firstItem(QStringLiteral("r"))),
         {id}, {"Auto_ID", "P_ID", "R_Name", "dj", "sl", "ze", "bz", "Personnel_Name"}, Qty::AsStored);
     const Header h(Sql::exec(
         db,

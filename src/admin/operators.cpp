@@ -26,11 +26,13 @@ std::vector<Row> list(const QSqlDatabase& db) {
 }
 
 Statement listStatement() {
-    return {QStringLiteral("select id,U_Name from Users")};
+    return {QStringLiteral("select id,U_Name,rowid as RowKey from Users")};
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("id"));
+    // Two operators of one code (a set edited elsewhere) are told apart by
+    // their rowid after the code.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("id")});
 }
 
 QStringList warehouses(const QSqlDatabase& db) {

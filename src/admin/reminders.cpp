@@ -18,7 +18,7 @@ Statement repayments(Due due, int days, const QDate& today) {
     const QString open = Indexes::OpenSalesAmount;
     Statement s{
         QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,round(%1,4) as qk,Personnel_Name,"
-                       "Settlement,bz,Dj_zt,HK_Date_Time from PJ_CK "
+                       "Settlement,bz,Dj_zt,HK_Date_Time,rowid as RowKey from PJ_CK "
                        "where (Dj_zt=1 or Dj_zt=4) and %1<>0 and %2<>0")
             .arg(open, MoneySql::cents(open)),
         {}};
@@ -55,7 +55,8 @@ Statement customers(std::optional<int> idleDays, std::optional<Currency> below, 
     // customer and date): a page of customers reads the documents of its
     // customers only, and the count reads none.
     Statement s{
-        QStringLiteral("select * from (select cb.C_ID as C_ID,cb.C_Name as C_Name,cb.C_Linkman as C_Linkman,"
+        QStringLiteral("select * from (select cb.rowid as RowKey,cb.C_ID as C_ID,cb.C_Name as "
+                       "C_Name,cb.C_Linkman as C_Linkman,"
                        "cb.C_Tel as C_Tel,cb.C_Address as C_Address,cb.C_BZ as C_BZ,"
                        "(select max(k.Date_Time) from PJ_CK k where k.C_id=cb.C_ID) as rq,"
                        "(select round(sum(k.YS_je-k.YH_je),4) from PJ_CK k where k.C_id=cb.C_ID) as zje "
@@ -72,12 +73,14 @@ Statement customers(std::optional<int> idleDays, std::optional<Currency> below, 
     return s;
 }
 
+// Two documents or customers of one code (a set edited elsewhere) are told
+// apart by their rowid after the code.
 ListShape repaymentsShape() {
-    return ListShape::keyed(QStringLiteral("id"));
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("id")});
 }
 
 ListShape customersShape() {
-    return ListShape::keyed(QStringLiteral("C_ID"));
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("C_ID")});
 }
 
 } // namespace Reminders

@@ -2,6 +2,7 @@
 
 #include "copylock.h"
 #include "moneysql.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSet>
@@ -39,8 +40,9 @@ Statement gridStatement(const QString& linesKey) {
         QStringLiteral("select Auto_ID,T_Table.P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_Brand,P_Address,"
                        "P_Import,dj,sl,") +
             MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) +
-            QStringLiteral(" as zje,bz from T_Table,PartBasic "
-                           "where T_Table.P_ID=PartBasic.P_ID and T_Table.id=:v0 order by Auto_ID"),
+            QStringLiteral(" as zje,bz from T_Table,PartBasic where T_Table.P_ID=PartBasic.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("PartBasic")) +
+            QStringLiteral(" and T_Table.id=:v0 order by Auto_ID"),
         {linesKey}};
 }
 

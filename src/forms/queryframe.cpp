@@ -3,6 +3,7 @@
 #include "documentkinds.h"
 #include "moneysql.h"
 #include "period.h"
+#include "samecode.h"
 #include "sql.h"
 
 namespace QueryFrame {
@@ -142,6 +143,8 @@ Conditions& Conditions::partsOf(const QString& column, const QString& search, co
         }
         parts << QStringLiteral("pf.P_Specifications in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
+    // The code's first part is the one searched, as a line joins it.
+    parts << SameCode::firstPart(QStringLiteral("pf"));
     return raw(c + QStringLiteral(" in (select pf.P_ID from PartBasic pf where ") +
                    parts.join(QStringLiteral(" and ")) + QLatin1Char(')'),
                values);
@@ -208,7 +211,8 @@ ChartPoints chartPoints(const QSqlDatabase& db, const Statement& list, const QSt
 }
 
 QString movementLines() {
-    return QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID");
+    return QStringLiteral(" from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+           SameCode::firstPart(QStringLiteral("pb"));
 }
 
 QString classedMovementLines() {
@@ -246,8 +250,9 @@ Conditions partLineConditions(const LineFilter& f, int firstKind, int secondKind
             values << pattern;
         }
         if (!ofPart.isEmpty())
-            ors << QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where ") +
-                       ofPart.join(QStringLiteral(" or ")) + QLatin1Char(')');
+            ors << QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where (") +
+                       ofPart.join(QStringLiteral(" or ")) + QStringLiteral(") and ") +
+                       SameCode::firstPart(QStringLiteral("pf")) + QLatin1Char(')');
         if (!ors.isEmpty()) c.raw(ors.join(QStringLiteral(" or ")), values);
     }
     c.partsOf(QStringLiteral("sc.P_ID"), {}, f.classes);
@@ -269,9 +274,10 @@ Statement classTotals(const Conditions& c, int firstKind, int secondKind, const 
                        "sum(iif(sc.Zt=%1,%5,-%5)) as zje from StockChange sc")
             .arg(one, other, firstQty, firstAmount,
                  MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"))),
-        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
-                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                       " group by pc.NoteName collate binary"));
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                           " group by pc.NoteName collate binary"));
 }
 
 std::optional<DocumentRef> documentOf(int kind, const QString& id,

@@ -61,7 +61,7 @@ RecordPicker::RecordPicker(Messages& messages, const QSqlDatabase& db, const Set
         if (const int column = DBGridEh1->columnOfField(QString::fromLatin1(field)); column >= 0)
             DBGridEh1->setColumnWidth(column, width);
     if (!setup.countField.isEmpty()) {
-        DBGridEh1->setFooter(setup.shape.key, DataGrid::FooterKind::Text, QStringLiteral("记录数："));
+        DBGridEh1->setFooter(setup.code, DataGrid::FooterKind::Text, QStringLiteral("记录数："));
         DBGridEh1->setFooter(setup.countField, DataGrid::FooterKind::Count);
     }
 
@@ -106,14 +106,14 @@ void RecordPicker::searchFromBox() {
 
 void RecordPicker::SpeedButton1Click() {
     if (rowCount() == 0) return;
-    chosen_ = List->currentValue(setup_.shape.key).toString();
+    chosen_ = List->currentValue(setup_.code).toString();
     accept();
 }
 
 void RecordPicker::reopenAt(const QString& code) {
     // The same statement again: the search shown still applies.
     List->reload();
-    List->locate(setup_.shape.key, code);
+    List->locate(setup_.code, code);
 }
 
 void RecordPicker::SpeedButton2Click() {
@@ -122,13 +122,13 @@ void RecordPicker::SpeedButton2Click() {
 
 void RecordPicker::SpeedButton3Click() {
     if (rowCount() == 0) return;
-    if (const std::optional<QString> code = modifyRecord(List->currentValue(setup_.shape.key).toString()))
+    if (const std::optional<QString> code = modifyRecord(List->currentValue(setup_.code).toString()))
         reopenAt(*code);
 }
 
 QString RecordPicker::chosenCode() const {
     if (result() == QDialog::Accepted) return chosen_;
-    return List->currentValue(setup_.shape.key).toString();
+    return List->currentValue(setup_.code).toString();
 }
 
 int RecordPicker::rowCount() const {
@@ -137,7 +137,7 @@ int RecordPicker::rowCount() const {
 
 QStringList RecordPicker::listedCodes() const {
     QStringList codes;
-    for (const QVariant& code : List->listedValues(setup_.shape.key))
+    for (const QVariant& code : List->listedValues(setup_.code))
         codes << code.toString();
     return codes;
 }

@@ -56,7 +56,8 @@ public:
         QString caption;     // "选择供货商"
         QString searchLabel; // "供货商编号或名称："
         QString searchHint;
-        ListShape shape; // how the list reads its rows (its module's); its key is the code column
+        ListShape shape;                                  // how the list reads its rows (its module's)
+        QString code;                                     // the column of the record's code, the one chosen
         std::vector<std::pair<QString, QString>> columns; // field, title
         std::vector<std::pair<const char*, int>> widths;  // design widths by field
         QString countField; // the column whose footer counts the rows; empty for no footer

@@ -16,6 +16,7 @@ RecordPicker::Setup setup() {
     s.searchLabel = QStringLiteral("供货商编号或名称：");
     s.searchHint = QStringLiteral("可以输入供货商编号、名称或名称简拼查询");
     s.shape = Suppliers::listShape();
+    s.code = QStringLiteral("Provide_id");
     s.columns = {{"Provide_id", "供货商编号"}, {"Provide_Name", "供货商名称"},  {"Provide_Linkman", "联系人"},
                  {"Provide_Tel", "联系电话"},  {"Provide_Address", "联系地址"}, {"Provide_BZ", "备注"}};
     s.widths = {{"Provide_id", 80}, {"Provide_Name", 250}, {"Provide_Tel", 110}, {"Provide_Address", 200}};

@@ -18,6 +18,7 @@ RecordPicker::Setup setup() {
     s.searchLabel = QStringLiteral("员工编号或名称：");
     s.searchHint = QStringLiteral("可以输入员工编号、名称或名称简拼查询");
     s.shape = Employees::listShape();
+    s.code = QStringLiteral("Personnel_id");
     s.columns = {{"Personnel_id", "员工编号"},
                  {"Personnel_Name", "员工姓名"},
                  {"Personnel_Section", "所在部门"},

@@ -3,6 +3,7 @@
 #include "documentkinds.h"
 #include "moneysql.h"
 #include "purchasequery.h"
+#include "samecode.h"
 
 using QueryFrame::Conditions;
 
@@ -12,7 +13,7 @@ namespace {
 const QString kHeaderFields =
     QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,sm,YF_je,SF_je,YH_je,%1"
                    "ifnull(YF_je,0)-ifnull(SF_je,0)-ifnull(YH_je,0) as qk,Personnel_Name,Settlement,bz,"
-                   "dj_zt as Dj_zt from PJ_RK");
+                   "dj_zt as Dj_zt,rowid as RowKey from PJ_RK");
 } // namespace
 
 Statement supplierTotals(const Filters& f) {
@@ -60,7 +61,8 @@ Statement payments(const Filters& f) {
     c.raw(QStringLiteral("ifnull(SF,0)<>? or ifnull(YH,0)<>?"), {0, 0});
     c.equals(QStringLiteral("Provide_Name"), f.supplier);
     c.equals(QStringLiteral("Personnel_Name"), f.employee);
-    return c.statement(QStringLiteral("select * from PJ_RK"), QStringLiteral(" order by Date_Time desc"));
+    return c.statement(QStringLiteral("select *,rowid as RowKey from PJ_RK"),
+                       QStringLiteral(" order by Date_Time desc"));
 }
 
 Statement reconciliation(const Filters& f) {
@@ -74,7 +76,8 @@ Statement reconciliation(const Filters& f) {
                 ","
                 "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
                 "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
-                "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID"),
+                "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("pb")),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 
@@ -83,7 +86,10 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 ListShape documentsShape() {
-    return ListShape::keyed(QStringLiteral("id"), {QStringLiteral("Date_Time desc")});
+    // Two documents of one number (a set edited elsewhere) are told apart by
+    // their rowid after the number.
+    return ListShape::keyed(QStringLiteral("RowKey"),
+                            {QStringLiteral("Date_Time desc"), QStringLiteral("id")});
 }
 
 ListShape linesShape() {

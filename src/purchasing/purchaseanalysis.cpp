@@ -4,6 +4,7 @@
 #include "moneysql.h"
 #include "payables.h"
 #include "period.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -85,9 +86,10 @@ Statement byPart(const SummaryFilters& f) {
                        "pc.NoteName as splx,g.jhsl as jhsl,g.thsl as thsl,g.zsl as zsl,g.dj as dj,"
                        "g.zje as zje from (select sc.P_ID as spid,") +
             purchaseSums() + QLatin1Char(',') + average + QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                       " order by g.zje desc,g.spid"));
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid and ") +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                           " order by g.zje desc,g.spid"));
 }
 
 Statement byClass(const SummaryFilters& f) {
@@ -97,9 +99,10 @@ Statement byClass(const SummaryFilters& f) {
                        "sum(g.jhje) as jhje,sum(g.thsl) as thsl,sum(g.thje) as thje,"
                        "sum(g.zsl) as zsl,sum(g.zje) as zje from (select sc.P_ID as spid,") +
             purchaseSums() + QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                       " group by pc.Child_Num order by zje desc,lxid"));
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid and ") +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                           " group by pc.Child_Num order by zje desc,lxid"));
 }
 
 Statement bySupplier(const SummaryFilters& f) {
@@ -153,7 +156,7 @@ Statement supplierSales(const SupplierSalesFilters& f) {
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
             QStringLiteral(") as jhzje from StockChange sc"),
         QStringLiteral(" group by sc.DW_ID,sc.P_ID) as p"
-                       " join PartBasic pb on pb.P_ID=p.spid"
+                       " join PartBasic pb on pb.P_ID=p.spid and %4"
                        " left join (select P_ID,sum(Sl) as xssl,sum(%3) as xszje,sum(Sl*Cb) as xscb"
                        " from StockChange where (Zt=%1 or Zt=%2)"
                        " and Date_Time>=:sales_from and Date_Time<:sales_until group by P_ID) as s"
@@ -161,8 +164,8 @@ Statement supplierSales(const SupplierSalesFilters& f) {
                        " left join (select P_ID,sum(Part_SL) as kcsl,sum(Part_SL*Part_CB) as kczje"
                        " from Stock group by P_ID) as k on k.P_ID=p.spid"
                        " order by p.ghsid,p.spid")
-            .arg(n(smkSale), n(smkSaleReturn),
-                 MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl"))));
+            .arg(n(smkSale), n(smkSaleReturn), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")),
+                 SameCode::firstPart(QStringLiteral("pb"))));
     s.params << sales.from << sales.until;
     return s;
 }
@@ -287,13 +290,14 @@ Statement monthly(const MonthFilters& f) {
     c.equals(QStringLiteral("sc.W_Name"), f.warehouse);
     c.equals(QStringLiteral("sc.DW_Name"), f.supplier);
     c.partsOf(QStringLiteral("sc.P_ID"), f.search, f.classes);
-    Statement s = c.statement(QStringLiteral("select g.*,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg "
-                                             "from (select sc.P_ID as spid,sum(sc.Sl) as zsl,"
-                                             "sum(") +
-                                  amount + QStringLiteral(") as zje,") + months.join(QLatin1Char(',')) +
-                                  QStringLiteral(" from StockChange sc"),
-                              QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                                             " order by g.spid"));
+    Statement s =
+        c.statement(QStringLiteral("select g.*,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg "
+                                   "from (select sc.P_ID as spid,sum(sc.Sl) as zsl,"
+                                   "sum(") +
+                        amount + QStringLiteral(") as zje,") + months.join(QLatin1Char(',')) +
+                        QStringLiteral(" from StockChange sc"),
+                    QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid and ") +
+                        SameCode::firstPart(QStringLiteral("pb")) + QStringLiteral(" order by g.spid"));
     // The month bounds stand before the conditions in the statement.
     s.params = bounds + s.params;
     return s;

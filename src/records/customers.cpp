@@ -50,8 +50,9 @@ QString selectFrom(bool categoryRequired) {
         columns << (c == QLatin1String("NoteName") ? QStringLiteral("Customer_Type.NoteName")
                     : categoryRequired && c == QLatin1String("CarNO") ? kCarPlates
                                                                       : QStringLiteral("CustomerBasic.") + c);
-    return QStringLiteral("select %1 from CustomerBasic %2 join Customer_Type on "
-                          "CustomerBasic.C_Type=Customer_Type.Child_Num")
+    return QStringLiteral(
+               "select %1,CustomerBasic.rowid as RowKey from CustomerBasic %2 join Customer_Type on "
+               "CustomerBasic.C_Type=Customer_Type.Child_Num")
         .arg(columns.join(QLatin1Char(',')),
              categoryRequired ? QStringLiteral("inner") : QStringLiteral("left"));
 }
@@ -176,7 +177,9 @@ const QStringList& listColumns() {
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("C_ID"));
+    // Two customers of one code (a set edited elsewhere) are told apart by
+    // their rowid after the code.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("C_ID")});
 }
 
 Statement listStatement(const QString& text, bool showDisabled) {

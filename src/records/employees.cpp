@@ -36,7 +36,7 @@ const std::vector<MasterRecords::NameCopy>& copies() {
 
 QString selectList() {
     return QStringLiteral("select ") + listColumns().join(QLatin1Char(',')) +
-           QStringLiteral(" from PersonnelBasic");
+           QStringLiteral(",rowid as RowKey from PersonnelBasic");
 }
 
 QString searchCondition(const QString& pattern, QVariantList& params) {
@@ -191,7 +191,9 @@ const QStringList& listColumns() {
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("Personnel_id"));
+    // Two employees of one code (a set edited elsewhere) are told apart by
+    // their rowid after the code.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("Personnel_id")});
 }
 
 Statement listStatement(const QString& text, bool showDisabled) {

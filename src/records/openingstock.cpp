@@ -2,18 +2,25 @@
 
 #include "codes.h"
 #include "partcatalog.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
 namespace PartBegin {
 
 Statement listStatement(const QString& warehouse, const QString& search) {
-    QString sql = QStringLiteral(
-        "select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Specifications,Part_SL,Part_CB,NoteName as cx,"
-        "Part_SL*Part_CB as Part_ZJE from PartBasic "
-        "left join Stock on Stock.P_ID=PartBasic.P_ID and Stock.W_Name=:v0 "
-        "left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
-        "where PartBasic.P_StopUse=0");
+    // The first part of a code shows the first stock row of the code in the
+    // warehouse, the one the opening entry books on; every part is one row,
+    // told apart by its rowid.
+    QString sql =
+        QStringLiteral(
+            "select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Specifications,Part_SL,Part_CB,"
+            "NoteName as cx,Part_SL*Part_CB as Part_ZJE,PartBasic.rowid as RowKey "
+            "from PartBasic left join Stock on Stock.P_ID=PartBasic.P_ID and Stock.W_Name=:v0 and ") +
+        SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" and ") +
+        SameCode::firstStock(QStringLiteral("Stock")) +
+        QStringLiteral(" left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
+                       "where PartBasic.P_StopUse=0");
     QVariantList params{warehouse};
     const QString text = search.trimmed();
     if (!text.isEmpty()) {
@@ -51,7 +58,7 @@ Check save(TDM& dm, const QString& code, const QString& warehouse, double quanti
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("P_ID"));
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("P_ID")});
 }
 
 } // namespace PartBegin

@@ -25,7 +25,7 @@ const QString kListSelect = QStringLiteral(
     "PartBasic.P_MinimumPrice,PartBasic.P_P_Number,PartBasic.P_Weight,PartBasic.P_HandBook,"
     "PartBasic.P_BeginPage,PartBasic.P_EndPage,PartBasic.P_StockUp,PartBasic.P_StockDown,PartBasic.P_BZ,"
     "PartBasic.P_StopUse,(select Part_Class.NoteName from Part_Class where "
-    "Part_Class.Child_Num=PartBasic.P_Specifications) as cx from PartBasic");
+    "Part_Class.Child_Num=PartBasic.P_Specifications) as cx,PartBasic.rowid as RowKey from PartBasic");
 
 // The columns both the insert and the update write, with the value of each.
 QVariantList fieldValues(const PartRecord& p) {
@@ -271,7 +271,8 @@ const QStringList& listColumns() {
                                      "P_StockDown",
                                      "P_BZ",
                                      "P_StopUse",
-                                     "cx"};
+                                     "cx",
+                                     "RowKey"};
     return columns;
 }
 
@@ -290,8 +291,9 @@ Statement withConditions(QStringList conditions, QVariantList params, bool showD
 } // namespace
 
 ListShape listShape() {
-    ListShape s;
-    s.key = QStringLiteral("P_ID");
+    // Two parts of one code (a set edited elsewhere) are told apart by
+    // their rowid after the code.
+    ListShape s = ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("P_ID")});
     s.sortFields = {{QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
     return s;
 }

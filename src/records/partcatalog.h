@@ -101,7 +101,8 @@ Check checkRemove(const QSqlDatabase& db, const QString& code);
 // refuses. Throws DbError.
 Check remove(const QSqlDatabase& db, const QString& code);
 
-// The list's columns, in order (the last, cx, is the vehicle model's name).
+// The list's columns, in order (cx is the vehicle model's name, the last,
+// RowKey, the part's rowid, which tells two parts of one code apart).
 const QStringList& listColumns();
 // Parts whose code, name or short code is like %text% (the text as typed, so
 // % and _ are wildcards), every part for an empty text; disabled ones only

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "linequantity.h"
 #include "moneysql.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -186,16 +187,21 @@ Statement PartPicker::allParts(const QString& searchText, const QStringList& cla
     // A warehouse mode without a warehouse (a repair order whose warehouse
     // box is empty) lists every part, with an empty stock.
     if (settings_.listsWarehouseStock && !request_.warehouse.isEmpty()) {
+        // The first part of a code with the code's first stock row in the
+        // warehouse, the one a line takes its stock and cost from.
         b.sql = QStringLiteral("select ") + kPartColumns +
-                QStringLiteral(",Stock.Part_SL as Part_SL,Stock.Part_CB as Part_CB "
-                               "from PartBasic join Stock on PartBasic.P_ID=Stock.P_ID "
-                               "join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
+                QStringLiteral(",Stock.Part_SL as Part_SL,Stock.Part_CB as Part_CB,PartBasic.rowid as RowKey "
+                               "from PartBasic join Stock on PartBasic.P_ID=Stock.P_ID and ") +
+                SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" and ") +
+                SameCode::firstStock(QStringLiteral("Stock")) +
+                QStringLiteral(" join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
                                "where Stock.W_Name=");
         b.sql += b.bind(request_.warehouse);
         b.sql += QStringLiteral(" and PartBasic.P_StopUse=") + b.bind(0);
     } else {
         b.sql = QStringLiteral("select ") + kPartColumns +
-                QStringLiteral(",NULL as Part_SL,NULL as Part_CB from PartBasic left join Part_Class on "
+                QStringLiteral(",NULL as Part_SL,NULL as Part_CB,PartBasic.rowid as RowKey from PartBasic "
+                               "left join Part_Class on "
                                "PartBasic.P_Specifications=Part_Class.Child_Num where PartBasic.P_StopUse=");
         b.sql += b.bind(0);
     }
@@ -207,14 +213,14 @@ Statement PartPicker::allParts(const QString& searchText, const QStringList& cla
 Statement PartPicker::partnerParts(const QString& searchText, const QStringList& classCodes) const {
     Builder b;
     b.sql = QStringLiteral("select ") + kPartColumns +
-            QStringLiteral(",latest.rq as rq from PartBasic "
+            QStringLiteral(",latest.rq as rq,PartBasic.rowid as RowKey from PartBasic "
                            "join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
                            "join (select P_ID,max(Date_Time) as rq from StockChange where Zt=");
     const int kind = settings_.family == Family::Sales ? smkSale : smkPurchase;
     b.sql += b.bind(kind);
     b.sql += QStringLiteral(" and DW_ID=") + b.bind(request_.partnerId);
-    b.sql +=
-        QStringLiteral(" group by P_ID) as latest on latest.P_ID=PartBasic.P_ID where PartBasic.P_StopUse=");
+    b.sql += QStringLiteral(" group by P_ID) as latest on latest.P_ID=PartBasic.P_ID and ") +
+             SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" where PartBasic.P_StopUse=");
     b.sql += b.bind(0);
     b.search(searchText);
     b.classes(classCodes);
@@ -247,7 +253,8 @@ Statement PartPicker::partnerHistory() const {
                        "Date_Time,StockChange.Dj as dj,StockChange.Sl as sl,") +
         MoneySql::product(QStringLiteral("StockChange.Dj"), QStringLiteral("StockChange.Sl")) +
         QStringLiteral(" as zje,StockChange.bz as bz from StockChange join PartBasic on "
-                       "StockChange.P_ID=PartBasic.P_ID where StockChange.DW_Name=:v0");
+                       "StockChange.P_ID=PartBasic.P_ID and ") +
+        SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" where StockChange.DW_Name=:v0");
     if (settings_.family == Family::Sales)
         return {select + QStringLiteral(" and (StockChange.Zt=:v1 or StockChange.Zt=:v2) "
                                         "order by StockChange.Date_Time desc"),
@@ -265,8 +272,9 @@ Statement PartPicker::stagedLines() const {
                        "T_Table1.dj as dj,T_Table1.sl as sl,") +
             MoneySql::product(QStringLiteral("T_Table1.dj"), QStringLiteral("T_Table1.sl")) +
             QStringLiteral(" as zje,T_Table1.bz as bz "
-                           "from T_Table1 join PartBasic on T_Table1.P_ID=PartBasic.P_ID "
-                           "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
+                           "from T_Table1 join PartBasic on T_Table1.P_ID=PartBasic.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("PartBasic")) +
+            QStringLiteral(" where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
         {request_.linesKey}};
 }
 

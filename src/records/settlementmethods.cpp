@@ -115,11 +115,13 @@ const QStringList& listColumns() {
 }
 
 Statement listStatement() {
-    return {QStringLiteral("select Settlement,S_Money from Settlement")};
+    return {QStringLiteral("select Settlement,S_Money,rowid as RowKey from Settlement")};
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("Settlement"));
+    // Two methods of one name (a set edited elsewhere, or kept from before
+    // names were compared without case) are told apart by their rowid.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("Settlement")});
 }
 
 } // namespace SettlementMethods

@@ -30,7 +30,7 @@ Partners::Saved saved(const SupplierRecord& s) {
 
 QString selectList() {
     return QStringLiteral("select ") + listColumns().join(QLatin1Char(',')) +
-           QStringLiteral(" from ProvideBasic");
+           QStringLiteral(",rowid as RowKey from ProvideBasic");
 }
 
 // The search over code, name, short code and telephone, its four values
@@ -125,7 +125,9 @@ const QStringList& listColumns() {
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("Provide_id"));
+    // Two suppliers of one code (a set edited elsewhere) are told apart by
+    // their rowid after the code.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("Provide_id")});
 }
 
 Statement listStatement(const QString& text, bool showDisabled) {

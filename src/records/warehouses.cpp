@@ -107,11 +107,13 @@ const QStringList& listColumns() {
 }
 
 Statement listStatement() {
-    return {QStringLiteral("select id,W_Name from WareBasic")};
+    return {QStringLiteral("select id,W_Name,rowid as RowKey from WareBasic")};
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("id"));
+    // Two warehouses of one code (a set edited elsewhere) are told apart by
+    // their rowid after the code.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("id")});
 }
 
 QStringList names(const QSqlDatabase& db) {

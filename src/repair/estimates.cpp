@@ -4,6 +4,7 @@
 #include "moneysql.h"
 #include "queryframe.h"
 #include "repairorder.h"
+#include "samecode.h"
 #include "sql.h"
 
 namespace Estimates {
@@ -80,8 +81,9 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
                                "p.P_Unit,t.DJ,t.SL,") +
                 MoneySql::product(QStringLiteral("t.DJ"), QStringLiteral("t.SL")) +
                 QStringLiteral(",t.Replace_ZT,t.bz,:v12,:v13,:v14 "
-                               "from T_Table t join PartBasic p on p.P_ID=t.P_ID "
-                               "where t.id=:v15 and t.wx_zt=0 order by t.Auto_ID"),
+                               "from T_Table t join PartBasic p on p.P_ID=t.P_ID and ") +
+                SameCode::firstPart(QStringLiteral("p")) +
+                QStringLiteral(" where t.id=:v15 and t.wx_zt=0 order by t.Auto_ID"),
             partParams);
         // Labour lines: always "replace", without the totals (left empty).
         QVariantList labourParams = header;
@@ -93,8 +95,9 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
                                "t.DJ,t.SL,") +
                 MoneySql::product(QStringLiteral("t.ze"), QStringLiteral("1")) +
                 QStringLiteral(",1,t.bz,:v12,null,null "
-                               "from T_Table t join RepairBasic r on r.R_ID=t.P_ID "
-                               "where t.id=:v13 and t.wx_zt=1 order by t.Auto_ID"),
+                               "from T_Table t join RepairBasic r on r.R_ID=t.P_ID and ") +
+                SameCode::firstItem(QStringLiteral("r")) +
+                QStringLiteral(" where t.id=:v13 and t.wx_zt=1 order by t.Auto_ID"),
             labourParams);
         tx.commit();
         result.number = number;

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "queryframe.h"
+#include "samecode.h"
 #include "sql.h"
 
 using QueryFrame::Conditions;
@@ -52,7 +53,8 @@ Statement soldParts(const QString& customer, const QString& text) {
     if (customer.trimmed().isEmpty()) c.raw(QStringLiteral("0"));
     return c.statement(QStringLiteral("select ") + kPartColumns +
                        QStringLiteral(",sc.Date_Time as Date_Time from StockChange sc "
-                                      "join PartBasic p on p.P_ID=sc.P_ID"));
+                                      "join PartBasic p on p.P_ID=sc.P_ID and ") +
+                       SameCode::firstPart(QStringLiteral("p")));
 }
 
 Statement allParts(const QString& text) {
@@ -79,7 +81,8 @@ Statement list(const ListFilter& f) {
                        "f.WX_ZT as WX_ZT,f.U_Name as U_Name,p.P_Name as P_Name,p.P_NameShort as P_NameShort,"
                        "p.P_Unit as P_Unit,p.P_Type as P_Type,p.P_Specifications as P_Specifications,"
                        "p.P_Brand as P_Brand,p.P_Address as P_Address "
-                       "from FcWx f left join PartBasic p on p.P_ID=f.P_ID"),
+                       "from FcWx f left join PartBasic p on p.P_ID=f.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("p")),
         QStringLiteral(" order by f.id desc"));
 }
 
@@ -88,7 +91,8 @@ std::optional<Record> record(const QSqlDatabase& db, qint64 id) {
         Sql::exec(db,
                   QStringLiteral("select f.id,f.DW_Name,f.Linkman,f.Tel,f.P_ID,p.P_Name,p.P_Unit,p.P_Type,"
                                  "p.P_Brand,p.P_Address,f.Date_Time,f.WX_Date,f.WX_BZ,f.WX_ZT "
-                                 "from FcWx f left join PartBasic p on p.P_ID=f.P_ID where f.id=:v0"),
+                                 "from FcWx f left join PartBasic p on p.P_ID=f.P_ID and ") +
+                      SameCode::firstPart(QStringLiteral("p")) + QStringLiteral(" where f.id=:v0"),
                   {id});
     if (!Sql::next(q)) return std::nullopt;
     Record r;

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "pinyin.h"
+#include "samecode.h"
 #include "sql.h"
 
 namespace RepairItems {
@@ -35,26 +36,30 @@ Check add(const QSqlDatabase& db, const RepairItem& item) {
 Statement searchStatement(const QString& text) {
     const QString like = QStringLiteral("%") + text + QStringLiteral("%");
     return {
-        QStringLiteral("select R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney,R_BZ from RepairBasic "
+        QStringLiteral("select R_ID,R_Name,R_NameShort,Man_Haur,R_Expense,R_FetchMoney,R_BZ,rowid as RowKey "
+                       "from RepairBasic "
                        "where R_ID like :v0 or R_Name like :v1 or R_NameShort like :v2"),
         {like, like, like}};
 }
 
 Statement customerHistoryStatement(const QString& customerId) {
     // Ordered as the index on (DW_ID, Date_Time) holds the rows, backwards.
-    return {QStringLiteral("select sc.Date_Time as Date_Time,sc.id as id,sc.P_ID as P_ID,rb.R_Name as R_Name,"
-                           "sc.Sl as sl,sc.Dj as dj,sc.ze as ze,sc.Personnel_Name_wx as Personnel_Name_wx,"
-                           "sc.bz as bz from StockChange sc left join RepairBasic rb on rb.R_ID=sc.P_ID "
-                           "where sc.DW_ID=:v0 and sc.DW_ID<>'' and sc.Zt=:v1 and sc.wx_zt=:v2 "
+    return {
+        QStringLiteral("select sc.Date_Time as Date_Time,sc.id as id,sc.P_ID as P_ID,rb.R_Name as R_Name,"
+                       "sc.Sl as sl,sc.Dj as dj,sc.ze as ze,sc.Personnel_Name_wx as Personnel_Name_wx,"
+                       "sc.bz as bz from StockChange sc left join RepairBasic rb on rb.R_ID=sc.P_ID and ") +
+            SameCode::firstItem(QStringLiteral("rb")) +
+            QStringLiteral(" where sc.DW_ID=:v0 and sc.DW_ID<>'' and sc.Zt=:v1 and sc.wx_zt=:v2 "
                            "order by sc.Date_Time desc,sc.Auto_ID desc"),
-            {customerId, int(smkRepair), int(rlkLabour)}};
+        {customerId, int(smkRepair), int(rlkLabour)}};
 }
 
 Statement stagedStatement(const QString& linesKey) {
     return {QStringLiteral(
                 "select T_Table1.Auto_ID,T_Table1.P_ID,R_Name,T_Table1.dj,T_Table1.sl,T_Table1.ZE as ze,"
-                "T_Table1.bz from T_Table1 join RepairBasic on T_Table1.P_ID=RepairBasic.R_ID "
-                "where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
+                "T_Table1.bz from T_Table1 join RepairBasic on T_Table1.P_ID=RepairBasic.R_ID and ") +
+                SameCode::firstItem(QStringLiteral("RepairBasic")) +
+                QStringLiteral(" where T_Table1.id=:v0 order by T_Table1.Auto_ID"),
             {linesKey}};
 }
 
@@ -93,11 +98,13 @@ void removeStaged(const QSqlDatabase& db, qint64 autoId) {
 }
 
 int stagedCount(const QSqlDatabase& db, const QString& linesKey) {
-    return Sql::scalar(db,
-                       QStringLiteral(
-                           "select count(*) from T_Table1 join RepairBasic on T_Table1.P_ID=RepairBasic.R_ID "
-                           "where T_Table1.id=:v0"),
-                       {linesKey})
+    return Sql::scalar(
+               db,
+               QStringLiteral(
+                   "select count(*) from T_Table1 join RepairBasic on T_Table1.P_ID=RepairBasic.R_ID and ") +
+                   SameCode::firstItem(QStringLiteral("RepairBasic")) +
+                   QStringLiteral(" where T_Table1.id=:v0"),
+               {linesKey})
         .toInt();
 }
 
@@ -115,7 +122,9 @@ Check saveStaged(const QSqlDatabase& db, const QString& linesKey) {
 }
 
 ListShape listShape() {
-    return ListShape::keyed(QStringLiteral("R_ID"));
+    // Two items of one code (a set edited elsewhere) are told apart by their
+    // rowid after the code.
+    return ListShape::keyed(QStringLiteral("RowKey"), {QStringLiteral("R_ID")});
 }
 
 } // namespace RepairItems

@@ -11,6 +11,7 @@
 #include "operatorcontext.h"
 #include "partnerledger.h"
 #include "postingrun.h"
+#include "samecode.h"
 #include "sql.h"
 #include "stockledger.h"
 #include "tdm.h"
@@ -64,16 +65,18 @@ Statement partsStatement(const QString& linesKey, bool replaceBeforeRemark) {
             MoneySql::product(QStringLiteral("T_Table.dj"), QStringLiteral("T_Table.sl")) +
             (replaceBeforeRemark ? QStringLiteral(" as zje,T_Table.Replace_ZT,T_Table.bz")
                                  : QStringLiteral(" as zje,T_Table.bz,T_Table.Replace_ZT")) +
-            QStringLiteral(" from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID "
-                           "where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
+            QStringLiteral(" from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("PartBasic")) +
+            QStringLiteral(" where T_Table.id=:v0 and T_Table.wx_zt=0 order by T_Table.Auto_ID"),
         {linesKey}};
 }
 
 Statement labourStatement(const QString& linesKey) {
     return {QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,R_Name,T_Table.dj,T_Table.sl,T_Table.ze,"
                            "T_Table.Personnel_Name,T_Table.bz,R_FetchMoney from T_Table join RepairBasic "
-                           "on T_Table.P_ID=RepairBasic.R_ID where T_Table.id=:v0 and T_Table.wx_zt=1 "
-                           "order by T_Table.Auto_ID"),
+                           "on T_Table.P_ID=RepairBasic.R_ID and ") +
+                SameCode::firstItem(QStringLiteral("RepairBasic")) +
+                QStringLiteral(" where T_Table.id=:v0 and T_Table.wx_zt=1 order by T_Table.Auto_ID"),
             {linesKey}};
 }
 

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "queryframe.h"
+#include "samecode.h"
 #include "sql.h"
 
 using QueryFrame::Conditions;
@@ -56,12 +57,14 @@ Statement labour(const LabourFilter& f) {
     c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("r.R_Name"), QStringLiteral("r.R_NameShort")},
                f.item);
     return c.statement(
-        QStringLiteral("select sc.id as id,sc.Zt as zt,sc.P_ID as P_ID,r.R_Name as R_Name,sc.Dj as dj,"
-                       "sc.Sl as sl,sc.ze as ze,sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
-                       "sc.W_Name as W_Name,sc.DW_ID as DW_ID,sc.DW_Name as DW_Name,"
-                       "sc.Personnel_Name as Personnel_Name,sc.Personnel_Name_wx as Personnel_Name_wx,"
-                       "sc.Settlement as Settlement,sc.wx_zt as wx_zt,h.CarNO as CarNO,h.CType as CType "
-                       "from StockChange sc join PJ_CK h on h.id=sc.id join RepairBasic r on r.R_ID=sc.P_ID"),
+        QStringLiteral(
+            "select sc.id as id,sc.Zt as zt,sc.P_ID as P_ID,r.R_Name as R_Name,sc.Dj as dj,"
+            "sc.Sl as sl,sc.ze as ze,sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
+            "sc.W_Name as W_Name,sc.DW_ID as DW_ID,sc.DW_Name as DW_Name,"
+            "sc.Personnel_Name as Personnel_Name,sc.Personnel_Name_wx as Personnel_Name_wx,"
+            "sc.Settlement as Settlement,sc.wx_zt as wx_zt,h.CarNO as CarNO,h.CType as CType "
+            "from StockChange sc join PJ_CK h on h.id=sc.id join RepairBasic r on r.R_ID=sc.P_ID and ") +
+            SameCode::firstItem(QStringLiteral("r")),
         QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }
 
@@ -87,7 +90,8 @@ Statement parts(const PartsFilter& f) {
                 " as lr,"
                 "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
                 "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name "
-                "from StockChange sc join PJ_CK h on h.id=sc.id join PartBasic p on p.P_ID=sc.P_ID"),
+                "from StockChange sc join PJ_CK h on h.id=sc.id join PartBasic p on p.P_ID=sc.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("p")),
         QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }
 

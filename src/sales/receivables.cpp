@@ -4,18 +4,22 @@
 #include "documentkinds.h"
 #include "moneysql.h"
 #include "salesquery.h"
+#include "samecode.h"
 
 using QueryFrame::Conditions;
 
 namespace Receivables {
 
 namespace {
-const QString kHeaderFields = QStringLiteral(
-    "select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,ck.C_Name as C_Name,ck.W_Name as W_Name,"
-    "ck.sm as sm,ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
-    "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,ck.HK_Date_Time as HK_Date_Time,"
-    "ck.Personnel_Name as Personnel_Name,ck.Settlement as Settlement,ck.bz as bz,ck.dj_zt as Dj_zt "
-    "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id");
+const QString kHeaderFields =
+    QStringLiteral(
+        "select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,ck.C_Name as C_Name,ck.W_Name as "
+        "W_Name,"
+        "ck.sm as sm,ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
+        "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,ck.HK_Date_Time as HK_Date_Time,"
+        "ck.Personnel_Name as Personnel_Name,ck.Settlement as Settlement,ck.bz as bz,ck.dj_zt as Dj_zt,"
+        "ck.rowid as RowKey from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id and ") +
+    SameCode::firstCustomer(QStringLiteral("cb"));
 
 // What a document still owes, money paid in advance counted, in cents.
 const QString kOpen = MoneySql::cents(QStringLiteral(
@@ -39,7 +43,8 @@ Statement customerTotals(const Filters& f) {
     return c.statement(QStringLiteral("select ck.C_id as C_id,ck.C_Name as C_Name,sum(ck.YS_je) as YS,"
                                       "sum(ck.SS_je) as SS,sum(ck.YH_je) as YH,ifnull(sum(ck.YS_je),0)-"
                                       "ifnull(sum(ck.SS_je),0)-ifnull(sum(ck.YH_je),0) as qk "
-                                      "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id"),
+                                      "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id and ") +
+                           SameCode::firstCustomer(QStringLiteral("cb")),
                        QStringLiteral(" group by ck.C_id,ck.C_Name"));
 }
 
@@ -77,7 +82,8 @@ Statement ledgerLines(const QString& id, int djZt) {
                                       "pb.P_Unit as P_Unit,sc.Dj as Dj,abs(sc.Sl) as sl,") +
                            MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
                            QStringLiteral(" as zje from StockChange sc "
-                                          "join PartBasic pb on pb.P_ID=sc.P_ID"),
+                                          "join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+                           SameCode::firstPart(QStringLiteral("pb")),
                        QStringLiteral(" order by sc.Auto_ID"));
 }
 
@@ -85,11 +91,13 @@ Statement receipts(const Filters& f) {
     Conditions c;
     c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
     common(c, f);
-    return c.statement(QStringLiteral("select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,"
-                                      "ck.C_Name as C_Name,ck.Personnel_Name as Personnel_Name,ck.SS as SS,"
-                                      "ck.YH as YH,ck.Settlement as Settlement,ck.dj_zt as dj_zt "
-                                      "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id"),
-                       QStringLiteral(" order by ck.Date_Time desc"));
+    return c.statement(
+        QStringLiteral("select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,"
+                       "ck.C_Name as C_Name,ck.Personnel_Name as Personnel_Name,ck.SS as SS,"
+                       "ck.YH as YH,ck.Settlement as Settlement,ck.dj_zt as dj_zt,"
+                       "ck.rowid as RowKey from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id and ") +
+            SameCode::firstCustomer(QStringLiteral("cb")),
+        QStringLiteral(" order by ck.Date_Time desc"));
 }
 
 Statement reconciliation(const Filters& f) {
@@ -100,11 +108,14 @@ Statement reconciliation(const Filters& f) {
         QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
                        "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-            QStringLiteral(" as zje,"
-                           "sc.Date_Time as Date_Time,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
-                           "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
-                           "sc.DW_ID as DW_ID from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID "
-                           "join PartBasic pb on pb.P_ID=sc.P_ID"),
+            QStringLiteral(
+                " as zje,"
+                "sc.Date_Time as Date_Time,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+                "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
+                "sc.DW_ID as DW_ID from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID and ") +
+            SameCode::firstCustomer(QStringLiteral("cb")) +
+            QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("pb")),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 
@@ -123,7 +134,10 @@ bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
 }
 
 ListShape documentsShape() {
-    return ListShape::keyed(QStringLiteral("id"), {QStringLiteral("Date_Time desc")});
+    // Two documents of one number (a set edited elsewhere) are told apart by
+    // their rowid after the number.
+    return ListShape::keyed(QStringLiteral("RowKey"),
+                            {QStringLiteral("Date_Time desc"), QStringLiteral("id")});
 }
 
 ListShape linesShape() {

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "queryframe.h"
+#include "samecode.h"
 
 #include <cmath>
 
@@ -103,8 +104,10 @@ Statement partSummary(const Filters& f) {
             QStringLiteral("),4) as zje,round(sum(") + kLineCost + QStringLiteral("),4) as cb,round(sum(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(")-sum(") +
             kLineCost + QStringLiteral("),4) as lr from StockChange sc"),
-        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications order by g.zje desc,g.spid"));
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid and ") +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(
+                " join Part_Class pc on pc.Child_Num=pb.P_Specifications order by g.zje desc,g.spid"));
 }
 
 Statement classSummary(const Filters& f) {
@@ -113,9 +116,10 @@ Statement classSummary(const Filters& f) {
         QStringLiteral("select pc.Child_Num as lxid,max(pc.NoteName) as splx,") + kMergedOfGroups +
             QStringLiteral(" from (select sc.P_ID as spid,") + kRawMerged +
             QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid"
-                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                       " group by pc.Child_Num order by zje desc,lxid"));
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.spid and ") +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                           " group by pc.Child_Num order by zje desc,lxid"));
 }
 
 Statement customerSummary(const Filters& f) {
@@ -263,7 +267,8 @@ Conditions rankingConditions(const RankingFilters& f) {
     return c;
 }
 const QString kCustomerLines =
-    QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID");
+    QStringLiteral(" from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID and ") +
+    SameCode::firstCustomer(QStringLiteral("cb"));
 
 // The lines of the ranking without any join: customers on file (of the
 // chosen types) as one condition on the line's customer code, and, with
@@ -307,8 +312,9 @@ Statement typeRanking(const RankingFilters& f) {
         QStringLiteral("select ct.NoteName as khlx,") + kMergedOfGroups +
             QStringLiteral(" from (select sc.DW_ID as khid,") + kRawMerged +
             QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by sc.DW_ID) as g join CustomerBasic cb on cb.C_ID=g.khid"
-                       " join Customer_Type ct on ct.Child_Num=cb.C_Type group by ct.NoteName") +
+        QStringLiteral(" group by sc.DW_ID) as g join CustomerBasic cb on cb.C_ID=g.khid and ") +
+            SameCode::firstCustomer(QStringLiteral("cb")) +
+            QStringLiteral(" join Customer_Type ct on ct.Child_Num=cb.C_Type group by ct.NoteName") +
             kByAmount + QStringLiteral(",khlx"));
 }
 
@@ -322,7 +328,8 @@ Statement rankingLines(const RankingFilters& f) {
             QLatin1Char('-') + kLineCost + QLatin1Char(')') +
             QStringLiteral(" as lr,"
                            "sc.bz as bz") +
-            kCustomerLines + QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID"),
+            kCustomerLines + QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("pb")),
         QStringLiteral(" order by sc.Date_Time desc"));
 }
 
@@ -343,8 +350,8 @@ Statement slowMovers(const QString& warehouse, const QString& search) {
                        "jh,sum(iif(Zt>=:salesFrom,Sl,0)) as xs,"
                        "0 as kc from StockChange where Zt>=:intakeFrom and Zt<=:salesTo%1 group by P_ID "
                        "union all select P_ID,0,0,sum(Part_SL) from Stock where 1=1%1 group by P_ID) as u "
-                       "join PartBasic pb on pb.P_ID=u.p_id")
-            .arg(inWarehouse);
+                       "join PartBasic pb on pb.P_ID=u.p_id and %2")
+            .arg(inWarehouse, SameCode::firstPart(QStringLiteral("pb")));
     // Named values in the order they first appear; ":ware" serves both sources.
     QVariantList params{smkPurchaseReturn, smkSale, smkOpening, smkSaleReturn};
     if (one) params << warehouse;

@@ -6,6 +6,7 @@
 #include "drafts.h"
 #include "linequantity.h"
 #include "operatorcontext.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QHash>
@@ -205,8 +206,9 @@ ReportDataSet printLines(const QSqlDatabase& db, const QString& linesKey) {
     QSqlQuery q =
         Sql::exec(db,
                   QStringLiteral("select T_Table.P_ID,P_Name,P_Brand,P_Type,P_Unit,P_Import,sl,dj,bz "
-                                 "from T_Table,PartBasic where T_Table.P_ID=PartBasic.P_ID "
-                                 "and T_Table.id=:v0 order by Auto_ID"),
+                                 "from T_Table,PartBasic where T_Table.P_ID=PartBasic.P_ID and ") +
+                      SameCode::firstPart(QStringLiteral("PartBasic")) +
+                      QStringLiteral(" and T_Table.id=:v0 order by Auto_ID"),
                   {linesKey});
     while (q.next()) {
         const double sl = Quantity::fromVariant(q.value(6));

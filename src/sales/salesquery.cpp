@@ -1,4 +1,5 @@
 #include "salesquery.h"
+#include "samecode.h"
 
 namespace SalesQuery {
 
@@ -9,8 +10,9 @@ const MovementKinds& kinds() {
         .classAmount = QStringLiteral("xsje"),
         .partner = PartnerLedger::Side::Customer,
         // Only customers whose type has a row; the name is the customer's own.
-        .headerJoins = QStringLiteral("join CustomerBasic cb on cb.C_ID=h.C_id "
-                                      "join Customer_Type ct on ct.Child_Num=cb.C_Type"),
+        .headerJoins = QStringLiteral("join CustomerBasic cb on cb.C_ID=h.C_id and ") +
+                       SameCode::firstCustomer(QStringLiteral("cb")) +
+                       QStringLiteral(" join Customer_Type ct on ct.Child_Num=cb.C_Type"),
         .partnerFilter = QStringLiteral("cb.C_Name"),
         .partnerType = QStringLiteral("ct.NoteName as NoteName"),
         .summaryQuantity = QStringLiteral("xssl"),

@@ -3,6 +3,7 @@
 #include "codes.h"
 #include "moneysql.h"
 #include "queryframe.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -40,8 +41,9 @@ Statement parts(const Filters& f) {
         smkSaleReturn, {});
     if (!f.search.trimmed().isEmpty()) {
         const QString pattern = QLatin1Char('%') + f.search + QLatin1Char('%');
-        c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where pf.P_ID like ? or "
-                             "pf.P_Name like ? or pf.P_NameShort like ?)"),
+        c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where (pf.P_ID like ? or "
+                             "pf.P_Name like ? or pf.P_NameShort like ?) and ") +
+                  SameCode::firstPart(QStringLiteral("pf")) + QLatin1Char(')'),
               {pattern, pattern, pattern});
     }
     if (!f.classes.isEmpty()) {
@@ -52,7 +54,8 @@ Statement parts(const Filters& f) {
             codes << code;
         }
         c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where pf.P_Specifications in (") +
-                  marks.join(QLatin1Char(',')) + QStringLiteral("))"),
+                  marks.join(QLatin1Char(',')) + QStringLiteral(") and ") +
+                  SameCode::firstPart(QStringLiteral("pf")) + QLatin1Char(')'),
               codes);
     }
     // The margin of a turnover that sums to nothing (to four decimals) is 0.
@@ -61,9 +64,10 @@ Statement parts(const Filters& f) {
                        "pc.NoteName as NoteName,g.xssl as xssl,g.xsje as xsje,g.xscb as xscb,g.lr as lr,"
                        "iif(round(g.xsje,4)=0,0,g.lr*100.0/g.xsje) as ll from (select sc.P_ID as P_ID,") +
             kSums + QStringLiteral(" from StockChange sc"),
-        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
-                       " join Part_Class pc on pc.Child_Num=pb.P_Specifications"
-                       " order by g.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
+        QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"
+                           " order by g.P_ID,pb.P_Name,pb.P_Type,pc.NoteName,pb.P_Unit"));
 }
 
 Statement customers(const Filters& f) {

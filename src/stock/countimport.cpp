@@ -1,6 +1,7 @@
 #include "countimport.h"
 
 #include "codes.h"
+#include "samecode.h"
 #include "sql.h"
 #include "workbook.h"
 
@@ -47,8 +48,9 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
                 "Date_Time,Personnel_Name) "
                 "select :v0,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
                 "Stock.Part_SL,Stock.Part_CB,:v1,:v2,:v3,'' "
-                "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID "
-                "where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
+                "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID and ") +
+                SameCode::firstPart(QStringLiteral("PartBasic")) +
+                QStringLiteral(" where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
     StockCount::PartLines partLines(db);
     const QString date = sheet.date.toString(QStringLiteral("yyyy-MM-dd"));
     QString added; // the line of a row whose count went onto the part's line

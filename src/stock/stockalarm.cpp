@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "codes.h"
 #include "currency.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -22,8 +23,8 @@ QString side(const QString& condition, const QString& lx, bool searching, int& n
                       "coalesce(pb.P_StockDown,0) as P_StockDown,:q%1 as lx,"
                       "pb.Lately_PurchasePrice as Lately_PurchasePrice "
                       "from (select P_ID,round(sum(coalesce(Part_SL,0)),6) as sl from Stock group by P_ID) t "
-                      "join PartBasic pb on pb.P_ID=t.P_ID where ")
-                      .arg(next++) +
+                      "join PartBasic pb on pb.P_ID=t.P_ID and %2 where ")
+                      .arg(QString::number(next++), SameCode::firstPart(QStringLiteral("pb"))) +
                   condition;
     params << lx;
     if (searching) {

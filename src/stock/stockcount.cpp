@@ -6,6 +6,7 @@
 #include "period.h"
 #include "postingrun.h"
 #include "rightstable.h"
+#include "samecode.h"
 #include "sql.h"
 #include "stockledger.h"
 #include "tdm.h"
@@ -98,12 +99,15 @@ Created createFromStock(const QSqlDatabase& db, const FromStock& request, const 
     s.date = now.date();
     s.scope = scopeText(request);
 
-    QString sql = QStringLiteral(
-        "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,"
-        "Personnel_Name) "
-        "select :n,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,Stock.Part_SL,"
-        "Stock.Part_CB,Stock.Part_SL,:open,:d,'' "
-        "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID where Stock.W_Name=:w");
+    QString sql =
+        QStringLiteral(
+            "insert into StockPD(pd_id,W_Name,P_ID,P_Name,P_Unit,P_Type,Part_SL,Part_CB,PD_SL,PDZT,Date_Time,"
+            "Personnel_Name) "
+            "select "
+            ":n,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,Stock.Part_SL,"
+            "Stock.Part_CB,Stock.Part_SL,:open,:d,'' "
+            "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID and ") +
+        SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" where Stock.W_Name=:w");
     QVariantList params{s.number, int(cssOpen), dateText(s.date), s.warehouse};
     if (!request.search.isEmpty()) {
         sql += QStringLiteral(
@@ -189,8 +193,9 @@ Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& lines
     {
         QSqlQuery q = Sql::exec(db,
                                 QStringLiteral("select T_Table.Auto_ID,T_Table.P_ID,T_Table.SL from T_Table "
-                                               "join PartBasic on T_Table.P_ID=PartBasic.P_ID "
-                                               "where T_Table.id=:k order by T_Table.Auto_ID"),
+                                               "join PartBasic on T_Table.P_ID=PartBasic.P_ID and ") +
+                                    SameCode::firstPart(QStringLiteral("PartBasic")) +
+                                    QStringLiteral(" where T_Table.id=:k order by T_Table.Auto_ID"),
                                 {linesKey});
         while (Sql::next(q))
             picked.push_back(
@@ -205,7 +210,9 @@ Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& lines
                 "Date_Time,Personnel_Name) "
                 "select :v0,:v1,T_Table.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,"
                 "T_Table.Part_SL,T_Table.DJ,T_Table.SL,:v2,:v3,'' "
-                "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID where T_Table.Auto_ID=:v4"));
+                "from T_Table join PartBasic on T_Table.P_ID=PartBasic.P_ID and ") +
+                SameCode::firstPart(QStringLiteral("PartBasic")) +
+                QStringLiteral(" where T_Table.Auto_ID=:v4"));
     const QString date = dateText(sheet.date);
     for (const PickedLine& p : picked) {
         if (partLines.addTo(confirmed, p.partId, p.counted)) {

@@ -5,6 +5,7 @@
 #include "moneysql.h"
 #include "partnerledger.h"
 #include "rowreader.h"
+#include "samecode.h"
 #include "sql.h"
 #include "stockledger.h"
 #include "tdm.h"
@@ -84,7 +85,9 @@ Statement stockRows(const QString& columns, const QString& search, const QString
         params << warehouse;
     }
     if (hideZero) stock += QStringLiteral(" and st.Part_SL<>0");
-    QString part = QStringLiteral(" and ") + classed;
+    // The stock rows of a code are its first part's.
+    QString part = QStringLiteral(" and ") + SameCode::firstPart(QStringLiteral("pb")) +
+                   QStringLiteral(" and ") + classed;
     if (!search.trimmed().isEmpty()) {
         part += QStringLiteral(" and (pb.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
         params << like(search) << like(search) << like(search);
@@ -102,7 +105,7 @@ Statement stockRows(const QString& columns, const QString& search, const QString
     if (warehouse.isEmpty() && classes.isEmpty()) {
         cols.replace(QLatin1String("$zsl"), QLatin1String("s.zsl"))
             .replace(QLatin1String("$zje"), QLatin1String("s.zje"))
-            .replace(QLatin1String("$id"), QLatin1String("s.P_ID"));
+            .replace(QLatin1String("$id"), QLatin1String("pb.P_ID"));
         return {
             QStringLiteral("select ") + cols +
                 QStringLiteral(" from (select st.P_ID as P_ID,sum(st.Part_SL) as zsl,"
@@ -114,7 +117,7 @@ Statement stockRows(const QString& columns, const QString& search, const QString
     }
     cols.replace(QLatin1String("$zsl"), QLatin1String("sum(st.Part_SL)"))
         .replace(QLatin1String("$zje"), QLatin1String("sum(st.Part_SL*st.Part_CB)"))
-        .replace(QLatin1String("$id"), QLatin1String("st.P_ID"));
+        .replace(QLatin1String("$id"), QLatin1String("pb.P_ID"));
     return {QStringLiteral("select ") + cols + QStringLiteral(" from Stock st ") +
                 (classes.isEmpty() ? QStringLiteral("cross join") : QStringLiteral("join")) +
                 QStringLiteral(" PartBasic pb on pb.P_ID=st.P_ID where 1=1") + stock + part +
@@ -154,7 +157,7 @@ Statement stockList(const QString& search, const QString& warehouse, bool hideZe
             "(select sum(st.Part_SL*st.Part_CB) %1) as zje,pb.P_RetailPrice as P_RetailPrice,"
             "pb.hjwz as hjwz from PartBasic pb where exists(select 1 %1) and ")
             .arg(rows) +
-        kClassed;
+        SameCode::firstPart(QStringLiteral("pb")) + QStringLiteral(" and ") + kClassed;
     if (!search.trimmed().isEmpty()) {
         sql += QStringLiteral(" and (pb.P_ID like ? or pb.P_Name like ? or pb.P_NameShort like ?)");
         params << like(search) << like(search) << like(search);
@@ -361,14 +364,15 @@ QString periodRows(const QDate& first, const QDate& last, const QDate& today, co
     const QString moves = periodMoves(filter, in, onPage);
     const QString laterSql = periodLater(filter, later, onPage);
 
-    QString inner = QStringLiteral("select s.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,"
+    QString inner = QStringLiteral("select pb.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,"
                                    "pb.P_Type as P_Type");
     for (const QString& f : movedFigures())
         inner += QStringLiteral(",coalesce(m.%1,0) as %1").arg(f);
     inner += QStringLiteral(",coalesce(m.moved_value,0) as moved_value"
                             ",s.zsl-coalesce(l.rsl,0)+coalesce(l.csl,0) as qmsl"
                             ",s.zje-coalesce(l.rje,0)+coalesce(l.cje,0) as closing_value from (") +
-             stock + QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID left join (") + moves +
+             stock + QStringLiteral(") s join PartBasic pb on pb.P_ID=s.P_ID and ") +
+             SameCode::firstPart(QStringLiteral("pb")) + QStringLiteral(" left join (") + moves +
              QStringLiteral(") m on m.P_ID=s.P_ID left join (") + laterSql +
              QStringLiteral(") l on l.P_ID=s.P_ID where 1=1") + filter.searched();
     // The figures as periodFigures() lists them: those of the movements and
@@ -408,8 +412,9 @@ Statement periodPage(const QDate& first, const QDate& last, const QDate& today, 
     QString sql =
         QStringLiteral("with sqllist_page as materialized (select pb.P_ID as P_ID from PartBasic pb "
                        "where pb.P_ID>=coalesce(:sqllist_after,'') and (:sqllist_after is null or "
-                       "pb.P_ID>:sqllist_after) and exists(select 1 from Stock st where "
-                       "st.P_ID=pb.P_ID") +
+                       "pb.P_ID>:sqllist_after) and ") +
+        SameCode::firstPart(QStringLiteral("pb")) +
+        QStringLiteral(" and exists(select 1 from Stock st where st.P_ID=pb.P_ID") +
         filter.ware(QStringLiteral("st.W_Name")) + QLatin1Char(')');
     sql +=
         filter.searched() + QStringLiteral(" order by pb.P_ID limit :sqllist_limit offset :sqllist_skip) ");
@@ -569,7 +574,8 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
 
     Binder partBind;
     RowReader parts(db, partBind.statement(QStringLiteral("select pb.P_ID from PartBasic pb where pb.P_ID is "
-                                                          "not null") +
+                                                          "not null and ") +
+                                           SameCode::firstPart(QStringLiteral("pb")) +
                                            PeriodFilter{partBind, warehouse, search}.searched() +
                                            QStringLiteral(" order by pb.P_ID")));
     Binder stockBind;
@@ -787,7 +793,8 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
             QStringLiteral(") select ") + values.join(QLatin1Char(',')) +
             QStringLiteral(" from PartBasic pb left join Part_Class pc on pc.Child_Num=pb.P_Specifications "
                            "left join (") +
-            perPart + QStringLiteral(") s on s.P_ID=pb.P_ID"),
+            perPart + QStringLiteral(") s on s.P_ID=pb.P_ID and ") +
+            SameCode::firstPart(QStringLiteral("pb")),
         params);
     t.commit();
     d.rows.sql = QStringLiteral("select * from ") + d.table;
@@ -801,7 +808,8 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
 Statement warehouseTotals(const QString& warehouse, const QStringList& userWarehouses) {
     QString sql = QStringLiteral("select st.W_Name as w_name,sum(st.Part_SL) as zsl,"
                                  "sum(st.Part_SL*st.Part_CB) as zcb,sum(st.Part_SL*pb.P_RetailPrice) as zje "
-                                 "from Stock st join PartBasic pb on pb.P_ID=st.P_ID where ");
+                                 "from Stock st join PartBasic pb on pb.P_ID=st.P_ID and ") +
+                  SameCode::firstPart(QStringLiteral("pb")) + QStringLiteral(" where ");
     QVariantList params;
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral("st.W_Name=?");
@@ -873,9 +881,9 @@ Statement movementDetail(const QString& part, const QDate& first, const QDate& l
         MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
         QStringLiteral(" as zje,iif(sc.Zt in (%1),abs(sc.Sl),0) as rsl,"
                        "iif(sc.Zt in (%2),abs(sc.Sl),0) as csl "
-                       "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID "
+                       "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID and %3 "
                        "where sc.P_ID=? and coalesce(sc.wx_zt,0)<>1 and sc.Date_Time>=? and sc.Date_Time<?")
-            .arg(inward(), outward());
+            .arg(inward(), outward(), SameCode::firstPart(QStringLiteral("pb")));
     QVariantList params{part, r.from, r.until};
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(" and sc.W_Name=?");

@@ -2,6 +2,7 @@
 
 #include "documentkinds.h"
 #include "moneysql.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <stdexcept>
@@ -104,8 +105,9 @@ Statement summary(const MovementKinds& side, const LineFilter& f) {
                                       "pb.P_Type as P_Type,pc.NoteName as NoteName,") +
                            outer.join(QLatin1Char(',')) + QStringLiteral(" from (select sc.P_ID as P_ID,") +
                            inner.join(QLatin1Char(',')) + QStringLiteral(" from StockChange sc"),
-                       QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID"
-                                      " join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
+                       QStringLiteral(" group by sc.P_ID) as g join PartBasic pb on pb.P_ID=g.P_ID and ") +
+                           SameCode::firstPart(QStringLiteral("pb")) +
+                           QStringLiteral(" join Part_Class pc on pc.Child_Num=pb.P_Specifications"));
 }
 
 Statement movements(const MovementKinds& side, const LineFilter& f) {
@@ -123,7 +125,8 @@ Statement movements(const MovementKinds& side, const LineFilter& f) {
     // unit then empty), so that the count and the sums of the lines alone
     // are those of the rows listed.
     sql += QStringLiteral("sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name,sc.Auto_ID as Auto_ID"
-                          " from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID");
+                          " from StockChange sc left join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+           SameCode::firstPart(QStringLiteral("pb"));
     return c.statement(sql, QStringLiteral(" order by sc.Date_Time desc"));
 }
 

@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "moneysql.h"
 #include "rightstable.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <stdexcept>
@@ -122,21 +123,23 @@ Statement listStatement(Tab tab, int docZt, const Filter& filter) {
 std::optional<Statement> detailStatement(Tab tab, const QString& docId) {
     switch (tab) {
     case Tab::Drafts:
-        return Statement{QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,") +
-                             MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) +
-                             QStringLiteral(" as zje") +
-                             QStringLiteral(",P_Brand "
-                                            "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id "
-                                            "and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
-                         {docId}};
+        return Statement{
+            QStringLiteral("select TempSheet.p_id,p_name,p_type,P_Unit,sl,dj,") +
+                MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) + QStringLiteral(" as zje") +
+                QStringLiteral(",P_Brand "
+                               "from TempSheet,PartBasic where TempSheet.p_id=PartBasic.p_id and ") +
+                SameCode::firstPart(QStringLiteral("PartBasic")) +
+                QStringLiteral(" and TempSheet.id=:v0 and sl<>0 order by TempSheet.rowid"),
+            {docId}};
     case Tab::Purchases:
     case Tab::Sales:
         return Statement{
             QStringLiteral("select StockChange.p_id,p_name,p_type,P_Unit,sl,dj,") +
                 MoneySql::product(QStringLiteral("dj"), QStringLiteral("sl")) + QStringLiteral(" as zje") +
                 QStringLiteral(",P_Brand "
-                               "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id "
-                               "and StockChange.id=:v0 order by StockChange.Auto_ID"),
+                               "from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id and ") +
+                SameCode::firstPart(QStringLiteral("PartBasic")) +
+                QStringLiteral(" and StockChange.id=:v0 order by StockChange.Auto_ID"),
             {docId}};
     case Tab::Estimates:
         return std::nullopt;
@@ -226,8 +229,9 @@ Statement linesStatement(const QString& docId, const QString& operatorName) {
                            "T_OpenTempSP.U_Name,t_sl,") +
                 MoneySql::product(QStringLiteral("dj"), QStringLiteral("t_sl")) + QStringLiteral(" as zje") +
                 QStringLiteral(",P_type from T_OpenTempSP,PartBasic "
-                               "where T_OpenTempSP.P_ID=PartBasic.P_ID and T_OpenTempSP.id=:v0 "
-                               "and T_OpenTempSP.U_Name=:v1 order by Auto_ID"),
+                               "where T_OpenTempSP.P_ID=PartBasic.P_ID and ") +
+                SameCode::firstPart(QStringLiteral("PartBasic")) +
+                QStringLiteral(" and T_OpenTempSP.id=:v0 and T_OpenTempSP.U_Name=:v1 order by Auto_ID"),
             {docId, operatorName}};
 }
 

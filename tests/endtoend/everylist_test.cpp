@@ -10,7 +10,8 @@
 // names and units differ only in case, and many values are NULL. What the
 // random postings make no rows of (operators, account sets, drafts, open
 // count sheets, parts sent back for repair, master records without
-// movements) is added to the business before the lists are read.
+// movements) is added to the business before the lists are read, and so
+// are parts coded alike but for case, and a code held by two parts.
 
 #include "randomshop.h"
 
@@ -207,6 +208,49 @@ protected:
             if (HasFailure()) return;
         }
         addRecordsTheStepsMakeNone();
+        addPartsCodedAlike();
+    }
+
+    // Parts as another program may leave them, which this one refuses to
+    // write: two coded alike but for case, and a second part of a code with
+    // movements; stock rows of both spellings in one warehouse, and a
+    // purchase and a sale with lines of both.
+    void addPartsCodedAlike() {
+        exec("insert into PartBasic(P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_RetailPrice,P_StopUse) "
+             "values('AB-9','Wiper','YG','PCS','00000002',20,0),('ab-9','wiper blade','yg','pcs','00000003',"
+             "31.5,0),('00002','Brake Pad copy','SCP','PCS','00000002',99,0)");
+        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','AB-9',4,10,0),"
+             "('总库','ab-9',3,12,0),('分库','ab-9',2,11,0)");
+        exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,YF_je,SF_je,YH_je,dj_zt,"
+             "Personnel_Name,Settlement) values('RK-AB9','2024-06-02 09:00:00','00001','Pcs汽配','总库',100,"
+             "0,0,1,'张三','现金')");
+        exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,XS_CB,dj_zt,Personnel_Name,"
+             "Settlement) values('XS-AB9','2024-06-03 09:00:00','00002','ABC汽修','总库',83,0,0,34,1,'张三',"
+             "'现金')");
+        const struct {
+            const char* id;
+            int kind;
+            const char* part;
+            double price, quantity, cost;
+            const char* day;
+            const char* partner;
+            const char* partnerName;
+        } lines[] = {
+            {"RK-AB9", 2, "AB-9", 10, 4, 10, "2024-06-02 09:00:00", "00001", "Pcs汽配"},
+            {"RK-AB9", 2, "ab-9", 12, 5, 12, "2024-06-02 09:00:00", "00001", "Pcs汽配"},
+            {"XS-AB9", 4, "AB-9", 20, 1, 10, "2024-06-03 09:00:00", "00002", "ABC汽修"},
+            {"XS-AB9", 4, "ab-9", 31.5, 2, 12, "2024-06-03 09:00:00", "00002", "ABC汽修"},
+            {"XS-AB9", 4, "00002", 25, 1, 12, "2024-06-03 09:00:00", "00002", "ABC汽修"},
+        };
+        for (const auto& l : lines)
+            exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,"
+                 "Personnel_Name,Settlement,KC_sl,wx_zt) "
+                 "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,'admin','总库',"
+                 ":v8,:v9,'张三','现金',0,0)",
+                 {QString::fromLatin1(l.id), l.kind,
+                  l.kind == 2 ? QStringLiteral("配件进货") : QStringLiteral("配件销售"),
+                  QString::fromLatin1(l.part), l.price, l.quantity, l.cost, QString::fromLatin1(l.day),
+                  QString::fromLatin1(l.partner), QString::fromUtf8(l.partnerName)});
     }
 
     // What the random business leaves without rows, each enough for several
@@ -335,6 +379,15 @@ protected:
                 if (columns[c].compare(f, Qt::CaseInsensitive) == 0) return c;
             return -1;
         };
+        // A key tells every row apart, whatever codes repeat.
+        if (!l.shape.key.isEmpty()) {
+            const int key = columnOf(l.shape.key);
+            ASSERT_GE(key, 0) << l.name << ": no key column";
+            const std::vector<QVariantList> byKey = ordered(plain, {{key, false}});
+            for (std::size_t i = 1; i < byKey.size(); ++i)
+                ASSERT_NE(compareValues(byKey[i - 1][key], byKey[i][key]), 0)
+                    << l.name << ": the key repeats: " << rowText(byKey[i]).toStdString();
+        }
 
         // Every column of figures is summed (of a list given cheaper totals,
         // those the totals hold); every column of text is filtered.

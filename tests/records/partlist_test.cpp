@@ -44,7 +44,8 @@ TEST_F(PartListTest, ListOpensAndOrdersByNameFromIndexes) {
             << qPrintable(byCode.sql);
         model.sort(1, Qt::AscendingOrder);
         const Statement byName = model.listStatement();
-        EXPECT_TRUE(byName.sql.endsWith(QStringLiteral("order by \"P_NameShort\",\"P_Name\",\"P_ID\"")))
+        EXPECT_TRUE(
+            byName.sql.endsWith(QStringLiteral("order by \"P_NameShort\",\"P_Name\",\"P_ID\",\"RowKey\"")))
             << qPrintable(byName.sql);
         const QString ascending = plan(byName.sql, byName.params);
         EXPECT_TRUE(ascending.contains(QStringLiteral("ix_PartBasic_P_NameShort_P_Name_P_ID")))

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+// A set edited by other programs can hold two records of one code (equal,
+// or equal but for case, as every text column compares them); the program
+// itself never writes such a pair, and never rewrites one. The records of a
+// code are then read as one: the code's record is the first of them (the
+// lowest rowid). A line, a stock row or a document joins that record only,
+// so that it is listed once; a list of the codes' figures lists each code
+// once; a list of the records themselves lists every record, told apart by
+// its rowid after its code.
+namespace SameCode {
+
+// The condition that the row `alias` (of `table`) is the first record of its
+// code `code`: an index search of the code's records before it.
+inline QString first(const QString& table, const QString& alias, const QString& code) {
+    return QStringLiteral("not exists(select 1 from %1 samecode_%2 where samecode_%2.%3=%2.%3 and "
+                          "samecode_%2.rowid<%2.rowid)")
+        .arg(table, alias, code);
+}
+
+// The same for a part `alias` of PartBasic (its code P_ID).
+inline QString firstPart(const QString& alias) {
+    return first(QStringLiteral("PartBasic"), alias, QStringLiteral("P_ID"));
+}
+
+// A stock row `alias` of Stock that is the first of its code in its
+// warehouse (W_Name): the row the stock ledger reads and writes.
+inline QString firstStock(const QString& alias) {
+    return QStringLiteral("not exists(select 1 from Stock samecode_%1 where samecode_%1.P_ID=%1.P_ID and "
+                          "samecode_%1.W_Name=%1.W_Name and samecode_%1.rowid<%1.rowid)")
+        .arg(alias);
+}
+
+// A repair item `alias` of RepairBasic (its code R_ID).
+inline QString firstItem(const QString& alias) {
+    return first(QStringLiteral("RepairBasic"), alias, QStringLiteral("R_ID"));
+}
+
+// A customer `alias` of CustomerBasic (its code C_ID).
+inline QString firstCustomer(const QString& alias) {
+    return first(QStringLiteral("CustomerBasic"), alias, QStringLiteral("C_ID"));
+}
+
+// A supplier `alias` of ProvideBasic (its code Provide_id).
+inline QString firstSupplier(const QString& alias) {
+    return first(QStringLiteral("ProvideBasic"), alias, QStringLiteral("Provide_id"));
+}
+
+} // namespace SameCode
