@@ -28,8 +28,8 @@ Result reverse(TDM& dm, int moveKind, const QString& number, const QString& ware
 void show(const Result& result, Messages& messages) {
     switch (result.status) {
     case Status::Reversed:
-    case Status::Short: // shown by the reversal
-    case Status::Declined:        // the operator said No
+    case Status::Short:    // shown by the reversal
+    case Status::Declined: // the operator said No
         break;
     case Status::Missing:
         messages.information(Messages::SystemInfo(), MissingText);
