@@ -635,22 +635,31 @@ void showScreenful(SqlListModel& m, int from) {
             benchmark::DoNotOptimize(m.data(m.index(r, c)));
 }
 
-void locateAt(benchmark::State& state, const ListSetup& setup, int percent, const QString& by) {
-    SqlListModel m;
+// Opens the list as its screen does, its read errors skipping the case
+// (`failed` then set), and finds the row at `percent` of it; false when that
+// failed.
+bool openAtTarget(benchmark::State& state, SqlListModel& m, const ListSetup& setup, int percent,
+                  const QString& by, Target& target, bool& failed) {
     configure(m, setup);
-    bool failed = false;
-    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+    QObject::connect(&m, &SqlListModel::readError, [&state, &failed](const QString& text) {
         if (!failed) state.SkipWithError(qPrintable(text));
         failed = true;
     });
     m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
-    Target target;
     try {
         target = targetRow(m, setup, percent, by);
     } catch (const DbError& e) {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
+    return true;
+}
+
+void locateAt(benchmark::State& state, const ListSetup& setup, int percent, const QString& by) {
+    SqlListModel m;
+    bool failed = false;
+    Target target;
+    if (!openAtTarget(state, m, setup, percent, by, target, failed)) return;
     int found = -1, pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -779,20 +788,9 @@ void commitElsewhere() {
 
 void followAt(benchmark::State& state, const ListSetup& setup, const QString& by) {
     SqlListModel m;
-    configure(m, setup);
     bool failed = false;
-    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
-        if (!failed) state.SkipWithError(qPrintable(text));
-        failed = true;
-    });
-    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
     Target target;
-    try {
-        target = targetRow(m, setup, followPercent(setup), by);
-    } catch (const DbError& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!openAtTarget(state, m, setup, followPercent(setup), by, target, failed)) return;
     int found = -1;
     for (auto _ : state) {
         state.PauseTiming();
