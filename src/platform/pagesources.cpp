@@ -600,3 +600,23 @@ std::optional<QList<QVariantList>> OwnerPages::page(const QVariantList* last, in
     full = result && error.isEmpty() && result->size() == limit;
     return result;
 }
+
+std::optional<ListTotals::Rows> ListTotals::rows(const PageReader& reader, QString& error) const {
+    Statement totals;
+    try {
+        totals = statement(QSqlDatabase::database(reader.connection(), false));
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+    Rows counted{{QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"), totals.params},
+                 QStringLiteral("count(*)")};
+    // Cheaper rows may stand for many rows each (a count and a sum taken
+    // apart, e.g. groups counted and money summed from the headers).
+    auto probe = reader.exec(
+        {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") limit 0"), totals.params}, error);
+    if (!probe) return std::nullopt;
+    if (probe->record().indexOf(QLatin1String(kRowsField)) >= 0)
+        counted.count = QStringLiteral("coalesce(sum(%1),0)").arg(quoted(QLatin1String(kRowsField)));
+    return counted;
+}

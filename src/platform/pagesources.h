@@ -3,16 +3,20 @@
 #include "statement.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // The places a list's pages are read from (SqlPager chooses one), each on its
 // own: the statement itself by keyset on its key, a snapshot of its rows by
 // keyset on their number, a table of its keys in an order no index serves,
-// and a summary's own page statement. What they share, the order, the
+// and a summary's own page statement; and, for the count and the sums, the
+// owner's cheaper rows (ListTotals). What they share, the order, the
 // conditions, the columns and the running of a statement, they ask of the
 // pager through PageReader.
 
@@ -50,6 +54,8 @@ protected:
 namespace pagesql {
 // The number of a snapshot's row (SqlPager::kRowField).
 inline constexpr const char* kRowField = "sqllist_row";
+// A field of the cheaper rows (SqlPager::kRowsField).
+inline constexpr const char* kRowsField = "sqllist_rows";
 QString quoted(const QString& name);
 // Placeholders of the conditions added to a statement, after its own.
 QString placeholder(const char* prefix, int n);
@@ -206,6 +212,17 @@ private:
     int rows_;
 };
 
+// A summary's own pages in its key's order (SqlPager::setStatement): `page`
+// yields the rows of one page; `keys`, when given, the keys of every listed
+// row (one column named as the key field), cheaper than the summary, which
+// count the place of a key without computing the summary.
+struct ListPages {
+    ListPages() = default;
+    ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
+    Statement page;
+    Statement keys;
+};
+
 // A summary's own pages in its key's order, from the statement its owner
 // writes so that a page costs a page, not the whole summary (ListPages): read
 // while the list is in the key's order and unfiltered.
@@ -239,4 +256,36 @@ private:
                                             int skip = 0) const;
     Statement page_;
     Statement keys_;
+};
+
+// What yields a list's count and footer sums in place of its own rows: a
+// cheaper statement, or a function that puts that statement together when
+// they are wanted, from what it reads of the set itself (sums SQL would take
+// far longer over, such as the per-part figures of a million movements), as
+// a statement of the values found. The function may throw what it reads.
+class ListTotals {
+public:
+    ListTotals() = default;
+    ListTotals(Statement statement) : statement_(std::move(statement)) {}
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_r_v<Statement, F, const QSqlDatabase&>>>
+    ListTotals(F make) : make_(std::move(make)) {}
+
+    bool isEmpty() const { return !make_ && statement_.sql.isEmpty(); }
+    // The statement; a function is called now, on `db`.
+    Statement statement(const QSqlDatabase& db) const { return make_ ? make_(db) : statement_; }
+
+    // The cheaper rows to count and sum, and the column that counts them: a
+    // row that holds pagesql::kRowsField stands for that many rows of the
+    // list. nullopt with `error` set when they could not be had (what the
+    // function threw, or the statement's failure).
+    struct Rows {
+        Statement rows;
+        QString count;
+    };
+    std::optional<Rows> rows(const PageReader& reader, QString& error) const;
+
+private:
+    Statement statement_;
+    std::function<Statement(const QSqlDatabase&)> make_;
 };

@@ -214,29 +214,15 @@ bool SqlPager::computeTotals(QString& error) {
     // The owner's cheaper rows stand for the statement's own while no filter
     // text narrows them; a snapshot is summed itself.
     const bool cheaper = !totals_.isEmpty() && !table_ && filters_.isEmpty();
-    Statement totals;
-    if (cheaper) {
-        try {
-            totals = totals_.statement(QSqlDatabase::database(connection_, false));
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-            return false;
-        }
-    }
-    const Statement f =
-        cheaper ? Statement{QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"),
-                            totals.params}
-                : filteredStatement();
+    Statement f;
     QStringList columns{QStringLiteral("count(*)")};
     if (cheaper) {
-        // Cheaper rows may stand for many rows each (a count and a sum taken
-        // apart, e.g. groups counted and money summed from the headers).
-        auto probe = exec(
-            {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") limit 0"), totals.params},
-            error);
-        if (!probe) return false;
-        if (probe->record().indexOf(QLatin1String(kRowsField)) >= 0)
-            columns[0] = QStringLiteral("coalesce(sum(%1),0)").arg(quoted(QLatin1String(kRowsField)));
+        auto rows = totals_.rows(*this, error);
+        if (!rows) return false;
+        f = std::move(rows->rows);
+        columns[0] = rows->count;
+    } else {
+        f = filteredStatement();
     }
     QStringList summed;
     for (const QString& field : sumFields_) {

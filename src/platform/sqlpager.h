@@ -5,48 +5,12 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
-
-// What yields a list's count and footer sums in place of its own rows: a
-// cheaper statement, or a function that puts that statement together when
-// they are wanted, from what it reads of the set itself (sums SQL would take
-// far longer over, such as the per-part figures of a million movements), as
-// a statement of the values found. The function may throw what it reads.
-class ListTotals {
-public:
-    ListTotals() = default;
-    ListTotals(Statement statement) : statement_(std::move(statement)) {}
-    template <typename F,
-              typename = std::enable_if_t<std::is_invocable_r_v<Statement, F, const QSqlDatabase&>>>
-    ListTotals(F make) : make_(std::move(make)) {}
-
-    bool isEmpty() const { return !make_ && statement_.sql.isEmpty(); }
-    // The statement; a function is called now, on `db`.
-    Statement statement(const QSqlDatabase& db) const { return make_ ? make_(db) : statement_; }
-
-private:
-    Statement statement_;
-    std::function<Statement(const QSqlDatabase&)> make_;
-};
-
-// A summary's own pages in its key's order (SqlPager::setStatement): `page`
-// yields the rows of one page; `keys`, when given, the keys of every listed
-// row (one column named as the key field), cheaper than the summary, which
-// count the place of a key without computing the summary.
-struct ListPages {
-    ListPages() = default;
-    ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
-    Statement page;
-    Statement keys;
-};
 
 // The rows of one list statement in a total order, read a page at a time:
 // the clicked columns, then the list's own order, then a field that tells
@@ -80,9 +44,11 @@ struct ListPages {
 // the schema does, so that its order and its page conditions agree with the
 // other lists. An index on the snapshot serves an order other than its own.
 //
-// Each of those is a page source of its own (pagesources.h); the pager
-// chooses one and keeps what they share: the order, the conditions, the
-// columns, the count and the sums.
+// Each of those is a page source of its own (pagesources.h): KeyPages,
+// SnapshotPages, OwnerPages, and KeyTable (or a SnapshotPages of the rows in
+// that order); the owner's cheaper rows for the count and the sums are
+// ListTotals. The pager chooses the source and keeps what they share: the
+// order, the conditions, the columns, the count and the sums.
 //
 // Field names put into SQL are checked against the statement's columns and a
 // strict pattern, and quoted; every value is bound. Nothing stays open
@@ -94,7 +60,7 @@ public:
     static constexpr const char* kRowField = pagesql::kRowField;
     // A field of the cheaper rows for the count and the sums: a row that
     // holds it stands for that many rows of the list (and none without it).
-    static constexpr const char* kRowsField = "sqllist_rows";
+    static constexpr const char* kRowsField = pagesql::kRowsField;
 
     SqlPager() = default;
     ~SqlPager();
