@@ -6,7 +6,6 @@
 #include <functional>
 #include <utility>
 
-
 namespace pagesql {
 QString quoted(const QString& name) {
     QString q = name;
@@ -352,10 +351,10 @@ std::unique_ptr<SnapshotPages> SnapshotPages::take(const PageReader& reader, con
     const bool withClause = statement.sql.trimmed().startsWith(QLatin1String("with"), Qt::CaseInsensitive);
     const QString select =
         withClause ? QStringLiteral("select * from (") + statement.sql + QLatin1Char(')') : statement.sql;
-    if (!reader.exec({QStringLiteral("insert into temp.%1(%2) ").arg(table, columns.join(QLatin1Char(','))) +
-                          select,
-                      statement.params},
-                     error)) {
+    if (!reader.exec(
+            {QStringLiteral("insert into temp.%1(%2) ").arg(table, columns.join(QLatin1Char(','))) + select,
+             statement.params},
+            error)) {
         dropTable(reader.connection(), table);
         return nullptr;
     }
@@ -476,26 +475,27 @@ std::optional<int> KeyTable::place(const QVariantList& row, bool forwards, QStri
     // The row's own number, found by its key.
     const QString key = reader_.checkedField(reader_.keyField());
     const QString number = quoted(rowField);
-    auto at = reader_.readRows({QStringLiteral("select %1 from temp.%2 where %3=:k collate nocase")
-                                    .arg(number, table_, quoted(key)),
-                                {row.value(reader_.columns().indexOf(key))}},
-                               error);
+    auto at = reader_.readRows(
+        {QStringLiteral("select %1 from temp.%2 where %3=:k collate nocase").arg(number, table_, quoted(key)),
+         {row.value(reader_.columns().indexOf(key))}},
+        error);
     if (!at || !error.isEmpty()) return std::nullopt;
     if (!at->isEmpty()) return at->constFirst().value(0).toInt();
     // A row the table does not hold: the first number after its order values.
     const QList<PageTerm> terms = reader_.orderTerms();
     Statement next{QString(), {}};
-    next.sql =
-        QStringLiteral("select min(%1) from temp.%2 where %3")
-            .arg(number, table_,
-                 afterCondition(terms, orderValues(reader_.columns(), terms, row), false, false, next.params));
+    next.sql = QStringLiteral("select min(%1) from temp.%2 where %3")
+                   .arg(number, table_,
+                        afterCondition(terms, orderValues(reader_.columns(), terms, row), false, false,
+                                       next.params));
     at = reader_.readRows(next, error);
     if (!at || at->isEmpty() || !error.isEmpty()) return std::nullopt;
     const int first = at->constFirst().value(0).isNull() ? rows_ + 1 : at->constFirst().value(0).toInt();
     return forwards ? first - 1 : first;
 }
 
-std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool forwards, QString& error) const {
+std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool forwards,
+                                                     QString& error) const {
     const QString key = reader_.checkedField(reader_.keyField());
     const int keyColumn = static_cast<int>(reader_.columns().indexOf(key));
     const QString row = quoted(rowField);
@@ -515,11 +515,10 @@ std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool f
                              error);
         if (!keys || !error.isEmpty()) return keys;
         const Statement f = reader_.filteredStatement();
-        Statement page{
-            QStringLiteral("select * from (%1) as sqllistpage where %2 in (select %2 from temp.%3 "
-                           "where %4>%5 and %4<=%6)")
-                .arg(f.sql, quoted(key), table_, row, placeholder("o", 0), placeholder("o", 1)),
-            f.params};
+        Statement page{QStringLiteral("select * from (%1) as sqllistpage where %2 in (select %2 from temp.%3 "
+                                      "where %4>%5 and %4<=%6)")
+                           .arg(f.sql, quoted(key), table_, row, placeholder("o", 0), placeholder("o", 1)),
+                       f.params};
         page.params << first << last;
         const auto found = reader_.readRows(page, error);
         if (!found) return found;
@@ -609,8 +608,9 @@ std::optional<ListTotals::Rows> ListTotals::rows(const PageReader& reader, QStri
         error = QString::fromUtf8(e.what());
         return std::nullopt;
     }
-    Rows counted{{QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"), totals.params},
-                 QStringLiteral("count(*)")};
+    Rows counted{
+        {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"), totals.params},
+        QStringLiteral("count(*)")};
     // Cheaper rows may stand for many rows each (a count and a sum taken
     // apart, e.g. groups counted and money summed from the headers).
     auto probe = reader.exec(

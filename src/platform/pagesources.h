@@ -71,6 +71,7 @@ QVariantList orderValues(const QStringList& columns, const QList<PageTerm>& term
 // value, text without case, NULL only to NULL.
 bool sameValue(const QVariant& a, const QVariant& b);
 bool sameValues(const QVariantList& a, const QVariantList& b);
+// Drops a temporary table of the connection while it is open.
 void dropTable(const QString& connection, const QString& table);
 } // namespace pagesql
 
@@ -123,10 +124,11 @@ protected:
 class KeysetPages : public PageSource {
 public:
     using PageSource::PageSource;
-    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read, const QList<QVariantList>& later,
-                                             int limit, QString& error, bool& full) override;
-    std::optional<QList<QVariantList>> at(int position, int limit, bool last, const QList<QVariantList>& after,
-                                          QString& error) override;
+    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
+                                             const QList<QVariantList>& later, int limit, QString& error,
+                                             bool& full) override;
+    std::optional<QList<QVariantList>> at(int position, int limit, bool last,
+                                          const QList<QVariantList>& after, QString& error) override;
     std::optional<QList<QVariantList>> around(const QVariantList& at, int before, int limit,
                                               QString& error) override;
 
@@ -190,10 +192,11 @@ public:
     static std::unique_ptr<KeyTable> take(const PageReader& reader);
     ~KeyTable() override;
     Statement from() const override { return reader_.statement(); }
-    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read, const QList<QVariantList>& later,
-                                             int limit, QString& error, bool& full) override;
-    std::optional<QList<QVariantList>> at(int position, int limit, bool last, const QList<QVariantList>& after,
-                                          QString& error) override;
+    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
+                                             const QList<QVariantList>& later, int limit, QString& error,
+                                             bool& full) override;
+    std::optional<QList<QVariantList>> at(int position, int limit, bool last,
+                                          const QList<QVariantList>& after, QString& error) override;
     // Its page is read by number, not around the row's order values.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
@@ -235,11 +238,12 @@ public:
     }
     bool isEmpty() const { return page_.sql.isEmpty(); }
     Statement from() const override { return reader_.statement(); }
-    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read, const QList<QVariantList>& later,
-                                             int limit, QString& error, bool& full) override;
+    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
+                                             const QList<QVariantList>& later, int limit, QString& error,
+                                             bool& full) override;
     // The page that starts `position` rows into the list (startsAnywhere()).
-    std::optional<QList<QVariantList>> at(int position, int limit, bool last, const QList<QVariantList>& after,
-                                          QString& error) override;
+    std::optional<QList<QVariantList>> at(int position, int limit, bool last,
+                                          const QList<QVariantList>& after, QString& error) override;
     // Whether the owner's page statement starts a page anywhere in the list
     // (it takes :sqllist_skip, counted by the index of its key).
     bool startsAnywhere() const override;

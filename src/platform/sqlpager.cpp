@@ -4,7 +4,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace {
