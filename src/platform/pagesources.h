@@ -80,6 +80,7 @@ void dropTable(const QString& connection, const QString& table);
 // place in the list.
 class PageSource {
 public:
+    using Rows = QList<QVariantList>;
     explicit PageSource(const PageReader& reader) : reader_(reader) {}
     virtual ~PageSource() = default;
     PageSource(const PageSource&) = delete;
@@ -89,14 +90,12 @@ public:
     virtual Statement from() const = 0;
     // Up to `limit` rows after `read` (from the first when empty); `later`:
     // rows read already after the page (SqlPager::rowsAfter).
-    virtual std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
-                                                     const QList<QVariantList>& later, int limit,
-                                                     QString& error, bool& full) = 0;
+    virtual std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                                      bool& full) = 0;
     // The rows [position, position + limit), `last` when they reach the end
     // of the list, read from the rows just after them (`after`, when read)
     // or found by their place.
-    virtual std::optional<QList<QVariantList>> at(int position, int limit, bool last,
-                                                  const QList<QVariantList>& after, QString& error) = 0;
+    virtual std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) = 0;
     // Whether at() reads a page at any place of the list.
     virtual bool startsAnywhere() const { return true; }
     // Whether position() counts the place of a value of `field` (checked).
@@ -124,11 +123,9 @@ protected:
 class KeysetPages : public PageSource {
 public:
     using PageSource::PageSource;
-    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
-                                             const QList<QVariantList>& later, int limit, QString& error,
-                                             bool& full) override;
-    std::optional<QList<QVariantList>> at(int position, int limit, bool last,
-                                          const QList<QVariantList>& after, QString& error) override;
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
+    std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) override;
     std::optional<QList<QVariantList>> around(const QVariantList& at, int before, int limit,
                                               QString& error) override;
 
@@ -192,11 +189,9 @@ public:
     static std::unique_ptr<KeyTable> take(const PageReader& reader);
     ~KeyTable() override;
     Statement from() const override { return reader_.statement(); }
-    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
-                                             const QList<QVariantList>& later, int limit, QString& error,
-                                             bool& full) override;
-    std::optional<QList<QVariantList>> at(int position, int limit, bool last,
-                                          const QList<QVariantList>& after, QString& error) override;
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
+    std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) override;
     // Its page is read by number, not around the row's order values.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
@@ -238,12 +233,10 @@ public:
     }
     bool isEmpty() const { return page_.sql.isEmpty(); }
     Statement from() const override { return reader_.statement(); }
-    std::optional<QList<QVariantList>> after(const QList<QVariantList>& read,
-                                             const QList<QVariantList>& later, int limit, QString& error,
-                                             bool& full) override;
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
     // The page that starts `position` rows into the list (startsAnywhere()).
-    std::optional<QList<QVariantList>> at(int position, int limit, bool last,
-                                          const QList<QVariantList>& after, QString& error) override;
+    std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) override;
     // Whether the owner's page statement starts a page anywhere in the list
     // (it takes :sqllist_skip, counted by the index of its key).
     bool startsAnywhere() const override;
