@@ -1,50 +1,16 @@
 #pragma once
 
+#include "pagesources.h"
 #include "statement.h"
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <type_traits>
-
-// What yields a list's count and footer sums in place of its own rows: a
-// cheaper statement, or a function that puts that statement together when
-// they are wanted, from what it reads of the set itself (sums SQL would take
-// far longer over, such as the per-part figures of a million movements), as
-// a statement of the values found. The function may throw what it reads.
-class ListTotals {
-public:
-    ListTotals() = default;
-    ListTotals(Statement statement) : statement_(std::move(statement)) {}
-    template <typename F,
-              typename = std::enable_if_t<std::is_invocable_r_v<Statement, F, const QSqlDatabase&>>>
-    ListTotals(F make) : make_(std::move(make)) {}
-
-    bool isEmpty() const { return !make_ && statement_.sql.isEmpty(); }
-    // The statement; a function is called now, on `db`.
-    Statement statement(const QSqlDatabase& db) const { return make_ ? make_(db) : statement_; }
-
-private:
-    Statement statement_;
-    std::function<Statement(const QSqlDatabase&)> make_;
-};
-
-// A summary's own pages in its key's order (SqlPager::setStatement): `page`
-// yields the rows of one page; `keys`, when given, the keys of every listed
-// row (one column named as the key field), cheaper than the summary, which
-// count the place of a key without computing the summary.
-struct ListPages {
-    ListPages() = default;
-    ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
-    Statement page;
-    Statement keys;
-};
 
 // The rows of one list statement in a total order, read a page at a time:
 // the clicked columns, then the list's own order, then a field that tells
@@ -78,20 +44,23 @@ struct ListPages {
 // the schema does, so that its order and its page conditions agree with the
 // other lists. An index on the snapshot serves an order other than its own.
 //
+// Each of those is a page source of its own (pagesources.h): KeyPages,
+// SnapshotPages, OwnerPages, and KeyTable (or a SnapshotPages of the rows in
+// that order); the owner's cheaper rows for the count and the sums are
+// ListTotals. The pager chooses the source and keeps what they share: the
+// order, the conditions, the columns, the count and the sums.
+//
 // Field names put into SQL are checked against the statement's columns and a
 // strict pattern, and quoted; every value is bound. Nothing stays open
 // between two calls, so that a list never keeps another program from writing.
-class SqlPager {
+class SqlPager : private PageReader {
 public:
-    struct Term {
-        QString field;
-        bool descending = false;
-    };
+    using Term = PageTerm;
     // The key of a snapshot's rows: their place in the statement's order.
-    static constexpr const char* kRowField = "sqllist_row";
+    static constexpr const char* kRowField = pagesql::kRowField;
     // A field of the cheaper rows for the count and the sums: a row that
     // holds it stands for that many rows of the list (and none without it).
-    static constexpr const char* kRowsField = "sqllist_rows";
+    static constexpr const char* kRowsField = pagesql::kRowsField;
 
     SqlPager() = default;
     ~SqlPager();
@@ -99,16 +68,16 @@ public:
     SqlPager& operator=(const SqlPager&) = delete;
 
     void setConnection(const QString& name) { connection_ = name; }
-    QString connection() const { return connection_; }
+    QString connection() const override { return connection_; }
     // The field whose values are unique: the list then reads its statement
     // itself. Empty: the list reads a snapshot.
     void setKeyField(const QString& field) { key_ = field; }
-    QString keyField() const { return key_; }
+    QString keyField() const override { return key_; }
     // The list's own order before the key: fields, each "name" or "name desc".
     void setOwnOrder(const QStringList& fields) { ownOrder_ = fields; }
     // A summary is always read from a snapshot, keyed or not.
-    void setSnapshot(bool on) { snapshot_ = on; }
-    bool snapshotAsked() const { return snapshot_; }
+    void setSnapshot(bool on) { summary_ = on; }
+    bool snapshotAsked() const { return summary_; }
     // A title click on `field` orders by `by` instead.
     void setSortFields(const QString& field, const QStringList& by) { sortFields_.insert(field, by); }
     // The clicked field (empty: the list's own order) and its direction.
@@ -133,7 +102,7 @@ public:
     // are those of its other names, in the order they first appear. The
     // page's keys count a key's place (position()) without the summary.
     void setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page = {});
-    const Statement& statement() const { return statement_; }
+    const Statement& statement() const override { return statement_; }
     // Makes the list ready to read from its first row: with `compute`, a new
     // snapshot where the list reads one, and the statement's columns; then
     // the count and the sums, unless `totals` is false (a new order of the
@@ -151,7 +120,7 @@ public:
     void clear();
 
     // The statement's columns (with kRowField on a snapshot).
-    const QStringList& columns() const { return columns_; }
+    const QStringList& columns() const override { return columns_; }
     bool isRowField(const QString& column) const;
     int count() const { return total_; }
     std::optional<std::int64_t> sum(const QString& field) const;
@@ -208,18 +177,18 @@ public:
 
     // The whole list in its order, and without order.
     Statement listStatement() const;
-    Statement filteredStatement() const;
-    QList<Term> orderTerms() const;
-    QString checkedField(const QString& field) const;
+    Statement filteredStatement() const override;
+    QList<Term> orderTerms() const override;
+    QString checkedField(const QString& field) const override;
     // True while the pages come from a snapshot of the rows.
-    bool readsSnapshot() const { return !table_.isEmpty() || (!orderTable_.isEmpty() && !orderKeys_); }
+    bool readsSnapshot() const { return table_ || lateTable_; }
     // True once a keyed list took a snapshot for an order no index serves.
-    bool readsLateSnapshot() const { return !orderTable_.isEmpty(); }
+    bool readsLateSnapshot() const { return keys_ || lateTable_; }
 
     // Runs a statement; nullopt with `error` set when it failed.
-    std::optional<QSqlQuery> exec(const Statement& s, QString& error) const;
+    std::optional<QSqlQuery> exec(const Statement& s, QString& error) const override;
     // Runs a statement and reads all its rows, finishing it.
-    std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const;
+    std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const override;
 
     // Whether two values are the same as the list compares them: numbers
     // by value, text without case, NULL only to NULL.
@@ -229,82 +198,39 @@ public:
     static bool isSafeField(const QString& name);
 
 private:
-    bool readsStatement() const { return !key_.isEmpty() && !snapshot_; }
+    bool readsStatement() const { return !key_.isEmpty() && !summary_; }
     // A summary read a page at a time until something needs all its rows.
-    bool pagedSummary() const { return snapshot_ && !key_.isEmpty() && !page_.sql.isEmpty(); }
+    bool pagedSummary() const { return summary_ && !key_.isEmpty() && !pages_.isEmpty(); }
     // Whether its pages come from the owner's page statement now.
-    bool readsPages() const {
-        return pagedSummary() && table_.isEmpty() && inKeyOrder() && filters_.isEmpty();
-    }
+    bool readsPages() const { return pagedSummary() && !table_ && inKeyOrder() && filters_.isEmpty(); }
     // Whether the list is in its key's order: its own, or a click on the
     // key ascending.
     bool inKeyOrder() const;
-    // The owner's page after the row `last` (nullptr: the first page), or,
-    // with `skip`, the page that starts `skip` rows into the list (a page
-    // statement that takes :sqllist_skip counts them by the index of its key).
-    std::optional<QList<QVariantList>> ownPage(const QVariantList* last, int limit, QString& error,
-                                               bool& full, int skip = 0) const;
-    // Whether the owner's page statement starts a page anywhere in the list.
-    bool pageSkips() const;
+    // The source the pages come from now: the one chosen for an order no
+    // index serves, the run's snapshot, the owner's pages, or the statement.
+    PageSource& current();
+    const PageSource& current() const;
     // Takes the snapshot in place of the owner's pages (sourceChanged_).
     bool leavePages(QString& error);
-    Statement source() const;
-    // The statement's rows into a new temporary table; its name, or empty.
-    QString takeSnapshot(const QString& prefix, QString& error);
-    void dropTable(const QString& table) const;
+    // The run's snapshot of the statement's rows; false with `error` set.
+    bool takeSnapshot(QString& error);
+    // Drops what a keyed list took for an order no index serves.
+    void dropOrder();
     void dropSnapshots();
     bool probe(QString& error);
     // Where the rows after the first come from, chosen once per order: the
     // statement, its keys in order, or a snapshot.
     void decideOrder();
-    // The keys of every listed row, in the list's order, into a new
-    // temporary table, numbered from 1; false when the key repeats (or the
-    // table could not be made).
-    bool takeKeys();
-    // The number in that table after which the rows after `row` follow
-    // (`forwards`), or before which the rows before it come: its own
-    // number, found by its key, else found by its order values.
-    std::optional<int> keysPlace(const QVariantList& row, bool forwards, QString& error) const;
-    // Up to `limit` rows through that table, numbered after `from` (or
-    // before it): the keys of a range, then their rows from the statement
-    // (an index search by key), in the table's order. A row gone meanwhile
-    // is left out and the next taken instead.
-    std::optional<QList<QVariantList>> rowsThroughKeys(int from, int limit, bool forwards,
-                                                       QString& error) const;
-    // The columns a page selects.
-    QString pageColumns() const;
-    // Whether no other listed row holds the order values `at`; nullopt on an error.
-    std::optional<bool> uniqueAt(const Statement& filtered, const QList<Term>& terms, const QVariantList& at,
-                                 QString& error) const;
-    // A whole page read that held only rows read already (the tied ones
-    // left out): the list cannot go on, `error` says so.
-    static std::nullopt_t stuck(QString& error);
-    // Leaves out of `rows` one row equal to each of `tied` (read already),
-    // and keeps `limit` of the others at most: rows of one order value come
-    // in any order, so that the rows read again need not be those read
-    // before, and a page holds no more rows than it was asked for.
-    static void leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied, int limit);
     // Whether reading a page sorts every listed row (no index serves the order).
     bool sortsEveryRow() const;
-    // Makes the index of a snapshot that serves `terms`.
-    void indexSnapshot(const QList<Term>& terms);
-    static QString orderClause(const QList<Term>& terms);
-    // The condition that a row comes strictly after the order values `at`
-    // (strictly before with `before`; at or after with `orEqual`); its
-    // values are added to `params`.
-    static QString afterCondition(const QList<Term>& terms, const QVariantList& at, bool before, bool orEqual,
-                                  QVariantList& params);
-    QVariantList orderValues(const QList<Term>& terms, const QVariantList& row) const;
 
     QString connection_;
     Statement statement_;
     ListTotals totals_;
-    Statement page_;
-    Statement pageKeys_;
     bool hasStatement_ = false;
     QString key_;
     QStringList ownOrder_;
-    bool snapshot_ = false;
+    bool summary_ = false; // read from a snapshot, keyed or not
     QHash<QString, QStringList> sortFields_;
     QString clicked_;
     bool clickedDescending_ = false;
@@ -313,13 +239,16 @@ private:
     QStringList sumFields_;
     QHash<QString, int> sumDecimals_;
     QStringList columns_;
-    QString table_;              // the snapshot of a run
-    QString orderTable_;         // the snapshot a keyed list took for its order
-    bool orderKeys_ = false;     // orderTable_ holds the keys only (they are unique)
-    int orderRows_ = 0;          // rows of orderTable_
+    // The page sources: the statement itself, the owner's pages, the
+    // snapshot of a run, and what a keyed list took for an order no index
+    // serves (its keys in that order, or, when its key repeats, a snapshot).
+    KeyPages keyed_{*this};
+    OwnerPages pages_{*this};
+    std::unique_ptr<SnapshotPages> table_;
+    std::unique_ptr<KeyTable> keys_;
+    std::unique_ptr<SnapshotPages> lateTable_;
     bool orderDecided_ = false;  // whether the second page's source was chosen
     bool sourceChanged_ = false; // the owner's pages gave way to a snapshot
-    QStringList indexed_;        // orders an index of the snapshot serves
     int total_ = 0;
     QHash<QString, std::int64_t> sums_;
     bool totalsKnown_ = false; // total_ and sums_ are those of the rows

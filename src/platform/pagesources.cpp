@@ -1,0 +1,622 @@
+#include "pagesources.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace pagesql {
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString placeholder(const char* prefix, int n) {
+    return QStringLiteral(":sqllist%1%2").arg(QLatin1String(prefix)).arg(n);
+}
+
+QString orderClause(const QList<PageTerm>& terms) {
+    QStringList order;
+    for (const PageTerm& t : terms)
+        order << quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+    return order.join(QLatin1Char(','));
+}
+
+QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, bool before, bool orEqual,
+                       QVariantList& params) {
+    // Later in a term, or equal so far and later in the next; earlier is
+    // later in the other direction. NULLs come first in ascending order.
+    std::function<QString(int)> condition = [&](int i) -> QString {
+        if (i == terms.size()) return orEqual ? QStringLiteral("1") : QStringLiteral("0");
+        const QString c = quoted(terms[i].field);
+        const bool descending = terms[i].descending != before;
+        const QVariant v = at.value(i);
+        QString later, equal;
+        if (v.isNull()) {
+            later = descending ? QStringLiteral("0") : c + QStringLiteral(" is not null");
+            equal = c + QStringLiteral(" is null");
+        } else {
+            const QString p1 = placeholder("b", static_cast<int>(params.size()));
+            params << v;
+            later = descending ? QStringLiteral("(%1 is null or %1<%2)").arg(c, p1)
+                               : QStringLiteral("%1>%2").arg(c, p1);
+            if (i + 1 == terms.size() && !orEqual) return later;
+            const QString p2 = placeholder("b", static_cast<int>(params.size()));
+            params << v;
+            equal = QStringLiteral("%1=%2").arg(c, p2);
+        }
+        if (i + 1 == terms.size() && !orEqual) return later;
+        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, condition(i + 1));
+    };
+    // The first term as a range of its own as well, for the index that
+    // serves it.
+    QString range;
+    const QVariant first = at.value(0);
+    if (!terms.isEmpty() && !first.isNull()) {
+        const QString c = quoted(terms[0].field);
+        const QString p = placeholder("b", static_cast<int>(params.size()));
+        params << first;
+        range = terms[0].descending != before ? QStringLiteral("(%1 is null or %1<=%2) and ").arg(c, p)
+                                              : QStringLiteral("%1>=%2 and ").arg(c, p);
+    }
+    return range + condition(0);
+}
+
+QVariantList orderValues(const QStringList& columns, const QList<PageTerm>& terms, const QVariantList& row) {
+    QVariantList values;
+    for (const PageTerm& t : terms)
+        values << row.value(columns.indexOf(t.field));
+    return values;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    bool okA = false, okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    if (okA && okB && (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)) return x == y;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+bool sameValues(const QVariantList& a, const QVariantList& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i])) return false;
+    return true;
+}
+
+void dropTable(const QString& connection, const QString& table) {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen()) return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("drop table if exists temp.") + table);
+}
+} // namespace pagesql
+
+using namespace pagesql;
+
+namespace {
+const QLatin1String rowField(kRowField);
+
+// A whole page read that held only rows read already (the tied ones left
+// out): the list cannot go on, `error` says so.
+std::nullopt_t stuck(QString& error) {
+    // Each page after it would ask for the same rows again.
+    error = QStringLiteral("翻页没有读到新的行");
+    return std::nullopt;
+}
+
+// Leaves out of `rows` one row equal to each of `tied` (read already), and
+// keeps `limit` of the others at most: rows of one order value come in any
+// order, so that the rows read again need not be those read before, and a
+// page holds no more rows than it was asked for.
+void leaveOut(QList<QVariantList>& rows, QList<const QVariantList*> tied, int limit) {
+    if (tied.isEmpty()) return;
+    QList<QVariantList> fresh;
+    for (QVariantList& row : rows) {
+        const auto same =
+            std::find_if(tied.begin(), tied.end(), [&](const QVariantList* t) { return *t == row; });
+        if (same != tied.end())
+            tied.erase(same);
+        else if (fresh.size() < limit)
+            fresh << std::move(row);
+    }
+    rows = std::move(fresh);
+}
+
+QList<PageTerm> reversedTerms(QList<PageTerm> terms) {
+    for (PageTerm& t : terms)
+        t.descending = !t.descending;
+    return terms;
+}
+} // namespace
+
+std::optional<int> PageSource::position(const QString& field, const QVariant& value, QString& error,
+                                        QVariantList* at) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    if (terms.isEmpty()) return -1;
+    const Statement filtered = reader_.filteredStatement();
+    // The order values of the first listed row with that value.
+    QStringList columns;
+    for (const PageTerm& t : terms)
+        columns << quoted(t.field);
+    Statement find{QStringLiteral("select %1 from (%2) as sqllistfind where %3=%4 order by %5 limit 1")
+                       .arg(columns.join(QLatin1Char(',')), filtered.sql, quoted(field), placeholder("v", 0),
+                            orderClause(terms)),
+                   filtered.params};
+    find.params << value;
+    const auto found = reader_.readRows(find, error);
+    if (!found || !error.isEmpty()) return std::nullopt;
+    if (found->isEmpty()) return -1;
+    // Rows before it in the order.
+    Statement count{QString(), filtered.params};
+    const QString before = afterCondition(terms, found->constFirst(), true, false, count.params);
+    count.sql =
+        QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, before);
+    const auto n = reader_.readRows(count, error);
+    if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+    // Its page is read around it, by its order values.
+    if (at) *at = found->constFirst();
+    return n->constFirst().value(0).toInt();
+}
+
+std::optional<bool> KeysetPages::uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
+                                          const QVariantList& at, QString& error) const {
+    // Rows of a snapshot are told apart by their number.
+    if (numbered()) return true;
+    Statement same{QString(), filtered.params};
+    QStringList equal;
+    for (int i = 0; i < terms.size(); ++i) {
+        const QString c = quoted(terms[i].field);
+        if (at[i].isNull()) {
+            equal << c + QStringLiteral(" is null");
+        } else {
+            equal << c + QLatin1Char('=') + placeholder("e", i);
+            same.params << at[i];
+        }
+    }
+    same.sql = QStringLiteral("select count(*) from (select 1 from (%1) as sqllisttie where %2 limit 2)")
+                   .arg(filtered.sql, equal.join(QStringLiteral(" and ")));
+    const auto n = reader_.readRows(same, error);
+    if (!n || !error.isEmpty()) return std::nullopt;
+    return n->isEmpty() || n->constFirst().value(0).toInt() < 2;
+}
+
+std::optional<QList<QVariantList>> KeysetPages::after(const QList<QVariantList>& read,
+                                                      const QList<QVariantList>& later, int limit,
+                                                      QString& error, bool& full) {
+    const QVariantList* last = read.isEmpty() ? nullptr : &read.constLast();
+    const QList<PageTerm> terms = reader_.orderTerms();
+    // Without an order there is no place to go on from: one page only.
+    if (last && terms.isEmpty()) return QList<QVariantList>();
+    const Statement filtered = reader_.filteredStatement();
+    const QStringList& columns = reader_.columns();
+    // An owner's key may repeat: when another row holds the last row's very
+    // order values, the rows of those values are read again and the ones
+    // read already are left out below.
+    QVariantList at;
+    bool unique = true;
+    QList<const QVariantList*> tied;
+    if (last) {
+        at = orderValues(columns, terms, *last);
+        const auto u = uniqueAt(filtered, terms, at, error);
+        if (!u) return std::nullopt;
+        unique = *u;
+        if (!unique) {
+            for (auto r = read.crbegin();
+                 r != read.crend() && sameValues(orderValues(columns, terms, *r), at); ++r)
+                tied << &*r;
+            // Read on from the other side, in another order of the tie.
+            for (const QVariantList& r : later)
+                if (sameValues(orderValues(columns, terms, r), at)) tied << &r;
+        }
+    }
+    Statement page{QString(), filtered.params};
+    QString where;
+    if (last) where = QStringLiteral(" where ") + afterCondition(terms, at, false, !unique, page.params);
+    const int asked = limit + static_cast<int>(tied.size());
+    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
+    if (!terms.isEmpty()) page.sql += QStringLiteral(" order by ") + orderClause(terms);
+    page.sql += QStringLiteral(" limit %1").arg(asked);
+    auto rows = reader_.readRows(page, error);
+    if (!rows) return rows;
+    full = error.isEmpty() && rows->size() == asked;
+    leaveOut(*rows, tied, limit);
+    if (full && rows->isEmpty()) return stuck(error);
+    return rows;
+}
+
+std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool last,
+                                                   const QList<QVariantList>& after, QString& error) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    // Without an order there is no place to go to.
+    if (terms.isEmpty()) return QList<QVariantList>();
+    const QList<PageTerm> reversed = reversedTerms(terms);
+    const Statement filtered = reader_.filteredStatement();
+    Statement page{QString(), filtered.params};
+    QString where;
+    QList<const QVariantList*> tied;
+    bool backwards = last;
+    int asked = limit;
+    if (!after.isEmpty()) {
+        // Strictly before the first row of those after, in the reverse order.
+        backwards = true;
+        const QVariantList at = orderValues(reader_.columns(), terms, after.constFirst());
+        const auto unique = uniqueAt(filtered, terms, at, error);
+        if (!unique) return std::nullopt;
+        if (!*unique)
+            for (const QVariantList& r : after) {
+                if (!sameValues(orderValues(reader_.columns(), terms, r), at)) break;
+                tied << &r;
+            }
+        where = QStringLiteral(" where ") + afterCondition(terms, at, true, !*unique, page.params);
+        asked += static_cast<int>(tied.size());
+    } else if (!last) {
+        // The row at the place, found by its place in the order (an index
+        // serves it), and the page from its order values on.
+        QStringList columns;
+        for (const PageTerm& t : terms)
+            columns << quoted(t.field);
+        Statement find{
+            QStringLiteral("select %1 from (%2) as sqllistplace order by %3 limit 1 offset %4")
+                .arg(columns.join(QLatin1Char(',')), filtered.sql, orderClause(terms), placeholder("n", 0)),
+            filtered.params};
+        find.params << position;
+        const auto anchor = reader_.readRows(find, error);
+        if (!anchor || !error.isEmpty()) return std::nullopt;
+        if (anchor->isEmpty()) {
+            backwards = true; // fewer rows than counted: the last ones
+        } else {
+            where = QStringLiteral(" where ") +
+                    afterCondition(terms, anchor->constFirst(), false, true, page.params);
+        }
+    }
+    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
+    page.sql += QStringLiteral(" order by ") + orderClause(backwards ? reversed : terms);
+    page.sql += QStringLiteral(" limit %1").arg(asked);
+    auto rows = reader_.readRows(page, error);
+    if (!rows) return rows;
+    const bool whole = error.isEmpty() && rows->size() == asked;
+    leaveOut(*rows, tied, limit);
+    if (whole && rows->isEmpty()) return stuck(error);
+    if (backwards) std::reverse(rows->begin(), rows->end());
+    return rows;
+}
+
+std::optional<QList<QVariantList>> KeysetPages::around(const QVariantList& at, int before, int limit,
+                                                       QString& error) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    if (terms.isEmpty() || at.size() != terms.size()) return std::nullopt;
+    const Statement filtered = reader_.filteredStatement();
+    // Rows of the same order values could not be counted apart.
+    const auto unique = uniqueAt(filtered, terms, at, error);
+    if (!unique || !*unique) return std::nullopt;
+    const QList<PageTerm> reversed = reversedTerms(terms);
+    const auto read = [&](bool backwards, int rows) -> std::optional<QList<QVariantList>> {
+        Statement page{QString(), filtered.params};
+        const QString where = afterCondition(terms, at, backwards, !backwards, page.params);
+        page.sql = QStringLiteral("select %1 from (%2) as sqllistpage where %3 order by %4 limit %5")
+                       .arg(pageColumns(), filtered.sql, where, orderClause(backwards ? reversed : terms))
+                       .arg(rows);
+        return reader_.readRows(page, error);
+    };
+    QList<QVariantList> rows;
+    before = std::clamp(before, 0, limit - 1);
+    if (before > 0) {
+        auto earlier = read(true, before);
+        if (!earlier || !error.isEmpty()) return earlier ? earlier : std::nullopt;
+        std::reverse(earlier->begin(), earlier->end());
+        rows = std::move(*earlier);
+    }
+    auto later = read(false, limit - before);
+    if (!later) return std::nullopt;
+    rows += *later;
+    return rows;
+}
+
+std::unique_ptr<SnapshotPages> SnapshotPages::take(const PageReader& reader, const QString& prefix,
+                                                   bool numbered, QString& error) {
+    const Statement& statement = reader.statement();
+    // The statement's columns, named as the list knows them; a name given
+    // twice is told apart as SQLite does.
+    auto q = reader.exec(
+        {QStringLiteral("select * from (") + statement.sql + QStringLiteral(") limit 0"), statement.params},
+        error);
+    if (!q) return nullptr;
+    const QSqlRecord rec = q->record();
+    q.reset();
+    QStringList names, declared;
+    for (int i = 0; i < rec.count(); ++i) {
+        QString name = rec.fieldName(i);
+        for (int n = 1; names.contains(name, Qt::CaseInsensitive); ++n)
+            name = rec.fieldName(i) + QLatin1Char(':') + QString::number(n);
+        names << name;
+        // Without a type, each value is kept as the statement gives it.
+        declared << quoted(name) + QStringLiteral(" collate nocase");
+    }
+    static int serial = 0;
+    const QString table = prefix + QString::number(++serial);
+    declared << quoted(rowField) + QStringLiteral(" integer primary key");
+    if (!reader.exec({QStringLiteral("create temp table ") + table + QLatin1Char('(') +
+                          declared.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      {}},
+                     error))
+        return nullptr;
+    // The rows numbered in the statement's own order.
+    QStringList columns;
+    for (const QString& n : names)
+        columns << quoted(n);
+    const bool withClause = statement.sql.trimmed().startsWith(QLatin1String("with"), Qt::CaseInsensitive);
+    const QString select =
+        withClause ? QStringLiteral("select * from (") + statement.sql + QLatin1Char(')') : statement.sql;
+    if (!reader.exec(
+            {QStringLiteral("insert into temp.%1(%2) ").arg(table, columns.join(QLatin1Char(','))) + select,
+             statement.params},
+            error)) {
+        dropTable(reader.connection(), table);
+        return nullptr;
+    }
+    return std::unique_ptr<SnapshotPages>(new SnapshotPages(reader, table, numbered));
+}
+
+SnapshotPages::~SnapshotPages() {
+    dropTable(reader_.connection(), table_);
+}
+
+Statement SnapshotPages::from() const {
+    return {QStringLiteral("select * from temp.") + table_, {}};
+}
+
+QString SnapshotPages::pageColumns() const {
+    // The statement's own columns, also from a snapshot a keyed list took
+    // after its first page.
+    if (numbered_) return QStringLiteral("*");
+    QStringList names;
+    for (const QString& c : reader_.columns())
+        names << quoted(c);
+    return names.join(QLatin1Char(','));
+}
+
+void SnapshotPages::index(const QList<PageTerm>& terms) {
+    if (terms.isEmpty()) return;
+    if (terms.size() == 1 && terms[0].field == rowField) return;
+    const QString order = orderClause(terms);
+    if (indexed_.contains(order)) return;
+    indexed_ << order;
+    const QString name = QStringLiteral("%1_o%2").arg(table_).arg(indexed_.size());
+    QString error;
+    // Without it the pages are still read, each sorting the snapshot.
+    reader_.exec({QStringLiteral("create index temp.%1 on %2(%3)").arg(name, table_, order), {}}, error);
+}
+
+std::unique_ptr<KeyTable> KeyTable::take(const PageReader& reader) {
+    const QList<PageTerm> terms = reader.orderTerms();
+    const QString key = reader.checkedField(reader.keyField());
+    if (terms.isEmpty() || key.isEmpty() || terms.constLast().field != key) return nullptr;
+    static int serial = 0;
+    const QString table = QStringLiteral("sqllist_order_%1").arg(++serial);
+    QStringList names;
+    for (const PageTerm& t : terms)
+        names << quoted(t.field);
+    const QString columns = names.join(QLatin1Char(','));
+    QString error;
+    // Columns without a type or collation keep each value as the list has it.
+    if (!reader.exec({QStringLiteral("create temp table %1(%2,%3 integer primary key)")
+                          .arg(table, columns, quoted(rowField)),
+                      {}},
+                     error))
+        return nullptr;
+    const Statement f = reader.filteredStatement();
+    int rows = 0;
+    const auto made = [&] {
+        if (!reader.exec({QStringLiteral("insert into temp.%1(%2) select %2 from (%3) as sqllist order by %4")
+                              .arg(table, columns, f.sql, orderClause(terms)),
+                          f.params},
+                         error))
+            return false;
+        // Rows are found again by their key: one index, which refuses a key
+        // that repeats; a NULL key could not find its row either.
+        if (!reader.exec({QStringLiteral("create unique index temp.%1_key on %1(%2 collate nocase)")
+                              .arg(table, quoted(key)),
+                          {}},
+                         error))
+            return false;
+        const auto counts = reader.readRows(
+            {QStringLiteral("select coalesce(max(%1),0),exists(select 1 from temp.%2 where %3 is null) "
+                            "from temp.%2")
+                 .arg(quoted(rowField), table, quoted(key)),
+             {}},
+            error);
+        if (!counts || counts->isEmpty() || counts->constFirst().value(1).toBool()) return false;
+        rows = counts->constFirst().value(0).toInt();
+        return true;
+    };
+    if (!made()) {
+        dropTable(reader.connection(), table);
+        return nullptr;
+    }
+    return std::unique_ptr<KeyTable>(new KeyTable(reader, table, rows));
+}
+
+KeyTable::~KeyTable() {
+    dropTable(reader_.connection(), table_);
+}
+
+std::optional<QList<QVariantList>> KeyTable::after(const QList<QVariantList>& read,
+                                                   const QList<QVariantList>& /*later*/, int limit,
+                                                   QString& error, bool& full) {
+    std::optional<int> from = 0;
+    if (!read.isEmpty()) from = place(read.constLast(), true, error);
+    if (!from) return std::nullopt;
+    auto rows = through(*from, limit, true, error);
+    full = rows && error.isEmpty() && rows->size() == limit;
+    return rows;
+}
+
+std::optional<QList<QVariantList>> KeyTable::at(int position, int limit, bool last,
+                                                const QList<QVariantList>& after, QString& error) {
+    if (!after.isEmpty()) {
+        const auto to = place(after.constFirst(), false, error);
+        if (!to) return std::nullopt;
+        return through(*to, limit, false, error);
+    }
+    if (last) return through(rows_ + 1, limit, false, error);
+    return through(position, limit, true, error);
+}
+
+std::optional<int> KeyTable::position(const QString& field, const QVariant& value, QString& error,
+                                      QVariantList* /*at*/) {
+    return PageSource::position(field, value, error, nullptr);
+}
+
+std::optional<int> KeyTable::place(const QVariantList& row, bool forwards, QString& error) const {
+    // The row's own number, found by its key.
+    const QString key = reader_.checkedField(reader_.keyField());
+    const QString number = quoted(rowField);
+    auto at = reader_.readRows(
+        {QStringLiteral("select %1 from temp.%2 where %3=:k collate nocase").arg(number, table_, quoted(key)),
+         {row.value(reader_.columns().indexOf(key))}},
+        error);
+    if (!at || !error.isEmpty()) return std::nullopt;
+    if (!at->isEmpty()) return at->constFirst().value(0).toInt();
+    // A row the table does not hold: the first number after its order values.
+    const QList<PageTerm> terms = reader_.orderTerms();
+    Statement next{QString(), {}};
+    next.sql = QStringLiteral("select min(%1) from temp.%2 where %3")
+                   .arg(number, table_,
+                        afterCondition(terms, orderValues(reader_.columns(), terms, row), false, false,
+                                       next.params));
+    at = reader_.readRows(next, error);
+    if (!at || at->isEmpty() || !error.isEmpty()) return std::nullopt;
+    const int first = at->constFirst().value(0).isNull() ? rows_ + 1 : at->constFirst().value(0).toInt();
+    return forwards ? first - 1 : first;
+}
+
+std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool forwards,
+                                                     QString& error) const {
+    const QString key = reader_.checkedField(reader_.keyField());
+    const int keyColumn = static_cast<int>(reader_.columns().indexOf(key));
+    const QString row = quoted(rowField);
+    QList<QVariantList> rows;
+    // Numbers after `from` (or before it), a range at a time: a range whose
+    // rows went meanwhile leaves room for the next.
+    int next = from;
+    while (rows.size() < limit && error.isEmpty() && (forwards ? next < rows_ : next > 1)) {
+        const int wanted = limit - static_cast<int>(rows.size());
+        const int first = forwards ? next : std::max(0, next - 1 - wanted);
+        const int last = forwards ? std::min(rows_, next + wanted) : next - 1;
+        next = forwards ? last : first + 1;
+        const auto keys =
+            reader_.readRows({QStringLiteral("select %1 from temp.%2 where %3>:a and %3<=:b order by %3")
+                                  .arg(quoted(key), table_, row),
+                              {first, last}},
+                             error);
+        if (!keys || !error.isEmpty()) return keys;
+        const Statement f = reader_.filteredStatement();
+        Statement page{QStringLiteral("select * from (%1) as sqllistpage where %2 in (select %2 from temp.%3 "
+                                      "where %4>%5 and %4<=%6)")
+                           .arg(f.sql, quoted(key), table_, row, placeholder("o", 0), placeholder("o", 1)),
+                       f.params};
+        page.params << first << last;
+        const auto found = reader_.readRows(page, error);
+        if (!found) return found;
+        QHash<QString, QVariantList> byKey;
+        for (const QVariantList& r : *found)
+            byKey.insert(r.value(keyColumn).toString(), r);
+        QList<QVariantList> range;
+        for (const QVariantList& k : *keys) {
+            const auto it = byKey.constFind(k.value(0).toString());
+            if (it != byKey.constEnd()) range << *it;
+        }
+        if (forwards)
+            rows += range;
+        else
+            rows = range + rows;
+    }
+    return rows;
+}
+
+std::optional<QList<QVariantList>> OwnerPages::after(const QList<QVariantList>& read,
+                                                     const QList<QVariantList>& /*later*/, int limit,
+                                                     QString& error, bool& full) {
+    return page(read.isEmpty() ? nullptr : &read.constLast(), limit, error, full);
+}
+
+std::optional<QList<QVariantList>> OwnerPages::at(int position, int limit, bool /*last*/,
+                                                  const QList<QVariantList>& /*after*/, QString& error) {
+    bool ignored = false;
+    return page(nullptr, limit, error, ignored, std::max(0, position));
+}
+
+bool OwnerPages::startsAnywhere() const {
+    return placeholderNames(page_.sql).contains(QStringLiteral(":sqllist_skip"));
+}
+
+bool OwnerPages::countsPlaceOf(const QString& field) const {
+    return field == reader_.checkedField(reader_.keyField()) && startsAnywhere() && !keys_.sql.isEmpty();
+}
+
+std::optional<int> OwnerPages::position(const QString& field, const QVariant& value, QString& error,
+                                        QVariantList* /*at*/) {
+    // The keys' named placeholders take their values at both places.
+    Statement place{QStringLiteral("select (select count(*) from (%1) as sqllistkeys where %2<%3),"
+                                   "exists(select 1 from (%1) as sqllistkeys where %2=%4)")
+                        .arg(keys_.sql, quoted(field), placeholder("v", 0), placeholder("v", 1)),
+                    keys_.params};
+    place.params << value << value;
+    const auto n = reader_.readRows(place, error);
+    if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+    if (!n->constFirst().value(1).toBool()) return -1;
+    return n->constFirst().value(0).toInt();
+}
+
+std::optional<QList<QVariantList>> OwnerPages::page(const QVariantList* last, int limit, QString& error,
+                                                    bool& full, int skip) const {
+    const QString key = reader_.keyField();
+    const int keyColumn = static_cast<int>(reader_.columns().indexOf(reader_.checkedField(key)));
+    if (keyColumn < 0) {
+        error = QStringLiteral("列表没有键字段%1").arg(key);
+        return std::nullopt;
+    }
+    static const QString after = QStringLiteral(":sqllist_after");
+    static const QString rows = QStringLiteral(":sqllist_limit");
+    static const QString skipped = QStringLiteral(":sqllist_skip");
+    Statement page{page_.sql, {}};
+    qsizetype own = 0;
+    for (const QString& name : placeholderNames(page_.sql)) {
+        if (name == after)
+            page.params << (last ? last->value(keyColumn) : QVariant());
+        else if (name == rows)
+            page.params << limit;
+        else if (name == skipped)
+            page.params << skip;
+        else
+            page.params << page_.params.value(own++);
+    }
+    auto result = reader_.readRows(page, error);
+    full = result && error.isEmpty() && result->size() == limit;
+    return result;
+}
+
+std::optional<ListTotals::Rows> ListTotals::rows(const PageReader& reader, QString& error) const {
+    Statement totals;
+    try {
+        totals = statement(QSqlDatabase::database(reader.connection(), false));
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+    Rows counted{
+        {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"), totals.params},
+        QStringLiteral("count(*)")};
+    // Cheaper rows may stand for many rows each (a count and a sum taken
+    // apart, e.g. groups counted and money summed from the headers).
+    auto probe = reader.exec(
+        {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") limit 0"), totals.params}, error);
+    if (!probe) return std::nullopt;
+    if (probe->record().indexOf(QLatin1String(kRowsField)) >= 0)
+        counted.count = QStringLiteral("coalesce(sum(%1),0)").arg(quoted(QLatin1String(kRowsField)));
+    return counted;
+}

@@ -1,0 +1,288 @@
+#pragma once
+
+#include "statement.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The places a list's pages are read from (SqlPager chooses one), each on its
+// own: the statement itself by keyset on its key, a snapshot of its rows by
+// keyset on their number, a table of its keys in an order no index serves,
+// and a summary's own page statement; and, for the count and the sums, the
+// owner's cheaper rows (ListTotals). What they share, the order, the
+// conditions, the columns and the running of a statement, they ask of the
+// pager through PageReader.
+
+// One term of a list's order: a field and its direction.
+struct PageTerm {
+    QString field;
+    bool descending = false;
+};
+
+// What a page source reads through: the pager's connection, its statement,
+// its order and conditions, and the statement's columns.
+class PageReader {
+public:
+    virtual QString connection() const = 0;
+    virtual const Statement& statement() const = 0;
+    virtual QString keyField() const = 0;
+    // The list's order: the clicked columns, its own order, a field that
+    // tells every row apart; checked field names only.
+    virtual QList<PageTerm> orderTerms() const = 0;
+    // The rows the pages read from, narrowed by the filters, without order.
+    virtual Statement filteredStatement() const = 0;
+    virtual const QStringList& columns() const = 0;
+    virtual QString checkedField(const QString& field) const = 0;
+    // Runs a statement; nullopt with `error` set when it failed.
+    virtual std::optional<QSqlQuery> exec(const Statement& s, QString& error) const = 0;
+    // Runs a statement and reads all its rows, finishing it.
+    virtual std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const = 0;
+
+protected:
+    ~PageReader() = default;
+};
+
+// The pieces of SQL the sources and the pager put their statements together
+// with: every field name quoted, every value bound.
+namespace pagesql {
+// The number of a snapshot's row (SqlPager::kRowField).
+inline constexpr const char* kRowField = "sqllist_row";
+// A field of the cheaper rows (SqlPager::kRowsField).
+inline constexpr const char* kRowsField = "sqllist_rows";
+QString quoted(const QString& name);
+// Placeholders of the conditions added to a statement, after its own.
+QString placeholder(const char* prefix, int n);
+QString orderClause(const QList<PageTerm>& terms);
+// The condition that a row comes strictly after the order values `at`
+// (strictly before with `before`; at or after with `orEqual`); its values
+// are added to `params`.
+QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, bool before, bool orEqual,
+                       QVariantList& params);
+// The values of `terms` in `row`, whose columns are `columns`.
+QVariantList orderValues(const QStringList& columns, const QList<PageTerm>& terms, const QVariantList& row);
+// Whether two values are the same as the list compares them: numbers by
+// value, text without case, NULL only to NULL.
+bool sameValue(const QVariant& a, const QVariant& b);
+bool sameValues(const QVariantList& a, const QVariantList& b);
+// Drops a temporary table of the connection while it is open.
+void dropTable(const QString& connection, const QString& table);
+} // namespace pagesql
+
+// Where a list's pages come from. Every source reads the pager's rows in the
+// pager's order; each knows its own way to the rows after a page and to a
+// place in the list.
+class PageSource {
+public:
+    using Rows = QList<QVariantList>;
+    explicit PageSource(const PageReader& reader) : reader_(reader) {}
+    virtual ~PageSource() = default;
+    PageSource(const PageSource&) = delete;
+    PageSource& operator=(const PageSource&) = delete;
+
+    // The rows the pages read from (before the filters).
+    virtual Statement from() const = 0;
+    // Up to `limit` rows after `read` (from the first when empty); `later`:
+    // rows read already after the page (SqlPager::rowsAfter).
+    virtual std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                                      bool& full) = 0;
+    // The rows [position, position + limit), `last` when they reach the end
+    // of the list, read from the rows just after them (`after`, when read)
+    // or found by their place.
+    virtual std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) = 0;
+    // Whether at() reads a page at any place of the list.
+    virtual bool startsAnywhere() const { return true; }
+    // Whether position() counts the place of a value of `field` (checked).
+    virtual bool countsPlaceOf(const QString& /*field*/) const { return true; }
+    // The place of the first listed row whose `field` (checked) equals
+    // `value`, as SqlPager::position: here counted in the list's order,
+    // `at` taking the row's order values.
+    virtual std::optional<int> position(const QString& field, const QVariant& value, QString& error,
+                                        QVariantList* at);
+    // The rows of a page around the order values `at` (SqlPager::rowsAround);
+    // nullopt where this source cannot read them so.
+    virtual std::optional<QList<QVariantList>> around(const QVariantList& /*at*/, int /*before*/,
+                                                      int /*limit*/, QString& /*error*/) {
+        return std::nullopt;
+    }
+
+protected:
+    const PageReader& reader_;
+};
+
+// Keyset pages: the rows strictly after the order values of the last row
+// read, found by an index search where an index serves the order. An owner's
+// key may repeat: the rows of the last row's very order values are read again
+// and those read already left out.
+class KeysetPages : public PageSource {
+public:
+    using PageSource::PageSource;
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
+    std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) override;
+    std::optional<QList<QVariantList>> around(const QVariantList& at, int before, int limit,
+                                              QString& error) override;
+
+protected:
+    // Whether a row's number tells every row apart (an order never ties).
+    virtual bool numbered() const { return false; }
+    // The columns a page selects.
+    virtual QString pageColumns() const { return QStringLiteral("*"); }
+
+private:
+    // Whether no other listed row holds the order values `at`; nullopt on an error.
+    std::optional<bool> uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
+                                 const QVariantList& at, QString& error) const;
+};
+
+// A list with a key field of its own reads its statement itself, page by
+// page: the rows as they stand now.
+class KeyPages : public KeysetPages {
+public:
+    using KeysetPages::KeysetPages;
+    Statement from() const override { return reader_.statement(); }
+};
+
+// The statement's rows, computed once, in a temporary table of the
+// connection: a run's snapshot, numbered in the statement's own order (the
+// number, SqlPager::kRowField, is the key), or the one a keyed list whose
+// key repeats takes for an order no index serves, read on its key. Its
+// columns compare text without case, as every text column of the schema
+// does; an index of it serves an order other than its own. Dropped with it.
+class SnapshotPages : public KeysetPages {
+public:
+    // The statement's rows into a new table named from `prefix`; nullptr
+    // with `error` set when it could not be made.
+    static std::unique_ptr<SnapshotPages> take(const PageReader& reader, const QString& prefix, bool numbered,
+                                               QString& error);
+    ~SnapshotPages() override;
+    Statement from() const override;
+    // Makes the index that serves `terms`.
+    void index(const QList<PageTerm>& terms);
+
+protected:
+    bool numbered() const override { return numbered_; }
+    QString pageColumns() const override;
+
+private:
+    SnapshotPages(const PageReader& reader, QString table, bool numbered)
+        : KeysetPages(reader), table_(std::move(table)), numbered_(numbered) {}
+    QString table_;
+    bool numbered_;
+    QStringList indexed_; // orders an index serves
+};
+
+// A keyed list in an order no index serves: the keys of its rows in that
+// order, numbered from 1, in a temporary table, and each page's rows read by
+// their keys (an index search by key), as they stand now; a row deleted
+// meanwhile is left out and the next taken instead. Dropped with it.
+class KeyTable : public PageSource {
+public:
+    // The table of the keys of every listed row in the list's order; nullptr
+    // when the key repeats (or the table could not be made).
+    static std::unique_ptr<KeyTable> take(const PageReader& reader);
+    ~KeyTable() override;
+    Statement from() const override { return reader_.statement(); }
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
+    std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) override;
+    // Its page is read by number, not around the row's order values.
+    std::optional<int> position(const QString& field, const QVariant& value, QString& error,
+                                QVariantList* at) override;
+
+private:
+    KeyTable(const PageReader& reader, QString table, int rows)
+        : PageSource(reader), table_(std::move(table)), rows_(rows) {}
+    // The number after which the rows after `row` follow (`forwards`), or
+    // before which the rows before it come: its own number, found by its
+    // key, else found by its order values.
+    std::optional<int> place(const QVariantList& row, bool forwards, QString& error) const;
+    // Up to `limit` rows numbered after `from` (or before it): the keys of a
+    // range, then their rows from the statement, in the table's order.
+    std::optional<QList<QVariantList>> through(int from, int limit, bool forwards, QString& error) const;
+    QString table_;
+    int rows_;
+};
+
+// A summary's own pages in its key's order (SqlPager::setStatement): `page`
+// yields the rows of one page; `keys`, when given, the keys of every listed
+// row (one column named as the key field), cheaper than the summary, which
+// count the place of a key without computing the summary.
+struct ListPages {
+    ListPages() = default;
+    ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
+    Statement page;
+    Statement keys;
+};
+
+// A summary's own pages in its key's order, from the statement its owner
+// writes so that a page costs a page, not the whole summary (ListPages): read
+// while the list is in the key's order and unfiltered.
+class OwnerPages : public PageSource {
+public:
+    using PageSource::PageSource;
+    void set(Statement page, Statement keys) {
+        page_ = std::move(page);
+        keys_ = std::move(keys);
+    }
+    bool isEmpty() const { return page_.sql.isEmpty(); }
+    Statement from() const override { return reader_.statement(); }
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
+    // The page that starts `position` rows into the list (startsAnywhere()).
+    std::optional<Rows> at(int position, int limit, bool last, const Rows& after, QString& error) override;
+    // Whether the owner's page statement starts a page anywhere in the list
+    // (it takes :sqllist_skip, counted by the index of its key).
+    bool startsAnywhere() const override;
+    // A key's place among the page's keys, which the page statement starts
+    // a page at; any other place is counted in a snapshot.
+    bool countsPlaceOf(const QString& field) const override;
+    std::optional<int> position(const QString& field, const QVariant& value, QString& error,
+                                QVariantList* at) override;
+
+private:
+    // The owner's page after the row `last` (nullptr: the first page), or,
+    // with `skip`, the page that starts `skip` rows into the list.
+    std::optional<QList<QVariantList>> page(const QVariantList* last, int limit, QString& error, bool& full,
+                                            int skip = 0) const;
+    Statement page_;
+    Statement keys_;
+};
+
+// What yields a list's count and footer sums in place of its own rows: a
+// cheaper statement, or a function that puts that statement together when
+// they are wanted, from what it reads of the set itself (sums SQL would take
+// far longer over, such as the per-part figures of a million movements), as
+// a statement of the values found. The function may throw what it reads.
+class ListTotals {
+public:
+    ListTotals() = default;
+    ListTotals(Statement statement) : statement_(std::move(statement)) {}
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_r_v<Statement, F, const QSqlDatabase&>>>
+    ListTotals(F make) : make_(std::move(make)) {}
+
+    bool isEmpty() const { return !make_ && statement_.sql.isEmpty(); }
+    // The statement; a function is called now, on `db`.
+    Statement statement(const QSqlDatabase& db) const { return make_ ? make_(db) : statement_; }
+
+    // The cheaper rows to count and sum, and the column that counts them: a
+    // row that holds pagesql::kRowsField stands for that many rows of the
+    // list. nullopt with `error` set when they could not be had (what the
+    // function threw, or the statement's failure).
+    struct Rows {
+        Statement rows;
+        QString count;
+    };
+    std::optional<Rows> rows(const PageReader& reader, QString& error) const;
+
+private:
+    Statement statement_;
+    std::function<Statement(const QSqlDatabase&)> make_;
+};
