@@ -46,18 +46,7 @@ Statement parts(const Filters& f) {
                   SameCode::firstPart(QStringLiteral("pf")) + QLatin1Char(')'),
               {pattern, pattern, pattern});
     }
-    if (!f.classes.isEmpty()) {
-        QStringList marks;
-        QVariantList codes;
-        for (const QString& code : f.classes) {
-            marks << QStringLiteral("?");
-            codes << code;
-        }
-        c.raw(QStringLiteral("sc.P_ID in (select pf.P_ID from PartBasic pf where pf.P_Specifications in (") +
-                  marks.join(QLatin1Char(',')) + QStringLiteral(") and ") +
-                  SameCode::firstPart(QStringLiteral("pf")) + QLatin1Char(')'),
-              codes);
-    }
+    c.partsOf(QStringLiteral("sc.P_ID"), QString(), f.classes);
     // The margin of a turnover that sums to nothing (to four decimals) is 0.
     return c.statement(
         QStringLiteral("select g.P_ID as P_ID,pb.P_Name as P_Name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
