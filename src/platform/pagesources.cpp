@@ -612,7 +612,9 @@ std::optional<ListTotals::Rows> ListTotals::rows(const PageReader& reader, QStri
         {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") as sqllist"), totals.params},
         QStringLiteral("count(*)")};
     // Cheaper rows may stand for many rows each (a count and a sum taken
-    // apart, e.g. groups counted and money summed from the headers).
+    // apart, e.g. groups counted and money summed from the headers). Only a
+    // statement that names that field can hold it: another is not probed.
+    if (!totals.sql.contains(QLatin1String(kRowsField), Qt::CaseInsensitive)) return counted;
     auto probe = reader.exec(
         {QStringLiteral("select * from (") + totals.sql + QStringLiteral(") limit 0"), totals.params}, error);
     if (!probe) return std::nullopt;

@@ -154,15 +154,19 @@ bool SqlListModel::run(bool compute, bool totals) {
 
 QVariant SqlListModel::rowValue(int row, int column) const {
     if (row < 0 || row >= count_) return {};
-    const int at = row / pageRows_;
-    auto it = pages_.constFind(at);
+    const int page = row / pageRows_;
+    auto it = pages_.constFind(page);
     if (it == pages_.constEnd()) {
         // Read when first shown or asked for; the view asks while it paints.
-        const_cast<SqlListModel*>(this)->loadPage(at);
-        it = pages_.constFind(at);
+        const_cast<SqlListModel*>(this)->loadPage(page);
+        it = pages_.constFind(page);
         if (it == pages_.constEnd()) return {};
     }
-    return it->value(row % pageRows_).value(column);
+    // Read in place: a cell copies its own value only.
+    const int at = row % pageRows_;
+    if (at >= it->size()) return {};
+    const QVariantList& values = it->at(at);
+    return column >= 0 && column < values.size() ? values.at(column) : QVariant();
 }
 
 int SqlListModel::pageSlots(int page) const {
