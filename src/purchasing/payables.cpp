@@ -14,6 +14,24 @@ const QString kHeaderFields =
     QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,sm,YF_je,SF_je,YH_je,%1"
                    "ifnull(YF_je,0)-ifnull(SF_je,0)-ifnull(YH_je,0) as qk,Personnel_Name,Settlement,bz,"
                    "dj_zt as Dj_zt,rowid as RowKey from PJ_RK");
+
+Conditions ledgerConditions(const Filters& f, std::optional<int> djZt) {
+    Conditions c;
+    c.period(QStringLiteral("Date_Time"), f.first, f.last);
+    c.equals(QStringLiteral("Provide_Name"), f.supplier);
+    c.equals(QStringLiteral("Personnel_Name"), f.employee);
+    if (djZt) c.equalsValue(QStringLiteral("dj_zt"), *djZt);
+    return c;
+}
+
+Conditions paymentsConditions(const Filters& f) {
+    Conditions c;
+    c.period(QStringLiteral("Date_Time"), f.first, f.last);
+    c.raw(QStringLiteral("ifnull(SF,0)<>? or ifnull(YH,0)<>?"), {0, 0});
+    c.equals(QStringLiteral("Provide_Name"), f.supplier);
+    c.equals(QStringLiteral("Personnel_Name"), f.employee);
+    return c;
+}
 } // namespace
 
 Statement supplierTotals(const Filters& f) {
@@ -39,12 +57,14 @@ Statement supplierDocuments(const Filters& f, const QString& supplierId) {
 }
 
 Statement ledger(const Filters& f, std::optional<int> djZt) {
-    Conditions c;
-    c.period(QStringLiteral("Date_Time"), f.first, f.last);
-    c.equals(QStringLiteral("Provide_Name"), f.supplier);
-    c.equals(QStringLiteral("Personnel_Name"), f.employee);
-    if (djZt) c.equalsValue(QStringLiteral("dj_zt"), *djZt);
-    return c.statement(kHeaderFields.arg(QString()), QStringLiteral(" order by Date_Time desc"));
+    return ledgerConditions(f, djZt).statement(kHeaderFields.arg(QString()),
+                                               QStringLiteral(" order by Date_Time desc"));
+}
+
+Statement ledgerTotals(const Filters& f, std::optional<int> djZt) {
+    return ledgerConditions(f, djZt).statement(
+        QStringLiteral("select YF_je,SF_je,YH_je,ifnull(YF_je,0)-ifnull(SF_je,0)-ifnull(YH_je,0) as qk "
+                       "from PJ_RK"));
 }
 
 Statement ledgerLines(const QString& id, int djZt) {
@@ -56,13 +76,12 @@ Statement ledgerLines(const QString& id, int djZt) {
 }
 
 Statement payments(const Filters& f) {
-    Conditions c;
-    c.period(QStringLiteral("Date_Time"), f.first, f.last);
-    c.raw(QStringLiteral("ifnull(SF,0)<>? or ifnull(YH,0)<>?"), {0, 0});
-    c.equals(QStringLiteral("Provide_Name"), f.supplier);
-    c.equals(QStringLiteral("Personnel_Name"), f.employee);
-    return c.statement(QStringLiteral("select *,rowid as RowKey from PJ_RK"),
-                       QStringLiteral(" order by Date_Time desc"));
+    return paymentsConditions(f).statement(QStringLiteral("select *,rowid as RowKey from PJ_RK"),
+                                           QStringLiteral(" order by Date_Time desc"));
+}
+
+Statement paymentsTotals(const Filters& f) {
+    return paymentsConditions(f).statement(QStringLiteral("select SF,YH from PJ_RK"));
 }
 
 Statement reconciliation(const Filters& f) {
@@ -79,6 +98,16 @@ Statement reconciliation(const Filters& f) {
                 "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID and ") +
             SameCode::firstPart(QStringLiteral("pb")),
         QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+Statement reconciliationTotals(const Filters& f) {
+    // The lines alone: a part on file is the code's first record joined.
+    Conditions c =
+        MovementStatements::reconciliation(PurchaseQuery::kinds(), f.first, f.last, f.supplier, f.employee);
+    c.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
+    return c.statement(QStringLiteral("select sc.Sl as sl,") +
+                       MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                       QStringLiteral(" as zje from StockChange sc"));
 }
 
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {

@@ -39,6 +39,9 @@ Statement supplierDocuments(const Filters& f, const QString& supplierId);
 // kind: 1 purchases, 2 returns, 3 payments), newest first; fields as the panel
 // above without yfk_je.
 Statement ledger(const Filters& f, std::optional<int> djZt = std::nullopt);
+// The same rows with their summed figures alone (YF_je, SF_je, YH_je, qk):
+// the list's count and footer sums.
+Statement ledgerTotals(const Filters& f, std::optional<int> djZt = std::nullopt);
 
 // The panel "该单据配件明细" of view 2: the lines of a purchase or return
 // (magnitudes); nothing for a payment (kind 3).
@@ -47,11 +50,16 @@ Statement ledgerLines(const QString& id, int djZt);
 // View 3 "付款单明细": every column of the headers in the period whose SF or
 // YH is not zero, newest first.
 Statement payments(const Filters& f);
+// The same rows with their summed figures alone (SF, YH).
+Statement paymentsTotals(const Filters& f);
 
 // View 4 "应付款对账": purchase and return lines, signed, newest first.
 // Fields: Auto_ID, id, Zt, Ztsm, P_ID, P_Name, P_Unit, Dj, sl, zje, Date_Time,
 // U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, DW_ID.
 Statement reconciliation(const Filters& f);
+// The same lines with their summed figures alone (sl, zje), read without
+// their parts' names.
+Statement reconciliationTotals(const Filters& f);
 
 // Sets the reconciliation tick of one purchase or return line (by Auto_ID);
 // no other line changes. False when no such line. Throws DbError.

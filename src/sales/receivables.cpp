@@ -11,51 +11,50 @@ using QueryFrame::Conditions;
 namespace Receivables {
 
 namespace {
-const QString kHeaderFields =
-    QStringLiteral(
-        "select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,ck.C_Name as C_Name,ck.W_Name as "
-        "W_Name,"
-        "ck.sm as sm,ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
-        "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,ck.HK_Date_Time as HK_Date_Time,"
-        "ck.Personnel_Name as Personnel_Name,ck.Settlement as Settlement,ck.bz as bz,ck.dj_zt as Dj_zt,"
-        "ck.rowid as RowKey from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id and ") +
-    SameCode::firstCustomer(QStringLiteral("cb"));
+const QString kHeaderFields = QStringLiteral(
+    "select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,ck.C_Name as C_Name,ck.W_Name as "
+    "W_Name,"
+    "ck.sm as sm,ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
+    "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk,ck.HK_Date_Time as HK_Date_Time,"
+    "ck.Personnel_Name as Personnel_Name,ck.Settlement as Settlement,ck.bz as bz,ck.dj_zt as Dj_zt,"
+    "ck.rowid as RowKey from PJ_CK ck");
 
 // What a document still owes, money paid in advance counted, in cents.
 const QString kOpen = MoneySql::cents(QStringLiteral(
                           "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)")) +
                       QStringLiteral(">?");
 
+// Rows whose customer code `column` names a customer on file, whose type is
+// one of `types` when any are given: the type of the code's first record,
+// the record a document joins. The codes are found once for the statement,
+// not searched again for each row ("+" keeps the planner from walking the
+// rows customer by customer).
+void customersOf(Conditions& c, const QString& column, const QStringList& types) {
+    const QString in = QLatin1Char('+') + Conditions::checkedColumn(column) +
+                       QStringLiteral(" in (select cf.C_ID from CustomerBasic cf");
+    if (types.isEmpty()) {
+        // Every code on file has its first record.
+        c.raw(in + QLatin1Char(')'));
+        return;
+    }
+    QStringList marks;
+    QVariantList values;
+    for (const QString& type : types) {
+        marks << QStringLiteral("?");
+        values << type;
+    }
+    c.raw(in + QStringLiteral(" where cf.C_Type in (") + marks.join(QLatin1Char(',')) +
+              QStringLiteral(") and ") + SameCode::firstCustomer(QStringLiteral("cf")) + QLatin1Char(')'),
+          values);
+}
+
 void common(Conditions& c, const Filters& f, bool withType = true) {
     c.equals(QStringLiteral("ck.C_Name"), f.customer);
     c.equals(QStringLiteral("ck.Personnel_Name"), f.employee);
-    if (withType) c.inList(QStringLiteral("cb.C_Type"), f.customerTypes);
-}
-} // namespace
-
-Statement customerTotals(const Filters& f) {
-    Conditions c;
-    common(c, f);
-    if (f.allOpenAccounts)
-        c.raw(kOpen, {0});
-    else if (!f.allAccounts)
-        c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
-    return c.statement(QStringLiteral("select ck.C_id as C_id,ck.C_Name as C_Name,sum(ck.YS_je) as YS,"
-                                      "sum(ck.SS_je) as SS,sum(ck.YH_je) as YH,ifnull(sum(ck.YS_je),0)-"
-                                      "ifnull(sum(ck.SS_je),0)-ifnull(sum(ck.YH_je),0) as qk "
-                                      "from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id and ") +
-                           SameCode::firstCustomer(QStringLiteral("cb")),
-                       QStringLiteral(" group by ck.C_id,ck.C_Name"));
+    customersOf(c, QStringLiteral("ck.C_id"), withType ? f.customerTypes : QStringList());
 }
 
-Statement customerDocuments(const Filters& f, const QString& customerId) {
-    Conditions c;
-    c.equalsValue(QStringLiteral("ck.C_id"), customerId);
-    if (!f.allAccounts) c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
-    return c.statement(kHeaderFields, QStringLiteral(" order by ck.Date_Time desc"));
-}
-
-Statement ledger(const Filters& f, std::optional<int> djZt) {
+Conditions ledgerConditions(const Filters& f, std::optional<int> djZt) {
     Conditions c;
     if (djZt) {
         common(c, f, false);
@@ -69,7 +68,54 @@ Statement ledger(const Filters& f, std::optional<int> djZt) {
         else
             c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
     }
+    return c;
+}
+
+Conditions receiptsConditions(const Filters& f) {
+    Conditions c;
+    c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    common(c, f);
+    return c;
+}
+
+Conditions reconciliationConditions(const Filters& f) {
+    Conditions c =
+        MovementStatements::reconciliation(SalesQuery::kinds(), f.first, f.last, f.customer, f.employee);
+    customersOf(c, QStringLiteral("sc.DW_ID"), f.customerTypes);
+    return c;
+}
+} // namespace
+
+Statement customerTotals(const Filters& f) {
+    Conditions c;
+    common(c, f);
+    if (f.allOpenAccounts)
+        c.raw(kOpen, {0});
+    else if (!f.allAccounts)
+        c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
+    return c.statement(QStringLiteral("select ck.C_id as C_id,ck.C_Name as C_Name,sum(ck.YS_je) as YS,"
+                                      "sum(ck.SS_je) as SS,sum(ck.YH_je) as YH,ifnull(sum(ck.YS_je),0)-"
+                                      "ifnull(sum(ck.SS_je),0)-ifnull(sum(ck.YH_je),0) as qk "
+                                      "from PJ_CK ck"),
+                       QStringLiteral(" group by ck.C_id,ck.C_Name"));
+}
+
+Statement customerDocuments(const Filters& f, const QString& customerId) {
+    Conditions c;
+    c.equalsValue(QStringLiteral("ck.C_id"), customerId);
+    customersOf(c, QStringLiteral("ck.C_id"), {});
+    if (!f.allAccounts) c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
     return c.statement(kHeaderFields, QStringLiteral(" order by ck.Date_Time desc"));
+}
+
+Statement ledger(const Filters& f, std::optional<int> djZt) {
+    return ledgerConditions(f, djZt).statement(kHeaderFields, QStringLiteral(" order by ck.Date_Time desc"));
+}
+
+Statement ledgerTotals(const Filters& f, std::optional<int> djZt) {
+    return ledgerConditions(f, djZt).statement(
+        QStringLiteral("select ck.YS_je as YS_je,ck.SS_je as SS_je,ck.YH_je as YH_je,"
+                       "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0) as qk from PJ_CK ck"));
 }
 
 Statement ledgerLines(const QString& id, int djZt) {
@@ -88,23 +134,20 @@ Statement ledgerLines(const QString& id, int djZt) {
 }
 
 Statement receipts(const Filters& f) {
-    Conditions c;
-    c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
-    common(c, f);
-    return c.statement(
+    return receiptsConditions(f).statement(
         QStringLiteral("select ck.id as id,ck.Date_Time as Date_Time,ck.C_id as C_id,"
                        "ck.C_Name as C_Name,ck.Personnel_Name as Personnel_Name,ck.SS as SS,"
                        "ck.YH as YH,ck.Settlement as Settlement,ck.dj_zt as dj_zt,"
-                       "ck.rowid as RowKey from PJ_CK ck join CustomerBasic cb on cb.C_ID=ck.C_id and ") +
-            SameCode::firstCustomer(QStringLiteral("cb")),
+                       "ck.rowid as RowKey from PJ_CK ck"),
         QStringLiteral(" order by ck.Date_Time desc"));
 }
 
+Statement receiptsTotals(const Filters& f) {
+    return receiptsConditions(f).statement(QStringLiteral("select ck.SS as SS,ck.YH as YH from PJ_CK ck"));
+}
+
 Statement reconciliation(const Filters& f) {
-    Conditions c =
-        MovementStatements::reconciliation(SalesQuery::kinds(), f.first, f.last, f.customer, f.employee);
-    c.inList(QStringLiteral("cb.C_Type"), f.customerTypes);
-    return c.statement(
+    return reconciliationConditions(f).statement(
         QStringLiteral("select sc.Auto_ID as Auto_ID,sc.id as id,sc.Zt as Zt,sc.Ztsm as Ztsm,sc.P_ID as P_ID,"
                        "pb.P_Name as P_Name,pb.P_Unit as P_Unit,sc.Dj as Dj,sc.Sl as sl,") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
@@ -112,11 +155,18 @@ Statement reconciliation(const Filters& f) {
                 " as zje,"
                 "sc.Date_Time as Date_Time,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
                 "sc.Personnel_Name as Personnel_Name,ifnull(sc.Compare_ZW,0)<>0 as Compare_ZW,"
-                "sc.DW_ID as DW_ID from StockChange sc join CustomerBasic cb on cb.C_ID=sc.DW_ID and ") +
-            SameCode::firstCustomer(QStringLiteral("cb")) +
-            QStringLiteral(" join PartBasic pb on pb.P_ID=sc.P_ID and ") +
+                "sc.DW_ID as DW_ID from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID and ") +
             SameCode::firstPart(QStringLiteral("pb")),
         QStringLiteral(" order by sc.Date_Time desc"));
+}
+
+Statement reconciliationTotals(const Filters& f) {
+    // The lines alone: a part on file is the code's first record joined.
+    Conditions c = reconciliationConditions(f);
+    c.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
+    return c.statement(QStringLiteral("select sc.Sl as sl,") +
+                       MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                       QStringLiteral(" as zje from StockChange sc"));
 }
 
 Statement customerSearch(const QString& text) {

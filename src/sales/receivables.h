@@ -13,9 +13,10 @@
 // The receivables form "收款账务": what each customer owes and has paid,
 // every sales-side document with its received and open amounts, the
 // documents of every kind in a period, and the sold lines with their
-// reconciliation tick, the only thing the form writes. Every list joins the
-// customer's record, so the customer-type filter applies and a document
-// whose customer no longer exists drops out.
+// reconciliation tick, the only thing the form writes. Every list keeps the
+// rows whose customer code is on file, the type of the code's first record
+// filtered by the customer-type filter; a document whose customer no longer
+// exists drops out.
 namespace Receivables {
 
 struct Filters {
@@ -44,6 +45,9 @@ Statement customerDocuments(const Filters& f, const QString& customerId);
 // Fields: id, Date_Time, C_id, C_Name, W_Name, sm, YS_je, SS_je, YH_je, qk,
 // HK_Date_Time, Personnel_Name, Settlement, bz, Dj_zt.
 Statement ledger(const Filters& f, std::optional<int> djZt = std::nullopt);
+// The same rows with their summed figures alone (YS_je, SS_je, YH_je, qk):
+// the list's count and footer sums.
+Statement ledgerTotals(const Filters& f, std::optional<int> djZt = std::nullopt);
 
 // The panel "该单据配件明细": the part lines of a document (magnitudes),
 // labour lines of a repair order left out; nothing for a receipt.
@@ -54,12 +58,17 @@ Statement ledgerLines(const QString& id, int djZt);
 // Fields: id, Date_Time, C_id, C_Name, Personnel_Name, SS, YH, Settlement,
 // dj_zt.
 Statement receipts(const Filters& f);
+// The same rows with their summed figures alone (SS, YH).
+Statement receiptsTotals(const Filters& f);
 
 // View 4 "应收款对账": sale and sales-return lines of customers, signed
 // (returns negative), newest first. Fields: Auto_ID, id, Zt, Ztsm, P_ID,
 // P_Name, P_Unit, Dj, sl, zje, Date_Time, W_Name, DW_Name, Personnel_Name,
 // Compare_ZW, DW_ID.
 Statement reconciliation(const Filters& f);
+// The same lines with their summed figures alone (sl, zje), read without
+// their parts' names.
+Statement reconciliationTotals(const Filters& f);
 
 // The customer field's search list: enabled customers whose code, name,
 // short name or car number contains the text (blank: all). Fields: C_ID,

@@ -226,14 +226,15 @@ void TF_PartnerAccounts::runQuery() {
     PartnerTotals->run(side_.totals(f));
     runLedger(std::nullopt);
     Reconcile->clearFilter();
-    Reconcile->run(side_.reconciliation(f));
+    Reconcile->run(side_.reconciliation(f), side_.reconciliationTotals(f));
     MoneyDocs->clearFilter();
-    MoneyDocs->run(side_.money(f));
+    MoneyDocs->run(side_.money(f), side_.moneyTotals(f));
 }
 
 void TF_PartnerAccounts::runLedger(std::optional<int> kind) {
     Ledger->clearFilter();
-    Ledger->run(side_.ledger(filters(), kind));
+    const PartnerAccountsFilters f = filters();
+    Ledger->run(side_.ledger(f, kind), side_.ledgerTotals(f, kind));
 }
 
 void TF_PartnerAccounts::showAccountsOf(const QString& partnerName) {

@@ -72,14 +72,20 @@ struct PartnerAccountsSide {
     // nothing: the settlement history is not offered on them.
     std::optional<int> paymentKind;
     // The statements, the tick, and the documents of views 2 and 3 (by
-    // their kind) and of view 4 (by the line's kind).
+    // their kind) and of view 4 (by the line's kind). Views 2 to 4 count and
+    // sum their rows from the same rows with their summed figures alone
+    // (the *Totals statements).
     using Query = std::function<Statement(const PartnerAccountsFilters&)>;
+    using LedgerQuery = std::function<Statement(const PartnerAccountsFilters&, std::optional<int> kind)>;
     Query totals;
     std::function<Statement(const PartnerAccountsFilters&, const QString& partnerId)> partnerDocuments;
-    std::function<Statement(const PartnerAccountsFilters&, std::optional<int> kind)> ledger;
+    LedgerQuery ledger;
+    LedgerQuery ledgerTotals;
     std::function<Statement(const QString& id, int kind)> ledgerLines;
     Query money;
+    Query moneyTotals;
     Query reconciliation;
+    Query reconciliationTotals;
     // How the lists of documents (views 2 and 3, the partner's documents)
     // and the lines of view 4 read their rows.
     ListShape documentsShape;

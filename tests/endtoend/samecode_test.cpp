@@ -7,6 +7,8 @@
 #include "customers.h"
 #include "movementstatements.h"
 #include "partcatalog.h"
+#include "payables.h"
+#include "receivables.h"
 #include "salesquery.h"
 #include "shoptest.h"
 #include "sqllistmodel.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -252,4 +255,83 @@ TEST_F(SameCodeLists, KeyedListWhoseRepeatedCodeChangesBetweenPagesListsEachReco
         EXPECT_EQ(int(l.rows.size()), list.records);
         EXPECT_EQ(l.count, list.records);
     }
+}
+
+// 收款账务 and 付款账务 where a customer's code is held by two records of
+// other types and parts' codes repeat: each document and line is listed
+// once, the customer-type filter goes by the type of the code's first record,
+// and the count and the footers, read from the figures alone, are those of
+// the rows listed.
+TEST_F(SameCodeLists, PartnerAccountsCountAndSumWhatTheyListWhereCodesRepeat) {
+    // 00001 held by two records, the first of type 01, the second of type
+    // 02; 00002 of type 02; 00009 not on file.
+    exec("insert into CustomerBasic(C_ID,C_Name,C_Type,C_Stop,C_Money) values('00001','客户','01',0,0),"
+         "('00001','客户乙','02',0,0),('00002','另一客户','02',0,0)");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,SS,YH,dj_zt) values"
+         "('XS20240601','2024-06-01 10:00:00','00001','客户',32,10,1.5,10,1.5,1),"
+         "('SK20240602','2024-06-02 10:00:00','00001','客户',0,5.25,0,5.25,0,3),"
+         "('XS20240603','2024-06-03 10:00:00','00002','另一客户',7.75,0,0,0,0,1),"
+         "('XS20240604','2024-06-04 10:00:00','00009','走失客户',3,3,0,3,0,1)");
+    for (const auto& [id, customer, part] :
+         {std::tuple{"XS20240603", "00002", "ab-7"}, std::tuple{"XS20240604", "00009", "P02"}})
+        exec("insert into "
+             "StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,KC_sl,wx_zt) "
+             "values(:v0,4,'配件销售',:v1,7.75,1,2.5,'2024-06-03 10:00:00','admin','总库',:v2,'客户',0,0)",
+             {QString::fromLatin1(id), QString::fromLatin1(part), QString::fromLatin1(customer)});
+    // Purchases of the parts whose codes repeat.
+    for (const char* part : {"AB-7", "ab-7", "P05"})
+        exec("insert into "
+             "StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_ID,DW_Name,KC_sl,wx_zt) "
+             "values('RK20240605',2,'配件进货',:v0,3.3333,3,3.3333,'2024-06-05 10:00:00','admin','总库',"
+             "'G1','供货商',0,0)",
+             {QString::fromLatin1(part)});
+
+    const QStringList headerSums{"YS_je", "SS_je", "YH_je", "qk"};
+    const QStringList lineSums{"sl", "zje"};
+    struct View {
+        const char* name;
+        std::function<Statement(const QStringList& types)> statement;
+        std::function<Statement(const QStringList& types)> totals;
+        ListShape shape;
+        QStringList sums;
+        // Rows listed of every type, of type 01, of type 02.
+        int all, first, second;
+    };
+    const auto receivables = [&](const QStringList& types) {
+        Receivables::Filters f;
+        f.first = first;
+        f.last = last;
+        f.customerTypes = types;
+        return f;
+    };
+    Payables::Filters pf;
+    pf.first = first;
+    pf.last = last;
+    const View views[] = {
+        {"应收实收明细账", [&](const QStringList& t) { return Receivables::ledger(receivables(t)); },
+         [&](const QStringList& t) { return Receivables::ledgerTotals(receivables(t)); },
+         Receivables::documentsShape(), headerSums, 3, 2, 1},
+        {"应收单明细", [&](const QStringList& t) { return Receivables::receipts(receivables(t)); },
+         [&](const QStringList& t) { return Receivables::receiptsTotals(receivables(t)); },
+         Receivables::documentsShape(), QStringList{"SS", "YH"}, 3, 2, 1},
+        // The four sales of 00001 and the one of 00002.
+        {"应收款对账", [&](const QStringList& t) { return Receivables::reconciliation(receivables(t)); },
+         [&](const QStringList& t) { return Receivables::reconciliationTotals(receivables(t)); },
+         Receivables::linesShape(), lineSums, 5, 4, 1},
+        {"应付款对账", [&](const QStringList&) { return Payables::reconciliation(pf); },
+         [&](const QStringList&) { return Payables::reconciliationTotals(pf); }, Payables::linesShape(),
+         lineSums, 3, 3, 3},
+    };
+    for (const View& v : views)
+        for (const auto& [types, rows] :
+             {std::pair{QStringList(), v.all}, std::pair{QStringList{"01"}, v.first},
+              std::pair{QStringList{"02"}, v.second}}) {
+            SCOPED_TRACE(std::string(v.name) + " of types " + types.join(',').toStdString());
+            const Listed l = read(v.statement(types), v.shape, v.totals(types), {}, v.sums, 2);
+            EXPECT_EQ(int(l.rows.size()), rows);
+            EXPECT_EQ(l.count, int(l.rows.size())) << "the count";
+            for (const QString& s : v.sums)
+                EXPECT_EQ(l.sums.value(s), l.sumOf(s.toLatin1().constData()))
+                    << "the footer of " << s.toStdString();
+        }
 }
