@@ -2334,9 +2334,10 @@ void registerAccounts() {
              period},
             customerTotals);
         const ListShape documents = Receivables::documentsShape();
-        const ListSetup ledger = shapedList([rf] { return Receivables::ledger(rf); }, documents,
-                                            {QStringLiteral("YS_je"), QStringLiteral("SS_je"),
-                                             QStringLiteral("YH_je"), QStringLiteral("qk")});
+        ListSetup ledger = shapedList([rf] { return Receivables::ledger(rf); }, documents,
+                                      {QStringLiteral("YS_je"), QStringLiteral("SS_je"),
+                                       QStringLiteral("YH_je"), QStringLiteral("qk")});
+        ledger.totals = [rf] { return ListTotals(Receivables::ledgerTotals(rf)); };
         addList("Receivables/Ledger" + tail, ledger);
         const QString customerHeaders = QStringLiteral("from PJ_CK where Date_Time>=:v0 and Date_Time<:v1 "
                                                        "and +C_id in (select C_ID from CustomerBasic)");
@@ -2346,16 +2347,18 @@ void registerAccounts() {
                             customerHeaders + QStringLiteral(" and ifnull(dj_zt,0)<>0"), period,
                             QStringLiteral("select * ") + customerHeaders +
                                 QStringLiteral(" and ifnull(dj_zt,0)<>0 order by Date_Time desc,id")));
-        const ListSetup receipts = shapedList([rf] { return Receivables::receipts(rf); }, documents,
-                                              {QStringLiteral("SS"), QStringLiteral("YH")});
+        ListSetup receipts = shapedList([rf] { return Receivables::receipts(rf); }, documents,
+                                        {QStringLiteral("SS"), QStringLiteral("YH")});
+        receipts.totals = [rf] { return ListTotals(Receivables::receiptsTotals(rf)); };
         addList("Receivables/Receipts" + tail, receipts);
         addFloor("Receivables/Receipts" + tail,
                  keyedFloor(QStringLiteral("sum(SS),sum(YH)"), customerHeaders, period,
                             QStringLiteral("select * ") + customerHeaders +
                                 QStringLiteral(" order by Date_Time desc,id")));
         const ListShape lines = Receivables::linesShape();
-        const ListSetup sold = shapedList([rf] { return Receivables::reconciliation(rf); }, lines,
-                                          {QStringLiteral("sl"), QStringLiteral("zje")});
+        ListSetup sold = shapedList([rf] { return Receivables::reconciliation(rf); }, lines,
+                                    {QStringLiteral("sl"), QStringLiteral("zje")});
+        sold.totals = [rf] { return ListTotals(Receivables::reconciliationTotals(rf)); };
         addList("Receivables/Reconciliation" + tail, sold);
         const QString soldLines = QStringLiteral(
             "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
@@ -2388,9 +2391,10 @@ void registerAccounts() {
              period},
             supplierTotals);
         const QString supplierHeaders = QStringLiteral("from PJ_RK where Date_Time>=:v0 and Date_Time<:v1");
-        const ListSetup purchases = shapedList([pf] { return Payables::ledger(pf); }, documents,
-                                               {QStringLiteral("YF_je"), QStringLiteral("SF_je"),
-                                                QStringLiteral("YH_je"), QStringLiteral("qk")});
+        ListSetup purchases = shapedList([pf] { return Payables::ledger(pf); }, documents,
+                                         {QStringLiteral("YF_je"), QStringLiteral("SF_je"),
+                                          QStringLiteral("YH_je"), QStringLiteral("qk")});
+        purchases.totals = [pf] { return ListTotals(Payables::ledgerTotals(pf)); };
         addList("Payables/Ledger" + tail, purchases);
         addFloor("Payables/Ledger" + tail,
                  keyedFloor(QStringLiteral("sum(YF_je),sum(SF_je),sum(YH_je),sum(ifnull(YF_je,0)-"
@@ -2398,15 +2402,17 @@ void registerAccounts() {
                             supplierHeaders, period,
                             QStringLiteral("select * ") + supplierHeaders +
                                 QStringLiteral(" order by Date_Time desc,id")));
-        const ListSetup payments = shapedList([pf] { return Payables::payments(pf); }, documents,
-                                              {QStringLiteral("SF"), QStringLiteral("YH")});
+        ListSetup payments = shapedList([pf] { return Payables::payments(pf); }, documents,
+                                        {QStringLiteral("SF"), QStringLiteral("YH")});
+        payments.totals = [pf] { return ListTotals(Payables::paymentsTotals(pf)); };
         addList("Payables/Payments" + tail, payments);
         const QString paid = supplierHeaders + QStringLiteral(" and (ifnull(SF,0)<>0 or ifnull(YH,0)<>0)");
         addFloor("Payables/Payments" + tail, keyedFloor(QStringLiteral("sum(SF),sum(YH)"), paid, period,
                                                         QStringLiteral("select * ") + paid +
                                                             QStringLiteral(" order by Date_Time desc,id")));
-        const ListSetup bought = shapedList([pf] { return Payables::reconciliation(pf); }, lines,
-                                            {QStringLiteral("sl"), QStringLiteral("zje")});
+        ListSetup bought = shapedList([pf] { return Payables::reconciliation(pf); }, lines,
+                                      {QStringLiteral("sl"), QStringLiteral("zje")});
+        bought.totals = [pf] { return ListTotals(Payables::reconciliationTotals(pf)); };
         addList("Payables/Reconciliation" + tail, bought);
         const QString boughtLines =
             QStringLiteral("from StockChange sc where (sc.Zt=2 or sc.Zt=3) and sc.Date_Time>=:v0 and "
