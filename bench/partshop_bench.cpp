@@ -2369,7 +2369,7 @@ void registerAccounts() {
             keyedFloor(QStringLiteral("sum(sc.Sl),sum(") + lineAmount + QLatin1Char(')'), soldLines, period,
                        QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
                                       "pb on pb.P_ID=sc.P_ID where (sc.Zt=4 or sc.Zt=5) and "
-                                      "sc.Date_Time>=:v0 and sc.Date_Time<:v1 and sc.DW_ID in (select "
+                                      "sc.Date_Time>=:v0 and sc.Date_Time<:v1 and +sc.DW_ID in (select "
                                       "C_ID from CustomerBasic) order by sc.Date_Time desc,sc.Auto_ID")));
 
         // 付款账务, alike.
