@@ -171,6 +171,22 @@ ListSetup shapedList(std::function<Statement()> statement, const ListShape& shap
     return s;
 }
 
+// The footer sums the screen shows in cents (QueryColumn's 2 decimals).
+ListSetup inCents(ListSetup s, const QStringList& fields) {
+    for (const QString& f : fields)
+        s.decimals.insert(f, 2);
+    return s;
+}
+
+// A floor's sums of values shown in cents: each row's cents, as the footer
+// adds what its rows show.
+QString inCentsSums(const QStringList& values) {
+    QStringList sums;
+    for (const QString& v : values)
+        sums << QStringLiteral("sum(round((%1)*100))").arg(v);
+    return sums.join(QLatin1Char(','));
+}
+
 void configure(SqlListModel& m, const ListSetup& s) {
     m.setDatabase(s.db());
     m.setKeyField(s.key);
@@ -2324,7 +2340,7 @@ void registerAccounts() {
             {},
             {QStringLiteral("YS"), QStringLiteral("SS"), QStringLiteral("YH"), QStringLiteral("qk")},
             true};
-        addList("Receivables/Totals" + tail, customerTotals);
+        addList("Receivables/Totals" + tail, inCents(customerTotals, customerTotals.sums));
         addSummaryFloor(
             "Receivables/Totals" + tail,
             {QStringLiteral(
@@ -2338,35 +2354,37 @@ void registerAccounts() {
                                       {QStringLiteral("YS_je"), QStringLiteral("SS_je"),
                                        QStringLiteral("YH_je"), QStringLiteral("qk")});
         ledger.totals = [rf] { return ListTotals(Receivables::ledgerTotals(rf)); };
-        addList("Receivables/Ledger" + tail, ledger);
+        addList("Receivables/Ledger" + tail, inCents(ledger, ledger.sums));
         const QString customerHeaders = QStringLiteral("from PJ_CK where Date_Time>=:v0 and Date_Time<:v1 "
                                                        "and +C_id in (select C_ID from CustomerBasic)");
-        addFloor("Receivables/Ledger" + tail,
-                 keyedFloor(QStringLiteral("sum(YS_je),sum(SS_je),sum(YH_je),sum(ifnull(YS_je,0)-"
-                                           "ifnull(SS_je,0)-ifnull(YH_je,0))"),
-                            customerHeaders + QStringLiteral(" and ifnull(dj_zt,0)<>0"), period,
-                            QStringLiteral("select * ") + customerHeaders +
-                                QStringLiteral(" and ifnull(dj_zt,0)<>0 order by Date_Time desc,id")));
+        addFloor(
+            "Receivables/Ledger" + tail,
+            keyedFloor(inCentsSums({QStringLiteral("YS_je"), QStringLiteral("SS_je"), QStringLiteral("YH_je"),
+                                    QStringLiteral("ifnull(YS_je,0)-ifnull(SS_je,0)-ifnull(YH_je,0)")}),
+                       customerHeaders + QStringLiteral(" and ifnull(dj_zt,0)<>0"), period,
+                       QStringLiteral("select * ") + customerHeaders +
+                           QStringLiteral(" and ifnull(dj_zt,0)<>0 order by Date_Time desc,id")));
         ListSetup receipts = shapedList([rf] { return Receivables::receipts(rf); }, documents,
                                         {QStringLiteral("SS"), QStringLiteral("YH")});
         receipts.totals = [rf] { return ListTotals(Receivables::receiptsTotals(rf)); };
-        addList("Receivables/Receipts" + tail, receipts);
+        addList("Receivables/Receipts" + tail, inCents(receipts, receipts.sums));
         addFloor("Receivables/Receipts" + tail,
-                 keyedFloor(QStringLiteral("sum(SS),sum(YH)"), customerHeaders, period,
+                 keyedFloor(inCentsSums({QStringLiteral("SS"), QStringLiteral("YH")}), customerHeaders,
+                            period,
                             QStringLiteral("select * ") + customerHeaders +
                                 QStringLiteral(" order by Date_Time desc,id")));
         const ListShape lines = Receivables::linesShape();
         ListSetup sold = shapedList([rf] { return Receivables::reconciliation(rf); }, lines,
                                     {QStringLiteral("sl"), QStringLiteral("zje")});
         sold.totals = [rf] { return ListTotals(Receivables::reconciliationTotals(rf)); };
-        addList("Receivables/Reconciliation" + tail, sold);
+        addList("Receivables/Reconciliation" + tail, inCents(sold, {QStringLiteral("zje")}));
         const QString soldLines = QStringLiteral(
             "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
             "and "
             "+sc.DW_ID in (select C_ID from CustomerBasic) and +sc.P_ID in (select P_ID from PartBasic)");
         addFloor(
             "Receivables/Reconciliation" + tail,
-            keyedFloor(QStringLiteral("sum(sc.Sl),sum(") + lineAmount + QLatin1Char(')'), soldLines, period,
+            keyedFloor(QStringLiteral("sum(sc.Sl),") + inCentsSums({lineAmount}), soldLines, period,
                        QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
                                       "pb on pb.P_ID=sc.P_ID where (sc.Zt=4 or sc.Zt=5) and "
                                       "sc.Date_Time>=:v0 and sc.Date_Time<:v1 and +sc.DW_ID in (select "
@@ -2381,7 +2399,7 @@ void registerAccounts() {
             {},
             {QStringLiteral("YF"), QStringLiteral("SF"), QStringLiteral("YH"), QStringLiteral("qk")},
             true};
-        addList("Payables/Totals" + tail, supplierTotals);
+        addList("Payables/Totals" + tail, inCents(supplierTotals, supplierTotals.sums));
         addSummaryFloor(
             "Payables/Totals" + tail,
             {QStringLiteral(
@@ -2395,31 +2413,33 @@ void registerAccounts() {
                                          {QStringLiteral("YF_je"), QStringLiteral("SF_je"),
                                           QStringLiteral("YH_je"), QStringLiteral("qk")});
         purchases.totals = [pf] { return ListTotals(Payables::ledgerTotals(pf)); };
-        addList("Payables/Ledger" + tail, purchases);
-        addFloor("Payables/Ledger" + tail,
-                 keyedFloor(QStringLiteral("sum(YF_je),sum(SF_je),sum(YH_je),sum(ifnull(YF_je,0)-"
-                                           "ifnull(SF_je,0)-ifnull(YH_je,0))"),
-                            supplierHeaders, period,
-                            QStringLiteral("select * ") + supplierHeaders +
-                                QStringLiteral(" order by Date_Time desc,id")));
+        addList("Payables/Ledger" + tail, inCents(purchases, purchases.sums));
+        addFloor(
+            "Payables/Ledger" + tail,
+            keyedFloor(inCentsSums({QStringLiteral("YF_je"), QStringLiteral("SF_je"), QStringLiteral("YH_je"),
+                                    QStringLiteral("ifnull(YF_je,0)-ifnull(SF_je,0)-ifnull(YH_je,0)")}),
+                       supplierHeaders, period,
+                       QStringLiteral("select * ") + supplierHeaders +
+                           QStringLiteral(" order by Date_Time desc,id")));
         ListSetup payments = shapedList([pf] { return Payables::payments(pf); }, documents,
                                         {QStringLiteral("SF"), QStringLiteral("YH")});
         payments.totals = [pf] { return ListTotals(Payables::paymentsTotals(pf)); };
-        addList("Payables/Payments" + tail, payments);
+        addList("Payables/Payments" + tail, inCents(payments, payments.sums));
         const QString paid = supplierHeaders + QStringLiteral(" and (ifnull(SF,0)<>0 or ifnull(YH,0)<>0)");
-        addFloor("Payables/Payments" + tail, keyedFloor(QStringLiteral("sum(SF),sum(YH)"), paid, period,
-                                                        QStringLiteral("select * ") + paid +
-                                                            QStringLiteral(" order by Date_Time desc,id")));
+        addFloor(
+            "Payables/Payments" + tail,
+            keyedFloor(inCentsSums({QStringLiteral("SF"), QStringLiteral("YH")}), paid, period,
+                       QStringLiteral("select * ") + paid + QStringLiteral(" order by Date_Time desc,id")));
         ListSetup bought = shapedList([pf] { return Payables::reconciliation(pf); }, lines,
                                       {QStringLiteral("sl"), QStringLiteral("zje")});
         bought.totals = [pf] { return ListTotals(Payables::reconciliationTotals(pf)); };
-        addList("Payables/Reconciliation" + tail, bought);
+        addList("Payables/Reconciliation" + tail, inCents(bought, {QStringLiteral("zje")}));
         const QString boughtLines =
             QStringLiteral("from StockChange sc where (sc.Zt=2 or sc.Zt=3) and sc.Date_Time>=:v0 and "
                            "sc.Date_Time<:v1 and +sc.P_ID in (select P_ID from PartBasic)");
         addFloor(
             "Payables/Reconciliation" + tail,
-            keyedFloor(QStringLiteral("sum(sc.Sl),sum(") + lineAmount + QLatin1Char(')'), boughtLines, period,
+            keyedFloor(QStringLiteral("sum(sc.Sl),") + inCentsSums({lineAmount}), boughtLines, period,
                        QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
                                       "pb on pb.P_ID=sc.P_ID where (sc.Zt=2 or sc.Zt=3) and "
                                       "sc.Date_Time>=:v0 and sc.Date_Time<:v1 order by sc.Date_Time "

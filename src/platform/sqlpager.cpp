@@ -235,8 +235,10 @@ bool SqlPager::computeTotals(QString& error) {
         const int shown = sumDecimals_.value(field, 4);
         if (shown >= 0 && shown < 4) {
             const qint64 unit = shown == 0 ? 10000 : shown == 1 ? 1000 : shown == 2 ? 100 : 10;
-            columns << QStringLiteral("sum((%1+iif(%1<0,-%2,%2))/%3*%3)")
-                           .arg(tenThousandths)
+            // The half goes the way of the value's sign: a value that rounds
+            // to no ten-thousandths adds nothing either way.
+            columns << QStringLiteral("sum((%1+iif(%2*10000<0,-%3,%3))/%4*%4)")
+                           .arg(tenThousandths, quoted(c))
                            .arg(unit / 2)
                            .arg(unit);
         } else {
