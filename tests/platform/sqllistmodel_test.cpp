@@ -482,3 +482,50 @@ TEST(SqlListModel, CommitsOfAnotherProgramBetweenPagesNeitherLoseNorRepeatARow) 
         }
     }
 }
+
+// A footer shown with fewer decimals adds each row as the row shows it:
+// rounded from its ten-thousandths, half away from zero, whether the value
+// is stored as a number or as text, negative or a tie.
+TEST(SqlListModel, AFooterShownInCentsAddsEachRowAsItIsShown) {
+    struct Case {
+        const char* name;
+        QVariantList values;
+        int decimals;
+        std::int64_t sum; // in ten-thousandths
+    };
+    const Case cases[] = {
+        {"ties both ways", {0.005, -0.005, 1.235, -1.235}, 2, 0},
+        {"a positive tie", {0.005}, 2, 100},
+        {"a negative tie", {-0.005}, 2, -100},
+        {"under a half", {0.0049, -0.0049, -0.00004}, 2, 0},
+        {"text", {QStringLiteral("-2.345"), QStringLiteral("2.3449")}, 2, -100},
+        {"null", {QVariant(), 1.5}, 2, 15000},
+        {"whole yuan", {-0.5, 0.5, 2.4999}, 0, 20000},
+        {"four decimals kept", {-0.00005, 1.23456}, 4, 12345},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("cents-%1").arg(QLatin1String(c.name));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(dir.filePath(name + QStringLiteral(".mdb")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("create table t(id integer primary key, v)")));
+            for (const QVariant& v : c.values) {
+                q.prepare(QStringLiteral("insert into t(v) values(?)"));
+                q.addBindValue(v);
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            }
+            SqlListModel m;
+            m.setDatabase(db);
+            m.setKeyField(QStringLiteral("id"));
+            m.setSumDecimals({{QStringLiteral("v"), c.decimals}});
+            m.setSumFields({QStringLiteral("v")});
+            ASSERT_TRUE(m.setStatement({QStringLiteral("select id,v from t")}));
+            EXPECT_EQ(m.listSum(QStringLiteral("v")), c.sum);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
