@@ -1,6 +1,7 @@
 #include "pagesources.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
@@ -133,12 +134,9 @@ QList<PageTerm> reversedTerms(QList<PageTerm> terms) {
 }
 } // namespace
 
-std::optional<int> PageSource::position(const QString& field, const QVariant& value, QString& error,
-                                        QVariantList* at) {
-    const QList<PageTerm> terms = reader_.orderTerms();
-    if (terms.isEmpty()) return -1;
+std::optional<QVariantList> PageSource::firstListed(const QString& field, const QVariant& value,
+                                                    const QList<PageTerm>& terms, QString& error) const {
     const Statement filtered = reader_.filteredStatement();
-    // The order values of the first listed row with that value.
     QStringList columns;
     for (const PageTerm& t : terms)
         columns << quoted(t.field);
@@ -149,17 +147,116 @@ std::optional<int> PageSource::position(const QString& field, const QVariant& va
     find.params << value;
     const auto found = reader_.readRows(find, error);
     if (!found || !error.isEmpty()) return std::nullopt;
+    return found->isEmpty() ? QVariantList() : found->constFirst();
+}
+
+std::optional<int> PageSource::position(const QString& field, const QVariant& value, QString& error,
+                                        QVariantList* at) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    if (terms.isEmpty()) return -1;
+    // The order values of the first listed row with that value.
+    const auto found = firstListed(field, value, terms, error);
+    if (!found) return std::nullopt;
     if (found->isEmpty()) return -1;
     // Rows before it in the order.
+    const Statement filtered = reader_.filteredStatement();
     Statement count{QString(), filtered.params};
-    const QString before = afterCondition(terms, found->constFirst(), true, false, count.params);
+    const QString before = afterCondition(terms, *found, true, false, count.params);
     count.sql =
         QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, before);
     const auto n = reader_.readRows(count, error);
     if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
     // Its page is read around it, by its order values.
-    if (at) *at = found->constFirst();
+    if (at) *at = *found;
     return n->constFirst().value(0).toInt();
+}
+
+bool KeyPages::placesHold(const QList<PageTerm>& terms) {
+    if (placeColumns_.isEmpty()) {
+        const Statement all = places_(QVariant(), QVariant());
+        QString error;
+        auto q = reader_.exec(
+            {QStringLiteral("select * from (") + all.sql + QStringLiteral(") limit 0"), all.params}, error);
+        if (!q) return false;
+        const QSqlRecord rec = q->record();
+        for (int i = 0; i < rec.count(); ++i)
+            placeColumns_ << rec.fieldName(i);
+    }
+    return std::all_of(terms.cbegin(), terms.cend(), [&](const PageTerm& t) {
+        return placeColumns_.contains(t.field, Qt::CaseInsensitive);
+    });
+}
+
+std::optional<int> KeyPages::position(const QString& field, const QVariant& value, QString& error,
+                                      QVariantList* at) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    if (!places_ || terms.isEmpty() || reader_.narrowed() || !placesHold(terms))
+        return PageSource::position(field, value, error, at);
+    // The row itself from the statement: whether it is listed, and where.
+    const auto found = firstListed(field, value, terms, error);
+    if (!found) return std::nullopt;
+    if (found->isEmpty()) return -1;
+    const QVariant first = found->constFirst();
+    if (first.isNull()) return PageSource::position(field, value, error, at);
+    // The place rows before it, and those from it on, each bounded on the
+    // first order field at the row's value.
+    const bool ascending = !terms.constFirst().descending;
+    const auto side = [&](bool before) {
+        const bool upTo = before == ascending; // the row's value bounds the side from above
+        Statement rows = places_(upTo ? QVariant() : first, upTo ? first : QVariant());
+        Statement s{QString(), rows.params};
+        const QString where = afterCondition(terms, *found, before, !before, s.params);
+        s.sql = QStringLiteral("select 1 from (%1) as sqllistplaces where %2").arg(rows.sql, where);
+        return s;
+    };
+    const auto countBefore = [&]() -> std::optional<int> {
+        const Statement b = side(true);
+        const auto n = reader_.readRows(
+            {QStringLiteral("select count(*) from (") + b.sql + QLatin1Char(')'), b.params}, error);
+        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+        return n->constFirst().value(0).toInt();
+    };
+    std::optional<int> place;
+    if (const std::optional<int> count = reader_.listedCount(); !count) {
+        place = countBefore();
+    } else {
+        // Both sides read at once, a row of each in turn, in one state of
+        // the books: the side that ends first tells the place, having read
+        // no more than twice the rows of the nearer end.
+        auto before = reader_.exec(side(true), error);
+        if (!before) return std::nullopt;
+        auto after = reader_.exec(side(false), error);
+        if (!after) return std::nullopt;
+        int earlier = 0, later = 0;
+        const QSqlQuery* failed = nullptr;
+        for (;;) {
+            if (!before->next()) {
+                if (before->lastError().isValid())
+                    failed = &*before;
+                else
+                    place = earlier;
+                break;
+            }
+            ++earlier;
+            if (!after->next()) {
+                if (after->lastError().isValid())
+                    failed = &*after;
+                else
+                    place = *count - later;
+                break;
+            }
+            ++later;
+        }
+        if (failed) error = failed->lastError().text();
+        before->finish();
+        after->finish();
+        // A count taken before rows were removed meanwhile: the rows before
+        // it counted.
+        if (place && *place < 0) place = countBefore();
+    }
+    if (!place) return std::nullopt;
+    if (at) *at = *found;
+    return place;
 }
 
 std::optional<bool> KeysetPages::uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
