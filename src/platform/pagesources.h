@@ -172,16 +172,22 @@ public:
         placeColumns_.clear();
     }
     // Where the owner's place rows hold every field of the list's order and
-    // no filter narrows the list, a row's place is counted among them: from
+    // no filter narrows the list, a row's place is counted among them from
     // the nearer end of the list (its count less the rows from the row on),
-    // found by stepping through the rows before it and those from it on
-    // together, so that a row near the end is not counted from the start.
+    // so that a row near the end is not counted from the start: the end its
+    // value lies nearer to between the first and the last row's, counted up
+    // to half the list; else the rows before it and those from it on
+    // stepped through together, the side that ends first telling the place.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
 
 private:
     // Whether the place rows hold every field of `terms`.
     bool placesHold(const QList<PageTerm>& terms);
+    // How far down the list (0 to 1) a row of the first order field's
+    // `value` is likely to stand, by where the value lies between the first
+    // and the last row's; nullopt where they cannot tell.
+    std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
     PlaceRows places_;
     QStringList placeColumns_; // the place rows' columns, probed once
 };
