@@ -1102,6 +1102,7 @@ void registerJournal() {
         journal.ownOrder = {QStringLiteral("Date_Time")};
         journal.second = [f] { return Journal::reversedStatement(f); };
         journal.totals = [f] { return Journal::postedFooters(f); };
+        journal.page = [f] { return ListPages::ofPlaces(Journal::postedPlaces(f)); };
         addList(name, journal);
         if (preset == DatePreset::All) addDeepPage(name, journal, {}, Qt::AscendingOrder);
         // The documents of the period, largest amount due first.
@@ -1163,6 +1164,7 @@ void registerJournal() {
     withPartner.ownOrder = {QStringLiteral("Date_Time")};
     withPartner.second = [partner] { return Journal::reversedStatement(partner); };
     withPartner.totals = [partner] { return Journal::postedFooters(partner); };
+    withPartner.page = [partner] { return ListPages::ofPlaces(Journal::postedPlaces(partner)); };
     addList("Journal/Month/Partner", withPartner);
 
     // The reversal of a sale, rolled back by an outer transaction it joins.

@@ -315,7 +315,8 @@ void TFzhcx::runQuery() {
         f.settlement = chosen(ComboBox4);
         f.partner = Edit1->text().trimmed();
         f.number = Edit2->text().trimmed();
-        PostedList->run(Journal::postedStatement(f), Journal::postedFooters(f));
+        PostedList->run(Journal::postedStatement(f), Journal::postedFooters(f),
+                        ListPages::ofPlaces(Journal::postedPlaces(f)));
         ReversedList->run(Journal::reversedStatement(f));
     });
 }

@@ -334,6 +334,50 @@ Statement postedFooters(const Filter& filter) {
     return {sql, params};
 }
 
+PlaceRows postedPlaces(const Filter& filter) {
+    const Statement a = conditions(filter, QStringLiteral("a_"));
+    const Statement c = conditions(filter, QStringLiteral("c_"));
+    return [a, c](const QVariant& from, const QVariant& to) {
+        // The moments' bounds stand before the period's, so that the index
+        // search starts and stops at them.
+        const auto bounds = [&](const QString& tag, QVariantList& params) {
+            QString sql;
+            if (from.isValid()) {
+                sql += QStringLiteral("s.Date_Time>=:%1from and ").arg(tag);
+                params << from;
+            }
+            if (to.isValid()) {
+                sql += QStringLiteral("s.Date_Time<=:%1to and ").arg(tag);
+                params << to;
+            }
+            return sql;
+        };
+        QVariantList params;
+        const QString headerBounds = bounds(QStringLiteral("pa_"), params);
+        params += a.params;
+        const QString stockBounds = bounds(QStringLiteral("pc_"), params);
+        params += c.params;
+        // The groups of postedRows: a document with a header when its header
+        // is there, as the list's count has them (postedFooters), a stock
+        // document's also by its remark; each row's first movement row is
+        // its jrow.
+        const QString groupOrder = QStringLiteral(
+            "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
+        const QString sql =
+            QStringLiteral("select g.Date_Time as Date_Time,g.jrow as jrow from (select s.Date_Time as "
+                           "Date_Time,min(s.rowid) as jrow,s.Zt as Zt,s.id as id from StockChange s where ") +
+            headerBounds + QStringLiteral("s.Zt in ($partner) and ") + a.sql + QStringLiteral(" group by ") +
+            groupOrder +
+            QStringLiteral(") g where iif(g.Zt in ($customer),exists(select 1 from PJ_CK h where h.id=g.id),"
+                           "exists(select 1 from PJ_RK h where h.id=g.id)) union all select s.Date_Time as "
+                           "Date_Time,min(s.rowid) as jrow from StockChange s "
+                           "where ") +
+            stockBounds + QStringLiteral("s.Zt in ($stock) and ") + c.sql + QStringLiteral(" group by ") +
+            groupOrder + QStringLiteral(",s.bz");
+        return Statement{withKinds(sql), params};
+    };
+}
+
 Statement reversedStatement(const Filter& filter) {
     const Statement a = conditions(filter, QStringLiteral("a_"));
     const Statement b = conditions(filter, QStringLiteral("b_"));

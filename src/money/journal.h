@@ -2,6 +2,7 @@
 
 #include "documentprint.h"
 #include "listshape.h"
+#include "pagesources.h"
 #include "statement.h"
 
 #include <QDate>
@@ -50,6 +51,12 @@ Statement postedTotals(const Filter& filter);
 // money summed from the period's headers, each document's once as the list
 // shows it; under any other filter, postedTotals.
 Statement postedFooters(const Filter& filter);
+// The order values (Date_Time, jrow) of postedStatement's rows, one for each
+// of its rows, as the list counts a row's place (PlaceRows): the movements'
+// groups read along their covering index between two moments, without the
+// documents' money or a group's other rows.
+// Throws DbError for a period that cannot be built.
+PlaceRows postedPlaces(const Filter& filter);
 // The reversed documents ("红冲单据查询") from Del_StockChange and Del_PJ.
 Statement reversedStatement(const Filter& filter);
 

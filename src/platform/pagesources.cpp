@@ -1,6 +1,7 @@
 #include "pagesources.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
@@ -131,14 +132,48 @@ QList<PageTerm> reversedTerms(QList<PageTerm> terms) {
         t.descending = !t.descending;
     return terms;
 }
+
+// Where `value` lies between `low` and `high`, from 0 at `low` to 1 at
+// `high`: numbers by their value, text by its first characters after those
+// both ends share, letters without case; nullopt for NULL or ends alike.
+std::optional<double> between(const QVariant& value, const QVariant& low, const QVariant& high) {
+    if (value.isNull() || low.isNull() || high.isNull()) return std::nullopt;
+    const auto isText = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
+    double v = 0, l = 0, h = 0;
+    bool numbers = !isText(value) && !isText(low) && !isText(high);
+    if (numbers) {
+        bool a = false, b = false, c = false;
+        v = value.toDouble(&a);
+        l = low.toDouble(&b);
+        h = high.toDouble(&c);
+        numbers = a && b && c;
+    }
+    if (!numbers) {
+        const QString x = value.toString().toLower(), lo = low.toString().toLower(),
+                      hi = high.toString().toLower();
+        qsizetype shared = 0;
+        while (shared < lo.size() && shared < hi.size() && lo[shared] == hi[shared])
+            ++shared;
+        const auto weight = [shared](const QString& t) {
+            double w = 0, unit = 1;
+            for (qsizetype i = shared; i < shared + 4; ++i) {
+                unit /= 65536;
+                w += (i < t.size() ? t[i].unicode() : 0) * unit;
+            }
+            return w;
+        };
+        v = weight(x);
+        l = weight(lo);
+        h = weight(hi);
+    }
+    if (h == l) return std::nullopt;
+    return std::clamp((v - l) / (h - l), 0.0, 1.0);
+}
 } // namespace
 
-std::optional<int> PageSource::position(const QString& field, const QVariant& value, QString& error,
-                                        QVariantList* at) {
-    const QList<PageTerm> terms = reader_.orderTerms();
-    if (terms.isEmpty()) return -1;
+std::optional<QVariantList> PageSource::firstListed(const QString& field, const QVariant& value,
+                                                    const QList<PageTerm>& terms, QString& error) const {
     const Statement filtered = reader_.filteredStatement();
-    // The order values of the first listed row with that value.
     QStringList columns;
     for (const PageTerm& t : terms)
         columns << quoted(t.field);
@@ -149,17 +184,157 @@ std::optional<int> PageSource::position(const QString& field, const QVariant& va
     find.params << value;
     const auto found = reader_.readRows(find, error);
     if (!found || !error.isEmpty()) return std::nullopt;
+    return found->isEmpty() ? QVariantList() : found->constFirst();
+}
+
+std::optional<int> PageSource::position(const QString& field, const QVariant& value, QString& error,
+                                        QVariantList* at) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    if (terms.isEmpty()) return -1;
+    // The order values of the first listed row with that value.
+    const auto found = firstListed(field, value, terms, error);
+    if (!found) return std::nullopt;
     if (found->isEmpty()) return -1;
     // Rows before it in the order.
+    const Statement filtered = reader_.filteredStatement();
     Statement count{QString(), filtered.params};
-    const QString before = afterCondition(terms, found->constFirst(), true, false, count.params);
+    const QString before = afterCondition(terms, *found, true, false, count.params);
     count.sql =
         QStringLiteral("select count(*) from (%1) as sqllistcount where %2").arg(filtered.sql, before);
     const auto n = reader_.readRows(count, error);
     if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
     // Its page is read around it, by its order values.
-    if (at) *at = found->constFirst();
+    if (at) *at = *found;
     return n->constFirst().value(0).toInt();
+}
+
+bool KeyPages::placesHold(const QList<PageTerm>& terms) {
+    if (placeColumns_.isEmpty()) {
+        const Statement all = places_(QVariant(), QVariant());
+        QString error;
+        auto q = reader_.exec(
+            {QStringLiteral("select * from (") + all.sql + QStringLiteral(") limit 0"), all.params}, error);
+        if (!q) return false;
+        const QSqlRecord rec = q->record();
+        for (int i = 0; i < rec.count(); ++i)
+            placeColumns_ << rec.fieldName(i);
+    }
+    return std::all_of(terms.cbegin(), terms.cend(), [&](const PageTerm& t) {
+        return placeColumns_.contains(t.field, Qt::CaseInsensitive);
+    });
+}
+
+std::optional<double> KeyPages::guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const {
+    // The list's first and last rows, read only where every term runs in
+    // one direction: an index that serves the order serves its reverse too.
+    for (const PageTerm& t : terms)
+        if (t.descending != terms.constFirst().descending) return std::nullopt;
+    const Statement f = reader_.filteredStatement();
+    const auto end = [&](bool last) -> std::optional<QVariant> {
+        QString error;
+        const auto rows =
+            reader_.readRows({QStringLiteral("select %1 from (%2) as sqllistend order by %3 limit 1")
+                                  .arg(quoted(terms.constFirst().field), f.sql,
+                                       orderClause(last ? reversedTerms(terms) : terms)),
+                              f.params},
+                             error);
+        if (!rows || rows->isEmpty() || !error.isEmpty()) return std::nullopt;
+        return rows->constFirst().value(0);
+    };
+    const auto low = end(false);
+    const auto high = low ? end(true) : std::nullopt;
+    if (!high) return std::nullopt;
+    return between(value, *low, *high);
+}
+
+std::optional<int> KeyPages::position(const QString& field, const QVariant& value, QString& error,
+                                      QVariantList* at) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    if (!places_ || terms.isEmpty() || reader_.narrowed() || !placesHold(terms))
+        return PageSource::position(field, value, error, at);
+    // The row itself from the statement: whether it is listed, and where.
+    const auto found = firstListed(field, value, terms, error);
+    if (!found) return std::nullopt;
+    if (found->isEmpty()) return -1;
+    const QVariant first = found->constFirst();
+    if (first.isNull()) return PageSource::position(field, value, error, at);
+    // The place rows before it, and those from it on, each bounded on the
+    // first order field at the row's value.
+    const bool ascending = !terms.constFirst().descending;
+    const auto side = [&](bool before) {
+        const bool upTo = before == ascending; // the row's value bounds the side from above
+        Statement rows = places_(upTo ? QVariant() : first, upTo ? first : QVariant());
+        Statement s{QString(), rows.params};
+        const QString where = afterCondition(terms, *found, before, !before, s.params);
+        s.sql = QStringLiteral("select 1 from (%1) as sqllistplaces where %2").arg(rows.sql, where);
+        return s;
+    };
+    // The rows of one side, `cap` of them at most (0: all).
+    const auto counted = [&](bool before, int cap) -> std::optional<int> {
+        const Statement s = side(before);
+        const QString rows = cap > 0 ? s.sql + QStringLiteral(" limit %1").arg(cap) : s.sql;
+        const auto n = reader_.readRows(
+            {QStringLiteral("select count(*) from (") + rows + QLatin1Char(')'), s.params}, error);
+        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+        return n->constFirst().value(0).toInt();
+    };
+    const std::optional<int> count = reader_.listedCount();
+    const std::optional<double> guess = count ? guessedPlace(terms, first) : std::nullopt;
+    std::optional<int> place;
+    if (!count) {
+        place = counted(true, 0);
+    } else if (guess) {
+        // The rows of the end it lies nearer to by its value, up to half
+        // the list: as many put it in the other half, counted from its end.
+        const bool fromEnd = *guess > 0.5;
+        const int half = *count / 2 + 1;
+        const auto nearer = counted(!fromEnd, half);
+        if (!nearer) return std::nullopt;
+        if (*nearer < half) {
+            place = fromEnd ? *count - *nearer : *nearer;
+        } else {
+            const auto other = counted(fromEnd, 0);
+            if (!other) return std::nullopt;
+            place = fromEnd ? *other : *count - *other;
+        }
+    } else {
+        // Both sides read at once, a row of each in turn, in one state of
+        // the books: the side that ends first tells the place, having read
+        // no more than twice the rows of the nearer end.
+        auto before = reader_.exec(side(true), error);
+        if (!before) return std::nullopt;
+        auto after = reader_.exec(side(false), error);
+        if (!after) return std::nullopt;
+        int earlier = 0, later = 0;
+        const QSqlQuery* failed = nullptr;
+        for (;;) {
+            if (!before->next()) {
+                if (before->lastError().isValid())
+                    failed = &*before;
+                else
+                    place = earlier;
+                break;
+            }
+            ++earlier;
+            if (!after->next()) {
+                if (after->lastError().isValid())
+                    failed = &*after;
+                else
+                    place = *count - later;
+                break;
+            }
+            ++later;
+        }
+        if (failed) error = failed->lastError().text();
+        before->finish();
+        after->finish();
+    }
+    // A count taken before rows were removed meanwhile: the rows before it
+    // counted.
+    if (place && *place < 0) place = counted(true, 0);
+    if (!place) return std::nullopt;
+    if (at) *at = *found;
+    return place;
 }
 
 std::optional<bool> KeysetPages::uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,

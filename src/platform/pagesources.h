@@ -44,6 +44,11 @@ public:
     virtual std::optional<QSqlQuery> exec(const Statement& s, QString& error) const = 0;
     // Runs a statement and reads all its rows, finishing it.
     virtual std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const = 0;
+    // Whether filter texts narrow the statement's rows.
+    virtual bool narrowed() const = 0;
+    // The rows the list counted when it last ran, while that count is known
+    // and no filter narrows them; nullopt otherwise.
+    virtual std::optional<int> listedCount() const = 0;
 
 protected:
     ~PageReader() = default;
@@ -113,6 +118,11 @@ public:
     }
 
 protected:
+    // The order values (`terms`) of the first listed row whose `field`
+    // equals `value`: empty when no listed row has it, nullopt on an error.
+    std::optional<QVariantList> firstListed(const QString& field, const QVariant& value,
+                                            const QList<PageTerm>& terms, QString& error) const;
+
     const PageReader& reader_;
 };
 
@@ -141,12 +151,45 @@ private:
                                  const QVariantList& at, QString& error) const;
 };
 
+// The order values of a keyed list's rows, written by its owner so that
+// they cost less than the statement's rows (ListPages::places): the rows
+// whose first order field lies between `from` and `to` (both included; an
+// invalid end leaves that side open), one for each row the statement lists,
+// under the statement's conditions, with the same values, in no order. Their
+// columns are named as the list's order fields; the first is never NULL.
+// The owner puts the bounds before its other conditions on that field, so
+// that an index search on it starts and stops at them.
+using PlaceRows = std::function<Statement(const QVariant& from, const QVariant& to)>;
+
 // A list with a key field of its own reads its statement itself, page by
 // page: the rows as they stand now.
 class KeyPages : public KeysetPages {
 public:
     using KeysetPages::KeysetPages;
     Statement from() const override { return reader_.statement(); }
+    void setPlaces(PlaceRows places) {
+        places_ = std::move(places);
+        placeColumns_.clear();
+    }
+    // Where the owner's place rows hold every field of the list's order and
+    // no filter narrows the list, a row's place is counted among them from
+    // the nearer end of the list (its count less the rows from the row on),
+    // so that a row near the end is not counted from the start: the end its
+    // value lies nearer to between the first and the last row's, counted up
+    // to half the list; else the rows before it and those from it on
+    // stepped through together, the side that ends first telling the place.
+    std::optional<int> position(const QString& field, const QVariant& value, QString& error,
+                                QVariantList* at) override;
+
+private:
+    // Whether the place rows hold every field of `terms`.
+    bool placesHold(const QList<PageTerm>& terms);
+    // How far down the list (0 to 1) a row of the first order field's
+    // `value` is likely to stand, by where the value lies between the first
+    // and the last row's; nullopt where they cannot tell.
+    std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
+    PlaceRows places_;
+    QStringList placeColumns_; // the place rows' columns, probed once
 };
 
 // The statement's rows, computed once, in a temporary table of the
@@ -213,12 +256,20 @@ private:
 // A summary's own pages in its key's order (SqlPager::setStatement): `page`
 // yields the rows of one page; `keys`, when given, the keys of every listed
 // row (one column named as the key field), cheaper than the summary, which
-// count the place of a key without computing the summary.
+// count the place of a key without computing the summary. A list that reads
+// its statement itself is given `places` instead: its rows' order values
+// (PlaceRows), which count a row's place without computing the rows before it.
 struct ListPages {
     ListPages() = default;
     ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
+    static ListPages ofPlaces(PlaceRows places) {
+        ListPages p;
+        p.places = std::move(places);
+        return p;
+    }
     Statement page;
     Statement keys;
+    PlaceRows places;
 };
 
 // A summary's own pages in its key's order, from the statement its owner

@@ -68,6 +68,7 @@ void SqlPager::setStatement(const Statement& statement, const ListTotals& totals
     statement_ = statement;
     totals_ = totals;
     pages_.set(page.page, page.keys);
+    keyed_.setPlaces(page.places);
     hasStatement_ = true;
     totalsKnown_ = false;
 }
@@ -122,6 +123,11 @@ std::optional<QList<QVariantList>> SqlPager::readRows(const Statement& s, QStrin
     return rows;
 }
 
+std::optional<int> SqlPager::listedCount() const {
+    if (!totalsKnown_ || !filters_.isEmpty()) return std::nullopt;
+    return total_;
+}
+
 QString SqlPager::checkedField(const QString& field) const {
     if (field.isEmpty() || !isSafeField(field)) return {};
     for (const QString& c : columns_)
@@ -157,6 +163,7 @@ void SqlPager::clear() {
     statement_ = {};
     totals_ = {};
     pages_.set({}, {});
+    keyed_.setPlaces({});
     hasStatement_ = false;
     total_ = 0;
     sums_.clear();

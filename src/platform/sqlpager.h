@@ -96,11 +96,14 @@ public:
 
     // Takes a statement (and the cheaper rows for the count and the sums
     // while no filter narrows a list that reads its statement itself, and a
-    // summary's page in its key's order). The page's placeholders are named:
+    // summary's page in its key's order, or a keyed list's place rows). The
+    // page's placeholders are named:
     // ":sqllist_after" takes the key of the last row read (NULL for the
     // first page), ":sqllist_limit" the number of rows asked for; its values
     // are those of its other names, in the order they first appear. The
-    // page's keys count a key's place (position()) without the summary.
+    // page's keys count a key's place (position()) without the summary; a
+    // keyed list's place rows count a row's place in an order of their fields without
+    // computing the rows before it (KeyPages::position).
     void setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page = {});
     const Statement& statement() const override { return statement_; }
     // Makes the list ready to read from its first row: with `compute`, a new
@@ -189,6 +192,8 @@ public:
     std::optional<QSqlQuery> exec(const Statement& s, QString& error) const override;
     // Runs a statement and reads all its rows, finishing it.
     std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const override;
+    bool narrowed() const override { return !filters_.isEmpty(); }
+    std::optional<int> listedCount() const override;
 
     // Whether two values are the same as the list compares them: numbers
     // by value, text without case, NULL only to NULL.

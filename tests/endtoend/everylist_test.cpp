@@ -82,8 +82,9 @@ struct ScreenList {
     std::function<Statement()> statement;
     ListShape shape = {};
     std::function<Statement()> totals = {};
-    // A summary's page in its key's order, where its screen gives one.
-    std::function<Statement()> page = {};
+    // A summary's page in its key's order, or a keyed list's place rows,
+    // where its screen gives them.
+    std::function<ListPages()> page = {};
     // Its money figures (names ending in "je") are shown to the cent, and
     // summed as shown: each row rounded first.
     bool centMoney = false;
@@ -418,7 +419,7 @@ protected:
         QStringList errors;
         QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) { errors << text; });
         ASSERT_TRUE(m.setStatement(l.statement(), l.totals ? l.totals() : Statement{},
-                                   l.page ? l.page() : Statement{}));
+                                   l.page ? l.page() : ListPages{}));
 
         // The order a click asks for: the clicked column (or the columns its
         // click orders by), then the order the list is shown in, written
@@ -905,7 +906,8 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
     byFamily["Books"] = {
         // 经营历程, 营业报表, 现金银行, 费用
         {"经营历程 所有单据", "Date_Time, jrow", [&] { return Journal::postedStatement(journal); },
-         Journal::listShape(), [&] { return Journal::postedTotals(journal); }},
+         Journal::listShape(), [&] { return Journal::postedTotals(journal); },
+         [&] { return ListPages::ofPlaces(Journal::postedPlaces(journal)); }},
         {"经营历程 红冲单据", "Date_Time, jrow", [&] { return Journal::reversedStatement(journal); },
          Journal::listShape()},
         {"经营历程 往来单位", inStatementOrder, [&] { return Journal::partnerStatement(); }},

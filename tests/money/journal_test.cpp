@@ -1,6 +1,7 @@
 #include "journal.h"
 #include "moneyfixture.h"
 #include "plainanalyses.h"
+#include "sqllistmodel.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -360,6 +361,89 @@ TEST_F(JournalTest, TotalsHoldTheListedRowsOnOddSets) {
             EXPECT_EQ(
                 PlainAnalyses::sortedRows(db(), PlainAnalyses::journalGroups(march(kind)), texts, numbers),
                 rows);
+        }
+    }
+}
+
+// Moving to a row counts its place among the journal's place rows (its
+// groups, without their money) from the nearer end of the list: on a month
+// whose documents share their moments, whose rows fall apart into several
+// groups and one of whose sales lost its header, every row of the list under
+// each filter, in its own order and with the dates clicked descending, is
+// moved to at its place in the statement, its page read around it.
+TEST_F(JournalTest, MovesToEachRowAtItsPlaceInTheStatement) {
+    holdStock(P1, Main, 60, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}, {P1, 1}, {P1, 1}}, "10", "5");
+    postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "10");
+    postRepair({{P1, 3}}, "45", 2, "200", "300");
+    postPurchase(Purchase::Kind::Purchase, {{P1, 3}, {P1, 2}}, "5", "10", "1");
+    postStock(StockDocument::Kind::Transfer, Main, {{P1, 4}}, "4.5");
+    postStock(StockDocument::Kind::Loss, Main, {{P1, 1}, {P1, 2}}, "4");
+    const QString lost = postSale(Sales::Kind::Sale, {{P1, 1}}, "12", "12");
+    exec("update StockChange set Date_Time=iif(Zt in (4,9),'2024-03-20 10:00:00','2024-03-12 09:30:00') "
+         "where Zt<>1");
+    Sql::exec(
+        db(),
+        QStringLiteral("update StockChange set Personnel_Name='李四' where Auto_ID=(select max(Auto_ID) "
+                       "from StockChange where id=:v0)"),
+        {ck});
+    exec("update StockChange set bz='破损' where Zt=9 and Auto_ID=(select max(Auto_ID) from StockChange "
+         "where Zt=9)");
+    Sql::exec(db(), QStringLiteral("delete from PJ_CK where id=:v0"), {lost});
+    const QString settlement =
+        Sql::scalar(db(), QStringLiteral("select Settlement from StockChange where id=:v0"), {ck}).toString();
+
+    Journal::Filter handler = march(), branch = march(), partner = march(), number = march(), paid = march();
+    handler.handler = QStringLiteral("李四");
+    branch.warehouse = QStringLiteral("分库");
+    partner.partner = QStringLiteral("鸿运车行");
+    number.number = ck.right(6);
+    paid.settlement = settlement;
+    const std::pair<const char*, Journal::Filter> cases[] = {
+        {"march", march()},    {"sales", march(3)},  {"losses", march(6)}, {"handler", handler},
+        {"warehouse", branch}, {"partner", partner}, {"number", number},   {"settlement", paid}};
+    for (const auto& [what, filter] : cases) {
+        SCOPED_TRACE(what);
+        const Statement s = Journal::postedStatement(filter);
+        const PlaceRows places = Journal::postedPlaces(filter);
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(descending ? "dates descending" : "own order");
+            const QString order =
+                descending ? QStringLiteral("Date_Time desc,jrow") : QStringLiteral("Date_Time,jrow");
+            const auto keys = [&](const Statement& rows) {
+                QSqlQuery q = Sql::exec(db(),
+                                        QStringLiteral("select jrow from (") + rows.sql +
+                                            QStringLiteral(") order by ") + order,
+                                        rows.params);
+                QVariantList out;
+                while (Sql::next(q))
+                    out << q.value(0);
+                return out;
+            };
+            const QVariantList listed = keys(s);
+            ASSERT_FALSE(listed.isEmpty());
+            EXPECT_EQ(keys(places({}, {})), listed);
+            // Bounded on the moment: the rows of that moment alone.
+            const QString moment = QStringLiteral("2024-03-20 10:00:00");
+            EXPECT_EQ(keys(places(moment, moment)),
+                      keys({QStringLiteral("select * from (") + s.sql +
+                                QStringLiteral(") where Date_Time='2024-03-20 10:00:00'"),
+                            s.params}));
+            for (int row = 0; row < listed.size(); ++row) {
+                SqlListModel m;
+                m.setDatabase(db());
+                m.setShape(Journal::listShape());
+                m.setPageRows(2);
+                ASSERT_TRUE(m.setStatement(s, Journal::postedFooters(filter), ListPages::ofPlaces(places)));
+                ASSERT_EQ(m.listRowCount(), listed.size());
+                if (descending)
+                    m.sort(static_cast<int>(m.fields().indexOf(QStringLiteral("Date_Time"))),
+                           Qt::DescendingOrder);
+                EXPECT_EQ(m.locate(QStringLiteral("jrow"), listed[row]), row);
+                // Its page: the rows next to it in the list.
+                for (int r = row / 2 * 2; r < std::min<int>(row / 2 * 2 + 2, listed.size()); ++r)
+                    EXPECT_EQ(m.value(r, QStringLiteral("jrow")), listed[r]) << row;
+            }
         }
     }
 }
