@@ -641,13 +641,11 @@ Statement periodTotalsListing(const QSqlDatabase& db, const QDate& first, const 
                                            QStringLiteral(" from PartBasic pb where pb.P_ID is not null "
                                                           "order by pb.P_ID,pb.rowid")));
     Binder stockBind;
-    // Each code's stock rows summed by the engine, as the row sums them, in
-    // the order of the index of the codes.
     RowReader stock(
-        db, stockBind.statement(QStringLiteral("select st.P_ID,sum(st.Part_SL),sum(st.Part_SL*st.Part_CB) "
+        db, stockBind.statement(QStringLiteral("select st.P_ID,st.Part_SL,st.Part_SL*st.Part_CB "
                                                "from Stock st where st.P_ID is not null") +
                                 PeriodFilter{stockBind, warehouse, search}.ware(QStringLiteral("st.W_Name")) +
-                                QStringLiteral(" group by st.P_ID order by st.P_ID")));
+                                QStringLiteral(" order by st.P_ID")));
 
     // The first part read before the movements: while it is being read the
     // three readings see one state of the set, whatever another counter
@@ -735,12 +733,20 @@ Statement periodTotalsListing(const QSqlDatabase& db, const QDate& first, const 
             add(t.place, RowFigures::value(t, row));
     };
 
-    // The stock of each code, merged with the parts on file.
-    while (stock.next()) {
-        const QByteArrayView code = stock.text(0);
+    // The stock rows of each code, merged with the parts on file; each code
+    // copied into the same buffer.
+    QByteArray code;
+    bool moreStock = stock.next();
+    while (moreStock) {
+        const QByteArrayView read = stock.text(0);
+        code.resize(read.size());
+        std::copy(read.begin(), read.end(), code.begin());
         std::optional<double> zsl, zje;
-        if (!stock.isNull(1)) zsl = stock.real(1);
-        if (!stock.isNull(2)) zje = stock.real(2);
+        do {
+            if (!stock.isNull(1)) zsl = zsl.value_or(0) + stock.real(1);
+            if (!stock.isNull(2)) zje = zje.value_or(0) + stock.real(2);
+            moreStock = stock.next();
+        } while (moreStock && compareCodes(stock.text(0), code) == 0);
         // The first part of the code, if it has one.
         while (morePart && compareCodes(part, code) < 0) {
             morePart = parts.next();
