@@ -1013,12 +1013,12 @@ void registerStockQueries() {
         ListSetup s{
             [p, today] { return StockQuery::periodStatement(p.first, p.last, today, QString(), QString()); },
             QStringLiteral("p_id"), periodSums, true};
-        s.totals = [p, today] {
-            return StockQuery::periodList(p.first, p.last, today, QString(), QString()).totals;
-        };
-        s.page = [p, today] {
-            return StockQuery::periodList(p.first, p.last, today, QString(), QString()).page;
-        };
+        // The totals and the pages of one list, as the screen hands them
+        // over: the codes the totals read place a part among the pages.
+        const auto list = std::make_shared<StockQuery::PeriodList>(
+            StockQuery::periodList(p.first, p.last, today, QString(), QString()));
+        s.totals = [list] { return list->totals; };
+        s.page = [list] { return list->page; };
         addList(name, s);
         const bool allDays = std::string(p.name) == "All";
         if (allDays) {

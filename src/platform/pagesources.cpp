@@ -716,13 +716,19 @@ std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool f
 std::optional<QList<QVariantList>> OwnerPages::after(const QList<QVariantList>& read,
                                                      const QList<QVariantList>& /*later*/, int limit,
                                                      QString& error, bool& full) {
-    return page(read.isEmpty() ? nullptr : &read.constLast(), limit, error, full);
+    QVariant last;
+    if (!read.isEmpty()) {
+        const int keyColumn =
+            static_cast<int>(reader_.columns().indexOf(reader_.checkedField(reader_.keyField())));
+        last = read.constLast().value(keyColumn);
+    }
+    return page(last, limit, error, full);
 }
 
 std::optional<QList<QVariantList>> OwnerPages::at(int position, int limit, bool /*last*/,
                                                   const QList<QVariantList>& /*after*/, QString& error) {
     bool ignored = false;
-    return page(nullptr, limit, error, ignored, std::max(0, position));
+    return page(QVariant(), limit, error, ignored, std::max(0, position));
 }
 
 bool OwnerPages::startsAnywhere() const {
@@ -734,7 +740,13 @@ bool OwnerPages::countsPlaceOf(const QString& field) const {
 }
 
 std::optional<int> OwnerPages::position(const QString& field, const QVariant& value, QString& error,
-                                        QVariantList* /*at*/) {
+                                        QVariantList* at) {
+    if (listed_ && listed_->known()) {
+        const auto [before, listed] = listed_->place(value);
+        if (!listed) return -1;
+        if (at) *at = {value};
+        return before;
+    }
     // The keys' named placeholders take their values at both places.
     Statement place{QStringLiteral("select (select count(*) from (%1) as sqllistkeys where %2<%3),"
                                    "exists(select 1 from (%1) as sqllistkeys where %2=%4)")
@@ -747,11 +759,19 @@ std::optional<int> OwnerPages::position(const QString& field, const QVariant& va
     return n->constFirst().value(0).toInt();
 }
 
-std::optional<QList<QVariantList>> OwnerPages::page(const QVariantList* last, int limit, QString& error,
+std::optional<QList<QVariantList>> OwnerPages::around(const QVariantList& at, int before, int limit,
+                                                      QString& error) {
+    if (!listed_ || !listed_->known() || at.size() != 1) return std::nullopt;
+    // The page goes on from the key just before its first row.
+    const int previous = listed_->place(at.constFirst()).first - before - 1;
+    bool ignored = false;
+    return page(previous >= 0 ? listed_->at(previous) : QVariant(), limit, error, ignored);
+}
+
+std::optional<QList<QVariantList>> OwnerPages::page(const QVariant& last, int limit, QString& error,
                                                     bool& full, int skip) const {
     const QString key = reader_.keyField();
-    const int keyColumn = static_cast<int>(reader_.columns().indexOf(reader_.checkedField(key)));
-    if (keyColumn < 0) {
+    if (reader_.columns().indexOf(reader_.checkedField(key)) < 0) {
         error = QStringLiteral("列表没有键字段%1").arg(key);
         return std::nullopt;
     }
@@ -762,7 +782,7 @@ std::optional<QList<QVariantList>> OwnerPages::page(const QVariantList* last, in
     qsizetype own = 0;
     for (const QString& name : placeholderNames(page_.sql)) {
         if (name == after)
-            page.params << (last ? last->value(keyColumn) : QVariant());
+            page.params << last;
         else if (name == rows)
             page.params << limit;
         else if (name == skipped)

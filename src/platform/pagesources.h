@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 // The places a list's pages are read from (SqlPager chooses one), each on its
 // own: the statement itself by keyset on its key, a snapshot of its rows by
@@ -253,15 +254,34 @@ private:
     int rows_;
 };
 
+// The keys of a summary's listed rows in the key's order, as its owner read
+// them while working out the list's count (ListTotals): the place of a key,
+// and the key at a place, found among them instead of counted in SQL. Known
+// once the totals were read; each reading of the totals reads them anew, so
+// that they and the count describe the same rows.
+class ListedKeys {
+public:
+    virtual ~ListedKeys() = default;
+    virtual bool known() const = 0;
+    // The number of listed keys before `key` in the key's order, and whether
+    // `key` is listed (as the list compares its keys).
+    virtual std::pair<int, bool> place(const QVariant& key) const = 0;
+    // The key at `index`, from 0.
+    virtual QVariant at(int index) const = 0;
+};
+
 // A summary's own pages in its key's order (SqlPager::setStatement): `page`
 // yields the rows of one page; `keys`, when given, the keys of every listed
 // row (one column named as the key field), cheaper than the summary, which
-// count the place of a key without computing the summary. A list that reads
-// its statement itself is given `places` instead: its rows' order values
-// (PlaceRows), which count a row's place without computing the rows before it.
+// count the place of a key without computing the summary; `listed`, when
+// given, the keys its totals read, which place a key without counting. A
+// list that reads its statement itself is given `places` instead: its rows'
+// order values (PlaceRows), which count a row's place without computing the
+// rows before it.
 struct ListPages {
     ListPages() = default;
-    ListPages(Statement page, Statement keys = {}) : page(std::move(page)), keys(std::move(keys)) {}
+    ListPages(Statement page, Statement keys = {}, std::shared_ptr<const ListedKeys> listed = {})
+        : page(std::move(page)), keys(std::move(keys)), listed(std::move(listed)) {}
     static ListPages ofPlaces(PlaceRows places) {
         ListPages p;
         p.places = std::move(places);
@@ -269,6 +289,7 @@ struct ListPages {
     }
     Statement page;
     Statement keys;
+    std::shared_ptr<const ListedKeys> listed;
     PlaceRows places;
 };
 
@@ -278,9 +299,10 @@ struct ListPages {
 class OwnerPages : public PageSource {
 public:
     using PageSource::PageSource;
-    void set(Statement page, Statement keys) {
-        page_ = std::move(page);
-        keys_ = std::move(keys);
+    void set(const ListPages& pages) {
+        page_ = pages.page;
+        keys_ = pages.keys;
+        listed_ = pages.listed;
     }
     bool isEmpty() const { return page_.sql.isEmpty(); }
     Statement from() const override { return reader_.statement(); }
@@ -294,16 +316,23 @@ public:
     // A key's place among the page's keys, which the page statement starts
     // a page at; any other place is counted in a snapshot.
     bool countsPlaceOf(const QString& field) const override;
+    // Placed among the keys the totals read when they are known (its page
+    // then read around it), else counted by the page's keys.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
+    // The page after the key `before` rows ahead of the key `at`, found
+    // among the keys the totals read.
+    std::optional<QList<QVariantList>> around(const QVariantList& at, int before, int limit,
+                                              QString& error) override;
 
 private:
-    // The owner's page after the row `last` (nullptr: the first page), or,
+    // The owner's page after the key `after` (NULL: the first page), or,
     // with `skip`, the page that starts `skip` rows into the list.
-    std::optional<QList<QVariantList>> page(const QVariantList* last, int limit, QString& error, bool& full,
+    std::optional<QList<QVariantList>> page(const QVariant& after, int limit, QString& error, bool& full,
                                             int skip = 0) const;
     Statement page_;
     Statement keys_;
+    std::shared_ptr<const ListedKeys> listed_;
 };
 
 // What yields a list's count and footer sums in place of its own rows: a

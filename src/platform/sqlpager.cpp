@@ -67,7 +67,7 @@ void SqlPager::setFilterText(const QString& field, const QString& text) {
 void SqlPager::setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page) {
     statement_ = statement;
     totals_ = totals;
-    pages_.set(page.page, page.keys);
+    pages_.set(page);
     keyed_.setPlaces(page.places);
     hasStatement_ = true;
     totalsKnown_ = false;
@@ -162,7 +162,7 @@ void SqlPager::clear() {
     dropSnapshots();
     statement_ = {};
     totals_ = {};
-    pages_.set({}, {});
+    pages_.set({});
     keyed_.setPlaces({});
     hasStatement_ = false;
     total_ = 0;

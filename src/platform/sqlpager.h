@@ -101,9 +101,10 @@ public:
     // ":sqllist_after" takes the key of the last row read (NULL for the
     // first page), ":sqllist_limit" the number of rows asked for; its values
     // are those of its other names, in the order they first appear. The
-    // page's keys count a key's place (position()) without the summary; a
-    // keyed list's place rows count a row's place in an order of their fields without
-    // computing the rows before it (KeyPages::position).
+    // page's keys count a key's place (position()) without the summary; the
+    // keys its totals read, when it gives them, place it without counting; a
+    // keyed list's place rows count a row's place in an order of their fields
+    // without computing the rows before it (KeyPages::position).
     void setStatement(const Statement& statement, const ListTotals& totals, const ListPages& page = {});
     const Statement& statement() const override { return statement_; }
     // Makes the list ready to read from its first row: with `compute`, a new
@@ -165,8 +166,9 @@ public:
     // -1 when no listed row has it, nullopt on an error. `at`, when given,
     // takes the row's order values where its page can be read around them
     // (rowsAround()), else is left empty. A summary read from the owner's
-    // pages counts a key's place by the page's keys; another field's place
-    // is counted in its snapshot, taken for it.
+    // pages finds a key's place among the keys its totals read, or counts it
+    // by the page's keys; another field's place is counted in its snapshot,
+    // taken for it.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at = nullptr);
     // The rows of a page that holds the row of the order values `at` (from

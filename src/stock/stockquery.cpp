@@ -284,12 +284,17 @@ struct PeriodFilter {
         return warehouse.isEmpty() ? QString()
                                    : QStringLiteral(" and ") + column + QLatin1Char('=') + bind(warehouse);
     }
-    // " and" the part `pb` matches the searched text, when there is one.
-    QString searched() const {
+    // The condition that the part `pb` matches the searched text; empty
+    // when there is none.
+    QString matching() const {
         if (search.trimmed().isEmpty()) return {};
         const QString text = bind(like(search));
-        return QStringLiteral(" and (pb.P_ID like %1 or pb.P_Name like %1 or pb.P_NameShort like %1)")
-            .arg(text);
+        return QStringLiteral("(pb.P_ID like %1 or pb.P_Name like %1 or pb.P_NameShort like %1)").arg(text);
+    }
+    // " and" the part `pb` matches the searched text, when there is one.
+    QString searched() const {
+        const QString m = matching();
+        return m.isEmpty() ? m : QStringLiteral(" and ") + m;
     }
 };
 
@@ -429,7 +434,8 @@ Statement periodKeys(const QString& warehouse, const QString& search) {
     const PeriodFilter filter{bind, warehouse, search};
     const QString sql = QStringLiteral("select pb.P_ID as p_id from PartBasic pb where exists(select 1 from "
                                        "Stock st where st.P_ID=pb.P_ID") +
-                        filter.ware(QStringLiteral("st.W_Name")) + QLatin1Char(')') + filter.searched();
+                        filter.ware(QStringLiteral("st.W_Name")) + QStringLiteral(") and ") +
+                        SameCode::firstPart(QStringLiteral("pb")) + filter.searched();
     return bind.statement(sql);
 }
 
@@ -457,13 +463,16 @@ struct MoveKinds {
 };
 
 // A part's movements since the period began, summed as the period
-// statement's row sums them.
+// statement's row sums them. The parts' sums are reached in the order of the
+// movements, one part after another at random: what one movement adds to
+// lies together (its kind's three figures, the change of value beside the
+// figures after the period).
 struct PartMoves {
-    double quantity[kKinds] = {};
-    double amount[kKinds] = {};
-    double cost[kKinds] = {};
     double moved = 0;
     double in = 0, inCost = 0, out = 0, outCost = 0; // after the period
+    struct Figures {
+        double quantity = 0, amount = 0, cost = 0;
+    } kind[kKinds];
 };
 
 // Sums one movement (P_ID, Zt, Sl, Dj, Cb, whether after the period; a NULL
@@ -488,9 +497,10 @@ void addMovement(PartMoves& m, const RowReader& r, const MoveKinds& kinds) {
     if (f < 0) return;
     const KindFigure& k = kKindFigures[f];
     const double q = k.size ? std::fabs(sl) : sl;
-    m.quantity[f] += q;
-    m.amount[f] += MoneySql::product(dj, q);
-    if (k.atCost) m.cost[f] += cb * q;
+    PartMoves::Figures& sums = m.kind[f];
+    sums.quantity += q;
+    sums.amount += MoneySql::product(dj, q);
+    if (k.atCost) sums.cost += cb * q;
     const double price = k.atCost ? cb : dj;
     m.moved += (k.sign < 0 ? -price : price) * q;
 }
@@ -560,8 +570,56 @@ const RowFigures& rowFigures() {
 
 } // namespace
 
-Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& last, const QDate& today,
-                       const QString& warehouse, const QString& search) {
+namespace {
+
+// The codes of the period statement's parts in their order, as its totals
+// listed them (ListedKeys): one after another, each found by halving.
+class ListedCodes final : public ListedKeys {
+public:
+    void clear() {
+        codes_.clear();
+        ends_.clear();
+        known_ = false;
+    }
+    void add(QByteArrayView code) {
+        codes_.append(code);
+        ends_.push_back(codes_.size());
+    }
+    void finish() { known_ = true; }
+
+    bool known() const override { return known_; }
+    std::pair<int, bool> place(const QVariant& key) const override {
+        const QByteArray k = key.toString().toUtf8();
+        std::size_t low = 0, high = ends_.size();
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (compareCodes(code(mid), k) < 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return {static_cast<int>(low), low < ends_.size() && compareCodes(code(low), k) == 0};
+    }
+    QVariant at(int index) const override {
+        return QString::fromUtf8(code(static_cast<std::size_t>(index)).toByteArray());
+    }
+
+private:
+    QByteArrayView code(std::size_t i) const {
+        const qsizetype from = i == 0 ? 0 : ends_[i - 1];
+        return QByteArrayView(codes_).sliced(from, ends_[i] - from);
+    }
+    QByteArray codes_;
+    std::vector<qsizetype> ends_;
+    bool known_ = false;
+};
+
+// periodTotals(), `listed` (when given) taking the codes of the parts it
+// lists.
+Statement periodTotalsListing(const QSqlDatabase& db, const QDate& first, const QDate& last,
+                              const QDate& today, const QString& warehouse, const QString& search,
+                              ListedCodes* listed) {
+    if (listed) listed->clear();
     // The count and the sums without computing every part's row in SQL: the
     // parts on file (that match the search), every part's stock rows and the
     // movements since the period began are read once each, the first two in
@@ -572,16 +630,20 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
     const Period::Range in = Period::days(first, last);
     const Period::Range later = Period::days(last.addDays(1), today);
 
+    // The parts in the order of their codes, those of one code by rowid, so
+    // that the first of a code is its first record (SameCode), read from
+    // the index of the codes without looking each code up again; whether
+    // it matches the search, which the first record of its code decides.
     Binder partBind;
-    RowReader parts(db, partBind.statement(QStringLiteral("select pb.P_ID from PartBasic pb where pb.P_ID is "
-                                                          "not null and ") +
-                                           SameCode::firstPart(QStringLiteral("pb")) +
-                                           PeriodFilter{partBind, warehouse, search}.searched() +
-                                           QStringLiteral(" order by pb.P_ID")));
+    const QString matching = PeriodFilter{partBind, warehouse, search}.matching();
+    RowReader parts(db, partBind.statement(QStringLiteral("select pb.P_ID,") +
+                                           (matching.isEmpty() ? QStringLiteral("1") : matching) +
+                                           QStringLiteral(" from PartBasic pb where pb.P_ID is not null "
+                                                          "order by pb.P_ID,pb.rowid")));
     Binder stockBind;
     RowReader stock(
-        db, stockBind.statement(QStringLiteral("select st.P_ID,st.Part_SL,st.Part_CB from Stock st "
-                                               "where st.P_ID is not null") +
+        db, stockBind.statement(QStringLiteral("select st.P_ID,st.Part_SL,st.Part_SL*st.Part_CB "
+                                               "from Stock st where st.P_ID is not null") +
                                 PeriodFilter{stockBind, warehouse, search}.ware(QStringLiteral("st.W_Name")) +
                                 QStringLiteral(" order by st.P_ID")));
 
@@ -589,7 +651,7 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
     // three readings see one state of the set, whatever another counter
     // posts meanwhile.
     bool morePart = parts.next();
-    QByteArray part = morePart ? parts.text(0).toByteArray() : QByteArray();
+    QByteArrayView part = morePart ? parts.text(0) : QByteArrayView();
 
     // Each part's movements, by the number of its code.
     std::deque<PartMoves> moves;
@@ -628,7 +690,7 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
         sums[static_cast<std::size_t>(at)] += t;
     };
     std::vector<double> row(static_cast<std::size_t>(figures.names.size()), 0);
-    const auto addPart = [&](const QByteArray& code, std::optional<double> zsl, std::optional<double> zje) {
+    const auto addPart = [&](QByteArrayView code, std::optional<double> zsl, std::optional<double> zje) {
         ++count;
         const std::ptrdiff_t moved = movesOf.find(code);
         if (moved < 0) {
@@ -649,9 +711,9 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
         std::fill(row.begin(), row.end(), 0);
         for (int i = 0; i < kKinds; ++i) {
             const auto& [quantity, amount, cost] = figures.kindPlaces[static_cast<std::size_t>(i)];
-            row[static_cast<std::size_t>(quantity)] = m.quantity[i];
-            row[static_cast<std::size_t>(amount)] = m.amount[i];
-            if (cost >= 0) row[static_cast<std::size_t>(cost)] = m.cost[i];
+            row[static_cast<std::size_t>(quantity)] = m.kind[i].quantity;
+            row[static_cast<std::size_t>(amount)] = m.kind[i].amount;
+            if (cost >= 0) row[static_cast<std::size_t>(cost)] = m.kind[i].cost;
         }
         for (const auto& places : figures.kindPlaces)
             for (int at : places)
@@ -671,22 +733,31 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
             add(t.place, RowFigures::value(t, row));
     };
 
-    // The stock rows of each part, merged with the parts on file.
+    // The stock rows of each code, merged with the parts on file; each code
+    // copied into the same buffer.
+    QByteArray code;
     bool moreStock = stock.next();
     while (moreStock) {
-        const QByteArray code = stock.text(0).toByteArray();
+        const QByteArrayView read = stock.text(0);
+        code.resize(read.size());
+        std::copy(read.begin(), read.end(), code.begin());
         std::optional<double> zsl, zje;
         do {
             if (!stock.isNull(1)) zsl = zsl.value_or(0) + stock.real(1);
-            if (!stock.isNull(1) && !stock.isNull(2)) zje = zje.value_or(0) + stock.real(1) * stock.real(2);
+            if (!stock.isNull(2)) zje = zje.value_or(0) + stock.real(2);
             moreStock = stock.next();
         } while (moreStock && compareCodes(stock.text(0), code) == 0);
+        // The first part of the code, if it has one.
         while (morePart && compareCodes(part, code) < 0) {
             morePart = parts.next();
-            if (morePart) part = parts.text(0).toByteArray();
+            if (morePart) part = parts.text(0);
         }
-        if (morePart && compareCodes(part, code) == 0) addPart(code, zsl, zje);
+        if (morePart && compareCodes(part, code) == 0 && parts.integer(1) != 0) {
+            addPart(code, zsl, zje);
+            if (listed) listed->add(part);
+        }
     }
+    if (listed) listed->finish();
 
     Binder bind;
     QString sql = QStringLiteral("select ") + bind(QVariant(static_cast<qlonglong>(count))) +
@@ -697,11 +768,22 @@ Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& 
     return bind.statement(sql);
 }
 
+} // namespace
+
+Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& last, const QDate& today,
+                       const QString& warehouse, const QString& search) {
+    return periodTotalsListing(db, first, last, today, warehouse, search, nullptr);
+}
+
 PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                       const QString& search) {
+    // The codes the totals list place a part in the list without counting.
+    auto listed = std::make_shared<ListedCodes>();
     return {periodStatement(first, last, today, warehouse, search),
-            [=](const QSqlDatabase& db) { return periodTotals(db, first, last, today, warehouse, search); },
-            {periodPage(first, last, today, warehouse, search), periodKeys(warehouse, search)}};
+            [=](const QSqlDatabase& db) {
+                return periodTotalsListing(db, first, last, today, warehouse, search, listed.get());
+            },
+            {periodPage(first, last, today, warehouse, search), periodKeys(warehouse, search), listed}};
 }
 
 QString distributionTableName(const QString& operatorCode) {

@@ -69,11 +69,14 @@ Statement periodKeys(const QString& warehouse, const QString& search);
 // statement of one row of the values found. Throws DbError.
 Statement periodTotals(const QSqlDatabase& db, const QDate& first, const QDate& last, const QDate& today,
                        const QString& warehouse, const QString& search);
-// The three, as a list runs them (the totals when the list wants them).
+// The three, as a list runs them (the totals when the list wants them). The
+// totals keep the codes of the parts they list, which place a part among the
+// pages without counting: the totals and the page of one PeriodList go
+// together.
 struct PeriodList {
     Statement rows;
     ListTotals totals;
-    ListPages page; // the page and the codes
+    ListPages page; // the page, the codes, and the codes the totals read
 };
 PeriodList periodList(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
                       const QString& search);

@@ -81,7 +81,7 @@ struct ScreenList {
     const char* order;
     std::function<Statement()> statement;
     ListShape shape = {};
-    std::function<Statement()> totals = {};
+    std::function<ListTotals()> totals = {};
     // A summary's page in its key's order, or a keyed list's place rows,
     // where its screen gives them.
     std::function<ListPages()> page = {};
@@ -393,7 +393,7 @@ protected:
         // Every column of figures is summed (of a list given cheaper totals,
         // those the totals hold); every column of text is filtered.
         QStringList totalColumns;
-        if (l.totals) plainRows(l.totals(), totalColumns);
+        if (l.totals) plainRows(l.totals().statement(db()), totalColumns);
         QStringList sums, texts;
         for (int c = 0; c < columns.size(); ++c) {
             bool number = false, text = false;
@@ -418,7 +418,7 @@ protected:
         m.setSumFields(sums);
         QStringList errors;
         QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) { errors << text; });
-        ASSERT_TRUE(m.setStatement(l.statement(), l.totals ? l.totals() : Statement{},
+        ASSERT_TRUE(m.setStatement(l.statement(), l.totals ? l.totals() : ListTotals{},
                                    l.page ? l.page() : ListPages{}));
 
         // The order a click asks for: the clicked column (or the columns its
@@ -623,6 +623,10 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
     mechanics.last = l;
     Journal::Filter journal{f, l};
     const Period::Range year = Period::days(f, l);
+    // The period statement as its screen hands it over: its totals and its
+    // pages of one list, the codes its totals read placing a part.
+    const auto period =
+        std::make_shared<StockQuery::PeriodList>(StockQuery::periodList(f, l, l, QString(), QString()));
 
     // The purchase and the sale with the most payments booked against them.
     const QString somePaid = Sql::scalar(db(), QStringLiteral("select FkTo_ID from GhsFk group by FkTo_ID "
@@ -876,10 +880,8 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
         {"库存情况", "P_ID", [&] { return StockQuery::stockList(QString(), QString(), false, {}); },
          StockQuery::stockShape(),
          [&] { return StockQuery::stockListTotals(QString(), QString(), false, {}); }},
-        {"进销存变动情况", "p_id", [&] { return StockQuery::periodStatement(f, l, l, QString(), QString()); },
-         StockQuery::periodShape(),
-         [&] { return StockQuery::periodTotals(db(), f, l, l, QString(), QString()); },
-         [&] { return StockQuery::periodPage(f, l, l, QString(), QString()); }, true},
+        {"进销存变动情况", "p_id", [=] { return period->rows; }, StockQuery::periodShape(),
+         [=] { return period->totals; }, [=] { return period->page; }, true},
         {"库存变动明细", inStatementOrder,
          [&] { return StockQuery::movementDetail(QStringLiteral("00001"), f, l, QString(), 0); }},
         {"库存分布", inStatementOrder, [&] { return StockQuery::partDistribution(QStringLiteral("00001")); }},

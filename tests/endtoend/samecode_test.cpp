@@ -130,6 +130,26 @@ protected:
 // part), and the count and the footers are those of the rows listed.
 TEST_F(SameCodeLists, PeriodStatementListsEachCodeOnceAndCountsWhatItLists) {
     const QStringList sums{"xs_sl", "xs_je", "qmsl", "qmje", "qcsl", "qcje"};
+    // A code is searched for by its first part: the names of the second
+    // parts of AB-7 and P05 find nothing.
+    const struct {
+        QString search;
+        int codes;
+    } searches[] = {{QString(), 11},
+                    {QStringLiteral("wiper"), 1},
+                    {QStringLiteral("blade"), 0},
+                    {QStringLiteral("again"), 0},
+                    {QStringLiteral("part 5"), 1}};
+    for (const auto& [search, codes] : searches) {
+        const Listed l = read(
+            StockQuery::periodStatement(first, last, last, QString(), search), StockQuery::periodShape(),
+            [&](const QSqlDatabase& d) {
+                return StockQuery::periodTotals(d, first, last, last, QString(), search);
+            },
+            StockQuery::periodPage(first, last, last, QString(), search), sums, 4);
+        expectEachCodeOnce(l, "p_id", codes);
+        EXPECT_EQ(l.sums.value(QStringLiteral("qmsl")), l.sumOf("qmsl")) << search.toStdString();
+    }
     for (const int pageRows : {1, 4, 200}) {
         SCOPED_TRACE("pages of " + std::to_string(pageRows));
         const Listed l = read(
@@ -150,6 +170,48 @@ TEST_F(SameCodeLists, PeriodStatementListsEachCodeOnceAndCountsWhatItLists) {
                 EXPECT_DOUBLE_EQ(row[l.column("qmsl")].toDouble(), 5);
             }
     }
+}
+
+// 进销存变动情况 moved to a part by its code, read as its screen hands it
+// over: each code is found at its own row in either spelling, the codes
+// held by two parts before it counted once, whether its place is found among
+// the codes its totals read or counted from the codes of its pages.
+TEST_F(SameCodeLists, PeriodStatementMovesToEachCodeAtItsRow) {
+    const StockQuery::PeriodList list = StockQuery::periodList(first, last, last, QString(), QString());
+    const struct {
+        const char* name;
+        ListPages pages;
+    } places[] = {{"the codes its totals read", list.page},
+                  {"the codes counted", ListPages(list.page.page, list.page.keys)}};
+    const auto open = [&](SqlListModel& m, const ListPages& pages, int pageRows) {
+        m.setDatabase(db());
+        m.setShape(StockQuery::periodShape());
+        m.setPageRows(pageRows);
+        EXPECT_TRUE(m.setStatement(list.rows, list.totals, pages));
+    };
+    for (const auto& place : places)
+        for (const int pageRows : {1, 4}) {
+            SCOPED_TRACE(std::string(place.name) + ", pages of " + std::to_string(pageRows));
+            SqlListModel all;
+            open(all, place.pages, pageRows);
+            QStringList codes;
+            for (int r = 0; r < all.rowCount(); ++r)
+                codes << all.value(r, QStringLiteral("p_id")).toString();
+            ASSERT_EQ(codes.size(), 11);
+            for (int r = 0; r < codes.size(); ++r)
+                for (const QString& code : {codes[r], codes[r].toLower()}) {
+                    SqlListModel m;
+                    open(m, place.pages, pageRows);
+                    EXPECT_EQ(m.locate(QStringLiteral("p_id"), code), r) << code.toStdString();
+                    // The rows around it as the list reads them from its start.
+                    for (int near = std::max(0, r - 2); near < std::min(int(codes.size()), r + 3); ++near)
+                        EXPECT_EQ(m.value(near, QStringLiteral("p_id")).toString(), codes[near])
+                            << code.toStdString() << ", row " << near;
+                }
+            SqlListModel m;
+            open(m, place.pages, pageRows);
+            EXPECT_EQ(m.locate(QStringLiteral("p_id"), QStringLiteral("P99")), -1);
+        }
 }
 
 // 库存情况 of every warehouse and of one: each code once, its stock rows
