@@ -590,7 +590,8 @@ std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool f
     // rows went meanwhile leaves room for the next.
     int next = from;
     while (rows.size() < limit && error.isEmpty() && (forwards ? next < rows_ : next > 1)) {
-        const int wanted = limit - static_cast<int>(rows.size());
+        // Each range's keys are bound values: a few hundred at a time.
+        const int wanted = std::min(limit - static_cast<int>(rows.size()), 512);
         const int first = forwards ? next : std::max(0, next - 1 - wanted);
         const int last = forwards ? std::min(rows_, next + wanted) : next - 1;
         next = forwards ? last : first + 1;
