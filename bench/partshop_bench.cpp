@@ -297,7 +297,8 @@ void titleClick(benchmark::State& state, const ListSetup& setup, const QString& 
         if (scroll) {
             while (m.rowsReadFromFirst() < std::min(kScrollRows, m.rowCount()))
                 m.fetchMore();
-            for (int r = std::max(0, m.rowCount() - SqlListModel::kPageRows); r < m.rowCount(); ++r)
+            const int read = m.rowsReadFromFirst();
+            for (int r = std::max(0, read - SqlListModel::kPageRows); r < read; ++r)
                 for (int c = 0; c < m.columnCount(); ++c)
                     benchmark::DoNotOptimize(m.data(m.index(r, c)));
         } else {

@@ -25,6 +25,13 @@ QString orderClause(const QList<PageTerm>& terms) {
     return order.join(QLatin1Char(','));
 }
 
+QString sortClause(const QList<PageTerm>& terms) {
+    QStringList order;
+    for (const PageTerm& t : terms)
+        order << QLatin1Char('+') + quoted(t.field) + (t.descending ? QStringLiteral(" desc") : QString());
+    return order.join(QLatin1Char(','));
+}
+
 QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, bool before, bool orEqual,
                        QVariantList& params) {
     // Later in a term, or equal so far and later in the next; earlier is
@@ -393,7 +400,7 @@ std::optional<QList<QVariantList>> KeysetPages::after(const QList<QVariantList>&
     if (last) where = QStringLiteral(" where ") + afterCondition(terms, at, false, !unique, page.params);
     const int asked = limit + static_cast<int>(tied.size());
     page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
-    if (!terms.isEmpty()) page.sql += QStringLiteral(" order by ") + orderClause(terms);
+    if (!terms.isEmpty()) page.sql += QStringLiteral(" order by ") + reader_.orderBy(terms);
     page.sql += QStringLiteral(" limit %1").arg(asked);
     auto rows = reader_.readRows(page, error);
     if (!rows) return rows;
@@ -434,10 +441,10 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
         QStringList columns;
         for (const PageTerm& t : terms)
             columns << quoted(t.field);
-        Statement find{
-            QStringLiteral("select %1 from (%2) as sqllistplace order by %3 limit 1 offset %4")
-                .arg(columns.join(QLatin1Char(',')), filtered.sql, orderClause(terms), placeholder("n", 0)),
-            filtered.params};
+        Statement find{QStringLiteral("select %1 from (%2) as sqllistplace order by %3 limit 1 offset %4")
+                           .arg(columns.join(QLatin1Char(',')), filtered.sql, reader_.orderBy(terms),
+                                placeholder("n", 0)),
+                       filtered.params};
         find.params << position;
         const auto anchor = reader_.readRows(find, error);
         if (!anchor || !error.isEmpty()) return std::nullopt;
@@ -449,7 +456,7 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
         }
     }
     page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
-    page.sql += QStringLiteral(" order by ") + orderClause(backwards ? reversed : terms);
+    page.sql += QStringLiteral(" order by ") + reader_.orderBy(backwards ? reversed : terms);
     page.sql += QStringLiteral(" limit %1").arg(asked);
     auto rows = reader_.readRows(page, error);
     if (!rows) return rows;
@@ -473,7 +480,7 @@ std::optional<QList<QVariantList>> KeysetPages::around(const QVariantList& at, i
         Statement page{QString(), filtered.params};
         const QString where = afterCondition(terms, at, backwards, !backwards, page.params);
         page.sql = QStringLiteral("select %1 from (%2) as sqllistpage where %3 order by %4 limit %5")
-                       .arg(pageColumns(), filtered.sql, where, orderClause(backwards ? reversed : terms))
+                       .arg(pageColumns(), filtered.sql, where, reader_.orderBy(backwards ? reversed : terms))
                        .arg(rows);
         return reader_.readRows(page, error);
     };
@@ -566,10 +573,41 @@ void SnapshotPages::index(const QList<PageTerm>& terms) {
     reader_.exec({QStringLiteral("create index temp.%1 on %2(%3)").arg(name, table_, order), {}}, error);
 }
 
-std::unique_ptr<KeyTable> KeyTable::take(const PageReader& reader) {
+std::unique_ptr<KeyTable> KeyTable::take(const PageReader& reader, int first) {
     const QList<PageTerm> terms = reader.orderTerms();
     const QString key = reader.checkedField(reader.keyField());
     if (terms.isEmpty() || key.isEmpty() || terms.constLast().field != key) return nullptr;
+    std::unique_ptr<KeyTable> keys(new KeyTable(reader));
+    if (!(first > 0 ? keys->takeFirst(first) : keys->fill())) return nullptr;
+    return keys;
+}
+
+bool KeyTable::takeFirst(int first) {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    const QString key = quoted(reader_.checkedField(reader_.keyField()));
+    const Statement f = reader_.filteredStatement();
+    QString error;
+    // The keys alone: no column the order does not need is computed.
+    const auto keys = reader_.readRows({QStringLiteral("select %1 from (%2) as sqllist order by %3 limit %4")
+                                            .arg(key, f.sql, sortClause(terms))
+                                            .arg(first),
+                                        f.params},
+                                       error);
+    if (!keys || !error.isEmpty()) return false;
+    for (const QVariantList& k : *keys) {
+        const QVariant v = k.value(0);
+        // A NULL key could not find its row; a repeated one, its other row.
+        if (v.isNull() || firstNumber_.contains(v.toString())) return false;
+        firstKeys_ << v;
+        firstNumber_.insert(v.toString(), static_cast<int>(firstKeys_.size()));
+    }
+    rows_ = static_cast<int>(firstKeys_.size());
+    return true;
+}
+
+bool KeyTable::fill() {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    const QString key = reader_.checkedField(reader_.keyField());
     static int serial = 0;
     const QString table = QStringLiteral("sqllist_order_%1").arg(++serial);
     QStringList names;
@@ -578,27 +616,28 @@ std::unique_ptr<KeyTable> KeyTable::take(const PageReader& reader) {
     const QString columns = names.join(QLatin1Char(','));
     QString error;
     // Columns without a type or collation keep each value as the list has it.
-    if (!reader.exec({QStringLiteral("create temp table %1(%2,%3 integer primary key)")
-                          .arg(table, columns, quoted(rowField)),
-                      {}},
-                     error))
-        return nullptr;
-    const Statement f = reader.filteredStatement();
+    if (!reader_.exec({QStringLiteral("create temp table %1(%2,%3 integer primary key)")
+                           .arg(table, columns, quoted(rowField)),
+                       {}},
+                      error))
+        return false;
+    const Statement f = reader_.filteredStatement();
     int rows = 0;
     const auto made = [&] {
-        if (!reader.exec({QStringLiteral("insert into temp.%1(%2) select %2 from (%3) as sqllist order by %4")
-                              .arg(table, columns, f.sql, orderClause(terms)),
-                          f.params},
-                         error))
+        if (!reader_.exec(
+                {QStringLiteral("insert into temp.%1(%2) select %2 from (%3) as sqllist order by %4")
+                     .arg(table, columns, f.sql, sortClause(terms)),
+                 f.params},
+                error))
             return false;
         // Rows are found again by their key: one index, which refuses a key
         // that repeats; a NULL key could not find its row either.
-        if (!reader.exec({QStringLiteral("create unique index temp.%1_key on %1(%2 collate nocase)")
-                              .arg(table, quoted(key)),
-                          {}},
-                         error))
+        if (!reader_.exec({QStringLiteral("create unique index temp.%1_key on %1(%2 collate nocase)")
+                               .arg(table, quoted(key)),
+                           {}},
+                          error))
             return false;
-        const auto counts = reader.readRows(
+        const auto counts = reader_.readRows(
             {QStringLiteral("select coalesce(max(%1),0),exists(select 1 from temp.%2 where %3 is null) "
                             "from temp.%2")
                  .arg(quoted(rowField), table, quoted(key)),
@@ -609,19 +648,43 @@ std::unique_ptr<KeyTable> KeyTable::take(const PageReader& reader) {
         return true;
     };
     if (!made()) {
-        dropTable(reader.connection(), table);
-        return nullptr;
+        dropTable(reader_.connection(), table);
+        // The first keys no longer stand for the list's rows either.
+        lost_ = !firstKeys_.isEmpty();
+        return false;
     }
-    return std::unique_ptr<KeyTable>(new KeyTable(reader, table, rows));
+    table_ = table;
+    rows_ = rows;
+    firstKeys_.clear();
+    firstNumber_.clear();
+    return true;
 }
 
 KeyTable::~KeyTable() {
-    dropTable(reader_.connection(), table_);
+    if (!table_.isEmpty()) dropTable(reader_.connection(), table_);
+}
+
+int KeyTable::firstNumber(const QVariantList& row) const {
+    const int keyColumn =
+        static_cast<int>(reader_.columns().indexOf(reader_.checkedField(reader_.keyField())));
+    return firstNumber_.value(row.value(keyColumn).toString(), -1);
 }
 
 std::optional<QList<QVariantList>> KeyTable::after(const QList<QVariantList>& read,
                                                    const QList<QVariantList>& /*later*/, int limit,
                                                    QString& error, bool& full) {
+    if (first()) {
+        // A page among the first rows, whole; else every key is put in.
+        const int from = read.isEmpty() ? 0 : firstNumber(read.constLast());
+        if (from >= 0 && from + limit <= rows_) {
+            auto rows = through(from, limit, true, error);
+            if (!rows || !error.isEmpty() || rows->size() == limit) {
+                full = rows && error.isEmpty();
+                return rows;
+            }
+        }
+        if (!fill()) return std::nullopt;
+    }
     std::optional<int> from = 0;
     if (!read.isEmpty()) from = place(read.constLast(), true, error);
     if (!from) return std::nullopt;
@@ -632,6 +695,16 @@ std::optional<QList<QVariantList>> KeyTable::after(const QList<QVariantList>& re
 
 std::optional<QList<QVariantList>> KeyTable::at(int position, int limit, bool last,
                                                 const QList<QVariantList>& after, QString& error) {
+    if (first()) {
+        // The rows before one of the first rows, or a page among them.
+        const int to = after.isEmpty() ? -1 : firstNumber(after.constFirst());
+        if (to > 0) return through(to, limit, false, error);
+        if (after.isEmpty() && !last && position + limit <= rows_) {
+            auto rows = through(position, limit, true, error);
+            if (!rows || !error.isEmpty() || rows->size() == limit) return rows;
+        }
+        if (!fill()) return std::nullopt;
+    }
     if (!after.isEmpty()) {
         const auto to = place(after.constFirst(), false, error);
         if (!to) return std::nullopt;
@@ -669,40 +742,54 @@ std::optional<int> KeyTable::place(const QVariantList& row, bool forwards, QStri
     return forwards ? first - 1 : first;
 }
 
+std::optional<QVariantList> KeyTable::keysIn(int first, int last, QString& error) const {
+    if (this->first()) return firstKeys_.mid(first, last - first);
+    const auto keys = reader_.readRows(
+        {QStringLiteral("select %1 from temp.%2 where %3>:a and %3<=:b order by %3")
+             .arg(quoted(reader_.checkedField(reader_.keyField())), table_, quoted(rowField)),
+         {first, last}},
+        error);
+    if (!keys || !error.isEmpty()) return std::nullopt;
+    QVariantList values;
+    for (const QVariantList& k : *keys)
+        values << k.value(0);
+    return values;
+}
+
 std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool forwards,
                                                      QString& error) const {
     const QString key = reader_.checkedField(reader_.keyField());
     const int keyColumn = static_cast<int>(reader_.columns().indexOf(key));
-    const QString row = quoted(rowField);
     QList<QVariantList> rows;
     // Numbers after `from` (or before it), a range at a time: a range whose
     // rows went meanwhile leaves room for the next.
     int next = from;
     while (rows.size() < limit && error.isEmpty() && (forwards ? next < rows_ : next > 1)) {
-        const int wanted = limit - static_cast<int>(rows.size());
+        // Each range's keys are bound values: a few hundred at a time.
+        const int wanted = std::min(limit - static_cast<int>(rows.size()), 512);
         const int first = forwards ? next : std::max(0, next - 1 - wanted);
         const int last = forwards ? std::min(rows_, next + wanted) : next - 1;
         next = forwards ? last : first + 1;
-        const auto keys =
-            reader_.readRows({QStringLiteral("select %1 from temp.%2 where %3>:a and %3<=:b order by %3")
-                                  .arg(quoted(key), table_, row),
-                              {first, last}},
-                             error);
-        if (!keys || !error.isEmpty()) return keys;
+        const auto keys = keysIn(first, last, error);
+        if (!keys) return std::nullopt;
+        // Their rows as they stand now, each found by its key.
         const Statement f = reader_.filteredStatement();
-        Statement page{QStringLiteral("select * from (%1) as sqllistpage where %2 in (select %2 from temp.%3 "
-                                      "where %4>%5 and %4<=%6)")
-                           .arg(f.sql, quoted(key), table_, row, placeholder("o", 0), placeholder("o", 1)),
-                       f.params};
-        page.params << first << last;
+        Statement page{QString(), f.params};
+        QStringList marks;
+        for (const QVariant& k : *keys) {
+            marks << placeholder("k", static_cast<int>(marks.size()));
+            page.params << k;
+        }
+        page.sql = QStringLiteral("select * from (%1) as sqllistpage where %2 in (%3)")
+                       .arg(f.sql, quoted(key), marks.join(QLatin1Char(',')));
         const auto found = reader_.readRows(page, error);
         if (!found) return found;
         QHash<QString, QVariantList> byKey;
         for (const QVariantList& r : *found)
             byKey.insert(r.value(keyColumn).toString(), r);
         QList<QVariantList> range;
-        for (const QVariantList& k : *keys) {
-            const auto it = byKey.constFind(k.value(0).toString());
+        for (const QVariant& k : *keys) {
+            const auto it = byKey.constFind(k.toString());
             if (it != byKey.constEnd()) range << *it;
         }
         if (forwards)

@@ -2,6 +2,7 @@
 
 #include "statement.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -41,6 +42,10 @@ public:
     virtual Statement filteredStatement() const = 0;
     virtual const QStringList& columns() const = 0;
     virtual QString checkedField(const QString& field) const = 0;
+    // The ORDER BY terms of a page read from the statement in `terms` (the
+    // list's order or its reverse): pagesql::sortClause where the list
+    // found that no index serves its order, else pagesql::orderClause.
+    virtual QString orderBy(const QList<PageTerm>& terms) const = 0;
     // Runs a statement; nullopt with `error` set when it failed.
     virtual std::optional<QSqlQuery> exec(const Statement& s, QString& error) const = 0;
     // Runs a statement and reads all its rows, finishing it.
@@ -66,6 +71,13 @@ QString quoted(const QString& name);
 // Placeholders of the conditions added to a statement, after its own.
 QString placeholder(const char* prefix, int n);
 QString orderClause(const QList<PageTerm>& terms);
+// The order as a sort of every row writes it: each field as an expression
+// ("+field", collation kept), so that the query planner scans no index for
+// the order's sake only. The rowid (a keyed list's key) and any field of an
+// index would otherwise have it scan a whole index and read each row from
+// the table, several times the cost of the table's own scan, to sort the
+// rows all the same.
+QString sortClause(const QList<PageTerm>& terms);
 // The condition that a row comes strictly after the order values `at`
 // (strictly before with `before`; at or after with `orEqual`); its values
 // are added to `params`.
@@ -226,11 +238,17 @@ private:
 // order, numbered from 1, in a temporary table, and each page's rows read by
 // their keys (an index search by key), as they stand now; a row deleted
 // meanwhile is left out and the next taken instead. Dropped with it.
+//
+// It may start from the keys of the first rows only, held in memory, which
+// one sort that keeps those rows yields (no dearer than the sort that keeps
+// the first page): a page read past them, the last page, or a row they do
+// not hold puts the keys of every row into the table, once.
 class KeyTable : public PageSource {
 public:
-    // The table of the keys of every listed row in the list's order; nullptr
-    // when the key repeats (or the table could not be made).
-    static std::unique_ptr<KeyTable> take(const PageReader& reader);
+    // The keys of the first `first` listed rows in the list's order, or the
+    // table of the keys of every row when `first` is 0; nullptr when the key
+    // repeats or is NULL (or the keys could not be read).
+    static std::unique_ptr<KeyTable> take(const PageReader& reader, int first = 0);
     ~KeyTable() override;
     Statement from() const override { return reader_.statement(); }
     std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
@@ -239,19 +257,37 @@ public:
     // Its page is read by number, not around the row's order values.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
+    // True once the keys of every row could not be put in after the first
+    // ones (the key repeats among the later rows): the list reads on from
+    // elsewhere.
+    bool lost() const { return lost_; }
 
 private:
-    KeyTable(const PageReader& reader, QString table, int rows)
-        : PageSource(reader), table_(std::move(table)), rows_(rows) {}
+    explicit KeyTable(const PageReader& reader) : PageSource(reader) {}
+    // The keys of the first `first` rows, in memory; false when the key
+    // repeats or is NULL among them.
+    bool takeFirst(int first);
+    // The table of every row's keys, in place of the first ones; false when
+    // it could not be made (lost() after the first keys).
+    bool fill();
+    // Whether the first keys stand in for the table still.
+    bool first() const { return table_.isEmpty(); }
+    // The number of the row with `row`'s key among the first keys, or -1.
+    int firstNumber(const QVariantList& row) const;
     // The number after which the rows after `row` follow (`forwards`), or
     // before which the rows before it come: its own number, found by its
     // key, else found by its order values.
     std::optional<int> place(const QVariantList& row, bool forwards, QString& error) const;
     // Up to `limit` rows numbered after `from` (or before it): the keys of a
-    // range, then their rows from the statement, in the table's order.
+    // range, then their rows from the statement, in the keys' order.
     std::optional<QList<QVariantList>> through(int from, int limit, bool forwards, QString& error) const;
+    // The keys numbered in (first, last], in order.
+    std::optional<QVariantList> keysIn(int first, int last, QString& error) const;
     QString table_;
-    int rows_;
+    int rows_ = 0;
+    QVariantList firstKeys_;          // the first rows' keys, in order
+    QHash<QString, int> firstNumber_; // their numbers, by key
+    bool lost_ = false;
 };
 
 // The keys of a summary's listed rows in the key's order, as its owner read

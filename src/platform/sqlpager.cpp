@@ -53,11 +53,15 @@ bool SqlPager::isRowField(const QString& column) const {
 void SqlPager::setClicked(const QString& field, bool descending) {
     clicked_ = field;
     clickedDescending_ = descending;
+    sorts_.reset();
 }
 
 void SqlPager::setFilterText(const QString& field, const QString& text) {
     // Other rows: their count and sums are not known yet.
-    if (filters_.value(field) != text) totalsKnown_ = false;
+    if (filters_.value(field) != text) {
+        totalsKnown_ = false;
+        sorts_.reset();
+    }
     if (text.isEmpty())
         filters_.remove(field);
     else
@@ -70,6 +74,7 @@ void SqlPager::setStatement(const Statement& statement, const ListTotals& totals
     pages_.set(page);
     keyed_.setPlaces(page.places);
     hasStatement_ = true;
+    sorts_.reset();
     totalsKnown_ = false;
 }
 
@@ -160,6 +165,7 @@ void SqlPager::dropSnapshots() {
 
 void SqlPager::clear() {
     dropSnapshots();
+    sorts_.reset();
     statement_ = {};
     totals_ = {};
     pages_.set({});
@@ -201,6 +207,7 @@ bool SqlPager::start(bool compute, QString& error, bool totals) {
     // A new order or filter reads its first page as the list's own rows do.
     dropOrder();
     orderDecided_ = false;
+    sorts_.reset();
     sourceChanged_ = false;
     if (fresh) {
         if (!snapshot)
@@ -314,15 +321,33 @@ QList<SqlPager::Term> SqlPager::orderTerms() const {
     return terms;
 }
 
-Statement SqlPager::listStatement() const {
+Statement SqlPager::ordered(bool sorted) const {
     Statement s = filteredStatement();
     const QList<Term> terms = orderTerms();
-    if (!terms.isEmpty()) s.sql += QStringLiteral(" order by ") + orderClause(terms);
+    if (!terms.isEmpty())
+        s.sql += QStringLiteral(" order by ") + (sorted ? pagesql::sortClause(terms) : orderClause(terms));
     return s;
 }
 
+QString SqlPager::orderBy(const QList<Term>& terms) const {
+    // The statement's own pages in an order found to sort every row (at a
+    // title click); a snapshot's pages keep to the index made for theirs.
+    const bool sorted = sorts_.value_or(false) && &current() == &keyed_;
+    return sorted ? pagesql::sortClause(terms) : orderClause(terms);
+}
+
+Statement SqlPager::listStatement() const {
+    // An order no index serves is sorted with no index scanned for it.
+    return ordered(hasStatement_ && sortsEveryRow());
+}
+
 bool SqlPager::sortsEveryRow() const {
-    const Statement s = listStatement();
+    if (!sorts_) sorts_ = planSortsEveryRow();
+    return *sorts_;
+}
+
+bool SqlPager::planSortsEveryRow() const {
+    const Statement s = ordered(false);
     QString error;
     auto q = exec({QStringLiteral("explain query plan ") + s.sql, s.params}, error);
     if (!q) return false;
@@ -352,6 +377,18 @@ bool SqlPager::sortsEveryRow() const {
     return false;
 }
 
+void SqlPager::decideFirstPages(int limit) {
+    if (orderDecided_ || !readsStatement() || clicked_.isEmpty() || limit <= 0) return;
+    // A list of one page reads it as a sort that keeps it; one of a few
+    // pages puts every key in order when its second page is asked for, as
+    // the list's own order does.
+    if (total_ <= limit || !sortsEveryRow()) return;
+    const int first = kFirstPages * limit;
+    if (total_ <= first) return;
+    keys_ = KeyTable::take(*this, first);
+    orderDecided_ = keys_ != nullptr;
+}
+
 void SqlPager::decideOrder() {
     if (orderDecided_) return;
     orderDecided_ = true;
@@ -364,6 +401,8 @@ void SqlPager::decideOrder() {
         lateTable_->index(orderTerms());
     else if (table_)
         table_->index(orderTerms());
+    // An index made serves the order now.
+    if (lateTable_ || table_) sorts_.reset();
 }
 
 std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>& read, int limit,
@@ -376,8 +415,32 @@ std::optional<QList<QVariantList>> SqlPager::rowsAfter(const QList<QVariantList>
     // asked for (a list opened only to see its first rows never pays for
     // it), the rows are taken into a snapshot, and an index of it serves
     // the order.
-    if (!read.isEmpty() && decide && !readsPages()) decideOrder();
-    return current().after(read, later, limit, error, full);
+    // A title click in such an order reads its first page through the keys
+    // of its first pages, sorted as the page alone would be: the pages after
+    // it read no sort again.
+    if (decide && !readsPages()) {
+        if (read.isEmpty())
+            decideFirstPages(limit);
+        else
+            decideOrder();
+    }
+    auto rows = current().after(read, later, limit, error, full);
+    if (!rows && error.isEmpty() && orderLost()) return current().after(read, later, limit, error, full);
+    return rows;
+}
+
+bool SqlPager::orderLost() {
+    if (!keys_ || !keys_->lost()) return false;
+    // The key repeats past the first rows: a snapshot of the rows in that
+    // order, or else the statement's own pages.
+    keys_.reset();
+    QString ignored;
+    lateTable_ = SnapshotPages::take(*this, QStringLiteral("sqllist_order_"), false, ignored);
+    if (lateTable_) {
+        lateTable_->index(orderTerms());
+        sorts_.reset();
+    }
+    return true;
 }
 
 std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int count,
@@ -396,7 +459,10 @@ std::optional<QList<QVariantList>> SqlPager::rowsAt(int position, int limit, int
     // another order is.
     if (readsPages() && !pages_.startsAnywhere() && !leavePages(error)) return std::nullopt;
     if (!readsPages()) decideOrder();
-    return current().at(position, limit, position + limit >= count, after, error);
+    const bool last = position + limit >= count;
+    auto rows = current().at(position, limit, last, after, error);
+    if (!rows && error.isEmpty() && orderLost()) return current().at(position, limit, last, after, error);
+    return rows;
 }
 
 bool SqlPager::takeSourceChanged() {

@@ -39,7 +39,14 @@
 //   in that order once, when its second page is asked for, and reads each
 //   further page's rows by their keys, as they stand now (a row deleted
 //   meanwhile is left out); when its key repeats, it takes a snapshot of the
-//   rows instead. No page sorts every row again.
+//   rows instead. No page sorts every row again. A title click into such
+//   an order on a list longer than a few pages reads its first page through
+//   the keys of those pages, which one sort that keeps them yields (no
+//   dearer than the sort that keeps the first page), so that scrolling
+//   through them sorts nothing again; past them the keys of every row are
+//   put in order.
+// Every sort of every row is written so that no index is scanned for the
+// order's sake (pagesql::sortClause).
 // A snapshot's columns compare text without case, as every text column of
 // the schema does, so that its order and its page conditions agree with the
 // other lists. An index on the snapshot serves an order other than its own.
@@ -185,6 +192,7 @@ public:
     Statement filteredStatement() const override;
     QList<Term> orderTerms() const override;
     QString checkedField(const QString& field) const override;
+    QString orderBy(const QList<Term>& terms) const override;
     // True while the pages come from a snapshot of the rows.
     bool readsSnapshot() const { return table_ || lateTable_; }
     // True once a keyed list took a snapshot for an order no index serves.
@@ -228,8 +236,18 @@ private:
     // Where the rows after the first come from, chosen once per order: the
     // statement, its keys in order, or a snapshot.
     void decideOrder();
-    // Whether reading a page sorts every listed row (no index serves the order).
+    // At the first page of a title click: the keys of the first kFirstPages
+    // pages of `limit` rows where no index serves the order and the list is
+    // longer than those.
+    void decideFirstPages(int limit);
+    // The keys in order gave way to a snapshot (KeyTable::lost()).
+    bool orderLost();
+    // Whether reading a page sorts every listed row (no index serves the
+    // order): asked of the plan once per order.
     bool sortsEveryRow() const;
+    bool planSortsEveryRow() const;
+    // The list in its order; `sorted`: written as a sort of every row.
+    Statement ordered(bool sorted) const;
 
     QString connection_;
     Statement statement_;
@@ -254,7 +272,10 @@ private:
     std::unique_ptr<SnapshotPages> table_;
     std::unique_ptr<KeyTable> keys_;
     std::unique_ptr<SnapshotPages> lateTable_;
-    bool orderDecided_ = false;  // whether the second page's source was chosen
+    bool orderDecided_ = false;         // whether the second page's source was chosen
+    mutable std::optional<bool> sorts_; // sortsEveryRow() of the order now
+    // The pages a title click's sort keeps the keys of.
+    static constexpr int kFirstPages = 5;
     bool sourceChanged_ = false; // the owner's pages gave way to a snapshot
     int total_ = 0;
     QHash<QString, std::int64_t> sums_;

@@ -226,3 +226,69 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         EXPECT_TRUE(f.errors.isEmpty());
     }
 }
+
+// A title click into an order no index serves on a list longer than five
+// pages keeps the keys of those pages from its one sort, and reads each page
+// through them by key; past them, at the last page, or at a row they do not
+// hold, it puts the keys of every row in order. Read on across that
+// boundary, the list is the plain statement in that order: a row deleted
+// meanwhile is left out, a row added past the first pages is listed in its
+// place, and a code that comes to repeat past them reads on from a snapshot.
+TEST(SqlList, AClickKeepsTheKeysOfItsFirstPagesAndReadsOnPastThem) {
+    struct Case {
+        const char* name;
+        const char* change; // run after `pagesBefore` pages were read, or nullptr
+        int pagesBefore;
+        bool lastFirst; // the last page is shown first, then the list from its start
+    };
+    // Five rows a page: the first five pages hold the 25 dearest parts.
+    const Case cases[] = {
+        {"read on past the first pages", nullptr, 1, false},
+        {"a row of the first pages deleted before its page", "delete from parts where code='P00093'", 1,
+         false},
+        {"rows deleted across the end of the first pages",
+         "delete from parts where code in ('P00074','P00073','P00072')", 4, false},
+        {"a row deleted past the first pages", "delete from parts where code='P00050'", 5, false},
+        {"a row added past the first pages",
+         "insert into parts(code,name,qty,price) values('P00200','alpha',1,1234.955)", 2, false},
+        {"the last page first", nullptr, 0, true},
+        {"a code repeated past the first pages",
+         "insert into parts(code,name,qty,price) values('P00040','alpha',1,1000)", 3, false},
+    };
+    const QString byPrice = "select * from parts order by price desc,code";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(100);
+        f.model()->setPageRows(5);
+        ASSERT_TRUE(f.model()->setStatement(kAll));
+        f.clickTitle("price", Qt::DescendingOrder);
+        const std::vector<QVariantList> before = plainRows(f.data.db, byPrice);
+        if (c.lastFirst) {
+            EXPECT_EQ(f.model()->value(99, "code"), before[99][0]);
+            EXPECT_EQ(f.model()->value(95, "code"), before[95][0]);
+        }
+        for (int page = 1; page < c.pagesBefore; ++page)
+            f.model()->fetchMore();
+        QStringList read;
+        for (int r = 0; r < f.model()->rowsReadFromFirst(); ++r)
+            read << f.model()->value(r, "code").toString();
+        if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
+
+        // The rows read, then the plain statement's rows after the last of them.
+        QStringList expected = read;
+        const std::vector<QVariantList> rows = plainRows(f.data.db, byPrice);
+        bool after = false;
+        for (const QVariantList& row : rows) {
+            if (after && !read.contains(row[0].toString())) expected << row[0].toString();
+            after = after || row[0].toString() == read.constLast();
+        }
+        const int last = f.model()->fetchAll();
+        QStringList listed;
+        for (int r = 0; r <= last; ++r)
+            listed << f.model()->value(r, "code").toString();
+        EXPECT_EQ(listed, expected);
+        if (!c.change) expectValuesOf(f, rows);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join(';').toStdString();
+    }
+}
