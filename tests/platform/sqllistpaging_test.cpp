@@ -37,6 +37,25 @@ struct ListFixture {
 
 const Statement kAll{"select * from parts"};
 
+// The codes of the rows read so far.
+QStringList codesRead(ListFixture& f) {
+    QStringList read;
+    for (int r = 0; r < f.model()->rowsReadFromFirst(); ++r)
+        read << f.model()->value(r, "code").toString();
+    return read;
+}
+
+// The rows read, then the plain statement's rows after the last of them.
+QStringList readThenAfter(const QStringList& read, const std::vector<QVariantList>& rows) {
+    QStringList expected = read;
+    bool after = false;
+    for (const QVariantList& row : rows) {
+        if (after && !read.contains(row[0].toString())) expected << row[0].toString();
+        after = after || row[0].toString() == read.constLast();
+    }
+    return expected;
+}
+
 } // namespace
 
 // Rows that move between two pages because another program wrote meanwhile
@@ -194,19 +213,11 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         EXPECT_EQ(tempTables(f.data.db), 0);
         for (int page = 1; page < c.pagesBefore; ++page)
             f.model()->fetchMore();
-        QStringList read;
-        for (int r = 0; r < f.model()->rowsReadFromFirst(); ++r)
-            read << f.model()->value(r, "code").toString();
+        const QStringList read = codesRead(f);
         if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
 
-        // The rows read, then the plain statement's rows after the last of them.
-        QStringList expected = read;
         const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
-        bool after = false;
-        for (const QVariantList& row : rows) {
-            if (after && !read.contains(row[0].toString())) expected << row[0].toString();
-            after = after || row[0].toString() == read.constLast();
-        }
+        const QStringList expected = readThenAfter(read, rows);
         const int last = f.model()->fetchAll();
         EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
         EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
@@ -269,19 +280,11 @@ TEST(SqlList, AClickKeepsTheKeysOfItsFirstPagesAndReadsOnPastThem) {
         }
         for (int page = 1; page < c.pagesBefore; ++page)
             f.model()->fetchMore();
-        QStringList read;
-        for (int r = 0; r < f.model()->rowsReadFromFirst(); ++r)
-            read << f.model()->value(r, "code").toString();
+        const QStringList read = codesRead(f);
         if (c.change) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.change));
 
-        // The rows read, then the plain statement's rows after the last of them.
-        QStringList expected = read;
         const std::vector<QVariantList> rows = plainRows(f.data.db, byPrice);
-        bool after = false;
-        for (const QVariantList& row : rows) {
-            if (after && !read.contains(row[0].toString())) expected << row[0].toString();
-            after = after || row[0].toString() == read.constLast();
-        }
+        const QStringList expected = readThenAfter(read, rows);
         const int last = f.model()->fetchAll();
         QStringList listed;
         for (int r = 0; r <= last; ++r)
