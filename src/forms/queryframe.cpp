@@ -117,6 +117,23 @@ Conditions& Conditions::raw(const QString& sql, const QVariantList& values) {
     return *this;
 }
 
+Conditions& Conditions::customersOf(const QString& column, const QStringList& types) {
+    const QString in = QLatin1Char('+') + checkedColumn(column) +
+                       QStringLiteral(" in (select cf.C_ID from CustomerBasic cf");
+    // Every code on file has its first record.
+    if (types.isEmpty()) return raw(in + QLatin1Char(')'));
+    QStringList marks;
+    QVariantList values;
+    for (const QString& type : types) {
+        marks << QStringLiteral("?");
+        values << type;
+    }
+    return raw(in + QStringLiteral(" where cf.C_Type in (") + marks.join(QLatin1Char(',')) +
+                   QStringLiteral(") and ") + SameCode::firstCustomer(QStringLiteral("cf")) +
+                   QLatin1Char(')'),
+               values);
+}
+
 Conditions& Conditions::partsOf(const QString& column, const QString& search, const QStringList& classes,
                                 bool onFile) {
     const QString c = checkedColumn(column);

@@ -78,6 +78,12 @@ public:
     // without, it adds nothing when both are empty.
     Conditions& partsOf(const QString& column, const QString& search, const QStringList& classes,
                         bool onFile = false);
+    // Lines or documents whose customer code `column` names a customer on
+    // file, whose type is one of `types` when any are given: the type of the
+    // code's first record, the record a row joins. One condition on the
+    // code, the customers found once for the statement ("+" keeps the
+    // planner from walking the rows customer by customer).
+    Conditions& customersOf(const QString& column, const QStringList& types);
     // A condition of the caller's with its own values: `sql` uses the
     // placeholders "?" (each bound in order to `values`).
     Conditions& raw(const QString& sql, const QVariantList& values = {});

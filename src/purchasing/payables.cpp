@@ -101,13 +101,8 @@ Statement reconciliation(const Filters& f) {
 }
 
 Statement reconciliationTotals(const Filters& f) {
-    // The lines alone: a part on file is the code's first record joined.
-    Conditions c =
-        MovementStatements::reconciliation(PurchaseQuery::kinds(), f.first, f.last, f.supplier, f.employee);
-    c.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
-    return c.statement(QStringLiteral("select sc.Sl as sl,") +
-                       MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                       QStringLiteral(" as zje from StockChange sc"));
+    return MovementStatements::reconciliationTotals(
+        MovementStatements::reconciliation(PurchaseQuery::kinds(), f.first, f.last, f.supplier, f.employee));
 }
 
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {

@@ -24,34 +24,10 @@ const QString kOpen = MoneySql::cents(QStringLiteral(
                           "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)")) +
                       QStringLiteral(">?");
 
-// Rows whose customer code `column` names a customer on file, whose type is
-// one of `types` when any are given: the type of the code's first record,
-// the record a document joins. The codes are found once for the statement,
-// not searched again for each row ("+" keeps the planner from walking the
-// rows customer by customer).
-void customersOf(Conditions& c, const QString& column, const QStringList& types) {
-    const QString in = QLatin1Char('+') + Conditions::checkedColumn(column) +
-                       QStringLiteral(" in (select cf.C_ID from CustomerBasic cf");
-    if (types.isEmpty()) {
-        // Every code on file has its first record.
-        c.raw(in + QLatin1Char(')'));
-        return;
-    }
-    QStringList marks;
-    QVariantList values;
-    for (const QString& type : types) {
-        marks << QStringLiteral("?");
-        values << type;
-    }
-    c.raw(in + QStringLiteral(" where cf.C_Type in (") + marks.join(QLatin1Char(',')) +
-              QStringLiteral(") and ") + SameCode::firstCustomer(QStringLiteral("cf")) + QLatin1Char(')'),
-          values);
-}
-
 void common(Conditions& c, const Filters& f, bool withType = true) {
     c.equals(QStringLiteral("ck.C_Name"), f.customer);
     c.equals(QStringLiteral("ck.Personnel_Name"), f.employee);
-    customersOf(c, QStringLiteral("ck.C_id"), withType ? f.customerTypes : QStringList());
+    c.customersOf(QStringLiteral("ck.C_id"), withType ? f.customerTypes : QStringList());
 }
 
 Conditions ledgerConditions(const Filters& f, std::optional<int> djZt) {
@@ -81,7 +57,7 @@ Conditions receiptsConditions(const Filters& f) {
 Conditions reconciliationConditions(const Filters& f) {
     Conditions c =
         MovementStatements::reconciliation(SalesQuery::kinds(), f.first, f.last, f.customer, f.employee);
-    customersOf(c, QStringLiteral("sc.DW_ID"), f.customerTypes);
+    c.customersOf(QStringLiteral("sc.DW_ID"), f.customerTypes);
     return c;
 }
 } // namespace
@@ -103,7 +79,7 @@ Statement customerTotals(const Filters& f) {
 Statement customerDocuments(const Filters& f, const QString& customerId) {
     Conditions c;
     c.equalsValue(QStringLiteral("ck.C_id"), customerId);
-    customersOf(c, QStringLiteral("ck.C_id"), {});
+    c.customersOf(QStringLiteral("ck.C_id"), {});
     if (!f.allAccounts) c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);
     return c.statement(kHeaderFields, QStringLiteral(" order by ck.Date_Time desc"));
 }
@@ -161,12 +137,7 @@ Statement reconciliation(const Filters& f) {
 }
 
 Statement reconciliationTotals(const Filters& f) {
-    // The lines alone: a part on file is the code's first record joined.
-    Conditions c = reconciliationConditions(f);
-    c.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
-    return c.statement(QStringLiteral("select sc.Sl as sl,") +
-                       MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                       QStringLiteral(" as zje from StockChange sc"));
+    return MovementStatements::reconciliationTotals(reconciliationConditions(f));
 }
 
 Statement customerSearch(const QString& text) {

@@ -280,19 +280,7 @@ Conditions rankedLines(const RankingFilters& f, bool partsOnFile) {
     c.raw(QStringLiteral("sc.id not like ?"), {QStringLiteral("LS%")});
     c.period(QStringLiteral("sc.Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("sc.DW_Name"), f.customer);
-    if (f.types.isEmpty()) {
-        c.raw(QStringLiteral("sc.DW_ID in (select cf.C_ID from CustomerBasic cf)"));
-    } else {
-        QStringList marks;
-        QVariantList values;
-        for (const QString& t : f.types) {
-            marks << QStringLiteral("?");
-            values << t;
-        }
-        c.raw(QStringLiteral("sc.DW_ID in (select cf.C_ID from CustomerBasic cf where cf.C_Type in (") +
-                  marks.join(QLatin1Char(',')) + QStringLiteral("))"),
-              values);
-    }
+    c.customersOf(QStringLiteral("sc.DW_ID"), f.types);
     c.partsOf(QStringLiteral("sc.P_ID"), QString(), {}, partsOnFile);
     return c;
 }

@@ -178,6 +178,13 @@ Conditions reconciliation(const MovementKinds& side, const QDate& first, const Q
     return c;
 }
 
+Statement reconciliationTotals(Conditions lines) {
+    lines.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
+    return lines.statement(QStringLiteral("select sc.Sl as sl,") +
+                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+                           QStringLiteral(" as zje from StockChange sc"));
+}
+
 bool setReconciled(const MovementKinds& side, const QSqlDatabase& db, qint64 autoId, bool ticked) {
     return Sql::execCount(db,
                           QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "

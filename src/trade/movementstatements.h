@@ -132,6 +132,11 @@ std::optional<QueryFrame::DocumentRef> lineDocument(const MovementKinds& side, i
 Conditions reconciliation(const MovementKinds& side, const QDate& first, const QDate& last,
                           const QString& partner, const QString& employee);
 
+// The quantity and amount of the reconciliation's lines under `lines`, for
+// its count and footer sums: the lines alone, those whose part is on file
+// (the code's first record, which a listed line joins).
+Statement reconciliationTotals(Conditions lines);
+
 // Sets the reconciliation tick of one of the side's lines (by Auto_ID); no
 // other line changes. False when no such line. Throws DbError.
 bool setReconciled(const MovementKinds& side, const QSqlDatabase& db, qint64 autoId, bool ticked);
