@@ -86,6 +86,12 @@ Statement conditions(const Filter& f, const QString& tag, const QString& alias =
 const QString GroupColumns =
     QStringLiteral("s.id,s.Zt,s.Ztsm,s.Date_Time,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
 
+// The same group columns in the order of the index of movements by moment
+// and kind, which holds them all: grouped in this order, no movement row is
+// read and nothing is sorted.
+const QString GroupOrder =
+    QStringLiteral("s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
+
 QString rowColumns() {
     return QStringLiteral("s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as U_Name,"
                           "s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
@@ -252,9 +258,6 @@ Statement postedTotals(const Filter& filter) {
     const auto money = [&](const QString& amount) {
         return QStringLiteral("iif(%1,%2,0)").arg(moneyRow, amount);
     };
-    // The group columns in the order of the index.
-    const QString groupOrder = QStringLiteral(
-        "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
     const QString sql =
         QStringLiteral(
             "select g.id as id,g.Zt as zt,g.Ztsm as ztsm,g.Date_Time as Date_Time,g.U_Name as U_Name,"
@@ -264,9 +267,9 @@ Statement postedTotals(const Filter& filter) {
         QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
         money(QStringLiteral("round(coalesce(%1,0)-coalesce(%2,0)-coalesce(%3,0)-%4,4)")
                   .arg(due, paid, off, yfk)) +
-        QStringLiteral(" as qkje,null as je from (select ") + groupOrder +
+        QStringLiteral(" as qkje,null as je from (select ") + GroupOrder +
         QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in ($partner) and ") +
-        a.sql + QStringLiteral(" group by ") + groupOrder +
+        a.sql + QStringLiteral(" group by ") + GroupOrder +
         QStringLiteral(") g left join PJ_CK hc on hc.id=g.id and g.Zt in ($customer) "
                        "left join PJ_RK hr on hr.id=g.id and g.Zt in ($supplier) "
                        "where hc.id is not null or hr.id is not null union all select ") +
@@ -274,7 +277,7 @@ Statement postedTotals(const Filter& filter) {
         QStringLiteral("s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,round(sum(") +
         MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
         QStringLiteral("),4) as je from StockChange s where s.Zt in ($stock) and ") + c.sql +
-        QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz");
+        QStringLiteral(" group by ") + GroupOrder + QStringLiteral(",s.bz");
     return {withKinds(sql), a.params + c.params};
 }
 
@@ -289,18 +292,16 @@ Statement postedFooters(const Filter& filter) {
     // reading a movement row or a header's money.
     const Statement a = conditions(filter, QStringLiteral("a_"));
     const Statement c = conditions(filter, QStringLiteral("c_"));
-    const QString groupOrder = QStringLiteral(
-        "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
     const QString noMoney = QStringLiteral(",0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje");
     QString sql = withKinds(
         QStringLiteral("select count(*) as %1").arg(QLatin1String(SqlPager::kRowsField)) + noMoney +
         QStringLiteral(
             " from (select s.Zt as Zt,s.id as id from StockChange s where s.Zt in ($partner) and ") +
-        a.sql + QStringLiteral(" group by ") + groupOrder +
+        a.sql + QStringLiteral(" group by ") + GroupOrder +
         QStringLiteral(") g where iif(g.Zt in ($customer),exists(select 1 from PJ_CK h where h.id=g.id),"
                        "exists(select 1 from PJ_RK h where h.id=g.id)) union all select count(*)") +
         noMoney + QStringLiteral(" from (select 1 from StockChange s where s.Zt in ($stock) and ") + c.sql +
-        QStringLiteral(" group by ") + groupOrder + QStringLiteral(",s.bz)"));
+        QStringLiteral(" group by ") + GroupOrder + QStringLiteral(",s.bz)"));
     QVariantList params = a.params + c.params;
     // The money: each document's once, as the list shows it on one of its
     // rows, summed from the period's headers, each header table read once
@@ -361,19 +362,17 @@ PlaceRows postedPlaces(const Filter& filter) {
         // is there, as the list's count has them (postedFooters), a stock
         // document's also by its remark; each row's first movement row is
         // its jrow.
-        const QString groupOrder = QStringLiteral(
-            "s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
         const QString sql =
             QStringLiteral("select g.Date_Time as Date_Time,g.jrow as jrow from (select s.Date_Time as "
                            "Date_Time,min(s.rowid) as jrow,s.Zt as Zt,s.id as id from StockChange s where ") +
             headerBounds + QStringLiteral("s.Zt in ($partner) and ") + a.sql + QStringLiteral(" group by ") +
-            groupOrder +
+            GroupOrder +
             QStringLiteral(") g where iif(g.Zt in ($customer),exists(select 1 from PJ_CK h where h.id=g.id),"
                            "exists(select 1 from PJ_RK h where h.id=g.id)) union all select s.Date_Time as "
                            "Date_Time,min(s.rowid) as jrow from StockChange s "
                            "where ") +
             stockBounds + QStringLiteral("s.Zt in ($stock) and ") + c.sql + QStringLiteral(" group by ") +
-            groupOrder + QStringLiteral(",s.bz");
+            GroupOrder + QStringLiteral(",s.bz");
         return Statement{withKinds(sql), params};
     };
 }
