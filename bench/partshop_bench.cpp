@@ -60,20 +60,56 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
+#include <string>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
 
 namespace {
+
+// Every case's name in the order registered.
+std::vector<std::string>& caseNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// Registers a case as Google Benchmark does, keeping its name for --smoke.
+template <class... Args> benchmark::internal::Benchmark* addCase(const char* name, Args&&... args) {
+    caseNames().emplace_back(name);
+    return benchmark::RegisterBenchmark(name, std::forward<Args>(args)...);
+}
+
+// The filter of a smoke run: of each group (the name up to its first "/"),
+// its first `perGroup` cases with whatever is registered under their names
+// (their floors, scrolls), so that every group is run and kept working
+// without running every case.
+std::string smokeFilter(int perGroup) {
+    std::map<std::string, int> taken;
+    std::string filter;
+    for (const std::string& name : caseNames()) {
+        const std::string group = name.substr(0, name.find('/'));
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, "/Floor") == 0) continue;
+        if (taken[group]++ >= perGroup) continue;
+        std::string escaped;
+        for (const char c : name) {
+            if (std::strchr(".[]()*+?{}|^$\\", c)) escaped += '\\';
+            escaped += c;
+        }
+        filter += (filter.empty() ? "^(" : "|") + escaped + "(/|$)";
+    }
+    return filter.empty() ? std::string() : filter + ")";
+}
 
 // Rows an on-demand list fetches first: one screenful and then some.
 constexpr int kFirstRows = 256;
@@ -346,14 +382,12 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
 void addClickAndScroll(const std::string& name, const ListSetup& setup, const QString& field,
                        Qt::SortOrder order) {
     // A summary read a page at a time is opened again, untimed, for each click.
-    for (auto* click :
-         {benchmark::RegisterBenchmark(name.c_str(), titleClick, setup, field, order, false),
-          benchmark::RegisterBenchmark((name + "/Scroll").c_str(), titleClick, setup, field, order, true)}) {
+    for (auto* click : {addCase(name.c_str(), titleClick, setup, field, order, false),
+                        addCase((name + "/Scroll").c_str(), titleClick, setup, field, order, true)}) {
         click->Unit(benchmark::kMillisecond);
         if (setup.page) click->Iterations(3);
     }
-    benchmark::RegisterBenchmark((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order,
-                                 kScrollRows)
+    addCase((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order, kScrollRows)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -437,11 +471,10 @@ Floor summaryFloor(const Statement& summary, const ListSetup& setup) {
 }
 
 benchmark::internal::Benchmark* addList(const std::string& name, const ListSetup& setup) {
-    return benchmark::RegisterBenchmark(name.c_str(), listOpens, setup)->Unit(benchmark::kMillisecond);
+    return addCase(name.c_str(), listOpens, setup)->Unit(benchmark::kMillisecond);
 }
 benchmark::internal::Benchmark* addFloor(const std::string& name, const Floor& f) {
-    return benchmark::RegisterBenchmark((name + "/Floor").c_str(), floorRuns, f)
-        ->Unit(benchmark::kMillisecond);
+    return addCase((name + "/Floor").c_str(), floorRuns, f)->Unit(benchmark::kMillisecond);
 }
 benchmark::internal::Benchmark* addSummaryFloor(const std::string& name, const Statement& s,
                                                 const ListSetup& setup) {
@@ -488,8 +521,7 @@ void deepPage(benchmark::State& state, const ListSetup& setup, const QString& fi
 }
 
 void addDeepPage(const std::string& name, const ListSetup& setup, const QString& field, Qt::SortOrder order) {
-    benchmark::RegisterBenchmark((name + "/DeepPage").c_str(), deepPage, setup, field, order)
-        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/DeepPage").c_str(), deepPage, setup, field, order)->Unit(benchmark::kMillisecond);
 }
 
 // A place in a list just opened, as the grid shows it when the thumb of its
@@ -570,11 +602,8 @@ void addJumps(const std::string& name, const ListSetup& setup) {
         const std::string c = name + "/" + label;
         // Each run opens the list untimed first: a fixed count of runs keeps
         // the untimed openings from taking the whole benchmark's time.
-        benchmark::RegisterBenchmark(c.c_str(), jumpTo, setup, percent)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark((c + "/Floor").c_str(), jumpFloor, setup, percent)
-            ->Unit(benchmark::kMillisecond);
+        addCase(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond)->Iterations(5);
+        addCase((c + "/Floor").c_str(), jumpFloor, setup, percent)->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -618,7 +647,7 @@ void locateNearEnd(benchmark::State& state, const ListSetup& setup, const QStrin
 
 void addLocate(const std::string& name, const ListSetup& setup, const QString& field, Qt::SortOrder order,
                const QString& by) {
-    benchmark::RegisterBenchmark((name + "/LocateNearTheEnd").c_str(), locateNearEnd, setup, field, order, by)
+    addCase((name + "/LocateNearTheEnd").c_str(), locateNearEnd, setup, field, order, by)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -771,10 +800,8 @@ void addLocates(const std::string& name, const ListSetup& setup, const QString& 
                 const QStringList& terms) {
     for (const int percent : {50, 95}) {
         const std::string c = name + "/Locate" + std::to_string(percent);
-        benchmark::RegisterBenchmark(c.c_str(), locateAt, setup, percent, by)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
+        addCase(c.c_str(), locateAt, setup, percent, by)->Unit(benchmark::kMillisecond)->Iterations(3);
+        addCase((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
             ->Unit(benchmark::kMillisecond);
     }
 }
@@ -845,10 +872,10 @@ void followFloor(benchmark::State& state, const ListSetup& setup, const QString&
 
 void addFollow(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
                const Floor& open) {
-    benchmark::RegisterBenchmark((name + "/FollowAt40000").c_str(), followAt, setup, by)
+    addCase((name + "/FollowAt40000").c_str(), followAt, setup, by)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark((name + "/FollowAt40000/Floor").c_str(), followFloor, setup, by, terms, open)
+    addCase((name + "/FollowAt40000/Floor").c_str(), followFloor, setup, by, terms, open)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -901,13 +928,13 @@ void registerPartsList() {
     addFloor("PartsList/Open", {{{QStringLiteral("select count(*) from PartBasic where ") + enabled, {}}},
                                 {firstParts(enabled, QStringLiteral("P_ID")), {}}});
 
-    benchmark::RegisterBenchmark("PartsList/TitleClick/P_Name", titleClick, all, QStringLiteral("P_Name"),
-                                 Qt::AscendingOrder, false)
+    addCase("PartsList/TitleClick/P_Name", titleClick, all, QStringLiteral("P_Name"), Qt::AscendingOrder,
+            false)
         ->Unit(benchmark::kMillisecond);
     addFloor("PartsList/TitleClick/P_Name",
              {{}, {firstParts(enabled, QStringLiteral("P_NameShort,P_Name,P_ID")), {}}});
-    benchmark::RegisterBenchmark("PartsList/TitleClick/P_ID_Descending", titleClick, all,
-                                 QStringLiteral("P_ID"), Qt::DescendingOrder, false)
+    addCase("PartsList/TitleClick/P_ID_Descending", titleClick, all, QStringLiteral("P_ID"),
+            Qt::DescendingOrder, false)
         ->Unit(benchmark::kMillisecond);
     addFloor("PartsList/TitleClick/P_ID_Descending",
              {{}, {firstParts(enabled, QStringLiteral("P_ID desc")), {}}});
@@ -1030,12 +1057,12 @@ void registerStockQueries() {
             // alone; and largest code first, whose least work is the
             // statement sorted keeping its first page.
             addClickAndScroll(name + "/TitleClick/p_id", s, QStringLiteral("p_id"), Qt::AscendingOrder);
-            benchmark::RegisterBenchmark((name + "/TitleClick/p_id/Floor").c_str(), jumpFloor, s, 0)
+            addCase((name + "/TitleClick/p_id/Floor").c_str(), jumpFloor, s, 0)
                 ->Unit(benchmark::kMillisecond);
             addClickAndScroll(name + "/TitleClick/p_id_Descending", s, QStringLiteral("p_id"),
                               Qt::DescendingOrder);
-            benchmark::RegisterBenchmark((name + "/TitleClick/p_id_Descending/Floor").c_str(), scrollFloor, s,
-                                         QStringLiteral("p_id"), Qt::DescendingOrder, kFirstRows)
+            addCase((name + "/TitleClick/p_id_Descending/Floor").c_str(), scrollFloor, s,
+                    QStringLiteral("p_id"), Qt::DescendingOrder, kFirstRows)
                 ->Unit(benchmark::kMillisecond);
         }
         // The stock rows and the movements from the period's first day to
@@ -1059,7 +1086,7 @@ void registerStockQueries() {
         if (allDays) addFollow(name, s, QStringLiteral("p_id"), {QStringLiteral("p_id")}, floor);
     }
 
-    benchmark::RegisterBenchmark("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
+    addCase("StockQuery/MovementsOfAPartInAYear", [](benchmark::State& state) {
         std::size_t i = 0;
         for (auto _ : state) {
             const Statement s =
@@ -1069,7 +1096,7 @@ void registerStockQueries() {
             benchmark::DoNotOptimize(fetch(q, kFirstRows));
         }
     });
-    benchmark::RegisterBenchmark("StockQuery/DistributionOfAllWarehouses", [](benchmark::State& state) {
+    addCase("StockQuery/DistributionOfAllWarehouses", [](benchmark::State& state) {
         const QList<StockQuery::Warehouse> all = StockQuery::warehouses(g_shop.db);
         for (auto _ : state) {
             const StockQuery::Distribution d =
@@ -1109,8 +1136,8 @@ void registerJournal() {
         // The documents of the period, largest amount due first.
         addClickAndScroll(name + "/TitleClick/ys_Descending", journal, QStringLiteral("ys"),
                           Qt::DescendingOrder);
-        benchmark::RegisterBenchmark((name + "/TitleClick/ys_Descending/Floor").c_str(), scrollFloor, journal,
-                                     QStringLiteral("ys"), Qt::DescendingOrder, kFirstRows)
+        addCase((name + "/TitleClick/ys_Descending/Floor").c_str(), scrollFloor, journal,
+                QStringLiteral("ys"), Qt::DescendingOrder, kFirstRows)
             ->Unit(benchmark::kMillisecond);
         const Period::Range r = Period::days(days.first, days.last);
         const QVariantList p{r.from, r.until};
@@ -1150,8 +1177,8 @@ void registerJournal() {
             addLocates(name, journal, QStringLiteral("jrow"), order);
             addFollow(name, journal, QStringLiteral("jrow"), order, open);
             addClickAndScroll(name + "/TitleClick/ztsm", journal, QStringLiteral("ztsm"), Qt::AscendingOrder);
-            benchmark::RegisterBenchmark((name + "/TitleClick/ztsm/Floor").c_str(), scrollFloor, journal,
-                                         QStringLiteral("ztsm"), Qt::AscendingOrder, kFirstRows)
+            addCase((name + "/TitleClick/ztsm/Floor").c_str(), scrollFloor, journal, QStringLiteral("ztsm"),
+                    Qt::AscendingOrder, kFirstRows)
                 ->Unit(benchmark::kMillisecond);
         }
     }
@@ -1169,7 +1196,7 @@ void registerJournal() {
     addList("Journal/Month/Partner", withPartner);
 
     // The reversal of a sale, rolled back by an outer transaction it joins.
-    benchmark::RegisterBenchmark("Reversal/Sale_RolledBack", [](benchmark::State& state) {
+    addCase("Reversal/Sale_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench-reversal"));
         dm.context().OperatorName = QStringLiteral("admin");
@@ -1263,14 +1290,10 @@ void startCase(benchmark::State& state, QString (*file)(), bool login) {
 }
 
 void registerStart() {
-    benchmark::RegisterBenchmark("Start/ToLoginDialog/Shop", startCase, &shopCopy, false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Start/ToLoginDialog/EmptySet", startCase, &emptyCopy, false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Start/ThroughLogin/Shop", startCase, &shopCopy, true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Start/ThroughLogin/EmptySet", startCase, &emptyCopy, true)
-        ->Unit(benchmark::kMillisecond);
+    addCase("Start/ToLoginDialog/Shop", startCase, &shopCopy, false)->Unit(benchmark::kMillisecond);
+    addCase("Start/ToLoginDialog/EmptySet", startCase, &emptyCopy, false)->Unit(benchmark::kMillisecond);
+    addCase("Start/ThroughLogin/Shop", startCase, &shopCopy, true)->Unit(benchmark::kMillisecond);
+    addCase("Start/ThroughLogin/EmptySet", startCase, &emptyCopy, true)->Unit(benchmark::kMillisecond);
 }
 
 // A backup of the whole shop as the backup screen makes it (Backup::copySet),
@@ -1307,8 +1330,8 @@ void backupCase(benchmark::State& state, bool program) {
 }
 
 void registerBackup() {
-    benchmark::RegisterBenchmark("Backup/Program", backupCase, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Backup/Program/Floor", backupCase, false)->Unit(benchmark::kMillisecond);
+    addCase("Backup/Program", backupCase, true)->Unit(benchmark::kMillisecond);
+    addCase("Backup/Program/Floor", backupCase, false)->Unit(benchmark::kMillisecond);
 }
 
 // ---- The purchase query ("进退货查询") ----
@@ -1468,8 +1491,8 @@ void registerPurchaseQuery() {
     for (const char* field : {"id", "Ztsm"}) {
         const std::string click = std::string("SalesQuery/Movements/All/TitleClick/") + field;
         addClickAndScroll(click, salesLines, QLatin1String(field), Qt::AscendingOrder);
-        benchmark::RegisterBenchmark((click + "/Floor").c_str(), scrollFloor, salesLines,
-                                     QLatin1String(field), Qt::AscendingOrder, kFirstRows)
+        addCase((click + "/Floor").c_str(), scrollFloor, salesLines, QLatin1String(field), Qt::AscendingOrder,
+                kFirstRows)
             ->Unit(benchmark::kMillisecond);
     }
     // …and a part searched for in them.
@@ -1495,7 +1518,7 @@ void registerPurchaseQuery() {
 // readings announced (none: an idle program stays idle); "perSecond" how
 // often the timer reads.
 void registerListening() {
-    benchmark::RegisterBenchmark("Listening/DataVersion/Idle", [](benchmark::State& state) {
+    addCase("Listening/DataVersion/Idle", [](benchmark::State& state) {
         OtherCommits watch([] { return g_shop.db; });
         watch.check();
         int announced = 0;
@@ -1512,7 +1535,7 @@ void registerListening() {
 // ---- Single rows and short lists ----
 
 void registerLookups() {
-    benchmark::RegisterBenchmark("Lookup/StockRow", [](benchmark::State& state) {
+    addCase("Lookup/StockRow", [](benchmark::State& state) {
         std::size_t i = 0;
         const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
         for (auto _ : state) {
@@ -1520,18 +1543,18 @@ void registerLookups() {
             benchmark::DoNotOptimize(row);
         }
     });
-    benchmark::RegisterBenchmark("Lookup/PartByCode", [](benchmark::State& state) {
+    addCase("Lookup/PartByCode", [](benchmark::State& state) {
         std::size_t i = 0;
         for (auto _ : state) {
             auto part = PartCatalog::load(g_shop.db, g_shop.parts[i++ % g_shop.parts.size()]);
             benchmark::DoNotOptimize(part);
         }
     });
-    benchmark::RegisterBenchmark("Lookup/DocumentLines", [](benchmark::State& state) {
+    addCase("Lookup/DocumentLines", [](benchmark::State& state) {
         allRows(state, QStringLiteral("select * from StockChange where id=:v0 order by Auto_ID"),
                 [](std::size_t i) { return QVariantList{g_shop.documents[i % g_shop.documents.size()]}; });
     });
-    benchmark::RegisterBenchmark("Lookup/DocumentHeader", [](benchmark::State& state) {
+    addCase("Lookup/DocumentHeader", [](benchmark::State& state) {
         allRows(state, QStringLiteral("select * from PJ_CK where id=:v0"),
                 [](std::size_t i) { return QVariantList{g_shop.documents[i % g_shop.documents.size()]}; });
     });
@@ -1540,17 +1563,17 @@ void registerLookups() {
     const QString movements = QStringLiteral(
         "select id,Zt,Ztsm,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,KC_sl from StockChange where P_ID=:v0 and ");
     const Statement month = Period::condition(QStringLiteral("Date_Time"), Period::month(2024, 3));
-    benchmark::RegisterBenchmark("Lookup/PartMovements/BusiestPart_Month", [=](benchmark::State& state) {
+    addCase("Lookup/PartMovements/BusiestPart_Month", [=](benchmark::State& state) {
         allRows(state, movements + month.sql + QStringLiteral(" order by Date_Time"),
                 [=](std::size_t) { return QVariantList{g_shop.busiestPart} + month.params; });
     });
     const Statement year = Period::condition(QStringLiteral("Date_Time"), Period::year(2024));
-    benchmark::RegisterBenchmark("Lookup/PartMovements/AnyPart_Year", [=](benchmark::State& state) {
+    addCase("Lookup/PartMovements/AnyPart_Year", [=](benchmark::State& state) {
         allRows(state, movements + year.sql + QStringLiteral(" order by Date_Time"), [=](std::size_t i) {
             return QVariantList{g_shop.parts[i % g_shop.parts.size()]} + year.params;
         });
     });
-    benchmark::RegisterBenchmark("Lookup/CustomerDocuments_Year", [=](benchmark::State& state) {
+    addCase("Lookup/CustomerDocuments_Year", [=](benchmark::State& state) {
         allRows(state, QStringLiteral("select * from PJ_CK where C_id=:v0 and ") + year.sql,
                 [=](std::size_t i) {
                     return QVariantList{g_shop.customers[i % g_shop.customers.size()]} + year.params;
@@ -1564,11 +1587,11 @@ void registerTotals() {
     // Open amount per customer: the form that reads the covering index of open
     // documents, beside the same total over every header.
     const QString open = Indexes::OpenSalesAmount;
-    benchmark::RegisterBenchmark("Total/OpenPerCustomer", [=](benchmark::State& state) {
+    addCase("Total/OpenPerCustomer", [=](benchmark::State& state) {
         allRows(state, QStringLiteral("select C_id,sum(%1) from PJ_CK where %1<>0 group by C_id").arg(open),
                 [](std::size_t) { return QVariantList{}; });
     });
-    benchmark::RegisterBenchmark("Total/OpenPerCustomer/EveryHeader", [=](benchmark::State& state) {
+    addCase("Total/OpenPerCustomer/EveryHeader", [=](benchmark::State& state) {
         allRows(state, QStringLiteral("select C_id,sum(%1) from PJ_CK group by C_id").arg(open),
                 [](std::size_t) { return QVariantList{}; });
     });
@@ -1731,19 +1754,19 @@ void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
 }
 
 void registerPosting() {
-    benchmark::RegisterBenchmark("Posting/Repair20Parts5Labour_RolledBack", [](benchmark::State& state) {
+    addCase("Posting/Repair20Parts5Labour_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench"));
         std::size_t next = 0;
         postRepair(state, dm, next);
     });
-    benchmark::RegisterBenchmark("Posting/Purchase20Lines_RolledBack", [](benchmark::State& state) {
+    addCase("Posting/Purchase20Lines_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench-purchase"));
         std::size_t next = 0;
         postPurchase20(state, dm, next, false);
     });
-    benchmark::RegisterBenchmark("Posting/Purchase20Lines_Committed_OnACopy", [](benchmark::State& state) {
+    addCase("Posting/Purchase20Lines_Committed_OnACopy", [](benchmark::State& state) {
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
         if (!QFile::copy(g_shop.file, copy)) {
@@ -1755,13 +1778,13 @@ void registerPosting() {
         std::size_t next = 0;
         postPurchase20(state, dm, next, true);
     });
-    benchmark::RegisterBenchmark("Posting/Sale20Lines_RolledBack", [](benchmark::State& state) {
+    addCase("Posting/Sale20Lines_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench"));
         std::size_t next = 0;
         postSale20(state, dm, next, false);
     });
-    benchmark::RegisterBenchmark("Posting/Sale20Lines_Committed_OnACopy", [](benchmark::State& state) {
+    addCase("Posting/Sale20Lines_Committed_OnACopy", [](benchmark::State& state) {
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
         if (!QFile::copy(g_shop.file, copy)) {
@@ -1773,13 +1796,13 @@ void registerPosting() {
         std::size_t next = 0;
         postSale20(state, dm, next, true);
     });
-    benchmark::RegisterBenchmark("Posting/20Lines_RolledBack", [](benchmark::State& state) {
+    addCase("Posting/20Lines_RolledBack", [](benchmark::State& state) {
         std::size_t next = 0;
         for (auto _ : state)
             post20(g_shop.db, next, false);
     });
     // Committed, with the journal and the sync to disk, on a copy of the shop.
-    benchmark::RegisterBenchmark("Posting/20Lines_Committed_OnACopy", [](benchmark::State& state) {
+    addCase("Posting/20Lines_Committed_OnACopy", [](benchmark::State& state) {
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
         if (!QFile::copy(g_shop.file, copy)) {
@@ -1803,7 +1826,7 @@ void registerPosting() {
 // of 100.00 ticked over all of them, posted as the form posts it
 // (PartnerSettlement::post) and rolled back.
 void registerSettlement() {
-    benchmark::RegisterBenchmark("Lookup/OpenDocumentsOfCustomer", [](benchmark::State& state) {
+    addCase("Lookup/OpenDocumentsOfCustomer", [](benchmark::State& state) {
         std::size_t i = 0;
         std::size_t rows = 0;
         for (auto _ : state) {
@@ -1813,7 +1836,7 @@ void registerSettlement() {
         }
         state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
     });
-    benchmark::RegisterBenchmark("Posting/Receipt_TickAll_RolledBack", [](benchmark::State& state) {
+    addCase("Posting/Receipt_TickAll_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench"));
         dm.context().OperatorName = QStringLiteral("admin");
@@ -1850,7 +1873,7 @@ void registerSettlement() {
 // (StockCount::correct): the lines staged as the picker leaves them, moved to
 // the sheet, then the correction with its ledger rows, rolled back.
 void registerCounts() {
-    benchmark::RegisterBenchmark("Count/Correct20Lines_RolledBack", [](benchmark::State& state) {
+    addCase("Count/Correct20Lines_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench-count"));
         dm.context().OperatorName = QStringLiteral("admin");
@@ -1883,7 +1906,7 @@ void registerCounts() {
         }
     });
     // A sheet of every part the main warehouse holds, rolled back.
-    benchmark::RegisterBenchmark("Count/SheetFromStock_RolledBack", [](benchmark::State& state) {
+    addCase("Count/SheetFromStock_RolledBack", [](benchmark::State& state) {
         StockCount::FromStock request;
         request.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
         for (auto _ : state) {
@@ -1937,7 +1960,7 @@ void registerImport() {
         return;
     }
     // The floor: opening the workbook and reading every cell of it.
-    benchmark::RegisterBenchmark("Import/Parts10000_ReadSheet", [](benchmark::State& state) {
+    addCase("Import/Parts10000_ReadSheet", [](benchmark::State& state) {
         for (auto _ : state) {
             const Workbook book = Workbook::open(path);
             for (int r = 1; r <= book.rowCount(); ++r)
@@ -1946,7 +1969,7 @@ void registerImport() {
         }
     });
     // The whole import of the same sheet, with its opening stock, rolled back.
-    benchmark::RegisterBenchmark("Import/Parts10000_RolledBack", [](benchmark::State& state) {
+    addCase("Import/Parts10000_RolledBack", [](benchmark::State& state) {
         TDM dm;
         dm.connectTo(g_shop.file, QStringLiteral("bench-import"));
         dm.context().OperatorName = QStringLiteral("admin");
@@ -2197,7 +2220,7 @@ void registerPurchaseAnalyses() {
     year.year = 2024;
     addList("PurchaseAnalysis/MonthPivot/Year",
             {[year] { return PA::monthly(year); }, {}, {QStringLiteral("zsl")}, true});
-    benchmark::RegisterBenchmark("PurchaseAnalysis/PriceTrend/BusiestPart/All", [](benchmark::State& state) {
+    addCase("PurchaseAnalysis/PriceTrend/BusiestPart/All", [](benchmark::State& state) {
         const QString part =
             Sql::scalar(g_shop.db, QStringLiteral("select P_ID from StockChange where Zt=2 group by P_ID "
                                                   "order by count(*) desc limit 1"))
@@ -2488,7 +2511,7 @@ void registerAccounts() {
 // table it reads, all time and the month.
 void registerLedgerReports() {
     const Period::Range month = Period::month(kToday.year(), kToday.month());
-    benchmark::RegisterBenchmark("ProfitStatement/Open", [month](benchmark::State& state) {
+    addCase("ProfitStatement/Open", [month](benchmark::State& state) {
         for (auto _ : state) {
             benchmark::DoNotOptimize(ProfitStatement::amounts(g_shop.db));
             benchmark::DoNotOptimize(ProfitStatement::amounts(g_shop.db, month));
@@ -2680,12 +2703,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    // Own flags: --scale=full|tiny (or PARTSHOP_BENCH_SCALE), --seed=N.
+    // Own flags: --scale=full|tiny (or PARTSHOP_BENCH_SCALE), --seed=N,
+    // --smoke=N (the first N cases of each group only).
     QString scaleName = qEnvironmentVariable("PARTSHOP_BENCH_SCALE", QStringLiteral("full"));
     std::uint32_t seed = 1;
+    int smoke = 0;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
+        if (std::strncmp(argv[i], "--smoke=", 8) == 0)
+            smoke = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--scale=", 8) == 0)
             scaleName = QString::fromLatin1(argv[i] + 8);
         else if (std::strncmp(argv[i], "--seed=", 7) == 0)
             seed = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 10));
@@ -2729,7 +2756,10 @@ int main(int argc, char** argv) {
     registerAccounts();
     registerRepairQueries(scale, seed);
     registerLedgerReports();
-    benchmark::RunSpecifiedBenchmarks();
+    if (smoke > 0)
+        benchmark::RunSpecifiedBenchmarks(smokeFilter(smoke));
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shop.db = QSqlDatabase();
     Sql::closeConnection(QStringLiteral("bench"));

@@ -1,5 +1,7 @@
 #include "synthshop.h"
 
+#include <QCoreApplication>
+
 #include "categorytree.h"
 #include "codes.h"
 #include "indexes.h"
@@ -8,6 +10,7 @@
 #include "stockledger.h"
 #include "upgrade.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -1122,7 +1125,10 @@ QString cachedShop(const QString& templateFile, const QString& cacheDir, const S
     if (QFileInfo::exists(file)) return file;
     if (!QFileInfo::exists(templateFile)) throw DbError(QStringLiteral("no template: ") + templateFile);
     QDir().mkpath(cacheDir);
-    const QString part = file + QStringLiteral(".part");
+    // A part file of this process's own: two runs that make the same shop at
+    // once (two test suites side by side) each write their own and the first
+    // to finish gives the kept file.
+    const QString part = file + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
     if (!QFile::copy(templateFile, part))
         throw DbError(QStringLiteral("cannot copy the template to ") + part);
@@ -1154,7 +1160,11 @@ QString cachedShop(const QString& templateFile, const QString& cacheDir, const S
         QFile::remove(part);
         throw;
     }
-    if (!QFile::rename(part, file)) throw DbError(QStringLiteral("cannot write ") + file);
+    if (!QFile::rename(part, file)) {
+        // Another run kept the same shop meanwhile: the same seed made it.
+        QFile::remove(part);
+        if (!QFileInfo::exists(file)) throw DbError(QStringLiteral("cannot write ") + file);
+    }
     return file;
 }
 

@@ -577,13 +577,27 @@ void TForm1::openHelp() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
+namespace {
+bool timedWindowsHeld_ = false;
+}
+
+void TForm1::holdTimedWindows(bool hold) {
+    timedWindowsHeld_ = hold;
+}
+
+bool TForm1::timedWindowsHeld() {
+    return timedWindowsHeld_;
+}
+
 void TForm1::Timer2Timer() {
     Timer2->stop();
+    if (timedWindowsHeld_) return;
     registry_.open(QStringLiteral("TF_Remind"), env());
 }
 
 void TForm1::Timer_jrtxTimer() {
     Timer_jrtx->stop();
+    if (timedWindowsHeld_) return;
     if (festivalGreeting) festivalGreeting();
 }
 

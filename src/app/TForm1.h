@@ -86,13 +86,21 @@ public:
     void updateStatusPanes();
     void updateEnabled();
 
-    // Timers
+    // Timers. Each runs as configured; the windows they open by themselves
+    // (the reminders, the festival greeting) open only while the program's
+    // timed windows are not held. The automatic backup shows nothing.
     void Timer2Timer();
     void Timer_jrtxTimer();
     void Timer1Timer();
     BackupTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer_jrtx = nullptr;
+    // A program that drives the window by script (the tests) holds the timed
+    // windows, so that no timer opens one in the middle of its script while a
+    // slow machine lets a second go by; the timers themselves still start,
+    // stop and fire. Process-wide; released by default.
+    static void holdTimedWindows(bool hold);
+    static bool timedWindowsHeld();
 
     // Controls
     QWidget* AdvPanel1 = nullptr; // toolbar

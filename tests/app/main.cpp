@@ -1,3 +1,4 @@
+#include "TForm1.h"
 #include "modals.h"
 #include "password.h"
 
@@ -5,5 +6,8 @@ int main(int argc, char** argv) {
     // Cheap hashes for the many operators the tests make; each stored hash
     // carries its own cost, so what matches is unchanged.
     Password::setCost({1, 8});
+    // No timer of the main window opens a window in the middle of a script;
+    // the test of the timers releases them for itself.
+    TForm1::holdTimedWindows(true);
     return runScreenTests(argc, argv);
 }

@@ -824,6 +824,30 @@ TEST(MainWindow, StartUpReadsTheTimersFromSysSetup) {
     }
 }
 
+// Each timer opens its window when it fires (the reminders, the festival
+// greeting); while the timed windows are held, as every
+// scripted test holds them, a timer that fires opens nothing and still stops.
+TEST(MainWindow, TheTimersOpenTheirWindowsOnlyWhileTheyAreNotHeld) {
+    for (const bool held : {false, true}) {
+        Shell s;
+        s.openEverything();
+        int greetings = 0;
+        s.form->festivalGreeting = [&] { ++greetings; };
+        TForm1::holdTimedWindows(held);
+        s.form->Timer2->start();
+        s.form->Timer_jrtx->start();
+        s.form->Timer2Timer();
+        s.form->Timer_jrtxTimer();
+        TForm1::holdTimedWindows(true);
+        s.settle();
+        const int open = held ? 0 : 1;
+        EXPECT_EQ(s.opened["TF_Remind"], open) << held;
+        EXPECT_EQ(greetings, open) << held;
+        EXPECT_FALSE(s.form->Timer2->isActive()) << held;
+        EXPECT_FALSE(s.form->Timer_jrtx->isActive()) << held;
+    }
+}
+
 // A start clears the automatic backups' folder of the partial files that
 // killed backups left there, and of nothing else: not a backup, not a
 // user's file that looks like a partial one, not a backup at work. With no
