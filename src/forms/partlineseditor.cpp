@@ -316,6 +316,11 @@ void PartLinesEditor::editLine() {
 
 void PartLinesEditor::panelOk() {
     if (!panel->isVisible()) return;
+    if (NumberEdit* rounded = NumberEdit::showRounded({priceBox, quantityBox})) {
+        panel->show();
+        rounded->setFocus();
+        return;
+    }
     if (NumberEdit* bad = NumberEdit::firstProblem({priceBox, quantityBox})) {
         messages_.information(Messages::SystemInfo(), bad->refusal());
         bad->setFocus();

@@ -288,6 +288,10 @@ QString RecordEditor::code() const {
 }
 
 void RecordEditor::Button1Click() {
+    if (NumberEdit* rounded = NumberEdit::showRounded(findChildren<NumberEdit*>())) {
+        rounded->setFocus();
+        return;
+    }
     if (showRefusal(messages_, this, checkInput())) return;
     Check refused;
     const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
@@ -835,7 +839,12 @@ void RecordPanelDialog::SpeedButton2Click() {
 }
 
 void RecordPanelDialog::BitBtn1Click() {
-    if (Panel1->isHidden() || showRefusal(messages_, this, checkInput())) return;
+    if (Panel1->isHidden()) return;
+    if (NumberEdit* rounded = NumberEdit::showRounded(Panel1->findChildren<NumberEdit*>())) {
+        rounded->setFocus();
+        return;
+    }
+    if (showRefusal(messages_, this, checkInput())) return;
     Check refused;
     const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
         WaitCursor wait;

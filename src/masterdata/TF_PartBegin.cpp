@@ -144,6 +144,7 @@ TF_PartBeginAdd::TF_PartBeginAdd(TDM& dm, Messages& messages, QString code, QStr
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     grid->addLayout(buttons, 3, 0, 1, 2);
+    connect(AdvEdit1, &QLineEdit::editingFinished, this, [this] { costLeft(); });
     connect(AdvEdit2, &QLineEdit::editingFinished, this, [this] { costLeft(); });
     connect(AdvEdit3, &QLineEdit::editingFinished, this, [this] { totalLeft(); });
     connect(AdvEdit3, &QLineEdit::returnPressed, Button1, [this] { Button1->setFocus(); });
@@ -152,11 +153,23 @@ TF_PartBeginAdd::TF_PartBeginAdd(TDM& dm, Messages& messages, QString code, QStr
 }
 
 void TF_PartBeginAdd::costLeft() {
-    AdvEdit3->setValue(AdvEdit2->value() * double(AdvEdit1->value()));
+    if (AdvEdit1->hasProblem() || AdvEdit2->hasProblem()) return;
+    Currency total;
+    if (moneyInRange([&] { total = AdvEdit2->value() * double(AdvEdit1->value()); }))
+        AdvEdit3->setValue(total);
 }
 
 void TF_PartBeginAdd::totalLeft() {
-    AdvEdit2->setValue(PartBegin::costFromTotal(AdvEdit3->value(), double(AdvEdit1->value())));
+    if (AdvEdit1->hasProblem() || AdvEdit3->hasProblem()) return;
+    const double quantity = double(AdvEdit1->value());
+    Currency total;
+    if (!moneyInRange([&] { total = AdvEdit2->value() * quantity; })) return;
+    // A total that is quantity × cost (passed through, or as shown when the
+    // entry opened) leaves the cost as it is.
+    if (AdvEdit3->value() == total) return;
+    AdvEdit2->setValue(PartBegin::costFromTotal(AdvEdit3->value(), quantity));
+    // The total shown is the one saved: quantity × the cost.
+    costLeft();
 }
 
 void TF_PartBeginAdd::Button1Click() {

@@ -47,8 +47,8 @@ class TF_PartBeginAdd : public QDialog {
 public:
     TF_PartBeginAdd(TDM& dm, Messages& messages, QString code, QString warehouse, QWidget* parent = nullptr);
 
-    void costLeft();     // the total becomes quantity × cost
-    void totalLeft();    // the cost becomes total ÷ quantity (two decimals)
+    void costLeft();     // the total becomes quantity × cost (leaving the quantity too)
+    void totalLeft();    // a total typed sets the cost to total ÷ quantity (four decimals)
     void Button1Click(); // 保存
 
     WholeNumberEdit* AdvEdit1 = nullptr; // 期初数量

@@ -648,6 +648,10 @@ void TF_SelectSP::hideEntry() {
 
 void TF_SelectSP::stageEntry() {
     if (!entry_) return;
+    if (NumberEdit* rounded = NumberEdit::showRounded({AdvEdit2, AdvEdit3})) {
+        rounded->setFocus();
+        return;
+    }
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit2, AdvEdit3})) {
         ++holdEntry_;
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
@@ -792,6 +796,7 @@ void TF_SelectSP::addPart() {
 // ------------------------------------------------------------ save / quit
 
 void TF_SelectSP::saveLines() {
+    if (DBGridEh3->showRounded()) return;
     finishLineEdit();
     Check refusal;
     if (!guarded(messages_, Messages::SaveFailed(), [&] { refusal = picker_.save(); })) {

@@ -313,7 +313,13 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
             const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
-            if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            const bool enter =
+                (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+            const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+            // A price typed with more decimals than it keeps shows its rounded
+            // value first, and the edit stays open: the next Enter or Tab takes it.
+            if ((enter || tab) && grid_->showRoundedIn(qobject_cast<QWidget*>(object))) return true;
+            if (enter) {
                 if (auto* editor = qobject_cast<QWidget*>(object)) {
                     grid_->commitAndAdvance(editor);
                     return true;
@@ -647,6 +653,13 @@ void LineGrid::commitData(QWidget* editor) {
     }
     if (same) return;
     pending_ = PendingEdit{keyAt(editing_.row()), field, *typed};
+    if (roundedUnseen_ && roundedUnseen_->key == pending_->key && roundedUnseen_->field == field)
+        roundedUnseen_.reset();
+    // Enter and Tab have shown a rounded price before they commit it; a
+    // click elsewhere commits it unseen, until the next save shows it.
+    if (kind == FieldKind::Money)
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && NumberEntry::roundsPrice(line->text()))
+            roundedUnseen_ = RoundedCell{pending_->key, field};
 }
 
 void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -678,6 +691,32 @@ void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (advanceAfter) advance();
 }
 
+bool LineGrid::showRoundedIn(QWidget* editor) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || !editing_.isValid() || indexWidget(editing_) != editor ||
+        fieldKind(model_->field(editing_.column())) != FieldKind::Money ||
+        !NumberEntry::roundsPrice(line->text()))
+        return false;
+    if (!isPlainNumber(line->text())) return false;
+    const std::optional<Currency> value = Currency::parse(line->text());
+    if (!value) return false;
+    line->setText(value->toText());
+    line->selectAll();
+    return true;
+}
+
+bool LineGrid::showRounded() {
+    if (editing_.isValid() && showRoundedIn(indexWidget(editing_))) {
+        indexWidget(editing_)->setFocus();
+        return true;
+    }
+    if (!roundedUnseen_) return false;
+    const RoundedCell cell = *std::exchange(roundedUnseen_, std::nullopt);
+    setCurrentCell(cell.key, cell.field);
+    setFocus();
+    return true;
+}
+
 void LineGrid::commitAndAdvance(QWidget* editor) {
     advanceAfterClose_ = true;
     commitData(editor);
@@ -705,6 +744,8 @@ void LineGrid::applyEdit(const PendingEdit& edit) {
         failure = QString::fromUtf8(e.what());
     }
     applying_ = false;
+    if (refusal && roundedUnseen_ && roundedUnseen_->key == edit.key && roundedUnseen_->field == edit.field)
+        roundedUnseen_.reset(); // not taken: nothing to show
     if (refusal) {
         if (!refusal->isEmpty()) messages().information(Messages::SystemInfo(), *refusal);
         return;

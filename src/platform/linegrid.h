@@ -21,8 +21,9 @@ class Messages;
 // line edit (or any widget whose user property holds the value) parented to
 // `parent`; the grid fills it and reads it back.
 namespace LineGridEditors {
-// A price or cost: kept to four decimals; a fifth typed rounds (tie to even)
-// when the edit ends, as a PriceEdit does.
+// A price or cost: kept to four decimals; a fifth typed rounds (tie to even),
+// as a PriceEdit does: Enter and Tab first show the rounded value in the
+// editor, which stays open (see LineGrid::showRounded).
 QWidget* createMoneyEditor(QWidget* parent);
 // An amount of money: up to two decimals; a third cannot be typed.
 QWidget* createAmountEditor(QWidget* parent);
@@ -116,6 +117,13 @@ public:
     // Makes a cell current; false when the key or the field is not shown.
     bool setCurrentCell(const QVariant& key, const QString& field);
 
+    // A save calls this first, as it calls NumberEdit::showRounded for its
+    // boxes: a price typed into an open cell with more decimals than it keeps
+    // shows its rounded value in the cell, which stays open; a price the
+    // grid took rounded when a click ended its edit becomes the current cell.
+    // True when it so stopped the save (once for each such price).
+    bool showRounded();
+
 public Q_SLOTS:
     // Asks for the removal of the current line (removeRequested), as the
     // Del key does.
@@ -146,6 +154,9 @@ private:
     bool hasButtonAt(int column) const;
     // Enter on the current cell, or on the cell just edited.
     void commitAndAdvance(QWidget* editor);
+    // Shows the rounded value of a price typed with more decimals than it
+    // keeps in the open editor; false when there is none.
+    bool showRoundedIn(QWidget* editor);
     void advance();
     void applyEdit(const PendingEdit& edit);
     void emitButton(const QModelIndex& index);
@@ -166,6 +177,11 @@ private:
 
     QPersistentModelIndex editing_;      // the cell whose editor is open
     std::optional<PendingEdit> pending_; // committed, not yet applied
+    struct RoundedCell {
+        QVariant key;
+        QString field;
+    };
+    std::optional<RoundedCell> roundedUnseen_; // a price rounded as a click ended its edit
     bool advanceAfterClose_ = false;
     bool applying_ = false;
     int inCurrentChange_ = 0;

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QToolTip>
+#include <utility>
 
 using NumberEntry::Kind;
 using NumberEntry::Problem;
@@ -32,10 +33,15 @@ void NumberEdit::setRules(const NumberEntry::Rules& rules) {
 NumberEdit* NumberEdit::showRounded(const QList<NumberEdit*>& fields) {
     NumberEdit* first = nullptr;
     for (NumberEdit* f : fields) {
-        if (!f || !f->typed_ || f->hasProblem() || !f->roundsTyped()) continue;
-        f->showing_ = true;
-        f->setText(f->hasFocus() ? f->editingText() : f->restingText());
-        f->showing_ = false;
+        if (!f || !f->typed_ || f->hasProblem()) continue;
+        const bool unseen = std::exchange(f->roundedUnseen_, false);
+        if (f->roundsTyped()) {
+            f->showing_ = true;
+            f->setText(f->hasFocus() ? f->editingText() : f->restingText());
+            f->showing_ = false;
+        } else if (!unseen) {
+            continue;
+        }
         if (!first) first = f;
     }
     return first;
@@ -54,6 +60,7 @@ NumberEdit* NumberEdit::firstProblem(const QList<NumberEdit*>& fields) {
 void NumberEdit::onTextChanged(const QString& text) {
     if (showing_) return;
     typed_ = true;
+    roundedUnseen_ = false;
     const NumberEntry::Reading reading = NumberEntry::read(text, rules_);
     if (reading.ok()) take(reading);
     setProblem(reading.problem);
@@ -86,6 +93,7 @@ void NumberEdit::showValue() {
     setText(hasFocus() && reformatsOnLeave() ? editingText() : restingText());
     showing_ = false;
     typed_ = false;
+    roundedUnseen_ = false;
     setProblem(Problem::None);
     // A value the field refuses (a negative one read from the files) is
     // shown marked, so that a save asks for a new one.
@@ -112,6 +120,13 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (hasProblem() || event->reason() == Qt::PopupFocusReason) return;
     if (reformatsOnLeave() || text().trimmed().isEmpty()) {
+        // Tab, Shift+Tab and a form moving on (Enter to the next box) leave
+        // the rounded value in sight while the operator goes on; a click
+        // elsewhere may be the click on the button that saves.
+        const Qt::FocusReason reason = event->reason();
+        if (typed_ && roundsTyped() && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+            reason != Qt::OtherFocusReason)
+            roundedUnseen_ = true;
         showing_ = true;
         setText(restingText());
         showing_ = false;
@@ -134,14 +149,7 @@ void MoneyEdit::setValue(Currency value) {
 }
 
 bool MoneyEdit::roundsTyped() const {
-    // The typed text read exactly, against the value it was rounded to.
-    const QString t = text().trimmed();
-    const qsizetype point = t.indexOf(QLatin1Char('.'));
-    if (point < 0) return false;
-    QString decimals = t.mid(point + 1);
-    while (decimals.endsWith(QLatin1Char('0')))
-        decimals.chop(1);
-    return decimals.size() > 4;
+    return NumberEntry::roundsPrice(text());
 }
 
 QString MoneyEdit::valueText() const {

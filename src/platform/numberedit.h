@@ -36,11 +36,14 @@ public:
 
     // The first field with a problem, in the given order; nullptr when all are fine.
     static NumberEdit* firstProblem(const QList<NumberEdit*>& fields);
-    // A save calls this before it reads its fields: a price typed with more
-    // decimals than it keeps (12.345678) shows its rounded value (12.3457),
-    // as it does when it loses the focus, so that nothing is saved before the
-    // operator has seen it. Returns the first field whose text changed so (the
-    // save stops there), nullptr when every field shows its value.
+    // A save (any confirmation: a button clicked, Enter, F5) calls this
+    // before it reads its fields: a price typed with more decimals than it
+    // keeps (12.345678) shows its rounded value (12.3457), as it does when it
+    // loses the focus, so that nothing is saved before the operator has seen
+    // it. A field rounded as it lost the focus to a click (the click on the
+    // save button itself) was not seen either: it stops the save once too.
+    // Returns the first such field (the save stops there), nullptr when every
+    // field shows the value the operator has seen.
     static NumberEdit* showRounded(const QList<NumberEdit*>& fields);
 
 Q_SIGNALS:
@@ -82,6 +85,9 @@ private:
     QString fieldName_;
     bool showing_ = false; // the field itself is setting its text
     bool typed_ = false;   // the text is the operator's, not the value's
+    // The typed text was rounded as the field lost the focus other than by the
+    // keyboard: the operator may not have seen the rounded value yet.
+    bool roundedUnseen_ = false;
 };
 
 // Money: holds an exact Currency value and shows every stored decimal while

@@ -167,6 +167,16 @@ Reading read(const QString& text, const Rules& rules) {
     return r;
 }
 
+bool roundsPrice(const QString& text) {
+    const QString t = text.trimmed();
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    if (point < 0) return false;
+    qsizetype last = t.size();
+    while (last > point + 1 && t[last - 1] == QLatin1Char('0'))
+        --last;
+    return last - point - 1 > 4;
+}
+
 QString moneyShown(Currency value) {
     return value.format(2);
 }

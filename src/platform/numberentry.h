@@ -56,6 +56,11 @@ struct Reading {
 };
 Reading read(const QString& text, const Rules& rules);
 
+// True when a price's text holds more decimals than a price keeps, so that
+// its value is rounded ("12.345678"); trailing zeros are no decimals
+// ("12.34560" is not rounded).
+bool roundsPrice(const QString& text);
+
 // Money as shown outside editing: two decimals ("1.02" for 1.0209).
 QString moneyShown(Currency value);
 // Money while it is edited: every stored decimal, no trailing zeros ("1.0209", "12.5", "0").

@@ -44,7 +44,7 @@ Check entryRefusal(const QSqlDatabase& db, const QString& code, const QString& w
 
 Currency costFromTotal(Currency total, double quantity) {
     if (quantity == 0) return {};
-    return (total / quantity).roundedTo(2);
+    return total / quantity;
 }
 
 Check save(TDM& dm, const QString& code, const QString& warehouse, double quantity, Currency cost,

@@ -30,8 +30,8 @@ Statement listStatement(const QString& warehouse, const QString& search);
 // ("该配件已经发生过业务，不能期初建账！").
 Check entryRefusal(const QSqlDatabase& db, const QString& code, const QString& warehouse);
 
-// The cost the entry takes from a total value: total ÷ quantity rounded to
-// two decimals (tie to even); 0 for a quantity of 0.
+// The cost the entry takes from a total value: total ÷ quantity at the four
+// decimals a cost keeps (tie to even); 0 for a quantity of 0.
 Currency costFromTotal(Currency total, double quantity);
 
 // Saves the opening stock in one transaction, after the check above (made

@@ -743,6 +743,7 @@ std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QStrin
 // ------------------------------------------------------------- save
 
 void TF_wx_wxd::Save() {
+    if (lines_->grid->showRounded()) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit12, AdvEdit10, AdvEdit11})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;

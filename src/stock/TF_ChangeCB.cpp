@@ -1,6 +1,7 @@
 #include "TF_ChangeCB.h"
 
 #include "formkit.h"
+#include "messages.h"
 #include "numberedit.h"
 #include "stockquery.h"
 
@@ -9,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_ChangeCB::TF_ChangeCB(const QString& part, const QString& name, const QString& warehouse, Currency cost,
-                         QWidget* parent)
-    : QDialog(parent) {
+TF_ChangeCB::TF_ChangeCB(Messages& messages, const QString& part, const QString& name,
+                         const QString& warehouse, Currency cost, QWidget* parent)
+    : QDialog(parent), messages_(messages) {
     setObjectName(QStringLiteral("F_ChangeCB"));
     setWindowTitle(QStringLiteral("调整均价"));
     auto* grid = new QGridLayout;
@@ -23,14 +24,14 @@ TF_ChangeCB::TF_ChangeCB(const QString& part, const QString& name, const QString
     Edit1 = FormKit::named<PriceEdit>("Edit1", this);
     Edit1->setValue(cost);
     FormKit::addRow(grid, 4, 0, QStringLiteral("输入新的成本均价："), Edit1);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    OkButton = FormKit::button(QStringLiteral("确定"), "OkButton", this);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &TF_ChangeCB::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok);
+    buttons->addWidget(OkButton);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -38,6 +39,20 @@ TF_ChangeCB::TF_ChangeCB(const QString& part, const QString& name, const QString
     Edit1->setFocus();
 }
 
+void TF_ChangeCB::confirm() {
+    if (NumberEdit* rounded = NumberEdit::showRounded({Edit1})) {
+        rounded->setFocus();
+        return;
+    }
+    if (NumberEdit* bad = NumberEdit::firstProblem({Edit1})) {
+        messages_.information(Messages::SystemInfo(), bad->refusal());
+        bad->setFocus();
+        return;
+    }
+    accept();
+}
+
 Currency TF_ChangeCB::newCost() const {
-    return Edit1->value().roundedTo(2);
+    // Every decimal the edit shows: a cost keeps four.
+    return Edit1->value();
 }

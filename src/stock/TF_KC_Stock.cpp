@@ -356,8 +356,8 @@ void TF_KC_Stock::adjustCost() {
     a.part = StockList->currentValue(QStringLiteral("P_ID")).toString();
     a.warehouse = chosen;
     a.oldCost = Currency::fromVariant(StockList->currentValue(QStringLiteral("cb")));
-    TF_ChangeCB dialog(a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(), a.warehouse,
-                       a.oldCost, this);
+    TF_ChangeCB dialog(messages_, a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(),
+                       a.warehouse, a.oldCost, this);
     if (runModal(dialog) != QDialog::Accepted) return;
     a.newCost = dialog.newCost();
     StockLedger::CostChangeResult::Outcome outcome;

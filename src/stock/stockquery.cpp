@@ -921,7 +921,8 @@ StockLedger::CostChangeResult::Outcome adjustCost(TDM& dm, const CostAdjustment&
         db, {a.part, a.warehouse, a.oldCost, a.newCost, TDM::nowText(), dm.context().OperatorName});
     if (r.outcome != StockLedger::CostChangeResult::Adjusted) return r.outcome;
     dm.WriteLog(QStringLiteral("[调整均价]配件编码：") + a.part + QStringLiteral(" 由") +
-                costText(r.oldCost) + QStringLiteral("调整至") + a.newCost.format(2) + QStringLiteral("元"));
+                costText(r.oldCost) + QStringLiteral("调整至") + a.newCost.priceText() +
+                QStringLiteral("元"));
     t.commit();
     return r.outcome;
 }

@@ -452,6 +452,7 @@ void DocumentForm::showMenuBelowButton() {
 
 void DocumentForm::Save() {
     if (Panel3->isVisible()) PanelCancel();
+    if (lines_->grid->showRounded()) return;
     if (config_.amounts) {
         const QList<NumberEdit*> fields{AdvEdit9, AdvEdit10};
         if (NumberEdit* bad = NumberEdit::firstProblem(fields)) {

@@ -74,7 +74,8 @@ TEST_F(OpeningStockTest, OtherMovementsInThatWarehouseBlockTheEntry) {
 }
 
 TEST_F(OpeningStockTest, CostFromTotalAndTheList) {
-    EXPECT_EQ(PartBegin::costFromTotal(Currency::fromUnits(10), 3), *Currency::parse("3.33"));
+    EXPECT_EQ(PartBegin::costFromTotal(Currency::fromUnits(10), 3), *Currency::parse("3.3333"));
+    EXPECT_EQ(PartBegin::costFromTotal(*Currency::parse("246.912"), 20), *Currency::parse("12.3456"));
     EXPECT_EQ(PartBegin::costFromTotal(Currency::fromUnits(10), 0), Currency{});
     ASSERT_FALSE(PartBegin::save(set.dm(), "P1", "总库", 3, *Currency::parse("1.5"), first));
     const Statement s = PartBegin::listStatement("总库", "刹车");

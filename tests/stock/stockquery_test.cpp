@@ -543,7 +543,7 @@ TEST_F(StockQueryTest, CostAdjustmentIsMadeFromTheStoredRow) {
         EXPECT_FALSE(Sql::next(q));
         EXPECT_EQ(scalar("select Content from UseLog").toString(),
                   QStringLiteral("[调整均价]配件编码：00001 由") + StockQuery::costText(C(c.before)) +
-                      QStringLiteral("调整至") + C(c.next).format(2) + QStringLiteral("元"));
+                      QStringLiteral("调整至") + C(c.next).priceText() + QStringLiteral("元"));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +149,64 @@ TEST_F(ImportScreens, BulkPriceChangeAsksAndChangesOnlyOnYes) {
     EXPECT_EQ(value("select P_RetailPrice from PartBasic").toString(), "13.5");
 }
 
+// 期初库存录入 stores the cost it shows and totals, at four decimals, typed
+// as the operator types it (the quantity, Tab, the cost, Tab, the total
+// passed with Enter, 保存 clicked); a cost of more decimals shows its rounded
+// value before it is saved, and a total typed gives the cost it divides to.
+TEST_F(ImportScreens, OpeningStockStoresTheCostItShowsAndTotals) {
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
+    set.dm().context().UserWarehouses = {"主仓库"};
+    const struct {
+        const char* quantity;
+        const char* cost;  // typed; empty: left as it is
+        const char* total; // typed; empty: passed with Enter
+        const char* shownCost;
+        const char* shownTotal;
+        const char* stored;
+    } cases[] = {
+        {"20", "12.3456", "", "12.3456", "246.912", "12.3456"},
+        {"20", "50.12345", "", "50.1234", "1002.468", "50.1234"},
+        {"20", "12.34560", "", "12.3456", "246.912", "12.3456"},
+        {"7", "0.0001", "", "0.0001", "0.0007", "0.0001"},
+        {"3", "", "100", "33.3333", "99.9999", "33.3333"},
+        {"20", "", "246.91", "12.3455", "246.91", "12.3455"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cost) + " " + c.total);
+        Sql::exec(db(), "delete from Stock");
+        Sql::exec(db(), "delete from StockChange");
+        TF_PartBegin form(set.dm(), messages);
+        ASSERT_TRUE(form.List->locate("P_ID", "P1"));
+        ModalScript script;
+        script.then<TF_PartBeginAdd>([&](TF_PartBeginAdd& entry) {
+            QApplication::setActiveWindow(&entry);
+            const auto typeInto = [](QLineEdit* box, const char* text) {
+                box->setFocus(Qt::TabFocusReason);
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromLatin1(text));
+            };
+            typeInto(entry.AdvEdit1, c.quantity);
+            if (*c.cost) typeInto(entry.AdvEdit2, c.cost);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (*c.total) typeInto(entry.AdvEdit3, c.total);
+            entry.AdvEdit3->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(entry.AdvEdit3, Qt::Key_Return); // on to 保存
+            EXPECT_EQ(entry.AdvEdit2->text(), QString::fromLatin1(c.shownCost));
+            EXPECT_EQ(entry.AdvEdit3->text(), QString::fromLatin1(c.shownTotal));
+            QTest::mouseClick(entry.Button1, Qt::LeftButton);
+            EXPECT_EQ(entry.result(), QDialog::Accepted);
+        });
+        form.SpeedButton5->click();
+        EXPECT_TRUE(messages.log.empty());
+        EXPECT_EQ(Currency::fromVariant(value("select Part_CB from Stock where P_ID='P1'")),
+                  *Currency::parse(QString::fromLatin1(c.stored)));
+        EXPECT_EQ(Currency::fromVariant(value("select Dj from StockChange where P_ID='P1' and Zt=1")),
+                  *Currency::parse(QString::fromLatin1(c.stored)));
+        EXPECT_EQ(Currency::fromVariant(form.List->currentValue("Part_CB")),
+                  *Currency::parse(QString::fromLatin1(c.stored)));
+    }
+}
+
 TEST_F(ImportScreens, OpeningStockEntryFromATotalAndTheRefusalOfAMovedPart) {
     Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
     Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P2','机油',0)");
@@ -170,12 +229,13 @@ TEST_F(ImportScreens, OpeningStockEntryFromATotalAndTheRefusalOfAMovedPart) {
     };
     ModalScript script;
     script.then<TF_PartBeginAdd>([](TF_PartBeginAdd& entry) {
-        EXPECT_EQ(entry.AdvEdit2->value(), *Currency::parse("3.33"));
+        EXPECT_EQ(entry.AdvEdit2->value(), *Currency::parse("3.3333"));
+        EXPECT_EQ(entry.AdvEdit3->value(), *Currency::parse("9.9999")); // the total saved
         entry.Button1->click();
     });
     form.SpeedButton5->click();
     EXPECT_EQ(value("select Part_SL||'|'||Part_CB||'|'||W_Name from Stock where P_ID='P1'").toString(),
-              "3.0|3.33|主仓库");
+              "3.0|3.3333|主仓库");
     EXPECT_EQ(value("select count(*) from StockChange where P_ID='P1' and Zt=1").toInt(), 1);
     EXPECT_DOUBLE_EQ(form.List->currentValue("Part_SL").toDouble(), 3);
 }

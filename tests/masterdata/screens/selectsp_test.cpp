@@ -666,7 +666,70 @@ TEST_F(SelectSP, PricesShowEveryDecimalAndAFifthTypedRoundsAlikeInTheBoxAndTheLi
         editor->selectAll();
         QTest::keyClicks(editor, c.typed);
         QTest::keyClick(editor, Qt::Key_Return);
+        // A price rounded shows its rounded value in the cell first.
+        const bool rounds = QString::fromLatin1(c.typed) != QString::fromLatin1(c.kept);
+        EXPECT_EQ(focus() == editor, rounds);
+        if (focus() == editor) {
+            EXPECT_EQ(editor->text(), c.kept);
+            EXPECT_EQ(stagedValues(), "00003 1 3 admin");
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
         EXPECT_EQ(stagedValues(), QString("00003 %1 3 admin").arg(c.kept));
         EXPECT_EQ(lines->displayText(0, lines->columnOfField("dj")), c.shown);
+    }
+}
+
+// The entry box's price, typed with more decimals than a price keeps, is
+// never staged before the operator has seen its rounded value: confirmed
+// with a click on 确定 straight from the price it shows the rounded value
+// and stops once, as Enter and Tab show it on their way to the quantity.
+// Trailing zeros are no decimals.
+TEST_F(SelectSP, AnEntryPriceOfMoreDecimalsIsShownRoundedBeforeItIsStaged) {
+    enum class Path { ClickFromPrice, EnterThenEnter, TabThenClick };
+    const struct {
+        const char* typed;
+        Path path;
+        bool stops; // the confirmation stages nothing, once
+        const char* shown;
+        const char* staged;
+    } cases[] = {
+        {"55.55555", Path::ClickFromPrice, true, "55.5556", "55.5556"},
+        {"55.55555", Path::EnterThenEnter, false, "55.5556", "55.5556"},
+        {"55.55555", Path::TabThenClick, false, "55.5556", "55.5556"},
+        {"12.34560", Path::ClickFromPrice, false, "12.3456", "12.3456"},
+        {"12.3456", Path::ClickFromPrice, false, "12.3456", "12.3456"},
+    };
+    auto p = open(request(Mode::Purchase, "", "00001", "供货商甲"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(int(c.path)));
+        Sql::exec(db(), "delete from T_Table1");
+        p->DBGridEh3->reload();
+        p->AdvEdit1->setFocus();
+        type("hhs");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(p->entryShown());
+        ASSERT_EQ(focus(), p->AdvEdit2);
+        type(QString::fromLatin1(c.typed));
+        if (c.path == Path::EnterThenEnter) {
+            key(Qt::Key_Return);
+            EXPECT_EQ(p->AdvEdit2->text(), c.shown);
+            key(Qt::Key_Return);
+        } else {
+            if (c.path == Path::TabThenClick) {
+                key(Qt::Key_Tab);
+                EXPECT_EQ(p->AdvEdit2->text(), c.shown);
+            }
+            QTest::mouseClick(p->Button3, Qt::LeftButton);
+        }
+        EXPECT_EQ(p->entryShown(), c.stops);
+        if (c.stops) {
+            EXPECT_EQ(p->AdvEdit2->text(), c.shown);
+            EXPECT_EQ(focus(), p->AdvEdit2);
+            EXPECT_EQ(stagedValues(), "");
+            QTest::mouseClick(p->Button3, Qt::LeftButton);
+            EXPECT_FALSE(p->entryShown());
+        }
+        EXPECT_EQ(stagedValues(), QString("00003 %1 1 admin").arg(c.staged));
+        EXPECT_TRUE(messages.log.empty()) << lastText().toStdString();
     }
 }

@@ -1,7 +1,9 @@
 #include "currency.h"
 #include "linegrid.h"
 #include "messages.h"
+#include "numberentry.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -195,6 +197,14 @@ TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
         LineGridFixture f;
         ASSERT_TRUE(f.grid->setCurrentCell(f.keys[1], c.field));
         f.type(c.typed);
+        if (NumberEntry::roundsPrice(QString::fromLatin1(c.typed))) {
+            // The first Enter shows the rounded price, the second takes it.
+            EXPECT_TRUE(f.calls.empty());
+            auto* e = qobject_cast<QLineEdit*>(f.editor());
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->text(), c.handed);
+            QTest::keyClick(e, Qt::Key_Return);
+        }
         ASSERT_EQ(f.calls.size(), 1u);
         EXPECT_EQ(f.calls[0].key, f.keys[1]);
         EXPECT_EQ(f.calls[0].field, c.field);
@@ -215,7 +225,8 @@ TEST(LineGrid, TypedNumbersReachTheHandlerExactly) {
 
 // A money cell shows its whole value, at rest and while edited; a fifth
 // decimal typed is taken and rounded to four (tie to even), as a price box
-// does, never dropped as a keystroke.
+// does, never dropped as a keystroke: Enter first shows the rounded value in
+// the cell, the next Enter takes it.
 TEST(LineGrid, MoneyEditorShowsTheFullValueAndRoundsToFourDecimals) {
     LineGridFixture f;
     f.run("update T_Table set dj=1.0209");
@@ -230,9 +241,79 @@ TEST(LineGrid, MoneyEditorShowsTheFullValueAndRoundsToFourDecimals) {
     QTest::keyClicks(e, "3.14159");
     EXPECT_EQ(e->text(), "3.14159");
     QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(f.calls.empty());
+    ASSERT_EQ(f.editor(), e);
+    EXPECT_EQ(e->text(), "3.1416");
+    QTest::keyClick(e, Qt::Key_Return);
     ASSERT_EQ(f.calls.size(), 1u);
     EXPECT_EQ(f.calls[0].value.value<Currency>(), Currency::fromRaw(31416));
     EXPECT_EQ(f.shown(f.keys[0], "dj"), "3.1416");
+}
+
+// A price typed with more decimals than it keeps behaves alike however the
+// edit ends: Enter, Tab and a save (F5, the editor still open) show the
+// rounded value in the open cell and stop once; a click elsewhere takes the
+// rounded value, and the next save shows that cell and stops once. Trailing
+// zeros are no decimals.
+TEST(LineGrid, APriceOfMoreDecimalsShowsItsRoundedValueAndStopsOnce) {
+    enum class End { Enter, Tab, Save, Click };
+    const struct {
+        End end;
+        const char* typed;
+        bool stops;
+        const char* shown; // in the open cell after the stop, or as typed
+        const char* stored;
+    } cases[] = {
+        {End::Enter, "41.123456", true, "41.1235", "41.1235"},
+        {End::Tab, "41.123456", true, "41.1235", "41.1235"},
+        {End::Save, "41.123456", true, "41.1235", "41.1235"},
+        {End::Click, "41.123456", true, "41.1235", "41.1235"},
+        {End::Enter, "55.55555", true, "55.5556", "55.5556"},
+        {End::Enter, "12.34560", false, "12.34560", "12.3456"},
+        {End::Tab, "12.34560", false, "12.34560", "12.3456"},
+        {End::Save, "12.34560", false, "12.34560", "12.3456"},
+        {End::Click, "12.34560", false, "12.34560", "12.3456"},
+        {End::Enter, "12.3456", false, "12.3456", "12.3456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(int(c.end)));
+        LineGridFixture f;
+        QApplication::setActiveWindow(f.grid.get());
+        f.grid->setFocus();
+        ASSERT_TRUE(f.grid->setCurrentCell(f.keys[0], "dj"));
+        QTest::keyClick(f.grid.get(), Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(f.editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, c.typed);
+        bool stopped = false;
+        switch (c.end) {
+        case End::Enter:
+        case End::Tab:
+            QTest::keyClick(e, c.end == End::Enter ? Qt::Key_Return : Qt::Key_Tab);
+            stopped = f.editor() == e && f.calls.empty();
+            break;
+        case End::Save:
+            stopped = f.grid->showRounded();
+            break;
+        case End::Click:
+            e->clearFocus(); // the focus goes elsewhere: the edit ends
+            EXPECT_EQ(f.editor(), nullptr);
+            stopped = f.grid->showRounded();
+            EXPECT_EQ(f.grid->currentField(), "dj");
+            EXPECT_EQ(f.grid->currentKey(), f.keys[0]);
+            break;
+        }
+        EXPECT_EQ(stopped, c.stops);
+        if (c.end != End::Click) {
+            if (c.stops) ASSERT_EQ(f.editor(), e);
+            if (f.editor() == e) EXPECT_EQ(e->text(), c.shown);
+        }
+        EXPECT_FALSE(f.grid->showRounded()); // once
+        if (f.editor() == e) QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(f.stored(f.keys[0], "dj").toString(), c.stored);
+        EXPECT_EQ(f.shown(f.keys[0], "dj"), c.stored);
+    }
 }
 
 // Ending an edit without a change, or with text that is no number, writes

@@ -616,6 +616,83 @@ TEST_F(RepairFormTest, PartQuantitiesAreWholeNumbersAbove0WhereverTheyAreTyped) 
     }
 }
 
+// The order's part prices, in the lines' 单价 cell and in the part panel's
+// 售价 box: a price is stored as it is shown, at four decimals; one typed
+// with more shows its rounded value and stops once, whether the edit ends
+// with Enter, Tab, a click on the panel's 确定 or 保存 (F5) with the cell
+// still open. Trailing zeros are no decimals.
+TEST_F(RepairFormTest, APartPriceIsStoredAsShownAndARoundedOneStopsOnce) {
+    enum class Path { CellEnter, CellTab, CellThenSave, PanelClick };
+    const struct {
+        Path path;
+        const char* typed;
+        bool stops;
+        const char* shown; // while stopped, or as confirmed
+        const char* stored;
+    } cases[] = {
+        {Path::CellEnter, "41.123456", true, "41.1235", "41.1235"},
+        {Path::CellTab, "41.123456", true, "41.1235", "41.1235"},
+        {Path::CellThenSave, "41.123456", true, "41.1235", "41.1235"},
+        {Path::PanelClick, "41.123456", true, "41.1235", "41.1235"},
+        {Path::CellEnter, "12.34560", false, "12.34560", "12.3456"},
+        {Path::PanelClick, "12.34560", false, "12.34560", "12.3456"},
+        {Path::CellEnter, "20.123", false, "20.123", "20.123"},
+        {Path::PanelClick, "20.123", false, "20.123", "20.123"},
+    };
+    TF_wx_wxd form(dm(), messages);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const qint64 line = ScratchLines::add(db(), form.linesKey(), "admin", "00001", 2, C("45"));
+    auto stored = [&] {
+        return Currency::fromVariant(scalar("select DJ from T_Table where Auto_ID=:v0", {line}));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(int(c.path)));
+        exec("update T_Table set DJ=45 where Auto_ID=:v0", {line});
+        form.OpenPJ();
+        messages.log.clear();
+        ASSERT_TRUE(form.DBGridEh1->setCurrentCell(line, "dj"));
+        const QString typed = QString::fromLatin1(c.typed);
+        QLineEdit* box = nullptr;
+        if (c.path == Path::PanelClick) {
+            form.EditPart();
+            ASSERT_TRUE(form.Panel3->isVisible());
+            box = form.AdvEdit15;
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            EXPECT_EQ(box->text(), typed);
+            QTest::mouseClick(form.findChild<QPushButton*>("Panel3Ok"), Qt::LeftButton);
+            EXPECT_EQ(form.Panel3->isVisible(), c.stops);
+        } else {
+            form.DBGridEh1->setFocus();
+            QTest::keyClicks(form.DBGridEh1, typed.left(1));
+            box = qobject_cast<QLineEdit*>(form.DBGridEh1->indexWidget(form.DBGridEh1->currentIndex()));
+            ASSERT_NE(box, nullptr);
+            QTest::keyClicks(box, typed.mid(1));
+            if (c.path == Path::CellThenSave)
+                QTest::keyClick(box, Qt::Key_F5);
+            else
+                QTest::keyClick(box, c.path == Path::CellEnter ? Qt::Key_Return : Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(form.DBGridEh1->indexWidget(form.DBGridEh1->currentIndex()) == box, c.stops);
+        }
+        if (c.stops) {
+            EXPECT_EQ(box->text(), c.shown);
+            EXPECT_EQ(stored(), C("45")) << "nothing taken before it was seen";
+            if (c.path == Path::PanelClick)
+                QTest::mouseClick(form.findChild<QPushButton*>("Panel3Ok"), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+        EXPECT_EQ(stored(), C(c.stored));
+        EXPECT_EQ(Currency::fromVariant(form.DBGridEh1->value(form.DBGridEh1->rowOfKey(line), "dj")),
+                  C(c.stored));
+    }
+}
+
 // Another copy of the program stored a document or a draft under the number
 // on the form meanwhile: the order (posted or kept) takes the next free
 // number, with the form's own lines only, and the form says which.

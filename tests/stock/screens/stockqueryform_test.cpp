@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <tuple>
 
 namespace {
@@ -55,6 +57,117 @@ TEST_F(StockQueryFormTest, CostAdjustmentNeedsAWarehouseThenWritesTheNewCost) {
     EXPECT_EQ(stockCost(QStringLiteral("00001")), C("7.25"));
     EXPECT_EQ(count("select count(*) from CB_Change where Y_CB=5 and H_CB=7.25 and SL=4"), 1);
     EXPECT_EQ(Currency::fromVariant(form.StockList->currentValue(QStringLiteral("cb"))), C("7.25"));
+}
+
+// 调整均价 confirmed as it opens, by a click on 确定 or by Enter, writes
+// nothing (no CB_Change row, no log row, the cost as stored) whatever the
+// decimals of the stored cost: the edit shows the stored cost, and the new
+// cost is what the edit shows.
+TEST_F(StockQueryFormTest, CostAdjustmentConfirmedUntouchedWritesNothing) {
+    ModalWatchdog watchdog;
+    const char* const costs[] = {"21",      "21.1",   "21.19",  "21.191",
+                                 "21.1911", "0.0001", "20.005", "99999.9999"};
+    for (const char* cost : costs) {
+        for (const bool byMouse : {true, false}) {
+            SCOPED_TRACE(std::string(cost) + (byMouse ? " 确定 clicked" : " Enter"));
+            exec("update Stock set Part_SL=15,Part_CB=:v0", {C(cost).toVariant()});
+            TF_KC_Stock form(dm(), messages, nullptr);
+            form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
+            ASSERT_EQ(form.StockList->rowCount(), 1);
+            ModalScript script;
+            script.then<TF_ChangeCB>([&](TF_ChangeCB& d) {
+                QApplication::setActiveWindow(&d);
+                EXPECT_EQ(d.CostLabel->text(), C(cost).toText() + QStringLiteral("元"));
+                EXPECT_EQ(*Currency::parse(d.Edit1->text()), C(cost)) << d.Edit1->text().toStdString();
+                if (byMouse)
+                    QTest::mouseClick(d.OkButton, Qt::LeftButton);
+                else
+                    QTest::keyClick(d.Edit1, Qt::Key_Return);
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+            });
+            form.adjustCost();
+            EXPECT_TRUE(messages.log.empty());
+            EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+            EXPECT_EQ(count("select count(*) from UseLog where Content like '%调整均价%'"), 0);
+            EXPECT_EQ(stockCost(QStringLiteral("00001")), C(cost));
+        }
+    }
+}
+
+// The new cost is stored as the edit shows it, to four decimals. A cost
+// typed with more shows its rounded value and stops once, on a click as on
+// Enter; trailing zeros are no decimals; a text that is no cost is refused.
+TEST_F(StockQueryFormTest, CostAdjustmentStoresTheCostTheEditShows) {
+    ModalWatchdog watchdog;
+    const struct {
+        const char* typed;
+        bool byMouse;
+        const char* shown;   // as confirmed; when it stops, as it then shows
+        const char* refusal; // its message; nullptr: none
+        bool stops;          // the first confirmation leaves the dialog open
+        const char* stored;  // after a second confirmation; nullptr: nothing written
+        const char* logged;  // the log row's new cost
+    } cases[] = {
+        {"20.123", true, "20.123", nullptr, false, "20.123", "20.123"},
+        {"20.123", false, "20.123", nullptr, false, "20.123", "20.123"},
+        {"20.1", true, "20.1", nullptr, false, "20.1", "20.10"},
+        {"12.34560", true, "12.34560", nullptr, false, "12.3456", "12.3456"},
+        {"12.34560", false, "12.34560", nullptr, false, "12.3456", "12.3456"},
+        {"55.55555", true, "55.5556", nullptr, true, "55.5556", "55.5556"},
+        {"55.55555", false, "55.5556", nullptr, true, "55.5556", "55.5556"},
+        {"41.123456", false, "41.1235", nullptr, true, "41.1235", "41.1235"},
+        {"abc", true, "abc", "输入新的成本均价不是有效的数字，请重新输入！", true, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byMouse ? " 确定 clicked" : " Enter"));
+        exec("update Stock set Part_SL=15,Part_CB=21.1911");
+        exec("delete from CB_Change");
+        exec("delete from UseLog");
+        messages.log.clear();
+        TF_KC_Stock form(dm(), messages, nullptr);
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
+        ModalScript script;
+        script.then<TF_ChangeCB>([&](TF_ChangeCB& d) {
+            QApplication::setActiveWindow(&d);
+            d.Edit1->setFocus(Qt::TabFocusReason);
+            d.Edit1->selectAll();
+            QTest::keyClicks(d.Edit1, QString::fromLatin1(c.typed));
+            const auto confirm = [&] {
+                if (c.byMouse)
+                    QTest::mouseClick(d.OkButton, Qt::LeftButton);
+                else
+                    QTest::keyClick(d.Edit1, Qt::Key_Return);
+            };
+            const QString typed = d.Edit1->text();
+            confirm();
+            EXPECT_EQ(d.isVisible(), c.stops);
+            EXPECT_EQ(c.stops ? d.Edit1->text() : typed, QString::fromLatin1(c.shown));
+            if (c.refusal) {
+                ASSERT_EQ(messages.log.size(), 1u);
+                EXPECT_EQ(messages.log[0].text, QString::fromUtf8(c.refusal));
+            }
+            if (!c.stops) return;
+            if (!c.stored) {
+                d.reject();
+                return;
+            }
+            confirm();
+            EXPECT_FALSE(d.isVisible());
+        });
+        form.adjustCost();
+        if (!c.stored) {
+            EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+            EXPECT_EQ(stockCost(QStringLiteral("00001")), C("21.1911"));
+            continue;
+        }
+        EXPECT_EQ(stockCost(QStringLiteral("00001")), C(c.stored));
+        EXPECT_EQ(count("select count(*) from CB_Change where Y_CB=21.1911 and H_CB=:v0 and SL=15",
+                        {C(c.stored).toVariant()}),
+                  1);
+        EXPECT_EQ(scalar("select Content from UseLog where Content like '%调整均价%'").toString(),
+                  QStringLiteral("[调整均价]配件编码：00001 由21.1911元调整至") +
+                      QString::fromLatin1(c.logged) + QStringLiteral("元"));
+    }
 }
 
 // Each tab keeps the warehouse chosen on it: choosing one on another tab
