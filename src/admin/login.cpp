@@ -42,6 +42,8 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
                     {who.name})
             .toInt() == 0)
         throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
+    // The code is the previous operator's until it is read below.
+    ctx.OperatorID.clear();
     ctx.OperatorName = who.name;
     dm.WriteLog(QStringLiteral("登录程序"));
     upgradeAtLogin(db);
@@ -57,6 +59,8 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
     QString id = q.value(0).toString();
     if (id.size() > 2) id = id.right(2);
     ctx.OperatorID = id;
+    // Notes the name stored under the code: a rename by another copy is followed from now on.
+    dm.followOperatorRename();
     if (Operators::isAdmin(who.name)) {
         ctx.OperatorRights.fill(QString(kAdminRightsLength, QLatin1Char('1')));
     } else {

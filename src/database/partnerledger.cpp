@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "codes.h"
 #include "documentkinds.h"
+#include "onfile.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -122,6 +123,18 @@ void insertHeader(const QSqlDatabase& db, Side side, const QString& number, cons
                   .arg(t.header, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
               values);
     ChangeHub::announce(db, Change::Documents);
+}
+
+QString storedName(const QSqlDatabase& db, Side side, const QString& partnerId, const QString& shownName) {
+    const SideInfo& t = tables(side);
+    const QVariant name = Sql::scalar(
+        db,
+        QStringLiteral("select %1 from %2 where %3=:v0 order by rowid limit 1").arg(t.name, t.master, t.code),
+        {partnerId});
+    if (!name.isValid())
+        throw NotOnFile(side == Side::Supplier ? OnFileKind::Supplier : OnFileKind::Customer,
+                        shownName.isEmpty() ? partnerId : shownName);
+    return name.toString();
 }
 
 void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,

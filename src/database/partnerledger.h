@@ -61,6 +61,12 @@ struct Column {
 void insertHeader(const QSqlDatabase& db, Side side, const QString& number, const QString& stamp,
                   const QString& partnerId, const QString& partnerName, const std::vector<Column>& columns);
 
+// The partner's name as stored now under its code (its first record), which
+// a document writes rather than the name its form showed: another copy of the
+// program may have renamed it. A code no longer on file throws NotOnFile
+// (onfile.h) naming `shownName`, or the code when that is empty.
+QString storedName(const QSqlDatabase& db, Side side, const QString& partnerId, const QString& shownName);
+
 // Adds `change` to the running balance, rounded to four decimals; a change
 // of 0 writes nothing. A missing partner throws `missingText`, by default the
 // side's text and the code.

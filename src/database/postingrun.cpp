@@ -42,6 +42,8 @@ PostResult run(TDM& dm, const Steps& s) {
         }
 
         Transaction tx(db);
+        // Another copy may have renamed the operator: the rows take the name on file.
+        dm.followOperatorRename();
         const QString stamp = s.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                               s.now.toString(QStringLiteral("HH:mm:ss"));
         // Another posting may have taken the number since the form made it.
@@ -71,6 +73,10 @@ PostResult run(TDM& dm, const Steps& s) {
         result.status = Status::Posted;
         result.number = number;
         result.stamp = stamp;
+    } catch (const NotOnFile& e) {
+        result = PostResult{};
+        result.status = Status::Refused;
+        result.refusal = Refusal{e.message(), s.field ? s.field(e) : QString()};
     } catch (const std::exception& e) {
         result = PostResult{};
         result.error = failureText(e);
@@ -81,6 +87,7 @@ PostResult run(TDM& dm, const Steps& s) {
 PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
                                ShortageKind kind, const QString& refusalText, const QString& questionText,
                                Messages& messages) {
+    OnFile::requireWarehouse(dm.db(), warehouse);
     const OperatorContext& ctx = dm.context();
     switch (applyShortageRule(dm.db(), warehouse, lines, kind, ctx.AllowNegativeStock, ctx.StockShortWarn,
                               refusalText, questionText, messages)) {

@@ -2,6 +2,7 @@
 
 #include "changes.h"
 #include "currency.h"
+#include "onfile.h"
 #include "partnerledger.h"
 #include "refusal.h"
 #include "reportdata.h"
@@ -81,12 +82,18 @@ struct Steps {
     QString linesKey;                                  // the entry form's scratch lines, removed
     std::function<QString(const QString& number)> log; // the UseLog row
     Changes announce;                                  // beside what the ledgers announce
+    // A record the document names found no longer on file (NotOnFile, thrown
+    // by a ledger or by `write`) refuses the posting with its text; this
+    // gives the form's control that chose it (empty: none).
+    std::function<QString(const NotOnFile&)> field;
 };
 
 PostResult run(TDM& dm, const Steps& steps);
 
 // The shortage rule (applyShortageRule) as the run's question: Posted lets
-// the posting go on, Short after the refusal, Declined after a No.
+// the posting go on, Short after the refusal, Declined after a No. A
+// warehouse no longer on file is refused first (NotOnFile), as no stock of
+// it is found.
 PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
                                ShortageKind kind, const QString& refusalText, const QString& questionText,
                                Messages& messages);

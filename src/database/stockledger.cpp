@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "documentkinds.h"
 #include "messages.h"
+#include "onfile.h"
 #include "sql.h"
 
 #include <QHash>
@@ -82,6 +83,21 @@ QString nocaseKey(const QString& partId, const QString& warehouse) {
 // Parts named in one statement at most.
 constexpr qsizetype kPartsPerStatement = 500;
 
+// The warehouse, handler and settlement method a movement writes are on file
+// as it writes them (onfile.h); `known` holds those found already.
+void requireOnFile(const QSqlDatabase& db, const StockMovement& m, QSet<QString>& known) {
+    const auto once = [&](QChar kind, const QString& name,
+                          void (*require)(const QSqlDatabase&, const QString&)) {
+        const QString key = kind + name;
+        if (name.isEmpty() || known.contains(key)) return;
+        require(db, name);
+        known.insert(key);
+    };
+    once(QLatin1Char('W'), m.warehouse, &OnFile::requireWarehouse);
+    once(QLatin1Char('E'), m.handler, &OnFile::requireEmployee);
+    once(QLatin1Char('S'), m.settlement, &OnFile::requireSettlement);
+}
+
 } // namespace
 
 namespace StockLedger {
@@ -94,6 +110,8 @@ struct Posting::Impl {
     std::optional<PreparedStatement> insertChange;
     // The rows known to this posting, as a read of them would find them now.
     QHash<QString, StockRow> rows;
+    // The names found on file by this posting, each looked up once.
+    QSet<QString> onFile;
 
     PreparedStatement& prepared(std::optional<PreparedStatement>& st, const char* sql) {
         if (!st) st.emplace(db, QString::fromLatin1(sql));
@@ -148,6 +166,7 @@ PostedMovement Posting::post(const StockMovement& m) {
     const DocumentKind* kind = DocumentKinds::ofMove(m.kind);
     if (!kind || kind->openingStock)
         throw std::invalid_argument("the stock ledger books the lines of posted documents' movement kinds");
+    requireOnFile(d_->db, m, d_->onFile);
     const QString key = nocaseKey(m.partId, m.warehouse);
     StockRow row;
     if (const auto known = d_->rows.constFind(key); known != d_->rows.constEnd()) {
@@ -214,6 +233,9 @@ PostedMovement Posting::post(const StockMovement& m) {
 
 void postLabour(const QSqlDatabase& db, const LabourMovement& labour) {
     const StockMovement& m = labour.line;
+    QSet<QString> known;
+    requireOnFile(db, m, known);
+    OnFile::requireEmployee(db, labour.mechanic);
     Sql::exec(db,
               QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,"
                              "DW_Name,bz,Settlement,DW_ID,Personnel_Name,KC_sl,ze,wx_zt,Personnel_Name_wx,"
@@ -238,11 +260,19 @@ OpeningBook::~OpeningBook() {
 }
 
 void OpeningBook::add(const Opening& o) {
+    if (!warehouses_.contains(o.warehouse)) {
+        OnFile::requireWarehouse(db_, o.warehouse);
+        warehouses_.insert(o.warehouse);
+    }
     stock_.run({o.warehouse, o.partId, o.qty, o.cost.toVariant(), o.qty});
     addMovement(o);
 }
 
 void OpeningBook::addMovement(const Opening& o) {
+    if (!warehouses_.contains(o.warehouse)) {
+        OnFile::requireWarehouse(db_, o.warehouse);
+        warehouses_.insert(o.warehouse);
+    }
     movement_.run({o.moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
                    o.partId, o.cost.toVariant(), o.qty, o.cost.toVariant(),
                    o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), o.operatorName, o.warehouse,
@@ -251,6 +281,7 @@ void OpeningBook::addMovement(const Opening& o) {
 }
 
 void open(const QSqlDatabase& db, const Opening& o) {
+    OnFile::requireWarehouse(db, o.warehouse);
     const bool hasRow =
         Sql::scalar(db, QStringLiteral("select count(*) from Stock where P_ID=:v0 and W_Name=:v1"),
                     {o.partId, o.warehouse})
@@ -277,6 +308,7 @@ void removePart(const QSqlDatabase& db, const QString& partId) {
 }
 
 CostChangeResult adjustCost(const QSqlDatabase& db, const CostChange& c) {
+    OnFile::requireWarehouse(db, c.warehouse);
     const StockRow row = readStockRow(db, c.partId, c.warehouse);
     CostChangeResult r;
     if (!row.exists) return r;

@@ -6,6 +6,7 @@
 #include "sql.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -166,6 +167,7 @@ private:
     PreparedStatement movement_;
     QSqlDatabase db_;
     bool booked_ = false;
+    QSet<QString> warehouses_; // found on file
 };
 
 // Sets a part's opening stock in a warehouse: its Stock row and opening

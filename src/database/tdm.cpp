@@ -197,8 +197,26 @@ void TDM::sweepCopyMarks() const {
 }
 
 void TDM::WriteLog(const QString& content) {
+    followOperatorRename();
     Sql::exec(db(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) values(:v0,:v1,:v2)"),
               {nowText(), ctx_.OperatorName, content});
+}
+
+void TDM::followOperatorRename() {
+    if (ctx_.OperatorID.isEmpty()) return;
+    const QVariant stored =
+        Sql::scalar(db(), QStringLiteral("select U_Name from Users where id=:v0 order by rowid limit 1"),
+                    {ctx_.OperatorID});
+    if (!stored.isValid() || stored.toString().isEmpty()) return;
+    const QString name = stored.toString();
+    // The first sight of the code (at the login) only notes its name.
+    if (operatorOnFile_.first != ctx_.OperatorID) {
+        operatorOnFile_ = {ctx_.OperatorID, name};
+        return;
+    }
+    if (name == operatorOnFile_.second) return;
+    operatorOnFile_.second = name;
+    ctx_.OperatorName = name;
 }
 
 Currency TDM::Get_khxsje(const QString& customerId, const QString& partId) const {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CopyLock;
@@ -103,6 +104,12 @@ public:
     // Appends one UseLog row (now, OperatorName, content). Runs inside the
     // caller's transaction when there is one. Throws DbError.
     void WriteLog(const QString& content);
+    // When the name stored under the logged-in operator's code has changed
+    // since this copy first read it (at the login: another copy of the
+    // program renamed him), OperatorName becomes the new name; kept when the
+    // code is not on file. Writers call it inside their transaction before
+    // they write the name (WriteLog does). Throws DbError.
+    void followOperatorRename();
     // The customer's last sale price of the part; 0 when there is none.
     Currency Get_khxsje(const QString& customerId, const QString& partId) const;
     // Rebuilds UserWarehouses: the operator's U_Ware rows, or every warehouse.
@@ -134,6 +141,8 @@ private:
 
     QString connection_;
     OperatorContext ctx_;
+    // The operator's code and the name stored under it when last read.
+    std::pair<QString, QString> operatorOnFile_;
     QString token_;
     quint64 linesSerial_ = 0;
     QString setFile_; // the file of the open set (also while reconnecting to it)

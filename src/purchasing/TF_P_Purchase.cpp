@@ -347,6 +347,7 @@ void TF_P_Purchase::saveDocument() {
     switch (r.status) {
     case Purchase::PostResult::Status::Posted: {
         print.set(QStringLiteral("单号"), r.number);
+        print.set(QStringLiteral("供货商"), doc.header.supplierName); // as posted
         const std::optional<QString> printFailure = printPosted(print);
         NextSheet();
         tellStoredNumber(shownNumber, r.number);

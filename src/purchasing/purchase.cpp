@@ -249,6 +249,9 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
                 .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
                 .write =
                     [&](const QString& number, const QString& stamp, PostResult&) {
+                        // The supplier's name as stored now, whatever the form showed.
+                        doc.header.supplierName = PartnerLedger::storedName(db, PartnerLedger::Side::Supplier,
+                                                                            h.supplierId, h.supplierName);
                         // A return stores its amounts negated: what the supplier owes back.
                         const Currency due = doc.payable() * k.sign;
                         const Currency paid = h.paid * k.sign;
@@ -297,6 +300,11 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
                 .draftId = h.draftId,
                 .linesKey = h.linesKey,
                 .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
+                .field =
+                    [](const NotOnFile& e) {
+                        return OnFile::fieldOf(
+                            e, {Field::Warehouse, Field::Handler, Field::Settlement, Field::Supplier});
+                    },
             });
 }
 

@@ -1,6 +1,7 @@
 #include "openingstock.h"
 
 #include "codes.h"
+#include "onfile.h"
 #include "partcatalog.h"
 #include "samecode.h"
 #include "sql.h"
@@ -52,7 +53,12 @@ Check save(TDM& dm, const QString& code, const QString& warehouse, double quanti
     const QSqlDatabase db = dm.db();
     Transaction t(db);
     if (Check refused = entryRefusal(db, code, warehouse)) return refused;
-    StockLedger::open(db, PartCatalog::openingOf(dm, code, {quantity, cost, warehouse}, moment));
+    dm.followOperatorRename();
+    try {
+        StockLedger::open(db, PartCatalog::openingOf(dm, code, {quantity, cost, warehouse}, moment));
+    } catch (const NotOnFile& e) {
+        return Refusal{e.message(), QStringLiteral("AdvComboBox1")}; // rolls back
+    }
     t.commit();
     return std::nullopt;
 }

@@ -318,6 +318,9 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
                 .next = [&]() -> std::optional<QString> { return nextNumber(db, h.date, now); },
                 .write =
                     [&](const QString& number, const QString& stamp, PostResult& result) {
+                        // The customer's name as stored now, whatever the form showed.
+                        order.header.customerName = PartnerLedger::storedName(
+                            db, PartnerLedger::Side::Customer, h.customerId, h.customerName);
                         const Currency debt = order.debt();
                         const QString dueDate = h.dueDateTicked && !debt.isZero()
                                                     ? h.dueDate.toString(DateFormat)
@@ -377,6 +380,11 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
                 .draftId = h.draftId,
                 .wholeDraftKind = smkRepair,
                 .linesKey = h.linesKey,
+                .field =
+                    [](const NotOnFile& e) {
+                        return OnFile::fieldOf(
+                            e, {Field::Warehouse, Field::Handler, Field::Settlement, Field::Customer});
+                    },
             });
 }
 

@@ -58,6 +58,9 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
                 .next = [&] { return nextNumber(db, doc.kind, h.date, ctx); },
                 .write =
                     [&](const QString& number, const QString& stamp, PostResult& result) {
+                        // The customer's name as stored now, whatever the form showed.
+                        doc.header.customerName = PartnerLedger::storedName(db, PartnerLedger::Side::Customer,
+                                                                            h.customerId, h.customerName);
                         // Stored amounts: a return's are the form's negated.
                         const int sign = cfg.sign;
                         const Currency due = doc.due();
@@ -115,6 +118,11 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
                 .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
                 // The customer's last prices (the ledgers announce stock and balances).
                 .announce = Change::Prices,
+                .field =
+                    [](const NotOnFile& e) {
+                        return OnFile::fieldOf(
+                            e, {Field::Warehouse, Field::Handler, Field::Settlement, Field::Customer});
+                    },
             });
 }
 

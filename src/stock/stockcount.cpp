@@ -353,7 +353,12 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
     }
     const PostResult run = PostingRun::run(
         dm, {
-                .check = [&] { return checkSave(db, sheet); },
+                // A sheet of a warehouse renamed meanwhile finds no lines of its name.
+                .check =
+                    [&] {
+                        OnFile::requireWarehouse(db, sheet.warehouse);
+                        return checkSave(db, sheet);
+                    },
                 .ask =
                     [&] {
                         if (!messages.question(Messages::SystemPrompt(), CorrectQuestion))
@@ -365,6 +370,8 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
                     [&](const QString&, const QString&, PostResult& posted) {
                         const QString stamp = dateText(sheet.date) + QLatin1Char(' ') +
                                               now.toString(QStringLiteral("HH:mm:ss"));
+                        OnFile::requireWarehouse(db, sheet.warehouse);
+                        OnFile::requireEmployee(db, sheet.handler);
 
                         // The counted parts, read before the rows are marked: the lines of one
                         // part (codes compare without case, as the database does) add up.
@@ -427,6 +434,7 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
                                                    .remark = sheet.remark});
                         }
                     },
+                .field = [](const NotOnFile& e) { return OnFile::fieldOf(e, {.employee = Field::Handler}); },
             });
     switch (run.status) {
     case PostResult::Status::Posted:

@@ -224,6 +224,13 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
                         }
                     },
                 .linesKey = h.linesKey,
+                .field =
+                    [&](const NotOnFile& e) {
+                        if (e.kind() == OnFileKind::Warehouse && c.twoWarehouses() && e.name() == h.receiving)
+                            return Field::Receiving;
+                        return OnFile::fieldOf(e,
+                                               {.warehouse = Field::Warehouse, .employee = Field::Handler});
+                    },
             });
 }
 

@@ -917,6 +917,7 @@ QString costText(Currency cost) {
 StockLedger::CostChangeResult::Outcome adjustCost(TDM& dm, const CostAdjustment& a) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);
+    dm.followOperatorRename();
     const StockLedger::CostChangeResult r = StockLedger::adjustCost(
         db, {a.part, a.warehouse, a.oldCost, a.newCost, TDM::nowText(), dm.context().OperatorName});
     if (r.outcome != StockLedger::CostChangeResult::Adjusted) return r.outcome;

@@ -351,6 +351,11 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
             },
             .write =
                 [&](const QString& number, const QString& stamp, PostResult& result) {
+                    // What the rows name, as stored now: another copy may have renamed it.
+                    input.partnerName =
+                        PartnerLedger::storedName(db, input.side, input.partnerId, input.partnerName);
+                    OnFile::requireEmployee(db, input.handler);
+                    OnFile::requireSettlement(db, input.settlement);
                     if (!settleDocuments(db, input, allocation, number, stamp)) {
                         result.status = PostResult::Status::Stale;
                         result.refusal = Refusal{c.staleText, QString()};
@@ -392,6 +397,12 @@ PostResult post(TDM& dm, PaymentInput& input, const Allocation& allocation, Mess
                 [&](const QString&) {
                     return QStringLiteral("操作员:") + ctx.OperatorName + c.logAction + cash.format(2) +
                            QStringLiteral("优惠金额:") + discount.format(2);
+                },
+            .field =
+                [](const NotOnFile& e) {
+                    return OnFile::fieldOf(e, {.employee = Field::Handler,
+                                               .settlement = Field::Settlement,
+                                               .partner = Field::Partner});
                 },
         });
 }
