@@ -816,8 +816,10 @@ TEST_F(SameCodeBooks, ShortageIsJudgedAtTheFirstRowsQuantity) {
         const PostResult::Status status = c.post(m);
         if (c.refused) {
             EXPECT_EQ(status, PostResult::Status::Short);
-            ASSERT_EQ(m.log.size(), 1u);
-            EXPECT_TRUE(m.log[0].text.contains(QString::fromUtf8(c.onHand))) << m.log[0].text.toStdString();
+            EXPECT_EQ(m.log.size(), 1u);
+            if (!m.log.empty())
+                EXPECT_TRUE(m.log[0].text.contains(QString::fromUtf8(c.onHand)))
+                    << m.log[0].text.toStdString();
             EXPECT_EQ(count("select count(*) from StockChange"), movements);
             exec("delete from T_Table");
         } else {
