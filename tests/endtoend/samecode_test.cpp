@@ -988,3 +988,40 @@ TEST_F(SameCodeBooks, CustomerAnalysesListEachCodeOnceWithItsFigures) {
     }
     EXPECT_EQ(reminded, (QMap<QString, double>{{"00001", 0}, {"00002", 100}, {"KH-A", 75}}));
 }
+
+// The stock query's other windows and the analyses' stock figures read a
+// code's first row of each warehouse, as the stock list does.
+TEST_F(SameCodeBooks, OtherStockFiguresAreThoseOfTheFirstRows) {
+    EXPECT_EQ(StockQuery::stockQuantityText(db(), QStringLiteral("ab-7"), Main), QStringLiteral("3"));
+    EXPECT_EQ(StockQuery::stockQuantityText(db(), QStringLiteral("00001"), QString()), QStringLiteral("14"));
+
+    const auto figures = [&](const Statement& s, const char* key, const char* value) {
+        QMap<QString, double> out;
+        QSqlQuery q = Sql::exec(db(), s);
+        while (q.next()) {
+            const QString k = q.value(QString::fromLatin1(key)).toString().toUpper();
+            EXPECT_FALSE(out.contains(k)) << "listed twice: " << k.toStdString();
+            out[k] = q.value(QString::fromLatin1(value)).toDouble();
+        }
+        return out;
+    };
+    using Figures = QMap<QString, double>;
+    EXPECT_EQ(figures(StockQuery::partDistribution(QStringLiteral("ab-7")), "w_name", "Part_SL"),
+              (Figures{{Main, 3}, {Branch, 1}}));
+    EXPECT_EQ(figures(StockQuery::warehouseTotals(QString(), {Main, Branch}), "w_name", "zsl"),
+              (Figures{{Main, 13}, {Branch, 5}}));
+    const StockQuery::Distribution d = StockQuery::buildDistribution(
+        db(), QStringLiteral("01"), StockQuery::warehouses(db()), true, QString());
+    // Every part record is a row; those of the codes' second records hold nothing.
+    EXPECT_EQ(figures({QStringLiteral("select P_ID,sl from ") + d.table + QStringLiteral(" where sl<>0"), {}},
+                      "P_ID", "sl"),
+              (Figures{{"00001", 14}, {"AB-7", 4}}));
+    EXPECT_EQ(figures(SalesAnalysis::slowMovers(QString(), QString()), "p_id", "kcsl"),
+              (Figures{{"00001", 14}, {"AB-7", 4}}));
+    EXPECT_EQ(figures(SalesAnalysis::slowMovers(Main, QString()), "p_id", "kcsl"),
+              (Figures{{"00001", 10}, {"AB-7", 3}}));
+    // A lower limit of 15: the first rows' 14 are below it (the second rows'
+    // 2,300 would not be).
+    StockAlarm::setLimit(db(), QStringLiteral("00001"), false, 15);
+    EXPECT_EQ(figures(StockAlarm::list({}), "p_id", "sl"), (Figures{{"00001", 14}}));
+}
