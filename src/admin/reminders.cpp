@@ -3,6 +3,7 @@
 #include "indexes.h"
 #include "moneysql.h"
 #include "period.h"
+#include "samecode.h"
 
 namespace Reminders {
 
@@ -60,7 +61,10 @@ Statement customers(std::optional<int> idleDays, std::optional<Currency> below, 
                        "cb.C_Tel as C_Tel,cb.C_Address as C_Address,cb.C_BZ as C_BZ,"
                        "(select max(k.Date_Time) from PJ_CK k where k.C_id=cb.C_ID) as rq,"
                        "(select round(sum(k.YS_je-k.YH_je),4) from PJ_CK k where k.C_id=cb.C_ID) as zje "
-                       "from CustomerBasic cb where cb.C_Stop=0) as t where 1"),
+                       "from CustomerBasic cb where cb.C_Stop=0 and ") +
+            // A code held by two records is listed once, with its documents,
+            // by its first record.
+            SameCode::firstCustomer(QStringLiteral("cb")) + QStringLiteral(") as t where 1"),
         {}};
     if (idleDays) {
         s.sql += QStringLiteral(" and (rq<:idleSince or rq is null)");

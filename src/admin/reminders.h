@@ -24,7 +24,8 @@ enum class Due {
 // `days` counts for Within only; 0 (or less) lists nothing.
 Statement repayments(Due due, int days, const QDate& today);
 
-// Customers not disabled, with their last purchase (rq) and their total
+// Customer codes whose first record is not disabled, each once by that
+// record, with their last purchase (rq) and their total
 // spending (zje: receivable less discount over all their documents): C_ID,
 // C_Name, C_Linkman, C_Tel, C_Address, C_BZ, rq, zje. With `idleDays`:
 // only those whose last purchase lies more than that many days back, or who

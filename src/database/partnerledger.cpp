@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "documentkinds.h"
 #include "onfile.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -137,15 +138,26 @@ QString storedName(const QSqlDatabase& db, Side side, const QString& partnerId, 
     return name.toString();
 }
 
+namespace {
+
+// The first record of the partner's code bound to :v`param`: a set edited
+// by another program may hold two records of one code, and only the first
+// is written.
+QString firstRecord(const SideInfo& t, int param) {
+    return SameCode::firstOf(t.master, t.code, QStringLiteral(":v%1").arg(param));
+}
+
+} // namespace
+
 void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency change,
                   const QString& missingText) {
     if (change.isZero()) return;
     const SideInfo& t = tables(side);
-    const int changed =
-        Sql::execCount(db,
-                       QStringLiteral("update %1 set %2=round(coalesce(%2,0)+:v0,4) where %3=:v1")
-                           .arg(t.master, t.balance, t.code),
-                       {change.toVariant(), partnerId});
+    const int changed = Sql::execCount(
+        db,
+        QStringLiteral("update %1 set %2=round(coalesce(%2,0)+:v0,4) where ").arg(t.master, t.balance) +
+            firstRecord(t, 1),
+        {change.toVariant(), partnerId});
     if (changed == 0) throw DbError(missingText.isEmpty() ? t.missingPartner + partnerId : missingText);
     ChangeHub::announce(db, Change::PartnerBalances);
 }
@@ -153,8 +165,8 @@ void addToBalance(const QSqlDatabase& db, Side side, const QString& partnerId, C
 void setOpeningBalance(const QSqlDatabase& db, Side side, const QString& partnerId, Currency balance) {
     const SideInfo& t = tables(side);
     Sql::exec(db,
-              QStringLiteral("update %1 set %2=:v0,%3=:v1 where %4=:v2")
-                  .arg(t.master, t.balance, t.opening, t.code),
+              QStringLiteral("update %1 set %2=:v0,%3=:v1 where ").arg(t.master, t.balance, t.opening) +
+                  firstRecord(t, 2),
               {balance.toVariant(), balance.toVariant(), partnerId});
     ChangeHub::announce(db, Change::PartnerBalances);
 }

@@ -20,6 +20,14 @@ inline QString first(const QString& table, const QString& alias, const QString& 
         .arg(table, alias, code);
 }
 
+// The condition that a row of `table` is the first record of the code bound
+// to `param` (":v1"): the one record a writer of that code writes, found by
+// an index search of the code.
+inline QString firstOf(const QString& table, const QString& code, const QString& param) {
+    return QStringLiteral("rowid=(select rowid from %1 where %2=%3 order by rowid limit 1)")
+        .arg(table, code, param);
+}
+
 // The same for a part `alias` of PartBasic (its code P_ID).
 inline QString firstPart(const QString& alias) {
     return first(QStringLiteral("PartBasic"), alias, QStringLiteral("P_ID"));

@@ -4,6 +4,7 @@
 #include "documentkinds.h"
 #include "messages.h"
 #include "onfile.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QHash>
@@ -282,19 +283,15 @@ void OpeningBook::addMovement(const Opening& o) {
 
 void open(const QSqlDatabase& db, const Opening& o) {
     OnFile::requireWarehouse(db, o.warehouse);
-    const bool hasRow =
-        Sql::scalar(db, QStringLiteral("select count(*) from Stock where P_ID=:v0 and W_Name=:v1"),
-                    {o.partId, o.warehouse})
-            .toLongLong() > 0;
-    if (!hasRow) return OpeningBook(db).add(o);
-    Sql::exec(
-        db,
-        QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1,Begin_SL=:v2 where W_Name=:v3 and P_ID=:v4"),
-        {o.qty, o.cost.toVariant(), o.qty, o.warehouse, o.partId});
+    // The row the ledger books; another row of the code is left as it is.
+    const StockRow row = readStockRow(db, o.partId, o.warehouse);
+    if (!row.exists) return OpeningBook(db).add(o);
+    Sql::exec(db, QStringLiteral("update Stock set Part_SL=:v0,Part_CB=:v1,Begin_SL=:v2 where id=:v3"),
+              {o.qty, o.cost.toVariant(), o.qty, row.rowId});
     const int movements = Sql::execCount(
         db,
-        QStringLiteral("update StockChange set Dj=:v0,Sl=:v1,Cb=:v2,KC_sl=:v3 "
-                       "where W_Name=:v4 and P_ID=:v5 and Zt=:v6"),
+        QStringLiteral("update StockChange set Dj=:v0,Sl=:v1,Cb=:v2,KC_sl=:v3 where Auto_ID=(select Auto_ID "
+                       "from StockChange where W_Name=:v4 and P_ID=:v5 and Zt=:v6 order by Auto_ID limit 1)"),
         {o.cost.toVariant(), o.qty, o.cost.toVariant(), o.qty, o.warehouse, o.partId, int(smkOpening)});
     if (movements == 0) OpeningBook(db).addMovement(o);
     ChangeHub::announce(db, Change::Stock);
@@ -321,8 +318,8 @@ CostChangeResult adjustCost(const QSqlDatabase& db, const CostChange& c) {
         r.outcome = CostChangeResult::Unchanged;
         return r;
     }
-    Sql::exec(db, QStringLiteral("update Stock set Part_CB=:v0 where P_ID=:v1 and W_Name=:v2"),
-              {c.newCost.toVariant(), c.partId, c.warehouse});
+    Sql::exec(db, QStringLiteral("update Stock set Part_CB=:v0 where id=:v1"),
+              {c.newCost.toVariant(), row.rowId});
     Sql::exec(db,
               QStringLiteral("insert into CB_Change(Date_Time,P_ID,Y_CB,H_CB,SL,U_Name,W_Name) "
                              "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6)"),
@@ -538,11 +535,13 @@ std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& ware
             marks << QStringLiteral(":v%1").arg(params.size());
             params << totals[i].partId;
         }
+        // The row the ledger books, whatever another row of the code holds.
         QSqlQuery q =
             Sql::exec(db,
-                      QStringLiteral("select P_ID,sum(Part_SL) from Stock where W_Name=:v0 and P_ID in (%1) "
-                                     "group by P_ID")
-                          .arg(marks.join(QLatin1Char(','))),
+                      QStringLiteral("select st.P_ID,st.Part_SL from Stock st where st.W_Name=:v0 and "
+                                     "st.P_ID in (%1) and ")
+                              .arg(marks.join(QLatin1Char(','))) +
+                          SameCode::firstStock(QStringLiteral("st")),
                       params);
         while (Sql::next(q))
             held.insert(nocaseKey(q.value(0).toString(), {}), q.value(1));

@@ -171,7 +171,9 @@ private:
 };
 
 // Sets a part's opening stock in a warehouse: its Stock row and opening
-// movement take quantity and cost; whichever is missing is booked.
+// movement take quantity and cost; whichever is missing is booked. Where the
+// code has two rows (or two opening movements) there, the first is written
+// and the other left as it is (samecode.h).
 void open(const QSqlDatabase& db, const Opening& opening);
 
 // A part about to be deleted (it has no other movement) leaves the books:
@@ -312,7 +314,9 @@ struct ShortPart {
 
 // Parts whose quantity on hand in the warehouse is below the document's total
 // quantity of the part (lines of one part are added up). A part without a
-// Stock row holds 0, so it is listed too. Order: first appearance.
+// Stock row holds 0, so it is listed too. A code with two rows in the
+// warehouse holds what its first row holds: the row the ledger books.
+// Order: first appearance.
 std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& warehouse,
                                      const std::vector<ShortageLine>& lines);
 

@@ -11,6 +11,7 @@
 #include "postingrun.h"
 #include "reopen.h"
 #include "rightstable.h"
+#include "samecode.h"
 #include "sql.h"
 #include "stockledger.h"
 #include "tdm.h"
@@ -291,8 +292,9 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
 
                         if (h.kind == Kind::Purchase) {
                             PreparedStatement latestPrice(
-                                db, QStringLiteral(
-                                        "update PartBasic set Lately_PurchasePrice=:v0 where P_ID=:v1"));
+                                db, QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where ") +
+                                        SameCode::firstOf(QStringLiteral("PartBasic"), QStringLiteral("P_ID"),
+                                                          QStringLiteral(":v1")));
                             for (const ScratchLine& line : doc.lines)
                                 latestPrice.run({line.price.toVariant(), line.partId});
                         }

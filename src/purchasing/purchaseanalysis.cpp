@@ -162,10 +162,10 @@ Statement supplierSales(const SupplierSalesFilters& f) {
                        " and Date_Time>=:sales_from and Date_Time<:sales_until group by P_ID) as s"
                        " on s.P_ID=p.spid"
                        " left join (select P_ID,sum(Part_SL) as kcsl,sum(Part_SL*Part_CB) as kczje"
-                       " from Stock group by P_ID) as k on k.P_ID=p.spid"
+                       " from Stock where %5 group by P_ID) as k on k.P_ID=p.spid"
                        " order by p.ghsid,p.spid")
             .arg(n(smkSale), n(smkSaleReturn), MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")),
-                 SameCode::firstPart(QStringLiteral("pb"))));
+                 SameCode::firstPart(QStringLiteral("pb")), SameCode::firstStock(QStringLiteral("Stock"))));
     s.params << sales.from << sales.until;
     return s;
 }

@@ -1,6 +1,7 @@
 #include "bulkprice.h"
 
 #include "changes.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -55,8 +56,9 @@ void apply(TDM& dm, const QStringList& codes, const Rules& rules) {
         if (r.base < 0 || r.base > Columns)
             throw std::invalid_argument("bulk price: base choice out of range");
     const QSqlDatabase db = dm.db();
+    // The prices of the code's first record, which is the record written.
     const QString select = QStringLiteral("select ") + priceColumns().join(QLatin1Char(',')) +
-                           QStringLiteral(" from PartBasic where P_ID=:v0");
+                           QStringLiteral(" from PartBasic where P_ID=:v0 order by rowid limit 1");
     Transaction t(db);
     for (const QString& code : codes) {
         QSqlQuery q = Sql::exec(db, select, {code});
@@ -85,7 +87,9 @@ void apply(TDM& dm, const QStringList& codes, const Rules& rules) {
         values << code;
         Sql::exec(db,
                   QStringLiteral("update PartBasic set ") + sets.join(QLatin1Char(',')) +
-                      QStringLiteral(" where P_ID=:v%1").arg(values.size() - 1),
+                      QStringLiteral(" where ") +
+                      SameCode::firstOf(QStringLiteral("PartBasic"), QStringLiteral("P_ID"),
+                                        QStringLiteral(":v%1").arg(values.size() - 1)),
                   values);
     }
     ChangeHub::announce(db, Change::Prices);

@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "numberentry.h"
 #include "pinyin.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -143,7 +144,10 @@ bool codeExists(const QSqlDatabase& db, const QString& code) {
 }
 
 std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code) {
-    QSqlQuery q = Sql::exec(db, kListSelect + QStringLiteral(" where PartBasic.P_ID=:v0"), {code});
+    // The code's first record, the one modify() writes.
+    QSqlQuery q = Sql::exec(
+        db, kListSelect + QStringLiteral(" where PartBasic.P_ID=:v0 order by PartBasic.rowid limit 1"),
+        {code});
     if (!Sql::next(q)) return std::nullopt;
     PartRecord p;
     p.P_ID = text(q, "P_ID");
@@ -209,12 +213,14 @@ bool modify(const QSqlDatabase& db, const PartRecord& part) {
         sets << QStringLiteral("%1=:v%2").arg(kFieldColumns[i]).arg(i);
     QVariantList values = fieldValues(part);
     values << part.P_ID.trimmed();
-    // One statement: it needs no transaction of its own.
-    const bool changed = Sql::execCount(db,
-                                        QStringLiteral("update PartBasic set %1 where P_ID=:v%2")
-                                            .arg(sets.join(QLatin1Char(',')))
-                                            .arg(kFieldColumns.size()),
-                                        values) > 0;
+    // One statement: it needs no transaction of its own. It writes the
+    // code's first record, the one every list shows.
+    const bool changed =
+        Sql::execCount(db,
+                       QStringLiteral("update PartBasic set %1 where ").arg(sets.join(QLatin1Char(','))) +
+                           SameCode::firstOf(QStringLiteral("PartBasic"), QStringLiteral("P_ID"),
+                                             QStringLiteral(":v%1").arg(kFieldColumns.size())),
+                       values) > 0;
     if (changed) ChangeHub::announce(db, Change::Parts | Change::Prices);
     return changed;
 }

@@ -71,7 +71,8 @@ Check checkFields(const PartRecord& part, const std::optional<OpeningStock>& ope
 // text) exists.
 bool codeExists(const QSqlDatabase& db, const QString& code);
 
-// The part with its vehicle model's name; nullopt when there is none. Throws DbError.
+// The part with its vehicle model's name (of a code held by two records, the
+// first); nullopt when there is none. Throws DbError.
 std::optional<PartRecord> load(const QSqlDatabase& db, const QString& code);
 
 // Adds a part, and with a quantity other than 0 its Stock row and opening
@@ -86,8 +87,9 @@ Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& op
 StockLedger::Opening openingOf(TDM& dm, const QString& code, const OpeningStock& opening,
                                const QDateTime& moment);
 
-// Writes every field but the code; stock and movements are not touched.
-// False when no part has that code. Throws DbError.
+// Writes every field but the code into the code's first record (samecode.h);
+// stock and movements are not touched. False when no part has that code.
+// Throws DbError.
 bool modify(const QSqlDatabase& db, const PartRecord& part);
 
 // Number of the part's movements other than its opening stock; a part that

@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "masterrecords.h"
 #include "pinyin.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -265,10 +266,10 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
         params << value;
     }
     params << code;
+    // The code's first record, the one read above and shown by every list.
     Sql::exec(db,
-              QStringLiteral("update %1 set %2 where %3=:v%4")
-                  .arg(id(s.master), set.join(QLatin1Char(',')), id(s.code))
-                  .arg(params.size() - 1),
+              QStringLiteral("update %1 set %2 where ").arg(id(s.master), set.join(QLatin1Char(','))) +
+                  SameCode::firstOf(id(s.master), id(s.code), QStringLiteral(":v%1").arg(params.size() - 1)),
               params);
     if (!locked) PartnerLedger::open(db, side, {code, name, partner.opening.toCents(), moment, true});
     if (name != stored.toString()) renameCopies(db, side, code, name);

@@ -288,8 +288,11 @@ PartPicker::Offer PartPicker::offer(const QString& partId, List from) const {
     const bool fromStock = carriesStock() && from == List::AllParts;
     Currency cost;
     if (fromStock || request_.mode == Mode::Stock) {
+        // The code's first row in the warehouse, the one the line is booked on.
         QSqlQuery q =
-            Sql::exec(db, QStringLiteral("select Part_SL,Part_CB from Stock where W_Name=:v0 and P_ID=:v1"),
+            Sql::exec(db,
+                      QStringLiteral("select Part_SL,Part_CB from Stock where W_Name=:v0 and P_ID=:v1 "
+                                     "order by id limit 1"),
                       {request_.warehouse, partId});
         if (Sql::next(q)) {
             if (fromStock) o.stock = Quantity::fromVariant(q.value(0));

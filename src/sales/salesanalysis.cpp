@@ -216,18 +216,22 @@ QString relation(Compare c) {
 Statement customerTracking(const Tracking& t) {
     // The sums are taken in ten-thousandths as integers, so that an amount
     // condition compares exactly.
-    QString sql = QStringLiteral(
-        "select * from (select c.C_ID as c_id,c.C_Name as c_name,coalesce(ct.NoteName,'') as khlx,"
-        "c.C_Linkman as lxr,c.C_Tel as lxdh,c.C_Personnel_Name as ywy,"
-        "coalesce((select max(s.Date_Time) from StockChange s where s.DW_ID=c.C_ID and s.Zt=:kind "
-        "and s.id like 'CK%'),'') as xsrq,"
-        "coalesce(d.ys,0)/10000.0 as xsje,coalesce(d.qk,0)/10000.0 as qkje,c.C_Address as lxdz,"
-        "coalesce(d.ys,0) as xsje_raw,coalesce(d.qk,0) as qkje_raw "
-        "from CustomerBasic c left join Customer_Type ct on ct.Child_Num=c.C_Type "
-        "left join (select C_id,sum(cast(round(coalesce(YS_je,0)*10000) as integer)) as ys,"
-        "sum(cast(round((coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0))*10000) "
-        "as integer)) as qk from PJ_CK where bz is null or bz<>:pos group by C_id) d on d.C_id=c.C_ID) "
-        "as tracking where ");
+    QString sql =
+        QStringLiteral(
+            "select * from (select c.C_ID as c_id,c.C_Name as c_name,coalesce(ct.NoteName,'') as khlx,"
+            "c.C_Linkman as lxr,c.C_Tel as lxdh,c.C_Personnel_Name as ywy,"
+            "coalesce((select max(s.Date_Time) from StockChange s where s.DW_ID=c.C_ID and s.Zt=:kind "
+            "and s.id like 'CK%'),'') as xsrq,"
+            "coalesce(d.ys,0)/10000.0 as xsje,coalesce(d.qk,0)/10000.0 as qkje,c.C_Address as lxdz,"
+            "coalesce(d.ys,0) as xsje_raw,coalesce(d.qk,0) as qkje_raw "
+            "from CustomerBasic c left join Customer_Type ct on ct.Child_Num=c.C_Type "
+            "left join (select C_id,sum(cast(round(coalesce(YS_je,0)*10000) as integer)) as ys,"
+            "sum(cast(round((coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0))*10000)"
+            " "
+            "as integer)) as qk from PJ_CK where bz is null or bz<>:pos group by C_id) d on d.C_id=c.C_ID "
+            "where ") +
+        // A code held by two records is listed once, by its first record.
+        SameCode::firstCustomer(QStringLiteral("c")) + QStringLiteral(") as tracking where ");
     QVariantList params{smkSale, QStringLiteral("POS销售")};
     switch (t.mode) {
     case Tracking::Mode::NotSince:
@@ -337,9 +341,10 @@ Statement slowMovers(const QString& warehouse, const QString& search) {
                        "from (select P_ID as p_id,sum(iif(Zt<=:intakeTo,Sl,0)) as "
                        "jh,sum(iif(Zt>=:salesFrom,Sl,0)) as xs,"
                        "0 as kc from StockChange where Zt>=:intakeFrom and Zt<=:salesTo%1 group by P_ID "
-                       "union all select P_ID,0,0,sum(Part_SL) from Stock where 1=1%1 group by P_ID) as u "
+                       "union all select P_ID,0,0,sum(Part_SL) from Stock where %3%1 group by P_ID) as u "
                        "join PartBasic pb on pb.P_ID=u.p_id and %2")
-            .arg(inWarehouse, SameCode::firstPart(QStringLiteral("pb")));
+            .arg(inWarehouse, SameCode::firstPart(QStringLiteral("pb")),
+                 SameCode::firstStock(QStringLiteral("Stock")));
     // Named values in the order they first appear; ":ware" serves both sources.
     QVariantList params{smkPurchaseReturn, smkSale, smkOpening, smkSaleReturn};
     if (one) params << warehouse;

@@ -102,7 +102,8 @@ struct Tracking {
 // `days` before today. A sale on that day itself does not pass.
 QDate trackingCutOff(const QDate& today, int days);
 
-// Every customer, stopped ones too, with the condition applied. Fields:
+// Every customer code, stopped ones too, once (by its first record), with
+// the condition applied. Fields:
 // c_id, c_name, khlx (the type's name, empty without one), lxr, lxdh, ywy,
 // xsrq (the moment of the last sale: kind 4 with a number beginning "CK";
 // empty when none), xsje (Σ YS_je of all the customer's documents),

@@ -199,7 +199,10 @@ Statement partSalesTracking(std::optional<int> days) {
             "with p as materialized (select k.P_ID as P_ID,"
             "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=4 order by x.Date_Time desc "
             "limit 1) "
-            "as xsrq,(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID) as kcsl "
+            "as xsrq,(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID and ") +
+        SameCode::firstStock(QStringLiteral("st")) +
+        QStringLiteral(
+            ") as kcsl "
             "from (select P_ID from StockChange where Zt=2 group by P_ID) k),"
             "b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where Zt=2 group by "
             "P_ID,DW_Name) "

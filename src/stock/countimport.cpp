@@ -50,7 +50,9 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
                 "Stock.Part_SL,Stock.Part_CB,:v1,:v2,:v3,'' "
                 "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID and ") +
                 SameCode::firstPart(QStringLiteral("PartBasic")) +
-                QStringLiteral(" where Stock.W_Name=:v4 and Stock.P_ID=:v5"));
+                // The code's first row there, the one the correction books on.
+                QStringLiteral(" where Stock.W_Name=:v4 and Stock.P_ID=:v5 and ") +
+                SameCode::firstStock(QStringLiteral("Stock")));
     StockCount::PartLines partLines(db);
     const QString date = sheet.date.toString(QStringLiteral("yyyy-MM-dd"));
     QString added; // the line of a row whose count went onto the part's line

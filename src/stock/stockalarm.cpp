@@ -17,15 +17,17 @@ namespace {
 // `condition` compares the total (t.sl) with the limit.
 QString side(const QString& condition, const QString& lx, bool searching, int& next, QVariantList& params,
              const QString& search) {
-    QString sql = QStringLiteral(
-                      "select pb.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
-                      "t.sl as sl,coalesce(pb.P_StockUp,0) as P_StockUp,"
-                      "coalesce(pb.P_StockDown,0) as P_StockDown,:q%1 as lx,"
-                      "pb.Lately_PurchasePrice as Lately_PurchasePrice "
-                      "from (select P_ID,round(sum(coalesce(Part_SL,0)),6) as sl from Stock group by P_ID) t "
-                      "join PartBasic pb on pb.P_ID=t.P_ID and %2 where ")
-                      .arg(QString::number(next++), SameCode::firstPart(QStringLiteral("pb"))) +
-                  condition;
+    QString sql =
+        QStringLiteral("select pb.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as P_Unit,pb.P_Type as P_Type,"
+                       "t.sl as sl,coalesce(pb.P_StockUp,0) as P_StockUp,"
+                       "coalesce(pb.P_StockDown,0) as P_StockDown,:q%1 as lx,"
+                       "pb.Lately_PurchasePrice as Lately_PurchasePrice "
+                       "from (select P_ID,round(sum(coalesce(Part_SL,0)),6) as sl from Stock where %3 "
+                       "group by P_ID) t "
+                       "join PartBasic pb on pb.P_ID=t.P_ID and %2 where ")
+            .arg(QString::number(next++), SameCode::firstPart(QStringLiteral("pb")),
+                 SameCode::firstStock(QStringLiteral("Stock"))) +
+        condition;
     params << lx;
     if (searching) {
         const QString like = QStringLiteral("%") + search + QStringLiteral("%");
@@ -64,10 +66,12 @@ Statement list(const Filters& f) {
 }
 
 void setLimit(const QSqlDatabase& db, const QString& partId, bool upper, qint64 value) {
-    Sql::exec(db,
-              upper ? QStringLiteral("update PartBasic set P_StockUp=:v0 where P_ID=:v1")
-                    : QStringLiteral("update PartBasic set P_StockDown=:v0 where P_ID=:v1"),
-              {value, partId});
+    Sql::exec(
+        db,
+        (upper ? QStringLiteral("update PartBasic set P_StockUp=:v0 where ")
+               : QStringLiteral("update PartBasic set P_StockDown=:v0 where ")) +
+            SameCode::firstOf(QStringLiteral("PartBasic"), QStringLiteral("P_ID"), QStringLiteral(":v1")),
+        {value, partId});
     ChangeHub::announce(db, Change::Parts);
 }
 

@@ -107,7 +107,10 @@ Created createFromStock(const QSqlDatabase& db, const FromStock& request, const 
             ":n,Stock.W_Name,Stock.P_ID,PartBasic.P_Name,PartBasic.P_Unit,PartBasic.P_Type,Stock.Part_SL,"
             "Stock.Part_CB,Stock.Part_SL,:open,:d,'' "
             "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID and ") +
-        SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" where Stock.W_Name=:w");
+        SameCode::firstPart(QStringLiteral("PartBasic")) + QStringLiteral(" where Stock.W_Name=:w and ") +
+        // A code's first row there, the one the correction books on: its
+        // other rows counted too would be booked on it as a gain.
+        SameCode::firstStock(QStringLiteral("Stock"));
     QVariantList params{s.number, int(cssOpen), dateText(s.date), s.warehouse};
     if (!request.search.isEmpty()) {
         sql += QStringLiteral(

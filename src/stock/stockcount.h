@@ -103,7 +103,7 @@ QString scopeText(const FromStock& request);
 // the next second while a sheet already carries it. Throws DbError.
 QString newNumber(const QSqlDatabase& db, const QDateTime& now);
 
-// A new sheet from the stock: one line per Stock row of the warehouse (with
+// A new sheet from the stock: one line per code's first Stock row in the warehouse (with
 // its part) that meets the request, counted quantity = book quantity, written
 // in one transaction. Disabled parts are included. The refusal
 // ChooseWarehouseText without a warehouse. Throws DbError.

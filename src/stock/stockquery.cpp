@@ -79,7 +79,9 @@ const QString kClassedForAll =
 Statement stockRows(const QString& columns, const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes, const QString& classed) {
     QVariantList params;
-    QString stock;
+    // A code's stock in a warehouse is its first row there, the row the
+    // ledger books.
+    QString stock = QStringLiteral(" and ") + SameCode::firstStock(QStringLiteral("st"));
     if (!warehouse.isEmpty()) {
         stock += QStringLiteral(" and st.W_Name=?");
         params << warehouse;
@@ -142,7 +144,8 @@ Statement stockList(const QString& search, const QString& warehouse, bool hideZe
     // counts the parts before it by that index. The count and the footer sums
     // come from the totals, which sum every part's rows in one pass.
     QVariantList params;
-    QString rows = QStringLiteral("from Stock st where st.P_ID=pb.P_ID");
+    QString rows = QStringLiteral("from Stock st where st.P_ID=pb.P_ID and ") +
+                   SameCode::firstStock(QStringLiteral("st"));
     if (!warehouse.isEmpty()) rows += QStringLiteral(" and st.W_Name=?");
     if (hideZero) rows += QStringLiteral(" and st.Part_SL<>0");
     const int uses = 3; // the quantity, the value, whether it has stock rows
@@ -300,11 +303,13 @@ struct PeriodFilter {
 
 // Each part's current stock (of the warehouse): its quantity zsl and value
 // zje, summed before the part is joined, so that each part is looked up once,
-// not once for each of its stock rows. `where` narrows the stock rows further.
+// not once for each of its stock rows; of a code's rows in a warehouse, the
+// first, which the ledger books. `where` narrows the stock rows further.
 QString periodStock(const PeriodFilter& filter, const QString& where) {
     return QStringLiteral("select st.P_ID as P_ID,sum(st.Part_SL) as zsl,sum(st.Part_SL*st.Part_CB) as zje "
-                          "from Stock st where 1=1") +
-           filter.ware(QStringLiteral("st.W_Name")) + where + QStringLiteral(" group by st.P_ID");
+                          "from Stock st where ") +
+           SameCode::firstStock(QStringLiteral("st")) + filter.ware(QStringLiteral("st.W_Name")) + where +
+           QStringLiteral(" group by st.P_ID");
 }
 
 // The sum of `value` over the movements of the kinds `kinds` alone (NULL
@@ -643,7 +648,8 @@ Statement periodTotalsListing(const QSqlDatabase& db, const QDate& first, const 
     Binder stockBind;
     RowReader stock(
         db, stockBind.statement(QStringLiteral("select st.P_ID,st.Part_SL,st.Part_SL*st.Part_CB "
-                                               "from Stock st where st.P_ID is not null") +
+                                               "from Stock st where st.P_ID is not null and ") +
+                                SameCode::firstStock(QStringLiteral("st")) +
                                 PeriodFilter{stockBind, warehouse, search}.ware(QStringLiteral("st.W_Name")) +
                                 QStringLiteral(" order by st.P_ID")));
 
@@ -835,9 +841,10 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
         params << w << w << w << w;
         marks << QStringLiteral("?");
     }
-    perPart += QStringLiteral(" from Stock");
+    // A code's first row in each warehouse, the row the ledger books.
+    perPart += QStringLiteral(" from Stock where ") + SameCode::firstStock(QStringLiteral("Stock"));
     if (!marks.isEmpty()) {
-        perPart += QStringLiteral(" where W_Name in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        perPart += QStringLiteral(" and W_Name in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         for (const DistributionGroup& g : d.groups)
             params << g.warehouse;
     }
@@ -891,7 +898,8 @@ Statement warehouseTotals(const QString& warehouse, const QStringList& userWareh
     QString sql = QStringLiteral("select st.W_Name as w_name,sum(st.Part_SL) as zsl,"
                                  "sum(st.Part_SL*st.Part_CB) as zcb,sum(st.Part_SL*pb.P_RetailPrice) as zje "
                                  "from Stock st join PartBasic pb on pb.P_ID=st.P_ID and ") +
-                  SameCode::firstPart(QStringLiteral("pb")) + QStringLiteral(" where ");
+                  SameCode::firstPart(QStringLiteral("pb")) + QStringLiteral(" where ") +
+                  SameCode::firstStock(QStringLiteral("st")) + QStringLiteral(" and ");
     QVariantList params;
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral("st.W_Name=?");
@@ -992,7 +1000,8 @@ Statement movementDetail(const QString& part, const QDate& first, const QDate& l
 }
 
 QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QString& warehouse) {
-    QString sql = QStringLiteral("select sum(Part_SL) from Stock where P_ID=?");
+    QString sql = QStringLiteral("select sum(Part_SL) from Stock where ") +
+                  SameCode::firstStock(QStringLiteral("Stock")) + QStringLiteral(" and P_ID=?");
     QVariantList params{part};
     if (!warehouse.isEmpty()) {
         sql += QStringLiteral(" and W_Name=?");
@@ -1004,7 +1013,8 @@ QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QSt
 
 Statement partDistribution(const QString& part) {
     return {QStringLiteral("select W_Name as w_name,Part_SL,Part_CB,Part_CB*Part_SL as zje "
-                           "from Stock where P_ID=?"),
+                           "from Stock where P_ID=? and ") +
+                SameCode::firstStock(QStringLiteral("Stock")),
             {part}};
 }
 

@@ -30,8 +30,10 @@ QList<Warehouse> warehouses(const QSqlDatabase& db);
 
 // Stock list: one row per part whose class code names a class. Fields:
 // P_ID, P_Name, P_Unit, P_Type, NoteName, zsl, zje, cb (zje/zsl, 0 at 0),
-// P_RetailPrice, xsze, hjwz. `hideZero` drops Stock rows of quantity 0
-// before summing; `classes` are class codes (empty: every class).
+// P_RetailPrice, xsze, hjwz: the part's stock row of each warehouse (the
+// first of its code there, the row the ledger books) summed, so that a
+// chosen warehouse shows that row's figures. `hideZero` drops Stock rows of
+// quantity 0 before summing; `classes` are class codes (empty: every class).
 Statement stockList(const QString& search, const QString& warehouse, bool hideZero,
                     const QStringList& classes);
 // How the stock list is listed: keyed by the part's code, its statement read

@@ -161,6 +161,28 @@ TEST_F(CountImportTest, ARepeatedCodeAddsToItsLineAndTheCorrectionAgreesWithTheS
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
+// A code another program gave a second stock row in the warehouse is one
+// line, of its first row, the row the correction books on: counted as held,
+// it books nothing.
+TEST_F(CountImportTest, ACodeWithTwoStockRowsIsOneLineOfItsFirstRow) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',2000,9,2000)");
+    StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
+    import({{ S("00001"), {}, 10 }}, s);
+    const auto l = lines(s);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_DOUBLE_EQ(l[0].book, 10);
+    EXPECT_EQ(l[0].cost, C("5"));
+    EXPECT_DOUBLE_EQ(l[0].counted, 10);
+
+    s.handler = QStringLiteral("张三");
+    ScriptedMessages messages;
+    messages.answer(true);
+    const StockCount::CorrectionResult r = StockCount::correct(dm(), s, messages, Now);
+    ASSERT_EQ(r.status, StockCount::CorrectionResult::Status::Corrected) << r.error.toStdString();
+    EXPECT_EQ(r.lossRows + r.gainRows, 0);
+    EXPECT_EQ(count("select count(*) from Stock where P_ID='00001' and Part_SL in (10,2000)"), 2);
+}
+
 TEST_F(CountImportTest, RowsThatCannotBeCountedFailWithTheirReasonAndAddNothing) {
     StockCount::Sheet s = CountImport::newSheet(db(), Main, Now);
     const auto outcome = import({{S("00001"), {}, 3},
