@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace Restore {
 
@@ -22,6 +23,26 @@ QString shown(const QString& file) {
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Why the backup `chosen` is refused, in Chinese: the check's own finding
+// (a missing table, an empty file) as it is; the engine's words (a damaged
+// page, not a database at all, in English) go to the log, and a fault that
+// is not the file's content (locked, unreadable disk) is said as every such
+// fault is.
+QString refusedBackup(const QString& chosen, const QString& problem) {
+    const QString refused = QStringLiteral("“%1”不是有效的账套备份文件：").arg(shown(chosen));
+    const bool engines =
+        std::all_of(problem.cbegin(), problem.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!engines) return refused + problem;
+    switch (storageFault(problem)) {
+    case StorageFault::None:
+    case StorageFault::Damaged:
+        qWarning("backup %s: %s", qUtf8Printable(shown(chosen)), qUtf8Printable(problem));
+        return refused + QStringLiteral("文件已损坏，或者不是账套的数据文件。");
+    default:
+        return storageErrorMessage(problem, chosen);
+    }
 }
 
 // Replaces the content of `setFile`, which no connection of this program
@@ -52,8 +73,7 @@ QString restoreFile(const QString& setFile, const QString& chosen, Progress& pro
     }
     const QString problem =
         SqliteFile::check(candidate, {QStringLiteral("Sys_Setup"), QStringLiteral("Data_ver")});
-    if (!problem.isEmpty())
-        throw DbError(QStringLiteral("“%1”不是有效的账套备份文件：%2").arg(shown(chosen), problem));
+    if (!problem.isEmpty()) throw DbError(refusedBackup(chosen, problem));
 
     const QString safety = Backup::safetyCopyFile(setFile, QStringLiteral("恢复前"), now);
     bool unreadable = false;

@@ -915,6 +915,7 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
         menu.addAction(a);
     if (!rowActions_.isEmpty()) menu.addSeparator();
     QAction* chooser = menu.addAction(QStringLiteral("设置显示列"));
+    chooser->setEnabled(chooserEnabled_);
     QAction* exportAction = nullptr;
     QAction* printAction = nullptr;
     if (toolMessages_) {

@@ -123,6 +123,10 @@ public:
     // first in the grid's context menu. The form owns them.
     void setRowActions(const QList<QAction*>& actions);
     QList<QAction*> rowActions() const { return rowActions_; }
+    // Whether the menu's "设置显示列" can be chosen (a grid whose columns are
+    // rebuilt by every run shows it disabled).
+    void setColumnChooserEnabled(bool enabled) { chooserEnabled_ = enabled; }
+    bool columnChooserEnabled() const { return chooserEnabled_; }
 
     // Every listed row with the values by model column as the model shows
     // them, from the start (for a model that reads as the view scrolls, the
@@ -215,6 +219,7 @@ private:
     mutable bool unshowableReported_ = false; // for the current model
     QString printTitle_;
     QList<QAction*> rowActions_;
+    bool chooserEnabled_ = true;
     QPageLayout::Orientation printOrientation_ = QPageLayout::Portrait;
     std::function<bool()> toolsGuard_;
 };

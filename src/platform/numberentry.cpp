@@ -1,6 +1,8 @@
 #include "numberentry.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace NumberEntry {
 
@@ -14,6 +16,42 @@ constexpr int kWholeDigits = 9;
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The whole digits of a number written with an exponent ("1.5E+15": 16),
+// counted on its digits, never through a double; std::nullopt when `t` is
+// no such number. A zero counts none.
+std::optional<qint64> exponentWholeDigits(const QString& t) {
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+    QString whole, fraction;
+    bool point = false;
+    for (; i < t.size() && t[i] != QLatin1Char('e') && t[i] != QLatin1Char('E'); ++i) {
+        if (isDigit(t[i]))
+            (point ? fraction : whole) += t[i];
+        else if (t[i] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if ((whole.isEmpty() && fraction.isEmpty()) || i == t.size()) return std::nullopt;
+    ++i; // the "e"
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        negative = t[i++] == QLatin1Char('-');
+    if (i == t.size()) return std::nullopt;
+    qint64 exponent = 0;
+    for (; i < t.size(); ++i) {
+        if (!isDigit(t[i])) return std::nullopt;
+        exponent = std::min<qint64>(exponent * 10 + t[i].digitValue(), 1'000'000'000);
+    }
+    if (negative) exponent = -exponent;
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (!whole.isEmpty()) return std::max<qint64>(0, whole.size() + exponent);
+    const qsizetype first = fraction.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    if (first < 0) return 0;
+    return std::max<qint64>(0, exponent - first);
 }
 
 bool isComma(QChar c) {
@@ -38,6 +76,8 @@ QString problemText(Problem problem) {
         return QStringLiteral("只能是整数");
     case Problem::Negative:
         return QStringLiteral("不能为负数");
+    case Problem::OutOfRange:
+        return QStringLiteral("金额超出范围");
     }
     return {};
 }
@@ -94,7 +134,16 @@ Reading read(const QString& text, const Rules& rules) {
         } else if (isComma(c) && !point && !whole.isEmpty()) {
             comma = true;
         } else {
+            // A field takes no exponent; one that writes a number beyond what
+            // the field holds says so, not that it is no number.
             r.problem = Problem::NotANumber;
+            if (const std::optional<qint64> digits = exponentWholeDigits(t)) {
+                const bool money = rules.kind == Kind::Money || rules.kind == Kind::Amount;
+                const int most = money                          ? kMoneyWholeDigits
+                                 : rules.kind == Kind::Quantity ? kQuantityWholeDigits
+                                                                : kWholeDigits;
+                if (*digits > most) r.problem = money ? Problem::OutOfRange : Problem::TooManyDigits;
+            }
             return r;
         }
     }

@@ -34,6 +34,7 @@ enum class Problem {
     TooManyDecimals, // an amount with more than two decimals, a quantity with more than its field takes
     Fraction,        // "2.5" where only whole numbers go
     Negative,        // "-5" where negatives are refused
+    OutOfRange,      // "1.5E+15" where money goes: a number beyond any amount
 };
 
 // The reason as it follows a field's name: "不能为负数" makes

@@ -81,8 +81,13 @@ public:
     static constexpr int FilterPause = 250;
 
     // How long the list's last run took (its statement, count, sums and
-    // first page), in ms; 0 before the first.
-    qint64 lastRunMs() const { return lastRunMs_; }
+    // first page, and the building of what it reads), in ms; 0 before the
+    // first.
+    qint64 lastRunMs() const { return lastRunMs_ + buildMs_; }
+    // How long building the table the list reads took (a table built for a
+    // run, which running the list again builds again), in ms: counted in
+    // lastRunMs() until set again.
+    void setBuildMs(qint64 ms) { buildMs_ = ms; }
     // A line under the list that tells something about its rows (e.g. that
     // they are out of date); empty hides it. A run of the list clears it.
     void setStatusText(const QString& text);
@@ -108,6 +113,7 @@ private:
     QTimer* filterTimer_;
     QLabel* status_;
     qint64 lastRunMs_ = 0;
+    qint64 buildMs_ = 0;
     WaitCursor* wait_ = nullptr; // the hourglass while the list runs
     QString file_;               // the database's file, named in a storage fault
 };

@@ -392,7 +392,8 @@ void readXls(Workbook& book, const QString& path) {
 QString workbookNumberText(double value) {
     if (!std::isfinite(value)) return QString();
     if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    // With an exponent as the sheet writes it: "1.5E+15", not "1.5e+15".
+    return QString::number(value, 'g', 15).toUpper();
 }
 
 QString workbookDateText(double serial, bool date1904) {

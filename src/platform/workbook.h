@@ -48,7 +48,8 @@ private:
 };
 
 // A spreadsheet number as the sheet's general format shows it: no ".0" on
-// whole numbers, up to 15 significant digits otherwise.
+// whole numbers, up to 15 significant digits otherwise, a very large or
+// small one with a capital exponent ("1.5E+15", "1E-05").
 QString workbookNumberText(double value);
 // A spreadsheet date serial (days since 1899-12-30, or since 1904-01-01 in a
 // 1904 workbook) as "yyyy-mm-dd", with " hh:mm:ss" when it holds a time.

@@ -44,6 +44,9 @@ NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind) {
 }
 
 QString numberRefusal(const QString& column, const QString& text, NumberEntry::Problem problem) {
+    // A number beyond any amount is one: it is said so, as the boxes say it.
+    if (problem == NumberEntry::Problem::OutOfRange)
+        return column + QStringLiteral("：") + text.trimmed() + QStringLiteral("，") + Currency::rangeText();
     const bool notANumber =
         problem == NumberEntry::Problem::NotANumber || problem == NumberEntry::Problem::Grouping;
     return column + (notANumber ? QStringLiteral("不是数字") : NumberEntry::problemText(problem)) +

@@ -57,7 +57,8 @@ private:
 // small numbers ("1e-05") is read too. An empty cell reads as 0.
 NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind);
 // Why a number cell refuses its row, naming its column and its text:
-// "期初金额不是数字：abc", "库存数量小数位数太多：1.1234567".
+// "期初金额不是数字：abc", "库存数量小数位数太多：1.1234567"; a number beyond
+// any amount in a money column: "期初金额：1E+20，金额超出范围！".
 QString numberRefusal(const QString& column, const QString& text, NumberEntry::Problem problem);
 
 // The outcome of an import: the result lines in sheet order.

@@ -47,6 +47,9 @@ std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehous
     const QString id = freeId(db, now);
     Sql::exec(db, QStringLiteral("insert into WareBasic(id,W_Name) values(:v0,:v1)"), {id, n});
     Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) select U_Name,:v0 from Users"), {n});
+    // Delivered as it commits: the open screens offer it (every operator
+    // holds it now).
+    ChangeHub::announce(db, Change::LookupLists | Change::Operators);
     t.commit();
     if (added) *added = {id, n};
     return std::nullopt;
@@ -93,6 +96,8 @@ std::optional<Refusal> remove(TDM& dm, const Warehouse& current) {
     Sql::exec(db, QStringLiteral("delete from U_Ware where w_name=:v0 collate binary"), {current.W_Name});
     t.commit();
     dm.context().UserWarehouses.removeAll(current.W_Name);
+    // Announced once the operator's list no longer holds it.
+    ChangeHub::announce(db, Change::LookupLists | Change::Operators);
     return std::nullopt;
 }
 

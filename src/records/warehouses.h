@@ -31,7 +31,9 @@ QString freeId(const QSqlDatabase& db, const QTime& now = QTime::currentTime());
 // Adds a warehouse in one transaction: the name empty after trimming
 // ("仓库名称不能为空！"), a warehouse of that name already there
 // ("该仓库名称已经存在，请重新输入！"), then the row under freeId() and a
-// grant to every operator. The new row is returned through `added`.
+// grant to every operator. The new row is returned through `added`. After
+// the commit the change of the warehouse lists and the grants is announced
+// (ChangeHub), as a deletion's and a rename's are.
 std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehouse* added = nullptr,
                            const QTime& now = QTime::currentTime());
 
@@ -46,7 +48,8 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
 // row names it, whatever its quantity. Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const Warehouse& current);
 // Deletes the warehouse and its grants in one transaction after the check
-// above; after the commit its name leaves the operator's warehouse list.
+// above; after the commit its name leaves the operator's warehouse list and
+// the change is announced.
 std::optional<Refusal> remove(TDM& dm, const Warehouse& current);
 
 // The question the dialog asks before deleting (caption "系统提示", default No).

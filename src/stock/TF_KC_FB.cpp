@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "guarded.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
@@ -16,6 +17,7 @@
 #include <QPalette>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 TF_KC_FB::TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QString& name, QWidget* parent)
     : QDialog(parent), dm_(dm), messages_(messages), part_(part) {
@@ -34,6 +36,9 @@ TF_KC_FB::TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QStri
     g->setFooter(QStringLiteral("w_name"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Part_SL"), DataGrid::FooterKind::Sum);
     g->setFooter(QStringLiteral("zje"), DataGrid::FooterKind::Sum, {}, 2);
+    // The cost as every cost column shows it, the value as money.
+    g->setPriceColumn(QStringLiteral("Part_CB"));
+    g->setColumnDecimals(QStringLiteral("zje"), 2);
     g->setFrozenColumns(2);
 
     Statistics = new QTableWidget(11, 2, this);
@@ -53,46 +58,68 @@ TF_KC_FB::TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QStri
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("商品名称：") + name, this));
     layout->addLayout(body, 1);
+
+    // The stock and the sales as the books hold them, whoever changes them
+    // (another tab, another copy of the program), the operator's warehouse
+    // kept. One part's rows: always run again at once.
+    Follower = new ListFollower(List, messages_, Change::Stock | Change::Documents, QStringLiteral("w_name"));
+    Follower->setSlowRunMs(std::numeric_limits<qint64>::max());
+    connect(Follower, &ListFollower::refreshed, this,
+            [this] { guarded(messages_, Messages::SystemInfo(), [this] { fillStatistics(); }); });
 }
+
+namespace {
+// Black or white, whichever reads on `background`.
+QColor textOn(const QColor& background) {
+    return qGray(background.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+} // namespace
 
 void TF_KC_FB::OpenDate() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         List->run(StockQuery::partDistribution(part_));
-        const QDate today = QDate::currentDate();
-        const Period::Range ranges[] = {Period::day(today),
-                                        Period::days(QDate(today.year(), today.month(), 1), today),
-                                        Period::days(QDate(today.year(), 1, 1), today)};
-        const QStringList periods{"本日", "本月", "本年"};
-        const QColor colours[] = {QApplication::palette().color(QPalette::ToolTipBase), QColor(255, 239, 223),
-                                  QApplication::palette().color(QPalette::Inactive, QPalette::WindowText),
-                                  QColor(192, 220, 192)};
-        auto put = [&](int row, const QString& caption, const QString& value, const QColor& colour) {
-            auto* left = new QTableWidgetItem(caption);
-            auto* right = new QTableWidgetItem(value);
-            left->setBackground(colour);
-            right->setBackground(colour);
-            Statistics->setItem(row, 0, left);
-            Statistics->setItem(row, 1, right);
-        };
-        for (int i = 0; i < 3; ++i) {
-            const StockQuery::SalesFigures f = StockQuery::salesFigures(dm_.db(), part_, ranges[i]);
-            put(i * 3, periods[i] + QStringLiteral("销售数量："), Quantity::toText(f.quantity), colours[i]);
-            put(i * 3 + 1, periods[i] + QStringLiteral("销售总额："),
-                QStringLiteral("￥") + f.amount.format(2), colours[i]);
-            put(i * 3 + 2, periods[i] + QStringLiteral("销售利润："),
-                QStringLiteral("￥") + f.profit.format(2), colours[i]);
-        }
-        put(9, QStringLiteral("库存总数量："),
-            Quantity::toText(
-                Currency::fromRaw(List->model()->listSum(QStringLiteral("Part_SL")).value_or(0)).toDouble()),
-            colours[3]);
-        put(10, QStringLiteral("库存总金额："),
-            QStringLiteral("￥") +
-                Currency::fromRaw(List->model()->listSum(QStringLiteral("zje")).value_or(0)).format(2),
-            colours[3]);
+        fillStatistics();
     });
+}
+
+void TF_KC_FB::fillStatistics() {
+    const QDate today = QDate::currentDate();
+    const Period::Range ranges[] = {Period::day(today),
+                                    Period::days(QDate(today.year(), today.month(), 1), today),
+                                    Period::days(QDate(today.year(), 1, 1), today)};
+    const QStringList periods{"本日", "本月", "本年"};
+    // The year's rows take the colour of an inactive caption's text, which
+    // is dark on most palettes: every row's text is chosen to read on its
+    // colour, whatever the palette gives.
+    const QColor colours[] = {QApplication::palette().color(QPalette::ToolTipBase), QColor(255, 239, 223),
+                              QApplication::palette().color(QPalette::Inactive, QPalette::WindowText),
+                              QColor(192, 220, 192)};
+    auto put = [&](int row, const QString& caption, const QString& value, const QColor& colour) {
+        for (int column = 0; column < 2; ++column) {
+            auto* item = new QTableWidgetItem(column == 0 ? caption : value);
+            item->setBackground(colour);
+            item->setForeground(textOn(colour));
+            Statistics->setItem(row, column, item);
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        const StockQuery::SalesFigures f = StockQuery::salesFigures(dm_.db(), part_, ranges[i]);
+        put(i * 3, periods[i] + QStringLiteral("销售数量："), Quantity::toText(f.quantity), colours[i]);
+        put(i * 3 + 1, periods[i] + QStringLiteral("销售总额："), QStringLiteral("￥") + f.amount.format(2),
+            colours[i]);
+        put(i * 3 + 2, periods[i] + QStringLiteral("销售利润："), QStringLiteral("￥") + f.profit.format(2),
+            colours[i]);
+    }
+    put(9, QStringLiteral("库存总数量："),
+        Quantity::toText(
+            Currency::fromRaw(List->model()->listSum(QStringLiteral("Part_SL")).value_or(0)).toDouble()),
+        colours[3]);
+    put(10, QStringLiteral("库存总金额："),
+        QStringLiteral("￥") +
+            Currency::fromRaw(List->model()->listSum(QStringLiteral("zje")).value_or(0)).format(2),
+        colours[3]);
 }
 
 void TF_KC_FB::selectWarehouse(const QString& name) {

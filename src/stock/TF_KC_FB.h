@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
+class ListFollower;
 class Messages;
 class QTableWidget;
 class SqlList;
 class TDM;
 
 // "商品分布": one part's stock per warehouse and its sales of today, this
-// month and this year.
+// month and this year. Both follow every change of the stock and the
+// documents committed while the window is open, the current warehouse kept.
 class TF_KC_FB : public QDialog {
     Q_OBJECT
 public:
@@ -21,8 +23,13 @@ public:
 
     SqlList* List = nullptr;            // 库存分布情况
     QTableWidget* Statistics = nullptr; // 统计信息
+    ListFollower* Follower = nullptr;   // runs the list again on a change
 
 private:
+    // The eleven rows of 统计信息: the sales figures and the list's sums.
+    // Throws DbError.
+    void fillStatistics();
+
     TDM& dm_;
     Messages& messages_;
     QString part_;

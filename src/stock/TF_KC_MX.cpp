@@ -5,12 +5,14 @@
 #include "documentprinter.h"
 #include "formkit.h"
 #include "guarded.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "stockquery.h"
 #include "tdm.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -104,13 +106,23 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     connect(documentButton, &QPushButton::clicked, this, &TF_KC_MX::openDocument);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(g, &QAbstractItemView::doubleClicked, this, &TF_KC_MX::openDocument);
-    connect(run, &QPushButton::clicked, this, &TF_KC_MX::runQuery);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TF_KC_MX::runQuery);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
-        guarded(messages_, Messages::SystemInfo(),
-                [&] { QuantityLabel->setText(StockQuery::stockQuantityText(dm_.db(), part_, warehouse())); });
+    auto* documentAction = new QAction(QStringLiteral("查看单据"), this);
+    connect(documentAction, &QAction::triggered, this, &TF_KC_MX::openDocument);
+    g->setRowActions({documentAction});
+    connect(run, &QPushButton::clicked, this, [this] {
+        showQuantity();
         runQuery();
     });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TF_KC_MX::runQuery);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+        showQuantity();
+        runQuery();
+    });
+    // The movements and the stock as the books hold them, whoever changes
+    // them (another tab, another copy of the program), the operator's row
+    // kept.
+    Follower = new ListFollower(List, messages_, Change::Stock | Change::Documents, QStringLiteral("RowKey"));
+    connect(Follower, &ListFollower::refreshed, this, &TF_KC_MX::showQuantity);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -136,6 +148,11 @@ void TF_KC_MX::selectWarehouse(const QString& name) {
 void TF_KC_MX::setDates(const QDate& first, const QDate& last) {
     DateTimePicker1->setDate(first);
     DateTimePicker2->setDate(last);
+}
+
+void TF_KC_MX::showQuantity() {
+    guarded(messages_, Messages::SystemInfo(),
+            [&] { QuantityLabel->setText(StockQuery::stockQuantityText(dm_.db(), part_, warehouse())); });
 }
 
 void TF_KC_MX::runQuery() {

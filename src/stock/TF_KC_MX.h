@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 
+class ListFollower;
 class Messages;
 class QComboBox;
 class QDateEdit;
@@ -13,9 +14,12 @@ class SqlList;
 class TDM;
 
 // "商品明细": every movement of one part in a period, with a reprint of the
-// document behind a row. Its export and print (buttons and the grid's menu)
-// and the reprint's "导出PDF" and "打印" ask the guard of the screen it was
-// opened from.
+// document behind a row ("查看单据": button, grid menu, double-click). Its
+// export and print (buttons and the grid's menu) and the reprint's "导出PDF"
+// and "打印" ask the guard of the screen it was opened from. The list and
+// the quantity in stock after "库存数量：" follow every change of the stock
+// and the documents committed while it is open; "查询" and a warehouse
+// chosen show that quantity as it is now too.
 class TF_KC_MX : public QDialog {
     Q_OBJECT
 public:
@@ -25,7 +29,10 @@ public:
     void selectWarehouse(int position);
     void selectWarehouse(const QString& name);
     void setDates(const QDate& first, const QDate& last);
+    // Runs the list (the caller's first run leaves the quantity it was given).
     void runQuery();
+    // "库存数量：" as the stock holds it now, in the chosen warehouse.
+    void showQuantity();
     void openDocument();
     // The export and print guard of the opening screen.
     void setOutputGuard(OutputGuard guard);
@@ -36,6 +43,7 @@ public:
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
     SqlList* List = nullptr;
+    ListFollower* Follower = nullptr; // runs the list again on a change
 
 protected:
     void done(int result) override;

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -76,6 +77,8 @@ void buildStockDistribution(TDM& dm, Messages& messages, SqlList* list,
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     list->model()->clear(); // the list must not be reading the table it rebuilds
     StockQuery::Distribution d;
+    QElapsedTimer clock;
+    clock.start();
     try {
         d = StockQuery::buildDistribution(dm.db(), dm.context().OperatorID, chosen, allWarehouses, search);
     } catch (const std::exception& e) {
@@ -83,6 +86,9 @@ void buildStockDistribution(TDM& dm, Messages& messages, SqlList* list,
                              QStringLiteral("查询出错：") + QString::fromUtf8(e.what()));
         return;
     }
+    // Running the list again builds the table again: the build is part of
+    // what a run costs.
+    list->setBuildMs(clock.elapsed());
     QStringList fields;
     DataGrid* g = list->grid();
     for (const QueryColumn& c : partColumns())
@@ -203,6 +209,8 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     Distribution =
         addListView(QStringLiteral("库存分布情况"), "DBGridEh2", spread, QStringLiteral("库存分布情况"));
     Distribution->grid()->setFrozenColumns(4);
+    // Its columns are those of its last run, rebuilt by the next.
+    Distribution->grid()->setColumnChooserEnabled(false);
     Period = addListView(QStringLiteral("进销存变动情况"), "DBGridEh3", stockPeriodColumns(),
                          QStringLiteral("进销存变动情况"));
     Period->model()->setShape(StockQuery::periodShape()); // every part's figures, computed once per run

@@ -361,6 +361,15 @@ QString periodLater(const PeriodFilter& filter, const Period::Range& later, cons
            QStringLiteral(" group by P_ID");
 }
 
+// The decimals a stock quantity is kept at (a quantity box takes no more).
+constexpr int kQuantityDecimals = 6;
+
+// True for the period statement's quantities: the kinds' "_sl", the closing
+// and opening quantities and the in and out totals.
+bool isQuantityFigure(const QString& field) {
+    return field.endsWith(QLatin1String("sl"));
+}
+
 // The period statement's rows; `paged`: only the rows of the parts of the
 // table sqllist_page, their stock and movements read by the index of the
 // part codes.
@@ -399,7 +408,12 @@ QString periodRows(const QDate& first, const QDate& last, const QDate& today, co
     QString sql = QStringLiteral("select p_id,p_name,P_Unit,P_Type");
     for (const QString& f : periodFigures()) {
         const auto w = worked.constFind(f);
-        sql += QLatin1Char(',') + (w == worked.constEnd() ? f : *w + QStringLiteral(" as ") + f);
+        QString value = w == worked.constEnd() ? f : *w;
+        // A quantity summed and subtracted in binary keeps residues
+        // (-0.000000000000007105 for 0): it is given to the decimals a
+        // quantity is kept at, 0 without a sign.
+        if (isQuantityFigure(f)) value = QStringLiteral("round(%1,%2)+0").arg(value).arg(kQuantityDecimals);
+        sql += QLatin1Char(',') + (value == f ? f : value + QStringLiteral(" as ") + f);
     }
     return sql + QStringLiteral(" from (") + inner + QLatin1Char(')');
 }
@@ -820,8 +834,11 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
             << "xszj money"
             << "P_RetailPrice money";
 
+    // The table is the connection's own: building it writes nothing to the
+    // set, so it takes no write lock and never waits for (or fails on)
+    // another program saving meanwhile. Each statement stands alone; a build
+    // cut short leaves a table the next build drops.
     Sql::exec(db, QStringLiteral("drop table if exists ") + d.table);
-    Transaction t(db);
     Sql::exec(db, QStringLiteral("create temp table ") +
                       Sql::quotedIdentifier(distributionTableName(operatorCode)) + QLatin1Char('(') +
                       columns.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -885,7 +902,6 @@ Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCo
             perPart + QStringLiteral(") s on s.P_ID=pb.P_ID and ") +
             SameCode::firstPart(QStringLiteral("pb")),
         params);
-    t.commit();
     d.rows.sql = QStringLiteral("select * from ") + d.table;
     if (!search.trimmed().isEmpty()) {
         d.rows.sql += QStringLiteral(" where P_ID like ? or P_Name like ? or P_NameShort like ?");
@@ -969,7 +985,7 @@ Statement movementDetail(const QString& part, const QDate& first, const QDate& l
             "select sc.id as id,sc.Zt as zt,sc.Ztsm as ztsm,sc.P_ID as P_ID,pb.P_Name as p_name,sc.Dj as Dj,"
             "sc.KC_sl as KC_sl,sc.Cb as Cb,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
             "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,sc.bz as "
-            "bz,") +
+            "bz,sc.rowid as RowKey,") +
         MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
         QStringLiteral(" as zje,iif(sc.Zt in (%1),abs(sc.Sl),0) as rsl,"
                        "iif(sc.Zt in (%2),abs(sc.Sl),0) as csl "
@@ -995,7 +1011,9 @@ Statement movementDetail(const QString& part, const QDate& first, const QDate& l
         for (int m : moves)
             params << m;
     }
-    sql += QStringLiteral(" order by sc.Date_Time");
+    // The lines of one moment in the order they were written, the same on
+    // every run.
+    sql += QStringLiteral(" order by sc.Date_Time,sc.rowid");
     return {sql, params};
 }
 
@@ -1012,9 +1030,10 @@ QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QSt
 }
 
 Statement partDistribution(const QString& part) {
-    return {QStringLiteral("select W_Name as w_name,Part_SL,Part_CB,Part_CB*Part_SL as zje "
-                           "from Stock where P_ID=? and ") +
-                SameCode::firstStock(QStringLiteral("Stock")),
+    // The value is a cost (four decimals), not the product's binary noise.
+    return {QStringLiteral("select W_Name as w_name,Part_SL,Part_CB,") +
+                MoneySql::costProduct(QStringLiteral("Part_CB"), QStringLiteral("Part_SL")) +
+                QStringLiteral(" as zje from Stock where P_ID=? and ") + SameCode::firstStock(QStringLiteral("Stock")),
             {part}};
 }
 

@@ -99,7 +99,9 @@ QString distributionTableName(const QString& operatorCode);
 // connection, replaced by the next build) for `chosen` (one warehouse, or
 // every one in order). Warehouse names are bound values; a warehouse id that
 // is no plain identifier, or repeats, names its columns by position. No
-// statement may still be reading the previous table. Throws DbError.
+// statement may still be reading the previous table. Nothing is written to
+// the set: no write lock is taken, so another program saving meanwhile does
+// not make it wait or fail. Throws DbError.
 Distribution buildDistribution(const QSqlDatabase& db, const QString& operatorCode,
                                const QList<Warehouse>& chosen, bool allWarehouses, const QString& search);
 
@@ -129,14 +131,16 @@ QString costMovedText();
 const QStringList& detailKinds();
 // Movements of one part (labour lines excluded), oldest first. Fields: id,
 // zt, ztsm, P_ID, p_name, Dj, KC_sl, Cb, Date_Time, U_Name, W_Name,
-// DW_Name, Personnel_Name, Settlement, bz, zje, rsl, csl.
+// DW_Name, Personnel_Name, Settlement, bz, RowKey (the movement's own key),
+// zje, rsl, csl.
 Statement movementDetail(const QString& part, const QDate& first, const QDate& last, const QString& warehouse,
                          int kindPosition);
 // Quantity of the part in stock (one warehouse, or all when empty); empty
 // text when it has no Stock row there.
 QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QString& warehouse);
 
-// Stock rows of one part: w_name, Part_SL, Part_CB, zje.
+// Stock rows of one part: w_name, Part_SL, Part_CB, zje (the cost value,
+// to four decimals).
 Statement partDistribution(const QString& part);
 
 struct SalesFigures {

@@ -181,13 +181,21 @@ TEST(Restore, WhatIsNoBackupOfASetIsRefusedAndTheSetStaysAsItWas) {
         {QString(), "请选择恢复的文件！"},
         {out.filePath("none.Dat"), "文件不存在："},
         {openSet, "所选文件是当前打开的账套本身"},
-        {text, QStringLiteral("“%1”不是有效的账套备份文件：file is not a database").arg(text)},
+        {text, QStringLiteral("“%1”不是有效的账套备份文件：文件已损坏，或者不是账套的数据文件。").arg(text)},
         {other, QStringLiteral("“%1”不是有效的账套备份文件：缺少数据表 Data_ver").arg(other)},
-        {damaged, QStringLiteral("“%1”不是有效的账套备份文件：").arg(damaged)},
+        {damaged,
+         QStringLiteral("“%1”不是有效的账套备份文件：文件已损坏，或者不是账套的数据文件。").arg(damaged)},
         {truncated, QStringLiteral("“%1”不是有效的压缩备份文件：文件不完整").arg(truncated)},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(failureOf(set, c.typed).startsWith(c.message)) << failureOf(set, c.typed).toStdString();
+        const QString failure = failureOf(set, c.typed);
+        EXPECT_TRUE(failure.startsWith(c.message)) << failure.toStdString();
+        // Chinese only: the engine's English goes to the log.
+        QString words = failure;
+        words.remove(c.typed);
+        words.remove(QStringLiteral("Data_ver"));
+        EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+            << failure.toStdString();
         ASSERT_TRUE(set.dm().isConnected()) << c.typed.toStdString();
         EXPECT_EQ(parts(set.db()), QStringList{"P1"});
         EXPECT_FALSE(logRows(set.db()).join(' ').contains("恢复数据库"));
@@ -333,8 +341,9 @@ TEST(RestoreUnopened, ABadChoiceIsRefusedAndTheDamagedSetIsNotTouched) {
         {QString(), "请选择恢复的文件！"},
         {out.filePath("none.Dat"), "文件不存在："},
         {file, "所选文件是当前打开的账套本身"},
-        {text, QStringLiteral("“%1”不是有效的账套备份文件：").arg(text)},
-        {damagedBackup, QStringLiteral("“%1”不是有效的账套备份文件：").arg(damagedBackup)},
+        {text, QStringLiteral("“%1”不是有效的账套备份文件：文件已损坏，或者不是账套的数据文件。").arg(text)},
+        {damagedBackup, QStringLiteral("“%1”不是有效的账套备份文件：文件已损坏，或者不是账套的数据文件。")
+                            .arg(damagedBackup)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -422,6 +422,14 @@ const std::vector<PathCase>& pathCases() {
              s.key(Qt::Key_F3);
              if (TF_KC_Stock* screen = stockQuery(s)) screen->DetailButton->click();
          }},
+        {"导出库存", "F3 → 查看明细 → grid menu 查看单据 → 导出PDF", orExportStock, "导出PDF",
+         [](Shop& s, M& script, O opens) {
+             inStockDetail(script, [](TF_KC_MX& d) { gridMenu(d.List->grid(), "查看单据"); });
+             inPreview(script, PreviewTool::ExportPdf);
+             opens();
+             s.key(Qt::Key_F3);
+             if (TF_KC_Stock* screen = stockQuery(s)) screen->DetailButton->click();
+         }},
         {"打印库存", "F3 → 查看明细 → double click → 打印", orExportStock, PrintDialogTitle,
          [](Shop& s, M& script, O opens) {
              inStockDetail(script, [](TF_KC_MX& d) { d.openDocument(); });

@@ -105,6 +105,40 @@ TEST(NumberEntry, AmountsTakeAtMostTwoDecimals) {
     EXPECT_EQ(NumberEntry::refusal("实付", Problem::TooManyDecimals), "实付小数位数太多，请重新输入！");
 }
 
+// A field takes no exponent: one that writes a number within the field's
+// range is no number to it; one beyond it (a spreadsheet's "1.5E+15") is
+// refused for its size, money as out of range.
+TEST(NumberEntry, ANumberWithAnExponentBeyondTheFieldSaysItIsTooLarge) {
+    const std::string notANumber = "refused: 不是有效的数字";
+    const std::string range = "refused: 金额超出范围";
+    const std::string digits = "refused: 整数位数太多";
+    struct Case {
+        const char* typed;
+        std::string price, amount, quantity, whole;
+    } cases[] = {
+        {"1.5E+15", range, range, digits, digits},
+        {"1E+20", range, range, digits, digits},
+        {"1e20", range, range, digits, digits},
+        {"-1.5E+15", range, range, digits, digits},
+        {"0.0001E+18", range, range, digits, digits},
+        {"9.99E+12", notANumber, notANumber, digits, digits},
+        {"1E+9", notANumber, notANumber, digits, digits},
+        {"1e3", notANumber, notANumber, notANumber, notANumber},
+        {"1.5E-15", notANumber, notANumber, notANumber, notANumber},
+        {"0E+99", notANumber, notANumber, notANumber, notANumber},
+        {"1E+", notANumber, notANumber, notANumber, notANumber},
+        {"1E+20x", notANumber, notANumber, notANumber, notANumber},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(outcome(typed, Kind::Money, true), c.price) << "price " << c.typed;
+        EXPECT_EQ(outcome(typed, Kind::Amount, true), c.amount) << "amount " << c.typed;
+        EXPECT_EQ(outcome(typed, Kind::Quantity, true), c.quantity) << "quantity " << c.typed;
+        EXPECT_EQ(outcome(typed, Kind::Whole, true), c.whole) << "whole " << c.typed;
+    }
+    EXPECT_EQ(NumberEntry::refusal("实付", Problem::OutOfRange), "实付金额超出范围，请重新输入！");
+}
+
 TEST(NumberEntry, NegativesPassWhereAllowed) {
     EXPECT_EQ(outcome("-5", Kind::Quantity, true), "-5");
     EXPECT_EQ(outcome("-1.0209", Kind::Money, true), "-1.0209");

@@ -184,6 +184,49 @@ TEST_F(ImportTest, APartRowWhoseNumberCannotBeReadIsRefusedNamingItsColumn) {
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
+// A number beyond any amount in a money column (a price of the part import,
+// a customer's opening amount), typed or written by the sheet with an
+// exponent, is refused as out of range and quoted as the sheet shows it.
+TEST_F(ImportTest, AnAmountBeyondTheRangeIsRefusedAsSuchQuotedAsTheSheetShowsIt) {
+    const struct {
+        QVariant cell;
+        const char* quoted;
+    } cells[] = {
+        {1.5e15, "1.5E+15"},
+        {1e20, "1E+20"},
+        {S("1.5E+15"), "1.5E+15"},
+        {S(" 1e+20 "), "1e+20"},
+    };
+    std::vector<Row> parts{{S("配件编码"), S("配件名称"), S("计划进价1")}};
+    std::vector<Row> customers{{S("客户编号"), S("客户名称"), S("期初金额")}};
+    for (size_t i = 0; i < std::size(cells); ++i) {
+        parts.push_back({QStringLiteral("R%1").arg(i), QStringLiteral("大数%1").arg(i), cells[i].cell});
+        customers.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("大数%1").arg(i), cells[i].cell});
+    }
+    const Workbook partSheet = book(parts);
+    SheetImport::Mapping pm = PartImport::newMapping();
+    pm.setHeaders(partSheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome partsOut = PartImport::run(set.dm(), partSheet, pm, "总库", {}, moment);
+    const Workbook customerSheet = book(customers);
+    SheetImport::Mapping cm = CustomerImport::newMapping();
+    cm.setHeaders(customerSheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome customersOut = CustomerImport::run(set.dm(), customerSheet, cm, {}, moment);
+    ASSERT_EQ(partsOut.lines.size(), qsizetype(std::size(cells) + 1));
+    ASSERT_EQ(customersOut.lines.size(), qsizetype(std::size(cells) + 1));
+    for (size_t i = 0; i < std::size(cells); ++i) {
+        const QString quoted = QString::fromUtf8(cells[i].quoted);
+        SCOPED_TRACE(quoted.toStdString());
+        EXPECT_EQ(partsOut.lines[qsizetype(i)],
+                  QStringLiteral("导入商品：大数%1失败，失败原因：计划进价1：").arg(i) + quoted +
+                      "，金额超出范围！");
+        EXPECT_EQ(customersOut.lines[qsizetype(i)],
+                  QStringLiteral("导入客户：大数%1失败，失败原因：期初金额：").arg(i) + quoted +
+                      "，金额超出范围！");
+    }
+    EXPECT_EQ(value("select count(*) from PartBasic where P_ID like 'R%'").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from CustomerBasic where C_id like 'K%'").toInt(), 0);
+}
+
 // Every number cell of the table, as a price, an opening quantity and its
 // cost: read alike, or the row refused naming the first column it fills.
 TEST_F(ImportTest, APartRowReadsEveryNumberCellAlike) {

@@ -47,6 +47,30 @@ TEST_F(RenameTest, AWarehouseRenameAnnouncesStockDocumentsAndListsWithTheOperato
                   QStringLiteral("change %1 | 配件库,一号库").arg(int(expected))}));
 }
 
+// Adding and deleting a warehouse announce the change of the warehouse lists
+// and the grants as each commits (the deletion once the operator's list no
+// longer holds it), whoever adds or deletes; a refused one announces nothing.
+TEST_F(RenameTest, AddingOrDeletingAWarehouseAnnouncesTheListsAndTheGrants) {
+    Warehouses::Warehouse main, other;
+    ChangeRecorder recorder([&] { return set.dm().context().UserWarehouses.join(','); });
+    set.dm().context().UserWarehouses = {};
+    const QString expected = QStringLiteral("change %1 | ").arg(int(Change::LookupLists | Change::Operators));
+
+    ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
+    ASSERT_FALSE(Warehouses::add(db(), "配件库", &other, QTime(9, 0, 0)));
+    EXPECT_EQ(recorder.events, (std::vector<QString>{expected, expected}));
+    recorder.clear();
+
+    ASSERT_TRUE(Warehouses::add(db(), " 主仓库 ")) << "a name taken";
+    exec("insert into Stock(W_Name,P_ID,Part_SL) values('主仓库','P1',3)");
+    set.dm().context().UserWarehouses = {"主仓库", "配件库"};
+    ASSERT_TRUE(Warehouses::remove(set.dm(), main)) << "in use";
+    EXPECT_TRUE(recorder.events.empty()) << "a refused add or deletion announces nothing";
+
+    ASSERT_FALSE(Warehouses::remove(set.dm(), other));
+    EXPECT_EQ(recorder.events, (std::vector<QString>{expected + "主仓库"}));
+}
+
 // A supplier or customer with documents renamed: the documents' copies of
 // the name are rewritten and announced (Change::Documents) once, as the save
 // commits; a save that keeps the name rewrites and announces no document.

@@ -79,11 +79,11 @@ TEST_F(RecordDialogs, ANewWarehouseIsOfferedByThePartEditorForTheOpeningStock) {
         QTest::keyClick(d.AdvEdit1, Qt::Key_Return);
         EXPECT_TRUE(d.Panel1->isHidden());
         EXPECT_EQ(d.listedNames(), QStringList{"配件总仓库"});
-        EXPECT_TRUE(announced.isEmpty()) << "heard of when the dialog closes";
+        EXPECT_EQ(announced.count(), 1) << "heard of as it is saved";
         d.SpeedButton4->click();
     }
     EXPECT_TRUE(ctx().UserWarehouses.contains("配件总仓库"));
-    ASSERT_EQ(announced.count(), 1);
+    ASSERT_EQ(announced.count(), 1) << "not again when the dialog closes";
     const auto what = announced.at(0).at(0).value<Changes>();
     EXPECT_TRUE(what & Change::LookupLists);
     EXPECT_EQ(count("select count(*) from U_Ware where w_name='配件总仓库'"),

@@ -4,6 +4,8 @@
 #include "TF_FK_FKD.h"
 #include "TF_KC_BJ.h"
 #include "TF_KC_ChangeCX.h"
+#include "TF_KC_FB.h"
+#include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
 #include "TF_P_Purchase.h"
 #include "TF_P_RKTH.h"
@@ -52,8 +54,10 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -808,6 +812,71 @@ TEST_F(ListeningTest, AnOpenTrendWindowDrawsWhatIsPostedMeanwhile) {
         for (const auto& e : messages.log)
             ADD_FAILURE() << e.text.toStdString();
     }
+}
+
+// The windows of one part opened from 库存综合查询 follow a sale committed by
+// another copy of the program while they are open: 商品分布 shows the stock
+// per warehouse and its totals as they are now, 商品明细 lists the sale and
+// says the quantity in stock after "库存数量：", each keeping the operator's
+// row; "查询" then shows the same quantity.
+TEST_F(ListeningTest, ThePartsWindowsFollowACommitOfAnotherCopy) {
+    ScriptedMessages messages;
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.show();
+    ASSERT_TRUE(form.StockList->locate(QStringLiteral("P_ID"), P1));
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    const auto sellElsewhere = [&] {
+        saleByAnotherCopy(*other); // 1 of P1 from 总库, on 2024-03-10
+        EXPECT_TRUE(watch.check());
+        QCoreApplication::processEvents();
+    };
+    const auto held = [](SqlList* list, const QString& warehouse) {
+        return list->locate(QStringLiteral("w_name"), warehouse)
+                   ? Quantity::toText(Quantity::fromVariant(list->currentValue(QStringLiteral("Part_SL"))))
+                   : QString();
+    };
+    {
+        ModalScript script;
+        script.then<TF_KC_FB>([&](TF_KC_FB& d) {
+            EXPECT_EQ(held(d.List, Main), QStringLiteral("10"));
+            ASSERT_TRUE(d.List->locate(QStringLiteral("w_name"), QStringLiteral("分库")));
+            EXPECT_EQ(d.Statistics->item(9, 1)->text(), QStringLiteral("14"));
+            sellElsewhere();
+            EXPECT_EQ(d.List->currentValue(QStringLiteral("w_name")).toString(), QStringLiteral("分库"))
+                << "the operator's row stays";
+            EXPECT_EQ(d.Statistics->item(9, 1)->text(), QStringLiteral("13"));
+            EXPECT_EQ(d.Statistics->item(10, 1)->text(), QStringLiteral("￥104.00"));
+            EXPECT_EQ(held(d.List, Main), QStringLiteral("9"));
+            d.reject();
+        });
+        form.showDistribution();
+    }
+    {
+        ModalScript script;
+        script.then<TF_KC_MX>([&](TF_KC_MX& d) {
+            d.setDates(QDate(2024, 3, 1), QDate(2024, 3, 31));
+            d.runQuery();
+            const int before = d.List->rowCount();
+            ASSERT_GT(before, 0);
+            const QVariant row = d.List->currentValue(QStringLiteral("RowKey"));
+            EXPECT_EQ(d.QuantityLabel->text(), QStringLiteral("13"));
+            sellElsewhere();
+            EXPECT_EQ(d.List->rowCount(), before + 1) << "the sale is listed";
+            EXPECT_EQ(d.List->currentValue(QStringLiteral("RowKey")), row) << "the operator's row stays";
+            EXPECT_EQ(d.QuantityLabel->text(), QStringLiteral("12"));
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("查询")) b->click();
+            EXPECT_EQ(d.QuantityLabel->text(), QStringLiteral("12"));
+            EXPECT_EQ(d.List->rowCount(), before + 1);
+            d.reject();
+        });
+        ASSERT_TRUE(form.StockList->locate(QStringLiteral("P_ID"), P1));
+        form.showDetail();
+    }
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
 }
 
 // A customer type added elsewhere (from a sale's customer picker, by another

@@ -1,4 +1,5 @@
 #include "TF_ChangeCB.h"
+#include "TF_KC_FB.h"
 #include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
 #include "TF_kc_jxcbdqk.h"
@@ -16,11 +17,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstdlib>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -33,6 +41,26 @@ protected:
     }
     ScriptedMessages messages;
 };
+
+// The entries of a grid's own menu (blanks of "导    出" dropped) and whether
+// each can be chosen, as a right click shows them.
+QList<std::pair<QString, bool>> menuOf(DataGrid* grid) {
+    QList<std::pair<QString, bool>> entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no menu";
+            return;
+        }
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) entries.append({a->text().remove(' '), a->isEnabled()});
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            grid->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(grid->viewport(), &event);
+    return entries;
+}
 
 TEST_F(StockQueryFormTest, CostAdjustmentNeedsAWarehouseThenWritesTheNewCost) {
     ModalWatchdog watchdog;
@@ -439,6 +467,190 @@ TEST_F(StockQueryFormTest, ThePeriodFormShowsTheOpeningEntryInCents) {
     // With 00001, 4 at 5.00 and no movement: 20.00 more on both sides.
     EXPECT_EQ(footer("qcje"), QStringLiteral("260.00"));
     EXPECT_EQ(footer("qmje"), QStringLiteral("237.63"));
+}
+
+// "商品分布" of a row opens on the warehouse the tab's list was run for
+// (the first warehouse when it ran for all of them), from every tab.
+TEST_F(StockQueryFormTest, ThePartsDistributionOpensOnTheWarehouseItsTabRanFor) {
+    ModalWatchdog watchdog;
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',2,26,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    using V = TF_KC_Stock::View;
+    // The list's rows stand in no order: the first row and another one.
+    QStringList rows;
+    {
+        TF_KC_FB probe(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"));
+        probe.OpenDate();
+        ASSERT_EQ(probe.List->rowCount(), 2);
+        rows = {probe.List->currentValue("w_name").toString()};
+        rows << (rows[0] == QStringLiteral("总库") ? QStringLiteral("分库") : QStringLiteral("总库"));
+    }
+    const struct {
+        V view;
+        QString chosen;
+        QString current;
+    } cases[] = {
+        {V::StockView, rows[1], rows[1]},    {V::DistributionView, rows[1], rows[1]},
+        {V::PeriodView, rows[1], rows[1]},   {V::StockView, rows[0], rows[0]},
+        {V::StockView, "所有仓库", rows[0]}, {V::DistributionView, "所有仓库", rows[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.view)) + " " + c.chosen.toStdString());
+        form.setActiveView(c.view);
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(c.chosen));
+        form.query();
+        SqlList* list = form.viewList(c.view);
+        ASSERT_TRUE(list->locate(c.view == V::PeriodView ? "p_id" : "P_ID", QStringLiteral("00001")));
+        ModalScript script;
+        script.then<TF_KC_FB>([&](TF_KC_FB& d) {
+            ASSERT_EQ(d.List->rowCount(), 2);
+            EXPECT_EQ(d.List->currentValue("w_name").toString(), c.current);
+            d.reject();
+        });
+        form.showDistribution();
+    }
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+}
+
+// The distribution of one part shows each cost as every cost column does
+// (two to four decimals) and each stock value as money, never the binary
+// noise of their product; the panel's total is the column's.
+TEST_F(StockQueryFormTest, ThePartsDistributionShowsCostsAndValuesAsKept) {
+    exec("update Stock set Part_SL=7,Part_CB=27.3057142857 where P_ID='00001'");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',1.1,3.878305,1)");
+    TF_KC_FB d(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"));
+    d.OpenDate();
+    DataGrid* g = d.List->grid();
+    ASSERT_EQ(d.List->rowCount(), 2);
+    QStringList shown;
+    for (int r = 0; r < 2; ++r) {
+        QStringList cells;
+        for (const char* field : {"w_name", "Part_SL", "Part_CB", "zje"})
+            cells << g->displayText(r, g->columnOfField(QString::fromLatin1(field)));
+        shown << cells.join(' ');
+    }
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"分库 1.1 3.8783 4.27", "总库 7 27.3057 191.14"}));
+    EXPECT_EQ(g->footerText(g->columnOfField("zje")), "195.41");
+    EXPECT_EQ(d.Statistics->item(9, 1)->text(), "8.1");
+    EXPECT_EQ(d.Statistics->item(10, 1)->text(), QStringLiteral("￥195.41"));
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+}
+
+// Every row of the panel "统计信息" can be read: its text is drawn in a
+// colour that stands out from the row's colour, on the usual palette, on
+// one whose inactive text (the year's rows' colour) is black as the text is,
+// and on a dark one.
+TEST_F(StockQueryFormTest, EveryRowOfTheDistributionsPanelReadsOnAnyPalette) {
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+    QPalette blackText = original;
+    blackText.setColor(QPalette::Text, Qt::black);
+    blackText.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+    QPalette dark = original;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ToolTipBase, QColor(20, 20, 60));
+    dark.setColor(QPalette::ToolTipText, Qt::white);
+    dark.setColor(QPalette::Inactive, QPalette::WindowText, QColor(230, 230, 230));
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"usual", original}, {"black text", blackText}, {"dark", dark}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        QApplication::setPalette(p.palette);
+        TF_KC_FB d(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"));
+        d.OpenDate();
+        ASSERT_EQ(d.Statistics->rowCount(), 11);
+        for (int r = 0; r < 11; ++r)
+            for (int column = 0; column < 2; ++column) {
+                const QTableWidgetItem* item = d.Statistics->item(r, column);
+                ASSERT_NE(item, nullptr);
+                const QColor back = item->background().style() == Qt::NoBrush
+                                        ? d.Statistics->palette().color(QPalette::Base)
+                                        : item->background().color();
+                const QColor text = item->foreground().style() == Qt::NoBrush
+                                        ? d.Statistics->palette().color(QPalette::Text)
+                                        : item->foreground().color();
+                EXPECT_GE(std::abs(qGray(text.rgb()) - qGray(back.rgb())), 100)
+                    << item->text().toStdString() << " " << text.name().toStdString() << " on "
+                    << back.name().toStdString();
+            }
+    }
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// The grids' own menus: the detail's offers "查看单据" as its toolbar does;
+// the distribution's "设置显示列" is there but cannot be chosen (its columns
+// are those of its last run), the other lists' can.
+TEST_F(StockQueryFormTest, TheMenusOfTheDetailAndTheDistribution) {
+    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('XS2024121548-0001',4,'00001',9,1,5,:v0,'总库')",
+         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.show();
+    detail.runQuery();
+    const auto entries = menuOf(detail.List->grid());
+    EXPECT_TRUE(entries.contains(std::make_pair(QStringLiteral("查看单据"), true)));
+    EXPECT_TRUE(entries.contains(std::make_pair(QStringLiteral("设置显示列"), true)));
+    detail.close();
+
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.show();
+    using V = TF_KC_Stock::View;
+    for (V view : {V::StockView, V::DistributionView, V::PeriodView}) {
+        SCOPED_TRACE(int(view));
+        form.setActiveView(view);
+        form.query();
+        QApplication::processEvents();
+        const auto shown = menuOf(form.viewList(view)->grid());
+        EXPECT_TRUE(
+            shown.contains(std::make_pair(QStringLiteral("设置显示列"), view != V::DistributionView)));
+        EXPECT_TRUE(shown.contains(std::make_pair(QStringLiteral("商品分布"), true)));
+    }
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+}
+
+// "进销存变动情况" gives quantities to the decimals a quantity is kept at: an
+// opening that sums to 0 in binary (0.3 held, 0.1 and 0.2 bought in the
+// period) is 0, not a residue that reads as a negative stock.
+TEST_F(StockQueryFormTest, ThePeriodStatementsQuantitiesHaveNoBinaryResidue) {
+    exec("update Stock set Part_SL=0.3 where P_ID='00001'");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char* sl : {"0.1", "0.2"})
+        exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+             "values('JH1',2,'00001',5,:v0,5,:v1,'总库')",
+             {QString::fromLatin1(sl).toDouble(), today + " 09:00:00"});
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.setActiveView(TF_KC_Stock::PeriodView);
+    form.query();
+    ASSERT_TRUE(form.Period->locate(QStringLiteral("p_id"), QStringLiteral("00001")));
+    DataGrid* g = form.Period->grid();
+    const int row = g->currentIndex().row();
+    const auto cell = [&](const char* field) {
+        return g->displayText(row, g->columnOfField(QString::fromLatin1(field)));
+    };
+    EXPECT_EQ(cell("qcsl"), QStringLiteral("0"));
+    EXPECT_EQ(cell("cg_sl"), QStringLiteral("0.3"));
+    EXPECT_EQ(cell("rksl"), QStringLiteral("0.3"));
+    EXPECT_EQ(cell("qmsl"), QStringLiteral("0.3"));
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+}
+
+// The distribution is built while another program saves (holds the set's
+// write lock): the build writes nothing to the set and does not wait.
+TEST_F(StockQueryFormTest, TheDistributionIsBuiltWhileAnotherProgramSaves) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    Transaction saving(other->db());
+    Sql::exec(other->db(), QStringLiteral("update Stock set Part_SL=Part_SL+1 where P_ID='00001'"));
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.setActiveView(TF_KC_Stock::DistributionView);
+    form.query();
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+    ASSERT_TRUE(form.Distribution->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
+    EXPECT_EQ(Currency::fromVariant(form.Distribution->currentValue(QStringLiteral("sl"))), C("4"))
+        << "what the set holds: the other program has not committed";
 }
 
 TEST_F(StockQueryFormTest, DetailWindowShowsTheChosenWarehousesStock) {
