@@ -45,9 +45,10 @@
 #include "synthshop.h"
 #include "tdm.h"
 #include "upgrade.h"
+#include "windows.h"
 #include "workbook.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -380,13 +381,14 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
 
 // The click alone, the click and the scroll, and the scroll's floor.
 void addClickAndScroll(const std::string& name, const ListSetup& setup, const QString& field,
-                       Qt::SortOrder order) {
+                       Qt::SortOrder order, bool withScrollFloor = true) {
     // A summary read a page at a time is opened again, untimed, for each click.
     for (auto* click : {addCase(name.c_str(), titleClick, setup, field, order, false),
                         addCase((name + "/Scroll").c_str(), titleClick, setup, field, order, true)}) {
         click->Unit(benchmark::kMillisecond);
         if (setup.page) click->Iterations(3);
     }
+    if (!withScrollFloor) return;
     addCase((name + "/Scroll/Floor").c_str(), scrollFloor, setup, field, order, kScrollRows)
         ->Unit(benchmark::kMillisecond);
 }
@@ -402,6 +404,8 @@ struct Floor {
     // Rows read straight from the engine and summed by their first column
     // (a code) in the program: each row's other values added to its code's.
     std::vector<Statement> summed = {};
+    // A screen's window opened on the empty set (in place of its list).
+    BenchWindows::Opener window = {};
 };
 
 QSqlDatabase emptySetDb();
@@ -445,8 +449,12 @@ std::size_t sumByCode(const Statement& s) {
 void floorRuns(benchmark::State& state, const Floor& f) {
     try {
         if (f.emptySet) emptySetDb();
+        if (f.window) BenchWindows::opensOnEmptySet(f.window);
         for (auto _ : state) {
-            if (f.emptySet) openOnEmptySet(*f.emptySet);
+            if (f.window)
+                BenchWindows::opensOnEmptySet(f.window);
+            else if (f.emptySet)
+                openOnEmptySet(*f.emptySet);
             for (const Statement& s : f.whole) {
                 QSqlQuery q = Sql::exec(g_shop.db, s);
                 fetch(q, std::numeric_limits<int>::max());
@@ -458,9 +466,18 @@ void floorRuns(benchmark::State& state, const Floor& f) {
                 fetch(q, kFirstRows);
             }
         }
-    } catch (const DbError& e) {
+    } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
+}
+
+// A screen's window opened as the operator's click opens it (`Window/…`),
+// beside its list's floor with the window opened on the empty set in place
+// of the list.
+void addWindow(const std::string& name, const BenchWindows::Opener& open, Floor floor) {
+    addCase(name.c_str(), BenchWindows::opens, open)->Unit(benchmark::kMillisecond);
+    floor.window = open;
+    addCase((name + "/Floor").c_str(), floorRuns, floor)->Unit(benchmark::kMillisecond);
 }
 
 // A summary's floor: the sums per key first, the names joined afterwards, in
@@ -589,6 +606,35 @@ void jumpFloor(benchmark::State& state, const ListSetup& setup, int percent) {
         for (auto _ : state) {
             QSqlQuery q = Sql::exec(setup.db(), page);
             benchmark::DoNotOptimize(fetch(q, SqlListModel::kPageRows));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The last `rows` rows of a list read alone by its owner's page statement
+// in its own order, from their place.
+void lastRowsFloor(benchmark::State& state, const ListSetup& setup, int rows) {
+    SqlListModel m;
+    configure(m, setup);
+    m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+    const Statement own = setup.pageStatement().page;
+    Statement page{own.sql, {}};
+    qsizetype next = 0;
+    for (const QString& name : placeholderNames(own.sql)) {
+        if (name == QLatin1String(":sqllist_after"))
+            page.params << QVariant();
+        else if (name == QLatin1String(":sqllist_limit"))
+            page.params << rows;
+        else if (name == QLatin1String(":sqllist_skip"))
+            page.params << std::max(0, m.listRowCount() - rows);
+        else
+            page.params << own.params.value(next++);
+    }
+    try {
+        for (auto _ : state) {
+            QSqlQuery q = Sql::exec(setup.db(), page);
+            benchmark::DoNotOptimize(fetch(q, rows));
         }
     } catch (const DbError& e) {
         state.SkipWithError(e.what());
@@ -1026,6 +1072,8 @@ void registerStockQueries() {
              params}};
     };
     addFloor("StockQuery/AllWarehouses", floor(QStringLiteral("1=1"), {}));
+    addWindow("Window/StockQuery/AllWarehouses", BenchWindows::stockQuery(),
+              floor(QStringLiteral("1=1"), {}));
     addFloor("StockQuery/OneWarehouse", floor(QStringLiteral("st.W_Name=:v0"), {warehouse}));
 
     // The period statement ("进销存变动情况") of each preset, every warehouse,
@@ -1054,16 +1102,18 @@ void registerStockQueries() {
             addJumps(name, s);
             addLocates(name, s, QStringLiteral("p_id"), {QStringLiteral("p_id")});
             // A click on 配件编码: the codes' own order, its first page
-            // alone; and largest code first, whose least work is the
-            // statement sorted keeping its first page.
+            // alone; and largest code first, whose least work is the same
+            // parts' rows: the last page (and the last five) of the codes'
+            // own order, read alone.
             addClickAndScroll(name + "/TitleClick/p_id", s, QStringLiteral("p_id"), Qt::AscendingOrder);
             addCase((name + "/TitleClick/p_id/Floor").c_str(), jumpFloor, s, 0)
                 ->Unit(benchmark::kMillisecond);
             addClickAndScroll(name + "/TitleClick/p_id_Descending", s, QStringLiteral("p_id"),
-                              Qt::DescendingOrder);
-            addCase((name + "/TitleClick/p_id_Descending/Floor").c_str(), scrollFloor, s,
-                    QStringLiteral("p_id"), Qt::DescendingOrder, kFirstRows)
-                ->Unit(benchmark::kMillisecond);
+                              Qt::DescendingOrder, false);
+            for (const auto& [suffix, rows] : {std::pair{"", kFirstRows}, std::pair{"/Scroll", kScrollRows}})
+                addCase((name + "/TitleClick/p_id_Descending" + suffix + "/Floor").c_str(), lastRowsFloor, s,
+                        rows)
+                    ->Unit(benchmark::kMillisecond);
         }
         // The stock rows and the movements from the period's first day to
         // today, read straight from the engine and each row's quantity and
@@ -1170,6 +1220,8 @@ void registerJournal() {
             {page.arg(QStringLiteral("PJ_CK")).arg(kFirstRows), p},
             journal};
         addFloor(name, open);
+        if (preset == DatePreset::ThisYear)
+            addWindow("Window/Journal/Year", BenchWindows::journal(days.first, days.last), open);
         if (preset == DatePreset::All) {
             // Moving to a row by its key (as the list follows the books), and
             // following at row 40,000; a click on 类型.
@@ -2085,6 +2137,10 @@ void registerSalesAnalyses() {
                     {QStringLiteral("zje"), 2}, {QStringLiteral("cb"), 2}, {QStringLiteral("lr"), 2}};
             addList(name, list);
             addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list);
+            if (t == 0 && std::string(p.name) == "All")
+                addWindow(
+                    "Window/SalesSummary/Parts/All", BenchWindows::salesSummaryByPart(p.first, p.last),
+                    summaryFloor({floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list));
         }
     }
     {
@@ -2700,7 +2756,12 @@ void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The window cases show their windows off screen, in a program folder
+    // of their own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("PARTSHOP_HOME"))
+        qputenv("PARTSHOP_HOME", QFile::encodeName(copyFolder()));
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     // Own flags: --scale=full|tiny (or PARTSHOP_BENCH_SCALE), --seed=N,
@@ -2737,6 +2798,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partshop_bench: %s\n", e.what());
         return 1;
     }
+    BenchWindows::setFiles(g_shop.file, emptyCopy());
     registerStart();
     registerPartsList();
     registerPurchaseQuery();
@@ -2761,6 +2823,7 @@ int main(int argc, char** argv) {
     else
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    BenchWindows::closeAll();
     g_shop.db = QSqlDatabase();
     Sql::closeConnection(QStringLiteral("bench"));
     return 0;

@@ -826,18 +826,27 @@ bool OwnerPages::countsPlaceOf(const QString& field) const {
     return field == reader_.checkedField(reader_.keyField()) && startsAnywhere() && !keys_.sql.isEmpty();
 }
 
+bool OwnerPages::backwards() const {
+    const QList<PageTerm> terms = reader_.orderTerms();
+    return servesDescending() && !terms.isEmpty() && terms.constFirst().descending;
+}
+
 std::optional<int> OwnerPages::position(const QString& field, const QVariant& value, QString& error,
                                         QVariantList* at) {
-    if (listed_ && listed_->known()) {
+    const bool back = backwards();
+    const std::optional<int> count = reader_.listedCount();
+    if (listed_ && listed_->known() && (!back || count)) {
         const auto [before, listed] = listed_->place(value);
         if (!listed) return -1;
         if (at) *at = {value};
-        return before;
+        // In the reverse order the keys after it come first.
+        return back ? *count - before - 1 : before;
     }
     // The keys' named placeholders take their values at both places.
-    Statement place{QStringLiteral("select (select count(*) from (%1) as sqllistkeys where %2<%3),"
+    Statement place{QStringLiteral("select (select count(*) from (%1) as sqllistkeys where %2%5%3),"
                                    "exists(select 1 from (%1) as sqllistkeys where %2=%4)")
-                        .arg(keys_.sql, quoted(field), placeholder("v", 0), placeholder("v", 1)),
+                        .arg(keys_.sql, quoted(field), placeholder("v", 0), placeholder("v", 1),
+                             back ? QStringLiteral(">") : QStringLiteral("<")),
                     keys_.params};
     place.params << value << value;
     const auto n = reader_.readRows(place, error);
@@ -849,9 +858,17 @@ std::optional<int> OwnerPages::position(const QString& field, const QVariant& va
 std::optional<QList<QVariantList>> OwnerPages::around(const QVariantList& at, int before, int limit,
                                                       QString& error) {
     if (!listed_ || !listed_->known() || at.size() != 1) return std::nullopt;
+    bool ignored = false;
+    if (backwards()) {
+        // The keys after it come first: the page goes on below the key just
+        // above its first row.
+        const std::optional<int> count = reader_.listedCount();
+        if (!count) return std::nullopt;
+        const int previous = listed_->place(at.constFirst()).first + before + 1;
+        return page(previous < *count ? listed_->at(previous) : QVariant(), limit, error, ignored);
+    }
     // The page goes on from the key just before its first row.
     const int previous = listed_->place(at.constFirst()).first - before - 1;
-    bool ignored = false;
     return page(previous >= 0 ? listed_->at(previous) : QVariant(), limit, error, ignored);
 }
 
@@ -865,9 +882,10 @@ std::optional<QList<QVariantList>> OwnerPages::page(const QVariant& last, int li
     static const QString after = QStringLiteral(":sqllist_after");
     static const QString rows = QStringLiteral(":sqllist_limit");
     static const QString skipped = QStringLiteral(":sqllist_skip");
-    Statement page{page_.sql, {}};
+    const Statement& owner = backwards() ? pageDescending_ : page_;
+    Statement page{owner.sql, {}};
     qsizetype own = 0;
-    for (const QString& name : placeholderNames(page_.sql)) {
+    for (const QString& name : placeholderNames(owner.sql)) {
         if (name == after)
             page.params << last;
         else if (name == rows)
@@ -875,7 +893,7 @@ std::optional<QList<QVariantList>> OwnerPages::page(const QVariant& last, int li
         else if (name == skipped)
             page.params << skip;
         else
-            page.params << page_.params.value(own++);
+            page.params << owner.params.value(own++);
     }
     auto result = reader_.readRows(page, error);
     full = result && error.isEmpty() && result->size() == limit;

@@ -313,7 +313,9 @@ public:
 // given, the keys its totals read, which place a key without counting. A
 // list that reads its statement itself is given `places` instead: its rows'
 // order values (PlaceRows), which count a row's place without computing the
-// rows before it.
+// rows before it. `pageDescending`, when given, yields the pages in the
+// key's reverse order (":sqllist_after" then takes the key the page goes on
+// below), so that a click on the key descending reads a page at a time too.
 struct ListPages {
     ListPages() = default;
     ListPages(Statement page, Statement keys = {}, std::shared_ptr<const ListedKeys> listed = {})
@@ -327,6 +329,7 @@ struct ListPages {
     Statement keys;
     std::shared_ptr<const ListedKeys> listed;
     PlaceRows places;
+    Statement pageDescending;
 };
 
 // A summary's own pages in its key's order, from the statement its owner
@@ -339,8 +342,11 @@ public:
         page_ = pages.page;
         keys_ = pages.keys;
         listed_ = pages.listed;
+        pageDescending_ = pages.pageDescending;
     }
     bool isEmpty() const { return page_.sql.isEmpty(); }
+    // Whether the owner also reads its pages in the key's reverse order.
+    bool servesDescending() const { return !pageDescending_.sql.isEmpty(); }
     Statement from() const override { return reader_.statement(); }
     std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
                               bool& full) override;
@@ -366,7 +372,10 @@ private:
     // with `skip`, the page that starts `skip` rows into the list.
     std::optional<QList<QVariantList>> page(const QVariant& after, int limit, QString& error, bool& full,
                                             int skip = 0) const;
+    // True while the list is in the key's reverse order.
+    bool backwards() const;
     Statement page_;
+    Statement pageDescending_;
     Statement keys_;
     std::shared_ptr<const ListedKeys> listed_;
 };

@@ -472,7 +472,8 @@ bool SqlPager::takeSourceChanged() {
 bool SqlPager::inKeyOrder() const {
     if (clicked_.isEmpty()) return true;
     const QList<Term> terms = orderTerms();
-    return terms.size() == 1 && !terms[0].descending && terms[0].field == checkedField(key_);
+    return terms.size() == 1 && (!terms[0].descending || pages_.servesDescending()) &&
+           terms[0].field == checkedField(key_);
 }
 
 bool SqlPager::leavePages(QString& error) {

@@ -219,7 +219,7 @@ private:
     // Whether its pages come from the owner's page statement now.
     bool readsPages() const { return pagedSummary() && !table_ && inKeyOrder() && filters_.isEmpty(); }
     // Whether the list is in its key's order: its own, or a click on the
-    // key ascending.
+    // key ascending (or descending, where the owner reads its pages so).
     bool inKeyOrder() const;
     // The source the pages come from now: the one chosen for an order no
     // index serves, the run's snapshot, the owner's pages, or the statement.

@@ -427,23 +427,29 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 }
 
 Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
-                     const QString& search) {
+                     const QString& search, bool descending) {
     // The page's parts: the next ones by code that have stock rows (of the
     // warehouse) and match the search, read by the index of the codes; a
     // page far down the list starts where the index has counted its place.
+    // Largest code first, the index is read the other way: the parts below
+    // the last one read (a blob sorts after every text, so the first page
+    // starts at the last code).
     Binder bind;
     const PeriodFilter filter{bind, warehouse, search};
     QString sql =
         QStringLiteral("with sqllist_page as materialized (select pb.P_ID as P_ID from PartBasic pb "
-                       "where pb.P_ID>=coalesce(:sqllist_after,'') and (:sqllist_after is null or "
-                       "pb.P_ID>:sqllist_after) and ") +
+                       "where ") +
+        (descending ? QStringLiteral("pb.P_ID<coalesce(:sqllist_after,x'ff') and ")
+                    : QStringLiteral("pb.P_ID>=coalesce(:sqllist_after,'') and (:sqllist_after is "
+                                     "null or pb.P_ID>:sqllist_after) and ")) +
         SameCode::firstPart(QStringLiteral("pb")) +
         QStringLiteral(" and exists(select 1 from Stock st where st.P_ID=pb.P_ID") +
         filter.ware(QStringLiteral("st.W_Name")) + QLatin1Char(')');
-    sql +=
-        filter.searched() + QStringLiteral(" order by pb.P_ID limit :sqllist_limit offset :sqllist_skip) ");
+    const QString order = descending ? QStringLiteral(" desc") : QString();
+    sql += filter.searched() + QStringLiteral(" order by pb.P_ID") + order +
+           QStringLiteral(" limit :sqllist_limit offset :sqllist_skip) ");
     sql += periodRows(first, last, today, filter, true);
-    return bind.statement(sql + QStringLiteral(" order by p_id"));
+    return bind.statement(sql + QStringLiteral(" order by p_id") + order);
 }
 
 Statement periodKeys(const QString& warehouse, const QString& search) {
@@ -803,7 +809,12 @@ PeriodList periodList(const QDate& first, const QDate& last, const QDate& today,
             [=](const QSqlDatabase& db) {
                 return periodTotalsListing(db, first, last, today, warehouse, search, listed.get());
             },
-            {periodPage(first, last, today, warehouse, search), periodKeys(warehouse, search), listed}};
+            [&] {
+                ListPages pages{periodPage(first, last, today, warehouse, search),
+                                periodKeys(warehouse, search), listed};
+                pages.pageDescending = periodPage(first, last, today, warehouse, search, true);
+                return pages;
+            }()};
 }
 
 QString distributionTableName(const QString& operatorCode) {

@@ -59,9 +59,10 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 const QStringList& periodFigures();
 // The same statement's rows of one page of parts in the order of their
 // codes, after the part ":sqllist_after" (NULL: from the first), at most
-// ":sqllist_limit" of them (SqlPager's page of a summary).
+// ":sqllist_limit" of them (SqlPager's page of a summary); `descending`:
+// largest code first, the parts below ":sqllist_after".
 Statement periodPage(const QDate& first, const QDate& last, const QDate& today, const QString& warehouse,
-                     const QString& search);
+                     const QString& search, bool descending = false);
 // The codes of the statement's parts (p_id) by the index of the codes, with
 // nothing computed: a part's place in the list is counted from them.
 Statement periodKeys(const QString& warehouse, const QString& search);

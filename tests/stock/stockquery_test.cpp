@@ -233,6 +233,33 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             for (int r = 1; r < m.rowCount(); ++r)
                 EXPECT_GE(m.value(r - 1, "qmje").toDouble(), m.value(r, "qmje").toDouble());
             EXPECT_EQ(m.listSum(QStringLiteral("qmje")).value_or(-1), sums.value(QStringLiteral("qmje")));
+
+            // A click on the code, largest first: the pages read the other
+            // way, a page at a time, never the whole statement; any row and
+            // any part at once there too.
+            SqlListModel back;
+            back.setDatabase(db());
+            back.setShape(StockQuery::periodShape());
+            back.setPageRows(2);
+            back.setSumFields(figures);
+            ASSERT_TRUE(back.setStatement(list.rows, totalsGiven, list.page));
+            back.sort(static_cast<int>(back.fields().indexOf(QStringLiteral("p_id"))), Qt::DescendingOrder);
+            const int n = int(whole.size());
+            ASSERT_EQ(back.rowCount(), n);
+            for (const int r : {n - 1, n / 2, n / 2 - 1, 0}) {
+                if (r < 0) continue;
+                const int before = back.fetchCount();
+                EXPECT_EQ(back.value(r, "p_id"), whole[n - 1 - r].value(0)) << r;
+                EXPECT_LE(back.fetchCount() - before, 1) << r;
+            }
+            EXPECT_EQ(back.locate(QStringLiteral("p_id"), whole[0].value(0)), n - 1);
+            if (n > 2) EXPECT_EQ(back.locate(QStringLiteral("p_id"), whole[1].value(0)), n - 2);
+            back.fetchAll();
+            ASSERT_EQ(back.rowCount(), n);
+            for (int r = 0; r < n; ++r)
+                EXPECT_EQ(back.value(r, "p_id"), whole[n - 1 - r].value(0)) << r;
+            EXPECT_FALSE(back.readsSnapshot());
+            EXPECT_EQ(back.listSum(QStringLiteral("qmsl")).value_or(-1), sums.value(QStringLiteral("qmsl")));
         }
     }
 }
