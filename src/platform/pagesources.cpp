@@ -262,33 +262,50 @@ std::optional<double> KeyPages::guessedPlace(const QList<PageTerm>& terms, const
 std::optional<int> KeyPages::position(const QString& field, const QVariant& value, QString& error,
                                       QVariantList* at) {
     const QList<PageTerm> terms = reader_.orderTerms();
-    if (!places_ || terms.isEmpty() || reader_.narrowed() || !placesHold(terms))
-        return PageSource::position(field, value, error, at);
+    if (!placesServe(terms)) return PageSource::position(field, value, error, at);
     // The row itself from the statement: whether it is listed, and where.
     const auto found = firstListed(field, value, terms, error);
     if (!found) return std::nullopt;
     if (found->isEmpty()) return -1;
     const QVariant first = found->constFirst();
     if (first.isNull()) return PageSource::position(field, value, error, at);
-    // The place rows before it, and those from it on, each bounded on the
-    // first order field at the row's value.
+    // The place rows before it, and those from it on: those of a first
+    // order field's value before the row's (or after it), counted along its
+    // index alone, and those of the row's own value on that side.
     const bool ascending = !terms.constFirst().descending;
+    const QString lead = quoted(terms.constFirst().field);
     const auto side = [&](bool before) {
         const bool upTo = before == ascending; // the row's value bounds the side from above
         Statement rows = places_(upTo ? QVariant() : first, upTo ? first : QVariant());
         Statement s{QString(), rows.params};
-        const QString where = afterCondition(terms, *found, before, !before, s.params, false);
-        s.sql = QStringLiteral("select 1 from (%1) as sqllistplaces where %2").arg(rows.sql, where);
+        s.params << first;
+        s.sql =
+            QStringLiteral("select 1 from (%1) as sqllistplaces where %2%3%4")
+                .arg(rows.sql, lead, upTo ? QStringLiteral("<") : QStringLiteral(">"), placeholder("v", 0));
         return s;
     };
-    // The rows of one side, `cap` of them at most (0: all).
+    const auto tied = [&](bool before) -> std::optional<int> {
+        const Statement rows = places_(first, first);
+        Statement s{QString(), rows.params};
+        const QString where = afterCondition(terms, *found, before, !before, s.params, false);
+        s.params << first;
+        s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2 and %3=%4")
+                    .arg(rows.sql, where, lead, placeholder("t", 0));
+        const auto n = reader_.readRows(s, error);
+        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+        return n->constFirst().value(0).toInt();
+    };
+    // The rows of one side, `cap` of them at most (0: all) of the values
+    // before or after the row's.
     const auto counted = [&](bool before, int cap) -> std::optional<int> {
         const Statement s = side(before);
         const QString rows = cap > 0 ? s.sql + QStringLiteral(" limit %1").arg(cap) : s.sql;
         const auto n = reader_.readRows(
             {QStringLiteral("select count(*) from (") + rows + QLatin1Char(')'), s.params}, error);
         if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
-        return n->constFirst().value(0).toInt();
+        const auto same = tied(before);
+        if (!same) return std::nullopt;
+        return n->constFirst().value(0).toInt() + *same;
     };
     const std::optional<int> count = reader_.listedCount();
     const std::optional<double> guess = count ? guessedPlace(terms, first) : std::nullopt;
@@ -319,6 +336,7 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
         if (!after) return std::nullopt;
         int earlier = 0, later = 0;
         const QSqlQuery* failed = nullptr;
+        bool fromStart = true;
         for (;;) {
             if (!before->next()) {
                 if (before->lastError().isValid())
@@ -332,7 +350,8 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
                 if (after->lastError().isValid())
                     failed = &*after;
                 else
-                    place = *count - later;
+                    place = later;
+                fromStart = false;
                 break;
             }
             ++later;
@@ -340,6 +359,11 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
         if (failed) error = failed->lastError().text();
         before->finish();
         after->finish();
+        if (place) {
+            const auto same = tied(fromStart);
+            if (!same) return std::nullopt;
+            place = fromStart ? *place + *same : *count - *place - *same;
+        }
     }
     // A count taken before rows were removed meanwhile: the rows before it
     // counted.
@@ -350,12 +374,25 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
 }
 
 bool KeyPages::leadNulls(const QList<PageTerm>& terms) {
-    return !placesServe(terms) ||
-           terms.constFirst().field.compare(placeColumns_.value(0), Qt::CaseInsensitive) != 0;
+    if (terms.isEmpty()) return true;
+    const PageTerm& lead = terms.constFirst();
+    if (placesServe(terms)) return false;
+    // Only a descending order's range depends on it.
+    if (!lead.descending) return true;
+    const Statement f = reader_.filteredStatement();
+    QString error;
+    const auto rows =
+        reader_.readRows({QStringLiteral("select exists(select 1 from (%1) as sqllistnull where %2 is null)")
+                              .arg(f.sql, quoted(lead.field)),
+                          f.params},
+                         error);
+    return !rows || !error.isEmpty() || rows->isEmpty() || rows->constFirst().value(0).toBool();
 }
 
 bool KeyPages::placesServe(const QList<PageTerm>& terms) {
-    return places_ && !terms.isEmpty() && !reader_.narrowed() && placesHold(terms);
+    // The owner bounds the place rows on their first field: the order's.
+    return places_ && !terms.isEmpty() && !reader_.narrowed() && placesHold(terms) &&
+           terms.constFirst().field.compare(placeColumns_.value(0), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm>& terms, QString& error) {

@@ -192,8 +192,9 @@ public:
         places_ = std::move(places);
         placeColumns_.clear();
     }
-    // Where the owner's place rows hold every field of the list's order and
-    // no filter narrows the list, a row's place is counted among them from
+    // Where the owner's place rows serve the list's order (placesServe()),
+    // a row's place is counted among them, by the first field's values
+    // along its index and the few rows of the row's own value, from
     // the nearer end of the list (its count less the rows from the row on),
     // so that a row near the end is not counted from the start: the end its
     // value lies nearer to between the first and the last row's, counted up
@@ -209,15 +210,18 @@ protected:
     // then the row among those of its value; the statement's rows before
     // it are never computed.
     std::optional<QVariantList> placeAt(int position, const QList<PageTerm>& terms, QString& error) override;
-    // None where the place rows serve and lead with that field: a page in
-    // its descending order is then an index search too.
+    // None where the place rows serve (placesServe()), or where
+    // no listed row holds NULL in it (asked of the rows: the index that
+    // serves the order finds them), so that a page in a descending order
+    // is an index search from the row before it, not a walk from the top.
     bool leadNulls(const QList<PageTerm>& terms) override;
 
 private:
     // Whether the place rows hold every field of `terms`.
     bool placesHold(const QList<PageTerm>& terms);
     // Whether they count places in the list as it stands: given, holding
-    // every field of the order, and no filter narrowing the list.
+    // every field of the order, led by their first, and no filter
+    // narrowing the list.
     bool placesServe(const QList<PageTerm>& terms);
     // How far down the list (0 to 1) a row of the first order field's
     // `value` is likely to stand, by where the value lies between the first
