@@ -2,6 +2,7 @@
 
 #include "TF_QueryFrame.h"
 #include "listshape.h"
+#include "pagesources.h"
 #include "rightstable.h"
 #include "settlement.h"
 
