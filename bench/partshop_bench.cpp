@@ -876,11 +876,12 @@ void commitElsewhere() {
                                     "PartBasic)"));
 }
 
-void followAt(benchmark::State& state, const ListSetup& setup, const QString& by) {
+void followAt(benchmark::State& state, const ListSetup& setup, const QString& by, int percent) {
     SqlListModel m;
     bool failed = false;
     Target target;
-    if (!openAtTarget(state, m, setup, followPercent(setup), by, target, failed)) return;
+    if (!openAtTarget(state, m, setup, percent < 0 ? followPercent(setup) : percent, by, target, failed))
+        return;
     int found = -1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -906,9 +907,9 @@ void floorRuns(benchmark::State& state, const Floor& f);
 
 // The list's floor as it opens (`open`) and the page of the row read alone.
 void followFloor(benchmark::State& state, const ListSetup& setup, const QString& by, const QStringList& terms,
-                 Floor open) {
+                 Floor open, int percent) {
     try {
-        open.whole.push_back(rowPage(setup, followPercent(setup), by, terms));
+        open.whole.push_back(rowPage(setup, percent < 0 ? followPercent(setup) : percent, by, terms));
     } catch (const DbError& e) {
         state.SkipWithError(e.what());
         return;
@@ -918,11 +919,41 @@ void followFloor(benchmark::State& state, const ListSetup& setup, const QString&
 
 void addFollow(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
                const Floor& open) {
-    addCase((name + "/FollowAt40000").c_str(), followAt, setup, by)
+    addCase((name + "/FollowAt40000").c_str(), followAt, setup, by, -1)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    addCase((name + "/FollowAt40000/Floor").c_str(), followFloor, setup, by, terms, open)
+    addCase((name + "/FollowAt40000/Floor").c_str(), followFloor, setup, by, terms, open, -1)
         ->Unit(benchmark::kMillisecond);
+}
+
+// Deep in one of the longest lists, each beside its floor, the page at the
+// row read alone by the order values of its first row (`terms`, the list's
+// order): the thumb dragged halfway and to 95 % (the rows there shown), a
+// row moved to by its `by` field at those places, and the list run again
+// after another program's commit with its row at 95 % kept (as a list that
+// follows the books does; its floor adds the list's opening floor `open`).
+void addDepth(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
+              const Floor& open) {
+    for (const int percent : {50, 95}) {
+        const std::string c = name + "/Jump" + std::to_string(percent);
+        addCase(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond)->Iterations(3);
+        addCase((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
+            ->Unit(benchmark::kMillisecond);
+    }
+    addLocates(name, setup, by, terms);
+    addCase((name + "/RefreshAt95").c_str(), followAt, setup, by, 95)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase((name + "/RefreshAt95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// A click on `field` largest first and the pages after it: the first five
+// (beside the statement sorted keeping them) and a page deep in them.
+void addDescendingClick(const std::string& name, const ListSetup& setup, const QString& field) {
+    const std::string click = name + "/TitleClick/" + field.toStdString() + "_Descending";
+    addClickAndScroll(click, setup, field, Qt::DescendingOrder);
+    addDeepPage(click, setup, field, Qt::DescendingOrder);
 }
 
 // The presets of a period filter, at the shop's last day (its "today").
@@ -1226,8 +1257,9 @@ void registerJournal() {
             // Moving to a row by its key (as the list follows the books), and
             // following at row 40,000; a click on 类型.
             const QStringList order{QStringLiteral("Date_Time"), QStringLiteral("jrow")};
-            addLocates(name, journal, QStringLiteral("jrow"), order);
+            addDepth(name, journal, QStringLiteral("jrow"), order, open);
             addFollow(name, journal, QStringLiteral("jrow"), order, open);
+            addDescendingClick(name, journal, QStringLiteral("Date_Time"));
             addClickAndScroll(name + "/TitleClick/ztsm", journal, QStringLiteral("ztsm"), Qt::AscendingOrder);
             addCase((name + "/TitleClick/ztsm/Floor").c_str(), scrollFloor, journal, QStringLiteral("ztsm"),
                     Qt::AscendingOrder, kFirstRows)
@@ -1534,10 +1566,16 @@ void registerPurchaseQuery() {
                          l({"Sl", "zje", "lr"})};
     movementLines(salesLines, MovementStatements::movementsShape(),
                   [sales] { return MovementStatements::movementTotals(SalesQuery::kinds(), sales); });
+    salesLines.page = [sales] {
+        return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sales));
+    };
     addList("SalesQuery/Movements/All", salesLines);
-    addFloor("SalesQuery/Movements/All",
-             movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true));
+    const Floor salesFloor = movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true);
+    addFloor("SalesQuery/Movements/All", salesFloor);
     addDeepPage("SalesQuery/Movements/All", salesLines, {}, Qt::AscendingOrder);
+    addDepth("SalesQuery/Movements/All", salesLines, QStringLiteral("Auto_ID"),
+             {QStringLiteral("Date_Time desc"), QStringLiteral("Auto_ID")}, salesFloor);
+    addDescendingClick("SalesQuery/Movements/All", salesLines, QStringLiteral("id"));
     // Clicks on 单据号 and 类型, each beside the statement sorted keeping its
     // first page.
     for (const char* field : {"id", "Ztsm"}) {
@@ -2459,18 +2497,26 @@ void registerAccounts() {
         ListSetup sold = shapedList([rf] { return Receivables::reconciliation(rf); }, lines,
                                     {QStringLiteral("sl"), QStringLiteral("zje")});
         sold.totals = [rf] { return ListTotals(Receivables::reconciliationTotals(rf)); };
+        sold.page = [rf] { return ListPages::ofPlaces(Receivables::reconciliationPlaces(rf)); };
         addList("Receivables/Reconciliation" + tail, inCents(sold, {QStringLiteral("zje")}));
         const QString soldLines = QStringLiteral(
             "from StockChange sc where (sc.Zt=4 or sc.Zt=5) and sc.Date_Time>=:v0 and sc.Date_Time<:v1 "
             "and "
             "+sc.DW_ID in (select C_ID from CustomerBasic) and +sc.P_ID in (select P_ID from PartBasic)");
-        addFloor(
-            "Receivables/Reconciliation" + tail,
+        const Floor soldFloor =
             keyedFloor(QStringLiteral("sum(sc.Sl),") + inCentsSums({lineAmount}), soldLines, period,
                        QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
                                       "pb on pb.P_ID=sc.P_ID where (sc.Zt=4 or sc.Zt=5) and "
                                       "sc.Date_Time>=:v0 and sc.Date_Time<:v1 and +sc.DW_ID in (select "
-                                      "C_ID from CustomerBasic) order by sc.Date_Time desc,sc.Auto_ID")));
+                                      "C_ID from CustomerBasic) order by sc.Date_Time desc,sc.Auto_ID"));
+        addFloor("Receivables/Reconciliation" + tail, soldFloor);
+        const QStringList lineOrder{QStringLiteral("Date_Time desc"), QStringLiteral("Auto_ID")};
+        if (std::string(p.name) == "All") {
+            addDepth("Receivables/Reconciliation" + tail, inCents(sold, {QStringLiteral("zje")}),
+                     QStringLiteral("Auto_ID"), lineOrder, soldFloor);
+            addDescendingClick("Receivables/Reconciliation" + tail, inCents(sold, {QStringLiteral("zje")}),
+                               QStringLiteral("id"));
+        }
 
         // 付款账务, alike.
         Payables::Filters pf;
@@ -2515,17 +2561,24 @@ void registerAccounts() {
         ListSetup bought = shapedList([pf] { return Payables::reconciliation(pf); }, lines,
                                       {QStringLiteral("sl"), QStringLiteral("zje")});
         bought.totals = [pf] { return ListTotals(Payables::reconciliationTotals(pf)); };
+        bought.page = [pf] { return ListPages::ofPlaces(Payables::reconciliationPlaces(pf)); };
         addList("Payables/Reconciliation" + tail, inCents(bought, {QStringLiteral("zje")}));
         const QString boughtLines =
             QStringLiteral("from StockChange sc where (sc.Zt=2 or sc.Zt=3) and sc.Date_Time>=:v0 and "
                            "sc.Date_Time<:v1 and +sc.P_ID in (select P_ID from PartBasic)");
-        addFloor(
-            "Payables/Reconciliation" + tail,
+        const Floor boughtFloor =
             keyedFloor(QStringLiteral("sum(sc.Sl),") + inCentsSums({lineAmount}), boughtLines, period,
                        QStringLiteral("select sc.*,pb.P_Name,pb.P_Unit from StockChange sc join PartBasic "
                                       "pb on pb.P_ID=sc.P_ID where (sc.Zt=2 or sc.Zt=3) and "
                                       "sc.Date_Time>=:v0 and sc.Date_Time<:v1 order by sc.Date_Time "
-                                      "desc,sc.Auto_ID")));
+                                      "desc,sc.Auto_ID"));
+        addFloor("Payables/Reconciliation" + tail, boughtFloor);
+        if (std::string(p.name) == "All") {
+            addDepth("Payables/Reconciliation" + tail, inCents(bought, {QStringLiteral("zje")}),
+                     QStringLiteral("Auto_ID"), lineOrder, boughtFloor);
+            addDescendingClick("Payables/Reconciliation" + tail, inCents(bought, {QStringLiteral("zje")}),
+                               QStringLiteral("id"));
+        }
     }
 
     // 客户销售提醒 over every customer: the customers in use counted, and the

@@ -30,7 +30,7 @@ namespace SynthShop {
 namespace {
 
 // Raise when the generated data changes, so that cached files are made anew.
-constexpr int GeneratorVersion = 1;
+constexpr int GeneratorVersion = 2;
 
 const QString kOperator = QStringLiteral("admin");
 const QString kOperatorCode = QStringLiteral("01");

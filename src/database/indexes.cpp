@@ -76,6 +76,11 @@ const std::vector<IndexDef>& allIndexes() {
         {"ix_StockChange_journal_groups", "StockChange",
          "Date_Time, Zt, id, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name, Settlement, bz, wx_zt",
          "Date_Time Zt id Ztsm U_Name W_Name DW_Name Personnel_Name Settlement bz wx_zt"},
+        // The movement lines of a period as their lists count a line's place
+        // (by moment, then line number): the kind, the part and the partner a
+        // list's conditions check read from this index, never the line itself.
+        {"ix_StockChange_line_places", "StockChange", "Date_Time, Zt, P_ID, DW_ID",
+         "Date_Time Zt P_ID DW_ID"},
         {"ix_StockPD_pd_id", "StockPD", "pd_id", "pd_id"},
         {"ix_CB_Change_Date_Time", "CB_Change", "Date_Time", "Date_Time"},
 

@@ -33,7 +33,7 @@ QString sortClause(const QList<PageTerm>& terms) {
 }
 
 QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, bool before, bool orEqual,
-                       QVariantList& params) {
+                       QVariantList& params, bool nulls) {
     // Later in a term, or equal so far and later in the next; earlier is
     // later in the other direction. NULLs come first in ascending order.
     std::function<QString(int)> condition = [&](int i) -> QString {
@@ -66,8 +66,14 @@ QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, boo
         const QString c = quoted(terms[0].field);
         const QString p = placeholder("b", static_cast<int>(params.size()));
         params << first;
-        range = terms[0].descending != before ? QStringLiteral("(%1 is null or %1<=%2) and ").arg(c, p)
-                                              : QStringLiteral("%1>=%2 and ").arg(c, p);
+        // NULLs come last in descending order: where there are none, the
+        // range leaves them out and stays one an index search serves.
+        if (terms[0].descending == before)
+            range = QStringLiteral("%1>=%2 and ").arg(c, p);
+        else if (nulls)
+            range = QStringLiteral("(%1 is null or %1<=%2) and ").arg(c, p);
+        else
+            range = QStringLiteral("%1<=%2 and ").arg(c, p);
     }
     return range + condition(0);
 }
@@ -232,17 +238,16 @@ bool KeyPages::placesHold(const QList<PageTerm>& terms) {
 }
 
 std::optional<double> KeyPages::guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const {
-    // The list's first and last rows, read only where every term runs in
-    // one direction: an index that serves the order serves its reverse too.
-    for (const PageTerm& t : terms)
-        if (t.descending != terms.constFirst().descending) return std::nullopt;
+    // The first field's values of the list's first and last rows, read in
+    // its order alone: an index that serves it serves its reverse too.
     const Statement f = reader_.filteredStatement();
+    const QList<PageTerm> lead{terms.constFirst()};
     const auto end = [&](bool last) -> std::optional<QVariant> {
         QString error;
         const auto rows =
             reader_.readRows({QStringLiteral("select %1 from (%2) as sqllistend order by %3 limit 1")
                                   .arg(quoted(terms.constFirst().field), f.sql,
-                                       orderClause(last ? reversedTerms(terms) : terms)),
+                                       orderClause(last ? reversedTerms(lead) : lead)),
                               f.params},
                              error);
         if (!rows || rows->isEmpty() || !error.isEmpty()) return std::nullopt;
@@ -257,33 +262,50 @@ std::optional<double> KeyPages::guessedPlace(const QList<PageTerm>& terms, const
 std::optional<int> KeyPages::position(const QString& field, const QVariant& value, QString& error,
                                       QVariantList* at) {
     const QList<PageTerm> terms = reader_.orderTerms();
-    if (!places_ || terms.isEmpty() || reader_.narrowed() || !placesHold(terms))
-        return PageSource::position(field, value, error, at);
+    if (!placesServe(terms)) return PageSource::position(field, value, error, at);
     // The row itself from the statement: whether it is listed, and where.
     const auto found = firstListed(field, value, terms, error);
     if (!found) return std::nullopt;
     if (found->isEmpty()) return -1;
     const QVariant first = found->constFirst();
     if (first.isNull()) return PageSource::position(field, value, error, at);
-    // The place rows before it, and those from it on, each bounded on the
-    // first order field at the row's value.
+    // The place rows before it, and those from it on: those of a first
+    // order field's value before the row's (or after it), counted along its
+    // index alone, and those of the row's own value on that side.
     const bool ascending = !terms.constFirst().descending;
+    const QString lead = quoted(terms.constFirst().field);
     const auto side = [&](bool before) {
         const bool upTo = before == ascending; // the row's value bounds the side from above
         Statement rows = places_(upTo ? QVariant() : first, upTo ? first : QVariant());
         Statement s{QString(), rows.params};
-        const QString where = afterCondition(terms, *found, before, !before, s.params);
-        s.sql = QStringLiteral("select 1 from (%1) as sqllistplaces where %2").arg(rows.sql, where);
+        s.params << first;
+        s.sql =
+            QStringLiteral("select 1 from (%1) as sqllistplaces where %2%3%4")
+                .arg(rows.sql, lead, upTo ? QStringLiteral("<") : QStringLiteral(">"), placeholder("v", 0));
         return s;
     };
-    // The rows of one side, `cap` of them at most (0: all).
+    const auto tied = [&](bool before) -> std::optional<int> {
+        const Statement rows = places_(first, first);
+        Statement s{QString(), rows.params};
+        const QString where = afterCondition(terms, *found, before, !before, s.params, false);
+        s.params << first;
+        s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2 and %3=%4")
+                    .arg(rows.sql, where, lead, placeholder("t", 0));
+        const auto n = reader_.readRows(s, error);
+        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+        return n->constFirst().value(0).toInt();
+    };
+    // The rows of one side, `cap` of them at most (0: all) of the values
+    // before or after the row's.
     const auto counted = [&](bool before, int cap) -> std::optional<int> {
         const Statement s = side(before);
         const QString rows = cap > 0 ? s.sql + QStringLiteral(" limit %1").arg(cap) : s.sql;
         const auto n = reader_.readRows(
             {QStringLiteral("select count(*) from (") + rows + QLatin1Char(')'), s.params}, error);
         if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
-        return n->constFirst().value(0).toInt();
+        const auto same = tied(before);
+        if (!same) return std::nullopt;
+        return n->constFirst().value(0).toInt() + *same;
     };
     const std::optional<int> count = reader_.listedCount();
     const std::optional<double> guess = count ? guessedPlace(terms, first) : std::nullopt;
@@ -314,6 +336,7 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
         if (!after) return std::nullopt;
         int earlier = 0, later = 0;
         const QSqlQuery* failed = nullptr;
+        bool fromStart = true;
         for (;;) {
             if (!before->next()) {
                 if (before->lastError().isValid())
@@ -327,7 +350,8 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
                 if (after->lastError().isValid())
                     failed = &*after;
                 else
-                    place = *count - later;
+                    place = later;
+                fromStart = false;
                 break;
             }
             ++later;
@@ -335,6 +359,11 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
         if (failed) error = failed->lastError().text();
         before->finish();
         after->finish();
+        if (place) {
+            const auto same = tied(fromStart);
+            if (!same) return std::nullopt;
+            place = fromStart ? *place + *same : *count - *place - *same;
+        }
     }
     // A count taken before rows were removed meanwhile: the rows before it
     // counted.
@@ -342,6 +371,89 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
     if (!place) return std::nullopt;
     if (at) *at = *found;
     return place;
+}
+
+bool KeyPages::leadNulls(const QList<PageTerm>& terms) {
+    if (terms.isEmpty()) return true;
+    const PageTerm& lead = terms.constFirst();
+    if (placesServe(terms)) return false;
+    // Only a descending order's range depends on it.
+    if (!lead.descending) return true;
+    const Statement f = reader_.filteredStatement();
+    QString error;
+    const auto rows =
+        reader_.readRows({QStringLiteral("select exists(select 1 from (%1) as sqllistnull where %2 is null)")
+                              .arg(f.sql, quoted(lead.field)),
+                          f.params},
+                         error);
+    return !rows || !error.isEmpty() || rows->isEmpty() || rows->constFirst().value(0).toBool();
+}
+
+bool KeyPages::placesServe(const QList<PageTerm>& terms) {
+    // The owner bounds the place rows on their first field: the order's.
+    return places_ && !terms.isEmpty() && !reader_.narrowed() && placesHold(terms) &&
+           terms.constFirst().field.compare(placeColumns_.value(0), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm>& terms, QString& error) {
+    const std::optional<int> count = reader_.listedCount();
+    if (!count || position < 0 || position >= *count || !placesServe(terms))
+        return KeysetPages::placeAt(position, terms, error);
+    // From the end the place lies nearer to, in the reverse order there.
+    const bool fromEnd = position > (*count - 1) / 2;
+    const int skipped = fromEnd ? *count - 1 - position : position;
+    const QList<PageTerm> order = fromEnd ? reversedTerms(terms) : terms;
+    const PageTerm& lead = order.constFirst();
+    const QString field = quoted(lead.field);
+    // The first field's values of the last rows up to the place, read along
+    // its index: no other field of a row before the place is read.
+    constexpr int window = 1024;
+    const int first = std::max(0, skipped - window);
+    const int wanted = skipped - first + 1;
+    const Statement all = places_(QVariant(), QVariant());
+    const auto values = reader_.readRows(
+        {QStringLiteral("select %1 from (%2) as sqllistplaces order by %1%3 limit %4 offset %5")
+             .arg(field, all.sql, lead.descending ? QStringLiteral(" desc") : QString())
+             .arg(wanted)
+             .arg(first),
+         all.params},
+        error);
+    if (!values || !error.isEmpty()) return std::nullopt;
+    // Fewer rows than counted (rows went meanwhile): found among the
+    // statement's own.
+    if (values->size() != wanted || values->constLast().value(0).isNull())
+        return KeysetPages::placeAt(position, terms, error);
+    const QVariant value = values->constLast().value(0);
+    // The rows of that value before the place: those in the window, or,
+    // where they fill it, the place less the rows before the value.
+    int earlier = -1;
+    for (auto r = values->crbegin(); r != values->crend() && sameValue(r->value(0), value); ++r)
+        ++earlier;
+    if (earlier + 1 == wanted && first > 0) {
+        Statement before{QString(), all.params};
+        const QString p = placeholder("v", 0);
+        before.params << value;
+        before.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2%3%4")
+                         .arg(all.sql, field, lead.descending ? QStringLiteral(">") : QStringLiteral("<"), p);
+        const auto n = reader_.readRows(before, error);
+        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+        earlier = skipped - n->constFirst().value(0).toInt();
+    }
+    // The row among those of its value, in the order from that end.
+    const Statement same = places_(value, value);
+    QStringList columns;
+    for (const PageTerm& t : terms)
+        columns << quoted(t.field);
+    Statement tie{QString(), same.params};
+    const QString p = placeholder("v", 0);
+    tie.params << value;
+    tie.sql = QStringLiteral("select %1 from (%2) as sqllistplaces where %3=%4 order by %5 limit 1 offset %6")
+                  .arg(columns.join(QLatin1Char(',')), same.sql, field, p, orderClause(order))
+                  .arg(earlier);
+    const auto row = reader_.readRows(tie, error);
+    if (!row || !error.isEmpty()) return std::nullopt;
+    if (row->isEmpty()) return KeysetPages::placeAt(position, terms, error);
+    return row->constFirst();
 }
 
 std::optional<bool> KeysetPages::uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
@@ -397,7 +509,9 @@ std::optional<QList<QVariantList>> KeysetPages::after(const QList<QVariantList>&
     }
     Statement page{QString(), filtered.params};
     QString where;
-    if (last) where = QStringLiteral(" where ") + afterCondition(terms, at, false, !unique, page.params);
+    if (last)
+        where = QStringLiteral(" where ") +
+                afterCondition(terms, at, false, !unique, page.params, leadNulls(terms));
     const int asked = limit + static_cast<int>(tied.size());
     page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
     if (!terms.isEmpty()) page.sql += QStringLiteral(" order by ") + reader_.orderBy(terms);
@@ -433,27 +547,19 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
                 if (!sameValues(orderValues(reader_.columns(), terms, r), at)) break;
                 tied << &r;
             }
-        where = QStringLiteral(" where ") + afterCondition(terms, at, true, !*unique, page.params);
+        where = QStringLiteral(" where ") +
+                afterCondition(terms, at, true, !*unique, page.params, leadNulls(terms));
         asked += static_cast<int>(tied.size());
     } else if (!last) {
-        // The row at the place, found by its place in the order (an index
-        // serves it), and the page from its order values on.
-        QStringList columns;
-        for (const PageTerm& t : terms)
-            columns << quoted(t.field);
-        Statement find{QStringLiteral("select %1 from (%2) as sqllistplace order by %3 limit 1 offset %4")
-                           .arg(columns.join(QLatin1Char(',')), filtered.sql, reader_.orderBy(terms),
-                                placeholder("n", 0)),
-                       filtered.params};
-        find.params << position;
-        const auto anchor = reader_.readRows(find, error);
+        // The row at the place, found by its place in the order, and the
+        // page from its order values on.
+        const auto anchor = placeAt(position, terms, error);
         if (!anchor || !error.isEmpty()) return std::nullopt;
-        if (anchor->isEmpty()) {
+        if (anchor->isEmpty())
             backwards = true; // fewer rows than counted: the last ones
-        } else {
+        else
             where = QStringLiteral(" where ") +
-                    afterCondition(terms, anchor->constFirst(), false, true, page.params);
-        }
+                    afterCondition(terms, *anchor, false, true, page.params, leadNulls(terms));
     }
     page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
     page.sql += QStringLiteral(" order by ") + reader_.orderBy(backwards ? reversed : terms);
@@ -467,6 +573,22 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
     return rows;
 }
 
+std::optional<QVariantList> KeysetPages::placeAt(int position, const QList<PageTerm>& terms, QString& error) {
+    // An index that serves the order steps through the rows before it.
+    const Statement filtered = reader_.filteredStatement();
+    QStringList columns;
+    for (const PageTerm& t : terms)
+        columns << quoted(t.field);
+    Statement find{
+        QStringLiteral("select %1 from (%2) as sqllistplace order by %3 limit 1 offset %4")
+            .arg(columns.join(QLatin1Char(',')), filtered.sql, reader_.orderBy(terms), placeholder("n", 0)),
+        filtered.params};
+    find.params << position;
+    const auto anchor = reader_.readRows(find, error);
+    if (!anchor || !error.isEmpty()) return std::nullopt;
+    return anchor->isEmpty() ? QVariantList() : anchor->constFirst();
+}
+
 std::optional<QList<QVariantList>> KeysetPages::around(const QVariantList& at, int before, int limit,
                                                        QString& error) {
     const QList<PageTerm> terms = reader_.orderTerms();
@@ -478,7 +600,7 @@ std::optional<QList<QVariantList>> KeysetPages::around(const QVariantList& at, i
     const QList<PageTerm> reversed = reversedTerms(terms);
     const auto read = [&](bool backwards, int rows) -> std::optional<QList<QVariantList>> {
         Statement page{QString(), filtered.params};
-        const QString where = afterCondition(terms, at, backwards, !backwards, page.params);
+        const QString where = afterCondition(terms, at, backwards, !backwards, page.params, leadNulls(terms));
         page.sql = QStringLiteral("select %1 from (%2) as sqllistpage where %3 order by %4 limit %5")
                        .arg(pageColumns(), filtered.sql, where, reader_.orderBy(backwards ? reversed : terms))
                        .arg(rows);

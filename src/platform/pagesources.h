@@ -80,9 +80,11 @@ QString orderClause(const QList<PageTerm>& terms);
 QString sortClause(const QList<PageTerm>& terms);
 // The condition that a row comes strictly after the order values `at`
 // (strictly before with `before`; at or after with `orEqual`); its values
-// are added to `params`.
+// are added to `params`. Without `nulls` (no listed row holds NULL in the
+// first field) the first field's range is one an index search serves in
+// either direction.
 QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, bool before, bool orEqual,
-                       QVariantList& params);
+                       QVariantList& params, bool nulls = true);
 // The values of `terms` in `row`, whose columns are `columns`.
 QVariantList orderValues(const QStringList& columns, const QList<PageTerm>& terms, const QVariantList& row);
 // Whether two values are the same as the list compares them: numbers by
@@ -153,6 +155,12 @@ public:
                                               QString& error) override;
 
 protected:
+    // Whether listed rows may hold NULL in the first field of `terms`.
+    virtual bool leadNulls(const QList<PageTerm>& /*terms*/) { return true; }
+    // The order values (`terms`) of the row `position` rows into the list:
+    // empty where the list has fewer rows, nullopt on an error. Here the
+    // engine steps through the listed rows before it.
+    virtual std::optional<QVariantList> placeAt(int position, const QList<PageTerm>& terms, QString& error);
     // Whether a row's number tells every row apart (an order never ties).
     virtual bool numbered() const { return false; }
     // The columns a page selects.
@@ -184,8 +192,9 @@ public:
         places_ = std::move(places);
         placeColumns_.clear();
     }
-    // Where the owner's place rows hold every field of the list's order and
-    // no filter narrows the list, a row's place is counted among them from
+    // Where the owner's place rows serve the list's order (placesServe()),
+    // a row's place is counted among them, by the first field's values
+    // along its index and the few rows of the row's own value, from
     // the nearer end of the list (its count less the rows from the row on),
     // so that a row near the end is not counted from the start: the end its
     // value lies nearer to between the first and the last row's, counted up
@@ -194,9 +203,26 @@ public:
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
 
+protected:
+    // Where the place rows serve (placesServe()), the row at a place is
+    // found among them from the nearer end of the list: the first order
+    // field's values stepped through along their index up to the place,
+    // then the row among those of its value; the statement's rows before
+    // it are never computed.
+    std::optional<QVariantList> placeAt(int position, const QList<PageTerm>& terms, QString& error) override;
+    // None where the place rows serve (placesServe()), or where
+    // no listed row holds NULL in it (asked of the rows: the index that
+    // serves the order finds them), so that a page in a descending order
+    // is an index search from the row before it, not a walk from the top.
+    bool leadNulls(const QList<PageTerm>& terms) override;
+
 private:
     // Whether the place rows hold every field of `terms`.
     bool placesHold(const QList<PageTerm>& terms);
+    // Whether they count places in the list as it stands: given, holding
+    // every field of the order, led by their first, and no filter
+    // narrowing the list.
+    bool placesServe(const QList<PageTerm>& terms);
     // How far down the list (0 to 1) a row of the first order field's
     // `value` is likely to stand, by where the value lies between the first
     // and the last row's; nullopt where they cannot tell.

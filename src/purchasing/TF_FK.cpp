@@ -53,6 +53,8 @@ const PartnerAccountsSide& TF_FK::side() {
         .moneyTotals = partnerStatement(&payables, &Payables::paymentsTotals),
         .reconciliation = partnerStatement(&payables, &Payables::reconciliation),
         .reconciliationTotals = partnerStatement(&payables, &Payables::reconciliationTotals),
+        .reconciliationPlaces =
+            [](const PartnerAccountsFilters& f) { return Payables::reconciliationPlaces(payables(f)); },
         .documentsShape = Payables::documentsShape(),
         .linesShape = Payables::linesShape(),
         .setReconciled = &Payables::setReconciled,

@@ -105,6 +105,14 @@ Statement reconciliationTotals(const Filters& f) {
         MovementStatements::reconciliation(PurchaseQuery::kinds(), f.first, f.last, f.supplier, f.employee));
 }
 
+PlaceRows reconciliationPlaces(const Filters& f) {
+    // A listed line joins its part: the lines whose part is on file.
+    Conditions c =
+        MovementStatements::reconciliation(PurchaseQuery::kinds(), f.first, f.last, f.supplier, f.employee);
+    c.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
+    return MovementStatements::linePlaces(c);
+}
+
 bool setReconciled(const QSqlDatabase& db, qint64 autoId, bool ticked) {
     return MovementStatements::setReconciled(PurchaseQuery::kinds(), db, autoId, ticked);
 }

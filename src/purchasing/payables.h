@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listshape.h"
+#include "pagesources.h"
 #include "queryframe.h"
 #include "statement.h"
 
@@ -60,6 +61,9 @@ Statement reconciliation(const Filters& f);
 // The same lines with their summed figures alone (sl, zje), read without
 // their parts' names.
 Statement reconciliationTotals(const Filters& f);
+// Their order values, as the list counts a line's place
+// (MovementStatements::linePlaces): the lines whose part is on file.
+PlaceRows reconciliationPlaces(const Filters& f);
 
 // Sets the reconciliation tick of one purchase or return line (by Auto_ID);
 // no other line changes. False when no such line. Throws DbError.

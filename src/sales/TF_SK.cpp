@@ -65,6 +65,8 @@ const PartnerAccountsSide& TF_SK::side() {
         .moneyTotals = partnerStatement(&receivables, &Receivables::receiptsTotals),
         .reconciliation = partnerStatement(&receivables, &Receivables::reconciliation),
         .reconciliationTotals = partnerStatement(&receivables, &Receivables::reconciliationTotals),
+        .reconciliationPlaces =
+            [](const PartnerAccountsFilters& f) { return Receivables::reconciliationPlaces(receivables(f)); },
         .documentsShape = Receivables::documentsShape(),
         .linesShape = Receivables::linesShape(),
         .setReconciled = &Receivables::setReconciled,

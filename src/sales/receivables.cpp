@@ -140,6 +140,13 @@ Statement reconciliationTotals(const Filters& f) {
     return MovementStatements::reconciliationTotals(reconciliationConditions(f));
 }
 
+PlaceRows reconciliationPlaces(const Filters& f) {
+    // A listed line joins its part: the lines whose part is on file.
+    Conditions c = reconciliationConditions(f);
+    c.partsOf(QStringLiteral("sc.P_ID"), {}, {}, true);
+    return MovementStatements::linePlaces(c);
+}
+
 Statement customerSearch(const QString& text) {
     Conditions c;
     c.equalsValue(QStringLiteral("C_Stop"), 0);

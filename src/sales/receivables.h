@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listshape.h"
+#include "pagesources.h"
 #include "queryframe.h"
 #include "statement.h"
 
@@ -69,6 +70,9 @@ Statement reconciliation(const Filters& f);
 // The same lines with their summed figures alone (sl, zje), read without
 // their parts' names.
 Statement reconciliationTotals(const Filters& f);
+// Their order values, as the list counts a line's place
+// (MovementStatements::linePlaces): the lines whose part is on file.
+PlaceRows reconciliationPlaces(const Filters& f);
 
 // The customer field's search list: enabled customers whose code, name,
 // short name or car number contains the text (blank: all). Fields: C_ID,

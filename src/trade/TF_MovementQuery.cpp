@@ -102,7 +102,8 @@ void TF_MovementQuery::runQuery() {
     Summary->run(MovementStatements::summary(*side_.kinds, f));
     Movements->clearFilter();
     Movements->run(MovementStatements::movements(*side_.kinds, f),
-                   MovementStatements::movementTotals(*side_.kinds, f));
+                   MovementStatements::movementTotals(*side_.kinds, f),
+                   ListPages::ofPlaces(MovementStatements::movementPlaces(*side_.kinds, f)));
     // The class totals are built only while they are shown.
     if (activeView() == ClassesView) {
         Classes->clearFilter();

@@ -226,7 +226,9 @@ void TF_PartnerAccounts::runQuery() {
     PartnerTotals->run(side_.totals(f));
     runLedger(std::nullopt);
     Reconcile->clearFilter();
-    Reconcile->run(side_.reconciliation(f), side_.reconciliationTotals(f));
+    Reconcile->run(side_.reconciliation(f), side_.reconciliationTotals(f),
+                   side_.reconciliationPlaces ? ListPages::ofPlaces(side_.reconciliationPlaces(f))
+                                              : ListPages());
     MoneyDocs->clearFilter();
     MoneyDocs->run(side_.money(f), side_.moneyTotals(f));
 }

@@ -2,6 +2,7 @@
 
 #include "TF_QueryFrame.h"
 #include "listshape.h"
+#include "pagesources.h"
 #include "rightstable.h"
 #include "settlement.h"
 
@@ -86,6 +87,8 @@ struct PartnerAccountsSide {
     Query moneyTotals;
     Query reconciliation;
     Query reconciliationTotals;
+    // The order values of view 4's lines, which count a line's place.
+    std::function<PlaceRows(const PartnerAccountsFilters&)> reconciliationPlaces;
     // How the lists of documents (views 2 and 3, the partner's documents)
     // and the lines of view 4 read their rows.
     ListShape documentsShape;

@@ -150,6 +150,33 @@ ListShape movementsShape() {
     return ListShape::keyed(QStringLiteral("Auto_ID"), {QStringLiteral("Date_Time desc")});
 }
 
+PlaceRows linePlaces(const Conditions& lines) {
+    return [lines](const QVariant& from, const QVariant& to) {
+        // The moments' bounds stand first, so that the index search starts
+        // and stops at them.
+        QString bounds;
+        QVariantList params;
+        if (from.isValid()) {
+            bounds += QStringLiteral("sc.Date_Time>=:lp_from and ");
+            params << from;
+        }
+        if (to.isValid()) {
+            bounds += QStringLiteral("sc.Date_Time<=:lp_to and ");
+            params << to;
+        }
+        return Statement{QStringLiteral("select sc.Date_Time as Date_Time,sc.Auto_ID as Auto_ID from "
+                                        "StockChange sc where ") +
+                             bounds + QStringLiteral("1") + lines.andText(),
+                         params + lines.params()};
+    };
+}
+
+PlaceRows movementPlaces(const MovementKinds& side, const LineFilter& f) {
+    return linePlaces(QueryFrame::partLineConditions(
+        f, side.firstLine, side.secondLine, {QStringLiteral("sc.P_ID"), QStringLiteral("sc.id")},
+        {QStringLiteral("P_Name"), QStringLiteral("P_NameShort")}));
+}
+
 Statement classes(const MovementKinds& side, const LineFilter& f) {
     const Conditions c =
         QueryFrame::partLineConditions(f, side.firstLine, side.secondLine, {QStringLiteral("sc.P_ID")},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listshape.h"
+#include "pagesources.h"
 #include "partnerledger.h"
 #include "queryframe.h"
 #include "statement.h"
@@ -116,6 +117,13 @@ Statement movementTotals(const MovementKinds& side, const LineFilter& f);
 // How view 3 is listed: by page along the index of moments, latest first,
 // each line told apart by its own number.
 ListShape movementsShape();
+// The order values (Date_Time, Auto_ID) of the lines under `lines`
+// (conditions on "sc" alone), one for each, as a list of them in
+// movementsShape() counts a line's place (PlaceRows): read from an index of
+// the moments, no other table joined.
+PlaceRows linePlaces(const Conditions& lines);
+// Those of view 3 under the filter (the lines movementTotals counts).
+PlaceRows movementPlaces(const MovementKinds& side, const LineFilter& f);
 
 // View 4: per vehicle-model name (nodes that share a name make one row), the
 // first kind's magnitudes, thsl/thje returned (as magnitudes), zsl/zje net.

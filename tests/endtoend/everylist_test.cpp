@@ -462,9 +462,15 @@ protected:
             const std::vector<QVariantList> expected = ordered(plain, terms);
             if (!expectListed(m, columns, expected, sums, errors, what)) continue;
 
-            // A row near the end, moved to from the list just sorted (by a
-            // value: a row whose first column is empty is not moved to).
+            // A row near the end, read by its place alone from the list just
+            // sorted (as the scroll bar's thumb asks for it), and moved to
+            // (by a value: a row whose first column is empty is not moved to).
             const int at = int(expected.size()) * 3 / 4;
+            m.sort(column, order);
+            QVariantList there;
+            for (const QString& c : columns)
+                there << m.value(at, c);
+            EXPECT_EQ(rowText(there), rowText(expected[at])) << what << ": the row at " << at;
             if (expected[at][0].isNull()) continue;
             m.sort(column, order);
             int first = 0;
@@ -727,15 +733,23 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
         {"进退货流水查询", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pq); },
          MovementStatements::movementsShape(),
-         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pq); }},
+         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pq); },
+         [&] { return ListPages::ofPlaces(MovementStatements::movementPlaces(PurchaseQuery::kinds(), pq)); }},
         {"进退货流水查询 丰田", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqClass); },
          MovementStatements::movementsShape(),
-         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqClass); }},
+         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqClass); },
+         [&] {
+             return ListPages::ofPlaces(MovementStatements::movementPlaces(PurchaseQuery::kinds(), pqClass));
+         }},
         {"进退货流水查询 两个车型", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(PurchaseQuery::kinds(), pqTwoClasses); },
          MovementStatements::movementsShape(),
-         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqTwoClasses); }},
+         [&] { return MovementStatements::movementTotals(PurchaseQuery::kinds(), pqTwoClasses); },
+         [&] {
+             return ListPages::ofPlaces(
+                 MovementStatements::movementPlaces(PurchaseQuery::kinds(), pqTwoClasses));
+         }},
         {"进退货按车型", inStatementOrder,
          [&] { return MovementStatements::classes(PurchaseQuery::kinds(), pq); },
          PurchaseQuery::summaryShape()},
@@ -751,15 +765,22 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
         {"销退货流水查询", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(SalesQuery::kinds(), sq); },
          MovementStatements::movementsShape(),
-         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sq); }},
+         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sq); },
+         [&] { return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sq)); }},
         {"销退货流水查询 丰田", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(SalesQuery::kinds(), sqClass); },
          MovementStatements::movementsShape(),
-         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqClass); }},
+         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqClass); },
+         [&] {
+             return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sqClass));
+         }},
         {"销退货流水查询 配件", "Date_Time desc, Auto_ID",
          [&] { return MovementStatements::movements(SalesQuery::kinds(), sqSearch); },
          MovementStatements::movementsShape(),
-         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqSearch); }},
+         [&] { return MovementStatements::movementTotals(SalesQuery::kinds(), sqSearch); },
+         [&] {
+             return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sqSearch));
+         }},
         {"销退货按车型", inStatementOrder,
          [&] { return MovementStatements::classes(SalesQuery::kinds(), sq); }, SalesQuery::summaryShape()},
     };
@@ -803,7 +824,8 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
         {"付款单据", "Date_Time desc, id", [&] { return Payables::payments(pay); },
          Payables::documentsShape(), [&] { return Payables::paymentsTotals(pay); }},
         {"付款对账", "Date_Time desc, Auto_ID", [&] { return Payables::reconciliation(pay); },
-         Payables::linesShape(), [&] { return Payables::reconciliationTotals(pay); }},
+         Payables::linesShape(), [&] { return Payables::reconciliationTotals(pay); },
+         [&] { return ListPages::ofPlaces(Payables::reconciliationPlaces(pay)); }},
         {"应收款统计", inStatementOrder, [&] { return Receivables::customerTotals(rec); }},
         {"应收款单据", "Date_Time desc, id",
          [&] { return Receivables::customerDocuments(rec, QStringLiteral("00002")); },
@@ -813,7 +835,8 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
         {"收款单据", "Date_Time desc, id", [&] { return Receivables::receipts(rec); },
          Receivables::documentsShape(), [&] { return Receivables::receiptsTotals(rec); }},
         {"收款对账", "Date_Time desc, Auto_ID", [&] { return Receivables::reconciliation(rec); },
-         Receivables::linesShape(), [&] { return Receivables::reconciliationTotals(rec); }},
+         Receivables::linesShape(), [&] { return Receivables::reconciliationTotals(rec); },
+         [&] { return ListPages::ofPlaces(Receivables::reconciliationPlaces(rec)); }},
         // The lines of a ledger row, and the ledger of one kind
         {"应付账务明细 进货单", "Date_Time desc, id", [&] { return Payables::ledger(pay, 1); },
          Payables::documentsShape(), [&] { return Payables::ledgerTotals(pay, 1); }},

@@ -1,0 +1,143 @@
+#include "sqllistmodel.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <vector>
+
+// A keyed list deep in its rows: a jump (a row asked for far down, as the
+// scroll bar's thumb asks) and a move to a row find the place among the
+// owner's place rows, read along an index, and compute the statement's rows
+// of their page only.
+
+namespace {
+
+// Lines of many moments, several sharing one, of three kinds; the list shows
+// two kinds, latest moment first, each moment's lines by number, as the
+// movement lines are listed. Its statement passes every line it looks at
+// through `looked(id)`, which counts the rows the engine computes.
+struct DeepList {
+    static constexpr int kLines = 24000;
+
+    DeepList() {
+        static int made = 0;
+        connection = QStringLiteral("deeplist%1").arg(++made);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("create table lines(id integer primary key, moment text collate nocase, kind "
+                           "integer, note text collate nocase)"));
+        EXPECT_TRUE(q.exec("create index ix_lines_moment on lines(moment, kind)"));
+        db.transaction();
+        q.prepare("insert into lines(id, moment, kind, note) values(?,?,?,?)");
+        for (int i = 1; i <= kLines; ++i) {
+            // Five lines a moment, numbered out of the index's order of kinds.
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("2024-%1").arg(i / 5, 6, 10, QLatin1Char('0')));
+            q.addBindValue((i * 7) % 3 + 1);
+            q.addBindValue(QStringLiteral("line %1").arg(i));
+            EXPECT_TRUE(q.exec());
+        }
+        db.commit();
+        const QVariant handle = db.driver()->handle();
+        sqlite3* engine = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+        EXPECT_NE(engine, nullptr);
+        EXPECT_EQ(sqlite3_create_function_v2(
+                      engine, "looked", 1, SQLITE_UTF8, &looked,
+                      [](sqlite3_context* c, int, sqlite3_value**) {
+                          ++*static_cast<int*>(sqlite3_user_data(c));
+                          sqlite3_result_int(c, 1);
+                      },
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ~DeepList() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    static Statement statement() {
+        return {QStringLiteral("select id,moment,kind,note from lines where kind in (1,2) and looked(id)")};
+    }
+    // The list's (moment, id) from the moment's index, without the statement.
+    static PlaceRows places() {
+        return [](const QVariant& from, const QVariant& to) {
+            Statement s{QStringLiteral("select moment,id from lines where ")};
+            if (from.isValid()) {
+                s.sql += QStringLiteral("moment>=:from and ");
+                s.params << from;
+            }
+            if (to.isValid()) {
+                s.sql += QStringLiteral("moment<=:to and ");
+                s.params << to;
+            }
+            s.sql += QStringLiteral("kind in (1,2)");
+            return s;
+        };
+    }
+    // The plain statement's ids in the list's order.
+    std::vector<QVariant> plainIds() const {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("select id from lines where kind in (1,2) order by moment desc,id"));
+        std::vector<QVariant> ids;
+        while (q.next())
+            ids.push_back(q.value(0));
+        return ids;
+    }
+    // The list opened as a screen opens it.
+    void open(SqlListModel& m) const {
+        m.setDatabase(db);
+        m.setKeyField(QStringLiteral("id"));
+        m.setOwnOrder({QStringLiteral("moment desc")});
+        ASSERT_TRUE(m.setStatement(statement(), {}, ListPages::ofPlaces(places())));
+    }
+
+    QString connection;
+    QSqlDatabase db;
+    int looked = 0; // rows the statement computed
+};
+
+} // namespace
+
+// A jump to a place and a move to a row there, near the start, halfway and
+// near the end (counted from the nearer end): each lands on the plain
+// statement's row at that place, with its page's rows, and computes no
+// statement's row but those of a page or two (a jump used to compute every
+// row before the place).
+TEST(SqlListPlaces, AJumpAndAMoveDeepInAListComputeTheRowsOfTheirPageAlone) {
+    DeepList list;
+    const std::vector<QVariant> ids = list.plainIds();
+    const int count = static_cast<int>(ids.size());
+    ASSERT_GT(count, 15000);
+    // Rows of a page or two, and the few their page's first row is told by.
+    const int pageRows = 2 * SqlListModel::kPageRows + 10;
+    for (const int place : {count / 3, count / 2, count * 95 / 100, count - 2, 300}) {
+        SCOPED_TRACE(place);
+        {
+            SqlListModel m;
+            list.open(m);
+            ASSERT_EQ(m.listRowCount(), count);
+            ASSERT_GE(list.looked, count) << "the counter counts the rows the statement computes";
+            list.looked = 0;
+            EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+            EXPECT_LE(list.looked, pageRows) << "the jump computed the rows before its place";
+            const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
+            for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
+                ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+        }
+        {
+            SqlListModel m;
+            list.open(m);
+            list.looked = 0;
+            EXPECT_EQ(m.locate(QStringLiteral("id"), ids[place]), place);
+            EXPECT_LE(list.looked, pageRows) << "the move computed the rows before its row";
+            EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+        }
+    }
+}
