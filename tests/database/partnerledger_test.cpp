@@ -31,6 +31,7 @@ public:
                         "values('00001','华通汽配',0,0)");
         Sql::exec(db(), "insert into CustomerBasic(C_ID,C_Name,C_Money,Customer_Qcje) "
                         "values('00001','李四',0,0)");
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080000','总库')");
     }
     QSqlDatabase db() { return set.db(); }
 

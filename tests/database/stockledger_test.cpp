@@ -19,6 +19,16 @@ static void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
+// An account set with the warehouses these tests book: the ledger books
+// only warehouses on file.
+class LedgerSet : public TestAccountSet {
+public:
+    LedgerSet() {
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080000','总库')");
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080001','分库')");
+    }
+};
+
 Currency money(const char* text) {
     return *Currency::parse(QString::fromUtf8(text));
 }
@@ -36,7 +46,7 @@ struct LedgerCase {
 
 class StockLedgerTest : public ::testing::TestWithParam<LedgerCase> {
 protected:
-    TestAccountSet set;
+    LedgerSet set;
 };
 
 } // namespace
@@ -118,7 +128,7 @@ TEST(StockLedger, RoundQuantitiesAndCostsFromAHundredThousandUpAreBooked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestAccountSet set;
+        LedgerSet set;
         QSqlDatabase db = set.db();
         Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('总库','00001',:v0,100)",
                   {c.held});
@@ -147,7 +157,7 @@ TEST(StockLedger, RoundQuantitiesAndCostsFromAHundredThousandUpAreBooked) {
 }
 
 TEST(StockLedger, OpeningStockAndUnknownKindsAreNotItsBusiness) {
-    TestAccountSet set;
+    LedgerSet set;
     StockMovement m;
     m.partId = QStringLiteral("00001");
     m.warehouse = QStringLiteral("总库");
@@ -159,7 +169,7 @@ TEST(StockLedger, OpeningStockAndUnknownKindsAreNotItsBusiness) {
 }
 
 TEST(LedgerInvariants, FlagStockAndBalancesThatDisagreeWithTheirDocuments) {
-    TestAccountSet set;
+    LedgerSet set;
     QSqlDatabase db = set.db();
     Sql::exec(
         db, "insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money) values('00001','华通汽配',-20)");
@@ -198,7 +208,7 @@ TEST(LedgerInvariants, FlagStockAndBalancesThatDisagreeWithTheirDocuments) {
 
 // 10 held at 4, 5 bought at 7, 3 sold at 5: 12 worth 40 + 35 − 15 = 60.
 TEST(LedgerInvariants, FlagAStockValueThatIsNotTheValueOfItsMovements) {
-    TestAccountSet set;
+    LedgerSet set;
     QSqlDatabase db = set.db();
     Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('总库','00001',12,5)");
     Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,W_Name,KC_sl) values"
@@ -245,7 +255,7 @@ struct RunCase {
 
 class PostingRunTest : public ::testing::TestWithParam<RunCase> {
 protected:
-    TestAccountSet set;
+    LedgerSet set;
 };
 
 } // namespace
@@ -438,7 +448,7 @@ TEST(StockLedger, OpeningCostAdjustmentClearingAndRemovalKeepTheBooks) {
     };
     for (const BookCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TestAccountSet set;
+        LedgerSet set;
         QSqlDatabase db = set.db();
         Sql::exec(db,
                   "insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',5,7.2,5)");
@@ -466,7 +476,7 @@ TEST(StockLedger, OpeningCostAdjustmentClearingAndRemovalKeepTheBooks) {
 }
 
 TEST(StockLedger, StockRowsHaveNoDayToClear) {
-    TestAccountSet set;
+    LedgerSet set;
     EXPECT_THROW(StockLedger::clear(set.db(), StockLedger::Book::Stock, Period::day(QDate(2024, 3, 5))),
                  std::invalid_argument);
 }

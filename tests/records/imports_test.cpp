@@ -25,6 +25,8 @@ Currency C(const char* text) {
 
 class ImportTest : public ::testing::Test {
 protected:
+    // The warehouse the imports book their opening stock in, on file.
+    ImportTest() { Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080000','总库')"); }
     QSqlDatabase db() { return set.db(); }
     QVariant value(const QString& sql, const QVariantList& params = {}) {
         return Sql::scalar(db(), sql, params);

@@ -16,6 +16,8 @@ protected:
         return Sql::scalar(db(), sql, params);
     }
     void SetUp() override {
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080000','总库')");
+        Sql::exec(db(), "insert into WareBasic(id,W_Name) values('080001','分库')");
         Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
         Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P2','停用件',1)");
     }

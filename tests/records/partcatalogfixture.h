@@ -17,6 +17,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 class PartCatalogTest : public ::testing::Test {
 protected:
+    // The warehouses the tests book opening stock in, on file.
+    PartCatalogTest() {
+        for (const char* w : {"主仓库", "总库", "分库"})
+            Sql::exec(db(), "insert into WareBasic(id,W_Name) values(:v0,:v1)",
+                      {QString::fromUtf8(w), QString::fromUtf8(w)});
+    }
     QSqlDatabase db() { return set.db(); }
     int count(const QString& sql, const QVariantList& params = {}) {
         return Sql::scalar(db(), sql, params).toInt();

@@ -11,6 +11,7 @@
 // each waits for the other's lock, and no save is lost.
 TEST(SharedSet, TwoProgramsAddingPartsAtOnceLoseNone) {
     TestAccountSet set;
+    Sql::exec(set.db(), "insert into WareBasic(id,W_Name) values('080000','主仓库')");
     const QString file = set.db().databaseName();
     constexpr int kEach = 200;
     struct Outcome {

@@ -18,6 +18,16 @@ Currency M(const char* text) {
 
 // A supplier 00001 华通汽配 and a customer 00001 李四 with open documents
 // whose open amounts make up their balances; the operator is admin.
+// An account set with the handler and the settlement method the payments
+// name on file.
+class PaymentSet : public TestAccountSet {
+public:
+    PaymentSet() {
+        Sql::exec(db(), "insert into PersonnelBasic(Personnel_id,Personnel_Name) values('00001','张三')");
+        Sql::exec(db(), "insert into Settlement(Settlement,S_Money) values('现金',0)");
+    }
+};
+
 class SettlementTest : public ::testing::Test {
 protected:
     QSqlDatabase db() { return set->db(); }
@@ -25,7 +35,7 @@ protected:
     // A fresh account set, for each case of a table.
     void freshSet() {
         set.reset();
-        set = std::make_unique<TestAccountSet>();
+        set = std::make_unique<PaymentSet>();
     }
 
     void exec(const QString& sql, const QVariantList& params = {}) { Sql::exec(db(), sql, params); }
@@ -102,7 +112,7 @@ protected:
         return PartnerSettlement::post(dm(), in, a, yes, now);
     }
 
-    std::unique_ptr<TestAccountSet> set = std::make_unique<TestAccountSet>();
+    std::unique_ptr<PaymentSet> set = std::make_unique<PaymentSet>();
 };
 
 TEST_F(SettlementTest, OffersOnlyOpenPurchasesOldestFirst) {
