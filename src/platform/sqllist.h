@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class GridFilterRow;
@@ -57,6 +58,25 @@ public:
     // the view. The list shows what changed elsewhere. Nothing for a list
     // never run.
     bool refresh(const QString& keyField = QString());
+    // Where the operator is in the list: the current record (its value of
+    // `keyField`) and its place in the view (rows below the view's top).
+    struct Place {
+        QString keyField;
+        QVariant key;
+        int row = -1; // none: the list had no current row
+        int column = 0;
+        int top = 0;     // the first row in the view
+        int offset = -1; // the current row's rows below it; -1: not counted
+    };
+    Place place(const QString& keyField) const;
+    // The next run of the list (run(), runInOwnOrder(), reload(): the
+    // operator's "查询" after the list was told it is out of date, or the
+    // run that builds its rows again) lands on the current record found by
+    // `keyField`, at its place in the view, instead of the first row; the
+    // first row where the record is no longer listed. A filter typed or a
+    // refresh() drops it.
+    void keepPlaceOnNextRun(const QString& keyField);
+    bool keepsPlace() const { return keep_.has_value(); }
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.
@@ -100,6 +120,14 @@ private:
     bool timed(const std::function<bool()>& run);
     // The filter row's texts become the list's conditions.
     void takeFilter();
+    // Runs `run` timed (timed()), then shows the first row, or the place
+    // kept for this run (keepPlaceOnNextRun()).
+    bool runKeeping(const std::function<bool()>& run);
+    // The row of the place's record in the list as it reads now (its place
+    // counted in SQL); -1 where it is not listed.
+    int rowOf(const Place& place);
+    // Makes `row` the current row at the place's offset in the view.
+    void showAt(const Place& place, int row);
 
     Messages& messages_;
     SqlListModel* model_;
@@ -108,6 +136,7 @@ private:
     QTimer* filterTimer_;
     QLabel* status_;
     qint64 lastRunMs_ = 0;
-    WaitCursor* wait_ = nullptr; // the hourglass while the list runs
-    QString file_;               // the database's file, named in a storage fault
+    WaitCursor* wait_ = nullptr;  // the hourglass while the list runs
+    QString file_;                // the database's file, named in a storage fault
+    std::optional<QString> keep_; // the key field of the place the next run keeps
 };
