@@ -195,6 +195,7 @@ TEST_F(JournalScreenTest, FrozenColumnsStayBesideTheirRowsAfterEveryRerun) {
             postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
             QApplication::processEvents();
             if (hidden) {
+                tabs.resize(1000, 520); // the window made taller on another tab
                 tabs.setCurrentIndex(0);
                 QApplication::processEvents();
             }

@@ -9,6 +9,7 @@
 #include "modals.h"
 #include "numberedit.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "stockfixture.h"
 #include "stockledger.h"
 #include "warehouses.h"
@@ -150,12 +151,11 @@ TEST_F(StockQueryFormTest, SwitchingTabsRunsNoList) {
 // change while its last run was slow: "查询" runs it at the operator's part,
 // at its place in the view, as a run on being shown again does.
 TEST_F(StockQueryFormTest, QueryAfterTheStaleLineKeepsThePart) {
-    for (int i = 0; i < 300; ++i)
-        exec("insert into PartBasic(P_ID,P_Name,P_Specifications) values(:v0,'件','A01')",
-             {QStringLiteral("9%1").arg(i, 4, 10, QLatin1Char('0'))});
-    for (int i = 0; i < 300; ++i)
-        exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库',:v0,:v1,2,0)",
-             {QStringLiteral("9%1").arg(i, 4, 10, QLatin1Char('0')), i + 1});
+    // Parts 90000 … 90299 holding 1 … 300 at a cost of 2.
+    exec("with recursive n(i) as (select 0 union all select i+1 from n where i<299) "
+         "insert into PartBasic(P_ID,P_Name,P_Specifications) select printf('9%04d',i),'件','A01' from n");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+         "select '总库',P_ID,cast(substr(P_ID,2) as integer)+1,2,0 from PartBasic where P_ID like '9%'");
     ScriptedMessages quiet;
     TF_KC_Stock form(dm(), quiet, nullptr);
     form.resize(1000, 600);
