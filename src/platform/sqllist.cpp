@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 SqlList::SqlList(Messages& messages, QWidget* parent)
     : QWidget(parent), messages_(messages), model_(new SqlListModel(this)), grid_(new DataGrid(this)),
@@ -107,8 +108,7 @@ bool SqlList::run(const Statement& statement, const ListTotals& totals, const Li
 
 bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals, const ListPages& page) {
     // The place a run keeps is taken before the list empties.
-    const std::optional<Place> kept = keep_ ? std::optional<Place>(place(*keep_)) : std::nullopt;
-    keep_.reset();
+    const std::optional<Place> kept = takeKept();
     for (QTableView* view :
          {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;
@@ -139,7 +139,14 @@ bool SqlList::reload() {
 }
 
 void SqlList::keepPlaceOnNextRun(const QString& keyField) {
-    keep_ = keyField;
+    keep_ = place(keyField);
+}
+
+std::optional<SqlList::Place> SqlList::takeKept() {
+    if (!keep_) return std::nullopt;
+    const Place asked = *std::exchange(keep_, std::nullopt);
+    const Place now = place(asked.keyField);
+    return now.row >= 0 ? now : asked;
 }
 
 SqlList::Place SqlList::place(const QString& keyField) const {
@@ -174,8 +181,7 @@ void SqlList::showAt(const Place& place, int row) {
 }
 
 bool SqlList::runKeeping(const std::function<bool()>& run) {
-    const std::optional<Place> kept = keep_ ? std::optional<Place>(place(*keep_)) : std::nullopt;
-    keep_.reset();
+    const std::optional<Place> kept = takeKept();
     int row = -1;
     const bool ok = timed([&] {
         if (!run()) return false;

@@ -73,8 +73,9 @@ public:
     // operator's "查询" after the list was told it is out of date, or the
     // run that builds its rows again) lands on the current record found by
     // `keyField`, at its place in the view, instead of the first row; the
-    // first row where the record is no longer listed. A filter typed or a
-    // refresh() drops it.
+    // first row where the record is no longer listed. The place is taken
+    // when the list runs, or now where the list is emptied before it runs.
+    // A filter typed or a refresh() drops it.
     void keepPlaceOnNextRun(const QString& keyField);
     bool keepsPlace() const { return keep_.has_value(); }
     // Makes the first listed row whose `field` equals `value` the current
@@ -123,6 +124,10 @@ private:
     // Runs `run` timed (timed()), then shows the first row, or the place
     // kept for this run (keepPlaceOnNextRun()).
     bool runKeeping(const std::function<bool()>& run);
+    // The place the next run keeps, taken now (it drops it): none, or the
+    // current one, or the one taken when it was asked for where the list
+    // has no current row now.
+    std::optional<Place> takeKept();
     // The row of the place's record in the list as it reads now (its place
     // counted in SQL); -1 where it is not listed.
     int rowOf(const Place& place);
@@ -136,7 +141,9 @@ private:
     QTimer* filterTimer_;
     QLabel* status_;
     qint64 lastRunMs_ = 0;
-    WaitCursor* wait_ = nullptr;  // the hourglass while the list runs
-    QString file_;                // the database's file, named in a storage fault
-    std::optional<QString> keep_; // the key field of the place the next run keeps
+    WaitCursor* wait_ = nullptr; // the hourglass while the list runs
+    QString file_;               // the database's file, named in a storage fault
+    // The place the next run keeps, as it was when asked (the list may be
+    // emptied before it runs: a table built for it again).
+    std::optional<Place> keep_;
 };
