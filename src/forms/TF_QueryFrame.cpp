@@ -582,7 +582,8 @@ SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>&
 }
 
 int TF_QueryFrame::addView(const QString& title, QWidget* page, SqlList* main, const QString& printTitle) {
-    // A list shared by two views follows once.
+    // A list shared by two views follows once, by the key of its list's
+    // shape (a line list by its line, not by its document's number).
     ListFollower* f = follower(main);
     if (main && !f) f = new ListFollower(main, messages_);
     views_ << View{page, main, printTitle, f};

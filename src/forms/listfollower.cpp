@@ -39,16 +39,30 @@ bool ListFollower::inSight(const QWidget* widget) {
 void ListFollower::changed(Changes what) {
     if (!(what & kinds_) || list_->model()->statement().sql.isEmpty()) return;
     if (!anyInSight()) {
-        stale_ = true;
+        markStale();
         return;
     }
     // A run that took long is not repeated under the operator's hands.
     if (list_->lastRunMs() > slowRunMs_) {
-        stale_ = true;
+        markStale();
         list_->setStatusText(staleText_);
         return;
     }
     refresh();
+}
+
+void ListFollower::markStale() {
+    stale_ = true;
+    // Run by the operator ("查询"), the list lands on the record they were at.
+    list_->keepPlaceOnNextRun(key());
+}
+
+QString ListFollower::key() const {
+    if (!keyField_.isEmpty()) return keyField_;
+    // The field that tells the list's rows apart; a list without one (a
+    // snapshot) by its first field.
+    const QString shape = list_->model()->keyField();
+    return shape.isEmpty() ? list_->model()->fields().value(0) : shape;
 }
 
 bool ListFollower::anyInSight() const {
@@ -61,20 +75,17 @@ bool ListFollower::anyInSight() const {
 void ListFollower::refresh() {
     stale_ = false;
     if (list_->model()->statement().sql.isEmpty()) return;
-    const QString key = keyField_.isEmpty() ? list_->model()->fields().value(0) : keyField_;
-    const bool hadRow = list_->rowCount() > 0;
-    const QVariant current = hadRow && !key.isEmpty() ? list_->currentValue(key) : QVariant();
+    const QString field = key();
     refreshing_ = true;
     guarded(messages_, Messages::SystemInfo(), [&] {
         if (!rerun_) {
             // The same record again, found by its key.
-            list_->refresh(key);
+            list_->refresh(field);
             return;
         }
-        rerun_();
         // The rows before it may have come or gone: the same record again.
-        if (hadRow && !key.isEmpty() && list_->rowCount() > 0 && list_->currentValue(key) != current)
-            list_->locate(key, current);
+        list_->keepPlaceOnNextRun(field);
+        rerun_();
     });
     refreshing_ = false;
     Q_EMIT refreshed();

@@ -30,7 +30,10 @@ public:
     static constexpr Changes DefaultKinds = Change::Stock | Change::Documents | Change::PartnerBalances;
 
     // Follows `list` while it lives; `keyField` names its rows (empty: the
-    // list's first field).
+    // key of the list's shape, SqlListModel::keyField(), or for a list
+    // without one its first field). The list comes back at that record and
+    // its place in the view on every path: run again on a change, shown
+    // again, and the operator's "查询" after the list said it is out of date.
     ListFollower(SqlList* list, Messages& messages, Changes kinds = DefaultKinds,
                  const QString& keyField = QString());
 
@@ -76,6 +79,9 @@ protected:
 private:
     void changed(Changes what);
     bool anyInSight() const;
+    void markStale();
+    // The field the list's rows are found again by.
+    QString key() const;
 
     SqlList* list_;
     QList<QWidget*> companions_;

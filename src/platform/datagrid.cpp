@@ -176,11 +176,10 @@ private:
 
 // The view that draws the frozen columns over the grid's left edge. It owns
 // no vertical position of its own: its scroll bar takes the grid's range and
-// value, so that both show the same rows to the last one (a view at the end
-// of its range aligns its last row with the bottom, at any other value its
-// top row with the top: two ranges that differ by a row show rows that
-// differ by one), and moving to a row (a click, the current row changing)
-// moves the grid, which the frozen columns then follow.
+// value, and its rows stand where the grid's stand, to the pixel (the grid's
+// row offset, taken as it is), so that both show the same rows at every
+// position, the last one too; moving to a row (a click, the current row
+// changing) moves the grid, which the frozen columns then follow.
 class FrozenView : public QTableView {
 public:
     explicit FrozenView(DataGrid* grid) : QTableView(grid), grid_(grid) {}
@@ -190,13 +189,16 @@ public:
     bool following() const { return following_; }
 
     void followGrid() {
-        const QScopedValueRollback<bool> hold(following_, true);
-        const QScrollBar* from = grid_->verticalScrollBar();
-        QScrollBar* to = verticalScrollBar();
-        to->setRange(from->minimum(), from->maximum());
-        to->setPageStep(from->pageStep());
-        to->setSingleStep(from->singleStep());
-        to->setValue(from->value());
+        {
+            const QScopedValueRollback<bool> hold(following_, true);
+            const QScrollBar* from = grid_->verticalScrollBar();
+            QScrollBar* to = verticalScrollBar();
+            to->setRange(from->minimum(), from->maximum());
+            to->setPageStep(from->pageStep());
+            to->setSingleStep(from->singleStep());
+            to->setValue(from->value());
+        }
+        alignRows();
     }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
@@ -213,10 +215,41 @@ protected:
         followGrid();
     }
 
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        // The table puts its rows by its own row header's room, which a
+        // hidden header never updates: the grid's offset stands instead.
+        alignRows();
+    }
+
 private:
+    void alignRows() {
+        const int offset = grid_->verticalHeader()->offset();
+        if (verticalHeader()->offset() == offset) return;
+        verticalHeader()->setOffset(offset);
+        viewport()->update();
+    }
+
     DataGrid* grid_;
     bool following_ = false;
 };
+
+// Puts a grid's rows where its scroll bar's value says (the last row at the
+// bottom at the end of the range), the frozen columns' with them. At the end
+// the rows' room is the viewport's height, not that of the row header, which
+// a hidden header keeps from before (the table measures the header's).
+static void alignGridRows(QTableView* grid, FrozenView* frozen) {
+    if (grid->verticalScrollMode() != QAbstractItemView::ScrollPerItem) return;
+    const QScrollBar* bar = grid->verticalScrollBar();
+    QHeaderView* rows = grid->verticalHeader();
+    const int before = rows->offset();
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum())
+        rows->setOffset(std::max(0, rows->length() - grid->viewport()->height()));
+    else
+        rows->setOffsetToSectionPosition(bar->value());
+    if (rows->offset() != before) grid->viewport()->update();
+    if (frozen) frozen->followGrid();
+}
 
 // The footer row, painted under the columns in the viewport's bottom margin.
 class DataGridFooter : public QWidget {
@@ -563,6 +596,7 @@ void DataGrid::updateGeometries() {
         footer_->setGeometry(frameWidth(), vg.bottom() + 1, vg.right() + 1 - frameWidth(), h);
         footer_->raise();
     }
+    alignGridRows(this, static_cast<FrozenView*>(frozen_));
     updateFrozenGeometry();
 }
 
@@ -588,15 +622,13 @@ void DataGrid::fitVerticalRange() {
     }
     bar->setRange(0, count - fit);
     bar->setPageStep(fit);
-    if (bar->maximum() > 0 && bar->value() >= bar->maximum())
-        rows->setOffsetToLastSection();
-    else
-        rows->setOffsetToSectionPosition(bar->value());
+    alignGridRows(this, static_cast<FrozenView*>(frozen_));
     viewport()->update();
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0) alignGridRows(this, static_cast<FrozenView*>(frozen_));
     if (dx != 0) footer_->update();
 }
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 SqlList::SqlList(Messages& messages, QWidget* parent)
     : QWidget(parent), messages_(messages), model_(new SqlListModel(this)), grid_(new DataGrid(this)),
@@ -42,6 +43,15 @@ SqlList::SqlList(Messages& messages, QWidget* parent)
     connect(model_, &SqlListModel::readError, this, &SqlList::showReadError);
     // A new order or filter shows the list from its top.
     connect(model_, &SqlListModel::sorted, this, &SqlList::moveToFirst);
+    // Rows written after the count where the list reads on: it runs again
+    // at the operator's record and place, so that no row on file is left
+    // off its end.
+    connect(model_, &SqlListModel::outgrown, this, [this] {
+        const int counted = model_->rowCount();
+        const QString key = model_->keyField();
+        refresh(key.isEmpty() ? model_->fields().value(0) : key);
+        if (model_->rowCount() <= counted) model_->quietUntilNextRun();
+    });
 }
 
 SqlList::~SqlList() = default;
@@ -93,12 +103,12 @@ QString SqlList::statusText() const {
 
 bool SqlList::run(const Statement& statement, const ListTotals& totals, const ListPages& page) {
     takeFilter();
-    const bool ok = timed([&] { return model_->setStatement(statement, totals, page); });
-    moveToFirst();
-    return ok;
+    return runKeeping([&] { return model_->setStatement(statement, totals, page); });
 }
 
 bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals, const ListPages& page) {
+    // The place a run keeps is taken before the list empties.
+    const std::optional<Place> kept = takeKept();
     for (QTableView* view :
          {static_cast<QTableView*>(grid_), static_cast<QTableView*>(grid_->frozenView())}) {
         if (!view) continue;
@@ -109,42 +119,97 @@ bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals
     model_->clear();
     model_->sort(-1);
     clearFilter();
-    return run(statement, totals, page);
+    takeFilter();
+    int row = -1;
+    const bool ok = timed([&] {
+        if (!model_->setStatement(statement, totals, page)) return false;
+        if (kept) row = rowOf(*kept);
+        return true;
+    });
+    if (kept && row >= 0)
+        showAt(*kept, row);
+    else
+        moveToFirst();
+    return ok;
 }
 
 bool SqlList::reload() {
     takeFilter();
-    const bool ok = timed([&] { return model_->reload(); });
-    moveToFirst();
+    return runKeeping([&] { return model_->reload(); });
+}
+
+void SqlList::keepPlaceOnNextRun(const QString& keyField) {
+    keep_ = place(keyField);
+}
+
+std::optional<SqlList::Place> SqlList::takeKept() {
+    if (!keep_) return std::nullopt;
+    const Place asked = *std::exchange(keep_, std::nullopt);
+    const Place now = place(asked.keyField);
+    return now.row >= 0 ? now : asked;
+}
+
+SqlList::Place SqlList::place(const QString& keyField) const {
+    Place p;
+    p.keyField = keyField;
+    const QModelIndex current = grid_->currentIndex();
+    p.top = grid_->verticalScrollBar()->value();
+    p.column = current.isValid() ? current.column() : grid_->visibleColumns().value(0, 0);
+    if (!current.isValid()) return p;
+    p.row = current.row();
+    // The scroll bar counts rows while the grid scrolls by them.
+    if (grid_->verticalScrollMode() == QAbstractItemView::ScrollPerItem) p.offset = p.row - p.top;
+    if (!keyField.isEmpty()) p.key = model_->value(p.row, keyField);
+    return p;
+}
+
+int SqlList::rowOf(const Place& place) {
+    if (place.row < 0 || place.keyField.isEmpty() || place.key.isNull()) return -1;
+    // Found by its place counted in SQL, its page read around it.
+    return model_->locate(place.keyField, place.key);
+}
+
+void SqlList::showAt(const Place& place, int row) {
+    row = std::min(row, model_->rowCount() - 1);
+    if (row < 0) return;
+    const int column =
+        place.column < model_->columnCount() ? place.column : grid_->visibleColumns().value(0, 0);
+    grid_->setCurrentIndex(model_->index(row, column));
+    QScrollBar* bar = grid_->verticalScrollBar();
+    bar->setValue(place.offset >= 0 ? row - place.offset : place.top);
+    grid_->scrollTo(grid_->currentIndex());
+}
+
+bool SqlList::runKeeping(const std::function<bool()>& run) {
+    const std::optional<Place> kept = takeKept();
+    int row = -1;
+    const bool ok = timed([&] {
+        if (!run()) return false;
+        if (kept) row = rowOf(*kept);
+        return true;
+    });
+    if (kept && row >= 0)
+        showAt(*kept, row);
+    else
+        moveToFirst();
     return ok;
 }
 
 bool SqlList::refresh(const QString& keyField) {
+    keep_.reset();
     if (model_->statement().sql.isEmpty()) return true;
-    const QModelIndex current = grid_->currentIndex();
-    int row = current.isValid() ? current.row() : 0;
-    const int column = current.isValid() ? current.column() : grid_->visibleColumns().value(0, 0);
-    // The current row's place in the view: as many rows below the top one
-    // (the scroll bar counts rows).
-    const int top = grid_->verticalScrollBar()->value();
-    const bool byRow = grid_->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-    const int offset = current.isValid() && byRow ? row - top : -1;
-    const QVariant key = current.isValid() && !keyField.isEmpty() ? model_->value(row, keyField) : QVariant();
+    const Place p = place(keyField);
+    int row = p.row < 0 ? 0 : p.row;
     const bool ok = timed([&] {
         if (!model_->reload()) return false;
-        // The same record again, its page read around it.
-        if (!key.isNull()) {
-            const int found = model_->locate(keyField, key);
-            if (found >= 0) row = found;
-        }
+        // The same record again, its page read around it; else the row of
+        // the same number.
+        const int found = rowOf(p);
+        if (found >= 0) row = found;
         return true;
     });
-    row = std::min(row, model_->rowCount() - 1);
-    if (row < 0) return ok;
-    grid_->setCurrentIndex(model_->index(row, column));
-    QScrollBar* bar = grid_->verticalScrollBar();
-    bar->setValue(offset >= 0 ? row - offset : top);
-    grid_->scrollTo(grid_->currentIndex());
+    // Without a current row before, the view stays where it was.
+    showAt(p, row);
     return ok;
 }
 
@@ -197,6 +262,7 @@ bool SqlList::filterPending() const {
 
 void SqlList::applyPendingFilter() {
     if (!filterTimer_->isActive() && sender() != filterTimer_) return;
+    keep_.reset(); // a filter shows its rows from the first
     takeFilter();
     timed([&] { return model_->refilter(); });
     moveToFirst();

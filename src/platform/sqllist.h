@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class GridFilterRow;
@@ -57,6 +58,26 @@ public:
     // the view. The list shows what changed elsewhere. Nothing for a list
     // never run.
     bool refresh(const QString& keyField = QString());
+    // Where the operator is in the list: the current record (its value of
+    // `keyField`) and its place in the view (rows below the view's top).
+    struct Place {
+        QString keyField;
+        QVariant key;
+        int row = -1; // none: the list had no current row
+        int column = 0;
+        int top = 0;     // the first row in the view
+        int offset = -1; // the current row's rows below it; -1: not counted
+    };
+    Place place(const QString& keyField) const;
+    // The next run of the list (run(), runInOwnOrder(), reload(): the
+    // operator's "查询" after the list was told it is out of date, or the
+    // run that builds its rows again) lands on the current record found by
+    // `keyField`, at its place in the view, instead of the first row; the
+    // first row where the record is no longer listed. The place is taken
+    // when the list runs, or now where the list is emptied before it runs.
+    // A filter typed or a refresh() drops it.
+    void keepPlaceOnNextRun(const QString& keyField);
+    bool keepsPlace() const { return keep_.has_value(); }
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.
@@ -105,6 +126,18 @@ private:
     bool timed(const std::function<bool()>& run);
     // The filter row's texts become the list's conditions.
     void takeFilter();
+    // Runs `run` timed (timed()), then shows the first row, or the place
+    // kept for this run (keepPlaceOnNextRun()).
+    bool runKeeping(const std::function<bool()>& run);
+    // The place the next run keeps, taken now (it drops it): none, or the
+    // current one, or the one taken when it was asked for where the list
+    // has no current row now.
+    std::optional<Place> takeKept();
+    // The row of the place's record in the list as it reads now (its place
+    // counted in SQL); -1 where it is not listed.
+    int rowOf(const Place& place);
+    // Makes `row` the current row at the place's offset in the view.
+    void showAt(const Place& place, int row);
 
     Messages& messages_;
     SqlListModel* model_;
@@ -116,4 +149,7 @@ private:
     qint64 buildMs_ = 0;
     WaitCursor* wait_ = nullptr; // the hourglass while the list runs
     QString file_;               // the database's file, named in a storage fault
+    // The place the next run keeps, as it was when asked (the list may be
+    // emptied before it runs: a table built for it again).
+    std::optional<Place> keep_;
 };

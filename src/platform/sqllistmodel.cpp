@@ -1,5 +1,6 @@
 #include "sqllistmodel.h"
 
+#include <QScopedValueRollback>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -118,6 +119,7 @@ bool SqlListModel::run(bool compute, bool totals) {
     if (pager_.statement().sql.isEmpty()) return false;
     running_ = true;
     errorShown_ = false;
+    outgrownTold_ = false;
     pendingError_.clear();
     const QString clicked =
         sortColumn_ >= 0 && sortColumn_ < fields_.size() ? fields_[sortColumn_] : QString();
@@ -177,8 +179,21 @@ bool SqlListModel::loadPage(int page) {
     if (pages_.contains(page)) return true;
     ++fetches_;
     QString error;
-    auto rows =
-        pager_.rowsAt(page * pageRows_, pageSlots(page), count_, readBefore(page), readAfter(page), error);
+    const QList<QVariantList> before = readBefore(page);
+    const QList<QVariantList> after = readAfter(page);
+    const int slots = pageSlots(page);
+    const bool last = (page + 1) * pageRows_ >= count_;
+    // A page read on from the rows before it, up to the end or to the rows
+    // read after it, takes one row more: a row that is not the next one read
+    // (or any row after the last) came after the count, written meanwhile,
+    // and would push a row off the list: the list runs again (outgrown()).
+    const bool probe = probing_ && !outgrownTold_ && !pager_.readsSnapshot() && !before.isEmpty() &&
+                       (last || !after.isEmpty());
+    auto rows = pager_.rowsAt(page * pageRows_, slots + (probe ? 1 : 0), count_, before, after, error);
+    if (rows && probe && rows->size() > slots) {
+        const QVariantList next = rows->takeLast();
+        if (last || !SqlPager::sameValues(next, after.first())) tellOutgrown();
+    }
     if (pager_.takeSourceChanged()) {
         // The rows read before came from the owner's pages: read again from
         // the snapshot that stands for them now.
@@ -260,6 +275,13 @@ int SqlListModel::rowsReadFromFirst() const {
         if (pages_.value(page).size() < pageSlots(page)) break;
     }
     return rows;
+}
+
+void SqlListModel::tellOutgrown() {
+    if (outgrownTold_) return;
+    outgrownTold_ = true;
+    // Told after the view's painting that asked for the rows is done.
+    QTimer::singleShot(0, this, [this] { Q_EMIT outgrown(); });
 }
 
 void SqlListModel::readFailed(const QString& text) {
@@ -384,6 +406,8 @@ void SqlListModel::setSumDecimals(const QHash<QString, int>& decimals) {
 }
 
 int SqlListModel::fetchAll() {
+    // Rows added after the count are read on below, the list grown by them.
+    const QScopedValueRollback<bool> grows(probing_, false);
     for (int page = 0; page * pageRows_ < count_; ++page) {
         if (!loadPage(page)) return page * pageRows_ - 1;
         const int read = static_cast<int>(pages_.value(page).size());

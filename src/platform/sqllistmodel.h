@@ -179,6 +179,9 @@ public:
     // True for a name the model puts into SQL: letters, digits and "_", not
     // starting with a digit.
     static bool isSafeField(const QString& name) { return SqlPager::isSafeField(name); }
+    // No outgrown() until the list runs again (it ran again for one and
+    // found no more rows than it counted).
+    void quietUntilNextRun() { outgrownTold_ = true; }
 
 Q_SIGNALS:
     // A statement failed or rows could not be read (the list then shows
@@ -186,6 +189,10 @@ Q_SIGNALS:
     void readError(const QString& text);
     // The list ran again in a new order (a title click).
     void sorted();
+    // Rows were written after the list counted them where it reads on
+    // (another connection inserted rows after the place read): the list
+    // holds more rows than it counts and must run again. Once per run.
+    void outgrown();
 
 private:
     // `totals`: count and sum again (not after a title click, which keeps
@@ -205,6 +212,7 @@ private:
     QList<QVariantList> readBefore(int page) const;
     QList<QVariantList> readAfter(int page) const;
     void readFailed(const QString& text);
+    void tellOutgrown();
     QVariant shown(int column, const QVariant& raw) const;
     void mapColumns();
     QVariant rowValue(int row, int column) const;
@@ -225,5 +233,7 @@ private:
     int pageRows_ = kPageRows;
     bool running_ = false;
     bool errorShown_ = false;
+    bool probing_ = true;
+    bool outgrownTold_ = false;
     QString pendingError_;
 };

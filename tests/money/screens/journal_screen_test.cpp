@@ -5,11 +5,13 @@
 #include "sqllist.h"
 #include "sqllistmodel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -133,4 +135,83 @@ TEST_F(JournalScreenTest, FootersCountEachDocumentsMoneyOnce) {
     EXPECT_EQ(footer(form->DBGridEh2, "ys"), QStringLiteral("535.00"));
     EXPECT_EQ(footer(form->DBGridEh2, "ss"), QStringLiteral("300.00"));
     EXPECT_EQ(footer(form->DBGridEh2, "qkje"), QStringLiteral("235.00"));
+}
+
+// The frozen columns (单据号, 日期) stand beside their own documents' figures
+// after the list runs again on a posting, while shown or while its tab is
+// hidden, wherever it was scrolled to, and at the end of the list (Ctrl+End)
+// after it: both views show the same rows at the same heights.
+TEST_F(JournalScreenTest, FrozenColumnsStayBesideTheirRowsAfterEveryRerun) {
+    holdStock(P1, Main, 200, "4");
+    for (int i = 0; i < 40; ++i)
+        postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+    enum class At { Top, Middle, End };
+    for (const bool hidden : {false, true})
+        for (const At at : {At::Top, At::Middle, At::End}) {
+            SCOPED_TRACE(std::string(hidden ? "hidden" : "shown") + " at " +
+                         (at == At::Top      ? "the top"
+                          : at == At::Middle ? "the middle"
+                                             : "the end"));
+            QTabWidget tabs;
+            auto* journal = new TFzhcx(dm(), messages);
+            journal->DateTimePicker1->setDate(QDate(2024, 3, 1));
+            journal->DateTimePicker2->setDate(QDate(2024, 3, 31));
+            tabs.addTab(journal, QStringLiteral("经营历程"));
+            tabs.addTab(new QWidget, QStringLiteral("功能导航窗口"));
+            tabs.resize(1000, 420);
+            tabs.show();
+            QApplication::processEvents();
+            journal->runQuery();
+            QApplication::processEvents();
+            DataGrid* g = journal->DBGridEh1;
+            QTableView* frozen = g->frozenView();
+            ASSERT_NE(frozen, nullptr);
+            const int rows = journal->PostedList->rowCount();
+            ASSERT_GT(rows, 30);
+            g->setFocus();
+            if (at == At::Middle) g->verticalScrollBar()->setValue(rows / 2);
+            if (at == At::End) QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+            QApplication::processEvents();
+            // Both views show the same rows, each beside its own.
+            const auto agree = [&](const char* when) {
+                SCOPED_TRACE(when);
+                ASSERT_EQ(frozen->viewport()->mapToGlobal(QPoint()).y(),
+                          g->viewport()->mapToGlobal(QPoint()).y());
+                const int money = g->columnOfField(QStringLiteral("je"));
+                int seen = 0;
+                for (int y = 1; y < g->viewport()->height(); y += 3) {
+                    const QModelIndex right = g->indexAt(QPoint(g->columnViewportPosition(money) + 2, y));
+                    if (!right.isValid()) continue;
+                    const QModelIndex left = frozen->indexAt(QPoint(2, y));
+                    ASSERT_TRUE(left.isValid()) << y;
+                    ASSERT_EQ(left.row(), right.row()) << y;
+                    ++seen;
+                }
+                EXPECT_GT(seen, 10);
+            };
+            agree("before");
+            if (hidden) tabs.setCurrentIndex(1);
+            // A posting elsewhere: the list runs again, now or when shown.
+            postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
+            QApplication::processEvents();
+            if (hidden) {
+                tabs.resize(1000, 520); // the window made taller on another tab
+                tabs.setCurrentIndex(0);
+                QApplication::processEvents();
+            }
+            ASSERT_EQ(journal->PostedList->rowCount(), rows + 1);
+            agree("after the rerun");
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+            QApplication::processEvents();
+            agree("at the end");
+            const int last = rows; // the last row
+            const QRect mainLast =
+                g->visualRect(g->model()->index(last, g->columnOfField(QStringLiteral("je"))));
+            const QRect frozenLast = frozen->visualRect(g->model()->index(last, 0));
+            EXPECT_TRUE(mainLast.top() >= 0 && mainLast.bottom() < g->viewport()->height())
+                << "in sight, whole";
+            EXPECT_EQ(frozenLast.top(), mainLast.top());
+        }
+    EXPECT_TRUE(messages.log.empty());
 }

@@ -942,3 +942,54 @@ TEST(SqlList, ALongListShowsAnyRowAtOnceAndPagesOnFromThere) {
         EXPECT_TRUE(f.messages.log.empty());
     }
 }
+
+// Rows another program writes after the place read, while the list is read
+// page by page (rows inserted there, or a row renamed from before the place
+// to after it): reading on, the list runs again at the operator's row and
+// place, so that no row on file is left off its end, and the count says so.
+TEST(SqlList, RowsWrittenAfterThePlaceWhileReadingAreNeverLeftOffTheEnd) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        int count; // rows listed after it
+    };
+    const Case cases[] = {
+        {"five rows inserted after the place",
+         "insert into parts(code,name,qty) values('P00150a','n',1),('P00150b','n',1),('P00150c','n',1),"
+         "('P00150d','n',1),('P00150e','n',1)",
+         305},
+        {"a row renamed from before the place to after it",
+         "update parts set code='P00200b' where code='P00050'", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListFixture f(300);
+        QSqlQuery(f.data.db).exec("create index parts_code on parts(code)"); // its pages read by the index
+        f.model()->setPageRows(16);
+        f.grid()->setFooter("code", DataGrid::FooterKind::Text, "记录数：");
+        f.grid()->setFooter("name", DataGrid::FooterKind::Count);
+        f.list->show();
+        ASSERT_TRUE(f.list->run(kAll));
+        // The operator reads down to row 120, on it three rows below the top.
+        for (int r = 0; r <= 120; ++r)
+            ASSERT_FALSE(f.model()->value(r, "code").isNull()) << r;
+        f.grid()->setCurrentIndex(f.model()->index(120, 0));
+        f.grid()->verticalScrollBar()->setValue(117);
+        QApplication::processEvents();
+        const QString record = f.list->currentValue("code").toString();
+        EXPECT_TRUE(QSqlQuery(f.data.db).exec(c.sql));
+        // Reading on to the end.
+        for (int r = 121; r < f.list->rowCount(); ++r)
+            f.model()->value(r, "code");
+        QApplication::processEvents();
+        const std::vector<QVariantList> expected = plainRows(f.data.db, "select * from parts order by code");
+        ASSERT_EQ(int(expected.size()), c.count);
+        EXPECT_EQ(f.list->rowCount(), c.count);
+        EXPECT_EQ(f.grid()->footerText(f.column("name")), QString::number(c.count)) << "the count says so";
+        for (int r = 0; r < c.count; ++r)
+            ASSERT_EQ(f.model()->value(r, "code"), expected[r][0]) << r;
+        EXPECT_EQ(f.list->currentValue("code").toString(), record) << "the operator's row";
+        EXPECT_EQ(f.grid()->verticalScrollBar()->value(), f.grid()->currentIndex().row() - 3);
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}

@@ -1,6 +1,7 @@
 #include "CategoryTreeView.h"
 #include "TF_FK.h"
 #include "TF_P_RKTH.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "purchasefixture.h"
 #include "rightstable.h"
@@ -278,6 +279,45 @@ TEST_F(QueryScreensTest, EscHidesAnOpenPanelBeforeItClosesTheForm) {
     EXPECT_FALSE(closed);
     form.FormKeyDown(&esc);
     EXPECT_TRUE(closed);
+}
+
+// The movement lines follow a posting by their own key: the operator on the
+// fourth line of a document stays on that line (not on its first, which
+// shares its number), at its place in the view.
+TEST_F(QueryScreensTest, TheLineListFollowsByTheLinesKey) {
+    for (int i = 1; i <= 60; ++i)
+        exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,KC_sl) "
+             "values(:v0,2,'采购入库','00001',:v1,1,1,:v2,'总库','华通汽配',0)",
+             {QStringLiteral("RK-%1").arg(i / 6, 4, 10, QLatin1Char('0')), i,
+              today.toString(Qt::ISODate) + QStringLiteral(" 07:%1:00").arg(i / 6, 2, 10, QLatin1Char('0'))});
+    TF_P_RKTH form(dm(), messages, &trees);
+    form.resize(1200, 500);
+    form.show();
+    QApplication::processEvents();
+    form.setActiveView(TF_P_RKTH::MovementsView);
+    form.query();
+    QApplication::processEvents();
+    SqlList* list = form.Movements;
+    DataGrid* g = list->grid();
+    // The fourth line of RK-0005 (its lines in the order of their key).
+    const QVariant line =
+        scalar("select Auto_ID from StockChange where id='RK-0005' order by Auto_ID limit 1 offset 3");
+    ASSERT_TRUE(list->locate(QStringLiteral("Auto_ID"), line));
+    const int row = g->currentIndex().row();
+    g->verticalScrollBar()->setValue(row - 2);
+    QApplication::processEvents();
+    ASSERT_EQ(g->verticalScrollBar()->value(), row - 2);
+    // A line posted later comes first in the list.
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name,DW_Name,KC_sl) "
+         "values('RK-0099',2,'采购入库','00001',1,1,1,:v0,'总库','华通汽配',0)",
+         {today.toString(Qt::ISODate) + QStringLiteral(" 23:00:00")});
+    Q_EMIT ChangeHub::instance().changed(Change::Documents);
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentValue(QStringLiteral("Auto_ID")), line) << "the same line";
+    EXPECT_EQ(list->currentValue(QStringLiteral("id")).toString(), QStringLiteral("RK-0005"));
+    EXPECT_EQ(g->currentIndex().row(), row + 1);
+    EXPECT_EQ(g->verticalScrollBar()->value(), row + 1 - 2) << "at its place in the view";
+    EXPECT_TRUE(messages.log.empty());
 }
 
 // A list longer than the grid keeps its footer row in sight under its last

@@ -4,10 +4,13 @@
 #include "TF_KC_Stock.h"
 #include "TF_kc_jxcbdqk.h"
 #include "bandedheader.h"
+#include "changes.h"
 #include "datagrid.h"
+#include "listfollower.h"
 #include "modals.h"
 #include "numberedit.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "stockfixture.h"
 #include "stockledger.h"
 #include "warehouses.h"
@@ -18,10 +21,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +261,82 @@ TEST_F(StockQueryFormTest, EachTabShowsTheWarehouseItsListWasRunFor) {
         }
     }
     EXPECT_TRUE(messages.log.empty());
+}
+
+// Switching tabs shows each tab's own warehouse and runs no list: a list
+// runs by "查询" or a choice of the operator's, never by a tab shown.
+TEST_F(StockQueryFormTest, SwitchingTabsRunsNoList) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00001',2,26,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    using V = TF_KC_Stock::View;
+    const QMap<V, QString> chosen{
+        {V::StockView, "总库"}, {V::DistributionView, "分库"}, {V::PeriodView, "所有仓库"}};
+    for (V v : {V::StockView, V::DistributionView, V::PeriodView}) {
+        form.setActiveView(v);
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(chosen[v]));
+        form.query();
+    }
+    int runs = 0;
+    for (V v : {V::StockView, V::DistributionView, V::PeriodView})
+        QObject::connect(form.viewList(v), &SqlList::ran, &form, [&runs] { ++runs; });
+    for (V v : {V::StockView, V::PeriodView, V::DistributionView, V::StockView, V::DistributionView}) {
+        form.setActiveView(v);
+        EXPECT_EQ(form.ComboBox1->currentText(), chosen[v]);
+        EXPECT_EQ(runs, 0) << "a tab shown runs nothing";
+        EXPECT_EQ(form.ranFor(v), chosen[v] == QStringLiteral("所有仓库") ? QString() : chosen[v]);
+    }
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// 库存情况 in the order of a title (成本总值, most first), out of date after a
+// change while its last run was slow: "查询" runs it at the operator's part,
+// at its place in the view, as a run on being shown again does.
+TEST_F(StockQueryFormTest, QueryAfterTheStaleLineKeepsThePart) {
+    // Parts 90000 … 90299 holding 1 … 300 at a cost of 2.
+    exec("with recursive n(i) as (select 0 union all select i+1 from n where i<299) "
+         "insert into PartBasic(P_ID,P_Name,P_Specifications) select printf('9%04d',i),'件','A01' from n");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) "
+         "select '总库',P_ID,cast(substr(P_ID,2) as integer)+1,2,0 from PartBasic where P_ID like '9%'");
+    ScriptedMessages quiet;
+    TF_KC_Stock form(dm(), quiet, nullptr);
+    form.resize(1000, 600);
+    form.show();
+    QApplication::processEvents();
+    SqlList* list = form.StockList;
+    DataGrid* g = list->grid();
+    g->horizontalHeader()->setSortIndicator(g->columnOfField(QStringLiteral("zje")), Qt::DescendingOrder);
+    ASSERT_EQ(list->rowCount(), 301);
+    // The part of 100 (worth 200): row 200 counted from the dearest.
+    ASSERT_TRUE(list->locate(QStringLiteral("P_ID"), QStringLiteral("90099")));
+    const int row = g->currentIndex().row();
+    ASSERT_EQ(row, 200);
+    g->verticalScrollBar()->setValue(row - 3);
+    QApplication::processEvents();
+    ASSERT_EQ(g->verticalScrollBar()->value(), row - 3);
+    ListFollower* follower = form.follower(list);
+    ASSERT_NE(follower, nullptr);
+    follower->setSlowRunMs(-1);
+    for (const bool shownAgain : {false, true}) {
+        SCOPED_TRACE(shownAgain ? "shown again" : "查询 after the line");
+        // Two dearer parts come: the operator's part goes two rows down.
+        exec("update Stock set Part_SL=Part_SL+1000 where P_ID in ('90000','90001')");
+        if (shownAgain) form.setActiveView(TF_KC_Stock::PeriodView);
+        Q_EMIT ChangeHub::instance().changed(Change::Stock);
+        QApplication::processEvents();
+        if (shownAgain) {
+            form.setActiveView(TF_KC_Stock::StockView);
+        } else {
+            ASSERT_EQ(list->statusText(), QStringLiteral("数据已变动，请按“查询”刷新"));
+            form.query();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(list->currentValue(QStringLiteral("P_ID")).toString(), QStringLiteral("90099"));
+        EXPECT_EQ(g->currentIndex().row(), row + 2);
+        EXPECT_EQ(g->verticalScrollBar()->value(), row + 2 - 3) << "three rows below the top, as before";
+        EXPECT_EQ(list->model()->sortColumn(), g->columnOfField(QStringLiteral("zje")));
+        EXPECT_TRUE(list->statusText().isEmpty());
+    }
+    EXPECT_TRUE(quiet.log.empty());
 }
 
 // A warehouse renamed while the screen is open: the list offers the new
