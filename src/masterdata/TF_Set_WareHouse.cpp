@@ -1,6 +1,5 @@
 #include "TF_Set_WareHouse.h"
 
-#include "changes.h"
 #include "datagrid.h"
 #include "fieldlengths.h"
 #include "guarded.h"
@@ -70,10 +69,8 @@ bool TF_Set_WareHouse::removeCurrent() {
 }
 
 void TF_Set_WareHouse::done(int result) {
-    // The operator's warehouses as they are now; screens showing warehouse
-    // lists read them again.
+    // The operator's warehouses as they are now (each add, rename and delete
+    // announced its change as it committed).
     guarded(messages_, Messages::SystemInfo(), [this] { dm_.LoadUserWarehouses(); });
-    if (changed_) ChangeHub::announce(dm_.db(), Change::LookupLists | Change::Operators);
-    changed_ = false;
     RecordPanelDialog::done(result);
 }
