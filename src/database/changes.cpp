@@ -4,14 +4,49 @@
 
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTimer>
+#include <QVariantList>
 #include <QtGlobal>
 #include <exception>
+#include <utility>
+
+namespace {
+
+const QString kCounters = QStringLiteral("ChangeCount");
+const QString kRenames = QStringLiteral("ChangeRename");
+
+bool hasTable(const QSqlDatabase& db, const QString& table) {
+    return db.isOpen() && Sql::tableExists(db, table);
+}
+
+QList<Change> kindsOf(Changes what) {
+    QList<Change> kinds;
+    for (int bit = 1; bit <= AllChanges.toInt(); bit <<= 1)
+        if (what.testFlag(Change(bit))) kinds << Change(bit);
+    return kinds;
+}
+
+// The counters as they stand, by kind.
+QHash<int, qint64> readCounters(const QSqlDatabase& db) {
+    QHash<int, qint64> counters;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select Kind,N from ChangeCount"));
+    while (Sql::next(q))
+        counters.insert(q.value(0).toInt(), q.value(1).toLongLong());
+    return counters;
+}
+
+bool isListedName(int kind) {
+    return kind >= int(ListedName::Warehouse) && kind <= int(ListedName::Settlement);
+}
+
+} // namespace
 
 ChangeHub::ChangeHub() {
     Transaction::setEndListener([](const QString& connection, bool committed) {
         instance().transactionEnded(connection, committed);
     });
+    Transaction::setCommitListener([](const QSqlDatabase& db) { instance().beforeCommit(db); });
 }
 
 ChangeHub& ChangeHub::instance() {
@@ -25,27 +60,84 @@ void ChangeHub::announce(const QSqlDatabase& db, Changes what) {
     if (Transaction::isOpen(db)) {
         const QMutexLocker lock(&hub.mutex_);
         hub.pending_[db.connectionName()] |= what;
-    } else {
-        hub.deliver(what);
+        return;
     }
+    // The change committed alone: its counters follow at once, in a
+    // transaction of their own, which delivers the announcement.
+    try {
+        if (hasTable(db, kCounters)) {
+            Transaction t(db);
+            announce(db, what);
+            t.commit();
+            return;
+        }
+    } catch (const DbError& e) {
+        qWarning("the change counters could not be raised: %s", e.what());
+    }
+    hub.deliver(what);
 }
 
 void ChangeHub::announceRename(const QSqlDatabase& db, ListedName kind, const QString& from,
                                const QString& to) {
     if (from == to) return;
     ChangeHub& hub = instance();
-    if (Transaction::isOpen(db)) {
-        const QMutexLocker lock(&hub.mutex_);
-        hub.pendingRenames_[db.connectionName()].append({kind, from, to});
-    } else {
+    if (!Transaction::isOpen(db)) {
+        try {
+            if (hasTable(db, kRenames)) {
+                Transaction t(db);
+                announceRename(db, kind, from, to);
+                t.commit();
+                return;
+            }
+        } catch (const DbError& e) {
+            qWarning("the rename could not be written down: %s", e.what());
+        }
         hub.deliver({}, {{kind, from, to}});
+        return;
     }
+    qint64 id = 0;
+    if (hasTable(db, kRenames)) {
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("insert into ChangeRename(Kind,Old_Name,New_Name) "
+                                               "values(:v0,:v1,:v2)"),
+                                {int(kind), from, to});
+        id = q.lastInsertId().toLongLong();
+        Sql::exec(db, QStringLiteral("delete from ChangeRename where id<=:v0"), {id - KeptRenames});
+    }
+    const QMutexLocker lock(&hub.mutex_);
+    hub.pendingRenames_[db.connectionName()].append({kind, from, to});
+    if (id > 0) hub.pendingMarks_[db.connectionName()].renameIds << id;
 }
 
 void ChangeHub::follow(QObject* receiver, Changes kinds, std::function<void()> refresh) {
     connect(&instance(), &ChangeHub::changed, receiver, [kinds, refresh = std::move(refresh)](Changes what) {
         if (what & kinds) refresh();
     });
+}
+
+void ChangeHub::beforeCommit(const QSqlDatabase& db) {
+    Changes what;
+    {
+        const QMutexLocker lock(&mutex_);
+        what = pending_.value(db.connectionName());
+    }
+    if (!what || !hasTable(db, kCounters)) return;
+    // One raise per kind and commit, however often the work announced it.
+    QStringList rows;
+    QVariantList kinds;
+    for (const Change kind : kindsOf(what)) {
+        rows << QStringLiteral("(:v%1,1)").arg(kinds.size());
+        kinds << int(kind);
+    }
+    Sql::exec(db,
+              QStringLiteral("insert into ChangeCount(Kind,N) values%1 on conflict(Kind) do update set N=N+1")
+                  .arg(rows.join(QLatin1Char(','))),
+              kinds);
+    const QHash<int, qint64> now = readCounters(db);
+    const QMutexLocker lock(&mutex_);
+    Marks& marks = pendingMarks_[db.connectionName()];
+    for (const QVariant& kind : kinds)
+        marks.counters[kind.toInt()] << now.value(kind.toInt());
 }
 
 void ChangeHub::transactionEnded(const QString& connection, bool committed) {
@@ -55,8 +147,34 @@ void ChangeHub::transactionEnded(const QString& connection, bool committed) {
         const QMutexLocker lock(&mutex_);
         what = pending_.take(connection);
         renames = pendingRenames_.take(connection);
+        const Marks marks = pendingMarks_.take(connection);
+        if (committed) {
+            for (Watch& w : watches_) {
+                if (w.connection != connection) continue;
+                for (auto it = marks.counters.cbegin(); it != marks.counters.cend(); ++it)
+                    w.marks.counters[it.key()] += it.value();
+                w.marks.renameIds += marks.renameIds;
+            }
+        }
     }
     if (committed) deliver(what, renames);
+}
+
+void ChangeHub::watch(const OtherCommits* watcher, const QString& connection) {
+    const QMutexLocker lock(&mutex_);
+    watches_[watcher] = {connection, {}};
+}
+
+void ChangeHub::unwatch(const OtherCommits* watcher) {
+    const QMutexLocker lock(&mutex_);
+    watches_.remove(watcher);
+}
+
+ChangeHub::Marks ChangeHub::takeMarks(const OtherCommits* watcher) {
+    const QMutexLocker lock(&mutex_);
+    const auto it = watches_.find(watcher);
+    if (it == watches_.end()) return {};
+    return std::exchange(it->marks, {});
 }
 
 void ChangeHub::deliver(Changes what, const QList<Rename>& renames) {
@@ -81,6 +199,10 @@ OtherCommits::OtherCommits(std::function<QSqlDatabase()> db, QObject* parent)
     connect(timer_, &QTimer::timeout, this, [this] { check(); });
 }
 
+OtherCommits::~OtherCommits() {
+    ChangeHub::instance().unwatch(this);
+}
+
 void OtherCommits::start() {
     timer_->start();
 }
@@ -90,6 +212,33 @@ qint64 OtherCommits::dataVersion(const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return -1;
     return q.value(0).toLongLong();
+}
+
+void OtherCommits::readStart(const QSqlDatabase& db) {
+    counters_.reset();
+    lastRename_ = 0;
+    ownRenames_.clear();
+    try {
+        if (hasTable(db, kCounters)) counters_ = readCounters(db);
+        if (hasTable(db, kRenames))
+            lastRename_ = Sql::scalar(db, QStringLiteral("select max(id) from ChangeRename")).toLongLong();
+    } catch (const DbError& e) {
+        qWarning("the change counters could not be read: %s", e.what());
+        counters_.reset();
+    }
+}
+
+void OtherCommits::takeOwnMarks() {
+    const ChangeHub::Marks marks = ChangeHub::instance().takeMarks(this);
+    ownRenames_ += marks.renameIds;
+    if (!counters_) return;
+    // A value this connection's commit reached right after the one last seen
+    // is its own; one further on means another program raised it between.
+    for (auto it = marks.counters.cbegin(); it != marks.counters.cend(); ++it) {
+        qint64& seen = (*counters_)[it.key()];
+        for (const qint64 reached : it.value())
+            if (reached == seen + 1) seen = reached;
+    }
 }
 
 bool OtherCommits::check() {
@@ -106,10 +255,52 @@ bool OtherCommits::check() {
         connection_ = db.connectionName();
         handle_ = raw;
         version_ = version;
+        ChangeHub::instance().watch(this, connection_);
+        readStart(db);
         return false;
     }
+    takeOwnMarks();
     if (version == version_) return false;
     version_ = version;
-    ChangeHub::announce(db, AllChanges);
+
+    Changes what;
+    QList<ChangeHub::Rename> renames;
+    try {
+        // The renames first: a commit between the two readings shows in the
+        // counters next time.
+        if (counters_ && hasTable(db, kRenames)) {
+            QSqlQuery q = Sql::exec(
+                db,
+                QStringLiteral("select id,Kind,Old_Name,New_Name from ChangeRename where id>:v0 order by id"),
+                {lastRename_});
+            while (Sql::next(q)) {
+                const qint64 id = q.value(0).toLongLong();
+                lastRename_ = id;
+                if (ownRenames_.removeOne(id) || !isListedName(q.value(1).toInt())) continue;
+                renames.append(
+                    {ListedName(q.value(1).toInt()), q.value(2).toString(), q.value(3).toString()});
+            }
+            ownRenames_.removeIf([this](qint64 id) { return id <= lastRename_; });
+        }
+        if (counters_) {
+            const QHash<int, qint64> now = readCounters(db);
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                if (it.value() == counters_->value(it.key())) continue;
+                if (it.key() > 0 && (it.key() & AllChanges.toInt()) == it.key()) what |= Change(it.key());
+                // A kind this program does not know: a newer program changed
+                // something; every kind may concern it.
+                else
+                    what = AllChanges;
+            }
+            *counters_ = now;
+        } else {
+            what = AllChanges;
+        }
+    } catch (const DbError& e) {
+        qWarning("the change counters could not be read: %s", e.what());
+        what = AllChanges;
+    }
+    if (!what && renames.isEmpty()) return false;
+    ChangeHub::instance().deliver(what, renames);
     return true;
 }

@@ -51,6 +51,7 @@ QHash<QString, TxState>& depths() {
 }
 
 std::atomic<Transaction::EndListener> endListener{nullptr};
+std::atomic<Transaction::CommitListener> commitListener{nullptr};
 
 void transactionEnded(const QString& connection, bool committed) {
     if (const Transaction::EndListener listener = endListener.load()) listener(connection, committed);
@@ -317,6 +318,14 @@ void Transaction::commit() {
         st.doomed = false;
         throw DbError(QStringLiteral("事务中的操作未完成，已全部撤消。"));
     }
+    if (const CommitListener listener = commitListener.load()) {
+        try {
+            listener(db_);
+        } catch (...) {
+            db_.rollback();
+            throw;
+        }
+    }
     if (!db_.commit()) {
         QString msg = errorText(db_, db_.lastError());
         db_.rollback();
@@ -335,6 +344,10 @@ bool Transaction::endedByEngine(const QSqlDatabase& db) {
 
 void Transaction::setEndListener(EndListener listener) {
     endListener.store(listener);
+}
+
+void Transaction::setCommitListener(CommitListener listener) {
+    commitListener.store(listener);
 }
 
 bool Transaction::isOpen(const QSqlDatabase& db) {

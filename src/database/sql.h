@@ -132,6 +132,13 @@ public:
     using EndListener = void (*)(const QString& connection, bool committed);
     static void setEndListener(EndListener listener);
 
+    // Told just before the outermost guard of a connection commits, inside
+    // the transaction: what must commit with the work (the change hub's
+    // counters) is written then. A DbError it throws undoes the transaction
+    // and the commit throws it. One listener for the program; nullptr for none.
+    using CommitListener = void (*)(const QSqlDatabase& db);
+    static void setCommitListener(CommitListener listener);
+
 private:
     QSqlDatabase db_;
     bool outermost_ = false;

@@ -197,6 +197,14 @@ void runStep(const QSqlDatabase& db, int step) {
     case 14:
         renumberOperatorCodes(db);
         break;
+    case 15:
+        // What the commits of one program changed, for the other programs on
+        // the set: a counter per kind of change, and the names rewritten.
+        group(db, {createTable("ChangeCount",
+                               "Kind INTEGER PRIMARY KEY NOT NULL, N INTEGER NOT NULL DEFAULT 0")});
+        group(db, {createTable("ChangeRename", "id INTEGER PRIMARY KEY AUTOINCREMENT, Kind INTEGER NOT NULL, "
+                                               "Old_Name TEXT, New_Name TEXT")});
+        break;
     default:
         break; // 0, 9 and unknown numbers change nothing
     }

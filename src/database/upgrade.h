@@ -2,7 +2,7 @@
 
 #include <QSqlDatabase>
 
-// Schema upgrade of an account set, in numbered steps 0..14.
+// Schema upgrade of an account set, in numbered steps 0..15.
 //
 // The statements of a step belong to groups: the statements of a group run in
 // order, and a table or column the group would make that exists already ends
@@ -19,7 +19,7 @@ void UpgradeDatabaseStep(const QSqlDatabase& db, int step);
 // Largest D_VER of Data_ver, 0 when there is none. Throws DbError.
 int schemaVersion(const QSqlDatabase& db);
 
-// The upgrade at login: runs every step after the recorded version up to 14.
+// The upgrade at login: runs every step after the recorded version up to 15.
 // Each step and its Data_ver row commit together in one transaction that
 // takes the write lock first and reads the version again, so two logins at
 // once never run a step twice. A step that fails is undone and not recorded,
@@ -27,7 +27,7 @@ int schemaVersion(const QSqlDatabase& db);
 // login starts with the failed one. Then makes the indexes (indexes.h).
 void upgradeAtLogin(const QSqlDatabase& db);
 
-// The on-demand upgrade of the dialog: steps 0..14 again, without writing
+// The on-demand upgrade of the dialog: steps 0..15 again, without writing
 // Data_ver and without emptying the recent-operations list a second time.
 // Stops with DbError at the first step that fails (that step undone).
 void upgradeAllSteps(const QSqlDatabase& db);

@@ -676,9 +676,20 @@ void RecordList::openEditor(bool modify) {
 void RecordList::removeCurrent() {
     const QString code = currentCode();
     const QSqlDatabase db = dm_.db();
+    // The question names the record it deletes: the list may follow the
+    // books while it is asked, and the operator confirms this record.
+    const auto caption = [this](const char* field) {
+        for (const auto& [f, c] : kind_.columns)
+            if (qstrcmp(f, field) == 0) return QString::fromUtf8(c);
+        return QString::fromLatin1(field);
+    };
+    const QString name = list_->currentValue(QString::fromLatin1(kind_.countField)).toString();
+    const QString question =
+        *kind_.deleteQuestion +
+        QStringLiteral("\n%1：%2\n%3：%4").arg(caption(kind_.key), code, caption(kind_.countField), name);
     if (RecordScreens::removeRecord(
             messages_, this, kind_.deleteFailureCaption(), [&] { return kind_.deleteRefusal(db, code); },
-            *kind_.deleteQuestion, [&] { return kind_.remove(db, code); }))
+            question, [&] { return kind_.remove(db, code); }))
         reopen();
 }
 

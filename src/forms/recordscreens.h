@@ -269,6 +269,7 @@ public:
         Statement (*listStatement)(const QString& text, bool showDisabled);
         Check (*deleteRefusal)(const QSqlDatabase& db, const QString& code);
         Check (*remove)(const QSqlDatabase& db, const QString& code);
+        // Asked ("系统提示", default No) with the record's code and name under it.
         const QString* deleteQuestion;
         QString (*deleteFailureCaption)() = &Messages::SystemInfo;
         std::vector<const char*> moneyFields; // shown with two decimals

@@ -95,6 +95,10 @@ const RecordList::Kind& partList() {
         .keys = L::Keys::EscOnly,
         .printTitle = "配件信息表",
         .landscape = true,
+        // A part added, changed or deleted anywhere, and the prices, shown at
+        // the operator's record.
+        .follows =
+            Change::Parts | Change::Prices | Change::Stock | Change::Documents | Change::PartnerBalances,
         .listStatement = &PartCatalog::searchStatement,
         .deleteRefusal = &PartCatalog::checkRemove,
         .remove = &PartCatalog::remove,
@@ -139,22 +143,16 @@ TF_Part::TF_Part(TDM& dm, Messages& messages, CategoryTrees* trees, QWidget* par
     : TreeRecordList(partList(), dm, messages, parent, trees) {
     FilterRow = PartsList->filterRow();
     PopupMenu3 = findChild<QMenu*>(QStringLiteral("PopupMenu3"));
-    // Whichever screen adds, changes or deletes a part, the list reopens at
-    // its last row; an empty list is read again too, so that a first part
-    // shows at once.
-    ChangeHub::follow(this, Change::Parts, [this] {
-        if (rowCount() == 0)
-            reopen();
-        else
-            reopenAtLastRow();
-    });
     search();
     // The grid's columns come in their design order; a saved layout then wins.
     restoreGridLayouts();
 }
 
 void TF_Part::reopenAtLastRow() {
-    if (rowCount() > 0) showRows(PartsList->model()->statement(), QString(), true);
+    if (rowCount() > 0)
+        showRows(PartsList->model()->statement(), QString(), true);
+    else
+        reopen(); // a first part shows at once
 }
 
 void TF_Part::openEditor(bool modify) {
@@ -182,6 +180,13 @@ void TF_Part::openEditor(bool modify) {
         editor.loadPart(*part);
         editor.setModifyForm();
     }
+    // A part this editor adds while it stays open for the next: the list
+    // reopens at its last row. Any other change of the parts (another
+    // screen, another copy of the program) is followed keeping the
+    // operator's record (the list's follower).
+    connect(&editor, &TF_PartBasic::added, this, [this, &editor] {
+        if (!editor.CheckBox3->isHidden() && editor.CheckBox3->isChecked()) reopenAtLastRow();
+    });
     if (beforeEditorShown) beforeEditorShown(editor);
     wait.restore();
     const bool saved = runModal(editor) == QDialog::Accepted;

@@ -468,8 +468,8 @@ void TF_PartBasic::Button1Click() {
         return;
     }
     wait.restore();
+    if (!isModifyForm()) Q_EMIT added(p.P_ID.trimmed());
 
-    // An open parts list follows the announcement of the new part.
     if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
         clearForNextPart();
         return;

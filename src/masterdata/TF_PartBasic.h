@@ -128,6 +128,11 @@ public:
 
     DialogKeys* keys() const { return keys_; }
 
+Q_SIGNALS:
+    // A part was added and committed (the add form), before the editor
+    // clears for the next one or closes.
+    void added(const QString& code);
+
 private:
     void buildUi();
     void fillLists();

@@ -69,8 +69,8 @@ bool TF_Set_WareHouse::removeCurrent() {
 }
 
 void TF_Set_WareHouse::done(int result) {
-    // Each save and deletion announced its change as it committed; the
-    // operator's warehouses are read again as they are now.
+    // The operator's warehouses as they are now (each add, rename and delete
+    // announced its change as it committed).
     guarded(messages_, Messages::SystemInfo(), [this] { dm_.LoadUserWarehouses(); });
     RecordPanelDialog::done(result);
 }

@@ -111,6 +111,16 @@ void onEnter(QWidget* field, std::function<void()> act) {
     new EnterFilter(field, std::move(act));
 }
 
+void followName(QLineEdit* box, QString& shown, const QString& stored) {
+    if (stored == shown) return;
+    if (box->text() == shown) {
+        box->setText(stored);
+        box->setCursorPosition(0);
+        if (box->toolTip() == shown) box->setToolTip(stored);
+    }
+    shown = stored;
+}
+
 } // namespace FormKit
 
 // ------------------------------------------------------------- DialogKeys

@@ -62,6 +62,12 @@ void setTabChain(const QList<QWidget*>& widgets);
 // DialogKeys, it comes before their walk.
 void onEnter(QWidget* field, std::function<void()> act);
 
+// A record's name that `box` shows (`shown`, as the form last filled it),
+// now held in the books as `stored` (renamed elsewhere): the box shows the
+// stored name from its start, unless the operator typed over it; `shown`
+// becomes the stored name either way.
+void followName(QLineEdit* box, QString& shown, const QString& stored);
+
 } // namespace FormKit
 
 // The keys of a form:

@@ -15,6 +15,7 @@
 #include "settlementmethods.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -151,6 +152,7 @@ void TF_P_Purchase::SelectGhs(const QString& code) {
 
 void TF_P_Purchase::showSupplier(const Purchase::SupplierInfo& s) {
     ghsId_ = s.id;
+    ghsName_ = s.name;
     // Long names and addresses show from their start.
     for (auto [edit, text] :
          {std::pair{AdvEdit1, s.name}, {AdvEdit3, s.linkman}, {AdvEdit2, s.tel}, {AdvEdit16, s.address}}) {
@@ -166,15 +168,19 @@ void TF_P_Purchase::booksChanged(Changes what) {
     if (what & (Change::PartnerBalances | Change::Documents) && !ghsId_.isEmpty()) {
         const Purchase::SupplierInfo s = Purchase::SelectGhs(dm().db(), ghsId_);
         if (s.id == ghsId_) {
+            // Renamed elsewhere: the new name, as the posting stores it.
+            FormKit::followName(AdvEdit1, ghsName_, s.name);
             Label4->setText(s.balanceCaption());
             AdvEdit4->setValue(s.balanceShown());
         }
     }
-    // A warehouse, employee or settlement method added or renamed elsewhere.
+    // A warehouse, employee or settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
-        refillList(AdvComboBox1, dm().context().UserWarehouses);
-        refillList(AdvComboBox2, Employees::activeNames(dm().db()));
-        refillList(AdvComboBox3, SettlementMethods::names(dm().db()));
+        const QSqlDatabase db = dm().db();
+        refillList(AdvComboBox1, dm().context().UserWarehouses, Warehouses::names(db));
+        refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
+        const QStringList methods = SettlementMethods::names(db);
+        refillList(AdvComboBox3, methods, methods);
     }
 }
 

@@ -77,6 +77,7 @@ private:
 
     Purchase::Kind kind_;
     QString ghsId_;
+    QString ghsName_; // as the supplier box was filled
     QString tempId_;
 };
 

@@ -183,6 +183,10 @@ QStringList activeNames(const QSqlDatabase& db) {
         db, QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {0});
 }
 
+QStringList names(const QSqlDatabase& db) {
+    return Sql::texts(db, QStringLiteral("select Personnel_Name from PersonnelBasic"));
+}
+
 const QStringList& listColumns() {
     static const QStringList columns{"Personnel_id",      "Personnel_Name", "Personnel_NameShort",
                                      "Personnel_Section", "Personnel_Stop", "Personnel_Repair",

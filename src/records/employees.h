@@ -69,6 +69,8 @@ const QStringList& renamedColumns();
 // The names of the enabled employees in the table's order: the handler and
 // salesman lists. Throws DbError.
 QStringList activeNames(const QSqlDatabase& db);
+// The names of every employee, disabled ones too. Throws DbError.
+QStringList names(const QSqlDatabase& db);
 
 // The columns of the list and picker statements, in order.
 const QStringList& listColumns();

@@ -47,8 +47,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehous
     const QString id = freeId(db, now);
     Sql::exec(db, QStringLiteral("insert into WareBasic(id,W_Name) values(:v0,:v1)"), {id, n});
     Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) select U_Name,:v0 from Users"), {n});
-    // Delivered as it commits: the open screens offer it (every operator
-    // holds it now).
+    // Every operator may use it: the forms' lists and the operators' lists follow.
     ChangeHub::announce(db, Change::LookupLists | Change::Operators);
     t.commit();
     if (added) *added = {id, n};
@@ -67,16 +66,17 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
             db, QStringLiteral("update WareBasic set W_Name=:v0 where id=:v1 and W_Name=:v2 collate binary"),
             {n, current.id, current.W_Name}) == 0)
         throw DbError(QStringLiteral("该仓库已经不存在！"));
-    if (n != current.W_Name) MasterRecords::rewriteName(db, copies(), current.W_Name, n);
+    if (n != current.W_Name) {
+        MasterRecords::rewriteName(db, copies(), current.W_Name, n);
+        // The operators' lists (U_Ware) carry the new name too.
+        ChangeHub::announceRename(db, ListedName::Warehouse, current.W_Name, n);
+        ChangeHub::announce(db, Change::Stock | Change::Documents | Change::LookupLists | Change::Operators);
+    }
     t.commit();
+    // Delivered when the transaction ends, once the operator's list holds the
+    // new name, which the open screens' warehouse lists refill from.
     QStringList& mine = dm.context().UserWarehouses;
     if (mine.removeAll(current.W_Name) > 0) mine << n;
-    // Announced once the operator's list holds the new name, which the open
-    // screens' warehouse lists refill from.
-    if (n != current.W_Name) {
-        ChangeHub::announceRename(db, ListedName::Warehouse, current.W_Name, n);
-        ChangeHub::announce(db, Change::Stock | Change::Documents | Change::LookupLists);
-    }
     return std::nullopt;
 }
 
@@ -94,10 +94,10 @@ std::optional<Refusal> remove(TDM& dm, const Warehouse& current) {
     Sql::exec(db, QStringLiteral("delete from WareBasic where id=:v0 and W_Name=:v1 collate binary"),
               {current.id, current.W_Name});
     Sql::exec(db, QStringLiteral("delete from U_Ware where w_name=:v0 collate binary"), {current.W_Name});
-    t.commit();
-    dm.context().UserWarehouses.removeAll(current.W_Name);
-    // Announced once the operator's list no longer holds it.
     ChangeHub::announce(db, Change::LookupLists | Change::Operators);
+    t.commit();
+    // Delivered when the transaction ends, with the operator's list as it is now.
+    dm.context().UserWarehouses.removeAll(current.W_Name);
     return std::nullopt;
 }
 

@@ -26,6 +26,7 @@
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -438,15 +439,18 @@ void TF_wx_wxd::fillLists() {
 void TF_wx_wxd::booksChanged(Changes what) {
     if (what & (Change::PartnerBalances | Change::Documents) && !customerId_.isEmpty()) {
         if (const std::optional<Customers::CustomerInfo> info = Repair::customer(dm_.db(), customerId_)) {
+            // Renamed elsewhere: the new name, as the posting stores it.
+            FormKit::followName(AdvEdit1, customerName_, info->name);
             Label8->setText(info->balanceCaption());
             AdvEdit4->setValue(info->balanceShown());
         }
     }
     if (what & (Change::LookupLists | Change::Operators)) {
         const QSqlDatabase db = dm_.db();
-        DocumentForm::refillList(AdvComboBox3, dm_.context().UserWarehouses);
-        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(db));
-        DocumentForm::refillList(AdvComboBox4, SettlementMethods::names(db));
+        DocumentForm::refillList(AdvComboBox3, dm_.context().UserWarehouses, Warehouses::names(db));
+        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
+        const QStringList methods = SettlementMethods::names(db);
+        DocumentForm::refillList(AdvComboBox4, methods, methods);
     }
 }
 
@@ -558,6 +562,7 @@ void TF_wx_wxd::updateDebt() {
 
 void TF_wx_wxd::showCustomerInfo(const Customers::CustomerInfo& info) {
     customerId_ = info.id;
+    customerName_ = info.name;
     AdvEdit1->setText(info.name);
     AdvEdit2->setText(info.linkman);
     AdvEdit3->setText(info.tel);
@@ -893,6 +898,7 @@ void TF_wx_wxd::DesignTemplate() {
 void TF_wx_wxd::TakeEstimate(const Estimates::EstimateHeader& e) {
     guarded(messages_, Messages::SystemInfo(), [&] {
         customerId_ = e.customerId;
+        customerName_ = e.customerName;
         AdvEdit1->setText(e.customerName);
         AdvEdit2->setText(e.linkman);
         AdvEdit3->setText(e.tel);

@@ -179,6 +179,7 @@ protected:
     QString linesKey_;
     QString draftId_; // the draft the order came from (its number), empty for a new one
     QString customerId_;
+    QString customerName_; // as the customer box was filled
     bool labourPriceEditable_ = true;
     bool closedBySave_ = false;
 

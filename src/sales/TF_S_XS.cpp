@@ -20,6 +20,7 @@
 #include "settlementmethods.h"
 #include "sql.h"
 #include "tdm.h"
+#include "warehouses.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -329,17 +330,20 @@ void TF_S_XS::booksChanged(Changes what) {
     if (what & (Change::PartnerBalances | Change::Documents) && !customer_.id.isEmpty()) {
         const Customers::CustomerInfo stored = Sales::SelectKH(dm().db(), customer_.id);
         if (stored.id == customer_.id) {
+            // Renamed elsewhere: the new name, as the posting stores it.
+            FormKit::followName(AdvEdit1, customer_.name, stored.name);
             customer_.balance = stored.balance;
             Label8->setText(customer_.balanceCaption());
             AdvEdit4->setValue(customer_.balanceShown());
         }
     }
-    // A warehouse, employee or settlement method added or renamed elsewhere.
+    // A warehouse, employee or settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
         const QSqlDatabase db = dm().db();
-        refillList(AdvComboBox1, dm().context().UserWarehouses);
-        refillList(AdvComboBox2, Employees::activeNames(db));
-        refillList(AdvComboBox3, SettlementMethods::names(db));
+        refillList(AdvComboBox1, dm().context().UserWarehouses, Warehouses::names(db));
+        refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
+        const QStringList methods = SettlementMethods::names(db);
+        refillList(AdvComboBox3, methods, methods);
     }
 }
 

@@ -202,11 +202,13 @@ PrintJob TF_StockDocument::previewJob() {
 }
 
 void TF_StockDocument::booksChanged(Changes what) {
-    // A warehouse or employee added or renamed elsewhere.
+    // A warehouse or employee added, renamed or deleted elsewhere.
     if (!(what & (Change::LookupLists | Change::Operators))) return;
-    refillList(AdvComboBox1, dm().context().UserWarehouses);
-    refillList(AdvComboBox2, Employees::activeNames(dm().db()));
-    if (AdvComboBox3) refillList(AdvComboBox3, Warehouses::names(dm().db()));
+    const QSqlDatabase db = dm().db();
+    const QStringList warehouses = Warehouses::names(db);
+    refillList(AdvComboBox1, dm().context().UserWarehouses, warehouses);
+    refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
+    if (AdvComboBox3) refillList(AdvComboBox3, warehouses, warehouses);
 }
 
 void TF_StockDocument::linesChanged() {

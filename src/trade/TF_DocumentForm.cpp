@@ -49,19 +49,27 @@ DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig
 
 DocumentForm::~DocumentForm() = default;
 
-void DocumentForm::refillList(QComboBox* combo, const QStringList& items) {
+void DocumentForm::refillList(QComboBox* combo, const QStringList& items,
+                              const std::optional<QStringList>& onFile) {
     const QSignalBlocker quiet(combo);
-    const bool chosen = combo->currentIndex() >= 0;
+    const bool wasChosen = combo->currentIndex() >= 0;
+    bool chosen = wasChosen;
     const QString text = combo->currentText();
     combo->clear();
     combo->addItems(items);
     // The entry chosen stays chosen, even when it is no longer listed: the
-    // posting judges it, a refresh does not take it away.
+    // posting judges it, a refresh does not take it away. One the books no
+    // longer hold (deleted elsewhere) is offered no more: nothing is chosen.
     constexpr Qt::MatchFlags exact = Qt::MatchFixedString | Qt::MatchCaseSensitive;
-    if (chosen && combo->findText(text, exact) < 0) combo->addItem(text);
+    if (chosen && combo->findText(text, exact) < 0) {
+        if (!onFile || onFile->contains(text, Qt::CaseInsensitive))
+            combo->addItem(text);
+        else
+            chosen = false;
+    }
     combo->setCurrentIndex(chosen ? combo->findText(text, exact) : -1);
     // A text typed into an editable list stays.
-    if (!chosen && combo->isEditable()) combo->setEditText(text);
+    if (!wasChosen && combo->isEditable()) combo->setEditText(text);
 }
 
 void DocumentForm::buildUi() {

@@ -314,6 +314,7 @@ void TF_FK_FKD::fillLists() {
 
 void TF_FK_FKD::showSummary(const PartnerSummary& s) {
     partnerId_ = s.id;
+    partnerName_ = s.name;
     for (auto [edit, text] : {std::pair{AdvEdit1, s.name}, {AdvEdit2, s.tel}, {AdvEdit3, s.linkman}}) {
         edit->setText(text);
         edit->setCursorPosition(0); // a long name shows from its start
@@ -330,6 +331,8 @@ void TF_FK_FKD::booksChanged(Changes what) {
     if (what & (Change::PartnerBalances | Change::Documents) && !partnerId_.isEmpty()) {
         const PartnerSummary s = PartnerSettlement::loadPartner(dm_.db(), side_, partnerId_);
         if (s.id == partnerId_) {
+            // Renamed elsewhere: the new name, as the posting stores it.
+            FormKit::followName(AdvEdit1, partnerName_, s.name);
             AdvEdit4->setValue(s.due);
             AdvEdit5->setValue(s.paid);
             AdvEdit6->setValue(s.prepayment);
@@ -338,10 +341,12 @@ void TF_FK_FKD::booksChanged(Changes what) {
             AdvEdit11->setValue(s.balanceShown());
         }
     }
-    // A handler or a settlement method added or renamed elsewhere.
+    // A handler or a settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
-        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(dm_.db()));
-        DocumentForm::refillList(AdvComboBox3, SettlementMethods::names(dm_.db()));
+        const QSqlDatabase db = dm_.db();
+        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
+        const QStringList methods = SettlementMethods::names(db);
+        DocumentForm::refillList(AdvComboBox3, methods, methods);
     }
 }
 

@@ -116,6 +116,7 @@ private:
     Messages& messages_;
     PartnerSettlement::Side side_;
     QString partnerId_;
+    QString partnerName_; // as the partner box was filled
     PartnerSettlement::Allocation allocation_;
     SettlementListModel* model_ = nullptr;
     DialogKeys* keys_ = nullptr;

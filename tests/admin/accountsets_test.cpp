@@ -3,6 +3,7 @@
 #include "privatefiles.h"
 #include "programfolder.h"
 #include "registry.h"
+#include "schema.h"
 #include "sql.h"
 #include "tdm.h"
 #include "testsupport.h"
@@ -62,7 +63,7 @@ TEST(AccountSets, NewSetFromTheTemplateOpensUpgradesAndLogsIn) {
     const std::vector<Login::Candidate> who = Login::candidates(dm.db());
     ASSERT_EQ(who.size(), 1u);
     ASSERT_TRUE(Login::login(dm, who.front(), "", {}));
-    EXPECT_EQ(schemaVersion(dm.db()), 14);
+    EXPECT_EQ(schemaVersion(dm.db()), Schema::CurrentVersion);
     loadParameters(dm);
     EXPECT_EQ(dm.context().PurchasePriceWarnGap, *Currency::parse("2.5"));
     EXPECT_TRUE(dm.context().MinPriceWarn);

@@ -133,7 +133,9 @@ TEST(Initialisation, EachModeEmptiesItsTablesAndKeepsTheRest) {
         const QSet<QString> emptied = emptiedBy(mode);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const QString& table = it.key();
-            if (table == "UseLog" || table == "Users" || table == "Part_Class" || table == "Customer_Type")
+            // The change counters count the initialisation's own commit.
+            if (table == "UseLog" || table == "Users" || table == "Part_Class" || table == "Customer_Type" ||
+                table == "ChangeCount")
                 continue;
             bool isEmptied = false;
             for (const QString& e : emptied)

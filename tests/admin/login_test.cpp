@@ -3,6 +3,7 @@
 #include "password.h"
 #include "rights.h"
 #include "rightstable.h"
+#include "schema.h"
 #include "scratchlines.h"
 #include "sql.h"
 #include "testsupport.h"
@@ -238,8 +239,8 @@ TEST(LoginUpgrade, UpgradesAnOldSetBeforeLoadingTheTrees) {
     int versionSeenByTrees = -1;
     ASSERT_TRUE(
         Login::login(set.dm(), candidate(db, "admin"), "", [&] { versionSeenByTrees = schemaVersion(db); }));
-    EXPECT_EQ(versionSeenByTrees, 14);
-    EXPECT_EQ(Sql::scalar(db, "select count(distinct D_VER) from Data_ver").toInt(), 14);
+    EXPECT_EQ(versionSeenByTrees, Schema::CurrentVersion);
+    EXPECT_EQ(Sql::scalar(db, "select count(distinct D_VER) from Data_ver").toInt(), Schema::CurrentVersion);
     EXPECT_EQ(Sql::scalar(db, "select min(D_VER) from Data_ver").toInt(), 1);
     // The log row is written before the upgrade, under the new operator.
     EXPECT_EQ(
@@ -247,7 +248,7 @@ TEST(LoginUpgrade, UpgradesAnOldSetBeforeLoadingTheTrees) {
         1);
     // A second login runs no step.
     ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
-    EXPECT_EQ(Sql::scalar(db, "select count(*) from Data_ver").toInt(), 14);
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from Data_ver").toInt(), Schema::CurrentVersion);
 }
 
 TEST_F(LoginTest, MissingRowsGiveEmptyValues) {

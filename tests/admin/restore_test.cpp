@@ -2,6 +2,7 @@
 
 #include "accountsetfiles.h"
 #include "privatefiles.h"
+#include "schema.h"
 #include "sql.h"
 #include "sqlitefile.h"
 #include "testsupport.h"
@@ -125,7 +126,7 @@ TEST(Restore, AnOlderBackupIsUpgradedToThisProgramsSchema) {
     const QString old = out.filePath(QStringLiteral("old.Dat"));
     ASSERT_TRUE(PrivateFiles::copy(AccountSetFiles::templateFile(), old));
     Restore::restoreOpenSet(set.dm(), old, Backup::runHere, kNow);
-    EXPECT_EQ(schemaVersion(set.db()), 14);
+    EXPECT_EQ(schemaVersion(set.db()), Schema::CurrentVersion);
     EXPECT_TRUE(Sql::tableExists(set.db(), "khxsje"));
 }
 
@@ -298,7 +299,7 @@ TEST(RestoreUnopened, ADamagedSetComesBackFromABackupAndIsKeptBesideIt) {
         EXPECT_EQ(set.dm().context().CurrentDBName, "默认账套");
         EXPECT_EQ(parts(set.db()), QStringList{"P1"});
         EXPECT_EQ(logRows(set.db()).last(), QStringLiteral("恢复数据库。") + Zipx::compressedName(backup));
-        EXPECT_EQ(schemaVersion(set.db()), 14);
+        EXPECT_EQ(schemaVersion(set.db()), Schema::CurrentVersion);
         EXPECT_EQ(r.safetyCopy, QFileInfo(file).absolutePath() + "/test_恢复前_2024_3_5_9_7.Dat");
         if (c.keptAsItWas)
             EXPECT_EQ(digestOf(r.safetyCopy), damaged);

@@ -4,6 +4,7 @@
 #include "tdm.h"
 #include "testsupport.h"
 
+#include <QSignalBlocker>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,49 +132,111 @@ TEST_F(ChangeHubTest, AReceiverThatFailsDoesNotUndoTheCommit) {
 
 } // namespace
 
-// Another copy of the program on the same set commits: this copy hears it
-// at its next reading, once, and never for its own commits (they announce
-// themselves) nor while it is inside a transaction of its own.
-TEST_F(ChangeHubTest, CommitsOfAnotherConnectionAreHeardOnce) {
+// Another copy of the program on the same set commits: this copy hears the
+// kinds of change that commit announced, once, at its next reading; a
+// commit that announced nothing is heard as nothing; its own commits are
+// never taken for another's, nor is anything read while it is inside a
+// transaction of its own.
+TEST_F(ChangeHubTest, CommitsOfAnotherConnectionAreHeardByKind) {
     std::unique_ptr<TDM> other = set.anotherCopy();
+    const QSqlDatabase odb = other->db();
     OtherCommits watch([this] { return db; });
     Receiver r(db);
     EXPECT_FALSE(watch.check()) << "the first reading only sets where the version stands";
 
+    const auto unit = [](const QSqlDatabase& on, const char* name) {
+        Sql::exec(on, "insert into P_Unit(P_Unit) values(:v0)", {name});
+    };
     struct Step {
         const char* what;
         std::function<void()> act;
-        bool heard;
+        Changes heard; // none: nothing
     };
     const std::vector<Step> steps{
-        {"nothing committed", [] {}, false},
-        {"the other copy commits",
-         [&] { Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"箱"}); }, true},
-        {"read again without a new commit", [] {}, false},
-        {"this copy commits (announced by itself)",
-         [&] { Sql::exec(db, "insert into P_Unit(P_Unit) values(:v0)", {"盒"}); }, false},
-        {"the other copy commits a transaction of two rows",
+        {"nothing committed", [] {}, {}},
+        {"the other copy commits a change of the lists",
          [&] {
-             Transaction t(other->db());
-             Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"对"});
-             Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"副"});
+             Transaction t(odb);
+             unit(odb, "箱");
+             ChangeHub::announce(odb, Change::LookupLists);
              t.commit();
          },
-         true},
+         Change::LookupLists},
+        {"read again without a new commit", [] {}, {}},
+        {"this copy commits (announced by itself)",
+         [&] {
+             Transaction t(db);
+             unit(db, "盒");
+             ChangeHub::announce(db, Change::Parts | Change::LookupLists);
+             t.commit();
+         },
+         {}},
+        {"the other copy commits the stock after this copy's commit",
+         [&] {
+             Transaction t(odb);
+             ChangeHub::announce(odb, Change::Stock);
+             t.commit();
+         },
+         Change::Stock},
+        {"the other copy commits parts, then this copy parts",
+         [&] {
+             for (const QSqlDatabase& on : {odb, db}) {
+                 Transaction t(on);
+                 ChangeHub::announce(on, Change::Parts);
+                 t.commit();
+             }
+         },
+         Change::Parts},
+        {"this copy commits the lists, then the other copy",
+         [&] {
+             for (const QSqlDatabase& on : {db, odb}) {
+                 Transaction t(on);
+                 ChangeHub::announce(on, Change::LookupLists);
+                 t.commit();
+             }
+         },
+         Change::LookupLists},
+        {"the other copy commits a transaction announcing twice",
+         [&] {
+             Transaction t(odb);
+             unit(odb, "对");
+             ChangeHub::announce(odb, Change::Stock | Change::Documents);
+             unit(odb, "副");
+             ChangeHub::announce(odb, Change::Documents | Change::PartnerBalances);
+             t.commit();
+         },
+         Change::Stock | Change::Documents | Change::PartnerBalances},
         {"the other copy rolls back",
          [&] {
-             Transaction t(other->db());
-             Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"条"});
+             Transaction t(odb);
+             unit(odb, "条");
+             ChangeHub::announce(odb, Change::Parts);
          },
-         false},
+         {}},
+        {"the other copy commits what announces nothing (scratch rows)",
+         [&] {
+             Transaction t(odb);
+             Sql::exec(odb, "insert into T_Table1(id,P_ID,sl) values('~x-1','P1',1)");
+             t.commit();
+             unit(odb, "件");
+         },
+         {}},
+        {"the other copy announces one statement outside a transaction",
+         [&] {
+             unit(odb, "包");
+             ChangeHub::announce(odb, Change::LookupLists);
+         },
+         Change::LookupLists},
     };
     for (const Step& step : steps) {
-        r.delivered.clear();
         step.act();
-        EXPECT_EQ(watch.check(), step.heard) << step.what;
+        // The hub of this process delivered the other copy's announcements
+        // already; what counts is what the reading of the set adds.
+        r.delivered.clear();
+        EXPECT_EQ(watch.check(), bool(step.heard)) << step.what;
         if (step.heard) {
             ASSERT_EQ(r.delivered.size(), 1u) << step.what;
-            EXPECT_EQ(r.delivered[0], AllChanges) << step.what;
+            EXPECT_EQ(r.delivered[0], step.heard) << step.what;
         } else {
             EXPECT_TRUE(r.delivered.empty()) << step.what;
         }
@@ -181,10 +244,66 @@ TEST_F(ChangeHubTest, CommitsOfAnotherConnectionAreHeardOnce) {
 
     // Inside a transaction of this copy the reading waits; the commit of the
     // other copy is heard afterwards.
-    Sql::exec(other->db(), "insert into P_Unit(P_Unit) values(:v0)", {"只"});
+    ChangeHub::announce(odb, Change::Operators);
+    r.delivered.clear();
     {
         Transaction mine(db);
         EXPECT_FALSE(watch.check());
     }
     EXPECT_TRUE(watch.check());
+    ASSERT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(r.delivered[0], Changes(Change::Operators));
+}
+
+// A name the other copy renamed reaches this copy as a rename, before the
+// changes committed with it; this copy's own renames are not delivered a
+// second time; the renames kept for the others stay a bounded number.
+TEST_F(ChangeHubTest, RenamesOfAnotherConnectionAreDeliveredBeforeTheirChanges) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    const QSqlDatabase odb = other->db();
+    OtherCommits watch([this] { return db; });
+    watch.check();
+    const auto rename = [](const QSqlDatabase& on, ListedName kind, const char* from, const char* to) {
+        Transaction t(on);
+        ChangeHub::announceRename(on, kind, from, to);
+        ChangeHub::announce(on, Change::LookupLists);
+        t.commit();
+    };
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        rename(odb, ListedName::Warehouse, "二号库", "分库");
+        rename(odb, ListedName::Employee, "张三", "张叁");
+    }
+    rename(db, ListedName::Settlement, "现金", "现款"); // this copy's own
+    ChangeRecorder r;
+    EXPECT_TRUE(watch.check());
+    EXPECT_EQ(r.events,
+              (std::vector<QString>{QStringLiteral("rename %1 二号库→分库").arg(int(ListedName::Warehouse)),
+                                    QStringLiteral("rename %1 张三→张叁").arg(int(ListedName::Employee)),
+                                    QStringLiteral("change %1").arg(int(Change::LookupLists))}));
+
+    // This copy renames, then the other copy commits something else.
+    rename(db, ListedName::Warehouse, "分库", "三号库");
+    {
+        const QSignalBlocker apart(&ChangeHub::instance());
+        Transaction t(odb);
+        ChangeHub::announce(odb, Change::Stock);
+        t.commit();
+    }
+    r.clear();
+    EXPECT_TRUE(watch.check());
+    EXPECT_EQ(r.events, std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Stock))});
+
+    // A rename undone is written nowhere.
+    {
+        Transaction t(odb);
+        ChangeHub::announceRename(odb, ListedName::Warehouse, "三号库", "四号库");
+    }
+    r.clear();
+    EXPECT_FALSE(watch.check());
+    EXPECT_TRUE(r.events.empty());
+
+    for (int i = 0; i < ChangeHub::KeptRenames + 10; ++i)
+        rename(odb, ListedName::Employee, "甲", "乙");
+    EXPECT_EQ(Sql::scalar(db, "select count(*) from ChangeRename").toInt(), ChangeHub::KeptRenames);
 }

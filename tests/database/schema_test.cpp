@@ -101,6 +101,8 @@ Layout documentedLayout() {
         {"Sys_Setup", "CarID,PurchasePrice_TS,P_MinimumPrice_TS,Fkc,CK_TS,SPid"},
         {"Company", "C_Name,C_Address,C_PostalCode,C_Fax,C_Tel,C_Net,C_Image"},
         {"Data_ver", "D_VER"},
+        {"ChangeCount", "Kind,N"},
+        {"ChangeRename", "id,Kind,Old_Name,New_Name"},
         {"sqlite_sequence", "name,seq"},
     };
     Layout out;
@@ -113,7 +115,8 @@ Layout documentedLayout() {
 }
 
 // What the upgrade adds to a file made from the template.
-const char* const kAddedTables[] = {"FcWx", "U_Ware", "hjwz", "khxsje", "khxsthje", "T_OpenTempSP"};
+const char* const kAddedTables[] = {"FcWx",     "U_Ware",       "hjwz",        "khxsje",
+                                    "khxsthje", "T_OpenTempSP", "ChangeCount", "ChangeRename"};
 const std::pair<const char*, const char*> kAddedColumns[] = {
     {"PJ_CK", "FK_ZT"},
     {"PJ_RK", "FK_ZT"},

@@ -1,3 +1,4 @@
+#include "schema.h"
 #include "sql.h"
 #include "storageerror.h"
 #include "testsupport.h"
@@ -64,26 +65,26 @@ TEST(Upgrade, FromAnEmptyVersionTableRunsEveryStepAndRecordsEach) {
     EXPECT_EQ(schemaVersion(set.db()), 0);
     upgradeAtLogin(set.db());
     QStringList expected;
-    for (int v = 1; v <= 14; ++v)
+    for (int v = 1; v <= Schema::CurrentVersion; ++v)
         expected << QString::number(v);
     EXPECT_EQ(column(set.db(), "select D_VER from Data_ver order by rowid"), expected);
-    EXPECT_EQ(schemaVersion(set.db()), 14);
+    EXPECT_EQ(schemaVersion(set.db()), Schema::CurrentVersion);
     EXPECT_TRUE(Sql::tableExists(set.db(), "T_OpenTempSP"));
 }
 
 TEST(Upgrade, AFileAtTheCurrentVersionRunsNothing) {
     TestAccountSet set(false);
     QSqlDatabase db = set.db();
-    for (int v = 1; v <= 14; ++v)
+    for (int v = 1; v <= Schema::CurrentVersion; ++v)
         Sql::exec(db, "insert into Data_ver(D_VER) values(:v0)", {v});
     Sql::exec(db, "insert into Often(Form,Sender,zt,Caption) values('Sale','AdvShapeButton1',2,'商品销售')");
     upgradeAtLogin(db);
-    EXPECT_EQ(count(db, "select count(*) from Data_ver"), 14);
+    EXPECT_EQ(count(db, "select count(*) from Data_ver"), Schema::CurrentVersion);
     EXPECT_FALSE(Sql::tableExists(db, "FcWx"));
     EXPECT_EQ(count(db, "select count(*) from Often"), 1);
 }
 
-TEST(Upgrade, AFileAtTenRunsElevenToFourteenOnly) {
+TEST(Upgrade, AFileAtTenRunsOnlyTheStepsAfterTen) {
     TestAccountSet set(false);
     QSqlDatabase db = set.db();
     upgradeTo(db, 10);
@@ -92,7 +93,7 @@ TEST(Upgrade, AFileAtTenRunsElevenToFourteenOnly) {
     upgradeAtLogin(db);
 
     QStringList expected;
-    for (int v = 1; v <= 14; ++v)
+    for (int v = 1; v <= Schema::CurrentVersion; ++v)
         expected << QString::number(v);
     EXPECT_EQ(column(db, "select D_VER from Data_ver order by rowid"), expected);
     EXPECT_EQ(count(db, "select count(*) from Often"), 1); // step 7 did not run again
@@ -111,7 +112,25 @@ TEST(Upgrade, ATableThatExistsAlreadyIsPassedOverTheStepRecordedAndTheNextGroupR
     EXPECT_EQ(count(db, "select count(*) from Data_ver where D_VER=12"), 1);
     EXPECT_EQ(Sql::columns(db, "T_OpenTempSP"), QStringList({"x"}));
     EXPECT_TRUE(Sql::columnExists(db, "TempSheet", "dj_bz"));
-    EXPECT_EQ(schemaVersion(db), 14);
+    EXPECT_EQ(schemaVersion(db), Schema::CurrentVersion);
+}
+
+// A set of the last version gets the change counters and renames empty,
+// and a rename written before the first counter reads from the start.
+TEST(Upgrade, StepFifteenAddsTheChangeTablesToASetWithData) {
+    TestAccountSet set(false);
+    QSqlDatabase db = set.db();
+    upgradeTo(db, 14);
+    Sql::exec(db, "insert into WareBasic(id,W_Name) values('101010','主仓库')");
+    const QStringList before = dump(db);
+    upgradeAtLogin(db);
+    EXPECT_EQ(schemaVersion(db), 15);
+    EXPECT_EQ(Sql::columns(db, "ChangeCount"), QStringList({"Kind", "N"}));
+    EXPECT_EQ(Sql::columns(db, "ChangeRename"), QStringList({"id", "Kind", "Old_Name", "New_Name"}));
+    EXPECT_EQ(count(db, "select count(*) from ChangeCount"), 0);
+    EXPECT_EQ(count(db, "select count(*) from ChangeRename"), 0);
+    for (const QString& line : before)
+        EXPECT_TRUE(dump(db).contains(line)) << line.toStdString();
 }
 
 TEST(Upgrade, AnUnreadableVersionTableEndsTheLoginUnrecorded) {
@@ -339,7 +358,7 @@ TEST(Upgrade, AStepStoppedByALockIsNotRecordedAndTheNextLoginAppliesIt) {
         Sql::closeConnection("other-program");
 
         upgradeAtLogin(db);
-        EXPECT_EQ(count(db, "select count(*) from Data_ver"), 14) << c.what;
+        EXPECT_EQ(count(db, "select count(*) from Data_ver"), Schema::CurrentVersion) << c.what;
         EXPECT_TRUE(Sql::columnExists(db, "PJ_CK", "FK_ZT")) << c.what;
         EXPECT_TRUE(Sql::columnExists(db, "PJ_RK", "FK_ZT")) << c.what;
     }
@@ -359,7 +378,7 @@ TEST(Upgrade, AFailingDataStatementUndoesItsWholeStep) {
 
     Sql::exec(db, "drop trigger refuse");
     upgradeAtLogin(db);
-    EXPECT_EQ(schemaVersion(db), 14);
+    EXPECT_EQ(schemaVersion(db), Schema::CurrentVersion);
     EXPECT_EQ(column(db, "select YFK_JE from PJ_RK"), QStringList({"0"}));
     EXPECT_EQ(column(db, "select U_Name from PJ_RK"), QStringList({kAdmin}));
 }
@@ -385,7 +404,7 @@ TEST(Upgrade, TwoLoginsAtOnceRunEveryStepOnce) {
         for (const QStringList& f : failures)
             EXPECT_TRUE(f.isEmpty()) << f.value(0).toStdString();
         QStringList expected;
-        for (int v = 1; v <= 14; ++v)
+        for (int v = 1; v <= Schema::CurrentVersion; ++v)
             expected << QString::number(v);
         EXPECT_EQ(column(set.db(), "select D_VER from Data_ver order by D_VER"), expected);
     }

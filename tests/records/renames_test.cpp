@@ -38,7 +38,8 @@ TEST_F(RenameTest, AWarehouseRenameAnnouncesStockDocumentsAndListsWithTheOperato
     EXPECT_TRUE(recorder.events.empty()) << "a refused rename announces nothing";
 
     ASSERT_FALSE(Warehouses::rename(set.dm(), main, "一号库"));
-    const Changes expected = Change::Stock | Change::Documents | Change::LookupLists;
+    // The operators' warehouse grants carry the name too.
+    const Changes expected = Change::Stock | Change::Documents | Change::LookupLists | Change::Operators;
     // The rename comes before the change, both after the operator's list holds
     // the new name, which the screens' warehouse lists refill from.
     EXPECT_EQ(recorder.events,

@@ -507,7 +507,7 @@ TEST_F(CustomerScreens, ACustomerIsDeletedOnlyWithoutBusinessAndAfterTheQuestion
         ASSERT_EQ(messages.log.size(), 1u);
         EXPECT_EQ(messages.log[0].kind, "question");
         EXPECT_EQ(messages.log[0].caption, "系统提示");
-        EXPECT_EQ(messages.log[0].text, "是否要删除该客户信息吗?");
+        EXPECT_EQ(messages.log[0].text, "是否要删除该客户信息吗?\n客户编号：00001\n客户名称：刘一");
         EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID='00001'"), yes ? 0 : 1);
         EXPECT_EQ(count("select count(*) from PJ_CK where C_id='00001'"), yes ? 0 : 1);
     }
@@ -546,7 +546,7 @@ TEST_F(CustomerScreens, TheListsKeysStatusBarAndMenus) {
     EXPECT_EQ(script.titles(), (QStringList{"添加客户", "修改客户"}));
     messages.answer(false);
     key(Qt::Key_F4);
-    EXPECT_EQ(messages.log.back().text, "是否要删除该客户信息吗?");
+    EXPECT_EQ(messages.log.back().text, "是否要删除该客户信息吗?\n客户编号：00001\n客户名称：刘一");
 }
 
 // ------------------------------------------------------------------ picker

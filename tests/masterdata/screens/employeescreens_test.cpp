@@ -180,7 +180,7 @@ TEST_F(EmployeeScreens, DeletingAsksAndRefusesEmployeesWithBusiness) {
     messages.answer(true);
     f.SpeedButton3Click();
     EXPECT_EQ(messages.log.back().kind, "question");
-    EXPECT_EQ(lastText(), "是否要删除该员工信息吗?");
+    EXPECT_EQ(lastText(), "是否要删除该员工信息吗?\n员工编号：00002\n员工姓名：新员工");
     EXPECT_EQ(f.listedCodes(), QStringList{"00001"});
 }
 

@@ -3,6 +3,7 @@
 #include "TF_Part.h"
 #include "TF_PartBasic.h"
 #include "TF_SetPrice.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "gridfilterrow.h"
 #include "inifile.h"
@@ -13,6 +14,7 @@
 #include "rightstable.h"
 #include "sql.h"
 #include "sqllist.h"
+#include "tdm.h"
 #include "testsupport.h"
 #include "workbook.h"
 
@@ -818,7 +820,7 @@ TEST_F(PartList, DeletingRefusesPartsWithBusinessAndAsksFirst) {
     f->DBGridEh1->selectRow(1);
     messages.answer(false);
     f->SpeedButton8Click();
-    EXPECT_EQ(lastText(), "是否要删除该配件信息?");
+    EXPECT_EQ(lastText(), "是否要删除该配件信息?\n配件编码：00002\n配件名称：捷达刹车片");
     EXPECT_EQ(lastCaption(), "系统提示");
     EXPECT_EQ(count("select count(*) from PartBasic where P_ID='00002'"), 1);
 
@@ -848,8 +850,8 @@ TEST_F(PartList, AddingThroughTheEditorListsAndSelectsTheNewPart) {
 }
 
 // Each part saved with "保存后继续添加" shows at once in the open list, at its
-// last row, while the editor stays open for the next one; so does a part
-// added by any other screen.
+// last row, while the editor stays open for the next one; a part added by
+// any other screen shows too, the list staying on the operator's part.
 TEST_F(PartList, ThePartsAddedWhileTheListIsOpenShowAtItsLastRow) {
     auto f = open();
     QStringList seen;
@@ -877,7 +879,54 @@ TEST_F(PartList, ThePartsAddedWhileTheListIsOpenShowAtItsLastRow) {
     other.P_Specifications = "00000002";
     ASSERT_FALSE(PartCatalog::add(set.dm(), other, std::nullopt));
     EXPECT_EQ(f->listedCodes().last(), "00007");
-    EXPECT_EQ(f->currentCode(), "00007");
+    EXPECT_EQ(f->currentCode(), "00006");
+    f->DBGridEh1->selectRow(1);
+    other.P_ID = "00008";
+    ASSERT_FALSE(PartCatalog::add(set.dm(), other, std::nullopt));
+    EXPECT_EQ(f->listedCodes().last(), "00008");
+    EXPECT_EQ(f->currentCode(), "00002");
+}
+
+// Another copy of the program on the set adds a part, changes a part's
+// remark or price, or posts something that announces nothing of the parts:
+// the list shows what the books hold and stays on the operator's part, so
+// that 修改 and 删除 act on it. Only its own editor's add moves it to the
+// last row.
+TEST_F(PartList, ACommitOfAnotherCopyKeepsTheOperatorsPart) {
+    auto f = open();
+    f->show();
+    ASSERT_TRUE(f->PartsList->locate("P_ID", "00002"));
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    // Told only through the set, as a second program on another computer.
+    const auto elsewhere = [&](const std::function<void()>& act) {
+        {
+            const QSignalBlocker apart(&ChangeHub::instance());
+            act();
+        }
+        EXPECT_TRUE(watch.check());
+        QApplication::processEvents();
+    };
+    PartCatalog::PartRecord added;
+    added.P_ID = "00009";
+    added.P_Name = "火花塞";
+    added.P_Specifications = "00000002";
+    elsewhere([&] { ASSERT_FALSE(PartCatalog::add(*other, added, std::nullopt)); });
+    EXPECT_EQ(f->listedCodes().last(), "00009");
+    EXPECT_EQ(f->currentCode(), "00002");
+
+    PartCatalog::PartRecord changed = *PartCatalog::load(other->db(), "00003");
+    changed.P_BZ = "另一台电脑改的备注";
+    changed.P_RetailPrice = Currency::fromUnits(15);
+    elsewhere([&] { ASSERT_TRUE(PartCatalog::modify(other->db(), changed)); });
+    EXPECT_EQ(f->currentCode(), "00002");
+    const int remark = f->DBGridEh1->columnOfField("P_BZ");
+    EXPECT_EQ(f->DBGridEh1->displayText(f->listedCodes().indexOf("00003"), remark), "另一台电脑改的备注");
+
+    messages.answer(false);
+    f->SpeedButton8Click();
+    EXPECT_EQ(lastText(), "是否要删除该配件信息?\n配件编码：00002\n配件名称：捷达刹车片");
 }
 
 TEST_F(PartList, ModifyingReopensTheListOnTheEditedRow) {

@@ -53,7 +53,7 @@ struct ListCase {
     const char* editor;   // the editor's name, where "保存后继续添加" is remembered
     QString addTitle;
     QString modifyTitle;
-    QString deleteQuestion;
+    QString deleteQuestion; // naming the record it deletes
     const char* table;
     const char* codeColumn;
     QString tree; // the title over the tree left of the list; empty when there is none
@@ -78,7 +78,7 @@ const std::vector<ListCase>& cases() {
          "F_Set_ProvideAdd",
          "添加供货商",
          "修改供货商",
-         "是否要删除该供货商信息吗?",
+         "是否要删除该供货商信息吗?\n供货商编号：00001\n供货商名称：博世汽车配件",
          "ProvideBasic",
          "Provide_id"},
         {"F_Set_Personnel",
@@ -95,7 +95,7 @@ const std::vector<ListCase>& cases() {
          "F_Set_PersonnelAdd",
          "添加员工",
          "修改员工",
-         "是否要删除该员工信息吗?",
+         "是否要删除该员工信息吗?\n员工编号：00001\n员工姓名：张三",
          "PersonnelBasic",
          "Personnel_id"},
         {"F_Set_Customer",
@@ -117,7 +117,7 @@ const std::vector<ListCase>& cases() {
          "F_Set_CustomerAdd",
          "添加客户",
          "修改客户",
-         "是否要删除该客户信息吗?",
+         "是否要删除该客户信息吗?\n客户编号：00001\n客户名称：李四",
          "CustomerBasic",
          "C_ID",
          "客户类型"},
@@ -139,7 +139,7 @@ const std::vector<ListCase>& cases() {
          "F_PartBasic",
          "添加配件信息",
          "修改配件信息",
-         "是否要删除该配件信息?",
+         "是否要删除该配件信息?\n配件编码：00001\n配件名称：机油滤清器",
          "PartBasic",
          "P_ID",
          "适用车型",

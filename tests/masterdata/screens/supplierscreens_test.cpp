@@ -314,7 +314,7 @@ TEST_F(SupplierScreens, DeletingAsksAndRefusesSuppliersWithBusiness) {
     ASSERT_TRUE(f.ProvideList->locate("Provide_id", "00002"));
     messages.answer(false);
     f.SpeedButton3Click();
-    EXPECT_EQ(lastText(), "是否要删除该供货商信息吗?");
+    EXPECT_EQ(lastText(), "是否要删除该供货商信息吗?\n供货商编号：00002\n供货商名称：没有业务的供货商");
     EXPECT_EQ(lastCaption(), "系统提示");
     EXPECT_EQ(f.listedCodes(), (QStringList{"00001", "00002"}));
     messages.answer(true);

@@ -79,13 +79,15 @@ TEST_F(RecordDialogs, ANewWarehouseIsOfferedByThePartEditorForTheOpeningStock) {
         QTest::keyClick(d.AdvEdit1, Qt::Key_Return);
         EXPECT_TRUE(d.Panel1->isHidden());
         EXPECT_EQ(d.listedNames(), QStringList{"配件总仓库"});
-        EXPECT_EQ(announced.count(), 1) << "heard of as it is saved";
+        // Heard of as it is added, by the other copies on the set too.
+        ASSERT_EQ(announced.count(), 1);
+        const auto what = announced.at(0).at(0).value<Changes>();
+        EXPECT_TRUE(what & Change::LookupLists);
+        EXPECT_TRUE(what & Change::Operators);
         d.SpeedButton4->click();
     }
     EXPECT_TRUE(ctx().UserWarehouses.contains("配件总仓库"));
-    ASSERT_EQ(announced.count(), 1) << "not again when the dialog closes";
-    const auto what = announced.at(0).at(0).value<Changes>();
-    EXPECT_TRUE(what & Change::LookupLists);
+    EXPECT_EQ(announced.count(), 1) << "closing the dialog announces nothing more";
     EXPECT_EQ(count("select count(*) from U_Ware where w_name='配件总仓库'"),
               count("select count(*) from Users"));
 

@@ -36,18 +36,23 @@
 #include "TF_spxsfx.h"
 #include "TF_wx_cx.h"
 #include "categorytree.h"
+#include "changerecorder.h"
 #include "changes.h"
+#include "customers.h"
 #include "employees.h"
 #include "formkit.h"
 #include "listfollower.h"
+#include "login.h"
 #include "modals.h"
 #include "moneyfixture.h"
 #include "numberedit.h"
+#include "partpicker.h"
 #include "querychart.h"
 #include "settlement.h"
 #include "settlementmethods.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
+#include "suppliers.h"
 #include "warehouses.h"
 
 #include <QComboBox>
@@ -56,6 +61,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
@@ -345,6 +351,154 @@ TEST_F(ListeningTest, DocumentFormsFollowBalancesAndLists) {
     EXPECT_EQ(purchase.lineCount(), purchaseLines);
     for (const auto& e : messages.log)
         ADD_FAILURE() << e.text.toStdString();
+}
+
+// Another copy of the program on the set stages part lines in a picker one
+// by one, writes a log row and logs in: this copy hears nothing, and no
+// open list runs again. Its posting then is heard as exactly the kinds it
+// announced there.
+TEST_F(ListeningTest, AnotherCopyIsHeardOnlyForWhatItsCommitsChanged) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    ChangeRecorder heard;
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        Pickers::PartRequest request;
+        request.mode = Pickers::PartRequest::Mode::Sales;
+        request.linesKey = other->newLinesKey();
+        request.warehouse = Main;
+        PartPicker picker(*other, request);
+        for (int i = 0; i < 3; ++i) {
+            picker.stage(picker.offer(P1, PartPicker::List::AllParts), C("20"), 1);
+            EXPECT_FALSE(watch.check()) << "a staged line";
+        }
+        other->WriteLog(QStringLiteral("查询库存"));
+        EXPECT_FALSE(watch.check()) << "a log row";
+        const std::vector<Login::Candidate> who = Login::candidates(other->db());
+        ASSERT_FALSE(who.empty());
+        ASSERT_TRUE(Login::login(*other, who.front(), QString(), {}));
+        EXPECT_FALSE(watch.check()) << "a login";
+        ASSERT_EQ(picker.stagedCount(), 3);
+    }
+    EXPECT_TRUE(heard.events.empty());
+
+    ChangeRecorder announced; // what the posting announces in its own copy
+    saleByAnotherCopy(*other);
+    ASSERT_TRUE(announced.all);
+    heard.clear();
+    EXPECT_TRUE(watch.check());
+    EXPECT_EQ(heard.events, std::vector<QString>{QStringLiteral("change %1").arg(int(announced.all))});
+}
+
+// An open document form whose warehouse, handler, settlement method or
+// partner the other copy renamed shows the new names, still chosen; one the
+// other copy deleted is offered no more and nothing is chosen in its place.
+TEST_F(ListeningTest, DocumentFormsFollowTheOtherCopysRenamesAndDeletions) {
+    exec("insert into U_Ware(U_Name,w_name) select U_Name,W_Name from Users,WareBasic");
+    Warehouses::Warehouse third;
+    ASSERT_EQ(Warehouses::add(db(), QStringLiteral("三号库"), &third), std::nullopt);
+    Employees::EmployeeRecord e;
+    e.Personnel_id = QStringLiteral("00009");
+    e.Personnel_Name = QStringLiteral("李四");
+    ASSERT_EQ(Employees::add(db(), e), std::nullopt);
+    SettlementMethods::SettlementRecord wechat;
+    wechat.Settlement = QStringLiteral("微信");
+    ASSERT_EQ(SettlementMethods::add(db(), wechat), std::nullopt);
+    exec("update CustomerBasic set C_Type='00000001'");
+    dm().LoadUserWarehouses();
+    // The main window reads the operator's warehouses again first.
+    QObject mainWindow;
+    ChangeHub::follow(&mainWindow, Change::Operators, [this] { dm().LoadUserWarehouses(); });
+
+    ScriptedMessages messages;
+    TF_P_Purchase purchase(dm(), messages);
+    purchase.SelectGhs(QStringLiteral("00001"));
+    TF_S_XS sale(dm(), messages);
+    sale.SelectKH(QStringLiteral("00002"));
+    TF_FK_FKD receipt(dm(), messages, PartnerSettlement::Side::Customer);
+    receipt.loadPartner(QStringLiteral("00002"));
+    const auto choose = [](QComboBox* box, const QString& text) {
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_EQ(box->currentText(), text);
+    };
+    choose(purchase.AdvComboBox1, Main);
+    choose(purchase.AdvComboBox2, QStringLiteral("张三"));
+    choose(purchase.AdvComboBox3, QStringLiteral("现金"));
+    choose(sale.AdvComboBox1, QStringLiteral("三号库"));
+    choose(sale.AdvComboBox2, QStringLiteral("李四"));
+    choose(sale.AdvComboBox3, QStringLiteral("微信"));
+    choose(receipt.AdvComboBox2, QStringLiteral("张三"));
+    choose(receipt.AdvComboBox3, QStringLiteral("现金"));
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    const auto elsewhere = [&](const std::function<void()>& act) {
+        {
+            const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+            act();
+        }
+        EXPECT_TRUE(watch.check());
+        QCoreApplication::processEvents();
+    };
+    elsewhere([&] {
+        ASSERT_EQ(Warehouses::rename(*other, {QStringLiteral("080000"), Main}, QStringLiteral("一号总库")),
+                  std::nullopt);
+        Employees::EmployeeRecord handler = *Employees::load(other->db(), QStringLiteral("00001"));
+        handler.Personnel_Name = QStringLiteral("张叁");
+        ASSERT_EQ(Employees::modify(other->db(), handler), std::nullopt);
+        SettlementMethods::SettlementRecord cash =
+            *SettlementMethods::load(other->db(), QStringLiteral("现金"));
+        cash.Settlement = QStringLiteral("现款");
+        ASSERT_EQ(SettlementMethods::modify(other->db(), QStringLiteral("现金"), cash), std::nullopt);
+        Suppliers::SupplierRecord supplier = *Suppliers::load(other->db(), QStringLiteral("00001"));
+        supplier.Provide_Name = QStringLiteral("华通汽配城");
+        ASSERT_EQ(Suppliers::modify(other->db(), supplier), std::nullopt);
+        Customers::CustomerRecord customer = *Customers::load(other->db(), QStringLiteral("00002"));
+        customer.C_Name = QStringLiteral("鸿运车行二店");
+        ASSERT_EQ(Customers::modify(other->db(), customer), std::nullopt);
+    });
+    const auto entries = [](const QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(purchase.AdvComboBox1->currentText(), QStringLiteral("一号总库"));
+    EXPECT_FALSE(entries(purchase.AdvComboBox1).contains(Main));
+    EXPECT_EQ(entries(purchase.AdvComboBox1).count(QStringLiteral("一号总库")), 1);
+    for (QComboBox* box :
+         {static_cast<QComboBox*>(purchase.AdvComboBox2), static_cast<QComboBox*>(receipt.AdvComboBox2)}) {
+        EXPECT_EQ(box->currentText(), QStringLiteral("张叁"));
+        EXPECT_FALSE(entries(box).contains(QStringLiteral("张三")));
+    }
+    for (QComboBox* box :
+         {static_cast<QComboBox*>(purchase.AdvComboBox3), static_cast<QComboBox*>(receipt.AdvComboBox3)}) {
+        EXPECT_EQ(box->currentText(), QStringLiteral("现款"));
+        EXPECT_FALSE(entries(box).contains(QStringLiteral("现金")));
+    }
+    EXPECT_EQ(purchase.AdvEdit1->text(), QStringLiteral("华通汽配城"));
+    EXPECT_EQ(sale.AdvEdit1->text(), QStringLiteral("鸿运车行二店"));
+    EXPECT_EQ(receipt.AdvEdit1->text(), QStringLiteral("鸿运车行二店"));
+    EXPECT_EQ(sale.AdvComboBox1->currentText(), QStringLiteral("三号库")) << "untouched choices stay";
+
+    elsewhere([&] {
+        ASSERT_EQ(Warehouses::remove(*other, third), std::nullopt);
+        ASSERT_EQ(Employees::remove(other->db(), QStringLiteral("00009")), std::nullopt);
+        ASSERT_EQ(SettlementMethods::remove(other->db(), QStringLiteral("微信")), std::nullopt);
+    });
+    for (const auto& [box, gone] :
+         {std::pair<QComboBox*, QString>{sale.AdvComboBox1, QStringLiteral("三号库")},
+          {sale.AdvComboBox2, QStringLiteral("李四")},
+          {sale.AdvComboBox3, QStringLiteral("微信")}}) {
+        EXPECT_FALSE(entries(box).contains(gone)) << gone.toStdString();
+        EXPECT_EQ(box->currentIndex(), -1) << gone.toStdString();
+    }
+    EXPECT_EQ(purchase.AdvComboBox1->currentText(), QStringLiteral("一号总库"));
+    EXPECT_EQ(purchase.AdvComboBox2->currentText(), QStringLiteral("张叁"));
+    for (const auto& m : messages.log)
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 // The payment and receipt forms show the partner's sums and balance as they
