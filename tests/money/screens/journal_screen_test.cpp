@@ -142,7 +142,9 @@ TEST_F(JournalScreenTest, FootersCountEachDocumentsMoneyOnce) {
 // hidden, wherever it was scrolled to, and at the end of the list (Ctrl+End)
 // after it: both views show the same rows at the same heights.
 TEST_F(JournalScreenTest, FrozenColumnsStayBesideTheirRowsAfterEveryRerun) {
-    holdStock(P1, Main, 200, "4");
+    // Enough stock on the one row the fixture holds for forty sales.
+    exec("update Stock set Part_SL=200,Begin_SL=200 where P_ID=:v0 and W_Name=:v1", {P1, Main});
+    exec("update StockChange set Sl=200,KC_sl=200 where P_ID=:v0 and W_Name=:v1 and Zt=1", {P1, Main});
     for (int i = 0; i < 40; ++i)
         postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "0");
     enum class At { Top, Middle, End };
