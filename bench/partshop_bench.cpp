@@ -112,6 +112,17 @@ std::string smokeFilter(int perGroup) {
     return filter.empty() ? std::string() : filter + ")";
 }
 
+// The console's report, counting the cases that stopped with an error.
+class ErrorCountingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            errors += run.error_occurred ? 1 : 0;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    int errors = 0;
+};
+
 // Rows an on-demand list fetches first: one screenful and then some.
 constexpr int kFirstRows = 256;
 
@@ -1735,7 +1746,7 @@ void postSale20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit
         h.customerId = g_shop.customers[next % g_shop.customers.size()];
         h.customerName = QStringLiteral("客户");
         h.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
-        h.handler = QStringLiteral("张三");
+        h.handler = QStringLiteral("张磊");
         h.settlement = QStringLiteral("现金");
         for (int line = 0; line < 20; ++line)
             ScratchLines::add(dm.db(), h.linesKey, ctx.OperatorName,
@@ -1778,7 +1789,7 @@ void postPurchase20(benchmark::State& state, TDM& dm, std::size_t& next, bool co
         h.supplierId = supplier;
         h.supplierName = QStringLiteral("供货商");
         h.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
-        h.handler = QStringLiteral("张三");
+        h.handler = QStringLiteral("张磊");
         h.settlement = QStringLiteral("现金");
         for (int line = 0; line < 20; ++line)
             ScratchLines::add(dm.db(), h.linesKey, ctx.OperatorName,
@@ -1821,7 +1832,7 @@ void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
         h.customerId = g_shop.customers[next % g_shop.customers.size()];
         h.customerName = QStringLiteral("客户");
         h.warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
-        h.handler = QStringLiteral("张三");
+        h.handler = QStringLiteral("张磊");
         h.settlement = QStringLiteral("现金");
         for (int line = 0; line < 20; ++line)
             ScratchLines::add(dm.db(), h.linesKey, ctx.OperatorName,
@@ -1829,7 +1840,7 @@ void postRepair(benchmark::State& state, TDM& dm, std::size_t& next) {
         for (int line = 0; line < 5; ++line)
             Sql::exec(dm.db(),
                       QStringLiteral("insert into T_Table(id,U_Name,P_ID,SL,DJ,ze,wx_zt,Personnel_Name) "
-                                     "values(:v0,'admin','R-BENCH',1,50,50,1,'李师傅')"),
+                                     "values(:v0,'admin','R-BENCH',1,50,50,1,'李娜')"),
                       {h.linesKey});
         Repair::RepairOrder order = Repair::load(dm.db(), h);
         order.header.received = order.total() - Currency::fromUnits(50);
@@ -1939,7 +1950,7 @@ void registerSettlement() {
             in.side = PartnerSettlement::Side::Customer;
             in.partnerId = g_shop.customers[i++ % g_shop.customers.size()];
             in.settlement = QStringLiteral("现金");
-            in.handler = QStringLiteral("张三");
+            in.handler = QStringLiteral("张磊");
             in.date = QDate(2025, 1, 2);
             messages.answer(true);
             state.ResumeTiming();
@@ -1975,7 +1986,7 @@ void registerCounts() {
             StockCount::Sheet sheet =
                 StockCount::createEmpty(dm.db(), warehouse, QDateTime(QDate(2025, 1, 2), QTime(18, 0, 0)))
                     .sheet;
-            sheet.handler = QStringLiteral("张三");
+            sheet.handler = QStringLiteral("张磊");
             const QString linesKey = dm.newLinesKey();
             for (int line = 0; line < 20; ++line)
                 Sql::exec(dm.db(),
@@ -2871,13 +2882,19 @@ int main(int argc, char** argv) {
     registerAccounts();
     registerRepairQueries(scale, seed);
     registerLedgerReports();
-    if (smoke > 0)
-        benchmark::RunSpecifiedBenchmarks(smokeFilter(smoke));
-    else
+    int failed = 0;
+    if (smoke > 0) {
+        // A smoke run fails when a case stopped with an error.
+        ErrorCountingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter, smokeFilter(smoke));
+        failed = reporter.errors;
+        if (failed) std::fprintf(stderr, "partshop_bench: %d case(s) stopped with an error\n", failed);
+    } else {
         benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     BenchWindows::closeAll();
     g_shop.db = QSqlDatabase();
     Sql::closeConnection(QStringLiteral("bench"));
-    return 0;
+    return failed ? 1 : 0;
 }
