@@ -120,17 +120,7 @@ bool SqlList::runInOwnOrder(const Statement& statement, const ListTotals& totals
     model_->sort(-1);
     clearFilter();
     takeFilter();
-    int row = -1;
-    const bool ok = timed([&] {
-        if (!model_->setStatement(statement, totals, page)) return false;
-        if (kept) row = rowOf(*kept);
-        return true;
-    });
-    if (kept && row >= 0)
-        showAt(*kept, row);
-    else
-        moveToFirst();
-    return ok;
+    return runAt(kept, [&] { return model_->setStatement(statement, totals, page); });
 }
 
 bool SqlList::reload() {
@@ -181,7 +171,10 @@ void SqlList::showAt(const Place& place, int row) {
 }
 
 bool SqlList::runKeeping(const std::function<bool()>& run) {
-    const std::optional<Place> kept = takeKept();
+    return runAt(takeKept(), run);
+}
+
+bool SqlList::runAt(const std::optional<Place>& kept, const std::function<bool()>& run) {
     int row = -1;
     const bool ok = timed([&] {
         if (!run()) return false;

@@ -129,6 +129,8 @@ private:
     // Runs `run` timed (timed()), then shows the first row, or the place
     // kept for this run (keepPlaceOnNextRun()).
     bool runKeeping(const std::function<bool()>& run);
+    // Runs and lands on `kept` (taken before the list emptied), or on row 1.
+    bool runAt(const std::optional<Place>& kept, const std::function<bool()>& run);
     // The place the next run keeps, taken now (it drops it): none, or the
     // current one, or the one taken when it was asked for where the list
     // has no current row now.

@@ -1044,7 +1044,8 @@ Statement partDistribution(const QString& part) {
     // The value is a cost (four decimals), not the product's binary noise.
     return {QStringLiteral("select W_Name as w_name,Part_SL,Part_CB,") +
                 MoneySql::costProduct(QStringLiteral("Part_CB"), QStringLiteral("Part_SL")) +
-                QStringLiteral(" as zje from Stock where P_ID=? and ") + SameCode::firstStock(QStringLiteral("Stock")),
+                QStringLiteral(" as zje from Stock where P_ID=? and ") +
+                SameCode::firstStock(QStringLiteral("Stock")),
             {part}};
 }
 
