@@ -84,19 +84,22 @@ QString nocaseKey(const QString& partId, const QString& warehouse) {
 // Parts named in one statement at most.
 constexpr qsizetype kPartsPerStatement = 500;
 
+// A name of one `kind` checked on file (onfile.h) once: `known` holds those
+// found already.
+void requireOnce(const QSqlDatabase& db, QSet<QString>& known, QChar kind, const QString& name,
+                 void (*require)(const QSqlDatabase&, const QString&)) {
+    const QString key = kind + name;
+    if (name.isEmpty() || known.contains(key)) return;
+    require(db, name);
+    known.insert(key);
+}
+
 // The warehouse, handler and settlement method a movement writes are on file
-// as it writes them (onfile.h); `known` holds those found already.
+// as it writes them.
 void requireOnFile(const QSqlDatabase& db, const StockMovement& m, QSet<QString>& known) {
-    const auto once = [&](QChar kind, const QString& name,
-                          void (*require)(const QSqlDatabase&, const QString&)) {
-        const QString key = kind + name;
-        if (name.isEmpty() || known.contains(key)) return;
-        require(db, name);
-        known.insert(key);
-    };
-    once(QLatin1Char('W'), m.warehouse, &OnFile::requireWarehouse);
-    once(QLatin1Char('E'), m.handler, &OnFile::requireEmployee);
-    once(QLatin1Char('S'), m.settlement, &OnFile::requireSettlement);
+    requireOnce(db, known, QLatin1Char('W'), m.warehouse, &OnFile::requireWarehouse);
+    requireOnce(db, known, QLatin1Char('E'), m.handler, &OnFile::requireEmployee);
+    requireOnce(db, known, QLatin1Char('S'), m.settlement, &OnFile::requireSettlement);
 }
 
 } // namespace
@@ -261,19 +264,13 @@ OpeningBook::~OpeningBook() {
 }
 
 void OpeningBook::add(const Opening& o) {
-    if (!warehouses_.contains(o.warehouse)) {
-        OnFile::requireWarehouse(db_, o.warehouse);
-        warehouses_.insert(o.warehouse);
-    }
+    requireOnce(db_, warehouses_, QLatin1Char('W'), o.warehouse, &OnFile::requireWarehouse);
     stock_.run({o.warehouse, o.partId, o.qty, o.cost.toVariant(), o.qty});
     addMovement(o);
 }
 
 void OpeningBook::addMovement(const Opening& o) {
-    if (!warehouses_.contains(o.warehouse)) {
-        OnFile::requireWarehouse(db_, o.warehouse);
-        warehouses_.insert(o.warehouse);
-    }
+    requireOnce(db_, warehouses_, QLatin1Char('W'), o.warehouse, &OnFile::requireWarehouse);
     movement_.run({o.moment.toString(QStringLiteral("yyyyMMddHHmmss")), int(smkOpening), Ztsm::Opening,
                    o.partId, o.cost.toVariant(), o.qty, o.cost.toVariant(),
                    o.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), o.operatorName, o.warehouse,

@@ -49,8 +49,7 @@ DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig
 
 DocumentForm::~DocumentForm() = default;
 
-void DocumentForm::refillList(QComboBox* combo, const QStringList& items,
-                              const std::optional<QStringList>& onFile) {
+void DocumentForm::refillList(QComboBox* combo, const QStringList& items, const QStringList& onFile) {
     const QSignalBlocker quiet(combo);
     const bool wasChosen = combo->currentIndex() >= 0;
     bool chosen = wasChosen;
@@ -62,7 +61,7 @@ void DocumentForm::refillList(QComboBox* combo, const QStringList& items,
     // longer hold (deleted elsewhere) is offered no more: nothing is chosen.
     constexpr Qt::MatchFlags exact = Qt::MatchFixedString | Qt::MatchCaseSensitive;
     if (chosen && combo->findText(text, exact) < 0) {
-        if (!onFile || onFile->contains(text, Qt::CaseInsensitive))
+        if (onFile.contains(text, Qt::CaseInsensitive))
             combo->addItem(text);
         else
             chosen = false;

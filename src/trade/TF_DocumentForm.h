@@ -167,12 +167,11 @@ public:
                                       const QString& hint, QComboBox* combo, AddName adder);
 
     // Refills a drop-down list with `items` without its signals: the entry
-    // chosen stays chosen (kept in the list when `items` lacks it), none
-    // chosen stays none. With `onFile`, the names the books hold, a chosen
-    // entry that is neither listed nor on file (deleted elsewhere) is no
-    // longer offered and nothing is chosen.
-    static void refillList(QComboBox* combo, const QStringList& items,
-                           const std::optional<QStringList>& onFile = std::nullopt);
+    // chosen stays chosen (kept in the list when `items` lacks it but
+    // `onFile`, the names the books hold, has it), none chosen stays none; a
+    // chosen entry that is neither listed nor on file (deleted elsewhere) is
+    // no longer offered and nothing is chosen.
+    static void refillList(QComboBox* combo, const QStringList& items, const QStringList& onFile);
     // The printed lines of the document as the grid shows them (the data set
     // RMDBDataSet1). Throws DbError.
     ReportDataSet linesDataSet() const;
