@@ -61,8 +61,7 @@ QString ListFollower::key() const {
     if (!keyField_.isEmpty()) return keyField_;
     // The field that tells the list's rows apart; a list without one (a
     // snapshot) by its first field.
-    const QString shape = list_->model()->keyField();
-    return shape.isEmpty() ? list_->model()->fields().value(0) : shape;
+    return list_->model()->findingField();
 }
 
 bool ListFollower::anyInSight() const {

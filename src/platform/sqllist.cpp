@@ -48,8 +48,7 @@ SqlList::SqlList(Messages& messages, QWidget* parent)
     // off its end.
     connect(model_, &SqlListModel::outgrown, this, [this] {
         const int counted = model_->rowCount();
-        const QString key = model_->keyField();
-        refresh(key.isEmpty() ? model_->fields().value(0) : key);
+        refresh(model_->findingField());
         if (model_->rowCount() <= counted) model_->quietUntilNextRun();
     });
 }

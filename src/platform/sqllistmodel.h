@@ -65,6 +65,9 @@ public:
     // snapshot of the statement's rows, in the statement's own order.
     void setKeyField(const QString& field) { pager_.setKeyField(field); }
     QString keyField() const { return pager_.keyField(); }
+    // The field a row is found again by: the key, or in a list without one
+    // (a snapshot) its first field.
+    QString findingField() const { return keyField().isEmpty() ? fields_.value(0) : keyField(); }
     // The list's own order before the key ("field" or "field desc").
     void setOwnOrder(const QStringList& fields) { pager_.setOwnOrder(fields); }
     // A title click on `field` orders by `by` instead (each in the click's
