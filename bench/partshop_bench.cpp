@@ -2787,6 +2787,25 @@ std::vector<QString> sample(const char* table, const char* column, const char* c
     return out;
 }
 
+int traced(unsigned type, void* least, void* statement, void* nanoseconds) {
+    if (type != SQLITE_TRACE_PROFILE) return 0;
+    const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+    if (ms < *static_cast<double*>(least)) return 0;
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    std::fprintf(stderr, "%10.3f ms  %s\n", ms, sql ? sql : "");
+    sqlite3_free(sql);
+    return 0;
+}
+
+void traceStatements(const QSqlDatabase& db) {
+    static double least = 0;
+    least = qEnvironmentVariable("PARTSHOP_BENCH_SQL").toDouble();
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, traced, &least);
+}
+
 void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     QString cache = qEnvironmentVariable("PARTSHOP_BENCH_DATA");
     if (cache.isEmpty()) cache = QStringLiteral(PARTSHOP_BENCH_DATA_DIR);
@@ -2801,6 +2820,9 @@ void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     g_shop.db = Sql::openFile(QStringLiteral("bench"), g_shop.file);
     // As at a login: the upgrade and the indexes of this build.
     upgradeAtLogin(g_shop.db);
+    // PARTSHOP_BENCH_SQL=<ms>: every statement on the shop that ran at
+    // least that long, with its time, to standard error.
+    if (qEnvironmentVariableIsSet("PARTSHOP_BENCH_SQL")) traceStatements(g_shop.db);
 
     std::mt19937 rng(seed);
     for (int i = 0; i < 1000; ++i)

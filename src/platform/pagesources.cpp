@@ -221,6 +221,107 @@ std::optional<int> PageSource::position(const QString& field, const QVariant& va
     return n->constFirst().value(0).toInt();
 }
 
+KeyPages::~KeyPages() = default;
+
+void KeyPages::setPlaces(PlaceRows places) {
+    samples_.reset();
+    places_ = std::move(places);
+    placeColumns_.clear();
+}
+
+void KeyPages::counting() {
+    // The samples of the count before go with it.
+    samples_.reset();
+    if (!places_ || reader_.narrowed() || !placesHold({})) return;
+    const QString file = QSqlDatabase::database(reader_.connection(), false).databaseName();
+    if (placeColumns_.isEmpty() || !PlaceSamples::readable(file)) return;
+    const QString lead = quoted(placeColumns_.constFirst());
+    const Statement all = places_(QVariant(), QVariant());
+    samples_ = std::make_unique<PlaceSamples>(
+        file,
+        Statement{QStringLiteral("select %1 from (%2) as sqllistplaces order by %1").arg(lead, all.sql),
+                  all.params},
+        kSampleStep);
+}
+
+const PlaceSamples* KeyPages::sampled(int count) {
+    if (!samples_) return nullptr;
+    // Read on another connection: they stand for the list's rows only
+    // where they count as many (no commit came between the two).
+    if (!samples_->wait() || samples_->total() != count || samples_->samples().empty()) {
+        samples_.reset();
+        return nullptr;
+    }
+    return samples_.get();
+}
+
+std::optional<int> KeyPages::runOf(const QString& lead, const QVariant& value, QString& error) {
+    const Statement same = places_(value, value);
+    Statement s{QString(), same.params};
+    s.params << value;
+    s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2=%3")
+                .arg(same.sql, lead, placeholder("r", 0));
+    const auto n = reader_.readRows(s, error);
+    if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+    return n->constFirst().value(0).toInt();
+}
+
+std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, int position,
+                                                   const QList<PageTerm>& terms, QString& error) {
+    const int count = samples.total();
+    const bool descending = terms.constFirst().descending;
+    const QString lead = quoted(terms.constFirst().field);
+    // The row's place in the first field's ascending order: a descending
+    // order lists the same values from the other end.
+    const int rising = descending ? count - 1 - position : position;
+    const std::vector<PlaceSamples::Sample>& v = samples.samples();
+    const std::size_t k = std::size_t(rising / samples.step());
+    if (k >= v.size()) return QVariantList();
+    const PlaceSamples::Sample& from = v[k];
+    QVariant value = from.value;
+    int first = from.first; // the place of the first row of `value`
+    // A value that holds the next sample's row holds every row between.
+    if (k + 1 >= v.size() || v[k + 1].first != from.first) {
+        // The values from the sample's on, up to the next sample's, read
+        // along the index up to the place.
+        const Statement rows = places_(from.value, k + 1 < v.size() ? v[k + 1].value : QVariant());
+        const int wanted = rising - from.first + 1;
+        const auto values = reader_.readRows(
+            {QStringLiteral("select %1 from (%2) as sqllistplaces order by %1 limit %3")
+                 .arg(lead, rows.sql)
+                 .arg(wanted),
+             rows.params},
+            error);
+        if (!values || !error.isEmpty()) return std::nullopt;
+        if (values->size() != wanted) return QVariantList();
+        value = values->constLast().value(0);
+        int i = wanted - 1;
+        while (i > 0 && sameValue(values->at(i - 1).value(0), value))
+            --i;
+        first = from.first + i;
+    }
+    // The rows of that value before the place, in the list's order.
+    int earlier = position - first;
+    if (descending) {
+        const auto run = runOf(lead, value, error);
+        if (!run) return std::nullopt;
+        earlier = first + *run - 1 - rising;
+    }
+    if (earlier < 0) return QVariantList();
+    const Statement same = places_(value, value);
+    QStringList columns;
+    for (const PageTerm& t : terms)
+        columns << quoted(t.field);
+    Statement tie{QString(), same.params};
+    tie.params << value;
+    tie.sql = QStringLiteral("select %1 from (%2) as sqllistplaces where %3=%4 order by %5 limit 1 offset %6")
+                  .arg(columns.join(QLatin1Char(',')), same.sql, lead, placeholder("v", 0), orderClause(terms))
+                  .arg(earlier);
+    const auto row = reader_.readRows(tie, error);
+    if (!row || !error.isEmpty()) return std::nullopt;
+    return row->isEmpty() ? QVariantList() : row->constFirst();
+}
+
 bool KeyPages::placesHold(const QList<PageTerm>& terms) {
     if (placeColumns_.isEmpty()) {
         const Statement all = places_(QVariant(), QVariant());
@@ -308,6 +409,34 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
         return n->constFirst().value(0).toInt() + *same;
     };
     const std::optional<int> count = reader_.listedCount();
+    // Where the samples count the list's rows: the rows of a value before
+    // the row's, counted from the sample before it.
+    if (const PlaceSamples* samples = count ? sampled(*count) : nullptr) {
+        if (const auto k = samples->lastBefore(first)) {
+            int less = 0;
+            if (*k >= 0) {
+                const PlaceSamples::Sample& from = samples->samples()[std::size_t(*k)];
+                const Statement rows = places_(from.value, first);
+                Statement s{QString(), rows.params};
+                s.params << first;
+                s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2<%3")
+                            .arg(rows.sql, lead, placeholder("l", 0));
+                const auto n = reader_.readRows(s, error);
+                if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
+                less = from.first + n->constFirst().value(0).toInt();
+            }
+            std::optional<int> before = less;
+            if (!ascending) {
+                const auto run = runOf(lead, first, error);
+                if (!run) return std::nullopt;
+                before = *count - less - *run;
+            }
+            const auto same = tied(true);
+            if (!same) return std::nullopt;
+            if (at) *at = *found;
+            return *before + *same;
+        }
+    }
     const std::optional<double> guess = count ? guessedPlace(terms, first) : std::nullopt;
     std::optional<int> place;
     if (!count) {
@@ -399,6 +528,11 @@ std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm
     const std::optional<int> count = reader_.listedCount();
     if (!count || position < 0 || position >= *count || !placesServe(terms))
         return KeysetPages::placeAt(position, terms, error);
+    // From the sample before it, where the samples count the list's rows.
+    if (const PlaceSamples* samples = sampled(*count)) {
+        auto row = sampledPlace(*samples, position, terms, error);
+        if (!row || !row->isEmpty()) return row;
+    }
     // From the end the place lies nearer to, in the reverse order there.
     const bool fromEnd = position > (*count - 1) / 2;
     const int skipped = fromEnd ? *count - 1 - position : position;

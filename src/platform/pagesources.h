@@ -1,6 +1,7 @@
 #pragma once
 
 #include "statement.h"
+#include "placesamples.h"
 
 #include <QHash>
 #include <QList>
@@ -188,10 +189,14 @@ class KeyPages : public KeysetPages {
 public:
     using KeysetPages::KeysetPages;
     Statement from() const override { return reader_.statement(); }
-    void setPlaces(PlaceRows places) {
-        places_ = std::move(places);
-        placeColumns_.clear();
-    }
+    ~KeyPages() override;
+    void setPlaces(PlaceRows places);
+    // The list counts its rows: where the place rows serve it, every
+    // kSampleStep-th of their first field's values is read beside the count
+    // (PlaceSamples), so that a place far down is found among kSampleStep
+    // rows from the sample before it.
+    void counting();
+    static constexpr int kSampleStep = 256;
     // Where the owner's place rows serve the list's order (placesServe()),
     // a row's place is counted among them, by the first field's values
     // along its index and the few rows of the row's own value, from
@@ -227,8 +232,19 @@ private:
     // `value` is likely to stand, by where the value lies between the first
     // and the last row's; nullopt where they cannot tell.
     std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
+    // The samples read beside the count of `count` rows, once read;
+    // nullptr where there are none or they do not count those rows.
+    const PlaceSamples* sampled(int count);
+    // The place rows of the first order field's `value`, counted along its
+    // index; nullopt on an error.
+    std::optional<int> runOf(const QString& lead, const QVariant& value, QString& error);
+    // The row at `position` found from the sample before it; empty where
+    // the samples cannot tell, nullopt on an error.
+    std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int position,
+                                             const QList<PageTerm>& terms, QString& error);
     PlaceRows places_;
     QStringList placeColumns_; // the place rows' columns, probed once
+    std::unique_ptr<PlaceSamples> samples_;
 };
 
 // The statement's rows, computed once, in a temporary table of the

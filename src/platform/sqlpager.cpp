@@ -224,6 +224,8 @@ bool SqlPager::computeTotals(QString& error) {
     total_ = 0;
     totalsKnown_ = false;
     if (!hasStatement_) return true;
+    // The place rows' samples are read beside the count.
+    if (&current() == &keyed_) keyed_.counting();
     // The owner's cheaper rows stand for the statement's own while no filter
     // text narrows them; a snapshot is summed itself.
     const bool cheaper = !totals_.isEmpty() && !table_ && filters_.isEmpty();

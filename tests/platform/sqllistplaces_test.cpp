@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -140,4 +141,113 @@ TEST(SqlListPlaces, AJumpAndAMoveDeepInAListComputeTheRowsOfTheirPageAlone) {
             EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
         }
     }
+}
+
+namespace {
+
+// Statements run on a connection, and the engine's steps they took.
+struct Steps {
+    explicit Steps(const QSqlDatabase& db) {
+        const QVariant handle = db.driver()->handle();
+        engine = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+        sqlite3_trace_v2(
+            engine, SQLITE_TRACE_PROFILE,
+            [](unsigned, void* self, void* statement, void*) {
+                static_cast<Steps*>(self)->steps +=
+                    sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 0);
+                return 0;
+            },
+            this);
+    }
+    ~Steps() { sqlite3_trace_v2(engine, 0, nullptr, nullptr); }
+    sqlite3* engine = nullptr;
+    long long steps = 0;
+};
+
+} // namespace
+
+// On a file, the first field's value of every few hundred place rows is read
+// beside the list's count on a connection of its own: a jump and a move to a
+// row far down then read the rows from the sample before it only. Runs of
+// one moment longer than the samples' step, in either direction of the
+// list, land where the plain statement has them.
+TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString connection = QStringLiteral("deepfile");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dir.filePath(QStringLiteral("lines.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("create table lines(id integer primary key, moment text collate nocase, kind "
+                           "integer)"));
+        ASSERT_TRUE(q.exec("create index ix_lines_moment on lines(moment, kind)"));
+        db.transaction();
+        q.prepare("insert into lines(id, moment, kind) values(?,?,?)");
+        // Moments of one to five lines, and two of 700 lines (longer than
+        // the step), one of them the last.
+        int id = 0, moment = 0;
+        const auto add = [&](int lines) {
+            ++moment;
+            for (int i = 0; i < lines; ++i) {
+                q.addBindValue(++id);
+                q.addBindValue(QStringLiteral("2024-%1").arg(moment, 6, 10, QLatin1Char('0')));
+                q.addBindValue((id * 7) % 3 + 1);
+                ASSERT_TRUE(q.exec());
+            }
+        };
+        for (int m = 0; m < 20000; ++m)
+            add(m % 5 + 1);
+        add(1050);
+        for (int m = 0; m < 10000; ++m)
+            add(m % 4 + 1);
+        add(1050);
+        db.commit();
+
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(descending ? "latest first" : "earliest first");
+            QSqlQuery plain(db);
+            ASSERT_TRUE(plain.exec(QStringLiteral("select id from lines where kind in (1,2) order by moment%1,id")
+                                       .arg(descending ? QStringLiteral(" desc") : QString())));
+            std::vector<QVariant> ids;
+            while (plain.next())
+                ids.push_back(plain.value(0));
+            const int count = static_cast<int>(ids.size());
+            ASSERT_GT(count, 50000);
+            const auto open = [&](SqlListModel& m) {
+                m.setDatabase(db);
+                m.setKeyField(QStringLiteral("id"));
+                m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
+                ASSERT_TRUE(m.setStatement(
+                    {QStringLiteral("select id,moment,kind from lines where kind in (1,2)")}, {},
+                    ListPages::ofPlaces(DeepList::places())));
+                ASSERT_EQ(m.listRowCount(), count);
+            };
+            for (const int place : {0, 255, 256, 3000, count / 2, count - 1000, count - 700, count - 257,
+                                    count - 1}) {
+                SCOPED_TRACE(place);
+                {
+                    SqlListModel m;
+                    open(m);
+                    Steps steps(db);
+                    ASSERT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+                    const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
+                    for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
+                        ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+                    EXPECT_LT(steps.steps, 80000) << "the jump stepped through the rows before its place";
+                }
+                {
+                    SqlListModel m;
+                    open(m);
+                    Steps steps(db);
+                    EXPECT_EQ(m.locate(QStringLiteral("id"), ids[place]), place);
+                    EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+                    EXPECT_LT(steps.steps, 80000) << "the move counted the rows before its row";
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
