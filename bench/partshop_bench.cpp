@@ -373,11 +373,20 @@ void scrollFloor(benchmark::State& state, const ListSetup& setup, const QString&
     // (the list's statement then reads a snapshot it took).
     if (setup.page) {
         const Statement whole = setup.statement();
-        ordered = {
-            QStringLiteral("select * from (%1) order by %2%3")
-                .arg(whole.sql, field, order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()),
-            whole.params};
-        if (field.compare(setup.key, Qt::CaseInsensitive) != 0) ordered.sql += QLatin1Char(',') + setup.key;
+        const bool descending = order == Qt::DescendingOrder;
+        ordered = {QStringLiteral("select * from (%1) order by %2%3")
+                       .arg(whole.sql, field, descending ? QStringLiteral(" desc") : QString()),
+                   whole.params};
+        // Then the list's own order and its key, the whole order turned
+        // round by a click largest first.
+        QStringList then = setup.ownOrder;
+        if (field.compare(setup.key, Qt::CaseInsensitive) != 0) then << setup.key;
+        for (const QString& own : then) {
+            const QString f = own.section(QLatin1Char(' '), 0, 0);
+            const bool down = own.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive) != descending;
+            if (f.compare(field, Qt::CaseInsensitive) != 0)
+                ordered.sql += QLatin1Char(',') + f + (down ? QStringLiteral(" desc") : QString());
+        }
     }
     ordered.sql += QStringLiteral(" limit %1").arg(rows);
     try {

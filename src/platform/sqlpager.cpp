@@ -307,6 +307,11 @@ QList<SqlPager::Term> SqlPager::orderTerms() const {
             if (t.field == f) return;
         terms << Term{f, descending};
     };
+    // A title clicked largest first turns the whole order round, the fields
+    // that break its ties and the key included: it is the reverse of the
+    // click smallest first, so the index that serves the one serves the
+    // other, read backwards.
+    const bool reversed = !clicked_.isEmpty() && clickedDescending_;
     if (!clicked_.isEmpty()) {
         const QStringList by = sortFields_.value(clicked_, {clicked_});
         for (const QString& b : by)
@@ -315,10 +320,11 @@ QList<SqlPager::Term> SqlPager::orderTerms() const {
     }
     for (const QString& own : ownOrder_) {
         const QStringList parts = own.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        add(parts.value(0), parts.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0);
+        add(parts.value(0), (parts.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0) != reversed);
     }
-    add(key_, false);
-    // A snapshot's rows are told apart by their place in it.
+    add(key_, reversed);
+    // A snapshot's rows are told apart by their place in it: a list without
+    // a key keeps its statement's order within a tie either way.
     if (table_) add(QLatin1String(kRowField), false);
     return terms;
 }

@@ -97,7 +97,7 @@ const char* const inStatementOrder = "";
 // A list of parts, by code; a click on the name orders by the short code
 // first, then by the name.
 ScreenList partList(const char* name, std::function<Statement()> statement) {
-    ScreenList l{name, "P_ID", std::move(statement), PartCatalog::listShape()};
+    ScreenList l{name, "P_ID, RowKey", std::move(statement), PartCatalog::listShape()};
     l.clicks = {{QStringLiteral("P_Name"), {QStringLiteral("P_NameShort"), QStringLiteral("P_Name")}}};
     return l;
 }
@@ -424,8 +424,9 @@ protected:
         // The order a click asks for: the clicked column (or the columns its
         // click orders by), then the order the list is shown in, written
         // above for each list as its screen must show it (not taken from
-        // the shape the list is read by, which is what is checked); a list
-        // without a key keeps the statement's order within a tie.
+        // the shape the list is read by, which is what is checked), turned
+        // round as a whole by a click largest first; a list without a key
+        // keeps the statement's order within a tie.
         std::vector<Term> shownOrder;
         for (const QString& o : QString::fromUtf8(l.order).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString field = o.trimmed().section(QLatin1Char(' '), 0, 0);
@@ -442,7 +443,10 @@ protected:
                 for (const QString& f : by)
                     terms.push_back({columnOf(f), descending});
             }
-            terms.insert(terms.end(), shownOrder.begin(), shownOrder.end());
+            for (Term t : shownOrder) {
+                if (!field.isEmpty() && descending) t.descending = !t.descending;
+                terms.push_back(t);
+            }
             return terms;
         };
 
@@ -694,18 +698,18 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
     byFamily["Records"] = {
         // 商品设置, 客户设置, 供货商设置, 员工设置 and the part picker
         partList("商品设置", [&] { return PartCatalog::searchStatement(QString(), true); }),
-        {"客户设置", "C_ID", [&] { return Customers::listStatement(QString(), true); },
+        {"客户设置", "C_ID, RowKey", [&] { return Customers::listStatement(QString(), true); },
          Customers::listShape()},
-        {"供货商设置", "Provide_id", [&] { return Suppliers::listStatement(QString(), true); },
+        {"供货商设置", "Provide_id, RowKey", [&] { return Suppliers::listStatement(QString(), true); },
          Suppliers::listShape()},
-        {"员工设置", "Personnel_id", [&] { return Employees::listStatement(QString(), true); },
+        {"员工设置", "Personnel_id, RowKey", [&] { return Employees::listStatement(QString(), true); },
          Employees::listShape()},
-        {"期初建账", "P_ID", [&] { return PartBegin::listStatement(QStringLiteral("总库"), QString()); },
+        {"期初建账", "P_ID, RowKey", [&] { return PartBegin::listStatement(QStringLiteral("总库"), QString()); },
          PartBegin::listShape()},
         {"客户车辆", "CarKey", [&] { return CustomerCars::listStatement(QStringLiteral("00002")); },
          CustomerCars::listShape()},
-        {"仓库设置", "id", [&] { return Warehouses::listStatement(); }, Warehouses::listShape()},
-        {"付款方式设置", "Settlement", [&] { return SettlementMethods::listStatement(); },
+        {"仓库设置", "id, RowKey", [&] { return Warehouses::listStatement(); }, Warehouses::listShape()},
+        {"付款方式设置", "Settlement, RowKey", [&] { return SettlementMethods::listStatement(); },
          SettlementMethods::listShape()},
         {"费用项目设置", inStatementOrder,
          [&] { return MoneyItems::listStatement(MoneyItems::Kind::Expense); }},

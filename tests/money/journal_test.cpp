@@ -409,7 +409,7 @@ TEST_F(JournalTest, MovesToEachRowAtItsPlaceInTheStatement) {
         for (const bool descending : {false, true}) {
             SCOPED_TRACE(descending ? "dates descending" : "own order");
             const QString order =
-                descending ? QStringLiteral("Date_Time desc,jrow") : QStringLiteral("Date_Time,jrow");
+                descending ? QStringLiteral("Date_Time desc,jrow desc") : QStringLiteral("Date_Time,jrow");
             const auto keys = [&](const Statement& rows) {
                 QSqlQuery q = Sql::exec(db(),
                                         QStringLiteral("select jrow from (") + rows.sql +

@@ -144,9 +144,12 @@ int compareValues(const QVariant& a, const QVariant& b) {
 }
 
 // Rows in their own order, then put in a title click's order: the field's
-// values, rows of equal values keeping their own order.
-std::vector<QVariantList> clicked(std::vector<QVariantList> rows, int column, bool descending) {
+// values, rows of equal values keeping their own order; a click largest
+// first on a keyed list turns its whole order round, ties included.
+std::vector<QVariantList> clicked(std::vector<QVariantList> rows, int column, bool descending,
+                                  bool keyed = false) {
     if (column < 0) return rows;
+    if (descending && keyed) std::reverse(rows.begin(), rows.end());
     std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
         const int c = compareValues(a[column], b[column]);
         return descending ? c > 0 : c < 0;
@@ -240,7 +243,7 @@ TEST(SqlListModel, AListReadToItsEndIsItsPlainStatementInTheOrderAskedFor) {
                 if (field) list.click(QLatin1String(field), order);
                 const auto expected =
                     clicked(own, field ? int(shape.fields.indexOf(QLatin1String(field))) : -1,
-                            order == Qt::DescendingOrder);
+                            order == Qt::DescendingOrder, !QString(shape.key).isEmpty());
                 const auto rows = list.readToEnd(shape.fields);
                 ASSERT_EQ(rows.size(), expected.size()) << list.errors.join(";").toStdString();
                 for (size_t r = 0; r < rows.size(); ++r)

@@ -186,7 +186,7 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         bool inKeyOrder;
         QString expected; // the plain statement, in the order shown, after the change
     };
-    const QString byPrice = "select * from parts order by price desc,code";
+    const QString byPrice = "select * from parts order by price desc,code desc";
     const Case cases[] = {
         {"price descending", 1000, nullptr, "price", nullptr, 0, true, byPrice},
         {"rows removed before the second page", 1000, nullptr, "price",
@@ -199,7 +199,7 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
          1, true, byPrice},
         {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, 0, false,
          "select * from parts order by code"},
-        {"price with its index", 1000, "create index ix_parts_price on parts(price desc,code)", "price",
+        {"price with its index", 1000, "create index ix_parts_price on parts(price,code)", "price",
          nullptr, 0, false, byPrice},
         {"one page", 200, nullptr, "price", nullptr, 0, false, byPrice},
     };
@@ -266,7 +266,7 @@ TEST(SqlList, AClickKeepsTheKeysOfItsFirstPagesAndReadsOnPastThem) {
         {"a code repeated past the first pages",
          "insert into parts(code,name,qty,price) values('P00040','alpha',1,1000)", 3, false},
     };
-    const QString byPrice = "select * from parts order by price desc,code";
+    const QString byPrice = "select * from parts order by price desc,code desc";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ListFixture f(100);

@@ -119,7 +119,7 @@ TEST(SqlList, CountAndSumsComeFromSqlWithoutReadingEveryRow) {
 }
 
 // The expected order of a title click: the column's values (text without
-// case, NULL first when ascending), ties by code.
+// case, NULL first when ascending), ties by code in the same direction.
 QStringList expectedOrder(const std::vector<Row>& rows, const QString& field, bool descending) {
     std::vector<Row> sorted = rows;
     auto key = [&](const Row& r) -> std::optional<QVariant> {
@@ -140,7 +140,7 @@ QStringList expectedOrder(const std::vector<Row>& rows, const QString& field, bo
             c = ka->toDouble() < kb->toDouble() ? -1 : ka->toDouble() > kb->toDouble() ? 1 : 0;
         if (descending) c = -c;
         if (c != 0) return c < 0;
-        return a.code < b.code;
+        return descending ? b.code < a.code : a.code < b.code;
     };
     std::stable_sort(sorted.begin(), sorted.end(), compare);
     QStringList codes;
@@ -628,13 +628,13 @@ TEST(SqlList, TheGridShowsThePlainStatementsRowsInTheOrderAskedFor) {
          Qt::AscendingOrder,
          "select * from parts where code>='P00100' order by code"},
         {"price descending, filtered", kAll, false, "name", "A", "price", Qt::DescendingOrder,
-         "select * from parts where name like '%a%' order by price desc,code"},
+         "select * from parts where name like '%a%' order by price desc,code desc"},
         {"name by its note first", kAll, false, nullptr, nullptr, "name", Qt::AscendingOrder,
          "select * from parts order by note,name,code"},
         {"yes/no ascending", kAll, false, "note", "100%_", "flag", Qt::AscendingOrder,
          "select * from parts where note like '%100\\%\\_%' escape '\\' order by flag,code"},
         {"summary by quantity", summary, true, nullptr, nullptr, "qty", Qt::DescendingOrder,
-         "select * from (" + summary.sql + ") order by qty desc,code"},
+         "select * from (" + summary.sql + ") order by qty desc,code desc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -698,11 +698,11 @@ TEST(SqlList, AnOpenListLetsAnotherProgramWriteToTheFile) {
     const Case cases[] = {
         {"plain", kAll, false, nullptr, nullptr, nullptr, "select * from parts order by code"},
         {"title click", kAll, false, nullptr, nullptr, "price",
-         "select * from parts order by price desc,code"},
+         "select * from parts order by price desc,code desc"},
         {"filtered", kAll, false, "name", "a", nullptr,
          "select * from parts where name like '%a%' order by code"},
         {"summary", summary, true, nullptr, nullptr, "qty",
-         "select * from (" + summary.sql + ") order by qty desc,code"},
+         "select * from (" + summary.sql + ") order by qty desc,code desc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -864,13 +864,13 @@ TEST(SqlList, ALongListShowsAnyRowAtOnceAndPagesOnFromThere) {
     const Case cases[] = {
         {"own order", kAll, false, nullptr, Qt::AscendingOrder, "select * from parts order by code"},
         {"price descending (no index)", kAll, false, "price", Qt::DescendingOrder,
-         "select * from parts order by price desc,code"},
+         "select * from parts order by price desc,code desc"},
         {"name", kAll, false, "name", Qt::AscendingOrder, "select * from parts order by name,code"},
         {"quantity", kAll, false, "qty", Qt::AscendingOrder, "select * from parts order by qty,code"},
         {"summary, own order", summary, true, nullptr, Qt::AscendingOrder,
          "select * from parts order by code"},
         {"summary by note descending", summary, true, "note", Qt::DescendingOrder,
-         "select * from parts order by note desc,code"},
+         "select * from parts order by note desc,code desc"},
     };
     const int count = 3000;
     const int page = 16;
