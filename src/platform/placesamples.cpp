@@ -151,6 +151,9 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     }
     // Another program's commit is waited for as a list's own reads wait.
     sqlite3_busy_timeout(db, 10000);
+    // The sort of the values kept in memory, as the program's own
+    // connection keeps up to 64 MB of pages, instead of spilling to a file.
+    sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
     bool ok = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
