@@ -255,12 +255,13 @@ const PlaceSamples* KeyPages::sampled(int count) {
     return samples_.get();
 }
 
-std::optional<int> KeyPages::runOf(const QString& lead, const QVariant& value, QString& error) {
-    const Statement same = places_(value, value);
-    Statement s{QString(), same.params};
+std::optional<int> KeyPages::countPlaces(const QVariant& from, const QVariant& to, const QString& lead,
+                                         const char* op, const QVariant& value, QString& error) {
+    const Statement rows = places_(from, to);
+    Statement s{QString(), rows.params};
     s.params << value;
-    s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2=%3")
-                .arg(same.sql, lead, placeholder("r", 0));
+    s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2%3%4")
+                .arg(rows.sql, lead, QLatin1String(op), placeholder("c", 0));
     const auto n = reader_.readRows(s, error);
     if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
     return n->constFirst().value(0).toInt();
@@ -303,7 +304,7 @@ std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, 
     // The rows of that value before the place, in the list's order.
     int earlier = position - first;
     if (descending) {
-        const auto run = runOf(lead, value, error);
+        const auto run = countPlaces(value, value, lead, "=", value, error);
         if (!run) return std::nullopt;
         earlier = first + *run - 1 - rising;
     }
@@ -416,18 +417,13 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
             int less = 0;
             if (*k >= 0) {
                 const PlaceSamples::Sample& from = samples->samples()[std::size_t(*k)];
-                const Statement rows = places_(from.value, first);
-                Statement s{QString(), rows.params};
-                s.params << first;
-                s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2<%3")
-                            .arg(rows.sql, lead, placeholder("l", 0));
-                const auto n = reader_.readRows(s, error);
-                if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
-                less = from.first + n->constFirst().value(0).toInt();
+                const auto n = countPlaces(from.value, first, lead, "<", first, error);
+                if (!n) return std::nullopt;
+                less = from.first + *n;
             }
             std::optional<int> before = less;
             if (!ascending) {
-                const auto run = runOf(lead, first, error);
+                const auto run = countPlaces(first, first, lead, "=", first, error);
                 if (!run) return std::nullopt;
                 before = *count - less - *run;
             }

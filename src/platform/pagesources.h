@@ -235,9 +235,11 @@ private:
     // The samples read beside the count of `count` rows, once read;
     // nullptr where there are none or they do not count those rows.
     const PlaceSamples* sampled(int count);
-    // The place rows of the first order field's `value`, counted along its
-    // index; nullopt on an error.
-    std::optional<int> runOf(const QString& lead, const QVariant& value, QString& error);
+    // The place rows from `from` to `to` whose first order field `lead`
+    // stands `op` ("=", "<") to `value`, counted along its index; nullopt
+    // on an error.
+    std::optional<int> countPlaces(const QVariant& from, const QVariant& to, const QString& lead, const char* op,
+                                   const QVariant& value, QString& error);
     // The row at `position` found from the sample before it; empty where
     // the samples cannot tell, nullopt on an error.
     std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int position,
