@@ -421,7 +421,7 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
                 if (!n) return std::nullopt;
                 less = from.first + *n;
             }
-            std::optional<int> before = less;
+            int before = less;
             if (!ascending) {
                 const auto run = countPlaces(first, first, lead, "=", first, error);
                 if (!run) return std::nullopt;
@@ -430,7 +430,7 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
             const auto same = tied(true);
             if (!same) return std::nullopt;
             if (at) *at = *found;
-            return *before + *same;
+            return before + *same;
         }
     }
     const std::optional<double> guess = count ? guessedPlace(terms, first) : std::nullopt;
