@@ -37,6 +37,7 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
+#include "sqliteengine.h"
 #include "sqlitefile.h"
 #include "sqllistmodel.h"
 #include "stockcount.h"
@@ -170,13 +171,9 @@ void allRows(benchmark::State& state, const QString& sql,
 double heapMB(const QSqlDatabase& db) {
     const struct mallinfo2 m = mallinfo2();
     double bytes = static_cast<double>(m.uordblks + m.hblkhd);
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
-            int used = 0, highest = 0;
-            if (sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK)
-                bytes -= used;
-        }
+    if (sqlite3* h = engineOf(db)) {
+        int used = 0, highest = 0;
+        if (sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK) bytes -= used;
     }
     return bytes / (1 << 20);
 }
@@ -2809,10 +2806,7 @@ int traced(unsigned type, void* least, void* statement, void* nanoseconds) {
 void traceStatements(const QSqlDatabase& db) {
     static double least = 0;
     least = qEnvironmentVariable("PARTSHOP_BENCH_SQL").toDouble();
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
-    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, traced, &least);
+    if (sqlite3* handle = engineOf(db)) sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, traced, &least);
 }
 
 void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {

@@ -5,13 +5,13 @@
 #include "TFzhcx.h"
 #include "categorytree.h"
 #include "messages.h"
+#include "sqliteengine.h"
 #include "tdm.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QWidget>
 #include <cstdio>
 #include <map>
@@ -85,12 +85,6 @@ struct Trace {
     }
 };
 
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 // Builds, shows and paints the window: what the operator waits for.
 std::unique_ptr<QWidget> openAndShow(const Opener& open, TDM& dm, Messages& messages) {
     std::unique_ptr<QWidget> w = open(dm, messages);
@@ -149,7 +143,7 @@ void opens(benchmark::State& state, const Opener& open) {
         state.SkipWithError(e.what());
         return;
     }
-    sqlite3* handle = handleOf(dm->db());
+    sqlite3* handle = engineOf(dm->db());
     // Once untimed, as the list cases meet the pages their runs before read.
     {
         FailingMessages messages;

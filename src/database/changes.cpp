@@ -1,8 +1,8 @@
 #include "changes.h"
 
 #include "sql.h"
+#include "sqliteengine.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTimer>
@@ -249,8 +249,7 @@ bool OtherCommits::check() {
     const qint64 version = dataVersion(db);
     if (version < 0) return false;
     // Another connection (an account-set switch) starts from its own reading.
-    const QVariant handle = db.driver()->handle();
-    const void* raw = handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+    const void* raw = engineOf(db);
     if (db.connectionName() != connection_ || raw != handle_) {
         connection_ = db.connectionName();
         handle_ = raw;

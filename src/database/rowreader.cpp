@@ -1,17 +1,15 @@
 #include "rowreader.h"
 
 #include "sql.h"
+#include "sqliteengine.h"
 #include "storageerror.h"
 
-#include <QSqlDriver>
 #include <algorithm>
 #include <sqlite3.h>
 
 RowReader::RowReader(const QSqlDatabase& db, const Statement& statement) : file_(db.databaseName()) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!db.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("数据库未打开"));
-    db_ = *static_cast<sqlite3* const*>(handle.constData());
+    db_ = db.isOpen() ? engineOf(db) : nullptr;
+    if (!db_) throw DbError(QStringLiteral("数据库未打开"));
     Sql::checkBinding(statement.sql, statement.params);
     const QByteArray sql = statement.sql.toUtf8();
     if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &statement_, nullptr) !=
@@ -19,30 +17,7 @@ RowReader::RowReader(const QSqlDatabase& db, const Statement& statement) : file_
         fail();
     // Placeholders are numbered by their first appearance, as the values come.
     for (int i = 0; i < statement.params.size(); ++i) {
-        const QVariant& v = statement.params[i];
-        int rc = SQLITE_OK;
-        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(statement_, i + 1);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(statement_, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(statement_, i + 1, v.toDouble());
-            break;
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(statement_, i + 1, text.constData(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
-        }
-        }
+        const int rc = bindValue(statement_, i + 1, statement.params[i]);
         if (rc != SQLITE_OK) fail();
     }
 }
@@ -82,22 +57,6 @@ std::int64_t RowReader::integer(int column) const {
 QByteArrayView RowReader::text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return QByteArrayView(p, sqlite3_column_bytes(statement_, column));
-}
-
-namespace {
-char foldedChar(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-} // namespace
-
-int compareCodes(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(foldedChar(a[i]));
-        const auto y = static_cast<unsigned char>(foldedChar(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::uint64_t CodeIndex::hashOf(QByteArrayView code) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nocase.h"
 #include "statement.h"
 
 #include <QByteArrayView>
@@ -38,9 +39,6 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// The order of two codes as the schema orders them (NOCASE): ASCII letters
-// without case, the rest byte by byte, a shorter code first.
-int compareCodes(QByteArrayView a, QByteArrayView b);
 
 // Dense numbers (0, 1, …) for codes as the schema compares them: ASCII
 // letters without case (NOCASE), the rest byte by byte. For summing rows by

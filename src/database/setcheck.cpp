@@ -1,19 +1,13 @@
 #include "setcheck.h"
 
+#include "sqliteengine.h"
 #include "storageerror.h"
 
-#include <QSqlDriver>
 #include <QVariant>
 #include <cstring>
 #include <sqlite3.h>
 
 namespace {
-
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 // What a statement does to the set that must wait for the verdict: every
 // change of its rows or its schema (temporary tables excepted), and every
@@ -88,7 +82,7 @@ QString SetCheck::wait() {
 
 void SetCheck::guard(const QSqlDatabase& db) {
     unguard();
-    sqlite3* h = handleOf(db);
+    sqlite3* h = engineOf(db);
     if (!h) return;
     sqlite3_set_authorizer(
         h,

@@ -1,5 +1,6 @@
 #include "sql.h"
 #include "busytimeout.h"
+#include "sqliteengine.h"
 
 #include "storageerror.h"
 
@@ -336,9 +337,7 @@ void Transaction::commit() {
 
 bool Transaction::endedByEngine(const QSqlDatabase& db) {
     if (!isOpen(db)) return false;
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* engine = engineOf(db);
     return engine && sqlite3_get_autocommit(engine) != 0;
 }
 

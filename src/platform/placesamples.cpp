@@ -1,5 +1,9 @@
 #include "placesamples.h"
 
+#include "griddecimal.h"
+#include "nocase.h"
+#include "sqliteengine.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
@@ -12,34 +16,6 @@ namespace {
 // beside it would take turns at that lock at every allocation, each taking
 // twice as long. Nothing here reads those counts.
 [[maybe_unused]] const int memoryUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-
-int foldedCompare(const char* a, qsizetype na, const char* b, qsizetype nb) {
-    const qsizetype n = std::min(na, nb);
-    for (qsizetype i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
-}
-
-bool isNumber(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // One row's value as the engine gave it, kept to tell the next row's apart.
 struct Value {
@@ -70,7 +46,7 @@ struct Value {
         }
         if (t != SQLITE_TEXT || type != SQLITE_TEXT) return false;
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        return foldedCompare(p, sqlite3_column_bytes(st, 0), text.constData(), text.size()) == 0;
+        return compareCodes(QByteArrayView(p, sqlite3_column_bytes(st, 0)), text) == 0;
     }
     QVariant variant() const {
         if (type == SQLITE_INTEGER) return QVariant(qlonglong(integer));
@@ -107,7 +83,7 @@ bool PlaceSamples::readable(const QString& file) {
 
 std::optional<int> PlaceSamples::compare(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return std::nullopt;
-    const bool na = isNumber(a), nb = isNumber(b);
+    const bool na = GridDecimal::isNumber(a), nb = GridDecimal::isNumber(b);
     if (na && nb) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -115,8 +91,7 @@ std::optional<int> PlaceSamples::compare(const QVariant& a, const QVariant& b) {
     // Numbers order before text.
     if (na != nb) return na ? -1 : 1;
     if (a.metaType().id() != QMetaType::QString || b.metaType().id() != QMetaType::QString) return std::nullopt;
-    const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
-    return foldedCompare(x.constData(), x.size(), y.constData(), y.size());
+    return compareCodes(a.toString().toUtf8(), b.toString().toUtf8());
 }
 
 std::optional<int> PlaceSamples::lastBefore(const QVariant& value) const {
@@ -159,21 +134,8 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     bool ok = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
               sqlite3_bind_parameter_count(st) == s.params.size();
     // Placeholders are numbered by their first appearance, as the values come.
-    for (int i = 0; ok && i < s.params.size(); ++i) {
-        const QVariant& v = s.params[i];
-        int rc;
-        if (v.isNull())
-            rc = sqlite3_bind_null(st, i + 1);
-        else if (isNumber(v) && v.metaType().id() != QMetaType::Double && v.metaType().id() != QMetaType::Float)
-            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        else if (isNumber(v))
-            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-        else {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        }
-        ok = rc == SQLITE_OK;
-    }
+    for (int i = 0; ok && i < s.params.size(); ++i)
+        ok = bindValue(st, i + 1, s.params[i]) == SQLITE_OK;
     std::vector<Sample> samples;
     int rows = 0, first = 0;
     Value current;

@@ -1,3 +1,4 @@
+#include "sqliteengine.h"
 #include "sqllistmodel.h"
 
 #include <QSqlDatabase>
@@ -31,9 +32,7 @@ struct DeepList {
         db.setDatabaseName(QStringLiteral(":memory:"));
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("create table lines(id integer primary key, moment text collate nocase, kind "
-                           "integer, note text collate nocase)"));
-        EXPECT_TRUE(q.exec("create index ix_lines_moment on lines(moment, kind)"));
+        create(q);
         db.transaction();
         q.prepare("insert into lines(id, moment, kind, note) values(?,?,?,?)");
         for (int i = 1; i <= kLines; ++i) {
@@ -45,8 +44,7 @@ struct DeepList {
             EXPECT_TRUE(q.exec());
         }
         db.commit();
-        const QVariant handle = db.driver()->handle();
-        sqlite3* engine = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+        sqlite3* engine = engineOf(db);
         EXPECT_NE(engine, nullptr);
         EXPECT_EQ(sqlite3_create_function_v2(
                       engine, "looked", 1, SQLITE_UTF8, &looked,
@@ -61,6 +59,13 @@ struct DeepList {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
+    }
+
+    // The lines' table, and the index of their moments and kinds.
+    static void create(QSqlQuery& q) {
+        EXPECT_TRUE(q.exec("create table lines(id integer primary key, moment text collate nocase, kind "
+                           "integer, note text collate nocase)"));
+        EXPECT_TRUE(q.exec("create index ix_lines_moment on lines(moment, kind)"));
     }
 
     static Statement statement() {
@@ -148,8 +153,7 @@ namespace {
 // Statements run on a connection, and the engine's steps they took.
 struct Steps {
     explicit Steps(const QSqlDatabase& db) {
-        const QVariant handle = db.driver()->handle();
-        engine = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+        engine = engineOf(db);
         sqlite3_trace_v2(
             engine, SQLITE_TRACE_PROFILE,
             [](unsigned, void* self, void* statement, void*) {
@@ -180,9 +184,7 @@ TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
         db.setDatabaseName(dir.filePath(QStringLiteral("lines.db")));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("create table lines(id integer primary key, moment text collate nocase, kind "
-                           "integer)"));
-        ASSERT_TRUE(q.exec("create index ix_lines_moment on lines(moment, kind)"));
+        DeepList::create(q);
         db.transaction();
         q.prepare("insert into lines(id, moment, kind) values(?,?,?)");
         // Moments of one to five lines, and two of 700 lines (longer than
