@@ -316,11 +316,7 @@ void PartLinesEditor::editLine() {
 
 void PartLinesEditor::panelOk() {
     if (!panel->isVisible()) return;
-    if (NumberEdit* rounded = NumberEdit::showRounded({priceBox, quantityBox})) {
-        panel->show();
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded({priceBox, quantityBox})) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({priceBox, quantityBox})) {
         messages_.information(Messages::SystemInfo(), bad->refusal());
         bad->setFocus();

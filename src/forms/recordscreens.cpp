@@ -288,10 +288,7 @@ QString RecordEditor::code() const {
 }
 
 void RecordEditor::Button1Click() {
-    if (NumberEdit* rounded = NumberEdit::showRounded(findChildren<NumberEdit*>())) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded(findChildren<NumberEdit*>())) return;
     if (showRefusal(messages_, this, checkInput())) return;
     Check refused;
     const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {
@@ -851,10 +848,7 @@ void RecordPanelDialog::SpeedButton2Click() {
 
 void RecordPanelDialog::BitBtn1Click() {
     if (Panel1->isHidden()) return;
-    if (NumberEdit* rounded = NumberEdit::showRounded(Panel1->findChildren<NumberEdit*>())) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded(Panel1->findChildren<NumberEdit*>())) return;
     if (showRefusal(messages_, this, checkInput())) return;
     Check refused;
     const bool ran = guarded(messages_, Messages::SaveFailed(), [&] {

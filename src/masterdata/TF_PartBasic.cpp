@@ -432,10 +432,7 @@ void TF_PartBasic::updateLookups() {
 void TF_PartBasic::Button1Click() {
     // A price typed with more decimals than it keeps is shown rounded before
     // anything is saved (the form may clear at once for the next part).
-    if (NumberEdit* rounded = NumberEdit::showRounded(numberEdits())) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded(numberEdits())) return;
     const PartCatalog::PartRecord p = part();
     const auto opening = openingStock();
     // A number field holding text it cannot take keeps its last value: the

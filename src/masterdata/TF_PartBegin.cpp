@@ -173,10 +173,7 @@ void TF_PartBeginAdd::totalLeft() {
 }
 
 void TF_PartBeginAdd::Button1Click() {
-    if (NumberEdit* rounded = NumberEdit::showRounded({AdvEdit2, AdvEdit3})) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded({AdvEdit2, AdvEdit3})) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit1, AdvEdit2, AdvEdit3})) {
         messages_.information(Messages::SystemInfo(), bad->refusal());
         bad->setFocus();

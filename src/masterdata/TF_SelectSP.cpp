@@ -648,10 +648,7 @@ void TF_SelectSP::hideEntry() {
 
 void TF_SelectSP::stageEntry() {
     if (!entry_) return;
-    if (NumberEdit* rounded = NumberEdit::showRounded({AdvEdit2, AdvEdit3})) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded({AdvEdit2, AdvEdit3})) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit2, AdvEdit3})) {
         ++holdEntry_;
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});

@@ -44,6 +44,7 @@ NumberEdit* NumberEdit::showRounded(const QList<NumberEdit*>& fields) {
         }
         if (!first) first = f;
     }
+    if (first) first->setFocus();
     return first;
 }
 

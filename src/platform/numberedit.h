@@ -42,8 +42,8 @@ public:
     // loses the focus, so that nothing is saved before the operator has seen
     // it. A field rounded as it lost the focus to a click (the click on the
     // save button itself) was not seen either: it stops the save once too.
-    // Returns the first such field (the save stops there), nullptr when every
-    // field shows the value the operator has seen.
+    // Returns the first such field (the save stops there, the focus on it),
+    // nullptr when every field shows the value the operator has seen.
     static NumberEdit* showRounded(const QList<NumberEdit*>& fields);
 
 Q_SIGNALS:

@@ -176,11 +176,7 @@ void TF_P_Purchase::booksChanged(Changes what) {
     }
     // A warehouse, employee or settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
-        const QSqlDatabase db = dm().db();
-        refillList(AdvComboBox1, dm().context().UserWarehouses, Warehouses::names(db));
-        refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
-        const QStringList methods = SettlementMethods::names(db);
-        refillList(AdvComboBox3, methods, methods);
+        refillLookups(dm(), AdvComboBox1, AdvComboBox2, AdvComboBox3);
     }
 }
 

@@ -287,10 +287,7 @@ void TF_SelectItems::updatePanelAmount() {
 }
 
 void TF_SelectItems::PanelOk() {
-    if (NumberEdit* rounded = NumberEdit::showRounded({Edit3})) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded({Edit3})) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({Edit2, Edit3})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;

@@ -84,10 +84,7 @@ void TF_SetItemsAdd::updateTotal() {
 }
 
 void TF_SetItemsAdd::Save() {
-    if (NumberEdit* rounded = NumberEdit::showRounded({Edit4, Edit5})) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded({Edit4, Edit5})) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({Edit3, Edit4, Edit5})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
         return;

@@ -446,11 +446,7 @@ void TF_wx_wxd::booksChanged(Changes what) {
         }
     }
     if (what & (Change::LookupLists | Change::Operators)) {
-        const QSqlDatabase db = dm_.db();
-        DocumentForm::refillList(AdvComboBox3, dm_.context().UserWarehouses, Warehouses::names(db));
-        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
-        const QStringList methods = SettlementMethods::names(db);
-        DocumentForm::refillList(AdvComboBox4, methods, methods);
+        DocumentForm::refillLookups(dm_, AdvComboBox3, AdvComboBox2, AdvComboBox4);
     }
 }
 

@@ -40,10 +40,7 @@ TF_ChangeCB::TF_ChangeCB(Messages& messages, const QString& part, const QString&
 }
 
 void TF_ChangeCB::confirm() {
-    if (NumberEdit* rounded = NumberEdit::showRounded({Edit1})) {
-        rounded->setFocus();
-        return;
-    }
+    if (NumberEdit::showRounded({Edit1})) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({Edit1})) {
         messages_.information(Messages::SystemInfo(), bad->refusal());
         bad->setFocus();

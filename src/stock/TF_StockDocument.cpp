@@ -204,11 +204,11 @@ PrintJob TF_StockDocument::previewJob() {
 void TF_StockDocument::booksChanged(Changes what) {
     // A warehouse or employee added, renamed or deleted elsewhere.
     if (!(what & (Change::LookupLists | Change::Operators))) return;
-    const QSqlDatabase db = dm().db();
-    const QStringList warehouses = Warehouses::names(db);
-    refillList(AdvComboBox1, dm().context().UserWarehouses, warehouses);
-    refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
-    if (AdvComboBox3) refillList(AdvComboBox3, warehouses, warehouses);
+    refillLookups(dm(), AdvComboBox1, AdvComboBox2, nullptr);
+    if (AdvComboBox3) {
+        const QStringList warehouses = Warehouses::names(dm().db());
+        refillList(AdvComboBox3, warehouses, warehouses);
+    }
 }
 
 void TF_StockDocument::linesChanged() {

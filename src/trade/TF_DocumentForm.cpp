@@ -3,6 +3,7 @@
 #include "TF_Set_PersonnelAdd.h"
 #include "TF_Set_Settlement.h"
 #include "docnumbers.h"
+#include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "inifile.h"
@@ -11,9 +12,11 @@
 #include "messages.h"
 #include "numberedit.h"
 #include "scratchlines.h"
+#include "settlementmethods.h"
 #include "sql.h"
 #include "tdm.h"
 #include "waitcursor.h"
+#include "warehouses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +51,17 @@ DocumentForm::DocumentForm(TDM& dm, Messages& messages, const DocumentFormConfig
 }
 
 DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::refillLookups(const TDM& dm, QComboBox* warehouse, QComboBox* handler,
+                                 QComboBox* settlement) {
+    const QSqlDatabase db = dm.db();
+    if (warehouse) refillList(warehouse, dm.context().UserWarehouses, Warehouses::names(db));
+    if (handler) refillList(handler, Employees::activeNames(db), Employees::names(db));
+    if (settlement) {
+        const QStringList methods = SettlementMethods::names(db);
+        refillList(settlement, methods, methods);
+    }
+}
 
 void DocumentForm::refillList(QComboBox* combo, const QStringList& items, const QStringList& onFile) {
     const QSignalBlocker quiet(combo);

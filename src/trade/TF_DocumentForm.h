@@ -172,6 +172,10 @@ public:
     // chosen entry that is neither listed nor on file (deleted elsewhere) is
     // no longer offered and nothing is chosen.
     static void refillList(QComboBox* combo, const QStringList& items, const QStringList& onFile);
+    // The header's lists refilled so from the books (a box may be null): the
+    // operator's warehouses, the employees in service, the settlement
+    // methods.
+    static void refillLookups(const TDM& dm, QComboBox* warehouse, QComboBox* handler, QComboBox* settlement);
     // The printed lines of the document as the grid shows them (the data set
     // RMDBDataSet1). Throws DbError.
     ReportDataSet linesDataSet() const;

@@ -343,10 +343,7 @@ void TF_FK_FKD::booksChanged(Changes what) {
     }
     // A handler or a settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
-        const QSqlDatabase db = dm_.db();
-        DocumentForm::refillList(AdvComboBox2, Employees::activeNames(db), Employees::names(db));
-        const QStringList methods = SettlementMethods::names(db);
-        DocumentForm::refillList(AdvComboBox3, methods, methods);
+        DocumentForm::refillLookups(dm_, nullptr, AdvComboBox2, AdvComboBox3);
     }
 }
 
