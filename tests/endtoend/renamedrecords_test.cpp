@@ -30,10 +30,6 @@ const QString Customer = QStringLiteral("00002");
 const QDate Day(2024, 3, 5);
 const QTime Saved(9, 5, 0);
 
-Currency money(const char* text) {
-    return *Currency::parse(QString::fromLatin1(text));
-}
-
 // What a form's save came to: the status as the form switches on it and the
 // refusal it shows.
 struct Outcome {
@@ -76,7 +72,7 @@ Outcome purchase(TDM& dm, const QString& key, const QString& warehouse, const QS
     h.handler = Handler;
     h.settlement = Cash;
     Purchase::PurchaseDocument doc = Purchase::load(dm.db(), h);
-    doc.header.paid = money("10");
+    doc.header.paid = C("10");
     ScriptedMessages m = yes();
     return outcomeOf(Purchase::post(dm, doc, m, Saved));
 }
@@ -93,7 +89,7 @@ Outcome sale(TDM& dm, const QString& key, const QString& warehouse, const QStrin
     h.settlement = Cash;
     h.dueDate = Day.addMonths(1);
     Sales::SalesDocument doc = Sales::load(dm.db(), Sales::Kind::Sale, h);
-    doc.header.received = money("10");
+    doc.header.received = C("10");
     ScriptedMessages m = yes();
     return outcomeOf(Sales::post(dm, doc, m, Saved));
 }
@@ -110,7 +106,7 @@ Outcome repair(TDM& dm, const QString& key, const QString& warehouse, const QStr
     h.handler = Handler;
     h.settlement = Cash;
     Repair::RepairOrder order = Repair::load(dm.db(), h);
-    order.header.received = money("10");
+    order.header.received = C("10");
     ScriptedMessages m = yes();
     return outcomeOf(Repair::post(dm, order, m, Saved));
 }
@@ -158,7 +154,7 @@ protected:
     // The form's line: 00001 × 2 at 10.
     QString lines() {
         const QString key = dm().newLinesKey();
-        ScratchLines::add(db(), key, ctx().OperatorName, QStringLiteral("00001"), 2, money("10"));
+        ScratchLines::add(db(), key, ctx().OperatorName, QStringLiteral("00001"), 2, C("10"));
         return key;
     }
 

@@ -37,10 +37,6 @@ const QDate Day(2024, 3, 5);
 const QTime Opened(9, 0, 30); // both forms open within this second
 const QTime Saved(9, 5, 0);
 
-Currency money(const char* text) {
-    return *Currency::parse(QString::fromLatin1(text));
-}
-
 // What a counter enters: one line.
 struct Entry {
     QString part; // a part, or a repair item for labour lines
@@ -362,8 +358,8 @@ protected:
         SCOPED_TRACE(k.name);
         TDM& first = dm();
         const bool labour = k.stockSign == 0 && k.partner == Partner::Customer;
-        const Entry one{labour ? QStringLiteral("R01") : QStringLiteral("00001"), 1, money("10")};
-        const Entry two{labour ? QStringLiteral("R02") : QStringLiteral("00002"), 2, money("20")};
+        const Entry one{labour ? QStringLiteral("R01") : QStringLiteral("00001"), 1, C("10")};
+        const Entry two{labour ? QStringLiteral("R02") : QStringLiteral("00002"), 2, C("20")};
         const double stock1 = stockQty(QStringLiteral("00001"), Main);
         const double stock2 = stockQty(QStringLiteral("00002"), Main);
         const Currency owed = balance(k.partner);
@@ -385,7 +381,7 @@ protected:
         EXPECT_EQ(k.held(db(), stored2), QStringList{two.part + QStringLiteral(":2")});
         EXPECT_EQ(stockQty(QStringLiteral("00001"), Main), stock1 + k.stockSign * 1);
         EXPECT_EQ(stockQty(QStringLiteral("00002"), Main), stock2 + k.stockSign * 2);
-        EXPECT_EQ(balance(k.partner), owed + money("50") * k.balanceSign);
+        EXPECT_EQ(balance(k.partner), owed + C("50") * k.balanceSign);
         if (k.linesStay) {
             EXPECT_EQ(ScratchLines::read(db(), key1).size(), 1u);
             EXPECT_EQ(ScratchLines::read(db(), key2).size(), 1u);

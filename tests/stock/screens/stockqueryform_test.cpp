@@ -44,6 +44,12 @@ protected:
         exec("update PartBasic set P_Specifications='A01'");
         exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',4,5,4)");
     }
+    // A sale of 00001 from 总库 today, the row 商品明细 lists.
+    void saleToday() {
+        exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+             "values('XS2024121548-0001',4,'00001',9,1,5,:v0,'总库')",
+             {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    }
     ScriptedMessages messages;
 };
 
@@ -666,9 +672,7 @@ TEST_F(StockQueryFormTest, EveryRowOfTheDistributionsPanelReadsOnAnyPalette) {
 // the distribution's "设置显示列" is there but cannot be chosen (its columns
 // are those of its last run), the other lists' can.
 TEST_F(StockQueryFormTest, TheMenusOfTheDetailAndTheDistribution) {
-    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
-         "values('XS2024121548-0001',4,'00001',9,1,5,:v0,'总库')",
-         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    saleToday();
     TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
     detail.show();
     detail.runQuery();
@@ -780,9 +784,7 @@ TEST_F(StockQueryFormTest, TheDetailShowsPriceAndAmountWithTwoDecimals) {
 // The detail window shows its controls side by side, none over another, and
 // the frozen number and moment columns whole.
 TEST_F(StockQueryFormTest, TheDetailWindowsControlsAndFrozenColumnsAreNotCut) {
-    exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
-         "values('XS2024121548-0001',4,'00001',9,1,5,:v0,'总库')",
-         {QDate::currentDate().toString(Qt::ISODate) + " 09:00:00"});
+    saleToday();
     TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
     detail.show();
     detail.runQuery();
