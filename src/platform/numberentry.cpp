@@ -18,23 +18,33 @@ bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// The whole digits of a number written with an exponent ("1.5E+15": 16),
-// counted on its digits, never through a double; std::nullopt when `t` is
-// no such number. A zero counts none.
-std::optional<qint64> exponentWholeDigits(const QString& t) {
+// A number written with an exponent, as its digits: "1.5E+15" is the
+// digits "15" with the point after 16 of them. Never read through a double.
+struct ExponentForm {
+    bool negative = false;
+    QString digits;   // whole and fraction digits, without the point
+    qint64 point = 0; // where the point falls in `digits` (may lie outside them)
+};
+
+// std::nullopt when `t` is no number written with an exponent.
+std::optional<ExponentForm> exponentForm(const QString& t) {
+    ExponentForm f;
     qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
-    QString whole, fraction;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        f.negative = t[i++] == QLatin1Char('-');
+    qsizetype wholeDigits = 0;
     bool point = false;
     for (; i < t.size() && t[i] != QLatin1Char('e') && t[i] != QLatin1Char('E'); ++i) {
-        if (isDigit(t[i]))
-            (point ? fraction : whole) += t[i];
-        else if (t[i] == QLatin1Char('.') && !point)
+        if (isDigit(t[i])) {
+            f.digits += t[i];
+            if (!point) ++wholeDigits;
+        } else if (t[i] == QLatin1Char('.') && !point) {
             point = true;
-        else
+        } else {
             return std::nullopt;
+        }
     }
-    if ((whole.isEmpty() && fraction.isEmpty()) || i == t.size()) return std::nullopt;
+    if (f.digits.isEmpty() || i == t.size()) return std::nullopt;
     ++i; // the "e"
     bool negative = false;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
@@ -45,13 +55,18 @@ std::optional<qint64> exponentWholeDigits(const QString& t) {
         if (!isDigit(t[i])) return std::nullopt;
         exponent = std::min<qint64>(exponent * 10 + t[i].digitValue(), 1'000'000'000);
     }
-    if (negative) exponent = -exponent;
-    while (whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    if (!whole.isEmpty()) return std::max<qint64>(0, whole.size() + exponent);
-    const qsizetype first = fraction.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    f.point = wholeDigits + (negative ? -exponent : exponent);
+    return f;
+}
+
+// The whole digits of a number written with an exponent ("1.5E+15": 16);
+// std::nullopt when `t` is no such number. A zero counts none.
+std::optional<qint64> exponentWholeDigits(const QString& t) {
+    const std::optional<ExponentForm> f = exponentForm(t);
+    if (!f) return std::nullopt;
+    const qsizetype first = f->digits.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
     if (first < 0) return 0;
-    return std::max<qint64>(0, exponent - first);
+    return std::max<qint64>(0, f->point - first);
 }
 
 bool isComma(QChar c) {
@@ -107,7 +122,31 @@ QString hint(const Rules& rules) {
 }
 
 QString refusal(const QString& fieldName, Problem problem) {
-    return fieldName + problemText(problem) + QStringLiteral("，请重新输入！");
+    // "期初金额" + "金额超出范围" says 金额 once.
+    QString reason = problemText(problem);
+    const QString amount = QStringLiteral("金额");
+    if (fieldName.endsWith(amount) && reason.startsWith(amount)) reason.remove(0, amount.size());
+    return fieldName + reason + QStringLiteral("，请重新输入！");
+}
+
+std::optional<QString> writtenOut(const QString& text, int mostWholeDigits) {
+    const std::optional<ExponentForm> f = exponentForm(text.trimmed());
+    if (!f) return std::nullopt;
+    const std::optional<qint64> whole = exponentWholeDigits(text.trimmed());
+    // Beyond what any field holds, or more decimals than any text should
+    // carry: the exponent form stays, and the field says why it refuses it.
+    constexpr qint64 kMostDecimals = 1000;
+    if (!whole || *whole > mostWholeDigits || f->point < -kMostDecimals ||
+        f->digits.size() - f->point > kMostDecimals)
+        return std::nullopt;
+    QString digits = f->digits;
+    if (f->point <= 0)
+        digits = QStringLiteral("0.") + QString(qsizetype(-f->point), QLatin1Char('0')) + digits;
+    else if (f->point >= digits.size())
+        digits += QString(qsizetype(f->point - digits.size()), QLatin1Char('0'));
+    else
+        digits.insert(qsizetype(f->point), QLatin1Char('.'));
+    return (f->negative ? QStringLiteral("-") : QString()) + digits;
 }
 
 Reading read(const QString& text, const Rules& rules) {

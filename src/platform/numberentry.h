@@ -3,6 +3,7 @@
 #include "currency.h"
 
 #include <QString>
+#include <optional>
 
 // The rules of the number fields of every form, free of widgets: what a typed
 // text means, what a field refuses and how its value is shown. A field never
@@ -56,6 +57,12 @@ struct Reading {
     bool ok() const { return problem == Problem::None; }
 };
 Reading read(const QString& text, const Rules& rules);
+
+// A number written with an exponent, written out in full, digit for digit
+// ("2.5e-7": "0.00000025", "1.5E+06": "1500000"), so that a field judges it
+// as that value; std::nullopt when `text` is no such number or its value has
+// more than `mostWholeDigits` whole digits.
+std::optional<QString> writtenOut(const QString& text, int mostWholeDigits);
 
 // True when a price's text holds more decimals than a price keeps, so that
 // its value is rounded ("12.345678"); trailing zeros are no decimals

@@ -137,6 +137,11 @@ TEST(NumberEntry, ANumberWithAnExponentBeyondTheFieldSaysItIsTooLarge) {
         EXPECT_EQ(outcome(typed, Kind::Whole, true), c.whole) << "whole " << c.typed;
     }
     EXPECT_EQ(NumberEntry::refusal("实付", Problem::OutOfRange), "实付金额超出范围，请重新输入！");
+    // A field named for an amount says 金额 once.
+    for (const char* field : {"期初金额", "付款金额", "出款金额"})
+        EXPECT_EQ(NumberEntry::refusal(QString::fromUtf8(field), Problem::OutOfRange),
+                  QString::fromUtf8(field) + "超出范围，请重新输入！");
+    EXPECT_EQ(NumberEntry::refusal("付款金额", Problem::Negative), "付款金额不能为负数，请重新输入！");
 }
 
 TEST(NumberEntry, NegativesPassWhereAllowed) {
