@@ -3,9 +3,7 @@
 #include "sql.h"
 #include "workbook.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 #include <exception>
 
 namespace SheetImport {
@@ -32,14 +30,12 @@ QString Mapping::shownChoice(int field) const {
 
 NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind) {
     static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}([,，]\d{3})+(\.\d*)?$)"));
-    static const QRegularExpression exponent(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)[eE][+-]?\d+$)"));
     QString t = text.trimmed();
     if (grouped.match(t).hasMatch()) t.remove(QLatin1Char(',')).remove(QChar(0xFF0C));
-    if (exponent.match(t).hasMatch()) {
-        const double v = QLocale::c().toDouble(t);
-        // Written out in full, the number goes through the same rules.
-        if (std::isfinite(v) && std::fabs(v) < 1e15) t = QString::number(v, 'f', 6);
-    }
+    // Written out in full, digit for digit, the number goes through the same
+    // rules: "2.5e-7" is judged as 0.00000025. One too large for any field
+    // keeps its exponent, which the rules refuse as out of range.
+    if (const std::optional<QString> full = NumberEntry::writtenOut(t, 15)) t = *full;
     return NumberEntry::read(t, NumberEntry::Rules{kind, true});
 }
 

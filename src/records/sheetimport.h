@@ -54,7 +54,8 @@ private:
 // cell whatever its display format (the workbook gives its value), or text
 // with blanks around it and its whole digits grouped by thousands or not
 // ("1,234.5", " 2,000 "); the exponent form in which the workbook gives very
-// small numbers ("1e-05") is read too. An empty cell reads as 0.
+// small numbers ("1e-05") is judged as its value written out ("0.00001").
+// An empty cell reads as 0.
 NumberEntry::Reading readNumber(const QString& text, NumberEntry::Kind kind);
 // Why a number cell refuses its row, naming its column and its text:
 // "期初金额不是数字：abc", "库存数量小数位数太多：1.1234567"; a number beyond

@@ -268,6 +268,54 @@ TEST_F(ImportTest, APartRowReadsEveryNumberCellAlike) {
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
+// A number the sheet writes with an exponent is judged as its value written
+// out: the row fares as the same row with the written-out text, refused by
+// the name of the field whose decimals it exceeds, never read as 0.
+TEST_F(ImportTest, AnExponentFormFaresAsItsWrittenOutForm) {
+    const struct {
+        const char* exponent;
+        const char* written;
+        const char* refusal; // what the written-out row is refused with, or nullptr
+    } cases[] = {
+        {"2.5e-7", "0.00000025", "库存数量小数位数太多"},
+        {"1E-7", "0.0000001", "库存数量小数位数太多"},
+        {"1.5e-5", "0.000015", nullptr},
+        {"1.23456e2", "123.456", nullptr},
+        {"12345e-4", "1.2345", nullptr},
+        {"1E+05", "100000", nullptr},
+        {"9.99e14", "999000000000000", "零售价格整数位数太多"},
+    };
+    std::vector<Row> rows{{S("配件编码"), S("配件名称"), S("零售价格"), S("库存数量"), S("成本均价")}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (const char* text : {cases[i].exponent, cases[i].written})
+            rows.push_back({QStringLiteral("%1%2").arg(text == cases[i].exponent ? "E" : "W").arg(i), S(text),
+                            S(text), S(text), S(text)});
+    const Workbook sheet = book(rows);
+    SheetImport::Mapping m = PartImport::newMapping();
+    m.setHeaders(sheet.headers(SheetImport::MaxHeaderColumns));
+    const SheetImport::Outcome out = PartImport::run(set.dm(), sheet, m, "总库", {}, moment);
+    ASSERT_EQ(out.lines.size(), qsizetype(2 * std::size(cases) + 1));
+    const auto stored = [&](const QString& code) {
+        return value("select p.P_RetailPrice||'|'||s.Part_SL||'|'||s.Part_CB from PartBasic p "
+                     "left join Stock s on s.P_ID=p.P_ID where p.P_ID=:v0",
+                     {code});
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.exponent);
+        const QString exponent = QString::fromUtf8(c.exponent), written = QString::fromUtf8(c.written);
+        const QString writtenLine = out.lines[qsizetype(2 * i + 1)];
+        EXPECT_EQ(out.lines[qsizetype(2 * i)], QString(writtenLine).replace(written, exponent));
+        if (c.refusal)
+            EXPECT_EQ(writtenLine, "导入商品：" + written + "失败，失败原因：" +
+                                       QString::fromUtf8(c.refusal) + "：" + written);
+        else
+            EXPECT_EQ(writtenLine, "导入商品：" + written + "成功");
+        EXPECT_EQ(stored(QStringLiteral("E%1").arg(i)), stored(QStringLiteral("W%1").arg(i)));
+    }
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
 // Where an import stops: at the first empty code (blanks count as empty),
 // saying so when the sheet holds anything from that row on; silently at the
 // sheet's end; at the last row it reads, saying so, on a longer sheet.
