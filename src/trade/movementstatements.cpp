@@ -1,5 +1,6 @@
 #include "movementstatements.h"
 
+#include "changes.h"
 #include "documentkinds.h"
 #include "moneysql.h"
 #include "samecode.h"
@@ -213,10 +214,16 @@ Statement reconciliationTotals(Conditions lines) {
 }
 
 bool setReconciled(const MovementKinds& side, const QSqlDatabase& db, qint64 autoId, bool ticked) {
-    return Sql::execCount(db,
-                          QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "
-                                         "(Zt=:v2 or Zt=:v3)"),
-                          {ticked ? 1 : 0, autoId, side.firstLine, side.secondLine}) > 0;
+    Transaction t(db);
+    const bool changed =
+        Sql::execCount(db,
+                       QStringLiteral("update StockChange set Compare_ZW=:v0 where Auto_ID=:v1 and "
+                                      "(Zt=:v2 or Zt=:v3)"),
+                       {ticked ? 1 : 0, autoId, side.firstLine, side.secondLine}) > 0;
+    // The reconciliation lists of every open copy show the tick.
+    if (changed) ChangeHub::announce(db, Change::Documents);
+    t.commit();
+    return changed;
 }
 
 } // namespace MovementStatements

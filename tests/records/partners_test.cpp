@@ -1,8 +1,10 @@
+#include "changes.h"
 #include "customers.h"
 #include "partners.h"
 #include "pinyin.h"
 #include "sql.h"
 #include "suppliers.h"
+#include "tdm.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
@@ -472,6 +474,29 @@ QString describe(const CopyRow& r) {
 }
 
 } // namespace
+
+// An edit of a partner whose opening balance its documents lock (a
+// telephone changed, nothing else) is heard by another copy of the program,
+// whose lists and pickers of partners then show the record as saved.
+TEST_P(PartnerTest, AnEditOfALockedPartnerIsHeardByAnotherCopy) {
+    ASSERT_FALSE(add({"00001", "甲", money("100")}));
+    document("00001", "X0001", money("50"));
+    ASSERT_TRUE(loadedLocked("00001"));
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    const QSqlDatabase odb = other->db();
+    if (side().side == Side::Supplier) {
+        Suppliers::SupplierRecord r = *Suppliers::load(odb, "00001");
+        r.Provide_Tel = QStringLiteral("0731-5550123");
+        ASSERT_FALSE(Suppliers::modify(odb, r));
+    } else {
+        Customers::CustomerRecord r = *Customers::load(odb, "00001");
+        r.C_Tel = QStringLiteral("0731-5550123");
+        ASSERT_FALSE(Customers::modify(odb, r));
+    }
+    EXPECT_TRUE(watch.check());
+}
 
 TEST_P(PartnerTest, RenameReachesEveryCopyOfItsSideAndNoneOfTheOtherSides) {
     // A supplier and a customer share code and name.

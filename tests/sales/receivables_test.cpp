@@ -1,3 +1,4 @@
+#include "changes.h"
 #include "queryrows.h"
 #include "receivables.h"
 #include "reminders.h"
@@ -215,6 +216,28 @@ TEST_F(ReceivablesTest, ReconciliationSignsReturnsAndTicksOneLine) {
     // The opening movement is no sales line.
     const qint64 opening = scalar("select Auto_ID from StockChange where Zt=1").toLongLong();
     EXPECT_FALSE(Receivables::setReconciled(db(), opening, true));
+}
+
+// The tick of another copy of the program reaches this copy's reconciliation
+// view: a tick (and its removal) is heard; a tick refused (no sales line)
+// is not.
+TEST_F(ReceivablesTest, ATickOfAnotherCopyIsHeard) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    const qint64 line = scalar("select Auto_ID from StockChange where id=:v0 limit 1", {ret}).toLongLong();
+    const qint64 opening = scalar("select Auto_ID from StockChange where Zt=1").toLongLong();
+    struct Step {
+        const char* what;
+        qint64 line;
+        bool ticked;
+        bool heard;
+    };
+    for (const Step& step : {Step{"ticked", line, true, true}, Step{"unticked", line, false, true},
+                             Step{"no sales line", opening, true, false}}) {
+        EXPECT_EQ(Receivables::setReconciled(other->db(), step.line, step.ticked), step.heard) << step.what;
+        EXPECT_EQ(watch.check(), step.heard) << step.what;
+    }
 }
 
 // Each filter of the bar, alone and together, on every page of the form: the
