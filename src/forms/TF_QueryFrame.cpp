@@ -388,17 +388,14 @@ QComboBox* TF_QueryFrame::addChoice(const char* name, const QString& caption, co
 }
 
 void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
-    struct Kept {
-        QHash<int, QString> choices;
-        QString start;
-    };
-    auto kept = std::make_shared<Kept>();
+    auto kept = std::make_shared<KeptChoices>();
     kept->start = box->currentText();
+    keptChoices_.insert(box, kept);
     connect(box, &QComboBox::currentIndexChanged, this,
             [this, box, kept] { kept->choices.insert(activeView(), box->currentText()); });
     connect(PageControl1, &QTabWidget::currentChanged, box, [box, kept](int view) {
         const QSignalBlocker quiet(box);
-        box->setCurrentIndex(std::max(0, box->findText(kept->choices.value(view, kept->start))));
+        box->setCurrentIndex(std::max(0, box->findText(kept->of(view))));
     });
     // A view's choice renamed in the books is kept under its new name.
     connect(&ChangeHub::instance(), &ChangeHub::renamed, box,
@@ -413,6 +410,7 @@ void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
 
 void TF_QueryFrame::followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries) {
     box->setProperty(ListedNameProperty, int(kind));
+    nameBoxes_.append({box, kind});
     const Changes kinds = kind == ListedName::Warehouse ? Change::LookupLists | Change::Operators
                                                         : Changes(Change::LookupLists);
     NameLists::follow(box, kind, kinds, std::move(entries));
@@ -585,9 +583,53 @@ int TF_QueryFrame::addView(const QString& title, QWidget* page, SqlList* main, c
     // A list shared by two views follows once, by the key of its list's
     // shape (a line list by its line, not by its document's number).
     ListFollower* f = follower(main);
-    if (main && !f) f = new ListFollower(main, messages_);
+    const int view = int(views_.size());
+    if (main && !f) {
+        f = new ListFollower(main, messages_);
+        // A name the list was run with renamed: it runs as the view's
+        // query with the name as it is now.
+        NameLists::rerunAfterRename(
+            f,
+            [this, main, view](ListedName kind, const QString& from, const QString& to) {
+                return main->model()->statement().params.contains(QVariant(from)) ||
+                       ranWithName(view, kind, from, to);
+            },
+            [this, view] { runViewAgain(view); });
+    }
     views_ << View{page, main, printTitle, f};
     return PageControl1->addTab(page, title);
+}
+
+QString TF_QueryFrame::viewChoice(QComboBox* box, int view) const {
+    const auto kept = keptChoices_.constFind(box);
+    return kept == keptChoices_.cend() ? box->currentText() : (*kept)->of(view);
+}
+
+bool TF_QueryFrame::ranWithName(int view, ListedName kind, const QString& from, const QString& to) const {
+    // A box runs its view when chosen: its choice is what the view ran with,
+    // read before or after the box followed the rename.
+    for (const auto& [box, listed] : nameBoxes_) {
+        if (listed != kind) continue;
+        const QString chosen = viewChoice(box, view);
+        if (chosen == from || chosen == to) return true;
+    }
+    return false;
+}
+
+void TF_QueryFrame::runViewAgain(int view) {
+    // The view's own choices (those of another view may be shown), then the
+    // shown view's again.
+    const auto showChoices = [this](int of) {
+        for (auto it = keptChoices_.cbegin(); it != keptChoices_.cend(); ++it) {
+            const QSignalBlocker quiet(it.key());
+            it.key()->setCurrentIndex(std::max(0, it.key()->findText(it.value()->of(of))));
+        }
+    };
+    showChoices(view);
+    const int was = std::exchange(rerunView_, view);
+    query();
+    rerunView_ = was;
+    showChoices(PageControl1->currentIndex());
 }
 
 SqlList* TF_QueryFrame::addListView(const QString& title, const char* gridName,
@@ -613,7 +655,7 @@ QWidget* TF_QueryFrame::splitPage(SqlList* main, QWidget* panelHeader, SqlList* 
 }
 
 int TF_QueryFrame::activeView() const {
-    return PageControl1->currentIndex();
+    return rerunView_ >= 0 ? rerunView_ : PageControl1->currentIndex();
 }
 
 void TF_QueryFrame::setActiveView(int index) {

@@ -8,8 +8,10 @@
 #include "rightids.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CategoryTreeView;
@@ -225,6 +227,8 @@ public:
                          const QString& printTitle);
     // A page of a list over a panel (caption label above the panel's list).
     QWidget* splitPage(SqlList* main, QWidget* panelHeader, SqlList* panel);
+    // The view shown; while the frame runs a hidden view again (its list
+    // was run with a name renamed since), that view.
     int activeView() const;
     void setActiveView(int index);
     SqlList* activeList() const;
@@ -334,4 +338,20 @@ private:
     QGridLayout* filters_ = nullptr;
     int filterCount_ = 0;
     QList<QFrame*> panels_;
+    // The choice a box keeps for each view (keepChoicePerView).
+    struct KeptChoices {
+        QHash<int, QString> choices;
+        QString start;
+        QString of(int view) const { return choices.value(view, start); }
+    };
+    QHash<QComboBox*, std::shared_ptr<KeptChoices>> keptChoices_;
+    // The drop-downs of names (followNames).
+    QList<std::pair<QComboBox*, ListedName>> nameBoxes_;
+    int rerunView_ = -1; // the view runViewAgain() runs
+    // The view's choice in `box` (its own where the box keeps one per view).
+    QString viewChoice(QComboBox* box, int view) const;
+    // Whether the view was run with the name renamed from `from` to `to`.
+    bool ranWithName(int view, ListedName kind, const QString& from, const QString& to) const;
+    // Runs the view's query as if it were shown, with its own choices.
+    void runViewAgain(int view);
 };

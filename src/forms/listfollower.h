@@ -55,6 +55,7 @@ public:
     // from a table built for it (the stock distribution) builds the table
     // again with the conditions of its last run.
     void setRerun(std::function<void()> rerun) { rerun_ = std::move(rerun); }
+    bool hasRerun() const { return bool(rerun_); }
 
     // Another widget that shows the list's figures (a chart drawn from it,
     // on a page beside the list): the list runs again on a change while

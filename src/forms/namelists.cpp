@@ -1,5 +1,9 @@
 #include "namelists.h"
 
+#include "listfollower.h"
+#include "sqllist.h"
+#include "sqllistmodel.h"
+
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -27,6 +31,24 @@ void followRenames(QComboBox* box, ListedName kind) {
 void follow(QComboBox* box, ListedName kind, Changes kinds, std::function<QStringList()> entries) {
     followRenames(box, kind);
     ChangeHub::follow(box, kinds, [box, entries = std::move(entries)] { refill(box, entries()); });
+}
+
+void rerunAfterRename(ListFollower* follower,
+                      std::function<bool(ListedName, const QString&, const QString&)> ranWith,
+                      std::function<void()> run) {
+    QObject::connect(&ChangeHub::instance(), &ChangeHub::renamed, follower,
+                     [follower, ranWith = std::move(ranWith),
+                      run = std::move(run)](ListedName kind, const QString& from, const QString& to) {
+            const Statement& ran = follower->list()->model()->statement();
+                         if (ran.sql.isEmpty() || follower->hasRerun()) return;
+                         if (ranWith ? !ranWith(kind, from, to) : !ran.params.contains(QVariant(from)))
+                             return;
+                         follower->setRerun(run);
+                         // Once: the list then runs on its new statement again.
+                         QObject::connect(
+                             follower, &ListFollower::refreshed, follower,
+                             [follower] { follower->setRerun({}); }, Qt::SingleShotConnection);
+                     });
 }
 
 bool rename(QStringList& names, const QString& from, const QString& to) {

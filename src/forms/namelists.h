@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class ListFollower;
 class QComboBox;
 
 // The drop-down lists of names (warehouses, employees, settlement methods)
@@ -25,6 +26,17 @@ void followRenames(QComboBox* box, ListedName kind);
 // Both: the entries are `entries()` again whenever a change of `kinds` is
 // committed, and a rename of `kind` is followed first.
 void follow(QComboBox* box, ListedName kind, Changes kinds, std::function<QStringList()> entries);
+
+// A list run with a name chosen in a drop-down that follows renames: its
+// statement stays bound to the name as it was. When a name it was run with
+// is renamed (`ranWith(kind, from, to)`; without it, when its statement binds
+// `from`), the next run of its follower is `run` once, the screen's own
+// query, which reads the name as it is now; the operator's row is kept as
+// on every follow. A list that builds its rows itself (its follower has a
+// rerun of its own) finds its names again there.
+void rerunAfterRename(ListFollower* follower,
+                      std::function<bool(ListedName, const QString&, const QString&)> ranWith,
+                      std::function<void()> run);
 
 // `names` with every `from` read as `to`; true when one was.
 bool rename(QStringList& names, const QString& from, const QString& to);

@@ -229,8 +229,11 @@ TFzhcx::TFzhcx(TDM& dm, Messages& messages, QWidget* parent)
     names(ComboBox4, ListedName::Settlement, AllSettlements, &SettlementMethods::names);
     // Both lists follow the documents, each at its current row (a row is
     // its first movement's); a run that took long waits for the operator.
+    // A list run with a name renamed since runs with the name as it is now.
     for (SqlList* list : {PostedList, ReversedList})
-        new ListFollower(list, messages_, Change::Documents, QStringLiteral("jrow"));
+        NameLists::rerunAfterRename(
+            new ListFollower(list, messages_, Change::Documents, QStringLiteral("jrow")), {},
+            [this, list] { runList(list); });
     restoreGridLayouts();
 }
 
@@ -304,6 +307,11 @@ SqlList* TFzhcx::activeList() const {
 }
 
 void TFzhcx::runQuery() {
+    for (SqlList* list : {PostedList, ReversedList})
+        runList(list);
+}
+
+void TFzhcx::runList(SqlList* list) {
     guarded(messages_, Messages::SystemInfo(), [&] {
         WaitCursor wait;
         Journal::Filter f;
@@ -315,9 +323,11 @@ void TFzhcx::runQuery() {
         f.settlement = chosen(ComboBox4);
         f.partner = Edit1->text().trimmed();
         f.number = Edit2->text().trimmed();
-        PostedList->run(Journal::postedStatement(f), Journal::postedFooters(f),
-                        ListPages::ofPlaces(Journal::postedPlaces(f)));
-        ReversedList->run(Journal::reversedStatement(f));
+        if (list == PostedList)
+            PostedList->run(Journal::postedStatement(f), Journal::postedFooters(f),
+                            ListPages::ofPlaces(Journal::postedPlaces(f)));
+        else
+            ReversedList->run(Journal::reversedStatement(f));
     });
 }
 

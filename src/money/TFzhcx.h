@@ -81,6 +81,8 @@ protected:
 
 private:
     void setUpList(SqlList* list, DataGrid* grid, bool reversed);
+    // Runs one of the two lists for the filters.
+    void runList(SqlList* list);
     void showGridMenu(DataGrid* grid, const QPoint& pos);
     SqlList* activeList() const;
     bool reversedPageActive() const;

@@ -7,6 +7,7 @@
 #include "guarded.h"
 #include "listfollower.h"
 #include "messages.h"
+#include "namelists.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "stockquery.h"
@@ -123,6 +124,17 @@ TF_KC_MX::TF_KC_MX(TDM& dm, Messages& messages, const QString& part, const QStri
     // kept.
     Follower = new ListFollower(List, messages_, Change::Stock | Change::Documents, QStringLiteral("RowKey"));
     connect(Follower, &ListFollower::refreshed, this, &TF_KC_MX::showQuantity);
+    // The warehouses as the books name them: the list run for one renamed
+    // since runs with its new name.
+    NameLists::follow(ComboBox1, ListedName::Warehouse, Change::LookupLists, [this] {
+        QStringList names{QStringLiteral("所有仓库")};
+        guarded(messages_, Messages::SystemInfo(), [&] {
+            for (const auto& w : StockQuery::warehouses(dm_.db()))
+                names << w.name;
+        });
+        return names;
+    });
+    NameLists::rerunAfterRename(Follower, {}, [this] { runQuery(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);

@@ -1,5 +1,7 @@
 #include "TFzhcx.h"
+#include "changes.h"
 #include "datagrid.h"
+#include "employees.h"
 #include "modals.h"
 #include "moneyfixture.h"
 #include "sqllist.h"
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 
@@ -74,6 +77,34 @@ TEST_F(JournalScreenTest, ConfirmedReversalMovesTheRowToTheReversedPage) {
     form->reverseDocument(); // nothing: no dialog is scripted
     form->PageControl1->setCurrentIndex(0);
     EXPECT_TRUE(form->ReverseButton->isEnabled());
+}
+
+// The list run for a handler whom another copy of the program renames keeps
+// its rows and the operator's row under the new name, the box showing it.
+TEST_F(JournalScreenTest, AListRunForAHandlerTheOtherCopyRenamesKeepsItsRows) {
+    const QString second = postSale(Sales::Kind::Sale, {{P1, 1}}, "10", "10");
+    form->ComboBox3->setCurrentIndex(form->ComboBox3->findText(QStringLiteral("张三")));
+    form->runQuery();
+    ASSERT_EQ(form->PostedList->rowCount(), 2);
+    ASSERT_TRUE(form->PostedList->locate(QStringLiteral("id"), second));
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        Employees::EmployeeRecord handler = *Employees::load(other->db(), QStringLiteral("00001"));
+        handler.Personnel_Name = QStringLiteral("张叁");
+        ASSERT_EQ(Employees::modify(other->db(), handler), std::nullopt);
+    }
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(form->ComboBox3->currentText(), QStringLiteral("张叁"));
+    EXPECT_EQ(form->PostedList->rowCount(), 2);
+    EXPECT_EQ(form->PostedList->currentValue(QStringLiteral("id")).toString(), second);
+    EXPECT_EQ(form->PostedList->currentValue(QStringLiteral("Personnel_Name")).toString(),
+              QStringLiteral("张叁"));
+    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(JournalScreenTest, ReversalNeedsItsRight) {

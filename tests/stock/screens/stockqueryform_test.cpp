@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -377,6 +378,69 @@ TEST_F(StockQueryFormTest, AWarehouseRenamedWhileOpenIsOfferedAndKeptUnderItsNew
     EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("所有仓库"));
     form.setActiveView(V::StockView);
     EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("二号库"));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// Another copy of the program renames the warehouse two lists were run
+// for: the list in sight keeps its rows and the operator's row under the
+// new name at once, the hidden one when it is shown.
+TEST_F(StockQueryFormTest, ListsRunForAWarehouseTheOtherCopyRenamesKeepTheirRows) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00002',3,7,3)");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00003',2,26,2)");
+    saleToday();
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.resize(1000, 600);
+    form.show();
+    QApplication::processEvents();
+    using V = TF_KC_Stock::View;
+    const QMap<V, QString> key{{V::StockView, "P_ID"}, {V::PeriodView, "p_id"}};
+    QMap<V, int> rows;
+    for (V v : {V::PeriodView, V::StockView}) {
+        form.setActiveView(v);
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
+        rows[v] = form.viewList(v)->rowCount();
+        ASSERT_GE(rows[v], 2);
+        ASSERT_TRUE(form.viewList(v)->locate(key[v], QStringLiteral("00002")));
+    }
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        ASSERT_EQ(Warehouses::rename(*other, {QStringLiteral("080000"), QStringLiteral("总库")},
+                                     QStringLiteral("一号库")),
+                  std::nullopt);
+    }
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    for (V v : {V::StockView, V::PeriodView}) {
+        SCOPED_TRACE(int(v));
+        form.setActiveView(v);
+        QApplication::processEvents();
+        EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("一号库"));
+        EXPECT_EQ(form.ranFor(v), QStringLiteral("一号库"));
+        EXPECT_EQ(form.viewList(v)->rowCount(), rows[v]);
+        EXPECT_EQ(form.viewList(v)->currentValue(key[v]).toString(), QStringLiteral("00002"));
+    }
+    EXPECT_EQ(Quantity::toText(Quantity::fromVariant(form.StockList->currentValue(QStringLiteral("zsl")))),
+              QStringLiteral("3"));
+
+    // 商品明细 of a warehouse renamed meanwhile: its box and its list follow.
+    TF_KC_MX detail(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("4"));
+    detail.selectWarehouse(QStringLiteral("一号库"));
+    detail.runQuery();
+    ASSERT_EQ(detail.List->rowCount(), 1);
+    {
+        const QSignalBlocker apart(&ChangeHub::instance());
+        ASSERT_EQ(Warehouses::rename(*other, {QStringLiteral("080000"), QStringLiteral("一号库")},
+                                     QStringLiteral("二号库")),
+                  std::nullopt);
+    }
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(detail.ComboBox1->currentText(), QStringLiteral("二号库"));
+    EXPECT_EQ(detail.List->rowCount(), 1);
     EXPECT_TRUE(messages.log.empty());
 }
 
