@@ -177,6 +177,7 @@ void TF_P_Purchase::booksChanged(Changes what) {
     // A warehouse, employee or settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
         refillLookups(dm(), AdvComboBox1, AdvComboBox2, AdvComboBox3);
+        lockWarehouse(AdvComboBox1, !Purchase::warehouseEditable(kind_, lineCount() > 0));
     }
 }
 
@@ -266,8 +267,7 @@ void TF_P_Purchase::linesChanged() {
     const bool hasLines = lineCount() > 0;
     // Lines taken from a posted purchase may arrive before a warehouse is
     // chosen: the box then stays open until one is.
-    AdvComboBox1->setEnabled(Purchase::warehouseEditable(kind_, hasLines) ||
-                             AdvComboBox1->currentIndex() < 0);
+    lockWarehouse(AdvComboBox1, !Purchase::warehouseEditable(kind_, hasLines));
     if (!hasLines) tempId_.clear(); // the link to a draft goes with the last line
 }
 

@@ -95,6 +95,14 @@ TF_wx_wxd::TF_wx_wxd(TDM& dm, Messages& messages, Kind kind, QWidget* parent)
     connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
         guarded(messages_, Messages::SystemInfo(), [&] { booksChanged(what); });
     });
+    // A mechanic renamed elsewhere: the labour lines show the name the
+    // posting books.
+    connect(&ChangeHub::instance(), &ChangeHub::renamed, this, [this](ListedName kind) {
+        if (kind != ListedName::Employee) return;
+        guarded(messages_, Messages::SystemInfo(), [&] {
+            if (!DBGridEh2->reload()) throw DbError(DBGridEh2->lastError());
+        });
+    });
     // Read for the totals, the print and the panels; not shown by design.
     lines_->hidePrintColumns(order ? QStringList{QStringLiteral("P_Import"), QStringLiteral("Replace_ZT")}
                                    : QStringList{QStringLiteral("P_Import")});
@@ -447,6 +455,7 @@ void TF_wx_wxd::booksChanged(Changes what) {
     }
     if (what & (Change::LookupLists | Change::Operators)) {
         DocumentForm::refillLookups(dm_, AdvComboBox3, AdvComboBox2, AdvComboBox4);
+        DocumentForm::lockWarehouse(AdvComboBox3, DBGridEh1->rowCount() > 0);
     }
 }
 
@@ -540,7 +549,7 @@ void TF_wx_wxd::updateTotals() {
     }
     // An order that came with its part lines (from an estimate) and no
     // remembered warehouse may still take one.
-    AdvComboBox3->setEnabled(DBGridEh1->rowCount() == 0 || AdvComboBox3->currentText().isEmpty());
+    DocumentForm::lockWarehouse(AdvComboBox3, DBGridEh1->rowCount() > 0);
     updateDebt();
 }
 

@@ -340,6 +340,7 @@ void TF_S_XS::booksChanged(Changes what) {
     // A warehouse, employee or settlement method added, renamed or deleted elsewhere.
     if (what & (Change::LookupLists | Change::Operators)) {
         refillLookups(dm(), AdvComboBox1, AdvComboBox2, AdvComboBox3);
+        updateWarehouseLock();
     }
 }
 
@@ -463,7 +464,7 @@ void TF_S_XS::updateWarehouseLock() {
     // come back into the warehouse chosen, so it stays while there are lines;
     // a document without one (a draft of a warehouse the operator does not
     // hold, a return started from a posted sale) may still be given one.
-    AdvComboBox1->setEnabled(lineCount() == 0 || AdvComboBox1->currentIndex() < 0);
+    lockWarehouse(AdvComboBox1, lineCount() > 0);
 }
 
 void TF_S_XS::NextSheet() {

@@ -1,5 +1,6 @@
 #include "TF_KcPd.h"
 
+#include "TF_DocumentForm.h"
 #include "TF_KcPd_in.h"
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
@@ -13,6 +14,7 @@
 #include "linegrid.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "pickers.h"
 #include "refusal.h"
 #include "sql.h"
@@ -52,6 +54,19 @@ TF_KcPd::TF_KcPd(TDM& dm, Messages& messages, QWidget* parent)
     reloadLines();
     HistoryQuery();
     restoreGridLayouts();
+    // The handlers and the open sheet's warehouse as the books name them now,
+    // also after another copy of the program renamed them.
+    NameLists::followRenames(AdvComboBox1, ListedName::Employee);
+    ChangeHub::follow(this, Change::LookupLists, [this] {
+        guarded(messages_, Messages::SystemInfo(),
+                [&] { DocumentForm::refillLookups(dm_, nullptr, AdvComboBox1, nullptr); });
+    });
+    connect(&ChangeHub::instance(), &ChangeHub::renamed, this,
+            [this](ListedName kind, const QString& from, const QString& to) {
+                if (kind != ListedName::Warehouse || !sheet_.isOpen() || sheet_.warehouse != from) return;
+                sheet_.warehouse = to;
+                Label4->setText(to);
+            });
 }
 
 QWidget* TF_KcPd::buildSheetTab() {

@@ -117,6 +117,8 @@ void TF_StockDocument::buildHeader() {
 
     NameLists::followRenames(AdvComboBox1, ListedName::Warehouse);
     NameLists::followRenames(AdvComboBox2, ListedName::Employee);
+    // Chosen again after its warehouse was gone: the lines lock it again.
+    connect(AdvComboBox1, &QComboBox::activated, this, [this] { linesChanged(); });
     if (sc.twoWarehouses()) {
         AdvComboBox3 = FormKit::named<QComboBox>("AdvComboBox3", panel);
         NameLists::followRenames(AdvComboBox3, ListedName::Warehouse);
@@ -209,11 +211,12 @@ void TF_StockDocument::booksChanged(Changes what) {
         const QStringList warehouses = Warehouses::names(dm().db());
         refillList(AdvComboBox3, warehouses, warehouses);
     }
+    linesChanged();
 }
 
 void TF_StockDocument::linesChanged() {
     // The lines carry the costs of the (sending) warehouse.
-    AdvComboBox1->setEnabled(lineCount() == 0);
+    lockWarehouse(AdvComboBox1, lineCount() > 0);
 }
 
 void TF_StockDocument::showEvent(QShowEvent* event) {

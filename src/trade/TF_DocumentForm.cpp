@@ -63,6 +63,10 @@ void DocumentForm::refillLookups(const TDM& dm, QComboBox* warehouse, QComboBox*
     }
 }
 
+void DocumentForm::lockWarehouse(QComboBox* box, bool locked) {
+    box->setEnabled(!locked || box->currentIndex() < 0 || box->currentText().isEmpty());
+}
+
 void DocumentForm::refillList(QComboBox* combo, const QStringList& items, const QStringList& onFile) {
     const QSignalBlocker quiet(combo);
     const bool wasChosen = combo->currentIndex() >= 0;

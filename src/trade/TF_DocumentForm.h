@@ -176,6 +176,12 @@ public:
     // operator's warehouses, the employees in service, the settlement
     // methods.
     static void refillLookups(const TDM& dm, QComboBox* warehouse, QComboBox* handler, QComboBox* settlement);
+    // A warehouse box that the lines lock (they were taken from its stock,
+    // or come back into it): closed while `locked`, yet open whenever
+    // nothing is chosen in it (a document that came without one, its
+    // warehouse deleted or renamed elsewhere), so that the operator chooses
+    // again without touching the lines.
+    static void lockWarehouse(QComboBox* box, bool locked);
     // The printed lines of the document as the grid shows them (the data set
     // RMDBDataSet1). Throws DbError.
     ReportDataSet linesDataSet() const;

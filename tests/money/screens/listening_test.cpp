@@ -483,6 +483,18 @@ TEST_F(ListeningTest, DocumentFormsFollowTheOtherCopysRenamesAndDeletions) {
     EXPECT_EQ(receipt.AdvEdit1->text(), QStringLiteral("鸿运车行二店"));
     EXPECT_EQ(sale.AdvComboBox1->currentText(), QStringLiteral("三号库")) << "untouched choices stay";
 
+    // A handler stopped elsewhere is offered no more, yet where he is chosen
+    // he stays chosen: the posting judges him, a refill does not drop him.
+    elsewhere([&] {
+        Employees::EmployeeRecord stopped = *Employees::load(other->db(), QStringLiteral("00001"));
+        stopped.Personnel_Stop = true;
+        ASSERT_EQ(Employees::modify(other->db(), stopped), std::nullopt);
+    });
+    for (QComboBox* box :
+         {static_cast<QComboBox*>(purchase.AdvComboBox2), static_cast<QComboBox*>(receipt.AdvComboBox2)})
+        EXPECT_EQ(box->currentText(), QStringLiteral("张叁"));
+    EXPECT_FALSE(entries(sale.AdvComboBox2).contains(QStringLiteral("张叁")));
+
     elsewhere([&] {
         ASSERT_EQ(Warehouses::remove(*other, third), std::nullopt);
         ASSERT_EQ(Employees::remove(other->db(), QStringLiteral("00009")), std::nullopt);

@@ -7,7 +7,9 @@
 #include "TF_Set_Settlement.h"
 #include "TF_wx_Quotations.h"
 #include "TF_wx_wxd.h"
+#include "changes.h"
 #include "datagrid.h"
+#include "employees.h"
 #include "formkit.h"
 #include "linegrid.h"
 #include "modals.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
 
 namespace {
@@ -245,6 +248,29 @@ TEST_F(RepairFormTest, DraftSavedAndReopenedThroughTheForm) {
     ASSERT_EQ(form.DBGridEh2->rowCount(), 1);
     EXPECT_EQ(form.DBGridEh2->value(0, "Personnel_Name").toString(), "李师傅");
     EXPECT_EQ(form.DBGridEh1->rowCount(), 1);
+}
+
+// Another copy of the program renames the mechanic of a labour line on the
+// open order: the line shows the new name, the one the posting books.
+TEST_F(RepairFormTest, ALabourLineShowsItsMechanicRenamedByTheOtherCopy) {
+    TF_wx_wxd form(dm(), messages);
+    fillHeader(form);
+    labour(form.header(), "R01", 2, "35", "李师傅");
+    form.OpenPJ();
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        Employees::EmployeeRecord mechanic = *Employees::load(other->db(), QStringLiteral("00002"));
+        mechanic.Personnel_Name = QStringLiteral("李师父");
+        ASSERT_EQ(Employees::modify(other->db(), mechanic), std::nullopt);
+    }
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    ASSERT_EQ(form.DBGridEh2->rowCount(), 1);
+    EXPECT_EQ(form.DBGridEh2->value(0, "Personnel_Name").toString(), QStringLiteral("李师父"));
+    EXPECT_TRUE(messages.log.empty());
 }
 
 // "新增" of the picker needs U_Setup position 8; refused, only the

@@ -2,6 +2,7 @@
 #include "TF_OpenTempSheet.h"
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
+#include "changes.h"
 #include "formkit.h"
 #include "inifile.h"
 #include "linegrid.h"
@@ -11,6 +12,7 @@
 #include "reportengine.h"
 #include "salesfixture.h"
 #include "sqllist.h"
+#include "warehouses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -473,6 +476,43 @@ TEST_F(SalesFormTest, AReturnStartedFromAPostedSaleTakesItsCustomerAndLines) {
     EXPECT_EQ(form->DBGridEh1->value(0, "sl").toDouble(), 2.0);
     EXPECT_EQ(Currency::fromVariant(form->DBGridEh1->value(0, "dj")), C("40"));
     EXPECT_EQ(form->draftId(), QString());
+}
+
+// Another copy of the program deletes the warehouse of a sale with lines at
+// the moment it is saved: the posting is refused, and once the deletion is
+// heard the box, empty, can be chosen again while the lines stay.
+TEST_F(SalesFormTest, ASaleWhoseWarehouseTheOtherCopyDeletedCanChooseAgain) {
+    QObject mainWindow; // reads the operator's warehouses again first
+    ChangeHub::follow(&mainWindow, Change::Operators, [this] { dm().LoadUserWarehouses(); });
+    auto form = open(Sales::Kind::Sale);
+    fillHeader(*form);
+    form->AdvComboBox1->setCurrentIndex(form->AdvComboBox1->findText(QStringLiteral("分库")));
+    addLine(*form, "00001", 1, "50");
+    ASSERT_FALSE(form->AdvComboBox1->isEnabled()) << "the lines lock the warehouse";
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        ASSERT_EQ(Warehouses::remove(*other, {QStringLiteral("080001"), QStringLiteral("分库")}),
+                  std::nullopt);
+    }
+    ModalScript script;
+    script.then(choose(false));
+    form->Save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_TRUE(messages.log[0].text.contains(QStringLiteral("分库"))) << messages.log[0].text.toStdString();
+    EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
+
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(form->AdvComboBox1->currentIndex(), -1);
+    ASSERT_TRUE(form->AdvComboBox1->isEnabled());
+    form->AdvComboBox1->setCurrentIndex(form->AdvComboBox1->findText(QStringLiteral("总库")));
+    EXPECT_EQ(form->AdvComboBox1->currentText(), QStringLiteral("总库"));
+    EXPECT_EQ(form->lineCount(), 1);
+    EXPECT_FALSE(form->AdvComboBox1->isEnabled()) << "chosen again, the lines lock it again";
 }
 
 // One operator at two counters (two copies of the program on one set): both

@@ -3,7 +3,9 @@
 #include "TF_PdNew.h"
 #include "TF_SelectSP.h"
 #include "TF_kcpd_kpdd.h"
+#include "changes.h"
 #include "codes.h"
+#include "employees.h"
 #include "linegrid.h"
 #include "modals.h"
 #include "numberedit.h"
@@ -11,6 +13,7 @@
 #include "sqllist.h"
 #include "stockcount.h"
 #include "stockfixture.h"
+#include "warehouses.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <memory>
 
@@ -178,6 +182,58 @@ TEST_F(KcPdFormTest, ASavedSheetIsOpenedAgainAndVoided) {
     f.VoidButton->click();
     ASSERT_EQ(messages.log.size(), 1u);
     EXPECT_EQ(messages.log[0].text, NoWarehouseText);
+}
+
+// Another copy of the program renames the handler and the warehouse of the
+// sheet on the form: the handlers' list offers the new name, still chosen,
+// the sheet shows its warehouse under the new name and is corrected into
+// it, and the sheet opened again shows its handler.
+TEST_F(KcPdFormTest, TheSheetFollowsTheOtherCopysRenames) {
+    TF_KcPd& f = open();
+    newSheetOfPositiveStock();
+    const QString number = f.Label6->text();
+    choose(f.AdvComboBox1, QStringLiteral("张三"));
+    f.SaveButton->click();
+    const auto openSheet = [&] {
+        ModalScript script;
+        script.then<TF_OpenPD>([&](TF_OpenPD& d) {
+            ASSERT_TRUE(d.List->locate(QStringLiteral("PD_ID"), number));
+            d.ChooseClick();
+        });
+        f.OpenClick();
+    };
+    openSheet();
+    ASSERT_EQ(f.Label6->text(), number);
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        ASSERT_EQ(Warehouses::rename(*other, {QStringLiteral("080000"), QStringLiteral("总库")},
+                                     QStringLiteral("一号库")),
+                  std::nullopt);
+        Employees::EmployeeRecord handler = *Employees::load(other->db(), QStringLiteral("00001"));
+        handler.Personnel_Name = QStringLiteral("张叁");
+        ASSERT_EQ(Employees::modify(other->db(), handler), std::nullopt);
+    }
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("一号库"));
+    EXPECT_EQ(f.AdvComboBox1->currentText(), QStringLiteral("张叁"));
+    EXPECT_LT(f.AdvComboBox1->findText(QStringLiteral("张三")), 0);
+
+    f.AdvComboBox1->setCurrentIndex(-1);
+    openSheet();
+    EXPECT_EQ(f.AdvComboBox1->currentText(), QStringLiteral("张叁"));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("一号库"));
+    messages.answer(true);
+    f.CorrectButton->click();
+    ASSERT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[1].text, QStringLiteral("修正库存完成！"));
+    EXPECT_EQ(
+        count("select count(*) from StockPD where PDZT=1 and W_Name='一号库' and Personnel_Name='张叁'"), 2);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 // An empty sheet: after the question about the sheet on screen, the chosen

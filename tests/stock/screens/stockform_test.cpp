@@ -8,6 +8,7 @@
 #include "rights.h"
 #include "rightstable.h"
 #include "stockfixture.h"
+#include "warehouses.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTest>
@@ -230,6 +232,42 @@ TEST_F(StockFormTest, ATransferPostedThroughTheFormMovesTheStockAndPrintsAfterTh
     EXPECT_EQ(f.AdvComboBox3->currentText(), "分库");
     EXPECT_EQ(f.AdvComboBox2->currentText(), "张三");
     EXPECT_EQ(f.AdvEdit2->text(), "月底调货");
+}
+
+// Another copy of the program deletes the sending warehouse of a transfer
+// with lines at the moment it is saved: the posting is refused, and once
+// the deletion is heard 发货仓库, empty, can be chosen again while the lines
+// stay.
+TEST_F(StockFormTest, ATransferWhoseWarehouseTheOtherCopyDeletedCanChooseAgain) {
+    QObject mainWindow; // reads the operator's warehouses again first
+    ChangeHub::follow(&mainWindow, Change::Operators, [this] { dm().LoadUserWarehouses(); });
+    TF_StockDocument& f = open(Kind::Transfer);
+    choose(f.AdvComboBox1, QStringLiteral("分库"));
+    choose(f.AdvComboBox3, QStringLiteral("总库"));
+    choose(f.AdvComboBox2, QStringLiteral("张三"));
+    addLine("00001", 1, "5");
+    ASSERT_FALSE(f.AdvComboBox1->isEnabled()) << "the lines lock the sending warehouse";
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        ASSERT_EQ(Warehouses::remove(*other, {QStringLiteral("080001"), QStringLiteral("分库")}),
+                  std::nullopt);
+    }
+    save();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_TRUE(messages.log[0].text.contains(QStringLiteral("分库"))) << messages.log[0].text.toStdString();
+    EXPECT_EQ(count("select count(*) from StockChange"), 0);
+
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(f.AdvComboBox1->currentIndex(), -1);
+    ASSERT_TRUE(f.AdvComboBox1->isEnabled());
+    choose(f.AdvComboBox1, QStringLiteral("总库"));
+    EXPECT_EQ(f.lineCount(), 1);
+    EXPECT_FALSE(f.AdvComboBox1->isEnabled()) << "chosen again, the lines lock it again";
 }
 
 // "保存(F5)" refuses in order, shows the message and puts the focus on the
