@@ -39,7 +39,7 @@ void rerunAfterRename(ListFollower* follower,
     QObject::connect(&ChangeHub::instance(), &ChangeHub::renamed, follower,
                      [follower, ranWith = std::move(ranWith),
                       run = std::move(run)](ListedName kind, const QString& from, const QString& to) {
-            const Statement& ran = follower->list()->model()->statement();
+                         const Statement& ran = follower->list()->model()->statement();
                          if (ran.sql.isEmpty() || follower->hasRerun()) return;
                          if (ranWith ? !ranWith(kind, from, to) : !ran.params.contains(QVariant(from)))
                              return;
