@@ -1076,6 +1076,39 @@ void registerPartsList() {
 
 // ---- The stock query ("库存综合查询") ----
 
+// A window opened on the shop while it holds one repeated code: a second
+// record of a part's code and a second stock row of it in a warehouse, written as another program writes them
+// (the set lists the code as it is written). Both are taken away after the runs, with the code's listing, so
+// that every other case meets a set without repeated codes.
+void opensWithARepeatedCode(benchmark::State& state, const BenchWindows::Opener& open) {
+    const QString code = g_shop.parts[g_shop.parts.size() / 2];
+    const struct {
+        const char* table;
+        const char* copy;
+    } seconds[] = {{"PartBasic",
+                    "P_ID,P_Name,P_Unit,P_Type,P_Specifications,P_RetailPrice,P_StopUse) select "
+                    "P_ID,P_Name||'（二）',P_Unit,P_Type,P_Specifications,P_RetailPrice,P_StopUse"},
+                   {"Stock", "W_Name,P_ID,Part_SL,Part_CB) select W_Name,P_ID,Part_SL,Part_CB"}};
+    std::vector<std::pair<QString, QVariant>> written;
+    try {
+        for (const auto& second : seconds) {
+            const QString table = QString::fromLatin1(second.table);
+            if (Sql::execCount(g_shop.db,
+                               QStringLiteral("insert into %1(%2 from %1 where P_ID=:v0 limit 1")
+                                   .arg(table, QString::fromUtf8(second.copy)),
+                               {code}) > 0)
+                written.emplace_back(table,
+                                     Sql::scalar(g_shop.db, QStringLiteral("select last_insert_rowid()")));
+        }
+        BenchWindows::opens(state, open);
+        for (const auto& [table, rowid] : written)
+            Sql::exec(g_shop.db, QStringLiteral("delete from %1 where rowid=:v0").arg(table), {rowid});
+        Sql::exec(g_shop.db, QStringLiteral("delete from RepeatedCodes where Code=:v0"), {code});
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 void registerStockQueries() {
     const QString warehouse = QString::fromUtf8(SynthShop::MainWarehouse);
     const QStringList sums{QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("xsze")};
@@ -1122,6 +1155,11 @@ void registerStockQueries() {
     addFloor("StockQuery/AllWarehouses", floor(QStringLiteral("1=1"), {}));
     addWindow("Window/StockQuery/AllWarehouses", BenchWindows::stockQuery(),
               floor(QStringLiteral("1=1"), {}));
+    // The same beside the same floor (scripts/bench-table) on the shop with
+    // one repeated code.
+    addCase("Window/StockQuery/AllWarehouses/OneRepeatedCode", opensWithARepeatedCode,
+            BenchWindows::stockQuery())
+        ->Unit(benchmark::kMillisecond);
     addFloor("StockQuery/OneWarehouse", floor(QStringLiteral("st.W_Name=:v0"), {warehouse}));
 
     // The period statement ("进销存变动情况") of each preset, every warehouse,

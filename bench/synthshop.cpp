@@ -1138,19 +1138,26 @@ QString cachedShop(const QString& templateFile, const QString& cacheDir, const S
         QSqlDatabase db = Sql::openFile(connection, part);
         upgradeAtLogin(db);
         // Rows load faster without indexes; they are made again at the end.
-        QStringList indexes;
+        // The triggers that keep the repeated codes would search the codes
+        // without their indexes: they go too, and come back with the codes
+        // they keep (upgrade step 16) once the indexes are made.
+        QStringList indexes, triggers;
         QSqlQuery q = Sql::exec(
-            db, QStringLiteral("select name from sqlite_master where type='index' and sql is not null"));
+            db, QStringLiteral("select type,name from sqlite_master where (type='index' and sql is not null) "
+                               "or type='trigger'"));
         while (q.next())
-            indexes << q.value(0).toString();
+            (q.value(0).toString() == QLatin1String("index") ? indexes : triggers) << q.value(1).toString();
         q.finish();
         for (const QString& name : indexes)
             Sql::exec(db, QStringLiteral("drop index ") + Sql::quotedIdentifier(name));
+        for (const QString& name : triggers)
+            Sql::exec(db, QStringLiteral("drop trigger ") + Sql::quotedIdentifier(name));
         Sql::exec(db, QStringLiteral("pragma journal_mode=off"));
         Sql::exec(db, QStringLiteral("pragma synchronous=off"));
         Sql::exec(db, QStringLiteral("pragma cache_size=-200000"));
         generate(db, scale, seed);
         ensureIndexes(db);
+        UpgradeDatabaseStep(db, 16);
         Sql::exec(db, QStringLiteral("pragma journal_mode=delete"));
         Sql::exec(db, QStringLiteral("pragma synchronous=full"));
         db = QSqlDatabase();

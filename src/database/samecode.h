@@ -12,12 +12,29 @@
 // its rowid after its code.
 namespace SameCode {
 
+// The codes that repeat are kept by the set itself, in the table
+// RepeatedCodes (TableName, Code): every code of a table that two of its
+// records hold (of Stock, a code held by two rows of one warehouse), written
+// by triggers on every insert and change of a code, whichever program makes
+// it (upgrade step 16). A code whose records were deleted since may stay
+// listed: it only costs the check below. A condition of this file is true at
+// once, computed once per statement, while the table lists no code of its
+// kind; else at once for a row whose code is not listed; else it is the
+// index search named.
+inline QString unlessRepeated(const QString& table, const QString& code, const QString& condition) {
+    return QStringLiteral("(not exists(select 1 from RepeatedCodes where TableName='%1') or "
+                          "not exists(select 1 from RepeatedCodes where TableName='%1' and Code=%2) or %3)")
+        .arg(table, code, condition);
+}
+
 // The condition that the row `alias` (of `table`) is the first record of its
 // code `code`: an index search of the code's records before it.
 inline QString first(const QString& table, const QString& alias, const QString& code) {
-    return QStringLiteral("not exists(select 1 from %1 samecode_%2 where samecode_%2.%3=%2.%3 and "
-                          "samecode_%2.rowid<%2.rowid)")
-        .arg(table, alias, code);
+    return unlessRepeated(
+        table, alias + QLatin1Char('.') + code,
+        QStringLiteral("not exists(select 1 from %1 samecode_%2 where samecode_%2.%3=%2.%3 and "
+                       "samecode_%2.rowid<%2.rowid)")
+            .arg(table, alias, code));
 }
 
 // The condition that a row of `table` is the first record of the code bound
@@ -36,9 +53,11 @@ inline QString firstPart(const QString& alias) {
 // A stock row `alias` of Stock that is the first of its code in its
 // warehouse (W_Name): the row the stock ledger reads and writes.
 inline QString firstStock(const QString& alias) {
-    return QStringLiteral("not exists(select 1 from Stock samecode_%1 where samecode_%1.P_ID=%1.P_ID and "
-                          "samecode_%1.W_Name=%1.W_Name and samecode_%1.rowid<%1.rowid)")
-        .arg(alias);
+    return unlessRepeated(
+        QStringLiteral("Stock"), alias + QStringLiteral(".P_ID"),
+        QStringLiteral("not exists(select 1 from Stock samecode_%1 where samecode_%1.P_ID=%1.P_ID and "
+                       "samecode_%1.W_Name=%1.W_Name and samecode_%1.rowid<%1.rowid)")
+            .arg(alias));
 }
 
 // A repair item `alias` of RepairBasic (its code R_ID).

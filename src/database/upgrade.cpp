@@ -91,6 +91,55 @@ void renumberOperatorCodes(const QSqlDatabase& db) {
     }
 }
 
+// The code tables whose codes RepeatedCodes keeps (samecode.h): a table, its
+// code, and the column that with the code names one record (Stock: a code's
+// row in a warehouse).
+struct CodeTable {
+    const char* table;
+    const char* code;
+    const char* within;
+};
+constexpr CodeTable kCodeTables[] = {{"PartBasic", "P_ID", nullptr},
+                                     {"Stock", "P_ID", "W_Name"},
+                                     {"RepairBasic", "R_ID", nullptr},
+                                     {"CustomerBasic", "C_ID", nullptr},
+                                     {"ProvideBasic", "Provide_id", nullptr}};
+
+// RepeatedCodes filled from what the set holds, and the triggers that list a
+// code as soon as a second record of it is written or a code is changed to
+// one held already, whichever program writes it. Each statement can run
+// again: a repair run of the steps restores what is missing.
+void keepRepeatedCodes(const QSqlDatabase& db) {
+    group(db, {createTable("RepeatedCodes", "TableName TEXT NOT NULL, Code TEXT COLLATE NOCASE NOT NULL, "
+                                            "PRIMARY KEY (TableName, Code)")});
+    for (const CodeTable& t : kCodeTables) {
+        const QString table = QString::fromLatin1(t.table);
+        const QString code = QString::fromLatin1(t.code);
+        const QString within = t.within ? QString::fromLatin1(t.within) : QString();
+        const QString key = within.isEmpty() ? code : code + QLatin1Char(',') + within;
+        Sql::exec(db,
+                  QStringLiteral("insert or ignore into RepeatedCodes(TableName,Code) select :v0,%1 from %2 "
+                                 "where %1 is not null group by %3 having count(*)>1")
+                      .arg(code, table, key),
+                  {table});
+        QString held = QStringLiteral("new.%1 is not null and exists(select 1 from %2 o where o.%1=new.%1")
+                           .arg(code, table);
+        if (!within.isEmpty()) held += QStringLiteral(" and o.%1=new.%1").arg(within);
+        held += QStringLiteral(" and o.rowid<>new.rowid)");
+        const QString list = QStringLiteral("begin insert or ignore into RepeatedCodes(TableName,Code) "
+                                            "values('%1',new.%2); end")
+                                 .arg(table, code);
+        Sql::exec(db,
+                  QStringLiteral("create trigger if not exists RepeatedCodes_%1_insert after insert on %1 "
+                                 "when %2 %3")
+                      .arg(table, held, list));
+        Sql::exec(db,
+                  QStringLiteral("create trigger if not exists RepeatedCodes_%1_update after update of %2 "
+                                 "on %1 when %3 %4")
+                      .arg(table, key, held, list));
+    }
+}
+
 void runStep(const QSqlDatabase& db, int step) {
     switch (step) {
     case 1:
@@ -204,6 +253,9 @@ void runStep(const QSqlDatabase& db, int step) {
                                "Kind INTEGER PRIMARY KEY NOT NULL, N INTEGER NOT NULL DEFAULT 0")});
         group(db, {createTable("ChangeRename", "id INTEGER PRIMARY KEY AUTOINCREMENT, Kind INTEGER NOT NULL, "
                                                "Old_Name TEXT, New_Name TEXT")});
+        break;
+    case 16:
+        keepRepeatedCodes(db);
         break;
     default:
         break; // 0, 9 and unknown numbers change nothing

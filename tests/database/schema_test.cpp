@@ -103,6 +103,7 @@ Layout documentedLayout() {
         {"Data_ver", "D_VER"},
         {"ChangeCount", "Kind,N"},
         {"ChangeRename", "id,Kind,Old_Name,New_Name"},
+        {"RepeatedCodes", "TableName,Code"},
         {"sqlite_sequence", "name,seq"},
     };
     Layout out;
@@ -115,8 +116,8 @@ Layout documentedLayout() {
 }
 
 // What the upgrade adds to a file made from the template.
-const char* const kAddedTables[] = {"FcWx",     "U_Ware",       "hjwz",        "khxsje",
-                                    "khxsthje", "T_OpenTempSP", "ChangeCount", "ChangeRename"};
+const char* const kAddedTables[] = {"FcWx",         "U_Ware",      "hjwz",         "khxsje",       "khxsthje",
+                                    "T_OpenTempSP", "ChangeCount", "ChangeRename", "RepeatedCodes"};
 const std::pair<const char*, const char*> kAddedColumns[] = {
     {"PJ_CK", "FK_ZT"},
     {"PJ_RK", "FK_ZT"},

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -124,13 +125,64 @@ TEST(Upgrade, StepFifteenAddsTheChangeTablesToASetWithData) {
     Sql::exec(db, "insert into WareBasic(id,W_Name) values('101010','主仓库')");
     const QStringList before = dump(db);
     upgradeAtLogin(db);
-    EXPECT_EQ(schemaVersion(db), 15);
+    EXPECT_EQ(schemaVersion(db), Schema::CurrentVersion);
     EXPECT_EQ(Sql::columns(db, "ChangeCount"), QStringList({"Kind", "N"}));
     EXPECT_EQ(Sql::columns(db, "ChangeRename"), QStringList({"id", "Kind", "Old_Name", "New_Name"}));
     EXPECT_EQ(count(db, "select count(*) from ChangeCount"), 0);
     EXPECT_EQ(count(db, "select count(*) from ChangeRename"), 0);
     for (const QString& line : before)
         EXPECT_TRUE(dump(db).contains(line)) << line.toStdString();
+}
+
+// A set that another program left holding repeated codes lists them at the
+// upgrade (a code of Stock: two rows of one warehouse), each once; from then
+// on every second record written or code changed to one held is listed as
+// it is written, whoever writes it. Codes held once are never listed.
+TEST(Upgrade, StepSixteenListsTheCodesASetRepeatsAndEveryCodeRepeatedLater) {
+    TestAccountSet set(false);
+    QSqlDatabase db = set.db();
+    upgradeTo(db, 15);
+    for (const char* sql :
+         {"insert into PartBasic(P_ID,P_Name) "
+          "values('AB-7','a'),('ab-7','b'),('P1','c'),(NULL,'d'),(NULL,'e')",
+          "insert into Stock(P_ID,W_Name,Part_SL) values('P1','总库',1),('p1','总库',2),('AB-7','总库',1),"
+          "('AB-7','分库',1)",
+          "insert into CustomerBasic(C_ID,C_Name) values('00001','甲'),('00001','乙'),('00002','丙')",
+          "insert into ProvideBasic(Provide_id,Provide_Name) values('G1','甲')",
+          "insert into RepairBasic(R_ID,R_Name) values('R1','甲'),('r1','乙')"})
+        Sql::exec(db, sql);
+    upgradeAtLogin(db);
+    // A code as the set compares it, whichever of its spellings was listed.
+    const QString listed = "select TableName||':'||upper(Code) from RepeatedCodes order by 1";
+    EXPECT_EQ(column(db, listed),
+              QStringList({"CustomerBasic:00001", "PartBasic:AB-7", "RepairBasic:R1", "Stock:P1"}));
+    struct Case {
+        const char* sql;
+        const char* listedNow; // the code listed since, or nothing
+    };
+    const Case cases[] = {
+        {"insert into ProvideBasic(Provide_id,Provide_Name) values('G2','乙')", nullptr},
+        {"insert into ProvideBasic(Provide_id,Provide_Name) values('g1','丙')", "ProvideBasic:G1"},
+        {"insert into PartBasic(P_ID,P_Name) values('P2','f')", nullptr},
+        {"update PartBasic set P_ID='p1' where P_ID='P2'", "PartBasic:P1"},
+        {"update PartBasic set P_Name='g' where P_ID='ab-7'", nullptr},
+        {"insert into Stock(P_ID,W_Name,Part_SL) values('AB-7','三库',1)", nullptr},
+        {"update Stock set W_Name='总库' where W_Name='分库'", "Stock:AB-7"},
+        {"insert into CustomerBasic(C_ID,C_Name) values('00003','丁')", nullptr},
+        {"update CustomerBasic set C_ID='00002' where C_ID='00003'", "CustomerBasic:00002"},
+        {"insert into RepairBasic(R_ID,R_Name) values('R2','丙'),('R2','丁')", "RepairBasic:R2"},
+        // A code deleted down to one record stays listed: it only costs time.
+        {"delete from CustomerBasic where C_Name='乙'", nullptr},
+    };
+    QStringList expected = column(db, listed);
+    for (const Case& c : cases) {
+        Sql::exec(db, c.sql);
+        if (c.listedNow) {
+            expected << c.listedNow;
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(column(db, listed), expected) << c.sql;
+    }
 }
 
 TEST(Upgrade, AnUnreadableVersionTableEndsTheLoginUnrecorded) {

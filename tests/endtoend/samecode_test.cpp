@@ -250,6 +250,42 @@ TEST_F(SameCodeLists, StockListOfAWarehouseCountsAndSumsTheRowsItLists) {
         }
 }
 
+// The rule is taken for the codes the set lists as repeated, and for them
+// alone: the codes written twice above were listed as they were written, and
+// with none of its kind listed a statement takes its plain form, each record
+// read as its own (the two parts of AB-7 both listed, with the stock of both
+// its rows).
+TEST_F(SameCodeLists, TheRuleIsTakenForTheCodesTheSetListsAsRepeated) {
+    const char* listed = "select group_concat(k,' ') from (select TableName||':'||upper(Code) as k from "
+                         "RepeatedCodes order by 1)";
+    EXPECT_EQ(scalar(listed).toString(), QStringLiteral("PartBasic:AB-7 PartBasic:P05 Stock:AB-7"));
+    const struct {
+        const char* unlisted; // the entries taken away
+        int rows;
+        double ab7; // the quantity listed on AB-7's rows
+    } cases[] = {
+        {"0", 11, 2},
+        {"TableName='Stock'", 11, 5},
+        {"Code='AB-7'", 12, 5},
+        {"1", 13, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unlisted);
+        exec("insert or ignore into RepeatedCodes(TableName,Code) values('PartBasic','AB-7'),"
+             "('PartBasic','P05'),('Stock','AB-7')");
+        Sql::exec(db(), QStringLiteral("delete from RepeatedCodes where ") + QString::fromLatin1(c.unlisted));
+        const Listed l =
+            read(StockQuery::stockList(QString(), QString(), false, {}), StockQuery::stockShape(),
+                 StockQuery::stockListTotals(QString(), QString(), false, {}), {}, {"zsl"}, 200);
+        EXPECT_EQ(int(l.rows.size()), c.rows);
+        EXPECT_EQ(l.count, c.rows) << "the count";
+        EXPECT_EQ(l.sums.value(QStringLiteral("zsl")), l.sumOf("zsl")) << "the footer";
+        for (const QVariantList& row : l.rows)
+            if (row[l.column("P_ID")].toString().compare(QStringLiteral("ab-7"), Qt::CaseInsensitive) == 0)
+                EXPECT_DOUBLE_EQ(row[l.column("zsl")].toDouble(), c.ab7);
+    }
+}
+
 // The lines of the movements join one part each: a line of a code held by
 // two parts is listed once, under the code's first part.
 TEST_F(SameCodeLists, MovementLinesAreListedOnceEach) {
