@@ -12,17 +12,16 @@ namespace MoneySql {
 
 // SQL for `a` × `b` rounded to whole cents, a tie going to the even cent: a
 // line's amount as the documents compute it (Currency::lineAmount, price ×
-// quantity). `a` and `b` are SQL expressions of the caller's own columns,
-// never typed input; a NULL in either gives NULL.
+// quantity), through the connection's round_product (sqliteengine.h), which
+// works it out in doubles with a tie band (stored prices have four decimals
+// and quantities a few, so the exact product has at most ten). `a` and `b`
+// are SQL expressions of the caller's own columns, never typed input; a NULL
+// in either gives NULL.
 QString product(const QString& a, const QString& b);
 
-// What product() yields for the values `a` and `b`, worked out by the program
-// step by step as the statement works it out (in doubles, the same tie
-// band), for the figures the program sums itself over rows it reads: the
-// same value to the last bit.
+// What product() yields for the values `a` and `b`, for the figures the
+// program sums itself over rows it reads: the same value to the last bit.
 double product(double a, double b);
-// What round(x) yields in SQL: to a whole number, a half away from zero.
-double sqlRound(double x);
 
 // The same rounded to four decimals (Currency's price × quantity): a cost
 // times a quantity, which is a cost, not money that changes hands.

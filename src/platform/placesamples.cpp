@@ -126,6 +126,8 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     }
     // Another program's commit is waited for as a list's own reads wait.
     sqlite3_busy_timeout(db, 10000);
+    // The functions the list's statement may call, as on its own connection.
+    addSqlFunctions(db);
     // The sort of the values kept in memory, as the program's own
     // connection keeps up to 64 MB of pages, instead of spilling to a file.
     sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QSqlDriver>
+#include <cmath>
+#include <cstdint>
 #include <sqlite3.h>
 
 sqlite3* engineOf(const QSqlDatabase& db) {
@@ -30,4 +32,59 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& v) {
                                  SQLITE_TRANSIENT);
     }
     }
+}
+
+double sqlRound(double x) {
+    // As the engine rounds: through a 64-bit integer while the value fits.
+    constexpr double limit = 9223372036854775806.0;
+    if (x >= 0 && x < limit) return static_cast<double>(static_cast<std::int64_t>(x + 0.5));
+    if (x < 0 && -x < limit) return -static_cast<double>(static_cast<std::int64_t>(-x + 0.5));
+    return x;
+}
+
+double roundedProduct(double product, int decimals) {
+    const double scale = decimals == 2 ? 100.0 : 10000.0;
+    const double v = product * scale;
+    if (!(std::fabs(v) < 9223372036854775807.0)) return sqlRound(v) / scale;
+    const auto whole = static_cast<std::int64_t>(v); // towards zero
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= -0.49 && fraction <= 0.49) return static_cast<double>(whole) / scale;
+    if (std::fabs(std::fabs(fraction) - 0.5) < 0.000000005 + std::fabs(v) * 1e-14)
+        return static_cast<double>(whole + (whole % 2 != 0 ? (v < 0 ? -1 : 1) : 0)) / scale;
+    return sqlRound(v) / scale;
+}
+
+namespace {
+
+// round_product(a, b, decimals). a × b as the engine's own "*" takes them:
+// two whole numbers multiply as whole numbers while the product fits,
+// anything else as doubles (text read as the number it holds).
+void roundProduct(sqlite3_context* context, int, sqlite3_value** args) {
+    const int ta = sqlite3_value_numeric_type(args[0]);
+    const int tb = sqlite3_value_numeric_type(args[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double product = 0;
+    std::int64_t whole = 0;
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER &&
+        !__builtin_mul_overflow(sqlite3_value_int64(args[0]), sqlite3_value_int64(args[1]), &whole))
+        product = static_cast<double>(whole);
+    else
+        product = sqlite3_value_double(args[0]) * sqlite3_value_double(args[1]);
+    sqlite3_result_double(context, roundedProduct(product, sqlite3_value_int(args[2])));
+}
+
+} // namespace
+
+int addSqlFunctions(sqlite3* db) {
+    return sqlite3_create_function_v2(db, "round_product", 3,
+                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                      roundProduct, nullptr, nullptr, nullptr);
+}
+
+bool addSqlFunctions(const QSqlDatabase& db) {
+    sqlite3* engine = engineOf(db);
+    return engine && addSqlFunctions(engine) == SQLITE_OK;
 }

@@ -16,3 +16,26 @@ sqlite3* engineOf(const QSqlDatabase& db);
 // numbers (and yes/no) as integers, other numbers as reals, the rest as
 // UTF-8 text. The engine's result code.
 int bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
+
+// The program's own SQL functions, added to the engine's connection `db`
+// (every connection that runs the program's statements: its own, the place
+// samples' and those of the tests and the benchmark). The engine's result
+// code. Now one:
+//   round_product(a, b, decimals): a × b rounded to `decimals` decimals (2 or
+//   4), a tie to the even last digit (roundedProduct); NULL if a or b is.
+int addSqlFunctions(sqlite3* db);
+// The same for the engine under `db`; false where it is not open on SQLite
+// or the functions could not be added.
+bool addSqlFunctions(const QSqlDatabase& db);
+
+// `product` (a × b as the engine multiplies them) rounded to `decimals`
+// decimals (2 or 4), a tie going to the even last digit, step by step in
+// doubles as a statement written out in SQL works it out: v, the product in
+// units of the last decimal kept, whose fraction within ±0.49 rounds to its
+// whole part (towards zero); a tie is v halfway between two whole numbers up
+// to the double's error, which grows with the amount (within 5e-9 + |v|·1e-14
+// of .5); anything else goes to the nearest, a half away from zero, as the
+// engine's round() takes it.
+double roundedProduct(double product, int decimals);
+// What round(x) yields in SQL: to a whole number, a half away from zero.
+double sqlRound(double x);

@@ -7,6 +7,7 @@
 #include "rowreader.h"
 #include "samecode.h"
 #include "sql.h"
+#include "sqliteengine.h"
 #include "stockledger.h"
 #include "tdm.h"
 
@@ -711,7 +712,7 @@ Statement periodTotalsListing(const QSqlDatabase& db, const QDate& first, const 
     for (int i = 0; i < figures.names.size(); ++i)
         cents[static_cast<std::size_t>(i)] = figures.names[i].endsWith(QLatin1String("je"));
     const auto add = [&](int at, double value) {
-        auto t = static_cast<std::int64_t>(MoneySql::sqlRound(value * 10000));
+        auto t = static_cast<std::int64_t>(sqlRound(value * 10000));
         if (cents[static_cast<std::size_t>(at)]) t = (t + (t < 0 ? -50 : 50)) / 100 * 100;
         sums[static_cast<std::size_t>(at)] += t;
     };

@@ -1,8 +1,10 @@
 #include "currency.h"
 #include "moneysql.h"
 #include "sql.h"
+#include "sqliteengine.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +20,7 @@ TEST(MoneySql, ProductRoundsAsTheDocumentsDo) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("moneysql"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     ASSERT_TRUE(db.open());
+    ASSERT_TRUE(addSqlFunctions(db));
     struct Case {
         const char* price;
         double qty;
@@ -69,8 +72,117 @@ TEST(MoneySql, ProductRoundsAsTheDocumentsDo) {
             .isNull());
     // round() as the engine rounds, halves away from zero, large values kept.
     for (const double x : {2.5, -2.5, 0.49999999999999994, -0.5, 1234567.5, 1e17 + 2, -3e19, 7.0})
-        EXPECT_EQ(MoneySql::sqlRound(x), Sql::scalar(db, QStringLiteral("select round(:v0)"), {x}).toDouble())
-            << x;
+        EXPECT_EQ(sqlRound(x), Sql::scalar(db, QStringLiteral("select round(:v0)"), {x}).toDouble()) << x;
+    db.close();
+}
+
+namespace {
+
+// The rounding of a × b written out in SQL, step by step, as the statements
+// had it before the connection's round_product: the reference it must match.
+QString writtenOut(const QString& a, const QString& b, int decimals) {
+    const QString scale = decimals == 2 ? QStringLiteral("100.0") : QStringLiteral("10000.0");
+    const QString v = QStringLiteral("((%1)*(%2)*%3)").arg(a, b, scale);
+    const QString whole = QStringLiteral("cast(%1 as integer)").arg(v);
+    const QString sign = QStringLiteral("(case when ") + v + QStringLiteral("<0 then -1 else 1 end)");
+    const QString exact = QStringLiteral("((case when abs(abs(") + v + QLatin1Char('-') + whole +
+                          QStringLiteral(")-0.5)<0.000000005+abs(") + v + QStringLiteral(")*1e-14 then ") +
+                          whole + QStringLiteral("+(case when ") + whole + QStringLiteral(" % 2<>0 then ") +
+                          sign + QStringLiteral(" else 0 end) else round(") + v + QStringLiteral(") end)/") +
+                          scale + QLatin1Char(')');
+    return QStringLiteral("(case when ") + v + QLatin1Char('-') + whole +
+           QStringLiteral(" between -0.49 and 0.49 then ") + whole + QLatin1Char('/') + scale +
+           QStringLiteral(" else ") + exact + QStringLiteral(" end)");
+}
+
+} // namespace
+
+// The connection's round_product gives what the rounding written out in SQL
+// gives, to the last bit, at the cent and at four decimals: ties either way
+// of an even digit, negatives, whole numbers multiplied as whole numbers,
+// text, NULL, amounts near the edges of the short way and of the tie band,
+// and a sweep of prices against quantities with halves and quarters.
+TEST(MoneySql, TheConnectionsRoundingMatchesTheRoundingWrittenOut) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("moneysql_same"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(addSqlFunctions(db));
+    const QVariant cases[][2] = {
+        {12.3457, 0.5},
+        {12.3455, 0.5},
+        {-12.3457, 0.5},
+        {12.3457, -0.5},
+        {10.125, 1},
+        {10.135, 1},
+        {-10.125, 1},
+        {-10.135, -1},
+        {0.0101, 0.5},
+        {0.0001, 0.5},
+        {0.0003, 0.5},
+        {-0.0003, 0.5},
+        {0.00005, 1},
+        {0.000015, 1},
+        {3.3333, 3},
+        {7.2857, 1.25},
+        {10.0001, 0.25},
+        {98765.4321, 12.5},
+        {123456.7891, 1234.5},
+        {0.0049, 1},
+        {0.0051, 1},
+        {-0.0051, 1},
+        {1.0001, 0.49},
+        {1.0001, 0.51},
+        {0.0049, -3},
+        {2.675, 1},
+        {1.005, 1},
+        {-1.005, 1},
+        {0.125, 0.1},
+        {0.285, 1},
+        {55, -1},
+        {7, 3},
+        {-7, 3},
+        {qint64(3037000500), qint64(3037000500)},
+        {QStringLiteral("12.345"), 1},
+        {QStringLiteral("abc"), 2},
+        {QVariant(), 2.0},
+        {2.0, QVariant()},
+        {1e15, 10.005},
+        {4.5e16, 1.0},
+        {1e300, 1e10},
+        {-1e300, 1e10},
+        {0.0, -3.5},
+    };
+    for (const int decimals : {2, 4})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c[0].toString().toStdString() + " x " + c[1].toString().toStdString() + " to " +
+                         std::to_string(decimals));
+            QSqlQuery q =
+                Sql::exec(db,
+                          QStringLiteral("select round_product(:v0,:v1,%1),%2")
+                              .arg(decimals)
+                              .arg(writtenOut(QStringLiteral(":v0"), QStringLiteral(":v1"), decimals)),
+                          {c[0], c[1]});
+            ASSERT_TRUE(Sql::next(q));
+            EXPECT_EQ(q.value(0).isNull(), q.value(1).isNull());
+            if (q.value(0).isNull()) continue;
+            EXPECT_EQ(q.value(0).toDouble(), q.value(1).toDouble()); // bit for bit
+            if (c[0].metaType().id() == QMetaType::Double && c[1].metaType().id() == QMetaType::Double)
+                EXPECT_EQ(roundedProduct(c[0].toDouble() * c[1].toDouble(), decimals), q.value(0).toDouble());
+        }
+    // Every price of 0.0000 to 5.0000 in steps of 0.0001 times quantities
+    // with halves, quarters and thirds, either sign.
+    for (const int decimals : {2, 4}) {
+        const QString price = QStringLiteral("(p.k*0.0001)");
+        const QString sweep =
+            QStringLiteral(
+                "with recursive p(k) as (select 0 union all select k+1 from p where k<50000), "
+                "q(x) as (values (0.5),(1.5),(-2.5),(0.25),(1.25),(3),(0.3),(12.5),(-0.75),(1.0/3)) "
+                "select count(*) from p,q where round_product(%1,q.x,%2) is not %3")
+                .arg(price)
+                .arg(decimals)
+                .arg(writtenOut(price, QStringLiteral("q.x"), decimals));
+        EXPECT_EQ(Sql::scalar(db, sweep).toInt(), 0) << "to " << decimals;
+    }
     db.close();
 }
 
@@ -82,6 +194,7 @@ TEST(MoneySql, OpenAmountInCentsAsItShows) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("moneysql_cents"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     ASSERT_TRUE(db.open());
+    ASSERT_TRUE(addSqlFunctions(db));
     struct Case {
         const char* due;
         const char* paid;
