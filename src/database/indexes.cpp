@@ -1,5 +1,6 @@
 #include "indexes.h"
 
+#include "documentkinds.h"
 #include "sql.h"
 
 #include <QHash>
@@ -114,12 +115,14 @@ const std::vector<IndexDef>& allIndexes() {
         // Repair rows among the others: the repair query's pages read the
         // period's repair movements and repair orders without walking the sales.
         {"ix_StockChange_repair_Date_Time", "StockChange", "Date_Time", "Date_Time Zt",
-         QStringLiteral("Zt=6")},
-        {"ix_PJ_CK_repair_Date_Time", "PJ_CK", "Date_Time", "Date_Time dj_zt", QStringLiteral("dj_zt=4")},
+         QStringLiteral("Zt=%1").arg(smkRepair)},
+        {"ix_PJ_CK_repair_Date_Time", "PJ_CK", "Date_Time", "Date_Time dj_zt",
+         QStringLiteral("dj_zt=%1").arg(sdkRepairOrder)},
         // The few movements the profit statement sums (purchase returns, losses
         // and gains), over all time or a month, without reading the others.
         {"ix_StockChange_margins_Date_Time", "StockChange", "Date_Time", "Date_Time Zt",
-         QStringLiteral("Zt in (3,9,10)")},
+         QStringLiteral("Zt in (%1)")
+             .arg(DocumentKinds::literals({smkPurchaseReturn, smkLoss, smkOverflow}))},
 
         // Document numbers: quotations, reversed documents.
         {"ix_Quotations_id", "Quotations", "id", "id"},

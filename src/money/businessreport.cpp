@@ -1,9 +1,11 @@
 #include "businessreport.h"
 
+#include "documentkinds.h"
 #include "moneysql.h"
 #include "sql.h"
 
 #include <QSqlQuery>
+#include <map>
 
 namespace BusinessReport {
 
@@ -59,19 +61,24 @@ Statement statement(Span span, const Period::Range& range, const QString& wareho
             "sum(xscb) as xs_cb, sum(yhje) as yh_je, sum(qkje) as qk_je, "
             "sum(lrje)+sum(bsje)+sum(byje) as lr_je, sum(bsje) as bs_je, sum(byje) as by_je from ("
             "select %1 as rq, "
-            "sum(case when Zt in (1,2,3,8,10) then %4 else 0 end) as rkje, "
-            "sum(case when Zt in (4,7,9) then %5 when Zt=5 then %4 else 0 end) as ckje, "
-            "sum(case when Zt=9 then %4 else 0 end) as bsje, "
-            "sum(case when Zt=10 then %4 else 0 end) as byje, "
+            "sum(case when Zt in (%6) then %4 else 0 end) as rkje, "
+            "sum(case when Zt in (%7) then %5 when Zt=%8 then %4 else 0 end) as ckje, "
+            "sum(case when Zt=%9 then %4 else 0 end) as bsje, "
+            "sum(case when Zt=%10 then %4 else 0 end) as byje, "
             "0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje "
             "from StockChange where coalesce(wx_zt,0)<>1 and %2 group by 1 "
             "union all "
             "select %1, 0, 0, 0, 0, sum(coalesce(YS_je,0)), sum(coalesce(XS_CB,0)), sum(coalesce(YH_je,0)), "
             "sum(coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)), "
             "sum(coalesce(YS_je,0)-coalesce(YH_je,0)-coalesce(XS_CB,0)) "
-            "from PJ_CK where (dj_zt is null or dj_zt<>3) and %3 group by 1"
+            "from PJ_CK where (dj_zt is null or dj_zt<>%11) and %3 group by 1"
             ") group by rq order by rq")
-            .arg(rq, moves.sql, heads.sql, amount, absAmount);
+            .arg(rq, moves.sql, heads.sql, amount, absAmount,
+                 DocumentKinds::literals(
+                     {smkOpening, smkPurchase, smkPurchaseReturn, smkTransferIn, smkOverflow}),
+                 DocumentKinds::literals({smkSale, smkTransferOut, smkLoss}), QString::number(smkSaleReturn),
+                 QString::number(smkLoss))
+            .arg(QString::number(smkOverflow), QString::number(sdkReceipt));
     s.params << moves.params << heads.params;
     return s;
 }
@@ -129,12 +136,12 @@ PrintJob summaryJob(const QSqlDatabase& db, Span span, const Row& row, const QSt
     set(day ? QStringLiteral("当日毛利") : QStringLiteral("当月毛利"), row.profit);
 
     // Per movement kind: Σ Dj × Sl and Σ Dj × |Sl|, labour lines left out.
-    Currency signedSum[11];
-    Currency absSum[11];
+    std::map<int, Currency> signedSum;
+    std::map<int, Currency> absSum;
     const Statement moves = where(period, warehouse, QStringLiteral("sc_"));
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("select Zt, sum(%1), sum(%2) from StockChange "
-                                           "where coalesce(wx_zt,0)<>1 and Zt between 1 and 10 and ")
+                                           "where coalesce(wx_zt,0)<>1 and ")
                                     .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")),
                                          MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))) +
                                 moves.sql + QStringLiteral(" group by Zt"),
@@ -144,24 +151,26 @@ PrintJob summaryJob(const QSqlDatabase& db, Span span, const Row& row, const QSt
         signedSum[kind] = money(q.value(1));
         absSum[kind] = money(q.value(2));
     }
-    set(day ? QStringLiteral("期初建帐") : QStringLiteral("期初建账"), signedSum[1]);
-    set(QStringLiteral("进货入库"), signedSum[2]);
-    set(QStringLiteral("采购退货"), signedSum[3]);
-    set(QStringLiteral("调拔入库"), signedSum[8]);
-    set(QStringLiteral("报溢入库"), signedSum[10]);
-    set(QStringLiteral("销售出库"), signedSum[4]);
-    set(QStringLiteral("销售退货"), signedSum[5]);
-    set(QStringLiteral("配件退货金额"), signedSum[5]);
-    set(QStringLiteral("配件销售金额"), signedSum[4] + signedSum[6]);
-    set(QStringLiteral("调拔出库"), absSum[7]);
-    set(QStringLiteral("报损出库"), absSum[9]);
+    set(day ? QStringLiteral("期初建帐") : QStringLiteral("期初建账"), signedSum[smkOpening]);
+    set(QStringLiteral("进货入库"), signedSum[smkPurchase]);
+    set(QStringLiteral("采购退货"), signedSum[smkPurchaseReturn]);
+    set(QStringLiteral("调拔入库"), signedSum[smkTransferIn]);
+    set(QStringLiteral("报溢入库"), signedSum[smkOverflow]);
+    set(QStringLiteral("销售出库"), signedSum[smkSale]);
+    set(QStringLiteral("销售退货"), signedSum[smkSaleReturn]);
+    set(QStringLiteral("配件退货金额"), signedSum[smkSaleReturn]);
+    set(QStringLiteral("配件销售金额"), signedSum[smkSale] + signedSum[smkRepair]);
+    set(QStringLiteral("调拔出库"), absSum[smkTransferOut]);
+    set(QStringLiteral("报损出库"), absSum[smkLoss]);
 
     const Statement heads = where(period, warehouse, QStringLiteral("ck_"));
-    QSqlQuery h = Sql::exec(db,
-                            QStringLiteral("select sum(case when dj_zt in (1,4) then XS_CB end), "
-                                           "sum(case when dj_zt=2 then XS_CB end) from PJ_CK where ") +
-                                heads.sql,
-                            heads.params);
+    QSqlQuery h = Sql::exec(
+        db,
+        QStringLiteral("select sum(case when dj_zt in (%1) then XS_CB end), "
+                       "sum(case when dj_zt=%2 then XS_CB end) from PJ_CK where ")
+                .arg(DocumentKinds::literals({sdkSale, sdkRepairOrder}), QString::number(sdkSaleReturn)) +
+            heads.sql,
+        heads.params);
     Currency saleCost;
     Currency returnCost;
     if (Sql::next(h)) {

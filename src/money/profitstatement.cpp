@@ -35,8 +35,8 @@ const LineInfo kLines[LineCount] = {
 };
 
 // Document headers that count as business: sales, sales returns and repair
-// orders; customer receipts (dj_zt 3) move no goods.
-const QString kBusinessHeaders = QStringLiteral("(dj_zt is null or dj_zt<>3)");
+// orders; customer receipts move no goods.
+const QString kBusinessHeaders = QStringLiteral("(dj_zt is null or dj_zt<>%1)").arg(sdkReceipt);
 
 // A purchase return line's margin: the money refunded for it (whole cents, as
 // its document has it) less the cost it left the stock at (four decimals).
@@ -93,13 +93,15 @@ Amounts amounts(const QSqlDatabase& db, const std::optional<Period::Range>& peri
 
     // Each line's amount is rounded as its document rounds it, so that the
     // statement of a year is the sum of its months.
-    const QList<Currency> moves =
-        sums(db,
-             QStringLiteral("select sum(case when Zt=10 then %1 end), sum(case when Zt=3 then %2 end), "
-                            "sum(case when Zt=9 then %3 end) from StockChange")
-                 .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")), returnMargin(),
-                      MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)"))),
-             QStringLiteral("Zt in (3,9,10)"), QStringLiteral("Date_Time"), period);
+    const QList<Currency> moves = sums(
+        db,
+        QStringLiteral("select sum(case when Zt=%4 then %1 end), sum(case when Zt=%5 then %2 end), "
+                       "sum(case when Zt=%6 then %3 end) from StockChange")
+            .arg(MoneySql::product(QStringLiteral("Dj"), QStringLiteral("Sl")), returnMargin(),
+                 MoneySql::product(QStringLiteral("Dj"), QStringLiteral("abs(Sl)")),
+                 QString::number(smkOverflow), QString::number(smkPurchaseReturn), QString::number(smkLoss)),
+        QStringLiteral("Zt in (%1)").arg(DocumentKinds::literals({smkPurchaseReturn, smkLoss, smkOverflow})),
+        QStringLiteral("Date_Time"), period);
     a[GainIncome] = moves.value(0);
     a[PurchaseReturnMargin] = moves.value(1);
     a[LossExpenditure] = moves.value(2);
@@ -180,7 +182,7 @@ Statement member(Member m, const Period::Range& period) {
         select = QStringLiteral("id, Date_Time, :%1sm as Sm, Personnel_Name, sum(%2) as je, '' as bz")
                      .arg(tag, amount);
         table = QStringLiteral("StockChange");
-        condition = QStringLiteral("Zt=%1").arg(m == B ? 10 : m == D ? 3 : 9);
+        condition = QStringLiteral("Zt=%1").arg(m == B ? smkOverflow : m == D ? smkPurchaseReturn : smkLoss);
         groupBy = QStringLiteral(" group by id, Date_Time, Personnel_Name");
         caption = m == B   ? QStringLiteral("报溢收入")
                   : m == D ? QStringLiteral("进货退货差价")

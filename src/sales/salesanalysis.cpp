@@ -13,28 +13,36 @@ namespace SalesAnalysis {
 
 namespace {
 
+// A line of a sale, and one of a sales return, of the lines `sc`.
+const QString kSaleLine = QStringLiteral("sc.Zt=%1").arg(smkSale);
+const QString kReturnLine = QStringLiteral("sc.Zt=%1").arg(smkSaleReturn);
+
 // A line's cost as its document adds it up: Cb × Sl rounded to four
 // decimals, so that a sum of costs does not depend on the order of its lines.
 const QString kLineCost = MoneySql::costProduct(QStringLiteral("sc.Cb"), QStringLiteral("sc.Sl"));
 
 // The merged sums of sales and returns over the lines `sc` (see the header).
 // "0-sum" keeps a zero a plain zero.
-const QString kMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,"
-                                       "round(sum(iif(sc.Zt=4,") +
-                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                        QStringLiteral(",0)),4) as xsje,"
-                                       "0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
-                                       "round(0-sum(iif(sc.Zt=5,") +
-                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                        QStringLiteral(",0)),4) as thje,"
-                                       "sum(sc.Sl) as zsl,"
-                                       "round(sum(") +
-                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                        QStringLiteral("),4) as zje,"
-                                       "round(sum(") +
-                        kLineCost + QStringLiteral("),4) as cb,round(sum(") +
-                        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                        QStringLiteral(")-sum(") + kLineCost + QStringLiteral("),4) as lr");
+const QString kMerged =
+    QStringLiteral("sum(iif(") + kSaleLine +
+    QStringLiteral(",sc.Sl,0)) as xssl,"
+                   "round(sum(iif(") +
+    kSaleLine + QStringLiteral(",") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+    QStringLiteral(",0)),4) as xsje,"
+                   "0-sum(iif(") +
+    kReturnLine +
+    QStringLiteral(",sc.Sl,0)) as thsl,"
+                   "round(0-sum(iif(") +
+    kReturnLine + QStringLiteral(",") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+    QStringLiteral(",0)),4) as thje,"
+                   "sum(sc.Sl) as zsl,"
+                   "round(sum(") +
+    MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+    QStringLiteral("),4) as zje,"
+                   "round(sum(") +
+    kLineCost + QStringLiteral("),4) as cb,round(sum(") +
+    MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(")-sum(") +
+    kLineCost + QStringLiteral("),4) as lr");
 
 const QString kLines = QueryFrame::movementLines();
 const QString kByAmount = QStringLiteral(" order by zje desc");
@@ -64,13 +72,14 @@ QString averageOf(int kind) {
 // kMerged with "_r" appended; the net amount is the sales' plus the returns',
 // so that each line's amount is computed once. kMergedOfOne rounds them, and
 // a second grouping adds them up and rounds them with kMergedOfGroups.
-const QString kRawMerged = QStringLiteral("sum(iif(sc.Zt=4,sc.Sl,0)) as xssl_r,sum(iif(sc.Zt=4,") +
-                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                           QStringLiteral(",0)) as xsje_r,sum(iif(sc.Zt=5,sc.Sl,0)) as thsl_r,"
-                                          "sum(iif(sc.Zt=5,") +
-                           MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
-                           QStringLiteral(",0)) as thje_r,sum(sc.Sl) as zsl_r,sum(") + kLineCost +
-                           QStringLiteral(") as cb_r");
+const QString kRawMerged =
+    QStringLiteral("sum(iif(") + kSaleLine + QStringLiteral(",sc.Sl,0)) as xssl_r,sum(iif(") + kSaleLine +
+    QStringLiteral(",") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+    QStringLiteral(",0)) as xsje_r,sum(iif(") + kReturnLine +
+    QStringLiteral(",sc.Sl,0)) as thsl_r,"
+                   "sum(iif(") +
+    kReturnLine + QStringLiteral(",") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
+    QStringLiteral(",0)) as thje_r,sum(sc.Sl) as zsl_r,sum(") + kLineCost + QStringLiteral(") as cb_r");
 
 // The figures of kMerged from the sums of kRawMerged of one group `g`.
 const QString kMergedOfOne =
@@ -89,16 +98,19 @@ const QString kMergedOfGroups =
 
 Statement partSummary(const Filters& f) {
     // The price of the sales, or of the returns of a part that was only returned.
-    const QString dj = QStringLiteral("round(iif(sum(sc.Zt=4)>0,%1,%2),4) as dj")
-                           .arg(averageOf(smkSale), averageOf(smkSaleReturn));
+    const QString dj =
+        QStringLiteral("round(iif(sum(") + kSaleLine +
+        QStringLiteral(")>0,%1,%2),4) as dj").arg(averageOf(smkSale), averageOf(smkSaleReturn));
     // Per part code first; the part and its class named afterwards (parts
     // without a class row drop out).
     return summaryConditions(f, false).statement(
         QStringLiteral("select g.spid as spid,pb.P_Name as spmc,pb.P_Unit as dw,pb.P_Type as gg,"
                        "pc.NoteName as splx,g.xssl as xssl,g.thsl as thsl,g.zsl as zsl,g.dj as dj,"
                        "g.zje as zje,g.cb as cb,g.lr as lr from (select sc.P_ID as spid,"
-                       "sum(iif(sc.Zt=4,sc.Sl,0)) as xssl,0-sum(iif(sc.Zt=5,sc.Sl,0)) as thsl,"
-                       "sum(sc.Sl) as zsl,") +
+                       "sum(iif(") +
+            kSaleLine + QStringLiteral(",sc.Sl,0)) as xssl,0-sum(iif(") + kReturnLine +
+            QStringLiteral(",sc.Sl,0)) as thsl,"
+                           "sum(sc.Sl) as zsl,") +
             dj + QStringLiteral(",round(sum(") +
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
             QStringLiteral("),4) as zje,round(sum(") + kLineCost + QStringLiteral("),4) as cb,round(sum(") +

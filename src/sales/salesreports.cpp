@@ -194,23 +194,24 @@ Statement partSalesTracking(std::optional<int> days) {
     // the stock are looked up once per part bought, not per supplier. (An
     // index of the purchase lines alone would halve this report but slow
     // every purchase posting down; postings come first.)
-    s.sql =
-        QStringLiteral(
-            "with p as materialized (select k.P_ID as P_ID,"
-            "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=4 order by x.Date_Time desc "
-            "limit 1) "
-            "as xsrq,(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID and ") +
-        SameCode::firstStock(QStringLiteral("st")) +
-        QStringLiteral(
-            ") as kcsl "
-            "from (select P_ID from StockChange where Zt=2 group by P_ID) k),"
-            "b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where Zt=2 group by "
-            "P_ID,DW_Name) "
-            "select b.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as dw,pb.P_Type as gg,p.kcsl as kcsl,"
-            "b.jhrq as jhrq,coalesce(p.xsrq,'') as xsrq,b.DW_Name as dwname,pb.P_BZ as bz "
-            "from b join p on p.P_ID=b.P_ID join PartBasic pb on pb.P_ID=b.P_ID and ") +
-        SameCode::firstPart(QStringLiteral("pb")) +
-        QStringLiteral(" where p.kcsl is not null and (p.xsrq is null");
+    s.sql = QStringLiteral("with p as materialized (select k.P_ID as P_ID,"
+                           "(select x.Date_Time from StockChange x where x.P_ID=k.P_ID and x.Zt=%1 order by "
+                           "x.Date_Time desc "
+                           "limit 1) "
+                           "as xsrq,(select sum(st.Part_SL) from Stock st where st.P_ID=k.P_ID and ")
+                .arg(smkSale) +
+            SameCode::firstStock(QStringLiteral("st")) +
+            QStringLiteral(
+                ") as kcsl "
+                "from (select P_ID from StockChange where Zt=%1 group by P_ID) k),"
+                "b as (select P_ID,DW_Name,max(Date_Time) as jhrq from StockChange where Zt=%1 group by "
+                "P_ID,DW_Name) "
+                "select b.P_ID as p_id,pb.P_Name as p_name,pb.P_Unit as dw,pb.P_Type as gg,p.kcsl as kcsl,"
+                "b.jhrq as jhrq,coalesce(p.xsrq,'') as xsrq,b.DW_Name as dwname,pb.P_BZ as bz "
+                "from b join p on p.P_ID=b.P_ID join PartBasic pb on pb.P_ID=b.P_ID and ")
+                .arg(smkPurchase) +
+            SameCode::firstPart(QStringLiteral("pb")) +
+            QStringLiteral(" where p.kcsl is not null and (p.xsrq is null");
     if (days) {
         s.sql += QStringLiteral(" or p.xsrq>datetime(b.jhrq,:days)");
         s.params << QStringLiteral("+%1 days").arg(std::max(0, *days));

@@ -36,8 +36,8 @@ inline const QString LinesCaption = QStringLiteral("选择要打开的配件信�
 inline const QString OpenFailedCaption = QStringLiteral("打开单据失败");
 
 // Drafts "临时保存单据": TempSheet of the caller's kind; Purchases "进货单":
-// posted purchases (PJ_RK, dj_zt 1); Sales "销售单": posted sales (PJ_CK,
-// dj_zt 1); Estimates "估价单": repair estimates (Quotations).
+// posted purchases (their PJ_RK headers); Sales "销售单": posted sales (their
+// PJ_CK headers); Estimates "估价单": repair estimates (Quotations).
 using Tab = ReopenTab;
 
 // The tab's title, and the title of its detail pane (empty for estimates,
@@ -46,8 +46,8 @@ QString tabTitle(Tab tab);
 QString detailTitle(Tab tab);
 
 // The entry form that opens the dialog, by the movement kind of its document
-// (DocZt): 2 purchase, 3 purchase return, 4 sale, 5 sales return, 6 repair
-// order, as the table of kinds has them.
+// (DocZt): a kind whose row in the table of kinds names the tabs its form
+// reopens (purchase, purchase return, sale, sales return, repair order).
 struct Caller {
     int docZt = 0;
     std::vector<Tab> tabs;  // the tabs shown, drafts first
@@ -55,7 +55,7 @@ struct Caller {
     RightsGroup draftRightGroup = RightsGroup::Purchase;
     int draftRight = 0; // position needed to choose a draft; 0 when none is
 };
-// Throws std::invalid_argument for a kind outside 2..6.
+// Throws std::invalid_argument for a kind whose form reopens nothing.
 Caller caller(int docZt);
 
 // "供货商：" or "客户名称：", the caption of the name box; "供货商名称" or
