@@ -479,11 +479,12 @@ QString proposedPdfPath(const Report& report) {
 
 namespace {
 
-// The preview dialog's own print action (beside "页面设置").
-QAction* previewPrintAction(const QPrintPreviewDialog& dialog) {
-    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+// The preview dialog's own print action (beside "页面设置"), known by what it
+// does rather than by its words: the action whose trigger runs the dialog's
+// print. That trigger is taken from it here, to be replaced.
+QAction* takePreviewPrintAction(QPrintPreviewDialog& dialog) {
     for (QAction* a : dialog.findChildren<QAction*>())
-        if (a->text() == text) return a;
+        if (QObject::disconnect(a, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print()))) return a;
     return nullptr;
 }
 
@@ -501,8 +502,7 @@ void showReportPreview(const Report& report, QWidget* parent, const OutputGuard&
     });
     // Printing asks the guard before the print dialog: the dialog's own
     // print is replaced by the same steps behind the guard.
-    if (QAction* print = previewPrintAction(dialog)) {
-        print->disconnect(&dialog);
+    if (QAction* print = takePreviewPrintAction(dialog)) {
         auto* pages = dialog.findChild<QPrintPreviewWidget*>();
         QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer, pages, mayOutput] {
             if (!outputAllowed(mayOutput) || !pages) return;

@@ -4,6 +4,7 @@
 #include "reportengine.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -340,6 +343,47 @@ TEST(ReportPreview, ExportPdfProposesTheNumberInTheDocumentsFolder) {
     EXPECT_EQ(shownFolder, QDir(folder).absolutePath());
     EXPECT_EQ(shownName, "CK2024030501-0001.pdf");
     EXPECT_TRUE(QFileInfo(out.filePath("CK2024030501-0001.pdf")).size() > 0);
+}
+
+// Qt's preview words its print action as a catalogue gives it; this one gives
+// it the words of the dialog's "Next page".
+class PrintWordedAsNextPage : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        if (qstrcmp(context, "QPrintPreviewDialog") == 0 && qstrcmp(source, "Print") == 0)
+            return QCoreApplication::translate(context, "Next page", disambiguation, n);
+        return {};
+    }
+};
+
+// The preview's print asks the guard first, whatever words the print action
+// carries: refused, nothing is printed and no print dialog opens.
+TEST(ReportPreview, PrintAsksTheGuardWhateverItsWords) {
+    for (const bool worded : {false, true}) {
+        SCOPED_TRACE(worded ? "print worded as next page" : "print in its own words");
+        PrintWordedAsNextPage catalogue;
+        if (worded) QCoreApplication::installTranslator(&catalogue);
+        Report r(voucher());
+        int asked = 0;
+        ModalScript script;
+        script.then([&](QDialog& preview) {
+            // Qt's own print: the last of its tools, before "导出PDF" and its separator.
+            QToolBar* bar = preview.findChild<QToolBar*>();
+            ASSERT_TRUE(bar);
+            const QList<QAction*> tools = bar->actions();
+            const auto pdf = tools.indexOf(preview.findChild<QAction*>("actionExportPdf"));
+            ASSERT_GE(pdf, 2);
+            tools[pdf - 2]->trigger();
+            preview.reject();
+        });
+        showReportPreview(r, nullptr, [&] {
+            ++asked;
+            return false;
+        });
+        QCoreApplication::removeTranslator(&catalogue);
+        EXPECT_EQ(asked, 1);
+    }
 }
 
 } // namespace
