@@ -175,7 +175,9 @@ void opens(benchmark::State& state, const Opener& open) {
     }
     if (qEnvironmentVariableIntValue("PARTSHOP_BENCH_TRACE") != 0)
         for (const Trace::Ran& r : trace.ran)
-            std::fprintf(stderr, "%9.3f ms  %s\n", r.ms, qPrintable(r.sql.simplified().left(qEnvironmentVariableIntValue("PARTSHOP_BENCH_TRACE") > 1 ? 100000 : 400)));
+            std::fprintf(stderr, "%9.3f ms  %s\n", r.ms,
+                         qPrintable(r.sql.simplified().left(
+                             qEnvironmentVariableIntValue("PARTSHOP_BENCH_TRACE") > 1 ? 100000 : 400)));
 }
 
 void opensOnEmptySet(const Opener& open) {

@@ -39,7 +39,6 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-
 // Dense numbers (0, 1, …) for codes as the schema compares them: ASCII
 // letters without case (NOCASE), the rest byte by byte. For summing rows by
 // part in the program: a lookup costs a hash of the code and, mostly, one

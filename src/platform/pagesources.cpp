@@ -287,12 +287,12 @@ std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, 
         // along the index up to the place.
         const Statement rows = places_(from.value, k + 1 < v.size() ? v[k + 1].value : QVariant());
         const int wanted = rising - from.first + 1;
-        const auto values = reader_.readRows(
-            {QStringLiteral("select %1 from (%2) as sqllistplaces order by %1 limit %3")
-                 .arg(lead, rows.sql)
-                 .arg(wanted),
-             rows.params},
-            error);
+        const auto values =
+            reader_.readRows({QStringLiteral("select %1 from (%2) as sqllistplaces order by %1 limit %3")
+                                  .arg(lead, rows.sql)
+                                  .arg(wanted),
+                              rows.params},
+                             error);
         if (!values || !error.isEmpty()) return std::nullopt;
         if (values->size() != wanted) return QVariantList();
         value = values->constLast().value(0);
@@ -315,9 +315,10 @@ std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, 
         columns << quoted(t.field);
     Statement tie{QString(), same.params};
     tie.params << value;
-    tie.sql = QStringLiteral("select %1 from (%2) as sqllistplaces where %3=%4 order by %5 limit 1 offset %6")
-                  .arg(columns.join(QLatin1Char(',')), same.sql, lead, placeholder("v", 0), orderClause(terms))
-                  .arg(earlier);
+    tie.sql =
+        QStringLiteral("select %1 from (%2) as sqllistplaces where %3=%4 order by %5 limit 1 offset %6")
+            .arg(columns.join(QLatin1Char(',')), same.sql, lead, placeholder("v", 0), orderClause(terms))
+            .arg(earlier);
     const auto row = reader_.readRows(tie, error);
     if (!row || !error.isEmpty()) return std::nullopt;
     return row->isEmpty() ? QVariantList() : row->constFirst();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "statement.h"
 #include "placesamples.h"
+#include "statement.h"
 
 #include <QHash>
 #include <QList>
@@ -238,8 +238,8 @@ private:
     // The place rows from `from` to `to` whose first order field `lead`
     // stands `op` ("=", "<") to `value`, counted along its index; nullopt
     // on an error.
-    std::optional<int> countPlaces(const QVariant& from, const QVariant& to, const QString& lead, const char* op,
-                                   const QVariant& value, QString& error);
+    std::optional<int> countPlaces(const QVariant& from, const QVariant& to, const QString& lead,
+                                   const char* op, const QVariant& value, QString& error);
     // The row at `position` found from the sample before it; empty where
     // the samples cannot tell, nullopt on an error.
     std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int position,

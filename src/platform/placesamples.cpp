@@ -90,7 +90,8 @@ std::optional<int> PlaceSamples::compare(const QVariant& a, const QVariant& b) {
     }
     // Numbers order before text.
     if (na != nb) return na ? -1 : 1;
-    if (a.metaType().id() != QMetaType::QString || b.metaType().id() != QMetaType::QString) return std::nullopt;
+    if (a.metaType().id() != QMetaType::QString || b.metaType().id() != QMetaType::QString)
+        return std::nullopt;
     return compareCodes(a.toString().toUtf8(), b.toString().toUtf8());
 }
 
@@ -133,8 +134,9 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
-    bool ok = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
-              sqlite3_bind_parameter_count(st) == s.params.size();
+    bool ok =
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
+        sqlite3_bind_parameter_count(st) == s.params.size();
     // Placeholders are numbered by their first appearance, as the values come.
     for (int i = 0; ok && i < s.params.size(); ++i)
         ok = bindValue(st, i + 1, s.params[i]) == SQLITE_OK;

@@ -320,7 +320,8 @@ QList<SqlPager::Term> SqlPager::orderTerms() const {
     }
     for (const QString& own : ownOrder_) {
         const QStringList parts = own.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        add(parts.value(0), (parts.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0) != reversed);
+        add(parts.value(0),
+            (parts.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0) != reversed);
     }
     add(key_, reversed);
     // A snapshot's rows are told apart by their place in it: a list without

@@ -199,8 +199,8 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
          1, true, byPrice},
         {"code with its index", 1000, "create index ix_parts_code on parts(code)", nullptr, nullptr, 0, false,
          "select * from parts order by code"},
-        {"price with its index", 1000, "create index ix_parts_price on parts(price,code)", "price",
-         nullptr, 0, false, byPrice},
+        {"price with its index", 1000, "create index ix_parts_price on parts(price,code)", "price", nullptr,
+         0, false, byPrice},
         {"one page", 200, nullptr, "price", nullptr, 0, false, byPrice},
     };
     for (const Case& c : cases) {

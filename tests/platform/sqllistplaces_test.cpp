@@ -210,8 +210,9 @@ TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
         for (const bool descending : {false, true}) {
             SCOPED_TRACE(descending ? "latest first" : "earliest first");
             QSqlQuery plain(db);
-            ASSERT_TRUE(plain.exec(QStringLiteral("select id from lines where kind in (1,2) order by moment%1,id")
-                                       .arg(descending ? QStringLiteral(" desc") : QString())));
+            ASSERT_TRUE(
+                plain.exec(QStringLiteral("select id from lines where kind in (1,2) order by moment%1,id")
+                               .arg(descending ? QStringLiteral(" desc") : QString())));
             std::vector<QVariant> ids;
             while (plain.next())
                 ids.push_back(plain.value(0));
@@ -221,13 +222,13 @@ TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
                 m.setDatabase(db);
                 m.setKeyField(QStringLiteral("id"));
                 m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
-                ASSERT_TRUE(m.setStatement(
-                    {QStringLiteral("select id,moment,kind from lines where kind in (1,2)")}, {},
-                    ListPages::ofPlaces(DeepList::places())));
+                ASSERT_TRUE(
+                    m.setStatement({QStringLiteral("select id,moment,kind from lines where kind in (1,2)")},
+                                   {}, ListPages::ofPlaces(DeepList::places())));
                 ASSERT_EQ(m.listRowCount(), count);
             };
-            for (const int place : {0, 255, 256, 3000, count / 2, count - 1000, count - 700, count - 257,
-                                    count - 1}) {
+            for (const int place :
+                 {0, 255, 256, 3000, count / 2, count - 1000, count - 700, count - 257, count - 1}) {
                 SCOPED_TRACE(place);
                 {
                     SqlListModel m;
