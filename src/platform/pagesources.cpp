@@ -1,10 +1,14 @@
 #include "pagesources.h"
 
+#include "nocase.h"
+#include "sqliteengine.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <sqlite3.h>
 #include <utility>
 
 namespace pagesql {
@@ -56,7 +60,11 @@ QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, boo
             equal = QStringLiteral("%1=%2").arg(c, p2);
         }
         if (i + 1 == terms.size() && !orEqual) return later;
-        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, condition(i + 1));
+        const QString same = QStringLiteral("(%1 and %2)").arg(equal, condition(i + 1));
+        // Nothing comes after NULL going down: the rows of NULL alone, which
+        // an index finds.
+        if (later == QLatin1String("0")) return same;
+        return QStringLiteral("(%1 or %2)").arg(later, same);
     };
     // The first term as a range of its own as well, for the index that
     // serves it.
@@ -86,12 +94,7 @@ QVariantList orderValues(const QStringList& columns, const QList<PageTerm>& term
 }
 
 bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    bool okA = false, okB = false;
-    const double x = a.toDouble(&okA);
-    const double y = b.toDouble(&okB);
-    if (okA && okB && (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)) return x == y;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return compareStored(a, b) == 0;
 }
 
 bool sameValues(const QVariantList& a, const QVariantList& b) {
@@ -223,6 +226,32 @@ std::optional<int> PageSource::position(const QString& field, const QVariant& va
 
 KeyPages::~KeyPages() = default;
 
+namespace {
+// The condition that the first order field `lead` holds `value` (NULL
+// too), its value bound as the placeholder `prefix`0.
+Statement holds(const QString& lead, const QVariant& value, const char* prefix) {
+    if (value.isNull()) return {lead + QStringLiteral(" is null")};
+    return {QStringLiteral("%1=%2").arg(lead, placeholder(prefix, 0)), {value}};
+}
+
+// The condition that `lead` stands `op` ("<", ">") to `value`.
+Statement stands(const QString& lead, const char* op, const QVariant& value) {
+    return {QStringLiteral("%1%2%3").arg(lead, QLatin1String(op), placeholder("c", 0)), {value}};
+}
+
+// A bound of the place rows: none for NULL (whose rows no bound holds).
+QVariant bound(const QVariant& value) {
+    return value.isNull() ? QVariant() : value;
+}
+
+// A place the samples or the counts cannot hold, a fault of this code and
+// not of the set: the list says which instead of reading past its rows.
+std::nullopt_t misplaced(QString& error, const QString& what) {
+    error = QStringLiteral("列表定位出错：") + what;
+    return std::nullopt;
+}
+} // namespace
+
 void KeyPages::setPlaces(PlaceRows places) {
     samples_.reset();
     places_ = std::move(places);
@@ -233,95 +262,118 @@ void KeyPages::counting() {
     // The samples of the count before go with it.
     samples_.reset();
     if (!places_ || reader_.narrowed() || !placesHold({})) return;
-    const QString file = QSqlDatabase::database(reader_.connection(), false).databaseName();
+    const QSqlDatabase db = QSqlDatabase::database(reader_.connection(), false);
+    const QString file = db.databaseName();
     if (placeColumns_.isEmpty() || !PlaceSamples::readable(file)) return;
+    // Within a transaction the list may count what no other connection
+    // sees yet.
+    sqlite3* engine = engineOf(db);
+    if (!engine || !sqlite3_get_autocommit(engine)) return;
+    const std::optional<unsigned> version = commitVersion(db);
+    if (!version) return;
+    countedVersion_ = *version;
     const QString lead = quoted(placeColumns_.constFirst());
     const Statement all = places_(QVariant(), QVariant());
+    // The rows of NULL are counted apart (leadNullRows()).
     samples_ = std::make_unique<PlaceSamples>(
         file,
-        Statement{QStringLiteral("select %1 from (%2) as sqllistplaces order by %1").arg(lead, all.sql),
+        Statement{QStringLiteral("select %1 from (%2) as sqllistplaces where %1 is not null order by %1")
+                      .arg(lead, all.sql),
                   all.params},
         kSampleStep);
 }
 
-const PlaceSamples* KeyPages::sampled(int count) {
-    if (!samples_) return nullptr;
-    // Read on another connection: they stand for the list's rows only
-    // where they count as many (no commit came between the two).
-    if (!samples_->wait() || samples_->total() != count || samples_->samples().empty()) {
+const PlaceSamples* KeyPages::sampled(int count, int nulls) {
+    // Never waited for: until they are read, a place is counted otherwise.
+    if (!samples_ || !samples_->ready()) return nullptr;
+    // Read on another connection: they stand for the rows the list counted
+    // only while no commit came, here or elsewhere, since the count began,
+    // and where they count as many rows with a value.
+    const std::optional<unsigned> version =
+        commitVersion(QSqlDatabase::database(reader_.connection(), false));
+    if (version != countedVersion_ || samples_->total() + nulls != count || samples_->samples().empty()) {
         samples_.reset();
         return nullptr;
     }
     return samples_.get();
 }
 
-std::optional<int> KeyPages::countPlaces(const QVariant& from, const QVariant& to, const QString& lead,
-                                         const char* op, const QVariant& value, QString& error) {
-    const Statement rows = places_(from, to);
-    Statement s{QString(), rows.params};
-    s.params << value;
-    s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2%3%4")
-                .arg(rows.sql, lead, QLatin1String(op), placeholder("c", 0));
+Statement KeyPages::placesWhere(const PlaceRange& range, const QString& columns) const {
+    const Statement rows = places_(range.from, range.to);
+    return {QStringLiteral("select %1 from (%2) as sqllistplaces where %3")
+                .arg(columns, rows.sql, range.where.sql.isEmpty() ? QStringLiteral("1") : range.where.sql),
+            rows.params + range.where.params};
+}
+
+std::optional<int> KeyPages::countPlaces(const PlaceRange& range, QString& error, int cap) const {
+    Statement s = placesWhere(range, cap > 0 ? QStringLiteral("1") : QStringLiteral("count(*)"));
+    if (cap > 0) s.sql = QStringLiteral("select count(*) from (%1 limit %2)").arg(s.sql).arg(cap);
     const auto n = reader_.readRows(s, error);
     if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
     return n->constFirst().value(0).toInt();
 }
 
-std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, int position,
-                                                   const QList<PageTerm>& terms, QString& error) {
-    const int count = samples.total();
-    const bool descending = terms.constFirst().descending;
-    const QString lead = quoted(terms.constFirst().field);
-    // The row's place in the first field's ascending order: a descending
-    // order lists the same values from the other end.
-    const int rising = descending ? count - 1 - position : position;
-    const std::vector<PlaceSamples::Sample>& v = samples.samples();
-    const std::size_t k = std::size_t(rising / samples.step());
-    if (k >= v.size()) return QVariantList();
-    const PlaceSamples::Sample& from = v[k];
-    QVariant value = from.value;
-    int first = from.first; // the place of the first row of `value`
-    // A value that holds the next sample's row holds every row between.
-    if (k + 1 >= v.size() || v[k + 1].first != from.first) {
-        // The values from the sample's on, up to the next sample's, read
-        // along the index up to the place.
-        const Statement rows = places_(from.value, k + 1 < v.size() ? v[k + 1].value : QVariant());
-        const int wanted = rising - from.first + 1;
-        const auto values =
-            reader_.readRows({QStringLiteral("select %1 from (%2) as sqllistplaces order by %1 limit %3")
-                                  .arg(lead, rows.sql)
-                                  .arg(wanted),
-                              rows.params},
-                             error);
-        if (!values || !error.isEmpty()) return std::nullopt;
-        if (values->size() != wanted) return QVariantList();
-        value = values->constLast().value(0);
-        int i = wanted - 1;
-        while (i > 0 && sameValue(values->at(i - 1).value(0), value))
-            --i;
-        first = from.first + i;
+std::optional<int> KeyPages::leadNullRows(const QList<PageTerm>& terms, QString& error) const {
+    return countPlaces({{}, {}, {quoted(terms.constFirst().field) + QStringLiteral(" is null")}}, error);
+}
+
+std::optional<int> KeyPages::placesBefore(const QString& lead, const QVariant& value, bool descending,
+                                          int nulls, QString& error) const {
+    if (value.isNull()) {
+        if (!descending) return 0;
+        return countPlaces({{}, {}, {lead + QStringLiteral(" is not null")}}, error);
     }
-    // The rows of that value before the place, in the list's order.
-    int earlier = position - first;
-    if (descending) {
-        const auto run = countPlaces(value, value, lead, "=", value, error);
-        if (!run) return std::nullopt;
-        earlier = first + *run - 1 - rising;
-    }
+    if (descending) return countPlaces({value, {}, stands(lead, ">", value)}, error);
+    const auto below = countPlaces({{}, value, stands(lead, "<", value)}, error);
+    if (!below) return std::nullopt;
+    return *below + nulls;
+}
+
+std::optional<QVariantList> KeyPages::amongValue(const QVariant& value, const QList<PageTerm>& order,
+                                                 int earlier, QString& error) const {
     if (earlier < 0) return QVariantList();
-    const Statement same = places_(value, value);
     QStringList columns;
-    for (const PageTerm& t : terms)
+    for (const PageTerm& t : order)
         columns << quoted(t.field);
-    Statement tie{QString(), same.params};
-    tie.params << value;
-    tie.sql =
-        QStringLiteral("select %1 from (%2) as sqllistplaces where %3=%4 order by %5 limit 1 offset %6")
-            .arg(columns.join(QLatin1Char(',')), same.sql, lead, placeholder("v", 0), orderClause(terms))
-            .arg(earlier);
-    const auto row = reader_.readRows(tie, error);
-    if (!row || !error.isEmpty()) return std::nullopt;
-    return row->isEmpty() ? QVariantList() : row->constFirst();
+    Statement row =
+        placesWhere({bound(value), bound(value), holds(quoted(order.constFirst().field), value, "v")},
+                    columns.join(QLatin1Char(',')));
+    row.sql += QStringLiteral(" order by %1 limit 1 offset %2").arg(orderClause(order)).arg(earlier);
+    const auto found = reader_.readRows(row, error);
+    if (!found || !error.isEmpty()) return std::nullopt;
+    return found->isEmpty() ? QVariantList() : found->constFirst();
+}
+
+std::optional<int> KeyPages::tied(const QList<PageTerm>& terms, const QVariantList& row, bool before,
+                                  QString& error) const {
+    const QVariant first = row.constFirst();
+    Statement where;
+    where.sql = afterCondition(terms, row, before, !before, where.params, false);
+    const Statement same = holds(quoted(terms.constFirst().field), first, "t");
+    where.sql += QStringLiteral(" and ") + same.sql;
+    where.params += same.params;
+    return countPlaces({bound(first), bound(first), where}, error);
+}
+
+KeyPages::PlaceRange KeyPages::side(const QList<PageTerm>& terms, const QVariant& first, bool before) const {
+    const QString lead = quoted(terms.constFirst().field);
+    // The values below the row's, where the list rises.
+    const bool lower = before != terms.constFirst().descending;
+    // Every value orders after NULL.
+    if (first.isNull())
+        return {{}, {}, {lower ? QStringLiteral("0") : lead + QStringLiteral(" is not null")}};
+    if (lower) return {{}, first, stands(lead, "<", first), true};
+    return {first, {}, stands(lead, ">", first)};
+}
+
+std::optional<int> KeyPages::counted(const QList<PageTerm>& terms, const QVariantList& row, int nulls,
+                                     bool before, int cap, QString& error) const {
+    const PlaceRange rows = side(terms, row.constFirst(), before);
+    const auto others = countPlaces(rows, error, cap);
+    if (!others) return std::nullopt;
+    const auto same = tied(terms, row, before, error);
+    if (!same) return std::nullopt;
+    return *others + (rows.nulls ? nulls : 0) + *same;
 }
 
 bool KeyPages::placesHold(const QList<PageTerm>& terms) {
@@ -341,18 +393,19 @@ bool KeyPages::placesHold(const QList<PageTerm>& terms) {
 }
 
 std::optional<double> KeyPages::guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const {
-    // The first field's values of the list's first and last rows, read in
-    // its order alone: an index that serves it serves its reverse too.
+    // The first field's values of the list's first and last rows that hold
+    // one, read in its order alone: an index that serves it serves its
+    // reverse too.
     const Statement f = reader_.filteredStatement();
     const QList<PageTerm> lead{terms.constFirst()};
+    const QString field = quoted(terms.constFirst().field);
     const auto end = [&](bool last) -> std::optional<QVariant> {
         QString error;
-        const auto rows =
-            reader_.readRows({QStringLiteral("select %1 from (%2) as sqllistend order by %3 limit 1")
-                                  .arg(quoted(terms.constFirst().field), f.sql,
-                                       orderClause(last ? reversedTerms(lead) : lead)),
-                              f.params},
-                             error);
+        const auto rows = reader_.readRows(
+            {QStringLiteral("select %1 from (%2) as sqllistend where %1 is not null order by %3 limit 1")
+                 .arg(field, f.sql, orderClause(last ? reversedTerms(lead) : lead)),
+             f.params},
+            error);
         if (!rows || rows->isEmpty() || !error.isEmpty()) return std::nullopt;
         return rows->constFirst().value(0);
     };
@@ -370,149 +423,120 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
     const auto found = firstListed(field, value, terms, error);
     if (!found) return std::nullopt;
     if (found->isEmpty()) return -1;
-    const QVariant first = found->constFirst();
-    if (first.isNull()) return PageSource::position(field, value, error, at);
-    // The place rows before it, and those from it on: those of a first
-    // order field's value before the row's (or after it), counted along its
-    // index alone, and those of the row's own value on that side.
-    const bool ascending = !terms.constFirst().descending;
-    const QString lead = quoted(terms.constFirst().field);
-    const auto side = [&](bool before) {
-        const bool upTo = before == ascending; // the row's value bounds the side from above
-        Statement rows = places_(upTo ? QVariant() : first, upTo ? first : QVariant());
-        Statement s{QString(), rows.params};
-        s.params << first;
-        s.sql =
-            QStringLiteral("select 1 from (%1) as sqllistplaces where %2%3%4")
-                .arg(rows.sql, lead, upTo ? QStringLiteral("<") : QStringLiteral(">"), placeholder("v", 0));
-        return s;
-    };
-    const auto tied = [&](bool before) -> std::optional<int> {
-        const Statement rows = places_(first, first);
-        Statement s{QString(), rows.params};
-        const QString where = afterCondition(terms, *found, before, !before, s.params, false);
-        s.params << first;
-        s.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2 and %3=%4")
-                    .arg(rows.sql, where, lead, placeholder("t", 0));
-        const auto n = reader_.readRows(s, error);
-        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
-        return n->constFirst().value(0).toInt();
-    };
-    // The rows of one side, `cap` of them at most (0: all) of the values
-    // before or after the row's.
-    const auto counted = [&](bool before, int cap) -> std::optional<int> {
-        const Statement s = side(before);
-        const QString rows = cap > 0 ? s.sql + QStringLiteral(" limit %1").arg(cap) : s.sql;
-        const auto n = reader_.readRows(
-            {QStringLiteral("select count(*) from (") + rows + QLatin1Char(')'), s.params}, error);
-        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
-        const auto same = tied(before);
-        if (!same) return std::nullopt;
-        return n->constFirst().value(0).toInt() + *same;
-    };
-    const std::optional<int> count = reader_.listedCount();
-    // Where the samples count the list's rows: the rows of a value before
-    // the row's, counted from the sample before it.
-    if (const PlaceSamples* samples = count ? sampled(*count) : nullptr) {
-        if (const auto k = samples->lastBefore(first)) {
-            int less = 0;
-            if (*k >= 0) {
-                const PlaceSamples::Sample& from = samples->samples()[std::size_t(*k)];
-                const auto n = countPlaces(from.value, first, lead, "<", first, error);
-                if (!n) return std::nullopt;
-                less = from.first + *n;
-            }
-            int before = less;
-            if (!ascending) {
-                const auto run = countPlaces(first, first, lead, "=", first, error);
-                if (!run) return std::nullopt;
-                before = *count - less - *run;
-            }
-            const auto same = tied(true);
-            if (!same) return std::nullopt;
-            if (at) *at = *found;
-            return before + *same;
-        }
-    }
-    const std::optional<double> guess = count ? guessedPlace(terms, first) : std::nullopt;
-    std::optional<int> place;
-    if (!count) {
-        place = counted(true, 0);
-    } else if (guess) {
-        // The rows of the end it lies nearer to by its value, up to half
-        // the list: as many put it in the other half, counted from its end.
-        const bool fromEnd = *guess > 0.5;
-        const int half = *count / 2 + 1;
-        const auto nearer = counted(!fromEnd, half);
-        if (!nearer) return std::nullopt;
-        if (*nearer < half) {
-            place = fromEnd ? *count - *nearer : *nearer;
-        } else {
-            const auto other = counted(fromEnd, 0);
-            if (!other) return std::nullopt;
-            place = fromEnd ? *other : *count - *other;
-        }
-    } else {
-        // Both sides read at once, a row of each in turn, in one state of
-        // the books: the side that ends first tells the place, having read
-        // no more than twice the rows of the nearer end.
-        auto before = reader_.exec(side(true), error);
-        if (!before) return std::nullopt;
-        auto after = reader_.exec(side(false), error);
-        if (!after) return std::nullopt;
-        int earlier = 0, later = 0;
-        const QSqlQuery* failed = nullptr;
-        bool fromStart = true;
-        for (;;) {
-            if (!before->next()) {
-                if (before->lastError().isValid())
-                    failed = &*before;
-                else
-                    place = earlier;
-                break;
-            }
-            ++earlier;
-            if (!after->next()) {
-                if (after->lastError().isValid())
-                    failed = &*after;
-                else
-                    place = later;
-                fromStart = false;
-                break;
-            }
-            ++later;
-        }
-        if (failed) error = failed->lastError().text();
-        before->finish();
-        after->finish();
-        if (place) {
-            const auto same = tied(fromStart);
-            if (!same) return std::nullopt;
-            place = fromStart ? *place + *same : *count - *place - *same;
-        }
-    }
-    // A count taken before rows were removed meanwhile: the rows before it
-    // counted.
-    if (place && *place < 0) place = counted(true, 0);
+    const auto place = placeOf(terms, *found, error);
     if (!place) return std::nullopt;
     if (at) *at = *found;
     return place;
 }
 
-bool KeyPages::leadNulls(const QList<PageTerm>& terms) {
-    if (terms.isEmpty()) return true;
-    const PageTerm& lead = terms.constFirst();
-    if (placesServe(terms)) return false;
-    // Only a descending order's range depends on it.
-    if (!lead.descending) return true;
-    const Statement f = reader_.filteredStatement();
-    QString error;
-    const auto rows =
-        reader_.readRows({QStringLiteral("select exists(select 1 from (%1) as sqllistnull where %2 is null)")
-                              .arg(f.sql, quoted(lead.field)),
-                          f.params},
-                         error);
-    return !rows || !error.isEmpty() || rows->isEmpty() || rows->constFirst().value(0).toBool();
+std::optional<int> KeyPages::placeOf(const QList<PageTerm>& terms, const QVariantList& row, QString& error) {
+    const auto nulls = leadNullRows(terms, error);
+    if (!nulls) return std::nullopt;
+    const std::optional<int> count = reader_.listedCount();
+    if (count) {
+        std::optional<int> place;
+        if (row.constFirst().isNull()) {
+            // The rows of NULL stand first in ascending order, last in
+            // descending: those of its own before it.
+            place = tied(terms, row, true, error);
+            if (place && terms.constFirst().descending) *place += *count - *nulls;
+        } else if (const PlaceSamples* samples = sampled(*count, *nulls)) {
+            place = sampledPlaceOf(*samples, *count, *nulls, terms, row, error);
+        } else if (const auto guess = guessedPlace(terms, row.constFirst()))
+            place = nearerPlaceOf(*count, *nulls, *guess, terms, row, error);
+        else
+            place = steppedPlaceOf(*count, *nulls, terms, row, error);
+        if (!place || *place >= 0) return place;
+    }
+    // The rows before it counted: without a count, and where a count taken
+    // before rows were removed meanwhile put it before the first.
+    return counted(terms, row, *nulls, true, 0, error);
+}
+
+std::optional<int> KeyPages::sampledPlaceOf(const PlaceSamples& samples, int count, int nulls,
+                                            const QList<PageTerm>& terms, const QVariantList& row,
+                                            QString& error) {
+    const QVariant first = row.constFirst();
+    const QString lead = quoted(terms.constFirst().field);
+    // The rows of a value below the row's: those of NULL, and those counted
+    // from the sample before it.
+    int below = nulls;
+    const int k = samples.lastBefore(first);
+    if (k >= static_cast<int>(samples.samples().size())) return misplaced(error, QStringLiteral("样本越界"));
+    if (k >= 0) {
+        const PlaceSamples::Sample& from = samples.samples()[std::size_t(k)];
+        const auto n = countPlaces({from.value, first, stands(lead, "<", first)}, error);
+        if (!n) return std::nullopt;
+        below += from.first + *n;
+    }
+    int before = below;
+    if (terms.constFirst().descending) {
+        // The values above the row's come first.
+        const auto run = countPlaces({first, first, holds(lead, first, "c")}, error);
+        if (!run) return std::nullopt;
+        before = count - below - *run;
+    }
+    const auto same = tied(terms, row, true, error);
+    if (!same) return std::nullopt;
+    return before + *same;
+}
+
+std::optional<int> KeyPages::nearerPlaceOf(int count, int nulls, double guess, const QList<PageTerm>& terms,
+                                           const QVariantList& row, QString& error) {
+    // The rows of the end it lies nearer to by its value, up to half the
+    // list: as many put it in the other half, counted from its end.
+    const bool fromEnd = guess > 0.5;
+    const int half = count / 2 + 1;
+    const auto nearer = counted(terms, row, nulls, !fromEnd, half, error);
+    if (!nearer) return std::nullopt;
+    if (*nearer < half) return fromEnd ? count - *nearer : *nearer;
+    const auto other = counted(terms, row, nulls, fromEnd, 0, error);
+    if (!other) return std::nullopt;
+    return fromEnd ? *other : count - *other;
+}
+
+std::optional<int> KeyPages::steppedPlaceOf(int count, int nulls, const QList<PageTerm>& terms,
+                                            const QVariantList& row, QString& error) {
+    // Both sides read at once, a row of each in turn, in one state of the
+    // books: the side that ends first tells the place, having read no more
+    // than twice the rows of the nearer end.
+    const PlaceRange sides[] = {side(terms, row.constFirst(), true), side(terms, row.constFirst(), false)};
+    auto before = reader_.exec(placesWhere(sides[0], QStringLiteral("1")), error);
+    if (!before) return std::nullopt;
+    auto after = reader_.exec(placesWhere(sides[1], QStringLiteral("1")), error);
+    if (!after) return std::nullopt;
+    int earlier = 0, later = 0;
+    std::optional<int> place;
+    const QSqlQuery* failed = nullptr;
+    bool fromStart = true;
+    for (;;) {
+        if (!before->next()) {
+            if (before->lastError().isValid())
+                failed = &*before;
+            else
+                place = earlier;
+            break;
+        }
+        ++earlier;
+        if (!after->next()) {
+            if (after->lastError().isValid())
+                failed = &*after;
+            else
+                place = later;
+            fromStart = false;
+            break;
+        }
+        ++later;
+    }
+    if (failed) error = failed->lastError().text();
+    before->finish();
+    after->finish();
+    if (!place) return std::nullopt;
+    // With the rows of NULL on that side, and those of its own value.
+    const auto same = tied(terms, row, fromStart, error);
+    if (!same) return std::nullopt;
+    const int rows = *place + (sides[fromStart ? 0 : 1].nulls ? nulls : 0) + *same;
+    return fromStart ? rows : count - rows;
 }
 
 bool KeyPages::placesServe(const QList<PageTerm>& terms) {
@@ -525,66 +549,102 @@ std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm
     const std::optional<int> count = reader_.listedCount();
     if (!count || position < 0 || position >= *count || !placesServe(terms))
         return KeysetPages::placeAt(position, terms, error);
-    // From the sample before it, where the samples count the list's rows.
-    if (const PlaceSamples* samples = sampled(*count)) {
-        auto row = sampledPlace(*samples, position, terms, error);
+    const auto nulls = leadNullRows(terms, error);
+    if (!nulls) return std::nullopt;
+    // From the sample before it, where the samples count the list's rows;
+    // else from the end it lies nearer to.
+    if (const PlaceSamples* samples = sampled(*count, *nulls)) {
+        auto row = sampledPlace(*samples, *count, *nulls, position, terms, error);
         if (!row || !row->isEmpty()) return row;
     }
+    auto row = nearerPlace(*count, *nulls, position, terms, error);
+    if (!row || !row->isEmpty()) return row;
+    // Fewer rows than counted (rows went meanwhile): found among the
+    // statement's own.
+    return KeysetPages::placeAt(position, terms, error);
+}
+
+std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, int count, int nulls,
+                                                   int position, const QList<PageTerm>& terms,
+                                                   QString& error) {
+    const bool descending = terms.constFirst().descending;
+    const QString lead = quoted(terms.constFirst().field);
+    // The row's place in the first field's ascending order, NULL first: a
+    // descending order lists the same values from the other end.
+    const int rising = descending ? count - 1 - position : position;
+    if (rising < nulls)
+        return amongValue(QVariant(), terms, descending ? position - (count - nulls) : position, error);
+    // Its place among the rows that hold a value, which the samples count.
+    const int held = rising - nulls;
+    const std::vector<PlaceSamples::Sample>& v = samples.samples();
+    const std::size_t k = std::size_t(held / samples.step());
+    if (k >= v.size()) return QVariantList();
+    const PlaceSamples::Sample& from = v[k];
+    QVariant value = from.value;
+    int first = from.first; // the place of the first row of `value`
+    // A value that holds the next sample's row holds every row between.
+    if (k + 1 >= v.size() || v[k + 1].first != from.first) {
+        // The values from the sample's on, up to the next sample's, read
+        // along the index up to the place.
+        const int wanted = held - from.first + 1;
+        if (wanted < 1) return misplaced(error, QStringLiteral("样本在所求位置之后"));
+        Statement rows = placesWhere({from.value, k + 1 < v.size() ? v[k + 1].value : QVariant(), {}}, lead);
+        rows.sql += QStringLiteral(" order by %1 limit %2").arg(lead).arg(wanted);
+        const auto values = reader_.readRows(rows, error);
+        if (!values || !error.isEmpty()) return std::nullopt;
+        if (values->size() != wanted) return QVariantList();
+        value = values->constLast().value(0);
+        int i = wanted - 1;
+        while (i > 0 && sameValue(values->at(i - 1).value(0), value))
+            --i;
+        first = from.first + i;
+    }
+    // The rows of that value before the place, in the list's order.
+    int earlier = held - first;
+    if (descending) {
+        const auto run = countPlaces({value, value, holds(lead, value, "c")}, error);
+        if (!run) return std::nullopt;
+        earlier = first + *run - 1 - held;
+    }
+    return amongValue(value, terms, earlier, error);
+}
+
+std::optional<QVariantList> KeyPages::nearerPlace(int count, int nulls, int position,
+                                                  const QList<PageTerm>& terms, QString& error) {
     // From the end the place lies nearer to, in the reverse order there.
-    const bool fromEnd = position > (*count - 1) / 2;
-    const int skipped = fromEnd ? *count - 1 - position : position;
+    const bool fromEnd = position > (count - 1) / 2;
+    const int skipped = fromEnd ? count - 1 - position : position;
     const QList<PageTerm> order = fromEnd ? reversedTerms(terms) : terms;
     const PageTerm& lead = order.constFirst();
     const QString field = quoted(lead.field);
     // The first field's values of the last rows up to the place, read along
-    // its index: no other field of a row before the place is read.
+    // its index (NULL first in ascending order): no other field of a row
+    // before the place is read.
     constexpr int window = 1024;
     const int first = std::max(0, skipped - window);
     const int wanted = skipped - first + 1;
-    const Statement all = places_(QVariant(), QVariant());
-    const auto values = reader_.readRows(
-        {QStringLiteral("select %1 from (%2) as sqllistplaces order by %1%3 limit %4 offset %5")
-             .arg(field, all.sql, lead.descending ? QStringLiteral(" desc") : QString())
-             .arg(wanted)
-             .arg(first),
-         all.params},
-        error);
-    if (!values || !error.isEmpty()) return std::nullopt;
-    // Fewer rows than counted (rows went meanwhile): found among the
-    // statement's own.
-    if (values->size() != wanted || values->constLast().value(0).isNull())
-        return KeysetPages::placeAt(position, terms, error);
-    const QVariant value = values->constLast().value(0);
+    Statement values = placesWhere({}, field);
+    values.sql += QStringLiteral(" order by %1%2 limit %3 offset %4")
+                      .arg(field, lead.descending ? QStringLiteral(" desc") : QString())
+                      .arg(wanted)
+                      .arg(first);
+    const auto read = reader_.readRows(values, error);
+    if (!read || !error.isEmpty()) return std::nullopt;
+    // Fewer rows than counted: rows went meanwhile.
+    if (read->size() != wanted) return QVariantList();
+    const QVariant value = read->constLast().value(0);
     // The rows of that value before the place: those in the window, or,
     // where they fill it, the place less the rows before the value.
     int earlier = -1;
-    for (auto r = values->crbegin(); r != values->crend() && sameValue(r->value(0), value); ++r)
+    for (auto r = read->crbegin(); r != read->crend() && sameValue(r->value(0), value); ++r)
         ++earlier;
     if (earlier + 1 == wanted && first > 0) {
-        Statement before{QString(), all.params};
-        const QString p = placeholder("v", 0);
-        before.params << value;
-        before.sql = QStringLiteral("select count(*) from (%1) as sqllistplaces where %2%3%4")
-                         .arg(all.sql, field, lead.descending ? QStringLiteral(">") : QStringLiteral("<"), p);
-        const auto n = reader_.readRows(before, error);
-        if (!n || n->isEmpty() || !error.isEmpty()) return std::nullopt;
-        earlier = skipped - n->constFirst().value(0).toInt();
+        const auto n = placesBefore(field, value, lead.descending, nulls, error);
+        if (!n) return std::nullopt;
+        earlier = skipped - *n;
     }
     // The row among those of its value, in the order from that end.
-    const Statement same = places_(value, value);
-    QStringList columns;
-    for (const PageTerm& t : terms)
-        columns << quoted(t.field);
-    Statement tie{QString(), same.params};
-    const QString p = placeholder("v", 0);
-    tie.params << value;
-    tie.sql = QStringLiteral("select %1 from (%2) as sqllistplaces where %3=%4 order by %5 limit 1 offset %6")
-                  .arg(columns.join(QLatin1Char(',')), same.sql, field, p, orderClause(order))
-                  .arg(earlier);
-    const auto row = reader_.readRows(tie, error);
-    if (!row || !error.isEmpty()) return std::nullopt;
-    if (row->isEmpty()) return KeysetPages::placeAt(position, terms, error);
-    return row->constFirst();
+    return amongValue(value, order, earlier, error);
 }
 
 std::optional<bool> KeysetPages::uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
@@ -638,16 +698,8 @@ std::optional<QList<QVariantList>> KeysetPages::after(const QList<QVariantList>&
                 if (sameValues(orderValues(columns, terms, r), at)) tied << &r;
         }
     }
-    Statement page{QString(), filtered.params};
-    QString where;
-    if (last)
-        where = QStringLiteral(" where ") +
-                afterCondition(terms, at, false, !unique, page.params, leadNulls(terms));
     const int asked = limit + static_cast<int>(tied.size());
-    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
-    if (!terms.isEmpty()) page.sql += QStringLiteral(" order by ") + reader_.orderBy(terms);
-    page.sql += QStringLiteral(" limit %1").arg(asked);
-    auto rows = reader_.readRows(page, error);
+    auto rows = readPage(filtered, terms, last ? &at : nullptr, false, !unique, asked, error);
     if (!rows) return rows;
     full = error.isEmpty() && rows->size() == asked;
     leaveOut(*rows, tied, limit);
@@ -660,17 +712,16 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
     const QList<PageTerm> terms = reader_.orderTerms();
     // Without an order there is no place to go to.
     if (terms.isEmpty()) return QList<QVariantList>();
-    const QList<PageTerm> reversed = reversedTerms(terms);
     const Statement filtered = reader_.filteredStatement();
-    Statement page{QString(), filtered.params};
-    QString where;
     QList<const QVariantList*> tied;
     bool backwards = last;
+    bool orEqual = false;
     int asked = limit;
+    QVariantList at;
     if (!after.isEmpty()) {
         // Strictly before the first row of those after, in the reverse order.
         backwards = true;
-        const QVariantList at = orderValues(reader_.columns(), terms, after.constFirst());
+        at = orderValues(reader_.columns(), terms, after.constFirst());
         const auto unique = uniqueAt(filtered, terms, at, error);
         if (!unique) return std::nullopt;
         if (!*unique)
@@ -678,29 +729,52 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
                 if (!sameValues(orderValues(reader_.columns(), terms, r), at)) break;
                 tied << &r;
             }
-        where = QStringLiteral(" where ") +
-                afterCondition(terms, at, true, !*unique, page.params, leadNulls(terms));
+        orEqual = !*unique;
         asked += static_cast<int>(tied.size());
     } else if (!last) {
         // The row at the place, found by its place in the order, and the
         // page from its order values on.
         const auto anchor = placeAt(position, terms, error);
         if (!anchor || !error.isEmpty()) return std::nullopt;
-        if (anchor->isEmpty())
-            backwards = true; // fewer rows than counted: the last ones
-        else
-            where = QStringLiteral(" where ") +
-                    afterCondition(terms, *anchor, false, true, page.params, leadNulls(terms));
+        if (anchor->isEmpty()) backwards = true; // fewer rows than counted: the last ones
+        at = *anchor;
+        orEqual = true;
     }
-    page.sql = QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where);
-    page.sql += QStringLiteral(" order by ") + reader_.orderBy(backwards ? reversed : terms);
-    page.sql += QStringLiteral(" limit %1").arg(asked);
-    auto rows = reader_.readRows(page, error);
+    auto rows = readPage(filtered, terms, at.isEmpty() ? nullptr : &at, backwards, orEqual, asked, error);
     if (!rows) return rows;
     const bool whole = error.isEmpty() && rows->size() == asked;
     leaveOut(*rows, tied, limit);
     if (whole && rows->isEmpty()) return stuck(error);
     if (backwards) std::reverse(rows->begin(), rows->end());
+    return rows;
+}
+
+std::optional<QList<QVariantList>> KeysetPages::readPage(const Statement& filtered,
+                                                         const QList<PageTerm>& terms, const QVariantList* at,
+                                                         bool backwards, bool orEqual, int limit,
+                                                         QString& error) const {
+    const QList<PageTerm> order = backwards ? reversedTerms(terms) : terms;
+    const auto read = [&](const QString& where, const QVariantList& params, int rows) {
+        Statement page{
+            QStringLiteral("select %1 from (%2) as sqllistpage%3").arg(pageColumns(), filtered.sql, where),
+            filtered.params + params};
+        if (!order.isEmpty()) page.sql += QStringLiteral(" order by ") + reader_.orderBy(order);
+        page.sql += QStringLiteral(" limit %1").arg(rows);
+        return reader_.readRows(page, error);
+    };
+    if (!at) return read(QString(), {}, limit);
+    QVariantList params;
+    const QString where = afterCondition(terms, *at, backwards, orEqual, params, false);
+    auto rows = read(QStringLiteral(" where ") + where, params, limit);
+    // The rows of NULL, which no range of values holds, come after all
+    // others where the read goes down the first field.
+    if (rows && error.isEmpty() && rows->size() < limit && order.constFirst().descending &&
+        !at->value(0).isNull()) {
+        const auto nulls = read(QStringLiteral(" where %1 is null").arg(quoted(order.constFirst().field)), {},
+                                limit - static_cast<int>(rows->size()));
+        if (!nulls) return nulls;
+        *rows += *nulls;
+    }
     return rows;
 }
 
@@ -728,14 +802,8 @@ std::optional<QList<QVariantList>> KeysetPages::around(const QVariantList& at, i
     // Rows of the same order values could not be counted apart.
     const auto unique = uniqueAt(filtered, terms, at, error);
     if (!unique || !*unique) return std::nullopt;
-    const QList<PageTerm> reversed = reversedTerms(terms);
-    const auto read = [&](bool backwards, int rows) -> std::optional<QList<QVariantList>> {
-        Statement page{QString(), filtered.params};
-        const QString where = afterCondition(terms, at, backwards, !backwards, page.params, leadNulls(terms));
-        page.sql = QStringLiteral("select %1 from (%2) as sqllistpage where %3 order by %4 limit %5")
-                       .arg(pageColumns(), filtered.sql, where, reader_.orderBy(backwards ? reversed : terms))
-                       .arg(rows);
-        return reader_.readRows(page, error);
+    const auto read = [&](bool backwards, int rows) {
+        return readPage(filtered, terms, &at, backwards, !backwards, rows, error);
     };
     QList<QVariantList> rows;
     before = std::clamp(before, 0, limit - 1);

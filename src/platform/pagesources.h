@@ -88,8 +88,8 @@ QString afterCondition(const QList<PageTerm>& terms, const QVariantList& at, boo
                        QVariantList& params, bool nulls = true);
 // The values of `terms` in `row`, whose columns are `columns`.
 QVariantList orderValues(const QStringList& columns, const QList<PageTerm>& terms, const QVariantList& row);
-// Whether two values are the same as the list compares them: numbers by
-// value, text without case, NULL only to NULL.
+// Whether two values are the same as the schema compares them
+// (compareStored): numbers by value, text as NOCASE, NULL only to NULL.
 bool sameValue(const QVariant& a, const QVariant& b);
 bool sameValues(const QVariantList& a, const QVariantList& b);
 // Drops a temporary table of the connection while it is open.
@@ -156,8 +156,6 @@ public:
                                               QString& error) override;
 
 protected:
-    // Whether listed rows may hold NULL in the first field of `terms`.
-    virtual bool leadNulls(const QList<PageTerm>& /*terms*/) { return true; }
     // The order values (`terms`) of the row `position` rows into the list:
     // empty where the list has fewer rows, nullopt on an error. Here the
     // engine steps through the listed rows before it.
@@ -168,6 +166,14 @@ protected:
     virtual QString pageColumns() const { return QStringLiteral("*"); }
 
 private:
+    // Up to `limit` rows of `filtered` after the order values `at` (before
+    // them with `backwards`, in the reverse order; at or after with
+    // `orEqual`), or from the first without `at`: those of a value along an
+    // index range of the first field, an index search in either direction,
+    // and those of NULL there after them, read apart.
+    std::optional<QList<QVariantList>> readPage(const Statement& filtered, const QList<PageTerm>& terms,
+                                                const QVariantList* at, bool backwards, bool orEqual,
+                                                int limit, QString& error) const;
     // Whether no other listed row holds the order values `at`; nullopt on an error.
     std::optional<bool> uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
                                  const QVariantList& at, QString& error) const;
@@ -178,7 +184,8 @@ private:
 // whose first order field lies between `from` and `to` (both included; an
 // invalid end leaves that side open), one for each row the statement lists,
 // under the statement's conditions, with the same values, in no order. Their
-// columns are named as the list's order fields; the first is never NULL.
+// columns are named as the list's order fields. A row whose first field is
+// NULL is among them where both ends are open, as no bound holds it.
 // The owner puts the bounds before its other conditions on that field, so
 // that an index search on it starts and stops at them.
 using PlaceRows = std::function<Statement(const QVariant& from, const QVariant& to)>;
@@ -198,30 +205,25 @@ public:
     void counting();
     static constexpr int kSampleStep = 256;
     // Where the owner's place rows serve the list's order (placesServe()),
-    // a row's place is counted among them, by the first field's values
-    // along its index and the few rows of the row's own value, from
-    // the nearer end of the list (its count less the rows from the row on),
-    // so that a row near the end is not counted from the start: the end its
-    // value lies nearer to between the first and the last row's, counted up
-    // to half the list; else the rows before it and those from it on
-    // stepped through together, the side that ends first telling the place.
+    // a row's place is counted among them (placeOf()).
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at) override;
 
 protected:
     // Where the place rows serve (placesServe()), the row at a place is
-    // found among them from the nearer end of the list: the first order
-    // field's values stepped through along their index up to the place,
-    // then the row among those of its value; the statement's rows before
-    // it are never computed.
+    // found among them: from the sample before it, else from the nearer end
+    // of the list; the statement's rows before it are never computed.
     std::optional<QVariantList> placeAt(int position, const QList<PageTerm>& terms, QString& error) override;
-    // None where the place rows serve (placesServe()), or where
-    // no listed row holds NULL in it (asked of the rows: the index that
-    // serves the order finds them), so that a page in a descending order
-    // is an index search from the row before it, not a walk from the top.
-    bool leadNulls(const QList<PageTerm>& terms) override;
 
 private:
+    // Place rows between two values of their first field (PlaceRows) under
+    // a condition on their columns.
+    struct PlaceRange {
+        QVariant from;
+        QVariant to;
+        Statement where;    // none: every row between
+        bool nulls = false; // the rows of NULL stand beside them (side())
+    };
     // Whether the place rows hold every field of `terms`.
     bool placesHold(const QList<PageTerm>& terms);
     // Whether they count places in the list as it stands: given, holding
@@ -230,23 +232,77 @@ private:
     bool placesServe(const QList<PageTerm>& terms);
     // How far down the list (0 to 1) a row of the first order field's
     // `value` is likely to stand, by where the value lies between the first
-    // and the last row's; nullopt where they cannot tell.
+    // and the last row's that hold one; nullopt where they cannot tell.
     std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
-    // The samples read beside the count of `count` rows, once read;
-    // nullptr where there are none or they do not count those rows.
-    const PlaceSamples* sampled(int count);
-    // The place rows from `from` to `to` whose first order field `lead`
-    // stands `op` ("=", "<") to `value`, counted along its index; nullopt
+    // The samples read beside the count of `count` rows (`nulls` of them
+    // NULL in the first order field), once read and while they describe the
+    // rows counted; nullptr otherwise. Never waits for them.
+    const PlaceSamples* sampled(int count, int nulls);
+
+    // The rows of a range, each of `columns`.
+    Statement placesWhere(const PlaceRange& range, const QString& columns) const;
+    // The rows of a range counted (`cap` of them at most; 0: all); nullopt
     // on an error.
-    std::optional<int> countPlaces(const QVariant& from, const QVariant& to, const QString& lead,
-                                   const char* op, const QVariant& value, QString& error);
-    // The row at `position` found from the sample before it; empty where
-    // the samples cannot tell, nullopt on an error.
-    std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int position,
+    std::optional<int> countPlaces(const PlaceRange& range, QString& error, int cap = 0) const;
+    // The place rows whose first order field (of `terms`) is NULL.
+    std::optional<int> leadNullRows(const QList<PageTerm>& terms, QString& error) const;
+    // The place rows whose first order field `lead` comes before `value` in
+    // that field's order (`descending` or not, NULL first where ascending),
+    // `nulls` of all of them NULL.
+    std::optional<int> placesBefore(const QString& lead, const QVariant& value, bool descending, int nulls,
+                                    QString& error) const;
+    // The row among those of one value: the order values (`order`, the
+    // list's or its reverse) of the row `earlier` rows into those whose
+    // first field holds `value` (NULL too), in that order; empty where there
+    // are fewer.
+    std::optional<QVariantList> amongValue(const QVariant& value, const QList<PageTerm>& order, int earlier,
+                                           QString& error) const;
+    // The place rows of the row's own first order field value (`row`: its
+    // order values) before it in the list's order (`before`), or from it on.
+    std::optional<int> tied(const QList<PageTerm>& terms, const QVariantList& row, bool before,
+                            QString& error) const;
+    // The place rows of the values on one side of a row's first order field
+    // value `first` in the list's order, before it (`before`) or after it;
+    // those of NULL not among them (PlaceRange::nulls says whether they
+    // stand on that side).
+    PlaceRange side(const QList<PageTerm>& terms, const QVariant& first, bool before) const;
+    // The rows on one side of the row, before it (`before`) or from it on:
+    // those of other values (`cap` of them at most; 0: all), those of NULL
+    // where they stand there (`nulls` of them) and those of its own value.
+    std::optional<int> counted(const QList<PageTerm>& terms, const QVariantList& row, int nulls, bool before,
+                               int cap, QString& error) const;
+
+    // The place of the listed row of the order values `row`, counted among
+    // the place rows: from the sample before its value where the samples
+    // stand for the rows counted, else from the nearer end of the list (its
+    // count less the rows from the row on), so that a row near the end is
+    // not counted from the start: the end its value lies nearer to between
+    // the first and the last row's, counted up to half the list; else the
+    // rows before it and those from it on stepped through together, the
+    // side that ends first telling the place. A row of NULL among those of
+    // NULL, at the list's start or end. Without a count, the rows before it
+    // counted.
+    std::optional<int> placeOf(const QList<PageTerm>& terms, const QVariantList& row, QString& error);
+    std::optional<int> sampledPlaceOf(const PlaceSamples& samples, int count, int nulls,
+                                      const QList<PageTerm>& terms, const QVariantList& row, QString& error);
+    std::optional<int> nearerPlaceOf(int count, int nulls, double guess, const QList<PageTerm>& terms,
+                                     const QVariantList& row, QString& error);
+    std::optional<int> steppedPlaceOf(int count, int nulls, const QList<PageTerm>& terms,
+                                      const QVariantList& row, QString& error);
+    // The row at `position` found from the sample before it (empty where
+    // the samples cannot tell), or from the nearer end of the list: the
+    // first field's values stepped through along their index up to the
+    // place, then the row among those of its value (empty where the list
+    // holds fewer rows than counted).
+    std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int count, int nulls, int position,
                                              const QList<PageTerm>& terms, QString& error);
+    std::optional<QVariantList> nearerPlace(int count, int nulls, int position, const QList<PageTerm>& terms,
+                                            QString& error);
+
     PlaceRows places_;
     QStringList placeColumns_; // the place rows' columns, probed once
     std::unique_ptr<PlaceSamples> samples_;
+    unsigned countedVersion_ = 0; // the set's commitVersion() when the samples began
 };
 
 // The statement's rows, computed once, in a temporary table of the

@@ -1,12 +1,14 @@
 #include "placesamples.h"
 
-#include "griddecimal.h"
 #include "nocase.h"
 #include "sqliteengine.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -67,12 +69,30 @@ PlaceSamples::~PlaceSamples() {
         stopped_ = true;
         if (handle_) sqlite3_interrupt(handle_);
     }
+    stop_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
-bool PlaceSamples::wait() {
-    if (thread_.joinable()) thread_.join();
-    return ok_;
+bool PlaceSamples::ready() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return ended_ && ok_;
+}
+
+int PlaceSamples::busy(void* self, int tries) {
+    auto* samples = static_cast<PlaceSamples*>(self);
+    // The waits grow as the engine's own timeout's do, 10 s in all.
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int count = int(std::size(delays));
+    constexpr int limitMs = 10000;
+    const int waited = tries < count
+                           ? std::accumulate(delays, delays + tries, 0)
+                           : std::accumulate(delays, delays + count, 0) + (tries - count) * delays[count - 1];
+    if (waited >= limitMs) return 0;
+    const int delay = std::min(tries < count ? delays[tries] : delays[count - 1], limitMs - waited);
+    std::unique_lock<std::mutex> lock(samples->mutex_);
+    // A stop ends the wait at once.
+    samples->stop_.wait_for(lock, std::chrono::milliseconds(delay), [samples] { return samples->stopped_; });
+    return samples->stopped_ ? 0 : 1;
 }
 
 bool PlaceSamples::readable(const QString& file) {
@@ -81,28 +101,12 @@ bool PlaceSamples::readable(const QString& file) {
     return true;
 }
 
-std::optional<int> PlaceSamples::compare(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return std::nullopt;
-    const bool na = GridDecimal::isNumber(a), nb = GridDecimal::isNumber(b);
-    if (na && nb) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    // Numbers order before text.
-    if (na != nb) return na ? -1 : 1;
-    if (a.metaType().id() != QMetaType::QString || b.metaType().id() != QMetaType::QString)
-        return std::nullopt;
-    return compareCodes(a.toString().toUtf8(), b.toString().toUtf8());
-}
-
-std::optional<int> PlaceSamples::lastBefore(const QVariant& value) const {
+int PlaceSamples::lastBefore(const QVariant& value) const {
     // The samples' values rise: the first not before `value` ends the search.
     int lo = 0, hi = static_cast<int>(samples_.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const auto c = compare(samples_[std::size_t(mid)].value, value);
-        if (!c) return std::nullopt;
-        if (*c < 0)
+        if (compareStored(samples_[std::size_t(mid)].value, value) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -125,8 +129,9 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
         }
         handle_ = db;
     }
-    // Another program's commit is waited for as a list's own reads wait.
-    sqlite3_busy_timeout(db, 10000);
+    // Another program's commit is waited for as a list's own reads wait,
+    // until the samples are no longer wanted.
+    sqlite3_busy_handler(db, &PlaceSamples::busy, this);
     // The functions the list's statement may call, as on its own connection.
     addSqlFunctions(db);
     // The sort of the values kept in memory, as the program's own
@@ -164,6 +169,8 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
         handle_ = nullptr;
     }
     sqlite3_close(db);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
     if (!ok) return;
     samples_ = std::move(samples);
     total_ = rows;

@@ -3,6 +3,7 @@
 #include "statement.h"
 
 #include <QVariant>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,10 +15,10 @@ struct sqlite3;
 // connection of its own, on a thread of its own, while the list that asks
 // for them counts its rows. A place far down the list is then found from
 // the sample before it, among `step` rows at most, instead of from the top.
+// Nothing waits for them: until they are read, a place is found otherwise.
 //
 // The statement reads one column, ordered by it, never NULL. Values are
-// compared as the schema compares them: numbers by value, before any text;
-// text with ASCII letters folded (NOCASE).
+// compared as the schema compares them (compareStored).
 class PlaceSamples {
 public:
     struct Sample {
@@ -27,14 +28,16 @@ public:
 
     // Starts reading `s` from the file `file` (opened read-only).
     PlaceSamples(const QString& file, const Statement& s, int step);
-    // Interrupts a read still running and waits for it.
+    // Stops a read still running, also one waiting for another program's
+    // lock, and waits for it to end.
     ~PlaceSamples();
     PlaceSamples(const PlaceSamples&) = delete;
     PlaceSamples& operator=(const PlaceSamples&) = delete;
 
-    // Waits for the read to end: false where it failed or was stopped.
-    bool wait();
-    // After wait(): the samples, one for each `step` rows from the first,
+    // Whether the read ended with its samples: false while it runs, and
+    // where it failed or was stopped. Never waits.
+    bool ready() const;
+    // Once ready(): the samples, one for each `step` rows from the first,
     // and the rows read in all.
     const std::vector<Sample>& samples() const { return samples_; }
     int total() const { return total_; }
@@ -43,21 +46,22 @@ public:
     // Whether a file can be read by a connection of its own (not a
     // database in memory).
     static bool readable(const QString& file);
-    // -1, 0 or 1 as `a` orders before, with or after `b`; nullopt where
-    // they are not compared so (NULL, a blob).
-    static std::optional<int> compare(const QVariant& a, const QVariant& b);
-    // The last sample whose value orders before `value`; -1 where none does,
-    // nullopt where the values cannot be compared.
-    std::optional<int> lastBefore(const QVariant& value) const;
+    // The last sample whose value orders before `value`; -1 where none does.
+    int lastBefore(const QVariant& value) const;
 
 private:
     void read(const QString& file, const Statement& s);
+    // Waits while another program holds the lock the read needs, as the
+    // engine's own timeout waits, until stopped.
+    static int busy(void* self, int tries);
 
     const int step_;
     std::vector<Sample> samples_;
     int total_ = -1;
+    mutable std::mutex mutex_;
+    std::condition_variable stop_; // told when stopped_ is set
     bool ok_ = false;
-    std::mutex mutex_;
+    bool ended_ = false;
     sqlite3* handle_ = nullptr; // while the read runs, for an interrupt
     bool stopped_ = false;
     std::thread thread_;

@@ -88,3 +88,16 @@ bool addSqlFunctions(const QSqlDatabase& db) {
     sqlite3* engine = engineOf(db);
     return engine && addSqlFunctions(engine) == SQLITE_OK;
 }
+
+std::optional<unsigned> commitVersion(const QSqlDatabase& db) {
+    sqlite3* engine = engineOf(db);
+    if (!engine) return std::nullopt;
+    // The engine learns of another connection's commit when it next reads
+    // the file: a read first.
+    if (sqlite3_exec(engine, "pragma data_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    unsigned version = 0;
+    if (sqlite3_file_control(engine, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return version;
+}

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QVariant>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,3 +40,8 @@ bool addSqlFunctions(const QSqlDatabase& db);
 double roundedProduct(double product, int decimals);
 // What round(x) yields in SQL: to a whole number, a half away from zero.
 double sqlRound(double x);
+
+// A number that changes with every commit to the main file of `db`, made on
+// this connection or on any other; nullopt where it cannot be read (no
+// file, no engine).
+std::optional<unsigned> commitVersion(const QSqlDatabase& db);

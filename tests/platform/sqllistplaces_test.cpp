@@ -170,25 +170,23 @@ struct Steps {
 
 } // namespace
 
-// On a file, the first field's value of every few hundred place rows is read
-// beside the list's count on a connection of its own: a jump and a move to a
-// row far down then read the rows from the sample before it only. Runs of
-// one moment longer than the samples' step, in either direction of the
-// list, land where the plain statement has them.
-TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString connection = QStringLiteral("deepfile");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+namespace {
+
+// The lines of DeepList on a file, of moments of one to five lines, two of
+// 700 lines (longer than the samples' step), one of them the last, and two
+// lines without a moment (written by another program).
+struct DeepFile {
+    DeepFile() {
+        static int made = 0;
+        EXPECT_TRUE(dir.isValid());
+        connection = QStringLiteral("deepfile%1").arg(++made);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(dir.filePath(QStringLiteral("lines.db")));
-        ASSERT_TRUE(db.open());
+        EXPECT_TRUE(db.open());
         QSqlQuery q(db);
         DeepList::create(q);
         db.transaction();
         q.prepare("insert into lines(id, moment, kind) values(?,?,?)");
-        // Moments of one to five lines, and two of 700 lines (longer than
-        // the step), one of them the last.
         int id = 0, moment = 0;
         const auto add = [&](int lines) {
             ++moment;
@@ -196,7 +194,7 @@ TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
                 q.addBindValue(++id);
                 q.addBindValue(QStringLiteral("2024-%1").arg(moment, 6, 10, QLatin1Char('0')));
                 q.addBindValue((id * 7) % 3 + 1);
-                ASSERT_TRUE(q.exec());
+                EXPECT_TRUE(q.exec());
             }
         };
         for (int m = 0; m < 20000; ++m)
@@ -205,52 +203,252 @@ TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
         for (int m = 0; m < 10000; ++m)
             add(m % 4 + 1);
         add(1050);
+        EXPECT_TRUE(
+            q.exec("insert into lines(id, moment, kind) values(40000001, null, 1), (40000002, null, 2)"));
         db.commit();
+    }
+    ~DeepFile() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    // The plain statement's ids in the list's order (NULL first when
+    // ascending, as the engine orders them).
+    std::vector<QVariant> plainIds(bool descending) const {
+        QSqlQuery plain(db);
+        EXPECT_TRUE(plain.exec(QStringLiteral("select id from lines where kind in (1,2) order by moment%1,id")
+                                   .arg(descending ? QStringLiteral(" desc") : QString())));
+        std::vector<QVariant> ids;
+        while (plain.next())
+            ids.push_back(plain.value(0));
+        return ids;
+    }
+    // The list opened as a screen opens it, its count from `totals`.
+    void open(SqlListModel& m, bool descending, const ListTotals& totals = {}) const {
+        m.setDatabase(db);
+        m.setKeyField(QStringLiteral("id"));
+        m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
+        ASSERT_TRUE(m.setStatement({QStringLiteral("select id,moment,kind from lines where kind in (1,2)")},
+                                   totals, ListPages::ofPlaces(DeepList::places())));
+    }
+    // The samples are read beside the count on a thread of their own, and
+    // nothing waits for them: until they are there a move counts from the
+    // nearer end. Waited for here, by a move that reads few rows.
+    void waitForSamples(SqlListModel& m, const std::vector<QVariant>& ids) const {
+        const int row = static_cast<int>(ids.size()) / 3;
+        for (;;) {
+            Steps steps(db);
+            ASSERT_EQ(m.locate(QStringLiteral("id"), ids[row]), row);
+            if (steps.steps < 80000) break;
+        }
+    }
 
-        for (const bool descending : {false, true}) {
-            SCOPED_TRACE(descending ? "latest first" : "earliest first");
-            QSqlQuery plain(db);
-            ASSERT_TRUE(
-                plain.exec(QStringLiteral("select id from lines where kind in (1,2) order by moment%1,id")
-                               .arg(descending ? QStringLiteral(" desc") : QString())));
-            std::vector<QVariant> ids;
-            while (plain.next())
-                ids.push_back(plain.value(0));
-            const int count = static_cast<int>(ids.size());
-            ASSERT_GT(count, 50000);
-            const auto open = [&](SqlListModel& m) {
-                m.setDatabase(db);
-                m.setKeyField(QStringLiteral("id"));
-                m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
-                ASSERT_TRUE(
-                    m.setStatement({QStringLiteral("select id,moment,kind from lines where kind in (1,2)")},
-                                   {}, ListPages::ofPlaces(DeepList::places())));
-                ASSERT_EQ(m.listRowCount(), count);
-            };
-            for (const int place :
-                 {0, 255, 256, 3000, count / 2, count - 1000, count - 700, count - 257, count - 1}) {
-                SCOPED_TRACE(place);
-                {
-                    SqlListModel m;
-                    open(m);
-                    Steps steps(db);
-                    ASSERT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
-                    const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
-                    for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
-                        ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
-                    EXPECT_LT(steps.steps, 80000) << "the jump stepped through the rows before its place";
-                }
-                {
-                    SqlListModel m;
-                    open(m);
-                    Steps steps(db);
-                    EXPECT_EQ(m.locate(QStringLiteral("id"), ids[place]), place);
-                    EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
-                    EXPECT_LT(steps.steps, 80000) << "the move counted the rows before its row";
-                }
+    QTemporaryDir dir;
+    QString connection;
+    QSqlDatabase db;
+};
+
+} // namespace
+
+// On a file, the first field's value of every few hundred place rows is read
+// beside the list's count on a connection of its own: a jump and a move to a
+// row far down then read the rows from the sample before it only. Runs of
+// one moment longer than the samples' step, and the lines without a moment,
+// in either direction of the list, land where the plain statement has them.
+TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
+    DeepFile file;
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "latest first" : "earliest first");
+        const std::vector<QVariant> ids = file.plainIds(descending);
+        const int count = static_cast<int>(ids.size());
+        ASSERT_GT(count, 50000);
+        const auto open = [&](SqlListModel& m) {
+            file.open(m, descending);
+            ASSERT_EQ(m.listRowCount(), count);
+            file.waitForSamples(m, ids);
+        };
+        for (const int place : {0, 1, 2, 255, 256, 3000, count / 2, count - 1000, count - 700, count - 257,
+                                count - 2, count - 1}) {
+            SCOPED_TRACE(place);
+            {
+                SqlListModel m;
+                open(m);
+                Steps steps(file.db);
+                ASSERT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+                const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
+                for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
+                    ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+                EXPECT_LT(steps.steps, 80000) << "the jump stepped through the rows before its place";
+            }
+            {
+                SqlListModel m;
+                open(m);
+                Steps steps(file.db);
+                EXPECT_EQ(m.locate(QStringLiteral("id"), ids[place]), place);
+                EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+                EXPECT_LT(steps.steps, 80000) << "the move counted the rows before its row";
             }
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(connection);
+}
+
+// A commit that keeps the count (a line in near the top, a line out near
+// the end) made while the list counts its rows, or after it counted them
+// and read its samples: the samples no longer describe the rows, and a jump
+// and a move deep in the list land on the plain statement's row all the
+// same.
+TEST(SqlListPlaces, ACommitThatKeepsTheCountLeavesNoJumpOffItsRow) {
+    for (const bool whileCounting : {true, false}) {
+        SCOPED_TRACE(whileCounting ? "while the list counts" : "after the samples were read");
+        DeepFile file;
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), file.connection + "w");
+        writer.setDatabaseName(file.db.databaseName());
+        ASSERT_TRUE(writer.open());
+        const auto commitPair = [&] {
+            QSqlQuery w(writer);
+            EXPECT_TRUE(writer.transaction());
+            EXPECT_TRUE(w.exec("insert into lines(id, moment, kind) values(50000001, '2024-000001', 1)"));
+            EXPECT_TRUE(w.exec("delete from lines where id=(select max(id) from lines where kind=1 and "
+                               "moment<'2024-030000')"));
+            EXPECT_TRUE(writer.commit());
+        };
+        bool committed = false;
+        const ListTotals totals([&](const QSqlDatabase&) {
+            if (whileCounting && !committed) {
+                commitPair();
+                committed = true;
+            }
+            return Statement{QStringLiteral("select 1 from lines where kind in (1,2)")};
+        });
+        const std::vector<QVariant> before = file.plainIds(false);
+        {
+            SqlListModel m;
+            file.open(m, false, totals);
+            if (!whileCounting) {
+                file.waitForSamples(m, before);
+                commitPair();
+            }
+            const std::vector<QVariant> ids = file.plainIds(false);
+            const int count = static_cast<int>(ids.size());
+            ASSERT_EQ(count, static_cast<int>(before.size())) << "the count is kept";
+            ASSERT_EQ(m.listRowCount(), count);
+            for (const int place : {count / 2 + 5, count - 3000}) {
+                SCOPED_TRACE(place);
+                EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]) << "the jump";
+                EXPECT_EQ(m.locate(QStringLiteral("id"), ids[place + 300]), place + 300) << "the move";
+            }
+        }
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(file.connection + "w");
+    }
+}
+
+// A list read through its place rows whose first order field is NULL in a
+// few rows (lines written by another program without a moment): every row
+// is listed, in the plain statement's order, and a jump and a move find
+// each, in either direction.
+TEST(SqlListPlaces, RowsWithoutAFirstOrderValueAreListedAndFound) {
+    DeepList list;
+    QSqlQuery q(list.db);
+    ASSERT_TRUE(q.exec("delete from lines where id>2000"));
+    ASSERT_TRUE(q.exec("update lines set moment=null, kind=1 where id in (700, 701)"));
+    for (const bool descending : {true, false}) {
+        SCOPED_TRACE(descending ? "latest first" : "earliest first");
+        QSqlQuery plain(list.db);
+        ASSERT_TRUE(plain.exec(QStringLiteral("select id from lines where kind in (1,2) order by moment%1,id")
+                                   .arg(descending ? QStringLiteral(" desc") : QString())));
+        std::vector<QVariant> ids;
+        while (plain.next())
+            ids.push_back(plain.value(0));
+        const int count = static_cast<int>(ids.size());
+        const auto open = [&](SqlListModel& m) {
+            m.setDatabase(list.db);
+            m.setKeyField(QStringLiteral("id"));
+            m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
+            m.setPageRows(16);
+            ASSERT_TRUE(m.setStatement(DeepList::statement(), {}, ListPages::ofPlaces(DeepList::places())));
+            ASSERT_EQ(m.listRowCount(), count);
+        };
+        {
+            SqlListModel m;
+            open(m);
+            ASSERT_EQ(m.fetchAll(), count - 1);
+            for (int r = 0; r < count; ++r)
+                ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+        }
+        for (int place = 0; place < count; ++place) {
+            const bool blank = ids[place] == 700 || ids[place] == 701;
+            if (!blank && place % 97 != 0 && place != count - 3) continue;
+            SCOPED_TRACE(place);
+            SqlListModel jump;
+            open(jump);
+            EXPECT_EQ(jump.value(place, QStringLiteral("id")), ids[place]);
+            SqlListModel move;
+            open(move);
+            EXPECT_EQ(move.locate(QStringLiteral("id"), ids[place]), place);
+        }
+    }
+}
+
+// A list whose rows all hold one value in the first order field (lines of
+// one moment), in memory and on a file (where the samples may be read):
+// each row is found at its place by a move and by a jump, from either end,
+// in either direction.
+TEST(SqlListPlaces, RowsOfOneFirstOrderValueAreEachFoundAtTheirPlace) {
+    for (const bool onFile : {false, true}) {
+        SCOPED_TRACE(onFile ? "on a file" : "in memory");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString connection = QStringLiteral("onemoment%1").arg(onFile);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(onFile ? dir.filePath(QStringLiteral("lines.db"))
+                                      : QStringLiteral(":memory:"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            DeepList::create(q);
+            ASSERT_TRUE(q.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+                               "insert into lines(id,moment,kind) select i,'2024-000001',i%2+1 from n"));
+            for (const bool descending : {true, false}) {
+                SCOPED_TRACE(descending ? "latest first" : "earliest first");
+                const int count = 1500;
+                const auto open = [&](SqlListModel& m) {
+                    m.setDatabase(db);
+                    m.setKeyField(QStringLiteral("id"));
+                    m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
+                    m.setPageRows(16);
+                    ASSERT_TRUE(
+                        m.setStatement({QStringLiteral("select id,moment,kind from lines")}, {},
+                                       ListPages::ofPlaces([](const QVariant& from, const QVariant& to) {
+                                           Statement s{QStringLiteral("select moment,id from lines where ")};
+                                           if (from.isValid()) {
+                                               s.sql += QStringLiteral("moment>=:from and ");
+                                               s.params << from;
+                                           }
+                                           if (to.isValid()) {
+                                               s.sql += QStringLiteral("moment<=:to and ");
+                                               s.params << to;
+                                           }
+                                           s.sql += QStringLiteral("1");
+                                           return s;
+                                       })));
+                    ASSERT_EQ(m.listRowCount(), count);
+                };
+                // The rows of one moment by their number, either way.
+                for (const int place : {0, 1, 255, 256, 700, count - 257, count - 2, count - 1}) {
+                    SCOPED_TRACE(place);
+                    const int id = place + 1;
+                    SqlListModel move;
+                    open(move);
+                    EXPECT_EQ(move.locate(QStringLiteral("id"), id), place);
+                    SqlListModel jump;
+                    open(jump);
+                    EXPECT_EQ(jump.value(place, QStringLiteral("id")).toInt(), id);
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
 }
