@@ -45,7 +45,7 @@ void ListFollower::changed(Changes what) {
     // A run that took long is not repeated under the operator's hands.
     if (list_->lastRunMs() > slowRunMs_) {
         markStale();
-        list_->setStatusText(staleText_);
+        list_->setStatusText(QString::fromUtf8(kStaleText));
         return;
     }
     refresh();

@@ -20,7 +20,7 @@ class SqlList;
 // again when it is shown, so that a posting never recomputes every open
 // analysis. A list whose last run took longer than kSlowRunMs (a summary of
 // a long period) is not run again while the operator works with it: it
-// marks itself stale and says so in its status line (staleText()), and runs
+// marks itself stale and says so in its status line (kStaleText), and runs
 // again when the operator runs it or when it is shown next. A list never
 // run stays empty.
 class ListFollower : public QObject {
@@ -48,9 +48,8 @@ public:
     // That limit for this list instead (a negative one: every run is slow).
     void setSlowRunMs(qint64 ms) { slowRunMs_ = ms; }
     // What a stale list's status line says: how to run it again, in the
-    // words of the screen (by default its run button "查询").
-    void setStaleText(const QString& text) { staleText_ = text; }
-    QString staleText() const { return staleText_; }
+    // words of the screens (their run button "查询").
+    static constexpr const char* kStaleText = "数据已变动，请按“查询”刷新";
     // How the list runs again: by default its statement again; a list read
     // from a table built for it (the stock distribution) builds the table
     // again with the conditions of its last run.
@@ -90,7 +89,6 @@ private:
     Changes kinds_;
     QString keyField_;
     std::function<void()> rerun_;
-    QString staleText_ = QStringLiteral("数据已变动，请按“查询”刷新");
     qint64 slowRunMs_ = kSlowRunMs;
     bool stale_ = false;
     bool refreshing_ = false; // the list runs again by this follower

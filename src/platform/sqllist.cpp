@@ -41,8 +41,17 @@ SqlList::SqlList(Messages& messages, QWidget* parent)
     connect(filterTimer_, &QTimer::timeout, this, &SqlList::applyPendingFilter);
     connect(filterRow_, &GridFilterRow::filterEdited, this, [this] { filterTimer_->start(); });
     connect(model_, &SqlListModel::readError, this, &SqlList::showReadError);
-    // A new order or filter shows the list from its top.
-    connect(model_, &SqlListModel::sorted, this, &SqlList::moveToFirst);
+    // A new order keeps the operator's record current and in view, found
+    // by its place in that order; the top where it had none.
+    connect(model_, &SqlListModel::aboutToSort, this, [this] { sortKept_ = place(model_->findingField()); });
+    connect(model_, &SqlListModel::sorted, this, [this] {
+        const std::optional<Place> kept = std::exchange(sortKept_, std::nullopt);
+        const int row = kept ? rowOf(*kept) : -1;
+        if (row >= 0)
+            showAt(*kept, row);
+        else
+            moveToFirst();
+    });
     // Rows written after the count where the list reads on: it runs again
     // at the operator's record and place, so that no row on file is left
     // off its end.

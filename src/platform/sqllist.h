@@ -24,7 +24,9 @@ class WaitCursor;
 //
 // A filter typed into the filter row runs the list again after a short pause
 // in typing, so the keyboard never waits for the database; a title click
-// orders the list in SQL. Both show the list from its first row.
+// orders the list in SQL. A filter shows the list from its first row; a
+// title click keeps the operator's record current, at its place in the
+// view, in the new order.
 // Read errors are shown as "读取数据出错：" and the engine's text; a fault of
 // the file itself (a damaged page, a failing disk …) as the message that
 // names the file and the remedy (storageErrorMessage).
@@ -154,4 +156,6 @@ private:
     // The place the next run keeps, as it was when asked (the list may be
     // emptied before it runs: a table built for it again).
     std::optional<Place> keep_;
+    // The operator's place while a title click orders the list anew.
+    std::optional<Place> sortKept_;
 };

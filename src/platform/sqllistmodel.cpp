@@ -299,6 +299,7 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
     sortColumn_ = column >= 0 && column < fields_.size() ? column : -1;
     sortOrder_ = order;
     if (pager_.statement().sql.isEmpty()) return;
+    Q_EMIT aboutToSort();
     run(false, false);
     Q_EMIT sorted();
 }

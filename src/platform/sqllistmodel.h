@@ -83,7 +83,6 @@ public:
     // filter row and exports then read: the grouping is not done again for
     // each of them, keyed or not. Set before running.
     void setMaterialised(bool on) { pager_.setSnapshot(on); }
-    bool isMaterialised() const { return pager_.snapshotAsked(); }
 
     // Runs a statement, keeping the filters and the order. False when it
     // failed: the list is then empty and readError() was emitted.
@@ -144,12 +143,6 @@ public:
     int fetchCount() const { return fetches_; }
     // Rows held: those of the pages read.
     int rowsRead() const;
-    // True while a keyed list's order is one no index serves, so that its
-    // pages after the first are read from a snapshot of its rows, put in
-    // that order once by an index.
-    bool readsInKeyOrder() const { return pager_.readsLateSnapshot(); }
-    // True while the pages come from a snapshot of the rows.
-    bool readsSnapshot() const { return pager_.readsSnapshot(); }
 
     // GridRowSource
     int listRowCount() const override { return pager_.count(); }
@@ -190,6 +183,9 @@ Q_SIGNALS:
     // A statement failed or rows could not be read (the list then shows
     // fewer rows than it has); `text` is the database engine's message.
     void readError(const QString& text);
+    // The list is about to run again in a new order (a title click): the
+    // rows read so far are still there.
+    void aboutToSort();
     // The list ran again in a new order (a title click).
     void sorted();
     // Rows were written after the list counted them where it reads on

@@ -84,7 +84,6 @@ public:
     void setOwnOrder(const QStringList& fields) { ownOrder_ = fields; }
     // A summary is always read from a snapshot, keyed or not.
     void setSnapshot(bool on) { summary_ = on; }
-    bool snapshotAsked() const { return summary_; }
     // A title click on `field` orders by `by` instead.
     void setSortFields(const QString& field, const QStringList& by) { sortFields_.insert(field, by); }
     // The clicked field (empty: the list's own order) and its direction.
@@ -195,8 +194,6 @@ public:
     QString orderBy(const QList<Term>& terms) const override;
     // True while the pages come from a snapshot of the rows.
     bool readsSnapshot() const { return table_ || lateTable_; }
-    // True once a keyed list took a snapshot for an order no index serves.
-    bool readsLateSnapshot() const { return keys_ || lateTable_; }
 
     // Runs a statement; nullopt with `error` set when it failed.
     std::optional<QSqlQuery> exec(const Statement& s, QString& error) const override;
@@ -205,8 +202,8 @@ public:
     bool narrowed() const override { return !filters_.isEmpty(); }
     std::optional<int> listedCount() const override;
 
-    // Whether two values are the same as the list compares them: numbers
-    // by value, text without case, NULL only to NULL.
+    // Whether two values are the same as the schema compares them
+    // (pagesql::sameValue).
     static bool sameValue(const QVariant& a, const QVariant& b);
     static bool sameValues(const QVariantList& a, const QVariantList& b);
     // Letters, digits and "_", not starting with a digit.

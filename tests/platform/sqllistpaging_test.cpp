@@ -209,8 +209,7 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         if (c.index) ASSERT_TRUE(QSqlQuery(f.data.db).exec(c.index));
         if (c.clickField) f.clickTitle(c.clickField, Qt::DescendingOrder);
         ASSERT_TRUE(f.model()->setStatement(kAll));
-        EXPECT_FALSE(f.model()->readsInKeyOrder()) << "the first page is read in the list's own order";
-        EXPECT_EQ(tempTables(f.data.db), 0);
+        EXPECT_EQ(tempTables(f.data.db), 0) << "the first page is read in the list's own order";
         for (int page = 1; page < c.pagesBefore; ++page)
             f.model()->fetchMore();
         const QStringList read = codesRead(f);
@@ -219,7 +218,6 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         const std::vector<QVariantList> rows = plainRows(f.data.db, c.expected);
         const QStringList expected = readThenAfter(read, rows);
         const int last = f.model()->fetchAll();
-        EXPECT_EQ(f.model()->readsInKeyOrder(), c.inKeyOrder);
         EXPECT_EQ(tempTables(f.data.db), c.inKeyOrder ? 1 : 0);
         EXPECT_FALSE(f.model()->canFetchMore());
         QStringList listed;
@@ -229,7 +227,6 @@ TEST(SqlList, AnOrderNoIndexServesIsSortedOnceForAllItsPages) {
         if (!c.change) expectValuesOf(f, rows);
         // A new order reads its first page again without the table.
         f.clickTitle("qty", Qt::AscendingOrder);
-        EXPECT_FALSE(f.model()->readsInKeyOrder());
         EXPECT_EQ(tempTables(f.data.db), 0);
         f.model()->fetchAll();
         f.model()->clear();

@@ -237,6 +237,14 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             // A click on the code, largest first: the pages read the other
             // way, a page at a time, never the whole statement; any row and
             // any part at once there too.
+            // The snapshots the lists took (of their rows, in their order).
+            const auto snapshots = [&] {
+                QSqlQuery q(db());
+                EXPECT_TRUE(q.exec("select count(*) from temp.sqlite_master where type='table' and name "
+                                   "like 'sqllist%'"));
+                return q.next() ? q.value(0).toInt() : -1;
+            };
+            const int taken = snapshots();
             SqlListModel back;
             back.setDatabase(db());
             back.setShape(StockQuery::periodShape());
@@ -258,7 +266,7 @@ TEST_F(StockQueryTest, PeriodTotalsAndPagesAreThoseOfTheWholeStatement) {
             ASSERT_EQ(back.rowCount(), n);
             for (int r = 0; r < n; ++r)
                 EXPECT_EQ(back.value(r, "p_id"), whole[n - 1 - r].value(0)) << r;
-            EXPECT_FALSE(back.readsSnapshot());
+            EXPECT_EQ(snapshots(), taken) << "the owner's pages, no snapshot of the rows";
             EXPECT_EQ(back.listSum(QStringLiteral("qmsl")).value_or(-1), sums.value(QStringLiteral("qmsl")));
         }
     }

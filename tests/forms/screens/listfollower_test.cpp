@@ -95,6 +95,52 @@ TEST(ListFollower, AListSlowToRunSaysItIsOutOfDateAndRunsWhenShownAgain) {
     EXPECT_TRUE(f.messages.log.empty());
 }
 
+// "查询" after the list said it is out of date lands on the record the
+// operator is on now (moved since the line came), or on the first row where
+// that record is gone meanwhile; once the list followed a change, a later
+// "查询" is a run like any other, from the first row.
+TEST(ListFollower, QueryAfterTheStaleLineLandsWhereTheOperatorIsNow) {
+    enum class After { Moved, Deleted, Followed };
+    const std::pair<After, const char*> cases[] = {
+        {After::Moved, "moved to another record"},
+        {After::Deleted, "the record deleted"},
+        {After::Followed, "followed a change when shown"},
+    };
+    for (const auto& [after, name] : cases) {
+        SCOPED_TRACE(name);
+        FollowedList f;
+        f.follower->setSlowRunMs(-1); // every run counts as slow
+        if (after == After::Followed) f.list->hide();
+        f.removeBefore();
+        ASSERT_TRUE(f.follower->isStale());
+        QString expected = "P00101"; // the first row left
+        if (after == After::Moved) {
+            // The operator moves on to P02501, three rows below the top.
+            f.list->grid()->setCurrentIndex(f.list->model()->index(2500, 0));
+            f.bar()->setValue(2500 - 3);
+            QApplication::processEvents();
+            expected = "P02501";
+        }
+        if (after == After::Deleted) {
+            QSqlQuery q(f.data.db);
+            ASSERT_TRUE(q.exec("delete from parts where code='P02001'"));
+        }
+        if (after == After::Followed) {
+            f.list->show();
+            QApplication::processEvents();
+            ASSERT_FALSE(f.follower->isStale());
+            ASSERT_EQ(f.list->currentValue("code").toString(), "P02001") << "the follow keeps the record";
+        }
+        ASSERT_TRUE(f.list->run({"select * from parts"})); // "查询"
+        QApplication::processEvents();
+        EXPECT_EQ(f.list->currentValue("code").toString(), expected);
+        if (after == After::Moved)
+            EXPECT_EQ(f.bar()->value(), f.currentRow() - 3) << "three rows below the top";
+        if (after != After::Moved) EXPECT_EQ(f.currentRow(), 0);
+        EXPECT_TRUE(f.messages.log.empty());
+    }
+}
+
 // How a list is read, as a screen sets it up.
 enum class Reading {
     Keyed,    // by its key, in its own order (an index serves it)

@@ -164,24 +164,35 @@ TEST(SqlList, AFooterSumWiderThanItsColumnWidensIt) {
         << text.toStdString();
 }
 
-TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarker) {
+// A title click orders the list in SQL; the operator's record stays the
+// current one, at its place in the view, in the new order, its page read
+// alone.
+TEST(SqlList, TitleClickOrdersInSqlKeepingTheMarkerAndTheRecord) {
     ListFixture f(700);
+    f.list->show();
+    QApplication::processEvents();
     ASSERT_TRUE(f.list->run(kAll));
     EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, "code", false))
         << "the key is the list's own order";
-    ASSERT_TRUE(f.list->locate("code", "P00006"));
+    ASSERT_TRUE(f.list->locate("code", "P00406"));
+    QScrollBar* bar = f.grid()->verticalScrollBar();
+    bar->setValue(f.grid()->currentIndex().row() - 4);
+    QApplication::processEvents();
     const std::pair<const char*, Qt::SortOrder> cases[] = {
         {"name", Qt::AscendingOrder},   {"name", Qt::DescendingOrder}, {"price", Qt::AscendingOrder},
         {"price", Qt::DescendingOrder}, {"qty", Qt::AscendingOrder},   {"code", Qt::DescendingOrder},
     };
     for (const auto& [field, order] : cases) {
         f.clickTitle(field, order);
-        EXPECT_EQ(f.listedCodes(), expectedOrder(f.data.rows, field, order == Qt::DescendingOrder))
-            << field << order;
+        EXPECT_LE(f.model()->fetchCount(), 2) << "the first page and the record's";
+        const QStringList expected = expectedOrder(f.data.rows, field, order == Qt::DescendingOrder);
+        EXPECT_EQ(f.listedCodes(), expected) << field << order;
         EXPECT_EQ(f.grid()->sortMarker(f.column(field)), order == Qt::AscendingOrder ? 1 : 2);
-        // The list shows from its top, reading no more than the first batch.
-        EXPECT_EQ(f.list->currentValue("code").toString(), f.listedCodes().value(0)) << field << order;
-        EXPECT_EQ(f.model()->fetchCount(), 1);
+        EXPECT_EQ(f.list->currentValue("code").toString(), "P00406") << field << order;
+        const int row = static_cast<int>(expected.indexOf("P00406"));
+        EXPECT_EQ(f.grid()->currentIndex().row(), row) << field << order;
+        EXPECT_EQ(bar->value(), row - 4) << "four rows below the top, as before";
+        QApplication::processEvents();
     }
     // A new statement keeps the order.
     ASSERT_TRUE(f.list->run({"select * from parts where flag=1"}));
@@ -777,6 +788,7 @@ TEST(SqlList, FrozenColumnsShowTheRowBesideThemToTheLastRow) {
             QApplication::processEvents();
             ASSERT_TRUE(f.list->run(kAll));
             if (o.field) f.clickTitle(o.field, o.order);
+            f.list->moveToFirst(); // the click kept the first record current
             // The footer comes under a list shown already, and a title on
             // two lines makes the titles taller.
             f.grid()->setFooter("code", DataGrid::FooterKind::Text, "记录数：");
@@ -992,4 +1004,34 @@ TEST(SqlList, RowsWrittenAfterThePlaceWhileReadingAreNeverLeftOffTheEnd) {
         EXPECT_EQ(f.grid()->verticalScrollBar()->value(), f.grid()->currentIndex().row() - 3);
         EXPECT_TRUE(f.messages.log.empty());
     }
+}
+
+// A row another program inserts between two stretches of pages already
+// read, where the page between them is read last: the page ends at the
+// stretch after it, so that the row would push a row off the list; the list
+// runs again at the operator's row instead, and lists every row.
+TEST(SqlList, ARowInsertedBetweenTwoStretchesReadIsNeverLeftOff) {
+    ListFixture f(300);
+    QSqlQuery(f.data.db).exec("create index parts_code on parts(code)");
+    f.model()->setPageRows(16);
+    f.list->show();
+    ASSERT_TRUE(f.list->run(kAll));
+    // Pages 0 to 7 and 9 to 10 read; page 8 (P00129 … P00144) not yet.
+    for (int r = 0; r < 8 * 16; ++r)
+        ASSERT_FALSE(f.model()->value(r, "code").isNull()) << r;
+    for (int r = 9 * 16; r < 11 * 16; ++r)
+        ASSERT_FALSE(f.model()->value(r, "code").isNull()) << r;
+    f.grid()->setCurrentIndex(f.model()->index(120, 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(QSqlQuery(f.data.db).exec("insert into parts(code,name,qty) values('P00130a','n',1)"));
+    for (int r = 8 * 16; r < 9 * 16; ++r)
+        f.model()->value(r, "code");
+    QApplication::processEvents();
+    const std::vector<QVariantList> expected = plainRows(f.data.db, "select * from parts order by code");
+    ASSERT_EQ(int(expected.size()), 301);
+    EXPECT_EQ(f.list->rowCount(), 301);
+    for (int r = 0; r < 301; ++r)
+        ASSERT_EQ(f.model()->value(r, "code"), expected[r][0]) << r;
+    EXPECT_EQ(f.list->currentValue("code").toString(), "P00121") << "the operator's row";
+    EXPECT_TRUE(f.messages.log.empty());
 }

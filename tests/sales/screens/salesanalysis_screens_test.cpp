@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -97,7 +98,8 @@ TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
 
     // A title click orders the rows and the bars; a new run goes back to 总金额 descending.
     parts.summary->grid()->sortByColumn(9, Qt::AscendingOrder); // 总金额
-    EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00002");
+    EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00001")
+        << "the operator's row stays current";
     EXPECT_EQ(parts.chart->values(), QList<double>({100, 400}));
     form.query();
     EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00001");
@@ -137,7 +139,12 @@ TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
     const Statement expected = SalesAnalysis::summary(SalesAnalysis::SummaryTab::Parts, f);
     EXPECT_EQ(list->statement().sql, expected.sql);
     EXPECT_EQ(list->statement().params, expected.params);
-    EXPECT_TRUE(list->isMaterialised());
+    // Computed once into a snapshot of its rows, as the benchmark's list is.
+    QSqlQuery snapshots(db());
+    ASSERT_TRUE(snapshots.exec(
+        "select count(*) from temp.sqlite_master where type='table' and name like 'sqllist_rows%'"));
+    ASSERT_TRUE(snapshots.next());
+    EXPECT_GE(snapshots.value(0).toInt(), 1);
     EXPECT_TRUE(list->keyField().isEmpty());
     EXPECT_EQ(list->sumDecimals(), (QHash<QString, int>{{"zje", 2}, {"cb", 2}, {"lr", 2}}));
     EXPECT_EQ(list->rowCount(), 2);
