@@ -342,6 +342,7 @@ PlaceRows postedPlaces(const Filter& filter) {
         // The moments' bounds stand before the period's, so that the index
         // search starts and stops at them.
         const auto bounds = [&](const QString& tag, QVariantList& params) {
+            if (from.isValid() && from.isNull()) return QStringLiteral("s.Date_Time is null and ");
             QString sql;
             if (from.isValid()) {
                 sql += QStringLiteral("s.Date_Time>=:%1from and ").arg(tag);

@@ -239,9 +239,10 @@ Statement stands(const QString& lead, const char* op, const QVariant& value) {
     return {QStringLiteral("%1%2%3").arg(lead, QLatin1String(op), placeholder("c", 0)), {value}};
 }
 
-// A bound of the place rows: none for NULL (whose rows no bound holds).
+// A bound of the place rows at `value`: for NULL the bound that asks for
+// the rows of NULL (PlaceRows).
 QVariant bound(const QVariant& value) {
-    return value.isNull() ? QVariant() : value;
+    return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : value;
 }
 
 // A place the samples or the counts cannot hold, a fault of this code and
@@ -314,7 +315,7 @@ std::optional<int> KeyPages::countPlaces(const PlaceRange& range, QString& error
 }
 
 std::optional<int> KeyPages::leadNullRows(const QList<PageTerm>& terms, QString& error) const {
-    return countPlaces({{}, {}, {quoted(terms.constFirst().field) + QStringLiteral(" is null")}}, error);
+    return countPlaces({bound(QVariant()), bound(QVariant()), {}}, error);
 }
 
 std::optional<int> KeyPages::placesBefore(const QString& lead, const QVariant& value, bool descending,
@@ -539,6 +540,22 @@ std::optional<int> KeyPages::steppedPlaceOf(int count, int nulls, const QList<Pa
     return fromStart ? rows : count - rows;
 }
 
+bool KeyPages::leadNulls(const QList<PageTerm>& terms) {
+    if (terms.isEmpty()) return true;
+    QString error;
+    if (placesServe(terms)) {
+        const auto nulls = leadNullRows(terms, error);
+        return !nulls || *nulls > 0;
+    }
+    const Statement f = reader_.filteredStatement();
+    const auto rows =
+        reader_.readRows({QStringLiteral("select exists(select 1 from (%1) as sqllistnull where %2 is null)")
+                              .arg(f.sql, quoted(terms.constFirst().field)),
+                          f.params},
+                         error);
+    return !rows || !error.isEmpty() || rows->isEmpty() || rows->constFirst().value(0).toBool();
+}
+
 bool KeyPages::placesServe(const QList<PageTerm>& terms) {
     // The owner bounds the place rows on their first field: the order's.
     return places_ && !terms.isEmpty() && !reader_.narrowed() && placesHold(terms) &&
@@ -752,7 +769,7 @@ std::optional<QList<QVariantList>> KeysetPages::at(int position, int limit, bool
 std::optional<QList<QVariantList>> KeysetPages::readPage(const Statement& filtered,
                                                          const QList<PageTerm>& terms, const QVariantList* at,
                                                          bool backwards, bool orEqual, int limit,
-                                                         QString& error) const {
+                                                         QString& error) {
     const QList<PageTerm> order = backwards ? reversedTerms(terms) : terms;
     const auto read = [&](const QString& where, const QVariantList& params, int rows) {
         Statement page{
@@ -769,7 +786,7 @@ std::optional<QList<QVariantList>> KeysetPages::readPage(const Statement& filter
     // The rows of NULL, which no range of values holds, come after all
     // others where the read goes down the first field.
     if (rows && error.isEmpty() && rows->size() < limit && order.constFirst().descending &&
-        !at->value(0).isNull()) {
+        !at->value(0).isNull() && leadNulls(terms)) {
         const auto nulls = read(QStringLiteral(" where %1 is null").arg(quoted(order.constFirst().field)), {},
                                 limit - static_cast<int>(rows->size()));
         if (!nulls) return nulls;

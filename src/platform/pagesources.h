@@ -156,6 +156,9 @@ public:
                                               QString& error) override;
 
 protected:
+    // Whether listed rows may hold NULL in the first field of `terms`: here
+    // they may.
+    virtual bool leadNulls(const QList<PageTerm>& /*terms*/) { return true; }
     // The order values (`terms`) of the row `position` rows into the list:
     // empty where the list has fewer rows, nullopt on an error. Here the
     // engine steps through the listed rows before it.
@@ -170,10 +173,11 @@ private:
     // them with `backwards`, in the reverse order; at or after with
     // `orEqual`), or from the first without `at`: those of a value along an
     // index range of the first field, an index search in either direction,
-    // and those of NULL there after them, read apart.
+    // and those of NULL there after them, read apart where the list may
+    // hold any (leadNulls()).
     std::optional<QList<QVariantList>> readPage(const Statement& filtered, const QList<PageTerm>& terms,
                                                 const QVariantList* at, bool backwards, bool orEqual,
-                                                int limit, QString& error) const;
+                                                int limit, QString& error);
     // Whether no other listed row holds the order values `at`; nullopt on an error.
     std::optional<bool> uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,
                                  const QVariantList& at, QString& error) const;
@@ -185,7 +189,8 @@ private:
 // invalid end leaves that side open), one for each row the statement lists,
 // under the statement's conditions, with the same values, in no order. Their
 // columns are named as the list's order fields. A row whose first field is
-// NULL is among them where both ends are open, as no bound holds it.
+// NULL is among them where both ends are open, as no bound holds it, and
+// alone where both are NULL (valid values that are NULL).
 // The owner puts the bounds before its other conditions on that field, so
 // that an index search on it starts and stops at them.
 using PlaceRows = std::function<Statement(const QVariant& from, const QVariant& to)>;
@@ -214,6 +219,9 @@ protected:
     // found among them: from the sample before it, else from the nearer end
     // of the list; the statement's rows before it are never computed.
     std::optional<QVariantList> placeAt(int position, const QList<PageTerm>& terms, QString& error) override;
+    // Asked of the place rows where they serve (placesServe()), along the
+    // index of their first field; else of the statement's rows.
+    bool leadNulls(const QList<PageTerm>& terms) override;
 
 private:
     // Place rows between two values of their first field (PlaceRows) under

@@ -157,13 +157,17 @@ PlaceRows linePlaces(const Conditions& lines) {
         // and stops at them.
         QString bounds;
         QVariantList params;
-        if (from.isValid()) {
-            bounds += QStringLiteral("sc.Date_Time>=:lp_from and ");
-            params << from;
-        }
-        if (to.isValid()) {
-            bounds += QStringLiteral("sc.Date_Time<=:lp_to and ");
-            params << to;
+        if (from.isValid() && from.isNull()) {
+            bounds = QStringLiteral("sc.Date_Time is null and ");
+        } else {
+            if (from.isValid()) {
+                bounds += QStringLiteral("sc.Date_Time>=:lp_from and ");
+                params << from;
+            }
+            if (to.isValid()) {
+                bounds += QStringLiteral("sc.Date_Time<=:lp_to and ");
+                params << to;
+            }
         }
         return Statement{QStringLiteral("select sc.Date_Time as Date_Time,sc.Auto_ID as Auto_ID from "
                                         "StockChange sc where ") +

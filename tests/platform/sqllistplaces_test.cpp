@@ -75,6 +75,9 @@ struct DeepList {
     static PlaceRows places() {
         return [](const QVariant& from, const QVariant& to) {
             Statement s{QStringLiteral("select moment,id from lines where ")};
+            // A NULL bound: the lines without a moment.
+            if (from.isValid() && from.isNull())
+                return Statement{s.sql + QStringLiteral("moment is null and kind in (1,2)")};
             if (from.isValid()) {
                 s.sql += QStringLiteral("moment>=:from and ");
                 s.params << from;
@@ -422,6 +425,8 @@ TEST(SqlListPlaces, RowsOfOneFirstOrderValueAreEachFoundAtTheirPlace) {
                         m.setStatement({QStringLiteral("select id,moment,kind from lines")}, {},
                                        ListPages::ofPlaces([](const QVariant& from, const QVariant& to) {
                                            Statement s{QStringLiteral("select moment,id from lines where ")};
+                                           if (from.isValid() && from.isNull())
+                                               return Statement{s.sql + QStringLiteral("moment is null")};
                                            if (from.isValid()) {
                                                s.sql += QStringLiteral("moment>=:from and ");
                                                s.params << from;
