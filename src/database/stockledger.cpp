@@ -308,9 +308,7 @@ CostChangeResult adjustCost(const QSqlDatabase& db, const CostChange& c) {
     if (!row.exists) return r;
     r.oldCost = row.cost;
     r.qty = row.qty;
-    // The list shows no cost for a row holding nothing.
-    const Currency listed = Quantity::sumIsZero(row.qty, 0) ? Currency() : row.cost;
-    if (listed != c.shownCost) return r;
+    if (row.cost != c.shownCost) return r;
     if (c.newCost == row.cost) {
         r.outcome = CostChangeResult::Unchanged;
         return r;

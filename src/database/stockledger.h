@@ -183,10 +183,10 @@ void removePart(const QSqlDatabase& db, const QString& partId);
 // The cost adjustment of one part in one warehouse, made in the caller's
 // transaction from the stored Stock row: Part_CB becomes newCost and
 // CB_Change records the cost before and the quantity held, both as stored.
-// The operator decided on `shownCost`, the cost as the stock list shows it
-// (0 for a row holding nothing): when the stored row no longer gives that
-// figure (another program changed it) or is gone, nothing is written; a new
-// cost equal to the stored one books nothing either.
+// The operator decided on `shownCost`, the row's cost as the dialog showed
+// it (the stored cost, also of a row holding nothing): when the stored row no
+// longer has that cost (another program changed it) or is gone, nothing is
+// written; a new cost equal to the stored one books nothing either.
 struct CostChange {
     QString partId;
     QString warehouse;

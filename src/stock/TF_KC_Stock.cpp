@@ -363,7 +363,13 @@ void TF_KC_Stock::adjustCost() {
     StockQuery::CostAdjustment a;
     a.part = StockList->currentValue(QStringLiteral("P_ID")).toString();
     a.warehouse = chosen;
-    a.oldCost = Currency::fromVariant(StockList->currentValue(QStringLiteral("cb")));
+    if (!guarded(messages_, Messages::SystemInfo(), [&] {
+            a.oldCost = StockQuery::costToAdjust(
+                dm_.db(), a.part, a.warehouse,
+                Quantity::fromVariant(StockList->currentValue(QStringLiteral("zsl"))),
+                Currency::fromVariant(StockList->currentValue(QStringLiteral("cb"))));
+        }))
+        return;
     TF_ChangeCB dialog(messages_, a.part, StockList->currentValue(QStringLiteral("P_Name")).toString(),
                        a.warehouse, a.oldCost, this);
     if (runModal(dialog) != QDialog::Accepted) return;

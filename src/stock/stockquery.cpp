@@ -950,6 +950,12 @@ QString costText(Currency cost) {
     return cost.toText() + QStringLiteral("元");
 }
 
+Currency costToAdjust(const QSqlDatabase& db, const QString& part, const QString& warehouse, double listedQty,
+                      Currency listedCost) {
+    if (!Quantity::sumIsZero(listedQty, 0)) return listedCost;
+    return readStockRow(db, part, warehouse).cost;
+}
+
 StockLedger::CostChangeResult::Outcome adjustCost(TDM& dm, const CostAdjustment& a) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);

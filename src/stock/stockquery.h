@@ -119,6 +119,12 @@ struct CostAdjustment {
 };
 // The current cost as the dialog shows it: shortest text + "元".
 QString costText(Currency cost);
+// The cost the adjustment starts from: the one the list shows, but for a row
+// holding nothing, which the list shows at no cost, the cost stored in the
+// part's Stock row there (the one later postings into the row book). Throws
+// DbError.
+Currency costToAdjust(const QSqlDatabase& db, const QString& part, const QString& warehouse, double listedQty,
+                      Currency listedCost);
 // Sets Stock.Part_CB and writes the CB_Change row and the log row in one
 // transaction, from the Stock row as stored (StockLedger::adjustCost): a
 // stored cost other than the one shown writes nothing (Moved), nor does a

@@ -524,7 +524,8 @@ TEST_F(StockQueryTest, CostAdjustmentWritesItsRowsTogether) {
 // quantity held then, the cost it had then. A cost the operator did not see
 // (another program changed it since the list was read) writes nothing; a new
 // cost equal to the stored one books nothing; a row holding nothing, which
-// the list shows at cost 0, is adjusted from its stored cost.
+// the list shows at cost 0, is adjusted from its stored cost, which the
+// dialog shows.
 TEST_F(StockQueryTest, CostAdjustmentIsMadeFromTheStoredRow) {
     using Outcome = StockLedger::CostChangeResult::Outcome;
     struct Case {
@@ -547,7 +548,9 @@ TEST_F(StockQueryTest, CostAdjustmentIsMadeFromTheStoredRow) {
         {"a purchase meanwhile", 11, "21.5151", "update Stock set Part_SL=13,Part_CB=22.2051", "21.5151",
          "26", Outcome::Moved, 0, nullptr},
         {"the cost of all warehouses", 11, "21.5151", "", "22.2051", "26", Outcome::Moved, 0, nullptr},
-        {"nothing held", 0, "5", "", "0", "6", Outcome::Adjusted, 0, "5"},
+        {"nothing held", 0, "5", "", "5", "6", Outcome::Adjusted, 0, "5"},
+        {"nothing held, the cost it has", 0, "33.5", "", "33.5", "33.5", Outcome::Unchanged, 0, nullptr},
+        {"nothing held, the list's 0", 0, "33.5", "", "0", "0", Outcome::Moved, 0, nullptr},
         {"the row gone", 3, "5", "delete from Stock", "5", "6", Outcome::Moved, 0, nullptr},
     };
     std::unique_ptr<TDM> other = set.anotherCopy();

@@ -101,35 +101,52 @@ TEST_F(StockQueryFormTest, CostAdjustmentNeedsAWarehouseThenWritesTheNewCost) {
 
 // 调整均价 confirmed as it opens, by a click on 确定 or by Enter, writes
 // nothing (no CB_Change row, no log row, the cost as stored) whatever the
-// decimals of the stored cost: the edit shows the stored cost, and the new
-// cost is what the edit shows.
+// decimals of the stored cost, also on a row holding nothing (which the
+// list shows at no cost): the edit shows the stored cost, and the new cost
+// is what the edit shows. A sales return into the row afterwards comes in at
+// the stored cost.
 TEST_F(StockQueryFormTest, CostAdjustmentConfirmedUntouchedWritesNothing) {
     ModalWatchdog watchdog;
-    const char* const costs[] = {"21",      "21.1",   "21.19",  "21.191",
+    const char* const costs[] = {"21",      "21.1",   "21.19",  "21.191",    "33.5",
                                  "21.1911", "0.0001", "20.005", "99999.9999"};
     for (const char* cost : costs) {
         for (const bool byMouse : {true, false}) {
-            SCOPED_TRACE(std::string(cost) + (byMouse ? " 确定 clicked" : " Enter"));
-            exec("update Stock set Part_SL=15,Part_CB=:v0", {C(cost).toVariant()});
-            TF_KC_Stock form(dm(), messages, nullptr);
-            form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
-            ASSERT_EQ(form.StockList->rowCount(), 1);
-            ModalScript script;
-            script.then<TF_ChangeCB>([&](TF_ChangeCB& d) {
-                QApplication::setActiveWindow(&d);
-                EXPECT_EQ(d.CostLabel->text(), C(cost).toText() + QStringLiteral("元"));
-                EXPECT_EQ(*Currency::parse(d.Edit1->text()), C(cost)) << d.Edit1->text().toStdString();
-                if (byMouse)
-                    QTest::mouseClick(d.OkButton, Qt::LeftButton);
-                else
-                    QTest::keyClick(d.Edit1, Qt::Key_Return);
-                EXPECT_EQ(d.result(), QDialog::Accepted);
-            });
-            form.adjustCost();
-            EXPECT_TRUE(messages.log.empty());
-            EXPECT_EQ(count("select count(*) from CB_Change"), 0);
-            EXPECT_EQ(count("select count(*) from UseLog where Content like '%调整均价%'"), 0);
-            EXPECT_EQ(stockCost(QStringLiteral("00001")), C(cost));
+            for (const int held : {15, 0}) {
+                SCOPED_TRACE(std::string(cost) + (byMouse ? " 确定 clicked" : " Enter") + " held " +
+                             std::to_string(held));
+                exec("delete from StockChange");
+                exec("update Stock set Part_SL=:v0,Part_CB=:v1", {held, C(cost).toVariant()});
+                TF_KC_Stock form(dm(), messages, nullptr);
+                form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("总库")));
+                ASSERT_EQ(form.StockList->rowCount(), 1);
+                ModalScript script;
+                script.then<TF_ChangeCB>([&](TF_ChangeCB& d) {
+                    QApplication::setActiveWindow(&d);
+                    EXPECT_EQ(d.CostLabel->text(), C(cost).toText() + QStringLiteral("元"));
+                    EXPECT_EQ(*Currency::parse(d.Edit1->text()), C(cost)) << d.Edit1->text().toStdString();
+                    if (byMouse)
+                        QTest::mouseClick(d.OkButton, Qt::LeftButton);
+                    else
+                        QTest::keyClick(d.Edit1, Qt::Key_Return);
+                    EXPECT_EQ(d.result(), QDialog::Accepted);
+                });
+                form.adjustCost();
+                EXPECT_TRUE(messages.log.empty());
+                EXPECT_EQ(count("select count(*) from CB_Change"), 0);
+                EXPECT_EQ(count("select count(*) from UseLog where Content like '%调整均价%'"), 0);
+                EXPECT_EQ(stockCost(QStringLiteral("00001")), C(cost));
+
+                StockMovement salesReturn;
+                salesReturn.docId = QStringLiteral("XT2024121548-0001");
+                salesReturn.kind = smkSaleReturn;
+                salesReturn.partId = QStringLiteral("00001");
+                salesReturn.warehouse = QStringLiteral("总库");
+                salesReturn.price = C("40");
+                salesReturn.sl = -1;
+                salesReturn.dateTime = QStringLiteral("2024-12-15 09:00:00");
+                EXPECT_EQ(StockLedger::post(db(), salesReturn).cost, C(cost));
+                EXPECT_EQ(stockCost(QStringLiteral("00001")), C(cost));
+            }
         }
     }
 }
