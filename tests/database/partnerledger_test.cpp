@@ -242,6 +242,16 @@ TEST(PartnerLedger, AnOpeningRowTakesTheNextFreeSecond) {
               "2024-03-05 08:00:00");
 }
 
+// A document writes the name of its partner's code as stored: where another
+// program left two records of the code, the first one's.
+TEST(PartnerLedger, TheStoredNameIsTheCodesFirstRecords) {
+    PartnerBooks books;
+    Sql::exec(books.db(), "insert into ProvideBasic(Provide_id,Provide_Name) values('00001','华通二厂')");
+    Sql::exec(books.db(), "insert into CustomerBasic(C_ID,C_Name) values('00001','王五')");
+    EXPECT_EQ(PartnerLedger::storedName(books.db(), Side::Supplier, "00001", "甲"), "华通汽配");
+    EXPECT_EQ(PartnerLedger::storedName(books.db(), Side::Customer, "00001", "甲"), "李四");
+}
+
 // A sale's rows: one part on two lines sees its Stock row as the first line
 // left it; the cost of goods is the sum of Sl × Cb and lands in XS_CB.
 TEST(DocumentRows, ASaleBooksItsHeaderBalanceMoneyAndLines) {

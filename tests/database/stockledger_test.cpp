@@ -396,6 +396,23 @@ TEST(StockLedger, OpeningCostAdjustmentClearingAndRemovalKeepTheBooks) {
          {"00001|总库|3|7.2|5", "00002|分库|8|2.25|8"},
          {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3", "20240301080000|1|00002|分库|8|2.25|8"},
          0},
+        // Of two opening movements of the code there (another program wrote
+        // them), the first is set and the other left as it is.
+        {"openOverTwoOpeningMovements",
+         [](const QSqlDatabase& db) {
+             Sql::exec(db, "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values('分库','00002',3,1)");
+             for (const char* id : {"O1", "O2"})
+                 Sql::exec(db,
+                           "insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name,KC_sl) "
+                           "values(:v0,1,'00002',1,1,1,'2024-03-01 07:00:00','分库',1)",
+                           {id});
+             StockLedger::open(db, opening("00002", "分库", 6, "2"));
+         },
+         {"00001|总库|3|7.2|5", "00002|分库|6|2|6"},
+         {"Q|1|00001|总库|5|7.2|5", "X1|4|00001|总库|2|7.2|3", "O1|1|00002|分库|6|2|6",
+          "O2|1|00002|分库|1|1|1"},
+         0,
+         false},
         {"openingBook",
          [](const QSqlDatabase& db) {
              StockLedger::OpeningBook book(db);
