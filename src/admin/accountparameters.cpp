@@ -1,10 +1,8 @@
 #include "accountparameters.h"
 
-#include "operatorcontext.h"
+#include "changes.h"
 #include "sql.h"
 #include "tdm.h"
-
-#include <QSqlRecord>
 
 namespace AccountParameters {
 
@@ -38,27 +36,6 @@ void write(const QSqlDatabase& db, const QString& plate, const Values& v, std::o
 
 } // namespace
 
-Values read(const QSqlDatabase& db) {
-    Values v;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select * from Sys_Setup"));
-    if (!Sql::next(q)) return v;
-    v.purchasePriceGap = Currency::fromVariant(q.value(QStringLiteral("PurchasePrice_TS")));
-    v.minPriceWarn = q.value(QStringLiteral("P_MinimumPrice_TS")).toInt() != 0;
-    v.allowNegativeStock = q.value(QStringLiteral("Fkc")).toInt() != 0;
-    v.stockShortWarn = q.value(QStringLiteral("CK_TS")).toInt() != 0;
-    v.autoPartId =
-        q.record().indexOf(QStringLiteral("SPid")) >= 0 && q.value(QStringLiteral("SPid")).toInt() != 0;
-    return v;
-}
-
-void apply(OperatorContext& ctx, const Values& v) {
-    ctx.PurchasePriceWarnGap = v.purchasePriceGap;
-    ctx.MinPriceWarn = v.minPriceWarn;
-    ctx.AllowNegativeStock = v.allowNegativeStock;
-    ctx.StockShortWarn = v.stockShortWarn;
-    ctx.AutoPartID = v.autoPartId ? 5 : 0;
-}
-
 void save(TDM& dm, const Values& values) {
     const QSqlDatabase db = dm.db();
     Values stored = values;
@@ -68,9 +45,10 @@ void save(TDM& dm, const Values& values) {
         const bool hasAutoId = Sql::columnExists(db, QStringLiteral("Sys_Setup"), QStringLiteral("SPid"));
         if (!hasAutoId) stored.autoPartId = false;
         write(db, QString(), stored, hasAutoId ? std::optional<bool>(stored.autoPartId) : std::nullopt);
+        ChangeHub::announce(db, Change::Parameters);
         t.commit();
     }
-    apply(dm.context(), stored);
+    dm.useParameters(stored);
 }
 
 void writeFirst(const QSqlDatabase& db, const QString& plate, const Values& values) {

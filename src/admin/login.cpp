@@ -56,11 +56,10 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
                                  "where U_Name=:v0 collate binary order by rowid limit 1"),
                   {who.name});
     if (!Sql::next(q)) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
-    QString id = q.value(0).toString();
-    if (id.size() > 2) id = id.right(2);
-    ctx.OperatorID = id;
-    // Notes the name stored under the code: a rename by another copy is followed from now on.
-    dm.followOperatorRename();
+    const QString ownId = q.value(0).toString();
+    ctx.OperatorID = ownId.size() > 2 ? ownId.right(2) : ownId;
+    // A rename of the operator by another copy is followed from now on.
+    dm.noteOperator(ownId);
     if (Operators::isAdmin(who.name)) {
         ctx.OperatorRights.fill(QString(kAdminRightsLength, QLatin1Char('1')));
     } else {
@@ -98,7 +97,7 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
 } // namespace Login
 
 void loadParameters(TDM& dm) {
-    AccountParameters::apply(dm.context(), AccountParameters::read(dm.db()));
+    dm.loadParameters();
 }
 
 void loadCompany(TDM& dm) {

@@ -101,17 +101,23 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
             });
     // What the window keeps for the forms follows every change of it, wherever
     // it was made (another tab, a picker, another copy of the program on the
-    // set): the operator's warehouses, and the vehicle-model and
-    // customer-type trees that forms opened later copy. Connected before any
-    // form is open, this runs before the open forms refill their lists.
+    // set): the operator's name (shown in the status bar) and warehouses, the
+    // set's parameters, and the vehicle-model and customer-type trees that
+    // forms opened later copy. Connected before any form is open, this runs
+    // before the open forms refill their lists.
     connect(&ChangeHub::instance(), &ChangeHub::changed, this, [this](Changes what) {
         if (!dm_.isConnected() || dm_.context().OperatorName.isEmpty()) return;
         try {
-            if (what & Change::Operators) dm_.LoadUserWarehouses();
+            if (what & Change::Operators) {
+                dm_.followOperatorRename();
+                dm_.LoadUserWarehouses();
+                updateStatusPanes();
+            }
+            if (what & Change::Parameters) dm_.followParameters();
             if (what & Change::LookupLists) trees_.loadAll(dm_.db());
         } catch (const DbError& e) {
             // They stay as they were; the next change reads them again.
-            qWarning("the operator's warehouses or the category trees could not be read again: %s",
+            qWarning("the operator, the parameters or the category trees could not be read again: %s",
                      qPrintable(e.message()));
         }
     });

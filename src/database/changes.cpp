@@ -218,14 +218,34 @@ void OtherCommits::readStart(const QSqlDatabase& db) {
     counters_.reset();
     lastRename_ = 0;
     ownRenames_.clear();
+    tablesAwaited_ = false;
     try {
-        if (hasTable(db, kCounters)) counters_ = readCounters(db);
+        if (hasTable(db, kCounters))
+            counters_ = readCounters(db);
+        else
+            tablesAwaited_ = true;
         if (hasTable(db, kRenames))
             lastRename_ = Sql::scalar(db, QStringLiteral("select max(id) from ChangeRename")).toLongLong();
     } catch (const DbError& e) {
         qWarning("the change counters could not be read: %s", e.what());
         counters_.reset();
+        tablesAwaited_ = false;
     }
+}
+
+void OtherCommits::awaitTables(const QSqlDatabase& db) {
+    if (!tablesAwaited_) return;
+    try {
+        if (!hasTable(db, kCounters) || !hasTable(db, kRenames)) return;
+    } catch (const DbError& e) {
+        qWarning("the change tables could not be looked for: %s", e.what());
+        return;
+    }
+    // Made after the first reading (the login's upgrade): everything they
+    // hold was written since.
+    tablesAwaited_ = false;
+    counters_ = QHash<int, qint64>();
+    lastRename_ = 0;
 }
 
 void OtherCommits::takeOwnMarks() {
@@ -258,6 +278,7 @@ bool OtherCommits::check() {
         readStart(db);
         return false;
     }
+    awaitTables(db);
     takeOwnMarks();
     if (version == version_) return false;
     version_ = version;

@@ -23,6 +23,7 @@ enum class Change {
     LookupLists = 0x10,     // units, types, brands, shelf locations …
     Operators = 0x20,       // operators, their warehouses and rights
     Documents = 0x40,       // posted documents and the money rows they carry
+    Parameters = 0x80,      // the set's parameters (Sys_Setup)
 };
 Q_DECLARE_FLAGS(Changes, Change)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
@@ -33,7 +34,8 @@ enum class ListedName { Warehouse, Employee, Settlement };
 
 // Every kind of change: what a commit nobody described may have touched.
 constexpr Changes AllChanges = Change::Parts | Change::Stock | Change::PartnerBalances | Change::Prices |
-                               Change::LookupLists | Change::Operators | Change::Documents;
+                               Change::LookupLists | Change::Operators | Change::Documents |
+                               Change::Parameters;
 
 // The announcements of changes, for the whole program.
 //
@@ -147,7 +149,9 @@ public:
     // names it renamed). A commit that announced nothing is heard as nothing.
     // The first reading of a connection, a closed connection and a
     // connection inside a transaction of its own announce nothing. A set
-    // without the counters (or unreadable ones) announces every kind.
+    // without the counters (or unreadable ones) announces every kind; once
+    // they are made (the upgrade at the login), the watch reads them from
+    // their start.
     bool check();
     // Starts the idle timer.
     void start();
@@ -161,6 +165,9 @@ private:
     void takeOwnMarks();
     // Reads where the counters and the renames stand now, as the starting point.
     void readStart(const QSqlDatabase& db);
+    // A set that had no change tables at the first reading gets them when an
+    // upgrade (the login's) makes them: they are then read from their start.
+    void awaitTables(const QSqlDatabase& db);
 
     std::function<QSqlDatabase()> db_;
     QTimer* timer_;
@@ -172,4 +179,6 @@ private:
     std::optional<QHash<int, qint64>> counters_;
     qint64 lastRename_ = 0;
     QList<qint64> ownRenames_;
+    // The first reading found no change tables.
+    bool tablesAwaited_ = false;
 };

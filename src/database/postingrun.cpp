@@ -13,13 +13,36 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// The parameters of the set changed while a run asked its questions: thrown
+// inside its transaction, which rolls back, and the run starts again.
+struct ParametersChanged {};
+
+// Runs `once` again while it finds the parameters changed.
+template <typename Once> auto judgedByTheSet(Once&& once) {
+    for (;;) {
+        try {
+            return once();
+        } catch (const ParametersChanged&) {
+            // Judged again, by the parameters the set holds now.
+        }
+    }
+}
+
+} // namespace
+
 namespace PostingRun {
 
-PostResult run(TDM& dm, const Steps& s) {
+namespace {
+
+PostResult runOnce(TDM& dm, const Steps& s) {
     using Status = PostResult::Status;
     PostResult result;
     const QSqlDatabase db = dm.db();
     try {
+        // The checks and questions judge by the parameters the set holds.
+        dm.followParameters();
         for (Currency* amount : s.cents)
             *amount = amount->toCents();
         if (s.total && !moneyInRange([&] { (void)s.total(); })) {
@@ -42,6 +65,9 @@ PostResult run(TDM& dm, const Steps& s) {
         }
 
         Transaction tx(db);
+        // Another copy may have changed the parameters since the questions:
+        // they are asked again (rolled back here).
+        if (dm.followParameters()) throw ParametersChanged();
         // Another copy may have renamed the operator: the rows take the name on file.
         dm.followOperatorRename();
         const QString stamp = s.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
@@ -82,6 +108,12 @@ PostResult run(TDM& dm, const Steps& s) {
         result.error = failureText(e);
     }
     return result;
+}
+
+} // namespace
+
+PostResult run(TDM& dm, const Steps& s) {
+    return judgedByTheSet([&] { return runOnce(dm, s); });
 }
 
 PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
@@ -233,23 +265,27 @@ Result stockDocument(TDM& dm, const QString& number, const std::vector<int>& mov
     for (int move : moves)
         for (int m : kindOf(move).moves())
             sel.kinds.push_back(m);
-    // Asked before anything is written.
-    Status asked = Status::Reversed;
-    try {
-        const std::vector<BookedMovement> rows = StockLedger::movementsOf(dm.db(), sel);
-        if (rows.empty()) return {Status::Missing, {}};
-        asked = checkIncoming(dm, rows, kind, messages);
-    } catch (const std::exception& e) {
-        return failed(e);
-    }
-    if (asked != Status::Reversed) return {asked, {}};
+    return judgedByTheSet([&]() -> Result {
+        // Asked before anything is written, by the parameters the set holds.
+        Status asked = Status::Reversed;
+        try {
+            dm.followParameters();
+            const std::vector<BookedMovement> rows = StockLedger::movementsOf(dm.db(), sel);
+            if (rows.empty()) return {Status::Missing, {}};
+            asked = checkIncoming(dm, rows, kind, messages);
+        } catch (const std::exception& e) {
+            return failed(e);
+        }
+        if (asked != Status::Reversed) return {asked, {}};
 
-    const QSqlDatabase db = dm.db();
-    return run(dm, [&] {
-        // Read again under the write lock: another program may have reversed it meanwhile.
-        const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
-        if (current.empty()) throw MissingDocument();
-        dm.WriteLog(logText(dm.context(), number, current));
+        const QSqlDatabase db = dm.db();
+        return run(dm, [&] {
+            if (dm.followParameters()) throw ParametersChanged();
+            // Read again under the write lock: another program may have reversed it meanwhile.
+            const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
+            if (current.empty()) throw MissingDocument();
+            dm.WriteLog(logText(dm.context(), number, current));
+        });
     });
 }
 

@@ -46,6 +46,9 @@ struct PostResult {
 // own rows, its draft, its scratch lines and the log row, then the commit
 // (the ledgers' announcements and the run's own are delivered with it).
 // Shows nothing: a refusal or failure is returned for the form to show.
+// The checks and questions judge by the parameters the set holds
+// (TDM::followParameters); when another copy changes them before the
+// transaction, the run rolls back and asks again.
 namespace PostingRun {
 
 struct Steps {

@@ -202,21 +202,47 @@ void TDM::WriteLog(const QString& content) {
               {nowText(), ctx_.OperatorName, content});
 }
 
+void TDM::noteOperator(const QString& ownId) {
+    operatorOnFile_ = {ctx_.OperatorID, ownId, ctx_.OperatorName};
+}
+
 void TDM::followOperatorRename() {
     if (ctx_.OperatorID.isEmpty()) return;
-    const QVariant stored =
-        Sql::scalar(db(), QStringLiteral("select U_Name from Users where id=:v0 order by rowid limit 1"),
-                    {ctx_.OperatorID});
-    if (!stored.isValid() || stored.toString().isEmpty()) return;
-    const QString name = stored.toString();
-    // The first sight of the code (at the login) only notes its name.
-    if (operatorOnFile_.first != ctx_.OperatorID) {
-        operatorOnFile_ = {ctx_.OperatorID, name};
+    // The first sight of an operator no login noted only notes his id.
+    if (operatorOnFile_.code != ctx_.OperatorID) {
+        const QVariant id = Sql::scalar(
+            db(),
+            QStringLiteral("select id from Users where U_Name=:v0 collate binary order by rowid limit 1"),
+            {ctx_.OperatorName});
+        if (!id.isValid()) return;
+        noteOperator(id.toString());
         return;
     }
-    if (name == operatorOnFile_.second) return;
-    operatorOnFile_.second = name;
+    const QVariant stored =
+        Sql::scalar(db(), QStringLiteral("select U_Name from Users where id=:v0 order by rowid limit 1"),
+                    {operatorOnFile_.id});
+    if (!stored.isValid() || stored.toString().isEmpty()) return;
+    const QString name = stored.toString();
+    if (name == operatorOnFile_.name) return;
+    operatorOnFile_.name = name;
     ctx_.OperatorName = name;
+}
+
+void TDM::loadParameters() {
+    useParameters(AccountParameters::read(db()));
+}
+
+void TDM::useParameters(const AccountParameters::Values& values) {
+    AccountParameters::apply(ctx_, values);
+    parameters_ = values;
+}
+
+bool TDM::followParameters() {
+    if (!parameters_) return false;
+    const AccountParameters::Values stored = AccountParameters::read(db());
+    if (stored == *parameters_) return false;
+    useParameters(stored);
+    return true;
 }
 
 Currency TDM::Get_khxsje(const QString& customerId, const QString& partId) const {

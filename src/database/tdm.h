@@ -4,6 +4,7 @@
 #include "operatorcontext.h"
 #include "registry.h"
 #include "setcheck.h"
+#include "setparameters.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -104,12 +105,28 @@ public:
     // Appends one UseLog row (now, OperatorName, content). Runs inside the
     // caller's transaction when there is one. Throws DbError.
     void WriteLog(const QString& content);
-    // When the name stored under the logged-in operator's code has changed
+    // The login notes the operator's own id (Users.id, whose last two
+    // characters are OperatorID) and the name it holds now.
+    void noteOperator(const QString& ownId);
+    // When the name stored under the logged-in operator's own id has changed
     // since this copy first read it (at the login: another copy of the
     // program renamed him), OperatorName becomes the new name; kept when the
-    // code is not on file. Writers call it inside their transaction before
-    // they write the name (WriteLog does). Throws DbError.
+    // id is not on file. An operator not noted by a login (OperatorID set
+    // directly) is found by his name the first time. Writers call it inside
+    // their transaction before they write the name (WriteLog does). Throws
+    // DbError.
     void followOperatorRename();
+    // The set's parameters (Sys_Setup) into the context, remembered as what
+    // this copy read of them. Throws DbError.
+    void loadParameters();
+    // The context takes `values` as the set's parameters (a save of them).
+    void useParameters(const AccountParameters::Values& values);
+    // When the set holds other parameters than this copy read last (another
+    // copy saved them), the context takes them: true then. Nothing before
+    // the first loadParameters(). Postings call it before their checks and
+    // again inside their transaction, so that the parameters the set holds
+    // when they write judge them. Throws DbError.
+    bool followParameters();
     // The customer's last sale price of the part; 0 when there is none.
     Currency Get_khxsje(const QString& customerId, const QString& partId) const;
     // Rebuilds UserWarehouses: the operator's U_Ware rows, or every warehouse.
@@ -141,8 +158,15 @@ private:
 
     QString connection_;
     OperatorContext ctx_;
-    // The operator's code and the name stored under it when last read.
-    std::pair<QString, QString> operatorOnFile_;
+    // The operator followed: his code, his own id and the name stored under
+    // it when last read.
+    struct OperatorOnFile {
+        QString code;
+        QString id;
+        QString name;
+    } operatorOnFile_;
+    // The parameters as this copy last read them.
+    std::optional<AccountParameters::Values> parameters_;
     QString token_;
     quint64 linesSerial_ = 0;
     QString setFile_; // the file of the open set (also while reconnecting to it)

@@ -1,3 +1,6 @@
+#include "changerecorder.h"
+#include "changes.h"
+#include "codes.h"
 #include "copylock.h"
 #include "login.h"
 #include "password.h"
@@ -6,12 +9,17 @@
 #include "schema.h"
 #include "scratchlines.h"
 #include "sql.h"
+#include "stockledger.h"
+#include "tdm.h"
 #include "testsupport.h"
 #include "upgrade.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -127,6 +135,24 @@ TEST_F(LoginTest, ClearLegacyPasswordLogsInOnceThenIsStoredHashed) {
     // The next login goes through the hash.
     EXPECT_TRUE(Login::login(set.dm(), candidate(db, "carol"), "Old-Secret", {}));
     EXPECT_EQ(count(db, "select count(*) from UseLog where Content like '%Old-Secret%'"), 0);
+}
+
+// The operator logged in follows renames of his own record only: another
+// operator whose id ends in the same two characters is someone else.
+TEST_F(LoginTest, TheOperatorFollowsRenamesOfHisOwnIdOnly) {
+    addOperator(db, "03", "bob", "");
+    addOperator(db, "003", "carol", "");
+    const std::unique_ptr<TDM> other = set.anotherCopy();
+    // bob logs in, then carol under the same code.
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "bob"), "", {}));
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "carol"), "", {}));
+    EXPECT_EQ(set.dm().context().OperatorID, "03");
+    Sql::exec(other->db(), "update Users set U_Name='bobby' where id='03'");
+    set.dm().followOperatorRename();
+    EXPECT_EQ(set.dm().context().OperatorName, "carol");
+    Sql::exec(other->db(), "update Users set U_Name='卡罗' where id='003'");
+    set.dm().followOperatorRename();
+    EXPECT_EQ(set.dm().context().OperatorName, "卡罗");
 }
 
 TEST_F(LoginTest, CodeIsTheLastTwoCharactersOfTheId) {
@@ -249,6 +275,55 @@ TEST(LoginUpgrade, UpgradesAnOldSetBeforeLoadingTheTrees) {
     // A second login runs no step.
     ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
     EXPECT_EQ(Sql::scalar(db, "select count(*) from Data_ver").toInt(), Schema::CurrentVersion);
+}
+
+// The copy whose login upgrades the set (making the change tables) hears
+// the other copy from then on as every copy does: the rename by name, the
+// sale by its kinds.
+TEST(LoginUpgrade, TheCopyThatUpgradesHearsTheOtherCopyFromItsLogin) {
+    TestAccountSet set(false);
+    const QSqlDatabase db = set.db();
+    ASSERT_FALSE(Sql::tableExists(db, "ChangeCount"));
+    Sql::exec(db, "insert into WareBasic(id,W_Name) values('080000','总库')");
+    OtherCommits watch([db] { return db; });
+    EXPECT_FALSE(watch.check()) << "the first reading, before the login";
+    ASSERT_TRUE(Login::login(set.dm(), candidate(db, "admin"), "", {}));
+    EXPECT_FALSE(watch.check());
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    const QSqlDatabase odb = other->db();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        Transaction t(odb);
+        Sql::exec(odb, "update WareBasic set W_Name='主库' where W_Name='总库'");
+        ChangeHub::announceRename(odb, ListedName::Warehouse, "总库", "主库");
+        ChangeHub::announce(odb, Change::LookupLists);
+        t.commit();
+    }
+    ChangeRecorder heard;
+    EXPECT_TRUE(watch.check());
+    EXPECT_EQ(heard.events,
+              (std::vector<QString>{QStringLiteral("rename %1 总库→主库").arg(int(ListedName::Warehouse)),
+                                    QStringLiteral("change %1").arg(int(Change::LookupLists))}));
+
+    {
+        const QSignalBlocker apart(&ChangeHub::instance());
+        StockMovement sale;
+        sale.docId = "XS2024050301-0001";
+        sale.kind = smkSale;
+        sale.partId = "00001";
+        sale.warehouse = "主库";
+        sale.price = Currency::parse("9").value();
+        sale.sl = 1;
+        sale.dateTime = "2024-05-03 10:00:00";
+        Transaction t(odb);
+        StockLedger::post(odb, sale);
+        t.commit();
+    }
+    heard.clear();
+    EXPECT_TRUE(watch.check());
+    EXPECT_EQ(heard.events,
+              std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Stock | Change::Documents))});
 }
 
 TEST_F(LoginTest, MissingRowsGiveEmptyValues) {

@@ -1,7 +1,9 @@
 #include "TF_Often.h"
 #include "TF_Often_Custom.h"
 #include "TForm1.h"
+#include "accountparameters.h"
 #include "backuptimer.h"
+#include "changes.h"
 #include "commandregistry.h"
 #include "hostedform.h"
 #include "inifile.h"
@@ -12,6 +14,7 @@
 #include "partshopapplication.h"
 #include "shellcommands.h"
 #include "sql.h"
+#include "tdm.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -906,6 +910,46 @@ TEST(MainWindow, StartUpShowsTheOperatorAndSetAndReadsTheParameters) {
     Shell left;
     left.loginResult = false;
     EXPECT_FALSE(left.form->FormCreate());
+}
+
+// Another copy of the program renames the operator logged in here and
+// saves the parameters: the status bar shows his new name and the
+// parameters are those saved, heard through the set.
+TEST(MainWindow, TheOperatorsNameAndTheParametersFollowAnotherCopy) {
+    Shell s;
+    Sql::exec(s.db(), "insert into Users(id,U_Name,U_Pass) values('02','张三','')");
+    s.ctx().OperatorID = "02";
+    s.loginAs = "张三";
+    ASSERT_TRUE(s.form->FormCreate());
+    s.set.dm().noteOperator("02"); // as the login notes him
+    ASSERT_EQ(s.form->RzStatusPane1->text(), "当前操作员：张三");
+    ASSERT_FALSE(s.ctx().AllowNegativeStock);
+    OtherCommits watch([&] { return s.db(); });
+    watch.check();
+
+    std::unique_ptr<TDM> other = s.set.anotherCopy("admin", "01");
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        Transaction t(other->db());
+        Sql::exec(other->db(), "update Users set U_Name='张叁' where id='02'");
+        ChangeHub::announce(other->db(), Change::Operators);
+        t.commit();
+    }
+    EXPECT_TRUE(watch.check());
+    EXPECT_EQ(s.form->RzStatusPane1->text(), "当前操作员：张叁");
+    EXPECT_EQ(s.ctx().OperatorName, "张叁");
+
+    AccountParameters::Values v;
+    v.allowNegativeStock = true;
+    v.stockShortWarn = true;
+    {
+        const QSignalBlocker apart(&ChangeHub::instance());
+        AccountParameters::save(*other, v);
+    }
+    EXPECT_TRUE(watch.check());
+    EXPECT_TRUE(s.ctx().AllowNegativeStock);
+    EXPECT_TRUE(s.ctx().StockShortWarn);
+    EXPECT_TRUE(s.messages.log.empty());
 }
 
 TEST(BackupTimer, FiresAfterTheWholeIntervalAndNeverWithZeroHours) {

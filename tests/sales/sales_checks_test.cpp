@@ -4,6 +4,8 @@
 #include "salesfixture.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 using namespace Sales;
 using Status = PostResult::Status;
@@ -265,6 +267,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortageCase{"askedYes", true, true, true, Status::Posted},
                       ShortageCase{"silent", true, false, std::nullopt, Status::Posted}),
     [](const ::testing::TestParamInfo<ShortageCase>& info) { return std::string(info.param.name); });
+
+// A copy that read 允许负库存 switched on at its login judges a sale by what
+// the set holds when it posts: switched off by another copy before the save,
+// or while the shortage question is open, the sale is refused and nothing
+// is written.
+TEST_F(SalesTest, TheShortageRuleJudgesByTheParametersTheSetHoldsWhenItPosts) {
+    struct SwitchingMessages : ScriptedMessages {
+        std::function<void()> whileAsked;
+        bool question(const QString& caption, const QString& text) override {
+            if (whileAsked) std::exchange(whileAsked, {})();
+            return ScriptedMessages::question(caption, text);
+        }
+    };
+    const QString refusal = QStringLiteral("下列配件库存数量小于销售数量。\n"
+                                           "配件编码：00001  库存数量：1  销售数量：3\n");
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    const auto switchOff = [&] { Sql::exec(other->db(), "update Sys_Setup set Fkc=0"); };
+    holdStock(QStringLiteral("00001"), QStringLiteral("总库"), 1, "5");
+    for (const bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "switched off while asked" : "switched off before the save");
+        exec("update Sys_Setup set Fkc=1,CK_TS=:v0", {whileAsked ? 1 : 0});
+        dm().loadParameters(); // as at the login
+        ASSERT_TRUE(ctx().AllowNegativeStock);
+        SalesHeader h = header();
+        line(h, QStringLiteral("00001"), 3, "25");
+        SalesDocument doc = document(Kind::Sale, h);
+
+        SwitchingMessages messages;
+        if (whileAsked) {
+            messages.whileAsked = switchOff;
+            messages.answer(true);
+        } else {
+            switchOff();
+        }
+        EXPECT_EQ(Sales::post(dm(), doc, messages).status, Status::Short);
+        ASSERT_FALSE(messages.log.empty());
+        EXPECT_EQ(messages.log.back().kind, QStringLiteral("information"));
+        EXPECT_EQ(messages.log.back().text, refusal);
+        EXPECT_EQ(messages.log.size(), whileAsked ? 2u : 1u);
+        EXPECT_FALSE(ctx().AllowNegativeStock);
+        EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
+        EXPECT_EQ(count("select count(*) from StockChange where Zt=4"), 0);
+        EXPECT_EQ(stockQty(QStringLiteral("00001")), 1);
+    }
+}
 
 TEST_F(SalesTest, NothingShortAsksNothing) {
     ctx().StockShortWarn = true;
