@@ -133,7 +133,8 @@ std::vector<OpeningRow> openingRows(const QSqlDatabase& db, Side side, const QSt
 
 // A partner about to be deleted (nothing else refers to it) leaves the
 // books: its opening rows go, so that a partner given its code later
-// inherits nothing.
+// inherits nothing. Only for a code no other record of the side holds: the
+// rows name the code and cannot tell two records apart.
 void removeOpening(const QSqlDatabase& db, Side side, const QString& partnerId);
 
 // A money row: moved with a document (FkTo_ID the document), a payment's

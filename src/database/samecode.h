@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // A set edited by other programs can hold two records of one code (equal,
@@ -59,6 +60,25 @@ inline QString firstStock(const QString& alias) {
                        "samecode_%1.W_Name=%1.W_Name and samecode_%1.rowid<%1.rowid)")
             .arg(alias));
 }
+
+// Where one record (by its rowid) stands among the records of its code. A
+// delete removes the record chosen and only what belongs to it: the rows
+// that name a code belong to its first record, so the others own none; the
+// first of a repeated code cannot be told apart from the rest by the rows
+// that name the code.
+struct Standing {
+    bool onFile = false;   // the record is still there
+    QString code;          // its code as stored
+    bool first = false;    // no record of its code before it
+    bool repeated = false; // another record has its code
+};
+// `table` and `codeColumn` are the program's own names, never input. Throws
+// DbError.
+Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn, qint64 rowid);
+
+// "<label>“<code>”有重复的记录，无法区分其数据，不能删除！": the refusal to
+// delete the first record of a repeated code that rows name by the code.
+QString repeatedText(const QString& label, const QString& code);
 
 // A repair item `alias` of RepairBasic (its code R_ID).
 inline QString firstItem(const QString& alias) {

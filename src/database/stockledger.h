@@ -177,7 +177,8 @@ private:
 void open(const QSqlDatabase& db, const Opening& opening);
 
 // A part about to be deleted (it has no other movement) leaves the books:
-// its opening movements and Stock rows.
+// its opening movements and Stock rows, which name its code. Only for a code
+// no other part record holds: the rows cannot tell two records apart.
 void removePart(const QSqlDatabase& db, const QString& partId);
 
 // The cost adjustment of one part in one warehouse, made in the caller's

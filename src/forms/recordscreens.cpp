@@ -684,9 +684,10 @@ void RecordList::removeCurrent() {
     const QString question =
         *kind_.deleteQuestion +
         QStringLiteral("\n%1：%2\n%3：%4").arg(caption(kind_.key), code, caption(kind_.countField), name);
+    const qint64 row = list_->currentValue(QStringLiteral("RowKey")).toLongLong();
     if (RecordScreens::removeRecord(
-            messages_, this, kind_.deleteFailureCaption(), [&] { return kind_.deleteRefusal(db, code); },
-            question, [&] { return kind_.remove(db, code); }))
+            messages_, this, kind_.deleteFailureCaption(), [&] { return kind_.deleteRefusal(db, row); },
+            question, [&] { return kind_.remove(db, row); }))
         reopen();
 }
 

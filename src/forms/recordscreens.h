@@ -267,8 +267,10 @@ public:
         // these kinds is committed (ListFollower).
         Changes follows = Change::Stock | Change::Documents | Change::PartnerBalances;
         Statement (*listStatement)(const QString& text, bool showDisabled);
-        Check (*deleteRefusal)(const QSqlDatabase& db, const QString& code);
-        Check (*remove)(const QSqlDatabase& db, const QString& code);
+        // Of the record of the current row, by its rowid (the list's RowKey):
+        // a set may hold two records of one code (samecode.h).
+        Check (*deleteRefusal)(const QSqlDatabase& db, qint64 row);
+        Check (*remove)(const QSqlDatabase& db, qint64 row);
         // Asked ("系统提示", default No) with the record's code and name under it.
         const QString* deleteQuestion;
         QString (*deleteFailureCaption)() = &Messages::SystemInfo;

@@ -15,7 +15,8 @@ const Partners::Side kSide = Partners::Side::Customer;
 const Partners::Texts kTexts{.exists = QStringLiteral("该客户编号已经存在，请重新输入！"),
                              .defaultTaken = QStringLiteral("默认客户已经存在，请重新输入！"),
                              .missing = QStringLiteral("该客户已经不存在！"),
-                             .inUse = QStringLiteral("该客户已经有往来账务，不能删除！")};
+                             .inUse = QStringLiteral("该客户已经有往来账务，不能删除！"),
+                             .codeLabel = QStringLiteral("客户编号")};
 
 // A customer is a partner with a category, a kind and a salesman; its
 // birthday and licence plate are written when it is added only.
@@ -160,12 +161,12 @@ QStringList names(const QSqlDatabase& db, NameChoice choice) {
     return Sql::texts(db, QStringLiteral("select C_Name from CustomerBasic where C_Stop=:v0"), {0});
 }
 
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
-    return Partners::deleteRefusal(db, kSide, code, kTexts);
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
+    return Partners::deleteRefusal(db, kSide, row, kTexts);
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
-    return Partners::remove(db, kSide, code, kTexts);
+std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row) {
+    return Partners::remove(db, kSide, row, kTexts);
 }
 
 const QStringList& listColumns() {

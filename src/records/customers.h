@@ -115,12 +115,15 @@ QStringList names(const QSqlDatabase& db, NameChoice choice);
 // Why the customer cannot be deleted ("该客户已经有往来账务，不能删除！"),
 // nullopt when it can: any stock movement under its code (of either side),
 // or any sales-side document, receipt, estimate, draft or reversed copy of
-// it. Its opening-balance row does not count. Throws DbError.
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code);
+// it. Its opening-balance row does not count. Of a repeated code only the
+// first record is refused so (Partners::deleteRefusal). `row` is the
+// record's rowid (the list's RowKey). Throws DbError.
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
 
 // Deletes the customer and its opening-balance row in one transaction, after
-// the check above (made again inside the transaction). Throws DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code);
+// the check above (made again inside the transaction); the opening row stays
+// with another record of its code (Partners::remove). Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row);
 
 // The question the list asks before deleting (caption "系统提示", default No).
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该客户信息吗?");

@@ -142,20 +142,17 @@ std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code) 
 }
 
 namespace {
-// The stored name of the employee (first row of the code), nullopt when none.
-std::optional<QString> storedName(const QSqlDatabase& db, const QString& code) {
-    const QVariant v = Sql::scalar(
-        db,
-        QStringLiteral(
-            "select Personnel_Name from PersonnelBasic where Personnel_id=:v0 order by rowid limit 1"),
-        {code.trimmed()});
+// The stored name of the employee of row `row`, nullopt when none.
+std::optional<QString> storedName(const QSqlDatabase& db, qint64 row) {
+    const QVariant v =
+        Sql::scalar(db, QStringLiteral("select Personnel_Name from PersonnelBasic where rowid=:v0"), {row});
     if (!v.isValid()) return std::nullopt;
     return v.toString();
 }
 } // namespace
 
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
-    const std::optional<QString> name = storedName(db, code);
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
+    const std::optional<QString> name = storedName(db, row);
     if (!name) return std::nullopt;
     if (Sql::scalar(db, QStringLiteral("select count(*) from StockChange where Personnel_Name=:v0"), {*name})
             .toInt() > 0)
@@ -163,10 +160,10 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code
     return std::nullopt;
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
+std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row) {
     Transaction t(db);
-    if (auto refusal = deleteRefusal(db, code)) return refusal;
-    Sql::exec(db, QStringLiteral("delete from PersonnelBasic where Personnel_id=:v0"), {code.trimmed()});
+    if (auto refusal = deleteRefusal(db, row)) return refusal;
+    Sql::exec(db, QStringLiteral("delete from PersonnelBasic where rowid=:v0"), {row});
     // The forms' lists of them follow.
     ChangeHub::announce(db, Change::LookupLists);
     t.commit();

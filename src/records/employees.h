@@ -53,12 +53,13 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& empl
 // picker hands back to its caller. Throws DbError.
 std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code);
 
-// Why the employee cannot be deleted ("该员工已经发生过业务，不能删除！"): a
-// stock movement names him as handler. Throws DbError.
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code);
-// Deletes the employee after the check above, in one transaction. Throws
-// DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code);
+// Why the employee of the list's row `row` (his rowid, RowKey: another
+// record may have his code) cannot be deleted ("该员工已经发生过业务，不能删除！"):
+// a stock movement names him as handler. Throws DbError.
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
+// Deletes the employee of row `row` alone after the check above, in one
+// transaction. Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row);
 
 // The question the list asks before deleting (caption "系统提示", default No).
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该员工信息吗?");

@@ -231,19 +231,51 @@ int otherMovements(const QSqlDatabase& db, const QString& code) {
         .toInt();
 }
 
-Check checkRemove(const QSqlDatabase& db, const QString& code) {
-    if (otherMovements(db, code) > 0) return Refusal{QStringLiteral("该配件已经发生过业务，不能删除！")};
+namespace {
+
+SameCode::Standing standingOf(const QSqlDatabase& db, qint64 row) {
+    return SameCode::standing(db, QStringLiteral("PartBasic"), QStringLiteral("P_ID"), row);
+}
+
+// Rows that name the part by its code alone: its Stock rows, its opening
+// movements, the customers' last prices of it.
+bool codeHasRows(const QSqlDatabase& db, const QString& code) {
+    return Sql::scalar(
+               db,
+               QStringLiteral("select exists(select 1 from Stock where P_ID=:v0) or exists(select 1 "
+                              "from StockChange where P_ID=:v0 and Zt=:v1) or exists(select 1 from "
+                              "khxsje where P_id=:v0) or exists(select 1 from khxsthje where P_id=:v0)"),
+               {code, int(smkOpening)})
+        .toBool();
+}
+
+Check removalRefusal(const QSqlDatabase& db, const SameCode::Standing& part) {
+    // Another record of a repeated code owns none of the code's rows.
+    if (!part.onFile || !part.first) return std::nullopt;
+    if (otherMovements(db, part.code) > 0) return Refusal{QStringLiteral("该配件已经发生过业务，不能删除！")};
+    if (part.repeated && codeHasRows(db, part.code))
+        return Refusal{SameCode::repeatedText(QStringLiteral("配件编码"), part.code)};
     return std::nullopt;
 }
 
-Check remove(const QSqlDatabase& db, const QString& code) {
+} // namespace
+
+Check checkRemove(const QSqlDatabase& db, qint64 row) {
+    return removalRefusal(db, standingOf(db, row));
+}
+
+Check remove(const QSqlDatabase& db, qint64 row) {
     Transaction t(db);
-    if (Check refused = checkRemove(db, code)) return refused;
-    Sql::exec(db, QStringLiteral("delete from PartBasic where P_ID=:v0"), {code});
-    StockLedger::removePart(db, code);
-    // A new part given this code later must not inherit the old prices.
-    Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {code});
-    Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {code});
+    const SameCode::Standing part = standingOf(db, row);
+    if (Check refused = removalRefusal(db, part)) return refused;
+    if (!part.onFile) return std::nullopt;
+    Sql::exec(db, QStringLiteral("delete from PartBasic where rowid=:v0"), {row});
+    if (!part.repeated) {
+        StockLedger::removePart(db, part.code);
+        // A new part given this code later must not inherit the old prices.
+        Sql::exec(db, QStringLiteral("delete from khxsje where P_id=:v0"), {part.code});
+        Sql::exec(db, QStringLiteral("delete from khxsthje where P_id=:v0"), {part.code});
+    }
     ChangeHub::announce(db, Change::Parts | Change::Prices);
     t.commit();
     return std::nullopt;

@@ -95,13 +95,19 @@ bool modify(const QSqlDatabase& db, const PartRecord& part);
 // Number of the part's movements other than its opening stock; a part that
 // has any cannot be deleted.
 int otherMovements(const QSqlDatabase& db, const QString& code);
-// Refuses deleting a part that has other movements. Throws DbError.
-Check checkRemove(const QSqlDatabase& db, const QString& code);
+// Refuses deleting the part of the list's row `row` (its rowid, RowKey)
+// when it has other movements, or when it is the first record of a repeated
+// code (samecode.h) and Stock rows, opening movements or customers' last
+// prices name the code: they cannot be told apart from the other record's.
+// Another record of a repeated code owns none of the code's rows. Throws
+// DbError.
+Check checkRemove(const QSqlDatabase& db, qint64 row);
 
-// Deletes the part with its opening stock (Stock rows and opening movements)
-// and its customers' last prices, in one transaction, unless checkRemove()
-// refuses. Throws DbError.
-Check remove(const QSqlDatabase& db, const QString& code);
+// Deletes the part of row `row` alone, with its opening stock (Stock rows
+// and opening movements) and its customers' last prices unless another
+// record has its code, in one transaction, unless checkRemove() refuses. A
+// record no longer there deletes nothing. Throws DbError.
+Check remove(const QSqlDatabase& db, qint64 row);
 
 // The list's columns, in order (cx is the vehicle model's name, the last,
 // RowKey, the part's rowid, which tells two parts of one code apart).

@@ -205,17 +205,6 @@ void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const 
     ChangeHub::announce(db, Change::Documents);
 }
 
-bool remove(const QSqlDatabase& db, Side side, const QString& code) {
-    const SideInfo& s = PartnerLedger::tables(side);
-    const QString c = code.trimmed();
-    Transaction t(db);
-    if (references(db, side, c) > 0) return false;
-    Sql::exec(db, QStringLiteral("delete from %1 where %2=:v0").arg(id(s.master), id(s.code)), {c});
-    PartnerLedger::removeOpening(db, side, c);
-    t.commit();
-    return true;
-}
-
 std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
                            const QDateTime& moment) {
     const SideInfo& s = PartnerLedger::tables(side);
@@ -283,14 +272,52 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
     return std::nullopt;
 }
 
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, const QString& code,
-                                     const Texts& texts) {
-    if (references(db, side, code) > 0) return Refusal{texts.inUse};
+namespace {
+
+SameCode::Standing standingOf(const QSqlDatabase& db, Side side, qint64 row) {
+    const SideInfo& s = PartnerLedger::tables(side);
+    return SameCode::standing(db, id(s.master), id(s.code), row);
+}
+
+// Rows that name the partner by its code alone beyond those references()
+// counts: its opening rows, and a customer's cars and last prices.
+bool codeHasRows(const QSqlDatabase& db, Side side, const QString& code) {
+    if (!PartnerLedger::openingRows(db, side, code).empty()) return true;
+    if (side == Side::Supplier) return false;
+    return Sql::scalar(
+               db,
+               QStringLiteral("select exists(select 1 from C_CarBasic where C_ID=:v0) or exists(select 1 "
+                              "from khxsje where C_id=:v0) or exists(select 1 from khxsthje where "
+                              "C_id=:v0)"),
+               {code})
+        .toBool();
+}
+
+std::optional<Refusal> removalRefusal(const QSqlDatabase& db, Side side, const SameCode::Standing& partner,
+                                      const Texts& texts) {
+    // Another record of a repeated code owns none of the code's rows.
+    if (!partner.onFile || !partner.first) return std::nullopt;
+    if (references(db, side, partner.code) > 0) return Refusal{texts.inUse};
+    if (partner.repeated && codeHasRows(db, side, partner.code))
+        return Refusal{SameCode::repeatedText(texts.codeLabel, partner.code)};
     return std::nullopt;
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const QString& code, const Texts& texts) {
-    if (!remove(db, side, code)) return Refusal{texts.inUse};
+} // namespace
+
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts) {
+    return removalRefusal(db, side, standingOf(db, side, row), texts);
+}
+
+std::optional<Refusal> remove(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts) {
+    const SideInfo& s = PartnerLedger::tables(side);
+    Transaction t(db);
+    const SameCode::Standing partner = standingOf(db, side, row);
+    if (auto refusal = removalRefusal(db, side, partner, texts)) return refusal;
+    if (!partner.onFile) return std::nullopt;
+    Sql::exec(db, QStringLiteral("delete from %1 where rowid=:v0").arg(id(s.master)), {row});
+    if (!partner.repeated) PartnerLedger::removeOpening(db, side, partner.code);
+    t.commit();
     return std::nullopt;
 }
 

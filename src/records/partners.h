@@ -67,11 +67,6 @@ int references(const QSqlDatabase& db, Side side, const QString& code);
 // caller runs it inside its transaction. Throws DbError.
 void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const QString& newName);
 
-// Deletes the partner and its opening rows in one transaction, unless
-// something refers to it (then returns false and changes nothing). Throws
-// DbError.
-bool remove(const QSqlDatabase& db, Side side, const QString& code);
-
 // ---- The editor's saves and the list's deletion ----
 
 // What a side refuses with, in its own words.
@@ -80,6 +75,7 @@ struct Texts {
     QString defaultTaken; // a second default partner (on "mr")
     QString missing;      // modify: the partner no longer exists (thrown as DbError)
     QString inUse;        // delete: something refers to the partner
+    QString codeLabel;    // the code's caption, naming a repeated code a delete refuses
 };
 
 // A partner's record as the editor gives it and a save writes it. The fields
@@ -118,13 +114,17 @@ std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partn
 std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
                               const QDateTime& moment);
 
-// Why the partner cannot be deleted (texts.inUse: something refers to it),
-// nullopt when it can. Throws DbError.
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, const QString& code,
-                                     const Texts& texts);
+// Why the partner of the list's row `row` (its rowid, RowKey) cannot be
+// deleted, nullopt when it can: texts.inUse when something refers to it; as
+// the first record of a repeated code (samecode.h) that its opening rows, or
+// a customer's cars or last prices, name, the repeated code, since they
+// cannot be told apart from the other record's. Another record of a repeated
+// code owns none of the code's rows. Throws DbError.
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts);
 
-// Deletes the partner and its opening rows after the check above, made again
-// inside the transaction. Throws DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const QString& code, const Texts& texts);
+// Deletes the partner of row `row` alone, and its opening rows unless
+// another record has its code, after the check above, made again inside the
+// transaction. A record no longer there deletes nothing. Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts);
 
 } // namespace Partners

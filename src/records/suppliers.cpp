@@ -14,7 +14,8 @@ const Partners::Side kSide = Partners::Side::Supplier;
 const Partners::Texts kTexts{.exists = QStringLiteral("该供货商编号已经存在，请重新输入！"),
                              .defaultTaken = QStringLiteral("默认供货商已经存在，请重新输入！"),
                              .missing = QStringLiteral("该供货商已经不存在！"),
-                             .inUse = QStringLiteral("该供货商已经有往来账务，不能删除！")};
+                             .inUse = QStringLiteral("该供货商已经有往来账务，不能删除！"),
+                             .codeLabel = QStringLiteral("供货商编号")};
 
 Partners::Saved saved(const SupplierRecord& s) {
     return {.code = s.Provide_id,
@@ -101,12 +102,12 @@ std::optional<SupplierRecord> defaultSupplier(const QSqlDatabase& db) {
     return load(db, *code);
 }
 
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code) {
-    return Partners::deleteRefusal(db, kSide, code, kTexts);
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
+    return Partners::deleteRefusal(db, kSide, row, kTexts);
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code) {
-    return Partners::remove(db, kSide, code, kTexts);
+std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row) {
+    return Partners::remove(db, kSide, row, kTexts);
 }
 
 const QStringList& listColumns() {

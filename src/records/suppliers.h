@@ -75,12 +75,15 @@ std::optional<SupplierRecord> defaultSupplier(const QSqlDatabase& db);
 // Why the supplier cannot be deleted ("该供货商已经有往来账务，不能删除！"),
 // nullopt when it can: any stock movement under its code (of either side),
 // or any purchase-side document, payment, draft or reversed copy of it. Its
-// opening-balance row does not count. Throws DbError.
-std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& code);
+// opening-balance row does not count. Of a repeated code only the first
+// record is refused so (Partners::deleteRefusal). `row` is the record's
+// rowid (the list's RowKey). Throws DbError.
+std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
 
 // Deletes the supplier and its opening-balance row in one transaction, after
-// the check above (made again inside the transaction). Throws DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, const QString& code);
+// the check above (made again inside the transaction); the opening row stays
+// with another record of its code (Partners::remove). Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row);
 
 // The question the list asks before deleting (caption "系统提示", default No).
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该供货商信息吗?");

@@ -19,6 +19,10 @@ protected:
     int count(const QString& sql, const QVariantList& params = {}) {
         return Sql::scalar(db(), sql, params).toInt();
     }
+    // The employee's first record, as the list's RowKey gives it.
+    qint64 row(const QString& code) {
+        return firstRowOf(db(), QStringLiteral("PersonnelBasic"), QStringLiteral("Personnel_id"), code);
+    }
     EmployeeRecord employee(const char* code, const char* name, bool stop = false) {
         EmployeeRecord e;
         e.Personnel_id = code;
@@ -135,12 +139,12 @@ TEST_F(EmployeeTest, DeletionIsRefusedOnlyByStockMovements) {
     Sql::exec(db(), "insert into StockChange(id,Zt,Personnel_Name) values('CK1',4,'张三')");
     Sql::exec(db(), "insert into KhFk(Fk_ID,Personnel_Name) values('SK1','李四')");
     Sql::exec(db(), "insert into Fy_Sr_jl(mc,Personnel_Name) values('房租','李四')");
-    const std::optional<Refusal> refused = remove(db(), "00001");
+    const std::optional<Refusal> refused = remove(db(), row("00001"));
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->text, "该员工已经发生过业务，不能删除！");
     EXPECT_TRUE(load(db(), "00001").has_value());
-    EXPECT_FALSE(deleteRefusal(db(), "00002"));
-    EXPECT_FALSE(remove(db(), "00002"));
+    EXPECT_FALSE(deleteRefusal(db(), row("00002")));
+    EXPECT_FALSE(remove(db(), row("00002")));
     EXPECT_FALSE(load(db(), "00002").has_value());
 }
 

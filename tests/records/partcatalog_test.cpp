@@ -182,8 +182,8 @@ TEST_F(PartCatalogTest, DeletingRemovesOpeningStockAndLastPricesOfThatPartOnly) 
         Sql::exec(db(), "insert into khxsthje(C_id,P_id,je,dzl) values('00001',:v0,9,1)", {code});
     }
     EXPECT_EQ(otherMovements(db(), "00001"), 0);
-    EXPECT_FALSE(checkRemove(db(), "00001"));
-    ASSERT_FALSE(remove(db(), "00001"));
+    EXPECT_FALSE(checkRemove(db(), row("00001")));
+    ASSERT_FALSE(remove(db(), row("00001")));
     for (const char* table : {"PartBasic", "Stock", "StockChange", "khxsje", "khxsthje"}) {
         const QString t = QString::fromLatin1(table);
         EXPECT_EQ(count("select count(*) from " + t + " where P_ID=:v0", {"00001"}), 0) << table;
@@ -194,14 +194,53 @@ TEST_F(PartCatalogTest, DeletingRemovesOpeningStockAndLastPricesOfThatPartOnly) 
     EXPECT_TRUE(set.dm().Get_khxsje("00001", "00001").isZero());
 }
 
+// A set written by another program holds P006 (its opening stock worth
+// 1,600.00 and a customer's last price) and p006: the first record cannot
+// be told apart from the other by those rows and is not deleted; the other
+// owns none of them and is deleted alone. Once the code is single again the
+// part goes with its rows.
+TEST_F(PartCatalogTest, OfARepeatedCodeTheChosenPartIsDeletedAloneOrRefused) {
+    ASSERT_FALSE(add(set.dm(), record("P006"), OpeningStock{16, Currency::fromUnits(100), "主仓库"}));
+    Sql::exec(db(), "insert into khxsje(C_id,P_id,je,dzl) values('00001','P006',120,1)");
+    part("p006", "另一配件");
+    const qint64 first = row("P006");
+    const qint64 second = Sql::scalar(db(), "select max(rowid) from PartBasic").toLongLong();
+    ASSERT_NE(first, second);
+    const auto books = [this] {
+        return Sql::texts(db(), "select printf('%s|%g|%g',P_ID,Part_SL,Part_CB) from Stock") +
+               Sql::texts(db(), "select printf('%s|%d|%g',P_ID,Zt,Sl) from StockChange") +
+               Sql::texts(db(), "select printf('%s|%g',P_id,je) from khxsje");
+    };
+    const QStringList held{"P006|16|100", "P006|1|16", "P006|120"};
+    ASSERT_EQ(books(), held);
+
+    const QString repeated = QStringLiteral("配件编码“P006”有重复的记录，无法区分其数据，不能删除！");
+    ASSERT_TRUE(checkRemove(db(), first).has_value());
+    EXPECT_EQ(checkRemove(db(), first)->text, repeated);
+    const Check refused = remove(db(), first);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, repeated);
+    EXPECT_EQ(Sql::texts(db(), "select P_ID from PartBasic order by rowid"), (QStringList{"P006", "p006"}));
+    EXPECT_EQ(books(), held);
+
+    EXPECT_FALSE(checkRemove(db(), second));
+    ASSERT_FALSE(remove(db(), second));
+    EXPECT_EQ(Sql::texts(db(), "select P_ID from PartBasic"), QStringList{"P006"});
+    EXPECT_EQ(books(), held);
+
+    ASSERT_FALSE(remove(db(), first));
+    EXPECT_EQ(count("select count(*) from PartBasic"), 0);
+    EXPECT_TRUE(books().isEmpty());
+}
+
 TEST_F(PartCatalogTest, APartWithAnyOtherMovementIsNotDeleted) {
     for (int kind = 2; kind <= 10; ++kind) {
         const QString code = QStringLiteral("P%1").arg(kind);
         ASSERT_FALSE(add(set.dm(), record(code), OpeningStock{5, Currency::fromUnits(2), "主仓库"}));
         movement(code, kind);
         EXPECT_EQ(otherMovements(db(), code), 1) << kind;
-        EXPECT_EQ(checkRemove(db(), code)->text, "该配件已经发生过业务，不能删除！") << kind;
-        const Check refused = remove(db(), code);
+        EXPECT_EQ(checkRemove(db(), row(code))->text, "该配件已经发生过业务，不能删除！") << kind;
+        const Check refused = remove(db(), row(code));
         ASSERT_TRUE(refused) << kind;
         EXPECT_EQ(refused->text, "该配件已经发生过业务，不能删除！") << kind;
         EXPECT_EQ(count("select count(*) from PartBasic where P_ID=:v0", {code}), 1) << kind;

@@ -35,6 +35,10 @@ protected:
                   "values(:v0,:v1,:v2,:v3,:v4)",
                   {code, name, shortCode, cls, disabled ? 1 : 0});
     }
+    // The part's first record, as the list's RowKey gives it.
+    qint64 row(const QString& code) {
+        return firstRowOf(db(), QStringLiteral("PartBasic"), QStringLiteral("P_ID"), code);
+    }
     void movement(const QString& code, int kind, double sl = 1) {
         Sql::exec(db(), "insert into StockChange(id,Zt,P_ID,Sl,W_Name) values('X',:v0,:v1,:v2,'主仓库')",
                   {kind, code, sl});

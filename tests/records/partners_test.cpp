@@ -106,12 +106,16 @@ public: // the case tables' steps call the helpers
         return side().side == Side::Supplier ? Suppliers::load(db(), code)->openingLocked
                                              : Customers::load(db(), code)->openingLocked;
     }
-    std::optional<Refusal> remove(const QString& code) {
-        return side().side == Side::Supplier ? Suppliers::remove(db(), code) : Customers::remove(db(), code);
+    // The partner's first record, as the list's RowKey gives it.
+    qint64 row(const QString& code) { return firstRowOf(db(), side().master, side().code, code); }
+    std::optional<Refusal> remove(const QString& code) { return removeRow(row(code)); }
+    std::optional<Refusal> removeRow(qint64 r) {
+        return side().side == Side::Supplier ? Suppliers::remove(db(), r) : Customers::remove(db(), r);
     }
-    std::optional<Refusal> deleteRefusal(const QString& code) {
-        return side().side == Side::Supplier ? Suppliers::deleteRefusal(db(), code)
-                                             : Customers::deleteRefusal(db(), code);
+    std::optional<Refusal> deleteRefusal(const QString& code) { return deleteRefusalOfRow(row(code)); }
+    std::optional<Refusal> deleteRefusalOfRow(qint64 r) {
+        return side().side == Side::Supplier ? Suppliers::deleteRefusal(db(), r)
+                                             : Customers::deleteRefusal(db(), r);
     }
     QString nextCode() {
         return side().side == Side::Supplier ? Suppliers::nextCode(db()) : Customers::nextCode(db());
@@ -693,6 +697,42 @@ TEST_P(PartnerTest, DeleteTakesTheOpeningRowAlongSoALaterPartnerInheritsNothing)
     ASSERT_FALSE(add({"00001", "新", {}}));
     EXPECT_TRUE(openOfHeaders("00001").isZero());
     EXPECT_FALSE(loadedLocked("00001"));
+}
+
+// A set written by another program holds C003 (with its opening row, and a
+// customer's car) and c003: the first record cannot be told apart from the
+// other by those rows and is not deleted; the other record owns none of them
+// and is deleted alone.
+TEST_P(PartnerTest, OfARepeatedCodeTheChosenRecordIsDeletedAloneOrRefused) {
+    ASSERT_FALSE(add({"C003", "甲", money("25")}));
+    Sql::exec(db(), QStringLiteral("insert into %1(%2,%3) values('c003','乙')")
+                        .arg(col(side().master), col(side().code), col(side().name)));
+    if (side().side == Side::Customer)
+        Sql::exec(db(), "insert into C_CarBasic(C_ID,C_CarNO) values('C003','浙A12345')");
+    const qint64 first = row("C003");
+    const qint64 second =
+        Sql::scalar(db(), QStringLiteral("select max(rowid) from %1").arg(col(side().master))).toLongLong();
+    ASSERT_NE(first, second);
+    const QString repeated = QString::fromUtf8(side().side == Side::Supplier ? "供货商编号" : "客户编号") +
+                             QStringLiteral("“C003”有重复的记录，无法区分其数据，不能删除！");
+    const auto names = [this] {
+        return Sql::texts(
+            db(),
+            QStringLiteral("select %1 from %2 order by rowid").arg(col(side().name), col(side().master)));
+    };
+
+    ASSERT_TRUE(deleteRefusalOfRow(first).has_value());
+    EXPECT_EQ(deleteRefusalOfRow(first)->text, repeated);
+    const std::optional<Refusal> refused = removeRow(first);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, repeated);
+    EXPECT_EQ(names(), (QStringList{"甲", "乙"}));
+
+    EXPECT_FALSE(deleteRefusalOfRow(second));
+    EXPECT_FALSE(removeRow(second));
+    EXPECT_EQ(names(), QStringList{"甲"});
+    EXPECT_EQ(openingRows("C003"), 1);
+    EXPECT_EQ(count("select count(*) from C_CarBasic"), side().side == Side::Customer ? 1 : 0);
 }
 
 TEST_P(PartnerTest, AFailingDeleteKeepsThePartner) {

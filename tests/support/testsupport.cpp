@@ -2,6 +2,7 @@
 
 #include "accountsetfiles.h"
 #include "programfolder.h"
+#include "sql.h"
 #include "upgrade.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,14 @@ bool writeFileWithMode(const QString& path, unsigned mode) {
         return false;
     f.close();
     return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;
+}
+
+qint64 firstRowOf(const QSqlDatabase& db, const QString& table, const QString& column, const QString& code) {
+    return Sql::scalar(
+               db,
+               QStringLiteral("select rowid from %1 where %2=:v0 order by rowid limit 1").arg(table, column),
+               {code})
+        .toLongLong();
 }
 
 int runAllTests(int argc, char** argv) {

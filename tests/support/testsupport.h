@@ -44,6 +44,11 @@ private:
 // could not be made.
 bool writeFileWithMode(const QString& path, unsigned mode);
 
+// The rowid of the first record of `code` in `table` (its code column
+// `column`, both the test's own names): the row a list's RowKey gives for it.
+// 0 when there is none.
+qint64 firstRowOf(const QSqlDatabase& db, const QString& table, const QString& column, const QString& code);
+
 // main() of every test program of the logic: a QCoreApplication and
 // GoogleTest. The screens' programs run runScreenTests() (modals.h).
 int runAllTests(int argc, char** argv);

@@ -1,0 +1,27 @@
+#include "samecode.h"
+
+#include "sql.h"
+
+namespace SameCode {
+
+Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn, qint64 rowid) {
+    Standing s;
+    const QVariant code =
+        Sql::scalar(db, QStringLiteral("select %1 from %2 where rowid=:v0").arg(codeColumn, table), {rowid});
+    if (!code.isValid()) return s;
+    s.onFile = true;
+    s.code = code.toString();
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select rowid from %1 where %2=:v0 order by rowid limit 2").arg(table, codeColumn),
+        {s.code});
+    const qint64 firstRow = Sql::next(q) ? q.value(0).toLongLong() : rowid;
+    s.first = firstRow == rowid;
+    s.repeated = Sql::next(q);
+    return s;
+}
+
+QString repeatedText(const QString& label, const QString& code) {
+    return QStringLiteral("%1“%2”有重复的记录，无法区分其数据，不能删除！").arg(label, code);
+}
+
+} // namespace SameCode
