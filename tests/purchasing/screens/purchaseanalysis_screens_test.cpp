@@ -135,9 +135,10 @@ TEST_F(AnalysisScreensTest, PurchaseSummaryQueriesTheActiveTabAndDrawsItsBars) {
     EXPECT_EQ(form.tab(TF_P_cghz::SuppliersView).stack->currentIndex(), 1);
     form.RadioButton1->click();
 
-    // A title click orders in SQL; the chart keeps its rows.
+    // A title click orders in SQL, the operator's row staying current; the
+    // chart keeps its rows.
     parts->model()->sort(grid->columnOfField("zje"), Qt::AscendingOrder);
-    EXPECT_EQ(parts->currentValue("spid").toString(), "00003");
+    EXPECT_EQ(parts->currentValue("spid").toString(), "00001");
     EXPECT_EQ(chart->labels().first(), "刹车片");
 
     form.setActiveView(TF_P_cghz::SuppliersView);
