@@ -1,6 +1,7 @@
 #include "operators.h"
 
 #include "changes.h"
+#include "onfile.h"
 #include "password.h"
 #include "rightstable.h"
 #include "sql.h"
@@ -9,7 +10,11 @@
 namespace {
 const QString kAdmin = QStringLiteral("admin");
 
+// The warehouses must be on file as written: another copy may have renamed
+// or deleted one since the dialog listed it (NotOnFile).
 void writeWarehouses(const QSqlDatabase& db, const QString& name, const QStringList& chosen) {
+    for (const QString& w : chosen)
+        OnFile::requireWarehouse(db, w);
     for (const QString& w : chosen)
         Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) values(:v0,:v1)"), {name, w});
 }

@@ -62,7 +62,7 @@ Check check(const Draft& draft);
 // written, when check() refuses, when another operator has the name (in any
 // letter case) or when every code is taken. On success of an add,
 // draft.userId holds the new code. Throws DbError (rolled back) when a write
-// fails.
+// fails, NotOnFile when a warehouse chosen is no longer on file.
 Check save(TDM& dm, Draft& draft);
 
 // "admin" cannot be deleted.

@@ -30,7 +30,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
 
 // The names the screens offer in drop-down lists, which a rename rewrites
 // wherever they are copied.
-enum class ListedName { Warehouse, Employee, Settlement };
+enum class ListedName { Warehouse, Employee, Settlement, ExpenseItem, IncomeItem };
 
 // Every kind of change: what a commit nobody described may have touched.
 constexpr Changes AllChanges = Change::Parts | Change::Stock | Change::PartnerBalances | Change::Prices |

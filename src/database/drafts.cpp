@@ -3,6 +3,9 @@
 #include "codes.h"
 #include "currency.h"
 #include "docnumbers.h"
+#include "documentkinds.h"
+#include "onfile.h"
+#include "partnerledger.h"
 #include "sql.h"
 
 #include <QHash>
@@ -28,6 +31,15 @@ QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time) {
 void save(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey, QString& draftId,
           const QTime& time) {
     Transaction tx(db);
+    // A draft names what its form chose as the posting will: another copy may
+    // have renamed or deleted it since; a partner is written under its name
+    // as stored by its code.
+    OnFile::requireWarehouse(db, header.warehouse);
+    OnFile::requireEmployee(db, header.handler);
+    QString partnerName = header.partnerName;
+    const DocumentKind* kind = DocumentKinds::ofMove(header.kind);
+    if (kind && kind->side && !header.partnerId.isEmpty())
+        partnerName = PartnerLedger::storedName(db, *kind->side, header.partnerId, header.partnerName);
     if (draftId.isEmpty()) draftId = newId(db, header.date, time);
     // Only this draft's rows: its id under its kind.
     Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0 and Zt=:v1"), {draftId, header.kind});
@@ -37,7 +49,7 @@ void save(const QSqlDatabase& db, const DraftHeader& header, const QString& line
                        "InvoiceNO,bz,Savezt,Personnel_Name,dj_bz) "
                        "select :v0,P_ID,SL,DJ,:v1,:v2,:v3,:v4,:v5,:v6,bz,:v7,:v8,:v9 "
                        "from T_Table where id=:v10 order by Auto_ID"),
-        {draftId, header.warehouse, header.partnerId, header.kind, header.partnerName,
+        {draftId, header.warehouse, header.partnerId, header.kind, partnerName,
          header.date.toString(QStringLiteral("yyyy-MM-dd")), header.invoiceNo, int(dsOpen), header.handler,
          header.remark, linesKey});
     Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});

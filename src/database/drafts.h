@@ -32,7 +32,10 @@ QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time);
 // it even when the save then fails, so the next attempt writes the same
 // draft), the draft's earlier rows (its id under its kind; rows of another
 // kind are never touched) are replaced, and the lines leave T_Table.
-// `time` is the wall-clock time of the save. Throws DbError (nothing written).
+// The warehouse and handler must be on file as written and the partner by
+// its code (OnFile; the partner's name is written as stored), else
+// NotOnFile. `time` is the wall-clock time of the save. Throws DbError
+// (nothing written).
 void save(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey, QString& draftId,
           const QTime& time = QTime::currentTime());
 

@@ -1,36 +1,50 @@
 #include "onfile.h"
 
+#include "codes.h"
+
 namespace {
 
 struct KindInfo {
     const char* what; // the record as the operator calls it
     bool renamed;     // a rename can take it away (a partner is kept by its code)
+    // Where the record is on file under its name (not for a partner), and
+    // for an item the kind its rows hold.
+    const char* table = nullptr;
+    const char* column = nullptr;
+    const char* kindColumn = nullptr;
+    QString kindText;
 };
 
 KindInfo infoOf(OnFileKind kind) {
     switch (kind) {
     case OnFileKind::Warehouse:
-        return {"仓库", true};
+        return {"仓库", true, "WareBasic", "W_Name"};
     case OnFileKind::Employee:
-        return {"员工", true};
+        return {"员工", true, "PersonnelBasic", "Personnel_Name"};
     case OnFileKind::Settlement:
-        return {"付款方式", true};
+        return {"付款方式", true, "Settlement", "Settlement"};
     case OnFileKind::Supplier:
         return {"供货商", false};
     case OnFileKind::Customer:
         return {"客户", false};
+    case OnFileKind::ExpenseItem:
+        return {"费用项目", true, "Fy_Sr", "mc", "zt", TMoneyItemKind::mikExpenseText};
+    case OnFileKind::IncomeItem:
+        return {"收入项目", true, "Fy_Sr", "mc", "zt", TMoneyItemKind::mikIncomeText};
     }
     return {"", false};
 }
 
-void require(const QSqlDatabase& db, OnFileKind kind, const char* table, const char* column,
-             const QString& name) {
-    if (name.isEmpty()) return;
-    const QVariant found = Sql::scalar(db,
-                                       QStringLiteral("select 1 from %1 where %2=:v0 collate binary limit 1")
-                                           .arg(QLatin1String(table), QLatin1String(column)),
-                                       {name});
-    if (!found.isValid()) throw NotOnFile(kind, name);
+QString id(const char* name) {
+    return Sql::quotedIdentifier(QString::fromLatin1(name));
+}
+
+// The rows of `copy` (placeholders from :v<first>), with their values appended.
+QString kindRows(const OnFile::NameCopy& copy, QVariantList& params) {
+    if (!copy.kindColumn) return {};
+    const QString sql = QStringLiteral(" and %1=:v%2").arg(id(copy.kindColumn)).arg(params.size());
+    params << copy.kindValue;
+    return sql;
 }
 
 } // namespace
@@ -49,16 +63,114 @@ QString text(OnFileKind kind, const QString& name) {
            what + QStringLiteral("！");
 }
 
+void require(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
+    if (name.isEmpty()) return;
+    const KindInfo info = infoOf(kind);
+    if (!info.table) throw std::invalid_argument("a partner is found on file by its code");
+    QString sql =
+        QStringLiteral("select 1 from %1 where %2=:v0 collate binary").arg(id(info.table), id(info.column));
+    QVariantList params{name};
+    if (info.kindColumn) {
+        sql += QStringLiteral(" and %1=:v1").arg(id(info.kindColumn));
+        params << info.kindText;
+    }
+    if (!Sql::scalar(db, sql + QStringLiteral(" limit 1"), params).isValid()) throw NotOnFile(kind, name);
+}
+
 void requireWarehouse(const QSqlDatabase& db, const QString& name) {
-    require(db, OnFileKind::Warehouse, "WareBasic", "W_Name", name);
+    require(db, OnFileKind::Warehouse, name);
 }
 
 void requireEmployee(const QSqlDatabase& db, const QString& name) {
-    require(db, OnFileKind::Employee, "PersonnelBasic", "Personnel_Name", name);
+    require(db, OnFileKind::Employee, name);
 }
 
 void requireSettlement(const QSqlDatabase& db, const QString& name) {
-    require(db, OnFileKind::Settlement, "Settlement", "Settlement", name);
+    require(db, OnFileKind::Settlement, name);
+}
+
+const std::vector<NameCopy>& copies(OnFileKind kind) {
+    static const std::vector<NameCopy> warehouse{
+        {"StockChange", "W_Name"},     {"Stock", "W_Name"},
+        {"CB_Change", "W_Name"},       {"Del_PJ", "W_Name"},
+        {"Del_StockChange", "W_Name"}, {"PJ_CK", "W_Name"},
+        {"PJ_RK", "W_Name"},           {"StockPD", "W_Name"},
+        {"TempSheet", "W_Name"},       {"U_Ware", "w_name", nullptr, 0, false}};
+    static const std::vector<NameCopy> employee{{"Del_PJ", "Personnel_Name"},
+                                                {"Del_StockChange", "Personnel_Name"},
+                                                {"Del_StockChange", "Personnel_Name_wx"},
+                                                {"Fy_Sr_jl", "Personnel_Name"},
+                                                {"GhsFk", "Personnel_Name"},
+                                                {"KhFk", "Personnel_Name"},
+                                                {"PJ_CK", "Personnel_Name"},
+                                                {"PJ_RK", "Personnel_Name"},
+                                                {"Quotations", "Personnel_Name"},
+                                                {"StockChange", "Personnel_Name"},
+                                                {"StockChange", "Personnel_Name_wx"},
+                                                {"StockPD", "Personnel_Name"},
+                                                {"T_Table", "Personnel_Name", nullptr, 0, false},
+                                                {"TempSheet", "Personnel_Name"},
+                                                {"TempSheet", "Personnel_Name_wx"},
+                                                {"Xj_Yh_jl", "Personnel_Name"},
+                                                {"CustomerBasic", "C_Personnel_Name"}};
+    // The documents' and ledgers' copies, then the account name of the cash
+    // and bank movements, so that an account's movements stay with it.
+    static const std::vector<NameCopy> settlement{
+        {"StockChange", "Settlement"}, {"Del_PJ", "Settlement"}, {"Del_StockChange", "Settlement"},
+        {"Fy_Sr_jl", "Settlement"},    {"GhsFk", "Settlement"},  {"KhFk", "Settlement"},
+        {"PJ_CK", "Settlement"},       {"PJ_RK", "Settlement"},  {"Xj_Yh_jl", "mc"}};
+    // Records name their item by name only, those of the item's own kind, so
+    // that an item of the other kind under the same name keeps its own.
+    static const std::vector<NameCopy> expenseItem{{"Fy_Sr_jl", "mc", "zt", TMoneyItemKind::mikExpense}};
+    static const std::vector<NameCopy> incomeItem{{"Fy_Sr_jl", "mc", "zt", TMoneyItemKind::mikIncome}};
+    static const std::vector<NameCopy> none;
+    switch (kind) {
+    case OnFileKind::Warehouse:
+        return warehouse;
+    case OnFileKind::Employee:
+        return employee;
+    case OnFileKind::Settlement:
+        return settlement;
+    case OnFileKind::ExpenseItem:
+        return expenseItem;
+    case OnFileKind::IncomeItem:
+        return incomeItem;
+    case OnFileKind::Supplier:
+    case OnFileKind::Customer:
+        break;
+    }
+    return none;
+}
+
+QStringList columnNames(OnFileKind kind) {
+    QStringList out;
+    for (const NameCopy& c : copies(kind))
+        out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
+    return out;
+}
+
+void rewrite(const QSqlDatabase& db, OnFileKind kind, const QString& oldName, const QString& newName) {
+    for (const NameCopy& copy : copies(kind)) {
+        QVariantList params{newName, oldName};
+        const QString column = id(copy.column);
+        const QString sql =
+            QStringLiteral("update %1 set %2=:v0 where %2=:v1 collate binary").arg(id(copy.table), column) +
+            kindRows(copy, params);
+        Sql::exec(db, sql, params);
+    }
+}
+
+bool named(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
+    for (const NameCopy& copy : copies(kind)) {
+        if (!copy.keeps) continue;
+        QVariantList params{name};
+        // The column's own comparison first, which its index serves, then the exact one.
+        const QString sql = QStringLiteral("select 1 from %1 where %2=:v0 and %2=:v0 collate binary")
+                                .arg(id(copy.table), id(copy.column)) +
+                            kindRows(copy, params) + QStringLiteral(" limit 1");
+        if (Sql::scalar(db, sql, params).isValid()) return true;
+    }
+    return false;
 }
 
 QString fieldOf(const NotOnFile& e, const Fields& f) {
@@ -72,8 +184,20 @@ QString fieldOf(const NotOnFile& e, const Fields& f) {
     case OnFileKind::Supplier:
     case OnFileKind::Customer:
         return f.partner;
+    case OnFileKind::ExpenseItem:
+    case OnFileKind::IncomeItem:
+        return f.item;
     }
     return {};
+}
+
+std::optional<Refusal> refusal(const Fields& fields, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const NotOnFile& e) {
+        return Refusal{e.message(), fieldOf(e, fields)};
+    }
+    return std::nullopt;
 }
 
 } // namespace OnFile

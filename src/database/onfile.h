@@ -1,18 +1,24 @@
 #pragma once
 
+#include "refusal.h"
 #include "sql.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
 
 // The master records a posting names by their names (a warehouse, an
-// employee, a settlement method) or by their codes (a supplier, a customer)
-// must be on file, as written, when the posting writes them: another copy of
-// the program may have renamed or deleted one since the form offered it, and
-// a row naming a record no longer on file is lost to every list of it. The
-// writers check inside their transaction and throw NotOnFile, which rolls
-// the transaction back; the posting run shows it as a refusal.
-enum class OnFileKind { Warehouse, Employee, Settlement, Supplier, Customer };
+// employee, a settlement method, an expense or income item) or by their
+// codes (a supplier, a customer) must be on file, as written, when the
+// posting writes them: another copy of the program may have renamed or
+// deleted one since the form offered it, and a row naming a record no longer
+// on file is lost to every list of it. The writers check inside their
+// transaction and throw NotOnFile, which rolls the transaction back; the
+// posting run shows it as a refusal.
+enum class OnFileKind { Warehouse, Employee, Settlement, Supplier, Customer, ExpenseItem, IncomeItem };
 
 class NotOnFile : public DbError {
 public:
@@ -33,12 +39,42 @@ namespace OnFile {
 // and the like for the other kinds.
 QString text(OnFileKind kind, const QString& name);
 
-// Throw NotOnFile unless a record of that exact name is on file (letter case
-// counts: a rename rewrites the books' copies of exactly the old name). An
-// empty name (a document without one) passes. Throw DbError.
+// Throw NotOnFile unless a record of the kind (one known by its name: not a
+// partner) of that exact name is on file (letter case counts: a rename
+// rewrites the books' copies of exactly the old name). An empty name (a
+// document without one) passes. Throw DbError.
+void require(const QSqlDatabase& db, OnFileKind kind, const QString& name);
 void requireWarehouse(const QSqlDatabase& db, const QString& name);
 void requireEmployee(const QSqlDatabase& db, const QString& name);
 void requireSettlement(const QSqlDatabase& db, const QString& name);
+
+// One column that holds a copy of the name of a record known by its name.
+struct NameCopy {
+    const char* table;
+    const char* column;
+    // Only the rows whose `kindColumn` holds `kindValue` copy this kind's
+    // names (an expense item's records, not an income item's); null: every row.
+    const char* kindColumn = nullptr;
+    int kindValue = 0;
+    // A row of it keeps the record from being deleted; the operators'
+    // warehouse lists go with the warehouse, an entry form's scratch lines
+    // are checked when the form posts.
+    bool keeps = true;
+};
+
+// Every column that copies the names of `kind` (not a partner, whose rows
+// name it by code), in the order a rename rewrites them. The one table the
+// rename, the delete and the writers' checks go by.
+const std::vector<NameCopy>& copies(OnFileKind kind);
+// The copies as "table.column", in their order.
+QStringList columnNames(OnFileKind kind);
+// Rewrites oldName to newName in each copy. Names are matched exactly
+// (letter case included), so a record whose name differs only in letter case
+// keeps its own rows. Throws DbError.
+void rewrite(const QSqlDatabase& db, OnFileKind kind, const QString& oldName, const QString& newName);
+// True when a stored row that keeps a record (NameCopy::keeps) names `name`
+// exactly. Throws DbError.
+bool named(const QSqlDatabase& db, OnFileKind kind, const QString& name);
 
 // The controls of a form (objectNames) that chose each kind of record.
 struct Fields {
@@ -46,8 +82,15 @@ struct Fields {
     QString employee;
     QString settlement;
     QString partner;
+    QString item;
 };
 // The one of them that chose the record `e` names.
 QString fieldOf(const NotOnFile& e, const Fields& fields);
+
+// Runs `write`, which checks the names it writes inside its own
+// transaction: a record no longer on file (NotOnFile, the transaction
+// undone) comes back as the refusal naming it, on the control of `fields`
+// that chose it; nullopt when written. Other errors pass.
+std::optional<Refusal> refusal(const Fields& fields, const std::function<void()>& write);
 
 } // namespace OnFile

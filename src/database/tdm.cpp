@@ -197,9 +197,8 @@ void TDM::sweepCopyMarks() const {
 }
 
 void TDM::WriteLog(const QString& content) {
-    followOperatorRename();
     Sql::exec(db(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) values(:v0,:v1,:v2)"),
-              {nowText(), ctx_.OperatorName, content});
+              {nowText(), currentOperatorName(), content});
 }
 
 void TDM::noteOperator(const QString& ownId) {
@@ -243,6 +242,11 @@ bool TDM::followParameters() {
     if (stored == *parameters_) return false;
     useParameters(stored);
     return true;
+}
+
+QString TDM::currentOperatorName() {
+    followOperatorRename();
+    return ctx_.OperatorName;
 }
 
 Currency TDM::Get_khxsje(const QString& customerId, const QString& partId) const {

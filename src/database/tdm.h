@@ -127,6 +127,10 @@ public:
     // again inside their transaction, so that the parameters the set holds
     // when they write judge them. Throws DbError.
     bool followParameters();
+    // The name a writer stores as its operator's: OperatorName after
+    // followOperatorRename. Called inside the writer's transaction. Throws
+    // DbError.
+    QString currentOperatorName();
     // The customer's last sale price of the part; 0 when there is none.
     Currency Get_khxsje(const QString& customerId, const QString& partId) const;
     // Rebuilds UserWarehouses: the operator's U_Ware rows, or every warehouse.

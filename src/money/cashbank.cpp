@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "codes.h"
 #include "docnumbers.h"
+#include "onfile.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -106,28 +107,32 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
     const Currency amount = m.amount.toCents(); // money that changes hands is whole cents
     const Currency signedAmount = m.kind == MoveKind::Withdrawal ? -amount : amount;
     const QString rq = TDM::dateTimeText(m.moment);
-    Transaction t(db);
-    if (group.isEmpty()) {
-        const QString id = freshGroup(db, TCashMoveKind::DepositOrWithdrawalPrefix, now);
-        Sql::exec(db,
-                  QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
-                                 "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
-                  {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, dm.context().OperatorName,
-                   summaryText(m), id});
+    return OnFile::refusal({.employee = Field::Handler, .settlement = Field::Account}, [&] {
+        Transaction t(db);
+        // Another copy may have renamed or deleted what the dialog offered.
+        OnFile::requireSettlement(db, m.account);
+        OnFile::requireEmployee(db, m.handler);
+        if (group.isEmpty()) {
+            const QString id = freshGroup(db, TCashMoveKind::DepositOrWithdrawalPrefix, now);
+            Sql::exec(db,
+                      QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
+                                     "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
+                      {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, dm.currentOperatorName(),
+                       summaryText(m), id});
+            ChangeHub::announce(db, Change::Documents);
+            t.commit();
+            group = id;
+            return;
+        }
+        const int changed = Sql::execCount(
+            db,
+            QStringLiteral("update Xj_Yh_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,bz=:v4,sm=:v5 "
+                           "where T_ID=:v6"),
+            {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, summaryText(m), group});
+        if (changed == 0) throw DbError(QStringLiteral("该出入款记录已经不存在！"));
         ChangeHub::announce(db, Change::Documents);
         t.commit();
-        group = id;
-        return std::nullopt;
-    }
-    const int changed = Sql::execCount(
-        db,
-        QStringLiteral("update Xj_Yh_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,bz=:v4,sm=:v5 "
-                       "where T_ID=:v6"),
-        {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, summaryText(m), group});
-    if (changed == 0) throw DbError(QStringLiteral("该出入款记录已经不存在！"));
-    ChangeHub::announce(db, Change::Documents);
-    t.commit();
-    return std::nullopt;
+    });
 }
 
 std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const QDateTime& now) {
@@ -136,23 +141,37 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
     const QSqlDatabase db = dm.db();
     const QString rq = tr.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                        now.time().toString(QStringLiteral("HH:mm:ss"));
-    Transaction t(db);
-    if (!group.isEmpty() &&
-        Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0)
-        throw DbError(QStringLiteral("该出入款记录已经不存在！"));
-    const QString id = freshGroup(db, TCashMoveKind::TransferPrefix, now);
-    const QString insert = QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
-                                          "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)");
-    Sql::exec(db, insert,
-              {tr.fromAccount, (-amount).toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
-               TCashMoveKind::TransferOutSummary, id});
-    Sql::exec(db, insert,
-              {tr.toAccount, amount.toVariant(), rq, tr.handler, tr.remark, dm.context().OperatorName,
-               TCashMoveKind::TransferInSummary, id});
-    ChangeHub::announce(db, Change::Documents);
-    t.commit();
-    group = id;
-    return std::nullopt;
+    bool receivingGone = false;
+    std::optional<Refusal> refused =
+        OnFile::refusal({.employee = Field::Handler, .settlement = Field::Account}, [&] {
+            Transaction t(db);
+            // Another copy may have renamed or deleted what the dialog offered.
+            OnFile::requireSettlement(db, tr.fromAccount);
+            receivingGone = true;
+            OnFile::requireSettlement(db, tr.toAccount);
+            receivingGone = false;
+            OnFile::requireEmployee(db, tr.handler);
+            if (!group.isEmpty() &&
+                Sql::execCount(db, QStringLiteral("delete from Xj_Yh_jl where T_ID=:v0"), {group}) == 0)
+                throw DbError(QStringLiteral("该出入款记录已经不存在！"));
+            const QString id = freshGroup(db, TCashMoveKind::TransferPrefix, now);
+            const QString insert =
+                QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
+                               "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)");
+            const QString operatorName = dm.currentOperatorName();
+            Sql::exec(db, insert,
+                      {tr.fromAccount, (-amount).toVariant(), rq, tr.handler, tr.remark, operatorName,
+                       TCashMoveKind::TransferOutSummary, id});
+            Sql::exec(db, insert,
+                      {tr.toAccount, amount.toVariant(), rq, tr.handler, tr.remark, operatorName,
+                       TCashMoveKind::TransferInSummary, id});
+            ChangeHub::announce(db, Change::Documents);
+            t.commit();
+            group = id;
+        });
+    // The receiving account gone: its own box is chosen again.
+    if (refused && receivingGone) refused->field = Field::ToAccount;
+    return refused;
 }
 
 std::optional<Loaded> load(const QSqlDatabase& db, const QString& group, Currency clickedAmount) {

@@ -63,16 +63,19 @@ std::optional<Refusal> check(const Movement& m);
 std::optional<Refusal> check(const Transfer& t);
 
 // Saves a deposit or withdrawal after the checks, in one transaction: a new
-// one (group empty) as one row under a fresh "CR" group number, an edited
-// one by updating the row of its group (its number and operator stay).
-// `group` receives the group number. Throws DbError (also when the edited
-// group is gone).
+// one (group empty) as one row under a fresh "CR" group number with the
+// operator's name as on file now, an edited one by updating the row of its
+// group (its number and operator stay). The account and handler must be on
+// file as written when it writes (OnFile): else nothing is written and the
+// refusal names the one gone. `group` receives the group number. Throws
+// DbError (also when the edited group is gone).
 std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group,
                             const QDateTime& now = QDateTime::currentDateTime());
 
 // Saves a transfer after the checks, in one transaction: the rows of the
 // edited group (when `group` is not empty) deleted, then two rows under a
-// fresh "ZZ" group number, which `group` receives.
+// fresh "ZZ" group number, which `group` receives; the accounts and the
+// handler on file as for a movement.
 std::optional<Refusal> save(TDM& dm, const Transfer& t, QString& group,
                             const QDateTime& now = QDateTime::currentDateTime());
 

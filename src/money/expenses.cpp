@@ -1,6 +1,7 @@
 #include "expenses.h"
 
 #include "changes.h"
+#include "onfile.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -91,18 +92,21 @@ std::optional<Refusal> check(Kind kind, const MoneyRecord& record) {
     return std::nullopt;
 }
 
-std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime& now) {
-    if (auto r = check(kind, record)) return r;
-    record.amount = record.amount.toCents(); // money that changes hands is whole cents
+namespace {
+
+void write(TDM& dm, Kind kind, MoneyRecord& record, const QString& rq) {
     const QSqlDatabase db = dm.db();
-    const QString rq = rqText(record.date, now);
     Transaction t(db);
+    // Another copy may have renamed or deleted what the dialog offered.
+    OnFile::require(db, MoneyItems::onFileKind(kind), record.item);
+    OnFile::requireEmployee(db, record.handler);
+    OnFile::requireSettlement(db, record.account);
     if (record.id == 0) {
         Sql::exec(db,
                   QStringLiteral("insert into Fy_Sr_jl(mc,je,rq,Personnel_Name,Settlement,bz,zt,U_Name) "
                                  "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
                   {record.item, record.amount.toVariant(), rq, record.handler, record.account, record.remark,
-                   MoneyItems::recordKind(kind), dm.context().OperatorName});
+                   MoneyItems::recordKind(kind), dm.currentOperatorName()});
         record.id = Sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toLongLong();
     } else {
         const int changed = Sql::execCount(
@@ -117,7 +121,16 @@ std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime
     }
     ChangeHub::announce(db, Change::Documents);
     t.commit();
-    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime& now) {
+    if (auto r = check(kind, record)) return r;
+    record.amount = record.amount.toCents(); // money that changes hands is whole cents
+    const QString rq = rqText(record.date, now);
+    return OnFile::refusal({.employee = Field::Handler, .settlement = Field::Account, .item = Field::Item},
+                           [&] { write(dm, kind, record, rq); });
 }
 
 bool remove(TDM& dm, Kind kind, qint64 id) {

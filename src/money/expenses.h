@@ -72,10 +72,12 @@ struct MoneyRecord {
 std::optional<Refusal> check(Kind kind, const MoneyRecord& record);
 
 // Saves the record after the checks: rq is its date and `now`. A new record
-// is inserted with the kind and the operator; an edited one keeps both and
-// writes the log row ("修改费用支出" / "修改其它收入") in the same
-// transaction. Returns the refusal of the checks, else nullopt; record.id
-// holds the row's id. Throws DbError (also when an edited record is gone).
+// is inserted with the kind and the operator (his name as on file now); an
+// edited one keeps both and writes the log row ("修改费用支出" / "修改其它收入")
+// in the same transaction. The item, handler and account must be on file as
+// written when it writes (OnFile): else nothing is written and the refusal
+// names the one gone. Returns the refusal, else nullopt; record.id holds the
+// row's id. Throws DbError (also when an edited record is gone).
 std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime& now = QTime::currentTime());
 
 // Deletes record `id` of the kind with its log row ("删除费用支出:[费用名称…];

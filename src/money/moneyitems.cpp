@@ -15,6 +15,14 @@ QString kindText(Kind kind) {
     return kind == Kind::Expense ? TMoneyItemKind::mikExpenseText : TMoneyItemKind::mikIncomeText;
 }
 
+OnFileKind onFileKind(Kind kind) {
+    return kind == Kind::Expense ? OnFileKind::ExpenseItem : OnFileKind::IncomeItem;
+}
+
+ListedName listedName(Kind kind) {
+    return kind == Kind::Expense ? ListedName::ExpenseItem : ListedName::IncomeItem;
+}
+
 int recordKind(Kind kind) {
     return kind == Kind::Expense ? TMoneyItemKind::mikExpense : TMoneyItemKind::mikIncome;
 }
@@ -29,6 +37,8 @@ std::optional<Refusal> add(const QSqlDatabase& db, Kind kind, const QString& nam
         return Refusal{kindText(kind) + QStringLiteral("名称已经存在，请重新输入！"), kNameField};
     Sql::exec(db, QStringLiteral("insert into Fy_Sr(mc,zt,bz) values(:v0,:v1,:v2)"),
               {trimmed, kindText(kind), remark});
+    // The entry dialogs' lists of them follow.
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }
@@ -45,12 +55,13 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Kind kind, qint64 id, cons
         return Refusal{kindText(kind) + QStringLiteral("名称已经存在，请重新输入！"), kNameField};
     Sql::exec(db, QStringLiteral("update Fy_Sr set mc=:v0,bz=:v1 where id=:v2"), {trimmed, remark, id});
     const QString oldName = old.toString();
-    // Records name their item by name only: they follow it, those of this
-    // kind only, so that an item of the other kind under the same name keeps
-    // its own.
-    if (oldName != trimmed)
-        Sql::exec(db, QStringLiteral("update Fy_Sr_jl set mc=:v0 where mc=:v1 collate binary and zt=:v2"),
-                  {trimmed, oldName, recordKind(kind)});
+    // Records name their item by name only: they follow it.
+    if (oldName != trimmed) {
+        OnFile::rewrite(db, onFileKind(kind), oldName, trimmed);
+        ChangeHub::announceRename(db, listedName(kind), oldName, trimmed);
+        ChangeHub::announce(db, Change::Documents);
+    }
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }
@@ -58,8 +69,8 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Kind kind, qint64 id, cons
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Kind kind, qint64 id) {
     const QVariant name = Sql::scalar(db, QStringLiteral("select mc from Fy_Sr where id=:v0"), {id});
     if (!name.isValid()) return std::nullopt;
-    if (Sql::scalar(db, QStringLiteral("select count(*) from Fy_Sr_jl where mc=:v0"), {name.toString()})
-            .toInt() > 0)
+    if (OnFile::named(db, OnFileKind::ExpenseItem, name.toString()) ||
+        OnFile::named(db, OnFileKind::IncomeItem, name.toString()))
         return Refusal{kindText(kind) + QStringLiteral("已经在使用，不能删除！")};
     return std::nullopt;
 }
@@ -68,6 +79,7 @@ std::optional<Refusal> remove(const QSqlDatabase& db, Kind kind, qint64 id) {
     Transaction t(db);
     if (auto r = deleteRefusal(db, kind, id)) return r;
     Sql::exec(db, QStringLiteral("delete from Fy_Sr where id=:v0"), {id});
+    ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;
 }

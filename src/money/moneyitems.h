@@ -1,5 +1,7 @@
 #pragma once
 
+#include "changes.h"
+#include "onfile.h"
 #include "refusal.h"
 #include "statement.h"
 
@@ -14,6 +16,10 @@
 namespace MoneyItems {
 
 enum class Kind { Expense, Income };
+
+// The kind's items as the on-file check and the change announcements name them.
+OnFileKind onFileKind(Kind kind);
+ListedName listedName(Kind kind);
 
 // "费用" or "收入": Fy_Sr.zt, and the start of the item list's captions.
 QString kindText(Kind kind);
@@ -35,7 +41,8 @@ std::optional<Refusal> add(const QSqlDatabase& db, Kind kind, const QString& nam
 // Changes item `id` in one transaction: the same empty check, a name held by
 // any other item of either kind refused as taken, then name and remark, and
 // when the name changed, the records of the item's own kind that name the
-// old name renamed with it. Throws DbError when the item is gone.
+// old name renamed with it (OnFile::copies). Throws DbError when the item is
+// gone.
 std::optional<Refusal> modify(const QSqlDatabase& db, Kind kind, qint64 id, const QString& name,
                               const QString& remark);
 

@@ -33,7 +33,9 @@ Partners::Saved saved(const CustomerRecord& c) {
             .own = {{QStringLiteral("C_Type"), c.C_Type.trimmed()},
                     {QStringLiteral("C_ZT"), c.C_ZT},
                     {QStringLiteral("C_Personnel_Name"), c.C_Personnel_Name}},
-            .ownAdded = {{QStringLiteral("C_Birthday"), c.C_Birthday}, {QStringLiteral("CarNO"), c.CarNO}}};
+            .ownAdded = {{QStringLiteral("C_Birthday"), c.C_Birthday}, {QStringLiteral("CarNO"), c.CarNO}},
+            .employee = c.C_Personnel_Name,
+            .employeeField = QStringLiteral("C_Personnel_Name")};
 }
 
 // The customer's cars as the car editor keeps them (C_CarBasic), their

@@ -2,37 +2,17 @@
 
 #include "changes.h"
 #include "masterrecords.h"
+#include "onfile.h"
 #include "pinyin.h"
 #include "sql.h"
 
 #include <QSqlQuery>
-#include <vector>
 
 namespace Employees {
 
 namespace {
 
 const QString kInUse = QStringLiteral("该员工已经发生过业务，不能删除！");
-
-const std::vector<MasterRecords::NameCopy>& copies() {
-    static const std::vector<MasterRecords::NameCopy> c{{"Del_PJ", "Personnel_Name"},
-                                                        {"Del_StockChange", "Personnel_Name"},
-                                                        {"Del_StockChange", "Personnel_Name_wx"},
-                                                        {"Fy_Sr_jl", "Personnel_Name"},
-                                                        {"GhsFk", "Personnel_Name"},
-                                                        {"KhFk", "Personnel_Name"},
-                                                        {"PJ_CK", "Personnel_Name"},
-                                                        {"PJ_RK", "Personnel_Name"},
-                                                        {"Quotations", "Personnel_Name"},
-                                                        {"StockChange", "Personnel_Name"},
-                                                        {"StockChange", "Personnel_Name_wx"},
-                                                        {"StockPD", "Personnel_Name"},
-                                                        {"T_Table", "Personnel_Name"},
-                                                        {"TempSheet", "Personnel_Name"},
-                                                        {"Xj_Yh_jl", "Personnel_Name"},
-                                                        {"CustomerBasic", "C_Personnel_Name"}};
-    return c;
-}
 
 QString selectList() {
     return QStringLiteral("select ") + listColumns().join(QLatin1Char(',')) +
@@ -105,7 +85,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
          e.Personnel_Tc_Je.toVariant(), code});
     const QString oldName = stored.toString();
     if (name != oldName) {
-        MasterRecords::rewriteName(db, copies(), oldName, name);
+        OnFile::rewrite(db, OnFileKind::Employee, oldName, name);
         ChangeHub::announceRename(db, ListedName::Employee, oldName, name);
         ChangeHub::announce(db, Change::Documents);
     }
@@ -154,9 +134,7 @@ std::optional<QString> storedName(const QSqlDatabase& db, qint64 row) {
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
     const std::optional<QString> name = storedName(db, row);
     if (!name) return std::nullopt;
-    if (Sql::scalar(db, QStringLiteral("select count(*) from StockChange where Personnel_Name=:v0"), {*name})
-            .toInt() > 0)
-        return Refusal{kInUse, {}};
+    if (OnFile::named(db, OnFileKind::Employee, *name)) return Refusal{kInUse, {}};
     return std::nullopt;
 }
 
@@ -171,7 +149,7 @@ std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row) {
 }
 
 const QStringList& renamedColumns() {
-    static const QStringList columns = MasterRecords::columnNames(copies());
+    static const QStringList columns = OnFile::columnNames(OnFileKind::Employee);
     return columns;
 }
 

@@ -55,7 +55,9 @@ std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code);
 
 // Why the employee of the list's row `row` (his rowid, RowKey: another
 // record may have his code) cannot be deleted ("该员工已经发生过业务，不能删除！"):
-// a stock movement names him as handler. Throws DbError.
+// a stored row names him (OnFile::copies: documents and their lines,
+// mechanics, receipts and payments, money records, count sheets, estimates,
+// drafts, a customer's salesman). Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
 // Deletes the employee of row `row` alone after the check above, in one
 // transaction. Throws DbError.

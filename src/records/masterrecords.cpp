@@ -22,24 +22,6 @@ QString nextCode(const QSqlDatabase& db, const QString& table, const QString& co
     }
 }
 
-void rewriteName(const QSqlDatabase& db, const std::vector<NameCopy>& copies, const QString& oldName,
-                 const QString& newName) {
-    for (const NameCopy& copy : copies) {
-        const QString column = Sql::quotedIdentifier(QString::fromLatin1(copy.column));
-        Sql::exec(db,
-                  QStringLiteral("update %1 set %2=:v0 where %2=:v1 collate binary")
-                      .arg(Sql::quotedIdentifier(QString::fromLatin1(copy.table)), column),
-                  {newName, oldName});
-    }
-}
-
-QStringList columnNames(const std::vector<NameCopy>& copies) {
-    QStringList out;
-    for (const NameCopy& c : copies)
-        out << QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
-    return out;
-}
-
 std::optional<Refusal> nameRefusal(const QSqlDatabase& db, const NamedTable& named, const QString& name,
                                    const QString& except, const QVariantList& exceptValues) {
     const QString n = name.trimmed();

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
-#include <vector>
 
 // Helpers shared by the editors of the master records (suppliers, customers,
 // employees, warehouses, settlement methods).
@@ -19,21 +18,6 @@ namespace MasterRecords {
 // not start with a digit count as 0. Empty when the codes cannot be read or
 // are too long to count up from. Table and column must be plain identifiers.
 QString nextCode(const QSqlDatabase& db, const QString& table, const QString& column);
-
-// One column that holds a copy of a master record's name.
-struct NameCopy {
-    const char* table;
-    const char* column;
-};
-
-// Rewrites oldName to newName in each copy, in the order given. Names are
-// matched exactly (letter case included), so a record whose name differs
-// only in letter case keeps its own rows. Throws DbError.
-void rewriteName(const QSqlDatabase& db, const std::vector<NameCopy>& copies, const QString& oldName,
-                 const QString& newName);
-
-// The copies as "table.column", in their order.
-QStringList columnNames(const std::vector<NameCopy>& copies);
 
 // A table of records known by their name (warehouses, settlement methods).
 struct NamedTable {

@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "codes.h"
 #include "masterrecords.h"
+#include "onfile.h"
 #include "pinyin.h"
 #include "samecode.h"
 #include "sql.h"
@@ -105,6 +106,13 @@ Saved::Columns written(Side side, const Saved& p) {
                            {QString::fromLatin1(c.remark), p.remark},
                            {QString::fromLatin1(c.stopped), p.stopped ? 1 : 0}};
     return columns + p.own;
+}
+
+// The refusal when the employee the record names is no longer on file:
+// another copy renamed or deleted him since the editor offered him.
+std::optional<Refusal> employeeGone(const QSqlDatabase& db, const Saved& partner) {
+    return OnFile::refusal({.employee = partner.employeeField},
+                           [&] { OnFile::requireEmployee(db, partner.employee); });
 }
 
 } // namespace
@@ -212,6 +220,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partn
     const QString name = partner.name.trimmed();
     const Currency opening = partner.opening.toCents();
     Transaction t(db);
+    if (auto gone = employeeGone(db, partner)) return gone;
     if (codeExists(db, side, code)) return Refusal{texts.exists, s.code};
     if (partner.isDefault && otherDefault(db, side)) return Refusal{texts.defaultTaken, QStringLiteral("mr")};
     QStringList columns, values;
@@ -238,6 +247,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
     const QString code = partner.code.trimmed();
     const QString name = partner.name.trimmed();
     Transaction t(db);
+    if (auto gone = employeeGone(db, partner)) return gone;
     if (partner.isDefault && otherDefault(db, side, code))
         return Refusal{texts.defaultTaken, QStringLiteral("mr")};
     const QVariant stored =

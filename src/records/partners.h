@@ -96,6 +96,11 @@ struct Saved {
     bool isDefault = false;
     Columns own;      // written by every save
     Columns ownAdded; // written by an add, kept by a modify
+    // The employee the record names (a customer's salesman; empty: none),
+    // who must be on file as written (OnFile) when the save writes, and the
+    // control that chose him.
+    QString employee;
+    QString employeeField;
 };
 
 // Adds a partner in one transaction: the code taken and a second default

@@ -2,10 +2,10 @@
 
 #include "changes.h"
 #include "masterrecords.h"
+#include "onfile.h"
 #include "sql.h"
 
 #include <QSqlQuery>
-#include <vector>
 
 namespace SettlementMethods {
 
@@ -15,16 +15,6 @@ const MasterRecords::NamedTable kNames{QStringLiteral("Settlement"), QStringLite
                                        QStringLiteral("付款方式不能为空！"),
                                        QStringLiteral("该付款方式已经存在，请重新输入！")};
 const QString kInUse = QStringLiteral("该付款方式已经在使用，不能删除！");
-
-// The documents' and ledgers' copies, then the account name of the cash and
-// bank movements, so that an account's movements stay with it.
-const std::vector<MasterRecords::NameCopy>& copies() {
-    static const std::vector<MasterRecords::NameCopy> c{
-        {"StockChange", "Settlement"}, {"Del_PJ", "Settlement"}, {"Del_StockChange", "Settlement"},
-        {"Fy_Sr_jl", "Settlement"},    {"GhsFk", "Settlement"},  {"KhFk", "Settlement"},
-        {"PJ_CK", "Settlement"},       {"PJ_RK", "Settlement"},  {"Xj_Yh_jl", "mc"}};
-    return c;
-}
 
 } // namespace
 
@@ -65,7 +55,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
                   {name, method.S_Money.toCents().toVariant(), oldName});
     if (changed == 0) throw DbError(QStringLiteral("该付款方式已经不存在！"));
     if (name != oldName) {
-        MasterRecords::rewriteName(db, copies(), oldName, name);
+        OnFile::rewrite(db, OnFileKind::Settlement, oldName, name);
         ChangeHub::announceRename(db, ListedName::Settlement, oldName, name);
         ChangeHub::announce(db, Change::Documents);
     }
@@ -76,7 +66,7 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName,
 }
 
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& name) {
-    if (inUse(db, name)) return Refusal{kInUse, {}};
+    if (OnFile::named(db, OnFileKind::Settlement, name)) return Refusal{kInUse, {}};
     return std::nullopt;
 }
 
@@ -105,7 +95,7 @@ QStringList names(const QSqlDatabase& db) {
 }
 
 const QStringList& renamedColumns() {
-    static const QStringList columns = MasterRecords::columnNames(copies());
+    static const QStringList columns = OnFile::columnNames(OnFileKind::Settlement);
     return columns;
 }
 

@@ -22,8 +22,8 @@ struct SettlementRecord {
     Currency S_Money;   // the account's opening balance, stored in whole cents
 };
 
-// True when a stock movement names the method: it cannot be deleted and its
-// opening balance cannot be changed. Throws DbError.
+// True when a stock movement names the method: its opening balance cannot
+// be changed. Throws DbError.
 bool inUse(const QSqlDatabase& db, const QString& name);
 
 // Adds a method in one transaction: the name empty after trimming
@@ -39,7 +39,9 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& metho
 // DbError also when no method is stored as oldName.
 std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName, const SettlementRecord& method);
 
-// Why the method cannot be deleted ("该付款方式已经在使用，不能删除！").
+// Why the method cannot be deleted ("该付款方式已经在使用，不能删除！"): a
+// stored row names it (OnFile::copies: documents, receipts and payments,
+// expense and income records, cash and bank movements). Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& name);
 // Deletes the method after the check above, in one transaction. Throws
 // DbError.

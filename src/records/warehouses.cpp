@@ -2,10 +2,9 @@
 
 #include "changes.h"
 #include "masterrecords.h"
+#include "onfile.h"
 #include "sql.h"
 #include "tdm.h"
-
-#include <vector>
 
 namespace Warehouses {
 
@@ -15,14 +14,6 @@ const MasterRecords::NamedTable kNames{QStringLiteral("WareBasic"), QStringLiter
                                        QStringLiteral("仓库名称不能为空！"),
                                        QStringLiteral("该仓库名称已经存在，请重新输入！")};
 const QString kInUse = QStringLiteral("该仓库已经在使用，不能删除！");
-
-const std::vector<MasterRecords::NameCopy>& copies() {
-    static const std::vector<MasterRecords::NameCopy> c{
-        {"StockChange", "W_Name"},     {"Stock", "W_Name"}, {"CB_Change", "W_Name"}, {"Del_PJ", "W_Name"},
-        {"Del_StockChange", "W_Name"}, {"PJ_CK", "W_Name"}, {"PJ_RK", "W_Name"},     {"StockPD", "W_Name"},
-        {"TempSheet", "W_Name"},       {"U_Ware", "w_name"}};
-    return c;
-}
 
 bool idTaken(const QSqlDatabase& db, const QString& id) {
     return Sql::scalar(db, QStringLiteral("select count(*) from WareBasic where id=:v0"), {id}).toInt() > 0;
@@ -67,7 +58,7 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
             {n, current.id, current.W_Name}) == 0)
         throw DbError(QStringLiteral("该仓库已经不存在！"));
     if (n != current.W_Name) {
-        MasterRecords::rewriteName(db, copies(), current.W_Name, n);
+        OnFile::rewrite(db, OnFileKind::Warehouse, current.W_Name, n);
         // The operators' lists (U_Ware) carry the new name too.
         ChangeHub::announceRename(db, ListedName::Warehouse, current.W_Name, n);
         ChangeHub::announce(db, Change::Stock | Change::Documents | Change::LookupLists | Change::Operators);
@@ -81,9 +72,7 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
 }
 
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const Warehouse& current) {
-    if (Sql::scalar(db, QStringLiteral("select count(*) from Stock where W_Name=:v0"), {current.W_Name})
-            .toInt() > 0)
-        return Refusal{kInUse, {}};
+    if (OnFile::named(db, OnFileKind::Warehouse, current.W_Name)) return Refusal{kInUse, {}};
     return std::nullopt;
 }
 
@@ -102,7 +91,7 @@ std::optional<Refusal> remove(TDM& dm, const Warehouse& current) {
 }
 
 const QStringList& renamedColumns() {
-    static const QStringList columns = MasterRecords::columnNames(copies());
+    static const QStringList columns = OnFile::columnNames(OnFileKind::Warehouse);
     return columns;
 }
 

@@ -44,8 +44,9 @@ std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehous
 // name leaves it and the new one is appended.
 std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& newName);
 
-// Why the warehouse cannot be deleted ("该仓库已经在使用，不能删除！"): a Stock
-// row names it, whatever its quantity. Throws DbError.
+// Why the warehouse cannot be deleted ("该仓库已经在使用，不能删除！"): a
+// stored row names it (OnFile::copies: a Stock row whatever its quantity,
+// movements, documents, count sheets, drafts). Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const Warehouse& current);
 // Deletes the warehouse and its grants in one transaction after the check
 // above; after the commit its name leaves the operator's warehouse list and

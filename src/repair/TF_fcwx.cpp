@@ -373,7 +373,7 @@ void TF_fcwx::Save() {
             showRefusal(messages_, this, refusal);
             return;
         }
-        FactoryRepair::registerCase(dm_.db(), c, dm_.context().OperatorName);
+        FactoryRepair::registerCase(dm_, c);
         for (QLineEdit* e : {AdvEdit1, AdvEdit2, AdvEdit3})
             e->clear();
         clearPart();

@@ -82,6 +82,10 @@ bool TF_wx_Quotations::SaveGJ(bool fromConversion) {
     WaitCursor wait;
     const Estimates::SaveResult r = Estimates::save(dm_.db(), h);
     wait.restore();
+    if (r.refusal) {
+        showRefusal(messages_, this, r.refusal);
+        return false;
+    }
     if (!r.ok()) {
         messages_.error(Messages::SaveFailed(), r.error);
         return false;

@@ -2,6 +2,8 @@
 
 #include "codes.h"
 #include "moneysql.h"
+#include "onfile.h"
+#include "partnerledger.h"
 #include "queryframe.h"
 #include "repairorder.h"
 #include "samecode.h"
@@ -54,6 +56,11 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
     SaveResult result;
     try {
         Transaction tx(db);
+        // Another copy may have deleted the customer or renamed the handler
+        // since the form chose them: the customer's name is the one stored.
+        const QString customerName =
+            PartnerLedger::storedName(db, PartnerLedger::Side::Customer, h.customerId, h.customerName);
+        OnFile::requireEmployee(db, h.handler);
         QString number = h.number;
         if (number.isEmpty() || stored(db, number)) number = nextNumber(db, h.date, now);
         Repair::RepairHeader lines;
@@ -68,8 +75,8 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
             "insert into Quotations(id,Date_Time,C_ID,C_Name,C_Linkman,C_Tel,CarNO,C_Type,Fault,Other_je,bz,"
             "Personnel_Name,P_ID,P_Name,P_Unit,dj,sl,zje,Replace_ZT,P_bz,WX_ZT,PJ_je,WX_je) ");
         const QVariantList header{
-            number,   stamp,    h.customerId, h.customerName, h.linkman,
-            h.tel,    h.plate,  h.carType,    h.fault,        h.otherCharges.toCents().toVariant(),
+            number,   stamp,    h.customerId, customerName, h.linkman,
+            h.tel,    h.plate,  h.carType,    h.fault,      h.otherCharges.toCents().toVariant(),
             h.remark, h.handler};
         // Part lines as the parts grid lists them, carrying the totals.
         QVariantList partParams = header;
@@ -103,6 +110,10 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
         result.number = number;
         result.partsTotal = parts;
         result.labourTotal = labour;
+    } catch (const NotOnFile& e) {
+        result = SaveResult{};
+        result.refusal = Refusal{
+            e.message(), OnFile::fieldOf(e, {.employee = Field::Handler, .partner = Field::Customer})};
     } catch (const std::exception& e) {
         result = SaveResult{};
         result.error = failureText(e);

@@ -61,9 +61,12 @@ Check checkSave(const QSqlDatabase& db, EstimateHeader& header, int lines);
 struct SaveResult {
     QString number; // the number stored under (empty on failure)
     QString error;  // the error text of a rolled-back save
+    // The customer or handler no longer on file (another copy renamed or
+    // deleted it): nothing was written.
+    std::optional<Refusal> refusal;
     Currency partsTotal;
     Currency labourTotal;
-    bool ok() const { return error.isEmpty() && !number.isEmpty(); }
+    bool ok() const { return error.isEmpty() && !refusal && !number.isEmpty(); }
 };
 
 // SaveGJ: in one transaction one Quotations row per part line (in line

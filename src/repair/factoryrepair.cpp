@@ -4,6 +4,7 @@
 #include "queryframe.h"
 #include "samecode.h"
 #include "sql.h"
+#include "tdm.h"
 
 using QueryFrame::Conditions;
 
@@ -29,15 +30,19 @@ Check checkRegister(const QSqlDatabase& db, const Case& c) {
     return std::nullopt;
 }
 
-qint64 registerCase(const QSqlDatabase& db, const Case& c, const QString& operatorName) {
+qint64 registerCase(TDM& dm, const Case& c) {
+    const QSqlDatabase db = dm.db();
+    Transaction tx(db);
     QSqlQuery q =
         Sql::exec(db,
                   QStringLiteral("insert into FcWx(DW_Name,Linkman,Tel,P_ID,Date_Time,WX_Date,WX_BZ,"
                                  "WX_ZT,U_Name) values(:DW_Name,:Linkman,:Tel,:P_ID,:Date_Time,"
                                  ":WX_Date,:WX_BZ,:WX_ZT,:U_Name)"),
                   {c.customer, c.linkman, c.tel, c.partId, c.date.toString(DateFormat), c.days, c.notes,
-                   TFactoryRepairState::frsInRepair, operatorName});
-    return q.lastInsertId().toLongLong();
+                   TFactoryRepairState::frsInRepair, dm.currentOperatorName()});
+    const qint64 id = q.lastInsertId().toLongLong();
+    tx.commit();
+    return id;
 }
 
 Statement soldParts(const QString& customer, const QString& text) {

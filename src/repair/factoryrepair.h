@@ -12,6 +12,8 @@
 // sent to its maker for repair and promised back within a number of days.
 // One FcWx row per case, "正在维修" until marked "维修完成". Nothing here
 // touches stock or money.
+class TDM;
+
 namespace FactoryRepair {
 
 inline const QString FormName = QStringLiteral("F_fcwx");
@@ -40,8 +42,9 @@ struct Case {
 Check checkRegister(const QSqlDatabase& db, const Case& c);
 inline const QString UnknownPartText = QStringLiteral("配件编号不存在，请重新选择配件！");
 
-// Inserts the case "正在维修" by `operatorName`; returns its id. Throws DbError.
-qint64 registerCase(const QSqlDatabase& db, const Case& c, const QString& operatorName);
+// Inserts the case "正在维修" by the operator (his name as on file now);
+// returns its id. Throws DbError.
+qint64 registerCase(TDM& dm, const Case& c);
 
 // The part panel's lists, filtered by `text` on code, name and short code
 // (blank: no filter). The parts sold to the customer named exactly

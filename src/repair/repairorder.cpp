@@ -404,6 +404,18 @@ DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QT
     const RepairHeader& h = order.header;
     try {
         Transaction tx(db);
+        // What the draft names is on file as the posting will find it: the
+        // customer's name as stored, the mechanics of the labour lines too.
+        OnFile::requireWarehouse(db, h.warehouse);
+        OnFile::requireEmployee(db, h.handler);
+        const QString customerName =
+            h.customerId.isEmpty()
+                ? h.customerName
+                : PartnerLedger::storedName(db, PartnerLedger::Side::Customer, h.customerId, h.customerName);
+        for (const QString& mechanic : Sql::texts(
+                 db, QStringLiteral("select distinct Personnel_Name from T_Table where id=:v0 and wx_zt=:v1"),
+                 {h.linesKey, int(rlkLabour)}))
+            OnFile::requireEmployee(db, mechanic);
         QString number = h.number;
         if (numberHeld(db, number, h.draftId)) number = nextNumber(db, h.date, now);
         Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0"), {number});
@@ -413,7 +425,7 @@ DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QT
                       "Date_Time,InvoiceNO,Savezt,Personnel_Name,CarNO,Personnel_Name_wx) "
                       "select :v0,P_ID,SL,DJ,bz,ze,wx_zt,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,"
                       "Personnel_Name from T_Table where id=:v10 order by Auto_ID"),
-                  {number, h.warehouse, h.customerId, h.customerName, int(smkRepair),
+                  {number, h.warehouse, h.customerId, customerName, int(smkRepair),
                    h.date.toString(DateFormat), h.invoiceNo, int(dsOpen), h.handler, h.plate, h.linesKey});
         Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {h.linesKey});
         tx.commit();

@@ -390,7 +390,7 @@ void TF_KcPd::SaveClick() {
     const StockCount::Sheet s = sheet();
     guarded(messages_, Messages::SaveFailed(), [&] {
         if (showRefusal(messages_, this, StockCount::checkSave(dm_.db(), s))) return;
-        StockCount::save(dm_.db(), s, dm_.context().OperatorName);
+        if (showRefusal(messages_, this, StockCount::save(dm_, s, true))) return;
         clearSheet();
     });
 }
@@ -468,7 +468,7 @@ bool TF_KcPd::FormCloseQuery() {
     guarded(messages_, Messages::SaveFailed(), [&] {
         if (showRefusal(messages_, this, StockCount::checkSave(dm_.db(), s))) return;
         // Closing keeps the header, not the operator.
-        StockCount::save(dm_.db(), s, std::nullopt);
+        if (showRefusal(messages_, this, StockCount::save(dm_, s, false))) return;
         saved = true;
     });
     return saved;

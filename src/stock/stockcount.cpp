@@ -183,6 +183,7 @@ bool PartLines::addTo(const Sheet& sheet, const QString& partId, double counted)
 
 Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey, const QDateTime& now) {
     Transaction tx(db);
+    OnFile::requireWarehouse(db, sheet.warehouse);
     Sheet confirmed = sheet;
     confirmNumber(db, confirmed, now);
 
@@ -264,18 +265,27 @@ std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet) {
     return std::nullopt;
 }
 
-void save(const QSqlDatabase& db, const Sheet& sheet, const std::optional<QString>& operatorName) {
-    if (operatorName) {
-        Sql::exec(db,
-                  QStringLiteral("update StockPD set Personnel_Name=:h,PD_FW=:f,PD_BZ=:b,U_Name=:u "
-                                 "where pd_id=:n and W_Name=:w"),
-                  {sheet.handler, sheet.scope, sheet.remark, *operatorName, sheet.number, sheet.warehouse});
-    } else {
-        Sql::exec(db,
-                  QStringLiteral("update StockPD set Personnel_Name=:h,PD_FW=:f,PD_BZ=:b "
-                                 "where pd_id=:n and W_Name=:w"),
-                  {sheet.handler, sheet.scope, sheet.remark, sheet.number, sheet.warehouse});
-    }
+std::optional<Refusal> save(TDM& dm, const Sheet& sheet, bool withOperator) {
+    const QSqlDatabase db = dm.db();
+    return OnFile::refusal({.employee = Field::Handler}, [&] {
+        Transaction tx(db);
+        // Another copy may have renamed or deleted the handler or the warehouse since.
+        OnFile::requireWarehouse(db, sheet.warehouse);
+        OnFile::requireEmployee(db, sheet.handler);
+        if (withOperator) {
+            Sql::exec(db,
+                      QStringLiteral("update StockPD set Personnel_Name=:h,PD_FW=:f,PD_BZ=:b,U_Name=:u "
+                                     "where pd_id=:n and W_Name=:w"),
+                      {sheet.handler, sheet.scope, sheet.remark, dm.currentOperatorName(), sheet.number,
+                       sheet.warehouse});
+        } else {
+            Sql::exec(db,
+                      QStringLiteral("update StockPD set Personnel_Name=:h,PD_FW=:f,PD_BZ=:b "
+                                     "where pd_id=:n and W_Name=:w"),
+                      {sheet.handler, sheet.scope, sheet.remark, sheet.number, sheet.warehouse});
+        }
+        tx.commit();
+    });
 }
 
 int remove(const QSqlDatabase& db, const QString& number) {

@@ -176,8 +176,10 @@ std::optional<Refusal> setCounted(const QSqlDatabase& db, qint64 lineId, double 
 // The checks of "保存" and of the correction: warehouse, number, handler, lines.
 std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet);
 // Writes the handler, scope and remark on every row of the sheet, and the
-// operator when `operatorName` is given. Throws DbError.
-void save(const QSqlDatabase& db, const Sheet& sheet, const std::optional<QString>& operatorName);
+// operator's name as on file now when `withOperator`, in one transaction.
+// The warehouse and the handler must be on file as written (OnFile): else
+// nothing is written and the refusal names the one gone. Throws DbError.
+std::optional<Refusal> save(TDM& dm, const Sheet& sheet, bool withOperator);
 
 // "作废" and "删除": every row of the sheet goes. Returns the rows deleted.
 // Throws DbError.

@@ -347,7 +347,7 @@ protected:
             c.date = QDate(2024, 3, 1 + i % 4);
             c.days = 10 * (1 + i % 2);
             c.notes = i % 2 ? QStringLiteral("Noise") : QStringLiteral("noise");
-            FactoryRepair::registerCase(db(), c, ctx().OperatorName);
+            FactoryRepair::registerCase(dm(), c);
         }
     }
 

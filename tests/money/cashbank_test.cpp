@@ -76,6 +76,7 @@ protected:
         r.date = date;
         r.handler = QStringLiteral("张三");
         r.account = QString::fromUtf8(account);
+        holdItem(MoneyItems::kindText(kind), r.item);
         ASSERT_EQ(MoneyRecords::save(dm(), kind, r, QTime(12, 0, 0)), std::nullopt);
     }
     QString deposit(MoveKind kind, const char* account, const char* amount, const QDateTime& moment,

@@ -18,7 +18,14 @@ MoneyRecord rent(const char* amount = "300.5") {
     return r;
 }
 
-using ExpensesTest = MoneyRecordsTest;
+// The items the records name: 房租 and 电费 as expenses, 房租 and 废品 as income.
+class ExpensesTest : public MoneyRecordsTest {
+protected:
+    ExpensesTest() {
+        exec(
+            "insert into Fy_Sr(mc,zt) values('房租','费用'),('电费','费用'),('房租','收入'),('废品','收入')");
+    }
+};
 
 TEST_F(ExpensesTest, TheDialogAsksForItemHandlerAndAccountInItsOrder) {
     struct Case {

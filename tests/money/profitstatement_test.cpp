@@ -56,6 +56,7 @@ protected:
         r.date = date;
         r.handler = QStringLiteral("张三");
         r.account = QStringLiteral("现金");
+        holdItem(MoneyItems::kindText(kind), r.item);
         ASSERT_EQ(MoneyRecords::save(dm(), kind, r, QTime(12, 0, 0)), std::nullopt);
     }
 

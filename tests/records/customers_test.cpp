@@ -61,6 +61,7 @@ TEST_F(CustomerTest, EditKeepsBirthdayAndPlateAndWritesTheRepairMark) {
     c.C_Birthday = "1980-05-06";
     c.CarNO = "冀A12345";
     c.C_Personnel_Name = "张三";
+    Sql::exec(db(), "insert into PersonnelBasic(Personnel_id,Personnel_Name) values('00001','张三')");
     ASSERT_FALSE(add(db(), c));
     CustomerRecord loaded = *load(db(), "00001");
     EXPECT_EQ(loaded.NoteName, "个人");

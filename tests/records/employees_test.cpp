@@ -98,7 +98,7 @@ TEST_F(EmployeeTest, RefusalsInTheEditorsOrder) {
 }
 
 TEST_F(EmployeeTest, RenameRewritesEveryCopyMatchedExactly) {
-    EXPECT_EQ(renamedColumns().size(), 16);
+    EXPECT_EQ(renamedColumns().size(), 17);
     ASSERT_FALSE(add(db(), employee("00001", "Li")));
     ASSERT_FALSE(add(db(), employee("00002", "LI")));
     const std::vector<qint64> mine = copies("Li");
@@ -133,19 +133,22 @@ TEST_F(EmployeeTest, AFailingRenameLeavesTheOldNameEverywhere) {
     EXPECT_EQ(copyAt(0, rows[0]), "张三");
 }
 
-TEST_F(EmployeeTest, DeletionIsRefusedOnlyByStockMovements) {
+TEST_F(EmployeeTest, DeletionIsRefusedWhileAStockMovementOrAMoneyRowNamesHim) {
     ASSERT_FALSE(add(db(), employee("00001", "张三")));
     ASSERT_FALSE(add(db(), employee("00002", "李四")));
+    ASSERT_FALSE(add(db(), employee("00003", "王五")));
     Sql::exec(db(), "insert into StockChange(id,Zt,Personnel_Name) values('CK1',4,'张三')");
     Sql::exec(db(), "insert into KhFk(Fk_ID,Personnel_Name) values('SK1','李四')");
     Sql::exec(db(), "insert into Fy_Sr_jl(mc,Personnel_Name) values('房租','李四')");
-    const std::optional<Refusal> refused = remove(db(), row("00001"));
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->text, "该员工已经发生过业务，不能删除！");
-    EXPECT_TRUE(load(db(), "00001").has_value());
-    EXPECT_FALSE(deleteRefusal(db(), row("00002")));
-    EXPECT_FALSE(remove(db(), row("00002")));
-    EXPECT_FALSE(load(db(), "00002").has_value());
+    for (const char* code : {"00001", "00002"}) {
+        const std::optional<Refusal> refused = remove(db(), row(code));
+        ASSERT_TRUE(refused.has_value()) << code;
+        EXPECT_EQ(refused->text, "该员工已经发生过业务，不能删除！");
+        EXPECT_TRUE(load(db(), code).has_value());
+    }
+    EXPECT_FALSE(deleteRefusal(db(), row("00003")));
+    EXPECT_FALSE(remove(db(), row("00003")));
+    EXPECT_FALSE(load(db(), "00003").has_value());
 }
 
 TEST_F(EmployeeTest, ListsPickerAndHandlerNames) {

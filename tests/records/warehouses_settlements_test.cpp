@@ -1,9 +1,12 @@
+#include "employees.h"
+#include "onfile.h"
 #include "settlementmethods.h"
 #include "sql.h"
 #include "testsupport.h"
 #include "warehouses.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -132,7 +135,7 @@ TEST_F(SmallMasterTest, WarehousesSharingAnIdAreRenamedOneAtATime) {
     EXPECT_EQ(count("select count(*) from WareBasic where W_Name='丙库'"), 1);
 }
 
-TEST_F(SmallMasterTest, AWarehouseWithStockRowsIsNotDeleted) {
+TEST_F(SmallMasterTest, AWarehouseAStockRowOrADocumentNamesIsNotDeleted) {
     Warehouses::Warehouse main, old;
     ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
     ASSERT_FALSE(Warehouses::add(db(), "旧库", &old, QTime(9, 0, 0)));
@@ -144,12 +147,13 @@ TEST_F(SmallMasterTest, AWarehouseWithStockRowsIsNotDeleted) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->text, "该仓库已经在使用，不能删除！");
     EXPECT_EQ(count("select count(*) from WareBasic"), 2);
+    ASSERT_TRUE(Warehouses::remove(set.dm(), old).has_value()) << "a document names it";
 
+    Sql::exec(db(), "delete from PJ_RK");
     EXPECT_FALSE(Warehouses::remove(set.dm(), old));
     EXPECT_EQ(count("select count(*) from WareBasic where W_Name='旧库'"), 0);
     EXPECT_EQ(count("select count(*) from U_Ware where w_name='旧库'"), 0);
     EXPECT_EQ(count("select count(*) from U_Ware where w_name='主仓库'"), 1);
-    EXPECT_EQ(count("select count(*) from PJ_RK where W_Name='旧库'"), 1) << "documents keep the name";
     EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"主仓库"}));
 }
 
@@ -211,7 +215,8 @@ TEST_F(SmallMasterTest, SettlementOpeningBalanceAndDeletionWhileInUse) {
     using namespace SettlementMethods;
     ASSERT_FALSE(add(db(), {"现金", money("10")}));
     ASSERT_FALSE(add(db(), {"银行", money("20")}));
-    // Money movements without stock lines do not make a method used.
+    ASSERT_FALSE(add(db(), {"支付宝", money("0")}));
+    // Money movements without stock lines leave the opening balance open.
     Sql::exec(db(), "insert into KhFk(Fk_ID,Settlement) values('SK1','银行')");
     Sql::exec(db(), "insert into Xj_Yh_jl(mc,je) values('银行',5)");
     Sql::exec(db(), "insert into StockChange(id,Zt,Settlement) values('CK1',4,'现金')");
@@ -224,12 +229,69 @@ TEST_F(SmallMasterTest, SettlementOpeningBalanceAndDeletionWhileInUse) {
     ASSERT_FALSE(modify(db(), "现金", {"现金", money("77")}));
     EXPECT_EQ(load(db(), "现金")->S_Money, money("10"));
 
-    const auto refused = remove(db(), "现金");
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->text, "该付款方式已经在使用，不能删除！");
-    EXPECT_TRUE(load(db(), "现金").has_value());
-    EXPECT_FALSE(deleteRefusal(db(), "银行"));
-    EXPECT_FALSE(remove(db(), "银行"));
-    EXPECT_EQ(names(db()), QStringList({"现金"}));
-    EXPECT_THROW(modify(db(), "银行", {"银行", money("1")}), DbError) << "a method deleted meanwhile";
+    // Any row naming it keeps it: its money stays in the summary.
+    for (const char* name : {"现金", "银行"}) {
+        const auto refused = remove(db(), name);
+        ASSERT_TRUE(refused.has_value()) << name;
+        EXPECT_EQ(refused->text, "该付款方式已经在使用，不能删除！");
+        EXPECT_TRUE(load(db(), name).has_value());
+    }
+    EXPECT_FALSE(deleteRefusal(db(), "支付宝"));
+    EXPECT_FALSE(remove(db(), "支付宝"));
+    EXPECT_EQ(names(db()), QStringList({"现金", "银行"}));
+    EXPECT_THROW(modify(db(), "支付宝", {"支付宝", money("1")}), DbError) << "a method deleted meanwhile";
+}
+
+// ------------------------------------------------------ every stored copy
+
+// Each column that copies a name (OnFile::copies) keeps the record from
+// deletion while a row of it names the record; the operators' warehouse
+// grants and the entry forms' scratch lines do not.
+TEST_F(SmallMasterTest, EveryStoredRowThatCopiesTheNameKeepsTheRecord) {
+    Warehouses::Warehouse ware;
+    ASSERT_FALSE(Warehouses::add(db(), "甲库", &ware, QTime(8, 0, 0)));
+    Employees::EmployeeRecord e;
+    e.Personnel_id = "00009";
+    e.Personnel_Name = "甲";
+    ASSERT_FALSE(Employees::add(db(), e));
+    ASSERT_FALSE(SettlementMethods::add(db(), {"甲账户", money("0")}));
+    struct Case {
+        OnFileKind kind;
+        QString name;
+        QString inUse;
+        std::function<std::optional<Refusal>()> remove;
+    };
+    const std::vector<Case> cases{
+        {OnFileKind::Warehouse, "甲库", "该仓库已经在使用，不能删除！",
+         [&] { return Warehouses::remove(set.dm(), ware); }},
+        {OnFileKind::Employee, "甲", "该员工已经发生过业务，不能删除！",
+         [&] {
+             return Employees::remove(
+                 db(), Sql::scalar(db(), "select rowid from PersonnelBasic where Personnel_id='00009'")
+                           .toLongLong());
+         }},
+        {OnFileKind::Settlement, "甲账户", "该付款方式已经在使用，不能删除！",
+         [&] { return SettlementMethods::remove(db(), "甲账户"); }},
+    };
+    for (const Case& c : cases) {
+        int keeping = 0;
+        for (const OnFile::NameCopy& copy : OnFile::copies(c.kind)) {
+            const QString table = QString::fromLatin1(copy.table);
+            const QString column = QString::fromLatin1(copy.column);
+            SCOPED_TRACE((table + '.' + column).toStdString());
+            Sql::exec(db(), QStringLiteral("insert into %1(%2) values(:v0)").arg(table, column), {c.name});
+            if (copy.keeps) {
+                ++keeping;
+                const std::optional<Refusal> refused = c.remove();
+                ASSERT_TRUE(refused.has_value());
+                EXPECT_EQ(refused->text, c.inUse);
+                Sql::exec(db(), QStringLiteral("delete from %1 where %2=:v0").arg(table, column), {c.name});
+            }
+        }
+        EXPECT_GT(keeping, 5);
+        EXPECT_FALSE(c.remove()) << c.name.toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from WareBasic where W_Name='甲库'"), 0);
+    EXPECT_EQ(count("select count(*) from PersonnelBasic where Personnel_Name='甲'"), 0);
+    EXPECT_EQ(count("select count(*) from Settlement where Settlement='甲账户'"), 0);
 }

@@ -58,7 +58,7 @@ TEST_F(FactoryRepairTest, RegistrationRefusesWithoutCustomerPartOrAKnownCode) {
 // A registered case is "正在维修" by the operator; marking it done appends
 // a completion line each time; setting it back keeps the lines.
 TEST_F(FactoryRepairTest, RegistersAndCompletesWithOneLinePerCompletion) {
-    const qint64 id = FactoryRepair::registerCase(db(), aCase(), QStringLiteral("admin"));
+    const qint64 id = FactoryRepair::registerCase(dm(), aCase());
     EXPECT_EQ(rows("select DW_Name,Linkman,Tel,P_ID,Date_Time,WX_Date,WX_BZ,WX_ZT,U_Name from FcWx"),
               (QList<QStringList>{{"鸿运车行", "王经理", "0571-5566", "00001", "2024-03-05", "15",
                                    "左前\"异响\"，'急'", "正在维修", "admin"}}));
@@ -81,15 +81,15 @@ TEST_F(FactoryRepairTest, RegistersAndCompletesWithOneLinePerCompletion) {
 // in the name (a blank too), the part by code or name; a case whose part has
 // left the catalogue still shows.
 TEST_F(FactoryRepairTest, ListsEveryCaseOfThePeriodNewestFirst) {
-    FactoryRepair::registerCase(db(), aCase(), "admin");
+    FactoryRepair::registerCase(dm(), aCase());
     FactoryRepair::Case other = aCase("李 四");
     other.partId = QStringLiteral("00002");
     other.date = QDate(2024, 3, 9);
-    FactoryRepair::registerCase(db(), other, "admin");
+    FactoryRepair::registerCase(dm(), other);
     FactoryRepair::Case gone = aCase("散客");
     gone.partId = QStringLiteral("00003");
     exec("insert into PartBasic(P_ID,P_Name) values('00003','旧件')");
-    FactoryRepair::registerCase(db(), gone, "admin");
+    FactoryRepair::registerCase(dm(), gone);
     exec("delete from PartBasic where P_ID='00003'");
 
     struct Case {

@@ -207,6 +207,25 @@ TEST_F(RepairTest, RefusalsAndDeclinesWriteNothing) {
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {h.linesKey}), 3);
 }
 
+// A labour line's mechanic (another than the handler) deleted elsewhere
+// after the form chose him: nothing is written, the operator reads his name.
+TEST_F(RepairTest, AMechanicNoLongerOnFileRefusesTheOrder) {
+    holdStock("00001", 10, "12.5");
+    Repair::RepairHeader h = header();
+    part(h, "00001", 1, "45");
+    labour(h, "R01", 2, "35", "李师傅");
+    exec("delete from PersonnelBasic where Personnel_Name='李师傅'");
+    Repair::RepairOrder o = order(h);
+    ScriptedMessages messages;
+    const Repair::PostResult r = Repair::post(dm(), o, messages);
+    EXPECT_EQ(r.status, Status::Refused);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, "员工“李师傅”已不存在（可能已被改名或删除），请重新选择员工！");
+    EXPECT_EQ(count("select count(*) from PJ_CK"), 0);
+    EXPECT_EQ(count("select count(*) from StockChange where Zt=6"), 0);
+    EXPECT_EQ(stockQty("00001"), 10);
+}
+
 // A failure inside the transaction rolls back every row; the lines stay.
 TEST_F(RepairTest, FailureRollsBackEverything) {
     holdStock("00001", 10, "12.5");

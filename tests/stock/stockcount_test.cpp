@@ -273,6 +273,30 @@ TEST_F(StockCountTest, ChecksAndTheQuestionComeBeforeAnyWrite) {
     EXPECT_EQ(count("select count(*) from StockPD where PDZT=1"), 0);
 }
 
+// The handler renamed elsewhere after the sheet chose him: neither the save
+// nor the correction writes under his old name, even one that books no
+// difference (no movement to refuse him).
+TEST_F(StockCountTest, AHandlerNoLongerOnFileSavesAndCorrectsNothing) {
+    holdStock(P1, Main, 10, "4");
+    Sheet s = sheetFromStock();
+    exec("update PersonnelBasic set Personnel_Name='张三丰' where Personnel_Name='张三'");
+    const QString gone = QStringLiteral("员工“张三”已不存在（可能已被改名或删除），请重新选择员工！");
+
+    const std::optional<Refusal> refused = save(dm(), s, true);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, gone);
+    EXPECT_EQ(refused->field, Field::Handler);
+    EXPECT_EQ(count("select count(*) from StockPD where Personnel_Name<>'' or U_Name<>''"), 0);
+
+    const CorrectionResult r = correctYes(s);
+    EXPECT_EQ(r.status, CStatus::Refused);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, gone);
+    EXPECT_EQ(stockQty(P1), 10);
+    EXPECT_EQ(moves(smkLoss), 0);
+    EXPECT_EQ(count("select count(*) from StockPD where PDZT=1"), 0);
+}
+
 // ---------------------------------------------------------------- sheets
 
 TEST_F(StockCountTest, ASheetFromStockTakesWhatItsConditionsSay) {
@@ -481,7 +505,7 @@ TEST_F(StockCountTest, ASavedSheetReopensWithItsHeaderAndHistoryShowsCorrectedSh
     Sheet s = sheetFromStock();
     s.remark = QStringLiteral("季度");
     ASSERT_FALSE(checkSave(db(), s));
-    save(db(), s, QStringLiteral("admin"));
+    ASSERT_FALSE(save(dm(), s, true));
 
     Sheet other = sheetFromStock(FromStock{Branch, {}, {}, {}, {}, {}});
     ASSERT_EQ(other.warehouse, Branch);

@@ -56,6 +56,14 @@ protected:
     }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
 
+    // An expense ("费用") or income ("收入") item of that name on file, added
+    // when missing: a money record is saved only under an item on file.
+    void holdItem(const QString& kindText, const QString& name) {
+        exec("insert into Fy_Sr(mc,zt) select :v0,:v1 where not exists "
+             "(select 1 from Fy_Sr where mc=:v0 and zt=:v1)",
+             {name, kindText});
+    }
+
     // A part already held: its Stock row and the opening movement behind it.
     void holdStock(const QString& part, const QString& ware, double qty, const char* cost) {
         exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values(:v0,:v1,:v2,:v3,:v4)",

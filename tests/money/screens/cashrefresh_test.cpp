@@ -114,7 +114,11 @@ const std::vector<CashCase>& cashCases() {
     return all;
 }
 
-class CashSummaryRefreshTest : public MoneyRecordsTest, public ::testing::WithParamInterface<CashCase> {};
+// The items the records name.
+class CashSummaryRefreshTest : public MoneyRecordsTest, public ::testing::WithParamInterface<CashCase> {
+protected:
+    CashSummaryRefreshTest() { exec("insert into Fy_Sr(mc,zt) values('房租','费用'),('利息','收入')"); }
+};
 
 // The cash and bank summary, open on March, shows what an expense, an
 // income or a cash movement saved or deleted elsewhere changed, without
