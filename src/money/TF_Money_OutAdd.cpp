@@ -77,6 +77,7 @@ TF_Money_OutAdd::TF_Money_OutAdd(TDM& dm, Messages& messages, MoneyRecords::Kind
         box->setCurrentIndex(-1);
         box->restore();
     }
+    MoneyScreens::followNames(this, dm_, messages_, {AdvComboBox1, kind_, AdvComboBox2, {AdvComboBox3}});
 }
 
 void TF_Money_OutAdd::edit(const MoneyRecords::MoneyRecord& record) {

@@ -108,6 +108,7 @@ TF_Money_Yh_Crk::TF_Money_Yh_Crk(TDM& dm, Messages& messages, CashBank::MoveKind
         box->setCurrentIndex(-1);
         box->restore();
     }
+    MoneyScreens::followNames(this, dm_, messages_, {.handler = AdvComboBox2, .accounts = {AdvComboBox1}});
 }
 
 void TF_Money_Yh_Crk::edit(const CashBank::Movement& movement, const QString& group) {
@@ -195,6 +196,8 @@ TF_Money_Yh_Zz::TF_Money_Yh_Zz(TDM& dm, Messages& messages, QWidget* parent)
     AdvComboBox3->setCurrentIndex(-1);
     AdvComboBox2->setCurrentIndex(-1);
     AdvComboBox2->restore();
+    MoneyScreens::followNames(this, dm_, messages_,
+                              {.handler = AdvComboBox2, .accounts = {AdvComboBox1, AdvComboBox3}});
 }
 
 void TF_Money_Yh_Zz::edit(const CashBank::Transfer& transfer, const QString& group) {

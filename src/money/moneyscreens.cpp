@@ -1,9 +1,12 @@
 #include "moneyscreens.h"
 
+#include "TF_DocumentForm.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
+#include "namelists.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
@@ -103,6 +106,26 @@ void refill(QComboBox* box, const QStringList& names, int fallback) {
 
 void choose(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text));
+}
+
+void followNames(QWidget* dialog, TDM& dm, Messages& messages, const NameBoxes& boxes) {
+    if (boxes.item) NameLists::followRenames(boxes.item, MoneyItems::listedName(boxes.itemKind));
+    if (boxes.handler) NameLists::followRenames(boxes.handler, ListedName::Employee);
+    for (QComboBox* account : boxes.accounts)
+        NameLists::followRenames(account, ListedName::Settlement);
+    QObject::connect(&ChangeHub::instance(), &ChangeHub::changed, dialog,
+                     [&dm, &messages, boxes](Changes what) {
+                         if (!(what & Change::LookupLists)) return;
+                         guarded(messages, Messages::SystemInfo(), [&] {
+                             if (boxes.item) {
+                                 const QStringList items = MoneyItems::names(dm.db(), boxes.itemKind);
+                                 DocumentForm::refillList(boxes.item, items, items);
+                             }
+                             DocumentForm::refillLookups(dm, nullptr, boxes.handler, nullptr);
+                             for (QComboBox* account : boxes.accounts)
+                                 DocumentForm::refillLookups(dm, nullptr, nullptr, account);
+                         });
+                     });
 }
 
 } // namespace MoneyScreens

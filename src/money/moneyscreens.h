@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moneyitems.h"
 #include "period.h"
 #include "statement.h"
 
@@ -47,6 +48,19 @@ void setPopup(DataGrid* grid, QMenu* menu);
 void refill(QComboBox* box, const QStringList& names, int fallback = -1);
 // Chooses `text` when it is one of the box's items, else nothing.
 void choose(QComboBox* box, const QString& text);
+
+// The name boxes of an entry dialog (null: none).
+struct NameBoxes {
+    QComboBox* item = nullptr; // an expense or income item, of `itemKind`
+    MoneyItems::Kind itemKind = MoneyItems::Kind::Expense;
+    QComboBox* handler = nullptr;
+    QList<QComboBox*> accounts;
+};
+// While `dialog` lives its boxes follow the books, whoever changed them (this
+// or another copy of the program): a name renamed reads its new name and
+// stays chosen; when the lists change they are read again, and a choice no
+// longer on file is offered no more (nothing chosen, so saving asks for it).
+void followNames(QWidget* dialog, TDM& dm, Messages& messages, const NameBoxes& boxes);
 
 } // namespace MoneyScreens
 

@@ -4,10 +4,13 @@
 #include "TF_Money_Yh_Crk.h"
 #include "cashbank.h"
 #include "cashbankfixture.h"
+#include "changes.h"
 #include "datagrid.h"
+#include "employees.h"
 #include "formkit.h"
 #include "modals.h"
 #include "numberedit.h"
+#include "settlementmethods.h"
 #include "sqllist.h"
 
 #include <QApplication>
@@ -133,6 +136,54 @@ TEST_F(MoneyScreensTest, EditingARecordOfADisabledHandlerAsksForAHandlerAndNeeds
 
 // An expense of 100,000 is added and listed on both pages, however often
 // they are painted, with nothing to report.
+// Another copy renames the item, the handler and the accounts a dialog
+// holds: the new names are shown, still chosen; an account it deletes is
+// offered no more, and saving asks for one.
+TEST_F(MoneyScreensTest, TheEntryDialogsFollowTheRenamesAndDeletionsOfAnotherCopy) {
+    exec("insert into Fy_Sr(mc,zt) values('房租','费用')");
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    ScriptedMessages messages;
+    TF_Money_OutAdd expense(dm(), messages, MoneyRecords::Kind::Expense);
+    expense.AdvComboBox1->setCurrentIndex(expense.AdvComboBox1->findText(QStringLiteral("房租")));
+    expense.AdvComboBox2->setCurrentIndex(expense.AdvComboBox2->findText(QStringLiteral("张三")));
+    expense.AdvComboBox3->setCurrentIndex(expense.AdvComboBox3->findText(QStringLiteral("现金")));
+    expense.AdvEdit1->setValue(C("300"));
+    TF_Money_Yh_Zz transfer(dm(), messages);
+    transfer.AdvComboBox1->setCurrentIndex(transfer.AdvComboBox1->findText(QStringLiteral("现金")));
+    transfer.AdvComboBox3->setCurrentIndex(transfer.AdvComboBox3->findText(QStringLiteral("银行")));
+
+    const qint64 rent = scalar("select id from Fy_Sr where mc='房租'").toLongLong();
+    ASSERT_FALSE(
+        MoneyItems::modify(other->db(), MoneyRecords::Kind::Expense, rent, QStringLiteral("办公房租"), {}));
+    Employees::EmployeeRecord e = *Employees::load(other->db(), QStringLiteral("00001"));
+    e.Personnel_Name = QStringLiteral("张三丰");
+    ASSERT_FALSE(Employees::modify(other->db(), e));
+    ASSERT_FALSE(SettlementMethods::modify(other->db(), QStringLiteral("现金"),
+                                           {QStringLiteral("库存现金"), C("1000")}));
+    ASSERT_FALSE(SettlementMethods::modify(other->db(), QStringLiteral("银行"),
+                                           {QStringLiteral("建设银行"), C("5000")}));
+    ASSERT_TRUE(watch.check());
+
+    EXPECT_EQ(expense.AdvComboBox1->currentText(), QStringLiteral("办公房租"));
+    EXPECT_EQ(expense.AdvComboBox2->currentText(), QStringLiteral("张三丰"));
+    EXPECT_EQ(expense.AdvComboBox3->currentText(), QStringLiteral("库存现金"));
+    EXPECT_EQ(transfer.AdvComboBox1->currentText(), QStringLiteral("库存现金"));
+    EXPECT_EQ(transfer.AdvComboBox3->currentText(), QStringLiteral("建设银行"));
+
+    ASSERT_FALSE(SettlementMethods::remove(other->db(), QStringLiteral("库存现金")));
+    ASSERT_TRUE(watch.check());
+    for (QComboBox* box : {expense.AdvComboBox3, transfer.AdvComboBox1}) {
+        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_EQ(box->findText(QStringLiteral("库存现金")), -1);
+    }
+    expense.Button1->click();
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].text, QStringLiteral("付款方式不能为空，请选择！"));
+    EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
+}
+
 TEST_F(MoneyScreensTest, AnExpenseOfAHundredThousandIsListedOnBothPages) {
     exec("insert into Fy_Sr(mc,zt) values('房租','费用')");
     ScriptedMessages messages;
