@@ -240,6 +240,8 @@ TEST_F(ReopenTest, ReturnCopiesTheTickedLinesOfAPostedPurchase) {
 
 TEST_F(ReopenTest, ASupplierGoneSinceLeavesTheFormWithoutOne) {
     const QString id = draft(Kind::Return, {{"00001", 1}}, QTime(9, 0, 0));
+    // Drafts are saved while the supplier is on file.
+    const QString purchaseDraft = draft(Kind::Purchase, {{"00001", 1}}, QTime(9, 10, 0));
     exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,YF_je,SF_je,YH_je,YFK_JE,dj_zt) "
          "values('RK2024030101-0001','2024-03-01 10:00:00','00002','远大配件','总库',0,0,0,0,1)");
     exec("insert into StockChange(id,Zt,P_ID,Sl,Dj,Date_Time,U_Name,W_Name,DW_ID,DW_Name) "
@@ -266,7 +268,6 @@ TEST_F(ReopenTest, ASupplierGoneSinceLeavesTheFormWithoutOne) {
     EXPECT_EQ(checkHeader(doc), (Refusal{QStringLiteral("请选择供货商！"), Field::Supplier}));
 
     // The purchase form shows no supplier at all.
-    const QString purchaseDraft = draft(Kind::Purchase, {{"00001", 1}}, QTime(9, 10, 0));
     ASSERT_EQ(choose(Kind::Purchase, Reopen::Tab::Drafts, purchaseDraft, messages),
               Reopen::ChooseOutcome::Staged);
     opened = openDraft(db(), header(), purchaseDraft, ctx());

@@ -174,7 +174,7 @@ TEST_F(MoneyScreensTest, TheEntryDialogsFollowTheRenamesAndDeletionsOfAnotherCop
 
     ASSERT_FALSE(SettlementMethods::remove(other->db(), QStringLiteral("库存现金")));
     ASSERT_TRUE(watch.check());
-    for (QComboBox* box : {expense.AdvComboBox3, transfer.AdvComboBox1}) {
+    for (QComboBox* box : {static_cast<QComboBox*>(expense.AdvComboBox3), transfer.AdvComboBox1}) {
         EXPECT_EQ(box->currentIndex(), -1);
         EXPECT_EQ(box->findText(QStringLiteral("库存现金")), -1);
     }
