@@ -1,6 +1,7 @@
 #include "TF_Login.h"
 
 #include "fieldlengths.h"
+#include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
@@ -53,6 +54,7 @@ TF_Login::TF_Login(TDM& dm, Messages& messages, std::function<void()> loadTrees,
         // Enter belongs to the fields, never to a default button.
         b->setAutoDefault(false);
         b->setDefault(false);
+        FormKit::pressOnEnter(b); // the focused button itself takes Enter
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumSize(96, 32);
         b->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #include "TF_Report.h"
 
+#include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
 #include "modal.h"
@@ -39,6 +40,7 @@ TF_Report::TF_Report(Messages& messages, QWidget* parent, Designer designer)
         auto* b = new QPushButton(QString::fromUtf8(templateButtons[i].caption), this);
         b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
         b->setAutoDefault(false);
+        FormKit::pressOnEnter(b);
         b->setMinimumSize(110, 34);
         const QString file = QString::fromLatin1(templateButtons[i].file);
         connect(b, &QPushButton::clicked, this,

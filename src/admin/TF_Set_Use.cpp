@@ -34,6 +34,7 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    FormKit::pressOnEnter(b);
     b->setMinimumSize(88, 30);
     return b;
 }

@@ -1,5 +1,6 @@
 #include "longtask.h"
 
+#include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
 
@@ -61,6 +62,7 @@ public:
             auto* button = new QPushButton(QStringLiteral("停止"), this);
             button->setObjectName(QStringLiteral("StopButton"));
             button->setAutoDefault(false);
+            FormKit::pressOnEnter(button);
             connect(button, &QPushButton::clicked, this, [stop, button, this] {
                 *stop = true;
                 button->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "TF_Often_Custom.h"
 
+#include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
 #include "shellcommands.h"
@@ -77,8 +78,10 @@ TF_Often_Custom::TF_Often_Custom(const std::vector<OftenEntry>& current, Message
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("退出"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
+    for (QPushButton* b : {Button1, Button2}) {
+        b->setAutoDefault(false);
+        FormKit::pressOnEnter(b);
+    }
 
     auto* lists = new QHBoxLayout;
     lists->addWidget(left, 1);

@@ -1,5 +1,6 @@
 #include "TF_SelectPrice.h"
 
+#include "formkit.h"
 #include "messages.h"
 #include "modal.h"
 #include "sql.h"
@@ -38,8 +39,10 @@ TF_SelectPrice::TF_SelectPrice(const std::vector<PriceOption>& rows, QWidget* pa
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton2 = new QPushButton(S("取消"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    for (QPushButton* b : {SpeedButton1, SpeedButton2})
+    for (QPushButton* b : {SpeedButton1, SpeedButton2}) {
         b->setAutoDefault(false);
+        FormKit::pressOnEnter(b);
+    }
 
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);

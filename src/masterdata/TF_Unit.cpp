@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "fieldlengths.h"
+#include "formkit.h"
 #include "messages.h"
 #include "modal.h"
 #include "sql.h"
@@ -63,6 +64,7 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     b->setObjectName(name);
     // Enter belongs to the entry edit, not to a default button.
     b->setAutoDefault(false);
+    FormKit::pressOnEnter(b);
     return b;
 }
 

@@ -21,7 +21,14 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setDefault(false);
+    pressOnEnter(b);
     return b;
+}
+
+void pressOnEnter(QAbstractButton* button) {
+    onEnter(button, [button] {
+        if (button->isEnabled()) button->click();
+    });
 }
 
 QString fieldName(const QString& caption) {

@@ -32,6 +32,9 @@ template <class W> W* named(const char* name, QWidget* parent) {
 // A push button that Enter presses only when it has the focus (never as a
 // dialog's default button).
 QPushButton* button(const QString& caption, const char* name, QWidget* parent);
+// Enter presses `button` when it has the focus, as a button made by button()
+// (a button that is no dialog's default ignores Enter by itself).
+void pressOnEnter(QAbstractButton* button);
 
 // The caption without its colon: "期初库存：" gives "期初库存".
 QString fieldName(const QString& caption);

@@ -41,8 +41,6 @@ TF_KC_BJSL::TF_KC_BJSL(Messages& messages, bool upper, const QString& partName, 
 
     BitBtn1 = FormKit::button(QStringLiteral("确定"), "BitBtn1", this);
     BitBtn2 = FormKit::button(QStringLiteral("退出"), "BitBtn2", this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TF_KC_BJSL::confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_KC_BJSL::confirm);

@@ -207,6 +207,37 @@ TEST_F(ImportScreens, OpeningStockStoresTheCostItShowsAndTotals) {
     }
 }
 
+// A quantity changed after the cost gives the total of the cost at once:
+// Enter in 库存总值 then keeps the cost (never the old total divided by the
+// new quantity), moves on to 保存, and a second Enter presses it.
+TEST_F(ImportScreens, OpeningStockQuantityChangedAfterTheCostKeepsTheCost) {
+    Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
+    set.dm().context().UserWarehouses = {"主仓库"};
+    TF_PartBegin form(set.dm(), messages);
+    ASSERT_TRUE(form.List->locate("P_ID", "P1"));
+    ModalScript script;
+    script.then<TF_PartBeginAdd>([&](TF_PartBeginAdd& entry) {
+        QApplication::setActiveWindow(&entry);
+        const auto typeInto = [](QLineEdit* box, const char* text) {
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        };
+        typeInto(entry.AdvEdit1, "20");
+        typeInto(entry.AdvEdit2, "12.3456");
+        typeInto(entry.AdvEdit1, "10");
+        QTest::mouseClick(entry.AdvEdit3, Qt::LeftButton);
+        EXPECT_EQ(entry.AdvEdit3->text(), "123.456");
+        QTest::keyClick(entry.AdvEdit3, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), entry.Button1);
+        QTest::keyClick(entry.Button1, Qt::Key_Return);
+        EXPECT_EQ(entry.result(), QDialog::Accepted);
+    });
+    form.SpeedButton5->click();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(value("select Part_SL||'|'||Part_CB from Stock where P_ID='P1'").toString(), "10.0|12.3456");
+}
+
 TEST_F(ImportScreens, OpeningStockEntryFromATotalAndTheRefusalOfAMovedPart) {
     Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P1','刹车片',0)");
     Sql::exec(db(), "insert into PartBasic(P_ID,P_Name,P_StopUse) values('P2','机油',0)");

@@ -211,6 +211,16 @@ TEST_F(Form, EnterWalksTheOrderSkippingWhatIsHiddenAndPressesAButton) {
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// Enter on a focused button presses it once, whether or not the button is
+// in the enter order (a button that is no default ignores Enter by itself).
+TEST_F(Form, EnterPressesTheFocusedButtonOnce) {
+    QSignalSpy quitted(quit, &QPushButton::clicked);
+    quit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quit, Qt::Key_Return);
+    EXPECT_EQ(quitted.count(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(Form, F5PressesSaveAndEscGoesThroughTheFormFirst) {
     QSignalSpy saved(save, &QPushButton::clicked);
     quantity->setFocus();
