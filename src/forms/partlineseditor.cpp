@@ -151,10 +151,11 @@ void PartLinesEditor::buildPanel() {
     connect(okButton, &QPushButton::clicked, this, &PartLinesEditor::panelOk);
     connect(cancelButton, &QPushButton::clicked, this, &PartLinesEditor::panelCancel);
     connect(priceButton, &QToolButton::clicked, this, &PartLinesEditor::pickPanelPrice);
-    // Leaving the panel hides it without writing.
+    // Leaving the panel hides it without writing, unless for the save
+    // command, which writes it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (panel->isVisible() && now && now != panel && !panel->isAncestorOf(now) &&
-            now->window() == form_->window())
+            now->window() == form_->window() && !keepPanelFor_.contains(now))
             panelCancel();
     });
 }
@@ -314,13 +315,17 @@ void PartLinesEditor::editLine() {
         quantityBox->setFocus();
 }
 
-void PartLinesEditor::panelOk() {
-    if (!panel->isVisible()) return;
-    if (NumberEdit::showRounded({priceBox, quantityBox})) return;
+void PartLinesEditor::keepPanelFor(QWidget* w) {
+    keepPanelFor_ << w;
+}
+
+bool PartLinesEditor::panelOk() {
+    if (!panel->isVisible()) return true;
+    if (NumberEdit::showRounded({priceBox, quantityBox})) return false;
     if (NumberEdit* bad = NumberEdit::firstProblem({priceBox, quantityBox})) {
         messages_.information(Messages::SystemInfo(), bad->refusal());
         bad->setFocus();
-        return;
+        return false;
     }
     const Currency price = priceBox->value();
     const double qty = panelQuantity();
@@ -336,16 +341,17 @@ void PartLinesEditor::panelOk() {
         messages_.information(Messages::SystemInfo(), *refusal);
         panel->show();
         focus->setFocus();
-        return;
+        return false;
     }
     const QVariant key = panelKey_;
     panel->hide();
-    guarded(messages_, Messages::SaveFailed(), [&] {
+    const bool written = guarded(messages_, Messages::SaveFailed(), [&] {
         ScratchLines::setPriceAndQuantity(dm_.db(), key.toLongLong(), price, qty);
         reload();
         grid->setCurrentCell(key, kQuantity);
     });
     grid->setFocus();
+    return written;
 }
 
 void PartLinesEditor::panelCancel() {

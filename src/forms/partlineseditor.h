@@ -4,8 +4,10 @@
 #include "linequantity.h"
 #include "partprices.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -89,8 +91,15 @@ public:
     // ---- Commands (what fails is shown) ----
     void editLine();   // "修改配件": the panel for the current line
     void deleteLine(); // "删除配件"
-    void panelOk();
+    // The panel's "确定": writes what the panel shows by its rules (a price
+    // of more decimals is shown rounded first: one stop). True when the
+    // panel is closed (written, or it was not open); false when it stopped
+    // and stays open. A save asks it first, so that nothing typed is lost.
+    bool panelOk();
     void panelCancel();
+    // Focus moving to `w` leaves the panel open: the form's save command,
+    // which writes the panel before it saves.
+    void keepPanelFor(QWidget* w);
 
     // A command's tool button: caption beside its icon, and its hint.
     static QToolButton* commandButton(const QString& text, const QString& hint, const char* name,
@@ -145,4 +154,5 @@ private:
     PartLinesConfig config_;
     bool priceEditable_ = true;
     QVariant panelKey_;
+    QList<QPointer<QWidget>> keepPanelFor_;
 };

@@ -66,6 +66,7 @@ bool TF_wx_Quotations::checked(Estimates::EstimateHeader& h) {
 }
 
 void TF_wx_Quotations::Save() {
+    if (!applyPanels()) return;
     guarded(messages_, Messages::SaveFailed(), [&] {
         Estimates::EstimateHeader h = estimateHeader();
         if (!checked(h)) return;

@@ -379,9 +379,11 @@ void TF_wx_wxd::buildUi() {
     connect(p4cancel, &QPushButton::clicked, Panel4, &QWidget::hide);
     for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit18, AdvEdit19})
         w->installEventFilter(this);
-    // Leaving the panel hides it without writing.
+    // Leaving the panel hides it without writing, unless for "保存(F5)",
+    // which writes it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->window() == window() && Panel4->isVisible() && !Panel4->isAncestorOf(now))
+        if (now && now->window() == window() && Panel4->isVisible() && !Panel4->isAncestorOf(now) &&
+            now != Button1)
             Panel4->hide();
     });
 
@@ -411,6 +413,7 @@ void TF_wx_wxd::buildUi() {
     buttons->insertStretch(2);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Save(); });
+    lines_->keepPanelFor(Button1);
     connect(Button4, &QPushButton::clicked, this, &TF_wx_wxd::DesignTemplate);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     if (order) {
@@ -672,24 +675,30 @@ void TF_wx_wxd::EditLabour() {
     AdvEdit18->setFocus();
 }
 
-void TF_wx_wxd::LabourPanelOk() {
+bool TF_wx_wxd::LabourPanelOk() {
+    if (Panel4->isHidden()) return true;
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit18, AdvEdit19})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});
-        return;
+        return false;
     }
     const Currency charge =
         Currency::fromVariant(DBGridEh2->value(DBGridEh2->rowOfKey(panelKey_), QStringLiteral("dj")));
     if (!moneyInRange([&] { (void)Currency::lineAmount(charge, AdvEdit18->value()); })) {
         showRefusal(messages_, this, Refusal{Currency::rangeText(), AdvEdit18->objectName()});
-        return;
+        return false;
     }
-    guarded(messages_, Messages::SaveFailed(), [&] {
+    const bool written = guarded(messages_, Messages::SaveFailed(), [&] {
         Repair::setLabourHoursAndAmount(dm_.db(), panelKey_, AdvEdit18->value(), AdvEdit19->value());
         OpenPJ();
         DBGridEh2->setCurrentCell(panelKey_, QStringLiteral("sl"));
     });
     Panel4->hide();
     DBGridEh2->setFocus();
+    return written;
+}
+
+bool TF_wx_wxd::applyPanels() {
+    return lines_->panelOk() && LabourPanelOk();
 }
 
 void TF_wx_wxd::DeleteLabour() {
@@ -753,6 +762,7 @@ std::optional<QString> TF_wx_wxd::onLabourEdit(const QVariant& key, const QStrin
 // ------------------------------------------------------------- save
 
 void TF_wx_wxd::Save() {
+    if (!applyPanels()) return;
     if (lines_->grid->showRounded()) return;
     if (NumberEdit* bad = NumberEdit::firstProblem({AdvEdit12, AdvEdit10, AdvEdit11})) {
         showRefusal(messages_, this, Refusal{bad->refusal(), bad->objectName()});

@@ -73,7 +73,11 @@ public:
     void EditLabour();
     void DeleteLabour();
     void PartPanelOk() { lines_->panelOk(); }
-    void LabourPanelOk();
+    // The labour panel's "确定": true when it wrote (or was not open).
+    bool LabourPanelOk();
+    // A save writes an open part or labour panel first, as its "确定"
+    // would; false when a panel stopped the save and stays open.
+    bool applyPanels();
     virtual void Save();   // "保存(F5)"
     void Open();           // "打开(F4)"
     void DesignTemplate(); // "设计维修单" / "设计估价单"

@@ -219,6 +219,7 @@ void DocumentForm::buildUi() {
     Button1 = bottom->add(QStringLiteral("保存(F5)"), "Button1", Qt::Key_F5);
     Button2 = bottom->add(QStringLiteral("退出(Esc)"), "Button2", Qt::Key_Escape);
     connect(Button1, &QPushButton::clicked, this, &DocumentForm::Save);
+    lines_->keepPanelFor(Button1);
     connect(Button2, &QPushButton::clicked, this, [this] { close(); });
     connect(Button3, &QPushButton::clicked, this, &DocumentForm::Open);
     keys_->bind(Qt::Key_F8, AddPartButton);
@@ -476,7 +477,8 @@ void DocumentForm::showMenuBelowButton() {
 // ------------------------------------------------------------ save, open
 
 void DocumentForm::Save() {
-    if (Panel3->isVisible()) PanelCancel();
+    // An open line panel is written first, as its "确定" would.
+    if (!lines_->panelOk()) return;
     if (lines_->grid->showRounded()) return;
     if (config_.amounts) {
         const QList<NumberEdit*> fields{AdvEdit9, AdvEdit10};

@@ -12,6 +12,7 @@
 #include "TF_wx_wxd.h"
 #include "linegrid.h"
 #include "messages.h"
+#include "modals.h"
 #include "numberedit.h"
 #include "rights.h"
 #include "scratchlines.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -224,5 +226,143 @@ TEST(PartLines, EveryEntryFormShowsAndGuardsItsLinesAsConfigured) {
         EXPECT_EQ(form->findChild<QFrame*>("Panel3")->findChildren<NumberEdit*>().value(0)->isEnabled(),
                   typed);
         EXPECT_TRUE(grid->isFieldEditable("sl"));
+    }
+}
+
+// Saving (F5 or a click on "保存(F5)") with the line panel open writes what
+// the panel shows by the panel's own rules before the save goes on: a price
+// of more decimals shows rounded first and stops once with the panel open;
+// nothing typed into the panel is dropped. On every entry form with the
+// panel.
+TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
+    TestAccountSet set;
+    ScriptedMessages messages;
+    Sql::exec(set.db(),
+              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+    const struct {
+        const char* name;
+        Factory open;
+        bool priceTyped; // the panel's price box takes a price
+    } cases[] = {
+        {"配件入库单", make<TF_P_Purchase>(), true},
+        {"配件退货", make<TF_P_TH>(), true},
+        {"配件销售", make<TF_S_XS>(Sales::Kind::Sale), true},
+        {"销售退货", make<TF_S_XS>(Sales::Kind::Return), true},
+        {"库存调拔", make<TF_StockDocument>(StockDocument::Kind::Transfer), false},
+        {"报损单", make<TF_StockDocument>(StockDocument::Kind::Loss), false},
+        {"报溢单", make<TF_StockDocument>(StockDocument::Kind::Overflow), false},
+        {"维修单", make<TF_wx_wxd>(), true},
+        {"估价单", make<TF_wx_Quotations>(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> form = c.open(set.dm(), messages);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        auto* panel = form->findChild<QFrame*>("Panel3");
+        auto* save = form->findChild<QPushButton*>("Button1");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(save, nullptr);
+        const QList<NumberEdit*> boxes = panel->findChildren<NumberEdit*>();
+        NumberEdit* typedBox = boxes.value(c.priceTyped ? 0 : 1);
+        const qint64 line =
+            ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
+        readLines(form.get());
+        const auto stored = [&] {
+            return Sql::scalar(set.db(), QStringLiteral("select dj||'|'||sl from T_Table where Auto_ID=:v0"),
+                               {line})
+                .toString();
+        };
+        // The save goes on after the line is written, up to the header's
+        // first refusal (nothing is chosen on this set): no dialog opens.
+        const auto pressSave = [&](const std::function<void()>& press) {
+            ModalScript none;
+            press();
+            QApplication::processEvents();
+        };
+        const auto openPanel = [&](const char* text) {
+            messages.log.clear();
+            form->findChild<QToolButton*>("EditPartButton")->click();
+            ASSERT_TRUE(panel->isVisible());
+            typedBox->setFocus(Qt::TabFocusReason);
+            typedBox->selectAll();
+            QTest::keyClicks(typedBox, QString::fromLatin1(text));
+        };
+
+        if (c.priceTyped) {
+            // F5 with a rounded price: shown first, the panel open, nothing written.
+            openPanel("20.55555");
+            QTest::keyClick(typedBox, Qt::Key_F5);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(typedBox->text(), "20.5556");
+            EXPECT_EQ(stored(), "10.0|2.0");
+            EXPECT_TRUE(messages.log.empty());
+            // F5 again: the panel written, then the save.
+            pressSave([&] { QTest::keyClick(typedBox, Qt::Key_F5); });
+            EXPECT_FALSE(panel->isVisible());
+            EXPECT_EQ(stored(), "20.5556|2.0");
+        }
+        // A click on 保存 with the panel open writes it too.
+        openPanel(c.priceTyped ? "21.5" : "3");
+        pressSave([&] { QTest::mouseClick(save, Qt::LeftButton); });
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(stored(), c.priceTyped ? "21.5|2.0" : "10.0|3.0");
+        ScratchLines::clear(set.db(), linesKey(form.get()));
+        form->hide();
+    }
+}
+
+// A price of more decimals typed into a document's 单价 cell and saved by a
+// click on "保存(F5)" (the edit ends as the focus leaves) is shown rounded
+// in its cell and stops the save once; the next click saves.
+TEST(PartLines, ASaveClickedAfterARoundedGridPriceStopsOnce) {
+    TestAccountSet set;
+    ScriptedMessages messages;
+    Sql::exec(set.db(),
+              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+    const struct {
+        const char* name;
+        Factory open;
+    } cases[] = {
+        {"配件入库单", make<TF_P_Purchase>()},
+        {"配件退货", make<TF_P_TH>()},
+        {"配件销售", make<TF_S_XS>(Sales::Kind::Sale)},
+        {"销售退货", make<TF_S_XS>(Sales::Kind::Return)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> form = c.open(set.dm(), messages);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        auto* grid = form->findChild<LineGrid*>("DBGridEh1");
+        auto* save = form->findChild<QPushButton*>("Button1");
+        const qint64 line =
+            ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
+        readLines(form.get());
+        messages.log.clear();
+        grid->setFocus();
+        ASSERT_TRUE(grid->setCurrentCell(line, "dj"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "41.123456");
+        {
+            ModalScript none; // the first click asks nothing
+            QTest::mouseClick(save, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(messages.log.empty());
+        EXPECT_EQ(grid->currentKey().toLongLong(), line);
+        EXPECT_EQ(Currency::fromVariant(grid->value(grid->rowOfKey(line), "dj")),
+                  *Currency::parse("41.1235"));
+        {
+            ModalScript none; // the next goes on to the header's first refusal
+            QTest::mouseClick(save, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(messages.log.size(), 1u) << "the save went on";
+        ScratchLines::clear(set.db(), linesKey(form.get()));
+        form->hide();
     }
 }

@@ -345,6 +345,20 @@ TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
     EXPECT_EQ(rows("select SL,ze from T_Table where id=:v0", {form.linesKey()}),
               (QList<QStringList>{{"3.5", "122.5"}}));
     EXPECT_EQ(form.AdvEdit9->value(), C("122.5"));
+
+    // A save with the panel open writes what it shows first, then goes on
+    // (to the header's first refusal here).
+    form.EditLabour();
+    form.AdvEdit18->clear();
+    QTest::keyClicks(form.AdvEdit18, "4");
+    {
+        ModalScript none;
+        form.Save();
+    }
+    EXPECT_TRUE(form.Panel4->isHidden());
+    EXPECT_EQ(rows("select SL,ze from T_Table where id=:v0", {form.linesKey()}),
+              (QList<QStringList>{{"4", "140"}}));
+    EXPECT_EQ(messages.log.size(), 1u) << "the save went on";
 }
 
 // A fresh set has no settlement method: the "+" beside 付款方式 adds one on
