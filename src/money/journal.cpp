@@ -92,6 +92,25 @@ const QString GroupColumns =
 const QString GroupOrder =
     QStringLiteral("s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
 
+// A set written by another program can hold two headers of one number: a
+// document joins the first (the lowest rowid), so that the list, its
+// footers, its export and its print have it once, alike. The condition that
+// the header `alias` of `table` is that one: an index search of its number.
+QString firstHeader(const QString& table, const QString& alias) {
+    return QStringLiteral("not exists(select 1 from %1 first_%2 where first_%2.id=%2.id and "
+                          "first_%2.rowid<%2.rowid)")
+        .arg(table, alias);
+}
+
+// The header of a group `g` (its id and Zt), by the side of its kind: hc
+// or hr.
+QString headerJoins(const QString& g) {
+    return QStringLiteral("left join PJ_CK hc on hc.id=%1.id and %1.Zt in ($customer) and %2 "
+                          "left join PJ_RK hr on hr.id=%1.id and %1.Zt in ($supplier) and %3")
+        .arg(g, firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("hc")),
+             firstHeader(QStringLiteral("PJ_RK"), QStringLiteral("hr")));
+}
+
 QString rowColumns() {
     return QStringLiteral("s.id as id,s.Zt as zt,s.Ztsm as ztsm,s.Date_Time as Date_Time,s.U_Name as U_Name,"
                           "s.W_Name as W_Name,s.DW_Name as DW_Name,s.Personnel_Name as Personnel_Name,"
@@ -178,11 +197,10 @@ Statement postedRows(const Filter& f) {
             "coalesce(iif(s.Zt in ($supplier),hr.YFK_JE,hc.YFK_JE),0) as yfk,"
             "iif(s.Zt in (%1),(select round(sum(%3),4) from StockChange x where x.id=s.id and %4 and "
             "%5),null) as je "
-            "from StockChange s left join PJ_CK hc on hc.id=s.id and s.Zt in ($customer) "
-            "left join PJ_RK hr on hr.id=s.id and s.Zt in ($supplier) where ")
+            "from StockChange s ")
             .arg(stockKinds, moneyRow, MoneySql::product(QStringLiteral("x.Dj"), QStringLiteral("abs(x.Sl)")),
                  sameGroup, amount.sql) +
-        own.sql +
+        headerJoins(QStringLiteral("s")) + QStringLiteral(" where ") + own.sql +
         QStringLiteral(
             " and (s.Zt in (%1) or (s.Zt in ($customer) and hc.id is not null) or "
             "(s.Zt in ($supplier) and hr.id is not null)) "
@@ -269,11 +287,9 @@ Statement postedTotals(const Filter& filter) {
                   .arg(due, paid, off, yfk)) +
         QStringLiteral(" as qkje,null as je from (select ") + GroupOrder +
         QStringLiteral(",min(coalesce(s.wx_zt,0)) as w from StockChange s where s.Zt in ($partner) and ") +
-        a.sql + QStringLiteral(" group by ") + GroupOrder +
-        QStringLiteral(") g left join PJ_CK hc on hc.id=g.id and g.Zt in ($customer) "
-                       "left join PJ_RK hr on hr.id=g.id and g.Zt in ($supplier) "
-                       "where hc.id is not null or hr.id is not null union all select ") +
-        rowColumns() +
+        a.sql + QStringLiteral(" group by ") + GroupOrder + QStringLiteral(") g ") +
+        headerJoins(QStringLiteral("g")) +
+        QStringLiteral(" where hc.id is not null or hr.id is not null union all select ") + rowColumns() +
         QStringLiteral("s.bz as bz,0 as ys,0 as ss,0 as yh_je,0 as yfk_je,0 as qkje,round(sum(") +
         MoneySql::product(QStringLiteral("s.Dj"), QStringLiteral("abs(s.Sl)")) +
         QStringLiteral("),4) as je from StockChange s where s.Zt in ($stock) and ") + c.sql +
@@ -325,10 +341,11 @@ Statement postedFooters(const Filter& filter) {
         sql += QStringLiteral(
                    " union all select 0,s.due,s.paid,s.off,coalesce(s.yfk,0),round(coalesce(s.due,0)-"
                    "coalesce(s.paid,0)-coalesce(s.off,0)-coalesce(s.yfk,0),4) from (select %1 as Zt,"
-                   "Date_Time,%2 as due,%3 as paid,YH_je as off,YFK_JE as yfk from %4 where dj_zt in (%5)) s "
-                   "where ")
+                   "Date_Time,%2 as due,%3 as paid,YH_je as off,YFK_JE as yfk from %4 where dj_zt in (%5) "
+                   "and %6) s where ")
                    .arg(side.movement, QLatin1String(side.due), QLatin1String(side.paid),
-                        QLatin1String(side.header), side.kinds) +
+                        QLatin1String(side.header), side.kinds,
+                        firstHeader(QLatin1String(side.header), QLatin1String(side.header))) +
                h.sql;
         params += h.params;
     }

@@ -249,10 +249,16 @@ TEST_F(JournalTest, CountAndFootersAreThePlainGroupsWhereADocumentsRowsDiffer) {
         EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedTotals(filter), texts, numbers), plain)
             << what;
     }
-    // The sale's two groups, each under both headers: four rows.
-    EXPECT_EQ(
-        PlainAnalyses::sortedRows(db(), Journal::postedTotals(march(3)), texts, numbers).filter(ck).size(),
-        4);
+    // The sale's two groups, each under its first header, as the list shows
+    // them: two rows, in the count as in the list's statement (which its
+    // export and print run).
+    const QStringList sale =
+        PlainAnalyses::sortedRows(db(), Journal::postedTotals(march(3)), texts, numbers).filter(ck);
+    EXPECT_EQ(sale.size(), 2);
+    EXPECT_EQ(PlainAnalyses::sortedRows(db(), Journal::postedStatement(march(3)), texts, numbers).filter(ck),
+              sale);
+    EXPECT_EQ(rows(Journal::postedStatement(march(3))).filter(ck + "|配件销售|总库|60.00|").size(), 2)
+        << "the first header's amounts";
 }
 
 // The list opens on the period's first rows in date order: the movements'
@@ -314,6 +320,13 @@ TEST_F(JournalTest, TotalsHoldTheListedRowsOnOddSets) {
              return ck;
          },
          0, 0},
+        {"a sale whose number two headers carry (written by another program)",
+         [&] {
+             const QString ck = postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "30");
+             Sql::exec(db(), QStringLiteral("insert into PJ_CK select * from PJ_CK where id=:v0"), {ck});
+             return ck;
+         },
+         1, 0},
         {"a repair order with parts and labour",
          [&] {
              return postRepair({{P1, 1}}, "45", 2, "200", "300");

@@ -348,7 +348,8 @@ inline QString journalHeaderMember(const QString& moves, const QString& header, 
            QStringLiteral(" as yh_je,") + money(yfk) + QStringLiteral(" as yfk_je,") +
            money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
                      .arg(due, paid, yfk)) +
-           QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in (%3) and ")
+           QStringLiteral(" as qkje,null as je from %1 s join %2 h on h.id=s.id and "
+                          "h.rowid=(select min(rowid) from %2 where id=s.id) where s.Zt in (%3) and ")
                .arg(moves, header, QLatin1String(kinds)) +
            where +
            QStringLiteral(
