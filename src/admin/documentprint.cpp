@@ -347,3 +347,14 @@ PrintJob storedDocumentJob(const QSqlDatabase& db, const OperatorContext& ctx, S
         voucher(job, db, ctx, id, kind == K::SKD);
     return job;
 }
+
+void hideCosts(PrintJob& job, StoredDocument kind) {
+    using K = StoredDocument;
+    static const std::initializer_list<K> atCost{K::RK,    K::TH,    K::DBD,    K::BSD,    K::BYD,
+                                                 K::RK_HC, K::TH_HC, K::DBD_HC, K::BSD_HC, K::BYD_HC};
+    if (std::ranges::count(atCost, kind) == 0) return;
+    for (std::optional<ReportDataSet>* lines : {&job.lines, &job.labour})
+        if (*lines) (*lines)->clearFields({QStringLiteral("dj"), QStringLiteral("zje")});
+    for (auto v = job.variables.begin(); v != job.variables.end(); ++v)
+        if (v.key().endsWith(QStringLiteral("金额"))) v.value().clear();
+}

@@ -7,7 +7,8 @@
 
 void DocumentPrinter::print(StoredDocument kind, const QString& id) {
     guarded(messages_, Messages::SystemInfo(), [&] {
-        const PrintJob job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
+        PrintJob job = storedDocumentJob(dm_.db(), dm_.context(), kind, id);
+        if (!showsCost_) hideCosts(job, kind);
         ReportKit::run(job, dm_.context(), messages_, ReportKit::Mode::Preview, mayOutput_);
     });
 }

@@ -8,11 +8,13 @@ class TDM;
 
 // The reprint routines: each reads the document by its number and opens the
 // preview, from which the operator prints. The preview's "导出PDF" and "打印"
-// run `mayOutput`, the guard of the screen the reprint was asked from.
+// run `mayOutput`, the guard of the screen the reprint was asked from; a
+// screen that hides costs from the operator reprints without them
+// (`showsCost` false: hideCosts).
 class DocumentPrinter {
 public:
-    DocumentPrinter(TDM& dm, Messages& messages, OutputGuard mayOutput = {})
-        : dm_(dm), messages_(messages), mayOutput_(std::move(mayOutput)) {}
+    DocumentPrinter(TDM& dm, Messages& messages, OutputGuard mayOutput = {}, bool showsCost = true)
+        : dm_(dm), messages_(messages), mayOutput_(std::move(mayOutput)), showsCost_(showsCost) {}
 
     void print(StoredDocument kind, const QString& id);
 
@@ -40,4 +42,5 @@ private:
     TDM& dm_;
     Messages& messages_;
     OutputGuard mayOutput_;
+    bool showsCost_ = true;
 };

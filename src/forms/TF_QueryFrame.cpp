@@ -328,7 +328,7 @@ TF_QueryFrame::TF_QueryFrame(TDM& dm, Messages& messages, const QString& formNam
     layout->addWidget(PageControl1, 1);
 
     documentOpener = [this](const QueryFrame::DocumentRef& ref) {
-        DocumentPrinter(dm_, messages_, outputGuard()).print(ref.kind, ref.id);
+        DocumentPrinter(dm_, messages_, outputGuard(), showsCost()).print(ref.kind, ref.id);
     };
 }
 
@@ -786,6 +786,20 @@ OutputGuard TF_QueryFrame::outputGuard() {
 
 bool TF_QueryFrame::mayOutput() {
     return outputAllowed(outputGuard());
+}
+
+void TF_QueryFrame::setCostRight(RightId right) {
+    costRight_ = right;
+}
+
+bool TF_QueryFrame::showsCost() const {
+    return !costRight_ || rightAllowed(dm_.context(), *costRight_);
+}
+
+void TF_QueryFrame::hideFields(SqlList* list, const QStringList& fields) {
+    for (const QString& field : fields)
+        if (const int i = int(list->model()->fields().indexOf(field)); i >= 0)
+            list->grid()->setColumnHidden(i, true);
 }
 
 void TF_QueryFrame::exportActive() {

@@ -288,6 +288,16 @@ public:
     OutputGuard outputGuard();
     bool mayOutput();
 
+    // ---- the right to see costs ----
+    // The right without which the screen hides costs, values at cost and
+    // profits; every window opened from the screen (a detail, a
+    // distribution, the preview of a document reprinted from here) asks
+    // showsCost() and hides them alike. Unset, costs show.
+    void setCostRight(RightId right);
+    bool showsCost() const;
+    // Hides the columns of `fields` in `list` (those it has).
+    static void hideFields(SqlList* list, const QStringList& fields);
+
     // ---- the toolbar ----
     void exportActive(); // "导出": nothing when the active list is empty
     void printActive();  // "打印": the active list's preview under its title
@@ -334,6 +344,7 @@ private:
     };
     QList<View> views_;
     std::optional<RightId> outputRight_;
+    std::optional<RightId> costRight_;
     QHBoxLayout* toolbar_ = nullptr;
     QGridLayout* filters_ = nullptr;
     int filterCount_ = 0;

@@ -18,3 +18,10 @@ QString ReportDataSet::value(int row, const QString& field) const {
     if (c < 0 || row < 0 || row >= rows_.size()) return QString();
     return rows_[row][c];
 }
+
+void ReportDataSet::clearFields(const QStringList& names) {
+    for (const QString& name : names)
+        if (const int c = fieldIndex(name); c >= 0)
+            for (QStringList& row : rows_)
+                if (c < row.size()) row[c].clear();
+}

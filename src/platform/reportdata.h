@@ -21,6 +21,8 @@ public:
     int fieldIndex(const QString& name) const;
     // The value of a field in a row; empty for an unknown field or row.
     QString value(int row, const QString& field) const;
+    // Empties the fields in every row (those it has).
+    void clearFields(const QStringList& names);
 
 private:
     QStringList fields_;

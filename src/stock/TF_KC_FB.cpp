@@ -1,5 +1,6 @@
 #include "TF_KC_FB.h"
 
+#include "TF_QueryFrame.h"
 #include "datagrid.h"
 #include "guarded.h"
 #include "listfollower.h"
@@ -75,6 +76,11 @@ QColor textOn(const QColor& background) {
 }
 } // namespace
 
+void TF_KC_FB::setShowsCost(bool shows) {
+    showsCost_ = shows;
+    if (!shows) TF_QueryFrame::hideFields(List, {QStringLiteral("Part_CB"), QStringLiteral("zje")});
+}
+
 void TF_KC_FB::OpenDate() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -96,30 +102,36 @@ void TF_KC_FB::fillStatistics() {
     const QColor colours[] = {QApplication::palette().color(QPalette::ToolTipBase), QColor(255, 239, 223),
                               QApplication::palette().color(QPalette::Inactive, QPalette::WindowText),
                               QColor(192, 220, 192)};
-    auto put = [&](int row, const QString& caption, const QString& value, const QColor& colour) {
+    // The rows in order; a profit and the value at cost only with the cost
+    // shown.
+    Statistics->setRowCount(showsCost_ ? 11 : 7);
+    int row = 0;
+    auto put = [&](const QString& caption, const QString& value, const QColor& colour) {
         for (int column = 0; column < 2; ++column) {
             auto* item = new QTableWidgetItem(column == 0 ? caption : value);
             item->setBackground(colour);
             item->setForeground(textOn(colour));
             Statistics->setItem(row, column, item);
         }
+        ++row;
     };
     for (int i = 0; i < 3; ++i) {
         const StockQuery::SalesFigures f = StockQuery::salesFigures(dm_.db(), part_, ranges[i]);
-        put(i * 3, periods[i] + QStringLiteral("销售数量："), Quantity::toText(f.quantity), colours[i]);
-        put(i * 3 + 1, periods[i] + QStringLiteral("销售总额："), QStringLiteral("￥") + f.amount.format(2),
-            colours[i]);
-        put(i * 3 + 2, periods[i] + QStringLiteral("销售利润："), QStringLiteral("￥") + f.profit.format(2),
-            colours[i]);
+        put(periods[i] + QStringLiteral("销售数量："), Quantity::toText(f.quantity), colours[i]);
+        put(periods[i] + QStringLiteral("销售总额："), QStringLiteral("￥") + f.amount.format(2), colours[i]);
+        if (showsCost_)
+            put(periods[i] + QStringLiteral("销售利润："), QStringLiteral("￥") + f.profit.format(2),
+                colours[i]);
     }
-    put(9, QStringLiteral("库存总数量："),
+    put(QStringLiteral("库存总数量："),
         Quantity::toText(
             Currency::fromRaw(List->model()->listSum(QStringLiteral("Part_SL")).value_or(0)).toDouble()),
         colours[3]);
-    put(10, QStringLiteral("库存总金额："),
-        QStringLiteral("￥") +
-            Currency::fromRaw(List->model()->listSum(QStringLiteral("zje")).value_or(0)).format(2),
-        colours[3]);
+    if (showsCost_)
+        put(QStringLiteral("库存总金额："),
+            QStringLiteral("￥") +
+                Currency::fromRaw(List->model()->listSum(QStringLiteral("zje")).value_or(0)).format(2),
+            colours[3]);
 }
 
 void TF_KC_FB::selectWarehouse(const QString& name) {

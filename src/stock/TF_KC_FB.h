@@ -16,6 +16,10 @@ class TF_KC_FB : public QDialog {
 public:
     TF_KC_FB(TDM& dm, Messages& messages, const QString& part, const QString& name,
              QWidget* parent = nullptr);
+    // Without it (the opening screen hides costs) the costs, the values at
+    // cost and the profits are not shown: 成本价, 库存总额, and among
+    // 统计信息 the three 销售利润 rows and 库存总金额. Before OpenDate().
+    void setShowsCost(bool shows);
     // Reads the stock and the sales figures.
     void OpenDate();
     // Makes the warehouse's row the current one (none: the first row).
@@ -33,4 +37,5 @@ private:
     TDM& dm_;
     Messages& messages_;
     QString part_;
+    bool showsCost_ = true;
 };

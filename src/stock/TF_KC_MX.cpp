@@ -170,7 +170,7 @@ void TF_KC_MX::showQuantity() {
 void TF_KC_MX::runQuery() {
     guarded(messages_, Messages::SystemInfo(), [&] {
         List->run(StockQuery::movementDetail(part_, DateTimePicker1->date(), DateTimePicker2->date(),
-                                             warehouse(), ComboBox2->currentIndex()));
+                                             warehouse(), ComboBox2->currentIndex(), showsCost_));
     });
 }
 
@@ -181,11 +181,15 @@ void TF_KC_MX::openDocument() {
     if (!kind || !kind->printed) return;
     const StoredDocument printed = *kind->printed;
     guarded(messages_, Messages::SystemInfo(),
-            [&] { DocumentPrinter(dm_, messages_, mayOutput_).print(printed, id); });
+            [&] { DocumentPrinter(dm_, messages_, mayOutput_, showsCost_).print(printed, id); });
 }
 
 void TF_KC_MX::setOutputGuard(OutputGuard guard) {
     mayOutput_ = std::move(guard);
+}
+
+void TF_KC_MX::setShowsCost(bool shows) {
+    showsCost_ = shows;
 }
 
 void TF_KC_MX::done(int result) {

@@ -36,6 +36,10 @@ public:
     void openDocument();
     // The export and print guard of the opening screen.
     void setOutputGuard(OutputGuard guard);
+    // Whether the opening screen shows costs: without, the movements priced
+    // at cost show no 单价 or 总金额 and "查看单据" reprints without costs.
+    // Before runQuery().
+    void setShowsCost(bool shows);
 
     QLabel* QuantityLabel = nullptr;
     QComboBox* ComboBox1 = nullptr; // 仓库名称
@@ -54,4 +58,5 @@ private:
     Messages& messages_;
     QString part_;
     OutputGuard mayOutput_;
+    bool showsCost_ = true;
 };

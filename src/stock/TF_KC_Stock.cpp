@@ -36,10 +36,6 @@ QList<QueryColumn> partColumns() {
             {"P_Type", QStringLiteral("配件信息|规格")}};
 }
 
-void hideField(SqlList* list, const QString& field) {
-    const int i = int(list->model()->fields().indexOf(field));
-    if (i >= 0) list->grid()->setColumnHidden(i, true);
-}
 } // namespace
 
 QList<QueryColumn> stockPeriodColumns() {
@@ -235,6 +231,9 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     // Export and print of stock figures are a right of their own, asked by
     // the toolbar, the grids' own menu and the windows opened from here.
     setOutputRight(orExportStock);
+    // Costs, values at cost and profits show with their right only, here and
+    // in the windows opened from here (detail, distribution, documents).
+    setCostRight(strShowCost);
     disconnect(PrintButton, &QToolButton::clicked, this, nullptr);
     connect(PrintButton, &QToolButton::clicked, this, [this] {
         if (!activeList() || !mayOutput()) return;
@@ -269,10 +268,7 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     setActiveView(StockView);
     query();
     finishSetup();
-    if (!rightAllowed(dm_.context(), RightsGroup::Kc, 12)) {
-        hideField(StockList, QStringLiteral("cb"));
-        hideField(StockList, QStringLiteral("zje"));
-    }
+    if (!showsCost()) hideFields(StockList, {QStringLiteral("cb"), QStringLiteral("zje")});
 }
 
 QString TF_KC_Stock::warehouse() const {
@@ -301,7 +297,7 @@ void TF_KC_Stock::runQuery() {
         Distribution->clearFilter();
         runStockDistribution(dm_, messages_, Distribution, follower(Distribution),
                              all ? warehouses_ : QList{warehouses_.value(i - 1)}, all, AdvEdit1->text(),
-                             rightAllowed(dm_.context(), RightsGroup::Kc, 12));
+                             showsCost());
         break;
     }
     case PeriodView: {
@@ -330,6 +326,7 @@ void TF_KC_Stock::showDetail() {
         Quantity::toText(Quantity::fromVariant(list->currentValue(QString::fromLatin1(qty))));
     TF_KC_MX detail(dm_, messages_, part, name, shown, this);
     detail.setOutputGuard(outputGuard());
+    detail.setShowsCost(showsCost());
     detail.selectWarehouse(ranFor(activeView()));
     if (period) detail.setDates(ranFirst_, ranLast_);
     detail.runQuery();
@@ -344,6 +341,7 @@ void TF_KC_Stock::showDistribution() {
         dm_, messages_,
         list->currentValue(period ? QStringLiteral("p_id") : QStringLiteral("P_ID")).toString(),
         list->currentValue(period ? QStringLiteral("p_name") : QStringLiteral("P_Name")).toString(), this);
+    spread.setShowsCost(showsCost());
     spread.OpenDate();
     spread.selectWarehouse(ranFor(activeView()));
     runModal(spread);

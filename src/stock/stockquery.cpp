@@ -996,15 +996,24 @@ const QStringList& detailKinds() {
 }
 
 Statement movementDetail(const QString& part, const QDate& first, const QDate& last, const QString& warehouse,
-                         int kindPosition) {
+                         int kindPosition, bool costs) {
     const Period::Range r = Period::days(first, last);
+    // A cost shown with the cost right only; a selling price always.
+    static const QString sold =
+        DocumentKinds::literals(PartnerLedger::tables(PartnerLedger::Side::Customer).moveKinds);
+    const auto cost = [&](const QString& value) {
+        return costs ? value : QStringLiteral("iif(sc.Zt in (%1),%2,null)").arg(sold, value);
+    };
     QString sql =
         QStringLiteral(
-            "select sc.id as id,sc.Zt as zt,sc.Ztsm as ztsm,sc.P_ID as P_ID,pb.P_Name as p_name,sc.Dj as Dj,"
-            "sc.KC_sl as KC_sl,sc.Cb as Cb,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
-            "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,sc.bz as "
-            "bz,sc.rowid as RowKey,") +
-        MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)")) +
+            "select sc.id as id,sc.Zt as zt,sc.Ztsm as ztsm,sc.P_ID as P_ID,pb.P_Name as p_name,") +
+        cost(QStringLiteral("sc.Dj")) + QStringLiteral(" as Dj,sc.KC_sl as KC_sl,") +
+        (costs ? QStringLiteral("sc.Cb") : QStringLiteral("null")) +
+        QStringLiteral(
+            " as Cb,sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
+            "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name,sc.Settlement as Settlement,"
+            "sc.bz as bz,sc.rowid as RowKey,") +
+        cost(MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("abs(sc.Sl)"))) +
         QStringLiteral(" as zje,iif(sc.Zt in (%1),abs(sc.Sl),0) as rsl,"
                        "iif(sc.Zt in (%2),abs(sc.Sl),0) as csl "
                        "from StockChange sc join PartBasic pb on pb.P_ID=sc.P_ID and %3 "

@@ -139,9 +139,11 @@ const QStringList& detailKinds();
 // Movements of one part (labour lines excluded), oldest first. Fields: id,
 // zt, ztsm, P_ID, p_name, Dj, KC_sl, Cb, Date_Time, U_Name, W_Name,
 // DW_Name, Personnel_Name, Settlement, bz, RowKey (the movement's own key),
-// zje, rsl, csl.
+// zje, rsl, csl. Without `costs` no Cb, and a movement priced at cost
+// (every kind but the customer side's, whose prices are selling prices) has
+// no Dj or zje (null).
 Statement movementDetail(const QString& part, const QDate& first, const QDate& last, const QString& warehouse,
-                         int kindPosition);
+                         int kindPosition, bool costs = true);
 // Quantity of the part in stock (one warehouse, or all when empty); empty
 // text when it has no Stock row there.
 QString stockQuantityText(const QSqlDatabase& db, const QString& part, const QString& warehouse);

@@ -9,6 +9,9 @@
 #include "listfollower.h"
 #include "modals.h"
 #include "numberedit.h"
+#include "programfolder.h"
+#include "reportengine.h"
+#include "rightstable.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
 #include "stockfixture.h"
@@ -676,6 +679,98 @@ TEST_F(StockQueryFormTest, ThePartsDistributionOpensOnTheWarehouseItsTabRanFor) 
             d.reject();
         });
         form.showDistribution();
+    }
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+}
+
+// Keeps what a window previews instead of showing it.
+class PreviewCapture : public ReportOutput {
+public:
+    PreviewCapture() { ReportOutput::setCurrent(this); }
+    ~PreviewCapture() override { ReportOutput::setCurrent(nullptr); }
+    void preview(const Report& r, const OutputGuard&) override { previews.push_back(r); }
+    bool print(const Report&, QString*) override { return true; }
+    std::vector<Report> previews;
+};
+
+// Costs, values at cost and profits show with the cost right
+// ("库存综合查询显示成本") only: a clerk without it, who does not see them in
+// the stock list, does not see them in the windows opened from it either:
+// 商品分布 (成本价, 库存总额, the profits and 库存总金额 of 统计信息), 商品明细
+// (单价 and 总金额 of a movement at cost; a selling price shows) and the
+// document its "查看单据" reprints. With the right, all of them show.
+TEST_F(StockQueryFormTest, WithoutTheCostRightNoWindowOpenedFromTheListShowsACost) {
+    ModalWatchdog watchdog;
+    // The shipped templates, which the reprint fills.
+    ProgramFolder::copyTree(QCoreApplication::applicationDirPath() + "/../bin/report",
+                            set.folder().file("report"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec("update Stock set Part_CB=1234.5678 where P_ID='00001'");
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('RK2024121548-0001',2,'配件进货','00001',1234.5678,4,1234.5678,:v0,'总库')",
+         {today + " 08:00:00"});
+    exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,W_Name,YF_je,SF_je,YH_je,dj_zt) "
+         "values('RK2024121548-0001',:v0,'G1','配件供应商','总库',4938.27,4938.27,0,1)",
+         {today + " 08:00:00"});
+    saleToday();
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "with the right" : "without it");
+        ctx().OperatorName = QStringLiteral("clerk");
+        for (QString& s : ctx().OperatorRights)
+            s = QString(30, '1');
+        ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strShowCost - 1] = right ? '1' : '0';
+        TF_KC_Stock form(dm(), messages, nullptr);
+        const auto hidden = [](SqlList* list, const char* field) {
+            return list->grid()->isColumnHidden(list->grid()->columnOfField(QString::fromLatin1(field)));
+        };
+        EXPECT_EQ(hidden(form.StockList, "cb"), !right);
+        ASSERT_TRUE(form.StockList->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
+        {
+            ModalScript script;
+            script.then<TF_KC_FB>([&](TF_KC_FB& d) {
+                EXPECT_EQ(hidden(d.List, "Part_CB"), !right);
+                EXPECT_EQ(hidden(d.List, "zje"), !right);
+                QStringList captions;
+                for (int r = 0; r < d.Statistics->rowCount(); ++r)
+                    captions << d.Statistics->item(r, 0)->text();
+                const QStringList costs{"本日销售利润：", "本月销售利润：", "本年销售利润：", "库存总金额："};
+                for (const QString& c : costs)
+                    EXPECT_EQ(captions.contains(c), right) << c.toStdString();
+                EXPECT_TRUE(captions.contains(QStringLiteral("本日销售总额：")));
+                d.reject();
+            });
+            form.showDistribution();
+        }
+        {
+            PreviewCapture output;
+            ModalScript script;
+            script.then<TF_KC_MX>([&](TF_KC_MX& d) {
+                const auto shown = [&](const char* field) {
+                    DataGrid* g = d.List->grid();
+                    return g->displayText(g->currentIndex().row(),
+                                          g->columnOfField(QString::fromLatin1(field)));
+                };
+                ASSERT_TRUE(d.List->locate(QStringLiteral("id"), QStringLiteral("XS2024121548-0001")));
+                EXPECT_EQ(shown("Dj"), "9.00");
+                ASSERT_TRUE(d.List->locate(QStringLiteral("id"), QStringLiteral("RK2024121548-0001")));
+                EXPECT_EQ(shown("Dj"), right ? "1234.5678" : "");
+                EXPECT_EQ(shown("zje"), right ? "4938.27" : "");
+                d.openDocument();
+                d.reject();
+            });
+            form.showDetail();
+            ASSERT_EQ(output.previews.size(), 1u)
+                << (messages.log.empty() ? std::string() : messages.log.back().text.toStdString());
+            const Report& document = output.previews[0];
+            const ReportDataSet* lines = document.dataSet(QStringLiteral("RMDBDataSet1"));
+            ASSERT_NE(lines, nullptr);
+            ASSERT_EQ(lines->rowCount(), 1);
+            EXPECT_EQ(lines->value(0, "P_ID"), "00001");
+            EXPECT_EQ(lines->value(0, "dj"), right ? "1234.5678" : "");
+            EXPECT_EQ(lines->value(0, "zje"), right ? "4938.27" : "");
+            EXPECT_EQ(document.variable(QStringLiteral("应付金额")), right ? "4938.27" : "");
+            EXPECT_EQ(document.variable(QStringLiteral("供货商")), "配件供应商");
+        }
     }
     EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
 }
