@@ -104,6 +104,7 @@ bool TF_wx_Quotations::SaveGJ(bool fromConversion) {
 }
 
 void TF_wx_Quotations::Convert() {
+    if (!applyPanels()) return;
     guarded(messages_, Messages::SaveFailed(), [&] {
         Estimates::EstimateHeader h = estimateHeader();
         if (!checked(h)) return;

@@ -414,6 +414,8 @@ void TF_wx_wxd::buildUi() {
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Save(); });
     lines_->keepPanelFor(Button1);
+    // 生成维修单 stores the estimate first: it writes an open line panel as 保存 does.
+    if (!order) lines_->keepPanelFor(Button3);
     connect(Button4, &QPushButton::clicked, this, &TF_wx_wxd::DesignTemplate);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     if (order) {

@@ -312,6 +312,43 @@ TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
     }
 }
 
+// 生成维修单 with the estimate's line panel open writes what the panel shows
+// before the estimate is stored, as 保存 does.
+TEST(PartLines, ConvertingAnEstimateWithTheLinePanelOpenWritesWhatItShows) {
+    TestAccountSet set;
+    ScriptedMessages messages;
+    Sql::exec(set.db(),
+              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+    std::unique_ptr<QWidget> form = make<TF_wx_Quotations>()(set.dm(), messages);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto* panel = form->findChild<QFrame*>("Panel3");
+    auto* convert = form->findChild<QPushButton*>("Button3");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(convert, nullptr);
+    ASSERT_EQ(convert->text(), "生成维修单");
+    NumberEdit* price = panel->findChildren<NumberEdit*>().value(0);
+    const qint64 line =
+        ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
+    readLines(form.get());
+    form->findChild<QToolButton*>("EditPartButton")->click();
+    ASSERT_TRUE(panel->isVisible());
+    price->setFocus(Qt::TabFocusReason);
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("21.5"));
+    {
+        // The estimate's header is refused (nothing is chosen on this set): no dialog opens.
+        ModalScript none;
+        QTest::mouseClick(convert, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(
+        Sql::scalar(set.db(), QStringLiteral("select dj||'|'||sl from T_Table where Auto_ID=:v0"), {line})
+            .toString(),
+        "21.5|2.0");
+}
+
 // A price of more decimals typed into a document's 单价 cell and saved by a
 // click on "保存(F5)" (the edit ends as the focus leaves) is shown rounded
 // in its cell and stops the save once; the next click saves.
