@@ -75,6 +75,19 @@ void readLines(QWidget* form) {
         qobject_cast<TF_wx_wxd*>(form)->OpenPJ();
 }
 
+// One line of two P1 at 10.00 in the form's scratch lines, shown in its grid.
+qint64 addShownLine(const QSqlDatabase& db, QWidget* form) {
+    const qint64 line = ScratchLines::add(db, linesKey(form), "admin", "P1", 2, *Currency::parse("10"));
+    readLines(form);
+    return line;
+}
+
+// The line's price and quantity as stored: "10.0|2.0".
+QString storedLine(const QSqlDatabase& db, qint64 line) {
+    return Sql::scalar(db, QStringLiteral("select dj||'|'||sl from T_Table where Auto_ID=:v0"), {line})
+        .toString();
+}
+
 // Closes the form as the operator does (its "退出(Esc)"); true when it closed.
 bool closeForm(QWidget* form) {
     if (auto* d = qobject_cast<DocumentForm*>(form)) return d->FormCloseQuery();
@@ -163,9 +176,7 @@ TEST(PartLines, EveryEntryFormShowsAndGuardsItsLinesAsConfigured) {
 
         // A quantity typed into the grid that the form does not take is
         // refused with the form's text, and the line keeps its quantity.
-        const qint64 line =
-            ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
-        readLines(form.get());
+        const qint64 line = addShownLine(set.db(), form.get());
         ASSERT_EQ(grid->rowCount(), 1);
         for (const auto& [typed, refusal] :
              {std::pair{"-1", c.negativeQuantity}, std::pair{"0", c.zeroQuantity}}) {
@@ -265,14 +276,8 @@ TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
         ASSERT_NE(save, nullptr);
         const QList<NumberEdit*> boxes = panel->findChildren<NumberEdit*>();
         NumberEdit* typedBox = boxes.value(c.priceTyped ? 0 : 1);
-        const qint64 line =
-            ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
-        readLines(form.get());
-        const auto stored = [&] {
-            return Sql::scalar(set.db(), QStringLiteral("select dj||'|'||sl from T_Table where Auto_ID=:v0"),
-                               {line})
-                .toString();
-        };
+        const qint64 line = addShownLine(set.db(), form.get());
+        const auto stored = [&] { return storedLine(set.db(), line); };
         // The save goes on after the line is written, up to the header's
         // first refusal (nothing is chosen on this set): no dialog opens.
         const auto pressSave = [&](const std::function<void()>& press) {
@@ -328,9 +333,7 @@ TEST(PartLines, ConvertingAnEstimateWithTheLinePanelOpenWritesWhatItShows) {
     ASSERT_NE(convert, nullptr);
     ASSERT_EQ(convert->text(), "生成维修单");
     NumberEdit* price = panel->findChildren<NumberEdit*>().value(0);
-    const qint64 line =
-        ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
-    readLines(form.get());
+    const qint64 line = addShownLine(set.db(), form.get());
     form->findChild<QToolButton*>("EditPartButton")->click();
     ASSERT_TRUE(panel->isVisible());
     price->setFocus(Qt::TabFocusReason);
@@ -343,10 +346,7 @@ TEST(PartLines, ConvertingAnEstimateWithTheLinePanelOpenWritesWhatItShows) {
         QApplication::processEvents();
     }
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(
-        Sql::scalar(set.db(), QStringLiteral("select dj||'|'||sl from T_Table where Auto_ID=:v0"), {line})
-            .toString(),
-        "21.5|2.0");
+    EXPECT_EQ(storedLine(set.db(), line), "21.5|2.0");
 }
 
 // A price of more decimals typed into a document's 单价 cell and saved by a
@@ -373,9 +373,7 @@ TEST(PartLines, ASaveClickedAfterARoundedGridPriceStopsOnce) {
         QApplication::setActiveWindow(form.get());
         auto* grid = form->findChild<LineGrid*>("DBGridEh1");
         auto* save = form->findChild<QPushButton*>("Button1");
-        const qint64 line =
-            ScratchLines::add(set.db(), linesKey(form.get()), "admin", "P1", 2, *Currency::parse("10"));
-        readLines(form.get());
+        const qint64 line = addShownLine(set.db(), form.get());
         messages.log.clear();
         grid->setFocus();
         ASSERT_TRUE(grid->setCurrentCell(line, "dj"));
