@@ -10,6 +10,7 @@
 #include "codes.h"
 #include "estimates.h"
 #include "factoryrepair.h"
+#include "freshstart.h"
 #include "indexes.h"
 #include "journal.h"
 #include "login.h"
@@ -52,6 +53,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -495,6 +497,70 @@ void addWindow(const std::string& name, const BenchWindows::Opener& open, Floor 
     addCase(name.c_str(), BenchWindows::opens, open)->Unit(benchmark::kMillisecond);
     floor.window = open;
     addCase((name + "/Floor").c_str(), floorRuns, floor)->Unit(benchmark::kMillisecond);
+}
+
+QString emptyCopy();
+
+// The milliseconds `s` takes, read to its end, on a connection opened for it
+// with the engine's own page cache of 2 MB (as a fresh start meets the file).
+double onAFreshConnection(const Statement& s) {
+    const QString name = QStringLiteral("bench-fresh");
+    double ms = 0;
+    {
+        QSqlDatabase db = Sql::openFile(name, g_shop.file, false);
+        Sql::exec(db, QStringLiteral("pragma cache_size=-2000"));
+        QElapsedTimer clock;
+        clock.start();
+        QSqlQuery q = Sql::exec(db, s);
+        fetch(q, std::numeric_limits<int>::max());
+        ms = double(clock.nsecsElapsed()) / 1e6;
+    }
+    Sql::closeConnection(name);
+    return ms;
+}
+
+// A screen's click from a fresh start of the program (`…/FreshStart`): the
+// program started on the shop in a process of its own and the click timed
+// until the process goes idle (BenchFresh); with `floor`, the same on the
+// empty set plus the least SQL of its figures on a fresh connection. Its
+// counters: `rows` the click listed, `cpuMs` the processor time the whole
+// process used meanwhile.
+void freshStart(benchmark::State& state, std::optional<Statement> floor) {
+    const QString program = QCoreApplication::applicationFilePath();
+    double cpuMs = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QString error;
+        BenchFresh::Result r;
+        double ms = 0;
+        try {
+            r = BenchFresh::runOnce(program, floor ? emptyCopy() : g_shop.file, &error);
+            ms = r.clickMs;
+            if (r.rows >= 0 && floor) ms += onAFreshConnection(*floor);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (r.rows < 0 || !error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        cpuMs += r.cpuMs;
+        rows = r.rows;
+    }
+    if (state.iterations() > 0) {
+        state.counters["cpuMs"] = cpuMs / double(state.iterations());
+        state.counters["rows"] = rows;
+    }
+}
+
+void addFreshStart(const std::string& name, const Statement& floor) {
+    addCase(name.c_str(), freshStart, std::optional<Statement>())
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/Floor").c_str(), freshStart, std::optional<Statement>(floor))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 // A summary's floor: the sums per key first, the names joined afterwards, in
@@ -1360,7 +1426,6 @@ const QString& copyFolder() {
     static const QString path = dir.path();
     return path;
 }
-QString emptyCopy();
 // The empty set's copy on a connection of its own, as the lists open on it.
 QSqlDatabase emptySetDb() {
     static QSqlDatabase db;
@@ -2230,10 +2295,12 @@ void registerSalesAnalyses() {
                     {QStringLiteral("zje"), 2}, {QStringLiteral("cb"), 2}, {QStringLiteral("lr"), 2}};
             addList(name, list);
             addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list);
-            if (t == 0 && std::string(p.name) == "All")
-                addWindow(
-                    "Window/SalesSummary/Parts/All", BenchWindows::salesSummaryByPart(p.first, p.last),
-                    summaryFloor({floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list));
+            if (t == 0 && std::string(p.name) == "All") {
+                const Statement floor{floors[t] + QStringLiteral(" order by zje desc"), range(p).params};
+                addWindow("Window/SalesSummary/Parts/All", BenchWindows::salesSummaryByPart(p.first, p.last),
+                          summaryFloor(floor, list));
+                addFreshStart("Window/SalesSummary/Parts/All/FreshStart", floor);
+            }
         }
     }
     {
@@ -2889,6 +2956,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("PARTSHOP_HOME"))
         qputenv("PARTSHOP_HOME", QFile::encodeName(copyFolder()));
     QApplication app(argc, argv);
+    // A child started by a fresh-start case: the program on that set.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--fresh-window=", 15) == 0)
+            return BenchFresh::runChild(QString::fromLocal8Bit(argv[i] + 15));
     benchmark::Initialize(&argc, argv);
 
     // Own flags: --scale=full|tiny (or PARTSHOP_BENCH_SCALE), --seed=N,

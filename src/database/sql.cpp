@@ -238,12 +238,10 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path, bool q
                     damagedFileMessage(path, verdict.isEmpty() ? QStringLiteral("quick_check") : verdict));
         }
         exec(db, QStringLiteral("pragma foreign_keys=off"));
-        // The program's own functions its statements call (round_product).
-        addSqlFunctions(db);
-        // Up to 64 MB of pages kept by the connection (SQLite keeps 2 MB
-        // unless told): the index pages of a shop's lookups and postings stay
-        // in memory instead of being read from the file again.
-        exec(db, QStringLiteral("pragma cache_size=-65536"));
+        // The program's own functions its statements call (round_product)
+        // and its page cache.
+        if (sqlite3* engine = engineOf(db); engine && setUpConnection(engine) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)));
     } catch (const DbError&) {
         drop();
         throw;

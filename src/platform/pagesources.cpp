@@ -314,7 +314,7 @@ std::optional<int> KeyPages::countPlaces(const PlaceRange& range, QString& error
     return n->constFirst().value(0).toInt();
 }
 
-std::optional<int> KeyPages::leadNullRows(const QList<PageTerm>& terms, QString& error) const {
+std::optional<int> KeyPages::leadNullRows(QString& error) const {
     return countPlaces({bound(QVariant()), bound(QVariant()), {}}, error);
 }
 
@@ -431,7 +431,7 @@ std::optional<int> KeyPages::position(const QString& field, const QVariant& valu
 }
 
 std::optional<int> KeyPages::placeOf(const QList<PageTerm>& terms, const QVariantList& row, QString& error) {
-    const auto nulls = leadNullRows(terms, error);
+    const auto nulls = leadNullRows(error);
     if (!nulls) return std::nullopt;
     const std::optional<int> count = reader_.listedCount();
     if (count) {
@@ -544,7 +544,7 @@ bool KeyPages::leadNulls(const QList<PageTerm>& terms) {
     if (terms.isEmpty()) return true;
     QString error;
     if (placesServe(terms)) {
-        const auto nulls = leadNullRows(terms, error);
+        const auto nulls = leadNullRows(error);
         return !nulls || *nulls > 0;
     }
     const Statement f = reader_.filteredStatement();
@@ -566,7 +566,7 @@ std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm
     const std::optional<int> count = reader_.listedCount();
     if (!count || position < 0 || position >= *count || !placesServe(terms))
         return KeysetPages::placeAt(position, terms, error);
-    const auto nulls = leadNullRows(terms, error);
+    const auto nulls = leadNullRows(error);
     if (!nulls) return std::nullopt;
     // From the sample before it, where the samples count the list's rows;
     // else from the end it lies nearer to.

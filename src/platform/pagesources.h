@@ -252,8 +252,8 @@ private:
     // The rows of a range counted (`cap` of them at most; 0: all); nullopt
     // on an error.
     std::optional<int> countPlaces(const PlaceRange& range, QString& error, int cap = 0) const;
-    // The place rows whose first order field (of `terms`) is NULL.
-    std::optional<int> leadNullRows(const QList<PageTerm>& terms, QString& error) const;
+    // The place rows whose first order field is NULL.
+    std::optional<int> leadNullRows(QString& error) const;
     // The place rows whose first order field `lead` comes before `value` in
     // that field's order (`descending` or not, NULL first where ascending),
     // `nulls` of all of them NULL.

@@ -132,11 +132,9 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     // Another program's commit is waited for as a list's own reads wait,
     // until the samples are no longer wanted.
     sqlite3_busy_handler(db, &PlaceSamples::busy, this);
-    // The functions the list's statement may call, as on its own connection.
-    addSqlFunctions(db);
-    // The sort of the values kept in memory, as the program's own
-    // connection keeps up to 64 MB of pages, instead of spilling to a file.
-    sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
+    // The functions the list's statement may call and the page cache (by
+    // which the engine sizes its sort), as on the list's own connection.
+    setUpConnection(db);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
     bool ok =

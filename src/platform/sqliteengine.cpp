@@ -84,6 +84,12 @@ int addSqlFunctions(sqlite3* db) {
                                       roundProduct, nullptr, nullptr, nullptr);
 }
 
+int setUpConnection(sqlite3* db) {
+    const int rc = addSqlFunctions(db);
+    if (rc != SQLITE_OK) return rc;
+    return sqlite3_exec(db, "pragma cache_size=-4096", nullptr, nullptr, nullptr);
+}
+
 bool addSqlFunctions(const QSqlDatabase& db) {
     sqlite3* engine = engineOf(db);
     return engine && addSqlFunctions(engine) == SQLITE_OK;

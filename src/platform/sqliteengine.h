@@ -29,6 +29,16 @@ int addSqlFunctions(sqlite3* db);
 // or the functions could not be added.
 bool addSqlFunctions(const QSqlDatabase& db);
 
+// Sets up an engine's connection as the program's statements need it: its
+// own functions (addSqlFunctions) and a page cache of 4 MB (twice the
+// engine's own 2 MB). The engine sizes a sort's runs in memory by the page
+// cache: under a large one, grouping a million sales lines sorts them as one
+// run far larger than the processor's caches, and the memory is touched for
+// the first time on a fresh start, which made the period summaries twice as
+// slow as under a small one. 4 MB still keeps the index pages a lookup or a
+// posting reads again. The engine's result code.
+int setUpConnection(sqlite3* db);
+
 // `product` (a × b as the engine multiplies them) rounded to `decimals`
 // decimals (2 or 4), a tie going to the even last digit, step by step in
 // doubles as a statement written out in SQL works it out: v, the product in

@@ -75,7 +75,7 @@ struct ListData {
 const QStringList kFields{"code", "name", "qty", "price", "flag", "note"};
 
 // The rows of a plain statement over the table, each with kFields' values.
-std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) {
+[[maybe_unused]] std::vector<QVariantList> plainRows(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery plain(db);
     EXPECT_TRUE(plain.exec(sql)) << plain.lastError().text().toStdString();
     std::vector<QVariantList> rows;

@@ -1,0 +1,206 @@
+#include "freshstart.h"
+
+#include "TF_s_xshz.h"
+#include "TForm1.h"
+#include "commandregistry.h"
+#include "login.h"
+#include "messages.h"
+#include "openers.h"
+#include "programlocale.h"
+#include "queryframe.h"
+#include "shellcommands.h"
+#include "shellskin.h"
+#include "sqliteengine.h"
+#include "sqlitefile.h"
+#include "sqllist.h"
+#include "tdm.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
+#include <thread>
+
+namespace BenchFresh {
+namespace {
+
+// Nothing may ask the operator: a message ends the run as a failure.
+class FailingMessages : public Messages {
+public:
+    void information(const QString& caption, const QString& text) override { fail(caption, text); }
+    bool question(const QString& caption, const QString& text) override {
+        fail(caption, text);
+        return false;
+    }
+    void error(const QString& caption, const QString& text) override { fail(caption, text); }
+    void noPermission() override { fail(QStringLiteral("权限"), QStringLiteral("no permission")); }
+    QString failure;
+
+private:
+    void fail(const QString& caption, const QString& text) {
+        if (failure.isEmpty()) failure = caption + QStringLiteral(": ") + text;
+    }
+};
+
+// PARTSHOP_BENCH_TRACE=1 prints the statements the click ran, with their
+// times and the moment each ended (=2 prints each whole).
+int traceStatement(unsigned type, void* clock, void* statement, void* nanoseconds) {
+    if (type != SQLITE_TRACE_PROFILE) return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    std::fprintf(
+        stderr, "%9.3f ms, ended at %9.3f ms  %s\n", double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6,
+        double(static_cast<QElapsedTimer*>(clock)->nsecsElapsed()) / 1e6,
+        qPrintable(QString::fromUtf8(sql ? sql : "")
+                       .simplified()
+                       .left(qEnvironmentVariableIntValue("PARTSHOP_BENCH_TRACE") > 1 ? 100000 : 300)));
+    return 0;
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs the event loop until the process has been idle for a while: a
+// watcher thread samples the processor time of the whole process every 5 ms;
+// the process is busy in a sample that used more than a tenth of it. Returns
+// the milliseconds from `start` to the end of the last busy sample.
+double runUntilIdle(const QElapsedTimer& start) {
+    constexpr int kSampleMs = 5;
+    constexpr int kQuietMs = 400;
+    std::atomic<bool> done{false};
+    std::atomic<qint64> lastBusyNs{start.nsecsElapsed()};
+    std::thread watcher([&] {
+        double cpu = processCpuMs();
+        qint64 quietSince = start.nsecsElapsed();
+        while (true) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSampleMs));
+            const double now = processCpuMs();
+            const qint64 at = start.nsecsElapsed();
+            if (now - cpu > kSampleMs * 0.1) {
+                lastBusyNs = at;
+                quietSince = at;
+            } else if (at - quietSince >= qint64(kQuietMs) * 1000000) {
+                break;
+            }
+            cpu = now;
+        }
+        done = true;
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    watcher.join();
+    return double(lastBusyNs) / 1e6;
+}
+
+} // namespace
+
+int runChild(const QString& setFile) {
+    ProgramLocale::apply();
+    ShellSkin::apply(*qApp);
+    FailingMessages messages;
+    TDM dm;
+    TDM::setInstance(&dm);
+    try {
+        dm.connectTo(setFile, QStringLiteral("基准账套"),
+                     [](const QString& f) { return SqliteFile::check(f); });
+    } catch (const std::exception& e) {
+        std::printf("fresh-window: error %s\n", e.what());
+        return 1;
+    }
+    CommandRegistry registry;
+    registerShellCommands(registry);
+    registerOpeners(registry);
+    TForm1::holdTimedWindows(true);
+    int rows = -1;
+    double clickMs = -1, cpuMs = -1;
+    {
+        TForm1 form(dm, messages, registry);
+        form.festivalGreeting = [] {};
+        form.login = [&] {
+            for (const Login::Candidate& c : Login::candidates(dm.db()))
+                if (c.name == QLatin1String("admin"))
+                    return Login::login(dm, c, QString(), [&] { form.trees().loadAll(dm.db()); });
+            return false;
+        };
+        if (!form.FormCreate()) {
+            std::printf("fresh-window: error admin cannot log in\n");
+            return 1;
+        }
+        // A full-HD screen, as the program fills the screen it starts on.
+        form.setGeometry(0, 0, 1920, 1080);
+        form.show();
+        QElapsedTimer clock;
+        clock.start();
+        runUntilIdle(clock);
+        form.runCommand(QStringLiteral("s_xshz"));
+        clock.restart();
+        runUntilIdle(clock);
+        auto* w = form.findChild<TF_s_xshz*>();
+        if (!w) {
+            std::printf("fresh-window: error the window did not open\n");
+            return 1;
+        }
+        const QueryFrame::Days all = QueryFrame::presetDays(QueryFrame::DatePreset::All, QDate(2024, 12, 31));
+        w->DateTimePicker1->setDate(all.first);
+        w->DateTimePicker2->setDate(all.last);
+        w->setActiveView(0);
+        clock.start();
+        runUntilIdle(clock);
+        // The click, made in the event loop as the operator's is.
+        const double cpu0 = processCpuMs();
+        clock.restart();
+        sqlite3* handle = engineOf(dm.db());
+        if (handle && qEnvironmentVariableIntValue("PARTSHOP_BENCH_TRACE") != 0)
+            sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &traceStatement, &clock);
+        QTimer::singleShot(0, w, [w] { w->BitBtn1->click(); });
+        clickMs = runUntilIdle(clock);
+        cpuMs = processCpuMs() - cpu0;
+        if (handle) sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        if (SqlList* list = w->activeList()) rows = list->rowCount();
+    }
+    if (!messages.failure.isEmpty()) {
+        std::printf("fresh-window: error %s\n", qPrintable(messages.failure));
+        return 1;
+    }
+    std::printf("fresh-window: %.3f %.3f %d\n", clickMs, cpuMs, rows);
+    std::fflush(stdout);
+    dm.disconnect();
+    return 0;
+}
+
+Result runOnce(const QString& program, const QString& setFile, QString* error) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(program, {QStringLiteral("--fresh-window=") + setFile});
+    Result r;
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("the fresh start failed: ") +
+                     QString::fromUtf8(child.readAllStandardOutput()) +
+                     QString::fromUtf8(child.readAllStandardError());
+        return r;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("fresh-window: ")) continue;
+        const QList<QByteArray> f = line.mid(14).split(' ');
+        if (f.size() == 3) {
+            r.clickMs = f[0].toDouble();
+            r.cpuMs = f[1].toDouble();
+            r.rows = f[2].toInt();
+        }
+    }
+    if (r.rows < 0 && error) *error = QStringLiteral("the fresh start printed no result");
+    return r;
+}
+
+} // namespace BenchFresh
