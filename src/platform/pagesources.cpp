@@ -1118,7 +1118,12 @@ std::optional<QList<QVariantList>> KeyTable::through(int from, int limit, bool f
             marks << placeholder("k", static_cast<int>(marks.size()));
             page.params << k;
         }
-        page.sql = QStringLiteral("select * from (%1) as sqllistpage where %2 in (%3)")
+        // Ordered by the key, which stands in for the list's own order (the
+        // rows are put in the keys' order below): kept, that order had the
+        // engine walk the list's whole index of it (every line of the
+        // period, 95 ms a page on the sales lines of all time) instead of
+        // finding each key.
+        page.sql = QStringLiteral("select * from (%1) as sqllistpage where %2 in (%3) order by %2")
                        .arg(f.sql, quoted(key), marks.join(QLatin1Char(',')));
         const auto found = reader_.readRows(page, error);
         if (!found) return found;

@@ -457,3 +457,41 @@ TEST(SqlListPlaces, RowsOfOneFirstOrderValueAreEachFoundAtTheirPlace) {
         QSqlDatabase::removeDatabase(connection);
     }
 }
+
+// After a title click on a column no index orders, the pages after the first
+// are read by their keys. A list whose own statement is ordered by an index
+// (the lines latest first, as the movement lists are) and joining each line
+// to another table reads those pages' rows by their keys: the engine once
+// walked that index through every row of the list for each page.
+TEST(SqlListPlaces, ThePagesAfterATitleClickComputeTheirOwnRowsAlone) {
+    DeepList list;
+    SqlListModel m;
+    m.setDatabase(list.db);
+    m.setKeyField(QStringLiteral("id"));
+    m.setOwnOrder({QStringLiteral("moment desc")});
+    // Each line joined to another table, as a line to its part.
+    ASSERT_TRUE(m.setStatement({QStringLiteral(
+        "select l.id as id,l.moment as moment,l.kind as kind,l.note as note from lines l left join "
+        "lines p on p.moment=l.note where (l.kind=1 or l.kind=2) and l.moment>='2024' and "
+        "l.moment<'2025' and looked(l.id) order by l.moment desc")}));
+    const int count = m.listRowCount();
+    ASSERT_GT(count, 15000);
+    m.sort(static_cast<int>(m.fields().indexOf(QStringLiteral("note"))), Qt::AscendingOrder);
+    std::vector<QVariant> notes;
+    {
+        QSqlQuery plain(list.db);
+        ASSERT_TRUE(plain.exec("select note from lines where kind in (1,2) order by note,moment desc,id"));
+        while (plain.next() && notes.size() < 5 * SqlListModel::kPageRows)
+            notes.push_back(plain.value(0));
+    }
+    Steps steps(list.db);
+    // The four pages after the first, as the grid asks for them.
+    while (m.rowCount() < 5 * SqlListModel::kPageRows && m.canFetchMore())
+        m.fetchMore();
+    ASSERT_GE(m.rowCount(), 5 * SqlListModel::kPageRows);
+    for (int r = 0; r < 5 * SqlListModel::kPageRows; ++r)
+        ASSERT_EQ(m.value(r, QStringLiteral("note")), notes[r]) << r;
+    // About 33,000 steps for the four pages; walking the index of moments for
+    // each page took over a million.
+    EXPECT_LT(steps.steps, 200000) << "a page read by its keys stepped through the rows of the list";
+}
