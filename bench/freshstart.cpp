@@ -76,7 +76,6 @@ double processCpuMs() {
 double runUntilIdle(const QElapsedTimer& start) {
     constexpr int kSampleMs = 5;
     constexpr int kQuietMs = 400;
-    std::atomic<bool> done{false};
     std::atomic<qint64> lastBusyNs{start.nsecsElapsed()};
     std::thread watcher([&] {
         double cpu = processCpuMs();
@@ -93,7 +92,6 @@ double runUntilIdle(const QElapsedTimer& start) {
             }
             cpu = now;
         }
-        done = true;
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
