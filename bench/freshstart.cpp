@@ -14,6 +14,7 @@
 #include "sqlitefile.h"
 #include "sqllist.h"
 #include "tdm.h"
+#include "windows.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -30,24 +31,6 @@
 
 namespace BenchFresh {
 namespace {
-
-// Nothing may ask the operator: a message ends the run as a failure.
-class FailingMessages : public Messages {
-public:
-    void information(const QString& caption, const QString& text) override { fail(caption, text); }
-    bool question(const QString& caption, const QString& text) override {
-        fail(caption, text);
-        return false;
-    }
-    void error(const QString& caption, const QString& text) override { fail(caption, text); }
-    void noPermission() override { fail(QStringLiteral("权限"), QStringLiteral("no permission")); }
-    QString failure;
-
-private:
-    void fail(const QString& caption, const QString& text) {
-        if (failure.isEmpty()) failure = caption + QStringLiteral(": ") + text;
-    }
-};
 
 // PARTSHOP_BENCH_TRACE=1 prints the statements the click ran, with their
 // times and the moment each ended (=2 prints each whole).
@@ -105,7 +88,7 @@ double runUntilIdle(const QElapsedTimer& start) {
 int runChild(const QString& setFile) {
     ProgramLocale::apply();
     ShellSkin::apply(*qApp);
-    FailingMessages messages;
+    BenchWindows::FailingMessages messages;
     TDM dm;
     TDM::setInstance(&dm);
     try {

@@ -22,24 +22,6 @@
 namespace BenchWindows {
 namespace {
 
-// A message the opening shows fails the case: nothing asks the operator.
-class FailingMessages : public Messages {
-public:
-    void information(const QString& caption, const QString& text) override { fail(caption, text); }
-    bool question(const QString& caption, const QString& text) override {
-        fail(caption, text);
-        return false;
-    }
-    void error(const QString& caption, const QString& text) override { fail(caption, text); }
-    void noPermission() override { fail(QStringLiteral("权限"), QStringLiteral("no permission")); }
-    QString failure;
-
-private:
-    void fail(const QString& caption, const QString& text) {
-        if (failure.isEmpty()) failure = caption + QStringLiteral(": ") + text;
-    }
-};
-
 QString g_shop;
 QString g_empty;
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "messages.h"
+
 #include <QDate>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
 
-class Messages;
 class QWidget;
 class TDM;
 
@@ -16,6 +17,24 @@ class TDM;
 // not in sight, a statement run twice) shows against the window on the empty
 // set plus the least SQL of its figures.
 namespace BenchWindows {
+
+// A message a window shows fails the case: nothing asks the operator.
+class FailingMessages : public Messages {
+public:
+    void information(const QString& caption, const QString& text) override { fail(caption, text); }
+    bool question(const QString& caption, const QString& text) override {
+        fail(caption, text);
+        return false;
+    }
+    void error(const QString& caption, const QString& text) override { fail(caption, text); }
+    void noPermission() override { fail(QStringLiteral("权限"), QStringLiteral("no permission")); }
+    QString failure; // the first message shown, with its caption
+
+private:
+    void fail(const QString& caption, const QString& text) {
+        if (failure.isEmpty()) failure = caption + QStringLiteral(": ") + text;
+    }
+};
 
 // Builds the window and runs what its opening click runs.
 using Opener = std::function<std::unique_ptr<QWidget>(TDM& dm, Messages& messages)>;
