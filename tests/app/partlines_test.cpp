@@ -88,6 +88,26 @@ QString storedLine(const QSqlDatabase& db, qint64 line) {
         .toString();
 }
 
+// The part every case adds a line of: P1 刹车片.
+void addThePart(const QSqlDatabase& db) {
+    Sql::exec(db, QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+}
+
+// The form opened, shown and made the active window, as the operator has it.
+std::unique_ptr<QWidget> shownForm(const Factory& open, TDM& dm, Messages& messages) {
+    std::unique_ptr<QWidget> form = open(dm, messages);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
+
+// The line panel opened on the current line (its "修改" button) and `text`
+// typed over what `box` shows.
+void typeInPanel(QWidget* form, NumberEdit* box, const QString& text) {
+    form->findChild<QToolButton*>("EditPartButton")->click();
+    typeOver(box, text);
+}
+
 // Closes the form as the operator does (its "退出(Esc)"); true when it closed.
 bool closeForm(QWidget* form) {
     if (auto* d = qobject_cast<DocumentForm*>(form)) return d->FormCloseQuery();
@@ -101,8 +121,7 @@ bool closeForm(QWidget* form) {
 TEST(PartLines, EveryEntryFormShowsAndGuardsItsLinesAsConfigured) {
     TestAccountSet set;
     ScriptedMessages messages;
-    Sql::exec(set.db(),
-              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+    addThePart(set.db());
     const std::vector<Case> cases{
         {"配件入库单", make<TF_P_Purchase>(), kShown, true, true, true, "进价：", true, "数量必须大于0！",
          "数量必须大于0！", "有配件正在入库是否确认要退出?"},
@@ -137,9 +156,7 @@ TEST(PartLines, EveryEntryFormShowsAndGuardsItsLinesAsConfigured) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctx = admin;
-        std::unique_ptr<QWidget> form = c.open(set.dm(), messages);
-        form->show();
-        QApplication::setActiveWindow(form.get());
+        std::unique_ptr<QWidget> form = shownForm(c.open, set.dm(), messages);
         EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.name));
         auto* grid = form->findChild<LineGrid*>("DBGridEh1");
         ASSERT_NE(grid, nullptr);
@@ -248,8 +265,7 @@ TEST(PartLines, EveryEntryFormShowsAndGuardsItsLinesAsConfigured) {
 TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
     TestAccountSet set;
     ScriptedMessages messages;
-    Sql::exec(set.db(),
-              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+    addThePart(set.db());
     const struct {
         const char* name;
         Factory open;
@@ -267,9 +283,7 @@ TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> form = c.open(set.dm(), messages);
-        form->show();
-        QApplication::setActiveWindow(form.get());
+        std::unique_ptr<QWidget> form = shownForm(c.open, set.dm(), messages);
         auto* panel = form->findChild<QFrame*>("Panel3");
         auto* save = form->findChild<QPushButton*>("Button1");
         ASSERT_NE(panel, nullptr);
@@ -287,11 +301,8 @@ TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
         };
         const auto openPanel = [&](const char* text) {
             messages.log.clear();
-            form->findChild<QToolButton*>("EditPartButton")->click();
+            typeInPanel(form.get(), typedBox, QString::fromLatin1(text));
             ASSERT_TRUE(panel->isVisible());
-            typedBox->setFocus(Qt::TabFocusReason);
-            typedBox->selectAll();
-            QTest::keyClicks(typedBox, QString::fromLatin1(text));
         };
 
         if (c.priceTyped) {
@@ -322,11 +333,8 @@ TEST(PartLines, SavingWithTheLinePanelOpenWritesWhatItShows) {
 TEST(PartLines, ConvertingAnEstimateWithTheLinePanelOpenWritesWhatItShows) {
     TestAccountSet set;
     ScriptedMessages messages;
-    Sql::exec(set.db(),
-              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
-    std::unique_ptr<QWidget> form = make<TF_wx_Quotations>()(set.dm(), messages);
-    form->show();
-    QApplication::setActiveWindow(form.get());
+    addThePart(set.db());
+    std::unique_ptr<QWidget> form = shownForm(make<TF_wx_Quotations>(), set.dm(), messages);
     auto* panel = form->findChild<QFrame*>("Panel3");
     auto* convert = form->findChild<QPushButton*>("Button3");
     ASSERT_NE(panel, nullptr);
@@ -334,11 +342,8 @@ TEST(PartLines, ConvertingAnEstimateWithTheLinePanelOpenWritesWhatItShows) {
     ASSERT_EQ(convert->text(), "生成维修单");
     NumberEdit* price = panel->findChildren<NumberEdit*>().value(0);
     const qint64 line = addShownLine(set.db(), form.get());
-    form->findChild<QToolButton*>("EditPartButton")->click();
+    typeInPanel(form.get(), price, QStringLiteral("21.5"));
     ASSERT_TRUE(panel->isVisible());
-    price->setFocus(Qt::TabFocusReason);
-    price->selectAll();
-    QTest::keyClicks(price, QStringLiteral("21.5"));
     {
         // The estimate's header is refused (nothing is chosen on this set): no dialog opens.
         ModalScript none;
@@ -355,8 +360,7 @@ TEST(PartLines, ConvertingAnEstimateWithTheLinePanelOpenWritesWhatItShows) {
 TEST(PartLines, ASaveClickedAfterARoundedGridPriceStopsOnce) {
     TestAccountSet set;
     ScriptedMessages messages;
-    Sql::exec(set.db(),
-              QStringLiteral("insert into PartBasic(P_ID,P_Name,P_Unit) values('P1','刹车片','套')"));
+    addThePart(set.db());
     const struct {
         const char* name;
         Factory open;
@@ -368,9 +372,7 @@ TEST(PartLines, ASaveClickedAfterARoundedGridPriceStopsOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> form = c.open(set.dm(), messages);
-        form->show();
-        QApplication::setActiveWindow(form.get());
+        std::unique_ptr<QWidget> form = shownForm(c.open, set.dm(), messages);
         auto* grid = form->findChild<LineGrid*>("DBGridEh1");
         auto* save = form->findChild<QPushButton*>("Button1");
         const qint64 line = addShownLine(set.db(), form.get());

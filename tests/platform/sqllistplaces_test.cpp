@@ -91,13 +91,16 @@ struct DeepList {
         };
     }
     // The plain statement's ids in the list's order.
-    std::vector<QVariant> plainIds() const {
+    std::vector<QVariant> plainIds() const { return plainValues("id", "moment desc,id"); }
+    // The plain statement's `field` in the order `order`.
+    std::vector<QVariant> plainValues(const char* field, const char* order) const {
         QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("select id from lines where kind in (1,2) order by moment desc,id"));
-        std::vector<QVariant> ids;
+        EXPECT_TRUE(q.exec(QStringLiteral("select %1 from lines where kind in (1,2) order by %2")
+                               .arg(QLatin1String(field), QLatin1String(order))));
+        std::vector<QVariant> values;
         while (q.next())
-            ids.push_back(q.value(0));
-        return ids;
+            values.push_back(q.value(0));
+        return values;
     }
     // The list opened as a screen opens it.
     void open(SqlListModel& m) const {
@@ -477,13 +480,7 @@ TEST(SqlListPlaces, ThePagesAfterATitleClickComputeTheirOwnRowsAlone) {
     const int count = m.listRowCount();
     ASSERT_GT(count, 15000);
     m.sort(static_cast<int>(m.fields().indexOf(QStringLiteral("note"))), Qt::AscendingOrder);
-    std::vector<QVariant> notes;
-    {
-        QSqlQuery plain(list.db);
-        ASSERT_TRUE(plain.exec("select note from lines where kind in (1,2) order by note,moment desc,id"));
-        while (plain.next() && notes.size() < 5 * SqlListModel::kPageRows)
-            notes.push_back(plain.value(0));
-    }
+    const std::vector<QVariant> notes = list.plainValues("note", "note,moment desc,id");
     Steps steps(list.db);
     // The four pages after the first, as the grid asks for them.
     while (m.rowCount() < 5 * SqlListModel::kPageRows && m.canFetchMore())

@@ -14,6 +14,11 @@
 // the program's ModalWatchdog and GoogleTest.
 int runScreenTests(int argc, char** argv);
 
+class QLineEdit;
+// Types `text` over what `box` shows, as the operator does: the box reached
+// by Tab, all it shows selected, the keys typed.
+void typeOver(QLineEdit* box, const QString& text);
+
 // Watches the modal window (or popup) of the test program: one left open
 // longer than the limit fails the running test and is closed, so that a test
 // whose dialog nobody answers fails within seconds instead of hanging until

@@ -181,9 +181,7 @@ TEST_F(ImportScreens, OpeningStockStoresTheCostItShowsAndTotals) {
         script.then<TF_PartBeginAdd>([&](TF_PartBeginAdd& entry) {
             QApplication::setActiveWindow(&entry);
             const auto typeInto = [](QLineEdit* box, const char* text) {
-                box->setFocus(Qt::TabFocusReason);
-                box->selectAll();
-                QTest::keyClicks(box, QString::fromLatin1(text));
+                typeOver(box, QString::fromLatin1(text));
             };
             typeInto(entry.AdvEdit1, c.quantity);
             if (*c.cost) typeInto(entry.AdvEdit2, c.cost);
@@ -219,9 +217,7 @@ TEST_F(ImportScreens, OpeningStockQuantityChangedAfterTheCostKeepsTheCost) {
     script.then<TF_PartBeginAdd>([&](TF_PartBeginAdd& entry) {
         QApplication::setActiveWindow(&entry);
         const auto typeInto = [](QLineEdit* box, const char* text) {
-            box->setFocus(Qt::TabFocusReason);
-            box->selectAll();
-            QTest::keyClicks(box, QString::fromLatin1(text));
+            typeOver(box, QString::fromLatin1(text));
         };
         typeInto(entry.AdvEdit1, "20");
         typeInto(entry.AdvEdit2, "12.3456");

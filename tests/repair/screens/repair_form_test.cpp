@@ -698,9 +698,7 @@ TEST_F(RepairFormTest, APartPriceIsStoredAsShownAndARoundedOneStopsOnce) {
             form.EditPart();
             ASSERT_TRUE(form.Panel3->isVisible());
             box = form.AdvEdit15;
-            box->setFocus(Qt::TabFocusReason);
-            box->selectAll();
-            QTest::keyClicks(box, typed);
+            typeOver(box, typed);
             EXPECT_EQ(box->text(), typed);
             QTest::mouseClick(form.findChild<QPushButton*>("Panel3Ok"), Qt::LeftButton);
             EXPECT_EQ(form.Panel3->isVisible(), c.stops);
