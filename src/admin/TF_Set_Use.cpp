@@ -184,7 +184,8 @@ void TF_Set_Use::SpeedButton8Click() {
     if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该操作员?"))) return;
     Check refused;
     if (!guarded(messages_, Messages::SaveFailed(), [&] { refused = Operators::remove(dm_, *row); })) return;
-    if (showRefusal(messages_, this, refused)) return;
+    showRefusal(messages_, this, refused);
+    // Read again also when the set was found changed by another copy.
     reload();
 }
 

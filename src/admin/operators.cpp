@@ -4,6 +4,7 @@
 #include "onfile.h"
 #include "password.h"
 #include "rightstable.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -58,7 +59,8 @@ const QStringList& renamedTables() {
                                     QStringLiteral("Fy_Sr_jl"),  QStringLiteral("StockChange"),
                                     QStringLiteral("StockPD"),   QStringLiteral("T_Table"),
                                     QStringLiteral("T_Table1"),  QStringLiteral("Xj_Yh_jl"),
-                                    QStringLiteral("PJ_CK"),     QStringLiteral("PJ_RK")};
+                                    QStringLiteral("PJ_CK"),     QStringLiteral("PJ_RK"),
+                                    QStringLiteral("FcWx")};
     return tables;
 }
 
@@ -156,8 +158,11 @@ Check remove(TDM& dm, const Row& row) {
     if (Check refused = checkRemove(row)) return refused;
     const QSqlDatabase db = dm.db();
     Transaction t(db);
-    Sql::exec(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
-              {row.id, row.name});
+    // Renamed or deleted by another copy since it was chosen: its name may
+    // belong to another operator now, whose list must stay.
+    if (Sql::execCount(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),
+                       {row.id, row.name}) == 0)
+        return Refusal{SameCode::changedText()};
     Sql::exec(db, QStringLiteral("delete from U_Ware where U_Name=:v0 collate binary"), {row.name});
     ChangeHub::announce(db, Change::Operators);
     t.commit();

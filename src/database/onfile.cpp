@@ -54,19 +54,21 @@ NotOnFile::NotOnFile(OnFileKind kind, const QString& name)
 
 namespace OnFile {
 
-QString text(OnFileKind kind, const QString& name) {
+QString text(OnFileKind kind, const QString& name, const QString& box) {
     const KindInfo info = infoOf(kind);
-    const QString what = QString::fromUtf8(info.what);
+    const QString what = box.isEmpty() ? QString::fromUtf8(info.what) : box;
+    // An item's box takes typing: the name may never have been on file.
+    if (kind == OnFileKind::ExpenseItem || kind == OnFileKind::IncomeItem)
+        return what + QStringLiteral("“") + name + QStringLiteral("”不存在，请从列表中选择！");
     return what + QStringLiteral("“") + name +
            (info.renamed ? QStringLiteral("”已不存在（可能已被改名或删除），请重新选择")
                          : QStringLiteral("”已不存在（可能已被删除），请重新选择")) +
            what + QStringLiteral("！");
 }
 
-void require(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
-    if (name.isEmpty()) return;
-    const KindInfo info = infoOf(kind);
-    if (!info.table) throw std::invalid_argument("a partner is found on file by its code");
+namespace {
+// True when a record of the kind of that exact name is on file.
+bool onFile(const QSqlDatabase& db, const KindInfo& info, const QString& name) {
     QString sql =
         QStringLiteral("select 1 from %1 where %2=:v0 collate binary").arg(id(info.table), id(info.column));
     QVariantList params{name};
@@ -74,7 +76,15 @@ void require(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
         sql += QStringLiteral(" and %1=:v1").arg(id(info.kindColumn));
         params << info.kindText;
     }
-    if (!Sql::scalar(db, sql + QStringLiteral(" limit 1"), params).isValid()) throw NotOnFile(kind, name);
+    return Sql::scalar(db, sql + QStringLiteral(" limit 1"), params).isValid();
+}
+} // namespace
+
+void require(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
+    if (name.isEmpty()) return;
+    const KindInfo info = infoOf(kind);
+    if (!info.table) throw std::invalid_argument("a partner is found on file by its code");
+    if (!onFile(db, info, name)) throw NotOnFile(kind, name);
 }
 
 void requireWarehouse(const QSqlDatabase& db, const QString& name) {
@@ -95,7 +105,7 @@ const std::vector<NameCopy>& copies(OnFileKind kind) {
         {"CB_Change", "W_Name"},       {"Del_PJ", "W_Name"},
         {"Del_StockChange", "W_Name"}, {"PJ_CK", "W_Name"},
         {"PJ_RK", "W_Name"},           {"StockPD", "W_Name"},
-        {"TempSheet", "W_Name"},       {"U_Ware", "w_name", nullptr, 0, false}};
+        {"TempSheet", "W_Name"},       {"U_Ware", "w_name", nullptr, 0, false, true}};
     static const std::vector<NameCopy> employee{{"Del_PJ", "Personnel_Name"},
                                                 {"Del_StockChange", "Personnel_Name"},
                                                 {"Del_StockChange", "Personnel_Name_wx"},
@@ -112,7 +122,8 @@ const std::vector<NameCopy>& copies(OnFileKind kind) {
                                                 {"TempSheet", "Personnel_Name"},
                                                 {"TempSheet", "Personnel_Name_wx"},
                                                 {"Xj_Yh_jl", "Personnel_Name"},
-                                                {"CustomerBasic", "C_Personnel_Name"}};
+                                                {"CustomerBasic", "C_Personnel_Name"},
+                                                {"Personnel_Tc", "Personnel_Name", nullptr, 0, false, true}};
     // The documents' and ledgers' copies, then the account name of the cash
     // and bank movements, so that an account's movements stay with it.
     static const std::vector<NameCopy> settlement{
@@ -173,6 +184,20 @@ bool named(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
     return false;
 }
 
+void removeOwn(const QSqlDatabase& db, OnFileKind kind, const QString& name) {
+    const KindInfo info = infoOf(kind);
+    if (!info.table || onFile(db, info, name)) return;
+    for (const NameCopy& copy : copies(kind)) {
+        if (!copy.own) continue;
+        QVariantList rowParams{name};
+        Sql::exec(db,
+                  QStringLiteral("delete from %1 where %2=:v0 collate binary")
+                          .arg(id(copy.table), id(copy.column)) +
+                      kindRows(copy, rowParams),
+                  rowParams);
+    }
+}
+
 QString fieldOf(const NotOnFile& e, const Fields& f) {
     switch (e.kind()) {
     case OnFileKind::Warehouse:
@@ -195,6 +220,8 @@ std::optional<Refusal> refusal(const Fields& fields, const std::function<void()>
     try {
         write();
     } catch (const NotOnFile& e) {
+        if (e.kind() == OnFileKind::Settlement && !fields.settlementBox.isEmpty())
+            return Refusal{text(e.kind(), e.name(), fields.settlementBox), fieldOf(e, fields)};
         return Refusal{e.message(), fieldOf(e, fields)};
     }
     return std::nullopt;

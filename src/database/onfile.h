@@ -36,8 +36,11 @@ private:
 namespace OnFile {
 
 // What the operator reads: "仓库“二号库”已不存在（可能已被改名或删除），请重新选择仓库！"
-// and the like for the other kinds.
-QString text(OnFileKind kind, const QString& name);
+// and the like for the other kinds; of an item, which its box lets the
+// operator type, "费用项目“杂费”不存在，请从列表中选择！". `box` names the
+// record as the form's box does where it differs ("账户名称" for a
+// settlement method).
+QString text(OnFileKind kind, const QString& name, const QString& box = {});
 
 // Throw NotOnFile unless a record of the kind (one known by its name: not a
 // partner) of that exact name is on file (letter case counts: a rename
@@ -60,6 +63,9 @@ struct NameCopy {
     // warehouse lists go with the warehouse, an entry form's scratch lines
     // are checked when the form posts.
     bool keeps = true;
+    // The record's own settings (an operator's list of warehouses, an
+    // employee's commission tiers): deleted with the record (removeOwn).
+    bool own = false;
 };
 
 // Every column that copies the names of `kind` (not a partner, whose rows
@@ -75,6 +81,10 @@ void rewrite(const QSqlDatabase& db, OnFileKind kind, const QString& oldName, co
 // True when a stored row that keeps a record (NameCopy::keeps) names `name`
 // exactly. Throws DbError.
 bool named(const QSqlDatabase& db, OnFileKind kind, const QString& name);
+// After a record of the kind was deleted: the rows of its own settings
+// (NameCopy::own) that name `name` exactly go too, unless another record of
+// the kind still bears that name. Throws DbError.
+void removeOwn(const QSqlDatabase& db, OnFileKind kind, const QString& name);
 
 // The controls of a form (objectNames) that chose each kind of record.
 struct Fields {
@@ -83,6 +93,9 @@ struct Fields {
     QString settlement;
     QString partner;
     QString item;
+    // The caption of the box that chose the settlement method where it is
+    // not "付款方式" ("账户名称", "收款方式"), for the refusal's words.
+    QString settlementBox;
 };
 // The one of them that chose the record `e` names.
 QString fieldOf(const NotOnFile& e, const Fields& fields);

@@ -15,22 +15,53 @@
 
 namespace {
 
-// The parameters of the set changed while a run asked its questions: thrown
-// inside its transaction, which rolls back, and the run starts again.
-struct ParametersChanged {};
+// What the questions were judged on changed before the transaction: thrown
+// inside it, which rolls back, and the run starts again.
+struct JudgedAgain {};
 
-// Runs `once` again while it finds the parameters changed.
+// Runs `once` again while what it judged changes.
 template <typename Once> auto judgedByTheSet(Once&& once) {
     for (;;) {
         try {
             return once();
-        } catch (const ParametersChanged&) {
-            // Judged again, by the parameters the set holds now.
+        } catch (const JudgedAgain&) {
+            // Judged again, on what the set holds now.
         }
     }
 }
 
+// What a run's questions were judged under: the parameters of the set as
+// this copy read them then (nullopt when it never read them: the context's
+// own), and the rule's switches taken from the context then, whatever
+// reloads it meanwhile.
+struct JudgedUnder {
+    std::optional<AccountParameters::Values> parameters;
+    bool allowNegativeStock = false;
+    bool stockShortWarn = false;
+
+    // Follows the parameters the set holds and notes them.
+    static JudgedUnder now(TDM& dm) {
+        dm.followParameters();
+        return {dm.parametersRead(), dm.context().AllowNegativeStock, dm.context().StockShortWarn};
+    }
+    // Inside the transaction: the set's parameters must still be those.
+    void stillHeld(const QSqlDatabase& db) const {
+        if (parameters && AccountParameters::read(db) != *parameters) throw JudgedAgain();
+    }
+    ShortageJudgment judge(const QSqlDatabase& db, const std::vector<ShortageLines>& lines) const {
+        return judgeShortage(db, lines, allowNegativeStock, stockShortWarn);
+    }
+};
+
 } // namespace
+
+ShortageLines takenOut(const QString& warehouse, const std::vector<ScratchLine>& lines) {
+    ShortageLines taken{warehouse, {}};
+    taken.lines.reserve(lines.size());
+    for (const ScratchLine& l : lines)
+        taken.lines.push_back({l.partId, l.qty});
+    return taken;
+}
 
 namespace PostingRun {
 
@@ -42,7 +73,7 @@ PostResult runOnce(TDM& dm, const Steps& s) {
     const QSqlDatabase db = dm.db();
     try {
         // The checks and questions judge by the parameters the set holds.
-        dm.followParameters();
+        const JudgedUnder under = JudgedUnder::now(dm);
         for (Currency* amount : s.cents)
             *amount = amount->toCents();
         if (s.total && !moneyInRange([&] { (void)s.total(); })) {
@@ -57,21 +88,41 @@ PostResult runOnce(TDM& dm, const Steps& s) {
                 return result;
             }
         }
+        const ShortageCheck shortage = s.shortage ? s.shortage() : ShortageCheck{};
+        ShortageJudgment asked;
+        if (!shortage.warehouses.empty()) {
+            for (const ShortageLines& w : shortage.warehouses)
+                OnFile::requireWarehouse(db, w.warehouse);
+            asked = under.judge(db, shortage.warehouses);
+            switch (presentShortage(asked, shortage.kind, shortage.refusal, shortage.question, *s.messages)) {
+            case ShortageOutcome::Proceed:
+                break;
+            case ShortageOutcome::Refused:
+                result.status = Status::Short;
+                return result;
+            case ShortageOutcome::Declined:
+                result.status = Status::Declined;
+                return result;
+            }
+        }
         if (s.ask) {
-            if (const Status asked = s.ask(); asked != Status::Posted) {
-                result.status = asked;
+            if (const Status answered = s.ask(); answered != Status::Posted) {
+                result.status = answered;
                 return result;
             }
         }
 
         Transaction tx(db);
-        // Another copy may have changed the parameters since the questions:
-        // they are asked again (rolled back here).
-        if (dm.followParameters()) throw ParametersChanged();
+        // Another copy may have changed the parameters or taken the stock
+        // since the questions: they are asked again (rolled back here).
+        under.stillHeld(db);
+        if (!shortage.warehouses.empty() && !asked.covers(under.judge(db, s.shortage().warehouses)))
+            throw JudgedAgain();
         // Another copy may have renamed the operator: the rows take the name on file.
         dm.followOperatorRename();
+        const QTime at = s.now.isValid() ? s.now : QTime::currentTime();
         const QString stamp = s.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                              s.now.toString(QStringLiteral("HH:mm:ss"));
+                              at.toString(QStringLiteral("HH:mm:ss"));
         // Another posting may have taken the number since the form made it.
         QString number = s.number ? *s.number : QString();
         if (s.next && (s.taken ? s.taken(number) : DocNumbers::isTaken(db, number))) {
@@ -116,23 +167,6 @@ PostResult run(TDM& dm, const Steps& s) {
     return judgedByTheSet([&] { return runOnce(dm, s); });
 }
 
-PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
-                               ShortageKind kind, const QString& refusalText, const QString& questionText,
-                               Messages& messages) {
-    OnFile::requireWarehouse(dm.db(), warehouse);
-    const OperatorContext& ctx = dm.context();
-    switch (applyShortageRule(dm.db(), warehouse, lines, kind, ctx.AllowNegativeStock, ctx.StockShortWarn,
-                              refusalText, questionText, messages)) {
-    case ShortageOutcome::Proceed:
-        return PostResult::Status::Posted;
-    case ShortageOutcome::Refused:
-        return PostResult::Status::Short;
-    case ShortageOutcome::Declined:
-        return PostResult::Status::Declined;
-    }
-    return PostResult::Status::Short;
-}
-
 } // namespace PostingRun
 
 namespace Reversal {
@@ -168,36 +202,17 @@ template <typename Body> Result run(TDM& dm, Body&& body) {
     }
 }
 
-// The shortage rule over the rows that brought stock in: per warehouse, the
-// parts that no longer hold what the document brought.
-Status checkIncoming(TDM& dm, const std::vector<BookedMovement>& rows, const StockKind& k,
-                     Messages& messages) {
-    std::vector<QString> warehouses;
-    for (const BookedMovement& r : rows)
-        if (r.kind == k.incomingKind &&
-            std::find(warehouses.begin(), warehouses.end(), r.warehouse) == warehouses.end())
-            warehouses.push_back(r.warehouse);
-    std::vector<ShortPart> shortParts;
-    for (const QString& w : warehouses) {
-        std::vector<ShortageLine> lines;
-        for (const BookedMovement& r : rows)
-            if (r.kind == k.incomingKind && r.warehouse == w) lines.push_back({r.partId, r.sl});
-        for (const ShortPart& p : findShortages(dm.db(), w, lines))
-            shortParts.push_back(p);
+// The rows that brought stock in, per warehouse: what the reversal takes out.
+std::vector<ShortageLines> incomingLines(const std::vector<BookedMovement>& rows, int incomingKind) {
+    std::vector<ShortageLines> lines;
+    for (const BookedMovement& r : rows) {
+        if (r.kind != incomingKind) continue;
+        auto w = std::find_if(lines.begin(), lines.end(),
+                              [&](const ShortageLines& l) { return l.warehouse == r.warehouse; });
+        if (w == lines.end()) w = lines.insert(lines.end(), ShortageLines{r.warehouse, {}});
+        w->lines.push_back({r.partId, r.sl});
     }
-    const OperatorContext& ctx = dm.context();
-    switch (decideShortage(!shortParts.empty(), ctx.AllowNegativeStock, ctx.StockShortWarn)) {
-    case ShortageDecision::Proceed:
-        return Status::Reversed;
-    case ShortageDecision::Refuse:
-        messages.information(Messages::SystemInfo(), k.refusal + shortageText(shortParts, k.kind));
-        return Status::Short;
-    case ShortageDecision::Ask:
-        return messages.question(Messages::SystemPrompt(), k.question + shortageText(shortParts, k.kind))
-                   ? Status::Reversed
-                   : Status::Declined;
-    }
-    return Status::Short;
+    return lines;
 }
 
 const DocumentKind& kindOf(int move) {
@@ -266,22 +281,35 @@ Result stockDocument(TDM& dm, const QString& number, const std::vector<int>& mov
         for (int m : kindOf(move).moves())
             sel.kinds.push_back(m);
     return judgedByTheSet([&]() -> Result {
-        // Asked before anything is written, by the parameters the set holds.
-        Status asked = Status::Reversed;
+        // Asked before anything is written, by the parameters and the stock
+        // the set holds.
+        JudgedUnder under;
+        ShortageJudgment asked;
         try {
-            dm.followParameters();
+            under = JudgedUnder::now(dm);
             const std::vector<BookedMovement> rows = StockLedger::movementsOf(dm.db(), sel);
             if (rows.empty()) return {Status::Missing, {}};
-            asked = checkIncoming(dm, rows, kind, messages);
+            asked = under.judge(dm.db(), incomingLines(rows, kind.incomingKind));
+            switch (presentShortage(asked, kind.kind, kind.refusal, kind.question, messages)) {
+            case ShortageOutcome::Proceed:
+                break;
+            case ShortageOutcome::Refused:
+                return {Status::Short, {}};
+            case ShortageOutcome::Declined:
+                return {Status::Declined, {}};
+            }
         } catch (const std::exception& e) {
             return failed(e);
         }
-        if (asked != Status::Reversed) return {asked, {}};
 
         const QSqlDatabase db = dm.db();
         return run(dm, [&] {
-            if (dm.followParameters()) throw ParametersChanged();
-            // Read again under the write lock: another program may have reversed it meanwhile.
+            under.stillHeld(db);
+            // Read again under the write lock: another program may have
+            // reversed it, or taken the stock it brought, meanwhile.
+            const std::vector<BookedMovement> rows = StockLedger::movementsOf(db, sel);
+            if (rows.empty()) throw MissingDocument();
+            if (!asked.covers(under.judge(db, incomingLines(rows, kind.incomingKind)))) throw JudgedAgain();
             const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
             if (current.empty()) throw MissingDocument();
             dm.WriteLog(logText(dm.context(), number, current));

@@ -6,6 +6,7 @@
 #include "partnerledger.h"
 #include "refusal.h"
 #include "reportdata.h"
+#include "scratchlines.h"
 #include "stockledger.h"
 
 #include <QDate>
@@ -45,14 +46,33 @@ struct PostResult {
 // is written, then in one transaction the number confirmed, the document's
 // own rows, its draft, its scratch lines and the log row, then the commit
 // (the ledgers' announcements and the run's own are delivered with it).
-// Shows nothing: a refusal or failure is returned for the form to show.
+// Shows nothing but its questions and the shortage rule's refusal: another
+// refusal or failure is returned for the form to show.
 // The checks and questions judge by the parameters the set holds
-// (TDM::followParameters); when another copy changes them before the
-// transaction, the run rolls back and asks again.
+// (TDM::followParameters), and the shortage rule by the stock it holds. Both
+// are judged again inside the transaction, on what the set holds then: when
+// another copy changed the parameters since the questions, or the stock so
+// that the rule now asks more than the operator was asked (a part short
+// that was not, or shorter), nothing is written and the run starts again.
+// What a document takes out of stock, for the shortage rule: the lines it
+// takes out of each warehouse, and the texts the rule shows with its list.
+struct ShortageCheck {
+    std::vector<ShortageLines> warehouses; // none: nothing is judged
+    ShortageKind kind = ShortageKind::Sale;
+    QString refusal;
+    QString question;
+};
+
+// What an entry form's lines take out of `warehouse`.
+ShortageLines takenOut(const QString& warehouse, const std::vector<ScratchLine>& lines);
+
 namespace PostingRun {
 
 struct Steps {
-    QDate date; // the stamp of every row: the document date with the time `now`
+    // The stamp of every row: the document date with the time `now`, or
+    // without it the time the transaction begins, so that documents are
+    // stamped in the order they are written.
+    QDate date;
     QTime now;
     // What changes hands is whole cents, whatever the caller passed: `cents`
     // are rounded so first; then the document's total, as `total` works it
@@ -63,8 +83,14 @@ struct Steps {
     QString totalField;
     // Then the checks: a refusal stops the run (Refused). May throw DbError (Failed).
     std::function<std::optional<Refusal>()> check;
-    // The questions before the transaction, which must not hold it open;
-    // anything but Posted stops the run with that status.
+    // The shortage rule, judged after the checks on the stock held then: its
+    // refusal stops the run (Short), its question answered No too
+    // (Declined). A warehouse no longer on file is refused (NotOnFile). It is
+    // judged again inside the transaction (above).
+    std::function<ShortageCheck()> shortage;
+    Messages* messages = nullptr; // where the rule refuses and asks
+    // The questions after it, before the transaction, which must not hold it
+    // open; anything but Posted stops the run with that status.
     std::function<PostResult::Status()> ask;
     // The number on the form, confirmed inside the transaction: one that
     // `taken` (by default a posted or reversed document's) is replaced by
@@ -93,14 +119,6 @@ struct Steps {
 
 PostResult run(TDM& dm, const Steps& steps);
 
-// The shortage rule (applyShortageRule) as the run's question: Posted lets
-// the posting go on, Short after the refusal, Declined after a No. A
-// warehouse no longer on file is refused first (NotOnFile), as no stock of
-// it is found.
-PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vector<ShortageLine>& lines,
-                               ShortageKind kind, const QString& refusalText, const QString& questionText,
-                               Messages& messages);
-
 } // namespace PostingRun
 
 // Reversal (红冲) of a posted document, run for each kind by its own module
@@ -111,7 +129,8 @@ PostResult::Status askShortage(TDM& dm, const QString& warehouse, const std::vec
 // (PartnerLedger).
 // Each routine runs in one transaction with a UseLog row naming the
 // document. As a posting, it asks its questions (and shows the shortage
-// rule's refusal) itself and returns the rest for the journal to show.
+// rule's refusal) itself, judges them again inside its transaction, and
+// returns the rest for the journal to show.
 namespace Reversal {
 
 enum class Status {

@@ -20,6 +20,23 @@ Standing standing(const QSqlDatabase& db, const QString& table, const QString& c
     return s;
 }
 
+Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn,
+                  const QString& nameColumn, const Chosen& chosen) {
+    const bool holds =
+        Sql::scalar(db,
+                    QStringLiteral("select 1 from %1 where rowid=:v0 and %2=:v1 collate binary and "
+                                   "coalesce(%3,'')=:v2 collate binary")
+                        .arg(table, codeColumn, nameColumn),
+                    {chosen.row, chosen.code, chosen.name})
+            .isValid();
+    if (!holds) return {};
+    return standing(db, table, codeColumn, chosen.row);
+}
+
+QString changedText() {
+    return QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！");
+}
+
 QString repeatedText(const QString& label, const QString& code) {
     return QStringLiteral("%1“%2”有重复的记录，无法区分其数据，不能删除！").arg(label, code);
 }

@@ -17,7 +17,7 @@ namespace SameCode {
 // RepeatedCodes (TableName, Code): every code of a table that two of its
 // records hold (of Stock, a code held by two rows of one warehouse), written
 // by triggers on every insert and change of a code, whichever program makes
-// it (upgrade step 16). A code whose records were deleted since may stay
+// it (upgrade steps 16 and 17). A code whose records were deleted since may stay
 // listed: it only costs the check below. A condition of this file is true at
 // once, computed once per statement, while the table lists no code of its
 // kind; else at once for a row whose code is not listed; else it is the
@@ -75,6 +75,23 @@ struct Standing {
 // `table` and `codeColumn` are the program's own names, never input. Throws
 // DbError.
 Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn, qint64 rowid);
+
+// The record a delete's question named: its row (rowid) and the code and
+// name the operator read there. The rowid alone does not keep it: another
+// program may delete the record meanwhile and a record added next take its
+// rowid.
+struct Chosen {
+    qint64 row = 0;
+    QString code;
+    QString name;
+};
+// The standing of the chosen record, not on file unless its row still holds
+// exactly the code and the name the operator read (`nameColumn` the table's
+// name column, the program's own name).
+Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn,
+                  const QString& nameColumn, const Chosen& chosen);
+// What the operator reads when the chosen record is no longer where he chose it.
+QString changedText();
 
 // "<label>“<code>”有重复的记录，无法区分其数据，不能删除！": the refusal to
 // delete the first record of a repeated code that rows name by the code.

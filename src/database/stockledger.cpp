@@ -516,7 +516,7 @@ std::vector<ShortPart> findShortages(const QSqlDatabase& db, const QString& ware
             return p.partId.compare(l.partId, Qt::CaseInsensitive) == 0;
         });
         if (it == totals.end())
-            totals.push_back({l.partId, 0.0, l.qty});
+            totals.push_back({l.partId, warehouse, 0.0, l.qty});
         else
             it->docQty = Quantity::add(it->docQty, l.qty);
     }
@@ -565,19 +565,46 @@ ShortageDecision decideShortage(bool anyShort, bool allowNegativeStock, bool sto
     return stockShortWarn ? ShortageDecision::Ask : ShortageDecision::Proceed;
 }
 
-ShortageOutcome applyShortageRule(const QSqlDatabase& db, const QString& warehouse,
-                                  const std::vector<ShortageLine>& lines, ShortageKind kind,
-                                  bool allowNegativeStock, bool stockShortWarn, const QString& refusalText,
-                                  const QString& questionText, Messages& messages) {
-    const std::vector<ShortPart> parts = findShortages(db, warehouse, lines);
-    switch (decideShortage(!parts.empty(), allowNegativeStock, stockShortWarn)) {
+ShortageJudgment judgeShortage(const QSqlDatabase& db, const std::vector<ShortageLines>& lines,
+                               bool allowNegativeStock, bool stockShortWarn) {
+    ShortageJudgment judgment;
+    for (const ShortageLines& w : lines)
+        for (ShortPart& p : findShortages(db, w.warehouse, w.lines))
+            judgment.parts.push_back(std::move(p));
+    judgment.decision = decideShortage(!judgment.parts.empty(), allowNegativeStock, stockShortWarn);
+    return judgment;
+}
+
+bool ShortageJudgment::covers(const ShortageJudgment& later) const {
+    switch (later.decision) {
+    case ShortageDecision::Proceed:
+        return true;
+    case ShortageDecision::Refuse:
+        return false;
+    case ShortageDecision::Ask:
+        break;
+    }
+    if (decision != ShortageDecision::Ask) return false;
+    // Codes and warehouses compare without regard to case, as the database does.
+    return std::all_of(later.parts.begin(), later.parts.end(), [&](const ShortPart& now) {
+        return std::any_of(parts.begin(), parts.end(), [&](const ShortPart& asked) {
+            return asked.partId.compare(now.partId, Qt::CaseInsensitive) == 0 &&
+                   asked.warehouse.compare(now.warehouse, Qt::CaseInsensitive) == 0 &&
+                   !(now.onHand < asked.onHand) && !(asked.docQty < now.docQty);
+        });
+    });
+}
+
+ShortageOutcome presentShortage(const ShortageJudgment& judgment, ShortageKind kind,
+                                const QString& refusalText, const QString& questionText, Messages& messages) {
+    switch (judgment.decision) {
     case ShortageDecision::Proceed:
         return ShortageOutcome::Proceed;
     case ShortageDecision::Refuse:
-        messages.information(Messages::SystemInfo(), refusalText + shortageText(parts, kind));
+        messages.information(Messages::SystemInfo(), refusalText + shortageText(judgment.parts, kind));
         return ShortageOutcome::Refused;
     case ShortageDecision::Ask:
-        return messages.question(Messages::SystemPrompt(), questionText + shortageText(parts, kind))
+        return messages.question(Messages::SystemPrompt(), questionText + shortageText(judgment.parts, kind))
                    ? ShortageOutcome::Proceed
                    : ShortageOutcome::Declined;
     }

@@ -309,6 +309,7 @@ struct ShortageLine {
 
 struct ShortPart {
     QString partId;
+    QString warehouse;   // where it is short
     double onHand = 0.0; // Part_SL in the warehouse, 0 without a row
     double docQty = 0.0; // the document's total quantity of the part
 };
@@ -338,10 +339,27 @@ enum class ShortageOutcome {
     Declined, // the operator answered No; do not post
 };
 
-// Runs the whole rule: finds the short parts, then refuses with
-// refusalText + list ("系统信息"), asks questionText + list ("系统提示",
-// default No), or lets the posting go on.
-ShortageOutcome applyShortageRule(const QSqlDatabase& db, const QString& warehouse,
-                                  const std::vector<ShortageLine>& lines, ShortageKind kind,
-                                  bool allowNegativeStock, bool stockShortWarn, const QString& refusalText,
-                                  const QString& questionText, Messages& messages);
+// What the rule finds of a document's lines, per warehouse, under the
+// parameters given: the parts short in each warehouse (in the order of the
+// warehouses, then of first appearance) and what the rule decides of them.
+struct ShortageLines {
+    QString warehouse;
+    std::vector<ShortageLine> lines;
+};
+struct ShortageJudgment {
+    ShortageDecision decision = ShortageDecision::Proceed;
+    std::vector<ShortPart> parts;
+    // True when `later`, the same document judged again under the same
+    // parameters, needs nothing the operator was not told of here: it lets
+    // the posting go on by itself, or it asks again of parts this judgment
+    // asked of, none shorter now (holding less, or taking more).
+    bool covers(const ShortageJudgment& later) const;
+};
+ShortageJudgment judgeShortage(const QSqlDatabase& db, const std::vector<ShortageLines>& lines,
+                               bool allowNegativeStock, bool stockShortWarn);
+
+// Tells the operator what a judgment decided: refuses with refusalText + the
+// list ("系统信息"), asks questionText + the list ("系统提示", default No), or
+// lets the posting go on without a word.
+ShortageOutcome presentShortage(const ShortageJudgment& judgment, ShortageKind kind,
+                                const QString& refusalText, const QString& questionText, Messages& messages);

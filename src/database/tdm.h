@@ -127,6 +127,9 @@ public:
     // again inside their transaction, so that the parameters the set holds
     // when they write judge them. Throws DbError.
     bool followParameters();
+    // The parameters this copy read last; nullopt before the first
+    // loadParameters().
+    const std::optional<AccountParameters::Values>& parametersRead() const { return parameters_; }
     // The name a writer stores as its operator's: OperatorName after
     // followOperatorRename. Called inside the writer's transaction. Throws
     // DbError.

@@ -99,16 +99,18 @@ struct CodeTable {
     const char* code;
     const char* within;
 };
-constexpr CodeTable kCodeTables[] = {{"PartBasic", "P_ID", nullptr},
-                                     {"Stock", "P_ID", "W_Name"},
-                                     {"RepairBasic", "R_ID", nullptr},
-                                     {"CustomerBasic", "C_ID", nullptr},
-                                     {"ProvideBasic", "Provide_id", nullptr}};
+constexpr CodeTable kCodeTables[] = {
+    {"PartBasic", "P_ID", nullptr},          {"Stock", "P_ID", "W_Name"},
+    {"RepairBasic", "R_ID", nullptr},        {"CustomerBasic", "C_ID", nullptr},
+    {"ProvideBasic", "Provide_id", nullptr}, {"PersonnelBasic", "Personnel_id", nullptr}};
 
 // RepeatedCodes filled from what the set holds, and the triggers that list a
 // code as soon as a second record of it is written or a code is changed to
-// one held already, whichever program writes it. Each statement can run
-// again: a repair run of the steps restores what is missing.
+// one held already, whichever program writes it. A trigger never fails the
+// write it follows: it inserts only a code not listed yet, since the
+// conflict clause of another program's statement ("insert or abort …")
+// overrides the trigger's own. Each statement can run again: a repair run of
+// the steps restores what is missing, and the triggers are made anew.
 void keepRepeatedCodes(const QSqlDatabase& db) {
     group(db, {createTable("RepeatedCodes", "TableName TEXT NOT NULL, Code TEXT COLLATE NOCASE NOT NULL, "
                                             "PRIMARY KEY (TableName, Code)")});
@@ -126,16 +128,17 @@ void keepRepeatedCodes(const QSqlDatabase& db) {
                            .arg(code, table);
         if (!within.isEmpty()) held += QStringLiteral(" and o.%1=new.%1").arg(within);
         held += QStringLiteral(" and o.rowid<>new.rowid)");
-        const QString list = QStringLiteral("begin insert or ignore into RepeatedCodes(TableName,Code) "
-                                            "values('%1',new.%2); end")
-                                 .arg(table, code);
+        const QString list =
+            QStringLiteral("begin insert into RepeatedCodes(TableName,Code) select '%1',new.%2 where not "
+                           "exists(select 1 from RepeatedCodes where TableName='%1' and Code=new.%2); end")
+                .arg(table, code);
+        for (const char* event : {"insert", "update"})
+            Sql::exec(db, QStringLiteral("drop trigger if exists RepeatedCodes_%1_%2")
+                              .arg(table, QLatin1String(event)));
+        Sql::exec(db, QStringLiteral("create trigger RepeatedCodes_%1_insert after insert on %1 when %2 %3")
+                          .arg(table, held, list));
         Sql::exec(db,
-                  QStringLiteral("create trigger if not exists RepeatedCodes_%1_insert after insert on %1 "
-                                 "when %2 %3")
-                      .arg(table, held, list));
-        Sql::exec(db,
-                  QStringLiteral("create trigger if not exists RepeatedCodes_%1_update after update of %2 "
-                                 "on %1 when %3 %4")
+                  QStringLiteral("create trigger RepeatedCodes_%1_update after update of %2 on %1 when %3 %4")
                       .arg(table, key, held, list));
     }
 }
@@ -255,6 +258,8 @@ void runStep(const QSqlDatabase& db, int step) {
                                                "Old_Name TEXT, New_Name TEXT")});
         break;
     case 16:
+    case 17:
+        // 17: employees' codes listed too, and triggers that never fail a write.
         keepRepeatedCodes(db);
         break;
     default:

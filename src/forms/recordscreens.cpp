@@ -85,16 +85,17 @@ bool isEnter(const QEvent* event) {
 bool removeRecord(Messages& messages, QWidget* form, const QString& failureCaption,
                   const std::function<Check()>& refusal, const QString& question,
                   const std::function<Check()>& remove) {
-    bool removed = false;
+    bool confirmed = false;
     guarded(messages, failureCaption, [&] {
         if (showRefusal(messages, form, refusal())) return;
         if (!messages.question(Messages::SystemPrompt(), question)) return;
+        confirmed = true;
         WaitCursor wait;
         const Check refused = remove();
         wait.restore();
-        removed = !showRefusal(messages, form, refused);
+        showRefusal(messages, form, refused);
     });
-    return removed;
+    return confirmed;
 }
 
 TreePanel treePanel(QWidget* form, TreeTable table, const QString& title,
@@ -684,10 +685,11 @@ void RecordList::removeCurrent() {
     const QString question =
         *kind_.deleteQuestion +
         QStringLiteral("\n%1：%2\n%3：%4").arg(caption(kind_.key), code, caption(kind_.countField), name);
-    const qint64 row = list_->currentValue(QStringLiteral("RowKey")).toLongLong();
+    const SameCode::Chosen chosen{list_->currentValue(QStringLiteral("RowKey")).toLongLong(), code, name};
     if (RecordScreens::removeRecord(
-            messages_, this, kind_.deleteFailureCaption(), [&] { return kind_.deleteRefusal(db, row); },
-            question, [&] { return kind_.remove(db, row); }))
+            messages_, this, kind_.deleteFailureCaption(),
+            [&] { return kind_.deleteRefusal(db, chosen.row); }, question,
+            [&] { return kind_.remove(db, chosen); }))
         reopen();
 }
 

@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "refusal.h"
 #include "rightstable.h"
+#include "samecode.h"
 #include "statement.h"
 
 #include <QDialog>
@@ -73,8 +74,9 @@ bool isEnter(const QEvent* event);
 
 // One record deleted from a list: the refusal of the logic, else the
 // question "系统提示" (default No), then the deletion, whose refusal is shown
-// too. A failure of the database shows under `failureCaption`. True when
-// the record is gone.
+// too. A failure of the database shows under `failureCaption`. True once the
+// operator confirmed: the list is to be read again, whether the record went
+// or the deletion found the set changed by another program.
 bool removeRecord(Messages& messages, QWidget* form, const QString& failureCaption,
                   const std::function<Check()>& refusal, const QString& question,
                   const std::function<Check()>& remove);
@@ -270,7 +272,8 @@ public:
         // Of the record of the current row, by its rowid (the list's RowKey):
         // a set may hold two records of one code (samecode.h).
         Check (*deleteRefusal)(const QSqlDatabase& db, qint64 row);
-        Check (*remove)(const QSqlDatabase& db, qint64 row);
+        // Removes the record the question named, while its row still holds it.
+        Check (*remove)(const QSqlDatabase& db, const SameCode::Chosen& chosen);
         // Asked ("系统提示", default No) with the record's code and name under it.
         const QString* deleteQuestion;
         QString (*deleteFailureCaption)() = &Messages::SystemInfo;

@@ -275,9 +275,10 @@ void TF_Set_CustomerAdd::DeleteCar() {
     if (!loaded_ || CarList->rowCount() == 0) return;
     const QVariant key = CarList->currentValue(QStringLiteral("CarKey"));
     if (!key.isValid()) return;
+    const QString plate = CarList->currentValue(QStringLiteral("C_CarNO")).toString();
     if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该车辆信息?"))) return;
     guarded(messages_, Messages::SaveFailed(), [&] {
-        CustomerCars::remove(dm_.db(), key.toLongLong());
+        showRefusal(messages_, this, CustomerCars::remove(dm_.db(), key.toLongLong(), loaded_->C_ID, plate));
         reloadCars();
     });
 }

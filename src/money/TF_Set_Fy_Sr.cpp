@@ -85,14 +85,16 @@ void TF_Set_Fy_Sr::SpeedButton2Click() {
 void TF_Set_Fy_Sr::SpeedButton3Click() {
     if (ItemList->rowCount() == 0) return;
     const qint64 id = ItemList->currentValue(kId).toLongLong();
-    bool removed = false;
+    const QString name = ItemList->currentValue(kName).toString();
+    bool confirmed = false;
     guarded(messages_, Messages::SaveFailed(), [&] {
         if (showRefusal(messages_, this, MoneyItems::deleteRefusal(dm_.db(), kind_, id))) return;
         if (!messages_.question(Messages::SystemPrompt(), MoneyItems::DeleteQuestion)) return;
-        if (showRefusal(messages_, this, MoneyItems::remove(dm_.db(), kind_, id))) return;
-        removed = true;
+        confirmed = true;
+        showRefusal(messages_, this, MoneyItems::remove(dm_.db(), kind_, id, name));
     });
-    if (removed) ItemList->reload();
+    // Read again also when the set was found changed.
+    if (confirmed) ItemList->reload();
 }
 
 TF_Fy_Sr::TF_Fy_Sr(TDM& dm, Messages& messages, MoneyItems::Kind kind, qint64 itemId, QWidget* parent)

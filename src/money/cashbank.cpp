@@ -100,6 +100,13 @@ std::optional<Refusal> check(const Transfer& t) {
     return std::nullopt;
 }
 
+namespace {
+// The captions of the dialogs' account boxes, as a refusal names them.
+const QString AccountBox = QStringLiteral("账户名称");
+const QString FromBox = QStringLiteral("出款账户");
+const QString ToBox = QStringLiteral("入款账户");
+} // namespace
+
 std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QDateTime& now) {
     if (m.kind == MoveKind::Transfer) throw std::invalid_argument("a transfer is saved as a Transfer");
     if (auto r = check(m)) return r;
@@ -107,32 +114,33 @@ std::optional<Refusal> save(TDM& dm, const Movement& m, QString& group, const QD
     const Currency amount = m.amount.toCents(); // money that changes hands is whole cents
     const Currency signedAmount = m.kind == MoveKind::Withdrawal ? -amount : amount;
     const QString rq = TDM::dateTimeText(m.moment);
-    return OnFile::refusal({.employee = Field::Handler, .settlement = Field::Account}, [&] {
-        Transaction t(db);
-        // Another copy may have renamed or deleted what the dialog offered.
-        OnFile::requireSettlement(db, m.account);
-        OnFile::requireEmployee(db, m.handler);
-        if (group.isEmpty()) {
-            const QString id = freshGroup(db, TCashMoveKind::DepositOrWithdrawalPrefix, now);
-            Sql::exec(db,
-                      QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
-                                     "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
-                      {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, dm.currentOperatorName(),
-                       summaryText(m), id});
+    return OnFile::refusal(
+        {.employee = Field::Handler, .settlement = Field::Account, .settlementBox = AccountBox}, [&] {
+            Transaction t(db);
+            // Another copy may have renamed or deleted what the dialog offered.
+            OnFile::requireSettlement(db, m.account);
+            OnFile::requireEmployee(db, m.handler);
+            if (group.isEmpty()) {
+                const QString id = freshGroup(db, TCashMoveKind::DepositOrWithdrawalPrefix, now);
+                Sql::exec(db,
+                          QStringLiteral("insert into Xj_Yh_jl(mc,je,rq,Personnel_Name,bz,U_Name,sm,T_ID) "
+                                         "values(:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7)"),
+                          {m.account, signedAmount.toVariant(), rq, m.handler, m.remark,
+                           dm.currentOperatorName(), summaryText(m), id});
+                ChangeHub::announce(db, Change::Documents);
+                t.commit();
+                group = id;
+                return;
+            }
+            const int changed = Sql::execCount(
+                db,
+                QStringLiteral("update Xj_Yh_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,bz=:v4,sm=:v5 "
+                               "where T_ID=:v6"),
+                {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, summaryText(m), group});
+            if (changed == 0) throw DbError(QStringLiteral("该出入款记录已经不存在！"));
             ChangeHub::announce(db, Change::Documents);
             t.commit();
-            group = id;
-            return;
-        }
-        const int changed = Sql::execCount(
-            db,
-            QStringLiteral("update Xj_Yh_jl set mc=:v0,je=:v1,rq=:v2,Personnel_Name=:v3,bz=:v4,sm=:v5 "
-                           "where T_ID=:v6"),
-            {m.account, signedAmount.toVariant(), rq, m.handler, m.remark, summaryText(m), group});
-        if (changed == 0) throw DbError(QStringLiteral("该出入款记录已经不存在！"));
-        ChangeHub::announce(db, Change::Documents);
-        t.commit();
-    });
+        });
 }
 
 std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const QDateTime& now) {
@@ -142,8 +150,8 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
     const QString rq = tr.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                        now.time().toString(QStringLiteral("HH:mm:ss"));
     bool receivingGone = false;
-    std::optional<Refusal> refused =
-        OnFile::refusal({.employee = Field::Handler, .settlement = Field::Account}, [&] {
+    std::optional<Refusal> refused = OnFile::refusal(
+        {.employee = Field::Handler, .settlement = Field::Account, .settlementBox = FromBox}, [&] {
             Transaction t(db);
             // Another copy may have renamed or deleted what the dialog offered.
             OnFile::requireSettlement(db, tr.fromAccount);
@@ -170,7 +178,8 @@ std::optional<Refusal> save(TDM& dm, const Transfer& tr, QString& group, const Q
             group = id;
         });
     // The receiving account gone: its own box is chosen again.
-    if (refused && receivingGone) refused->field = Field::ToAccount;
+    if (refused && receivingGone)
+        refused = Refusal{OnFile::text(OnFileKind::Settlement, tr.toAccount, ToBox), Field::ToAccount};
     return refused;
 }
 

@@ -129,7 +129,10 @@ std::optional<Refusal> save(TDM& dm, Kind kind, MoneyRecord& record, const QTime
     if (auto r = check(kind, record)) return r;
     record.amount = record.amount.toCents(); // money that changes hands is whole cents
     const QString rq = rqText(record.date, now);
-    return OnFile::refusal({.employee = Field::Handler, .settlement = Field::Account, .item = Field::Item},
+    return OnFile::refusal({.employee = Field::Handler,
+                            .settlement = Field::Account,
+                            .item = Field::Item,
+                            .settlementBox = kind == Kind::Income ? QStringLiteral("收款方式") : QString()},
                            [&] { write(dm, kind, record, rq); });
 }
 

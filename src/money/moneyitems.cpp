@@ -1,6 +1,7 @@
 #include "moneyitems.h"
 
 #include "codes.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -50,7 +51,9 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Kind kind, qint64 id, cons
     Transaction t(db);
     const QVariant old = Sql::scalar(db, QStringLiteral("select mc from Fy_Sr where id=:v0"), {id});
     if (!old.isValid()) throw DbError(kindText(kind) + QStringLiteral("项目已经不存在！"));
-    if (Sql::scalar(db, QStringLiteral("select count(*) from Fy_Sr where mc=:v0 and id<>:v1"), {trimmed, id})
+    // An item of the other kind may bear the same name: each kind keeps its own.
+    if (Sql::scalar(db, QStringLiteral("select count(*) from Fy_Sr where mc=:v0 and zt=:v1 and id<>:v2"),
+                    {trimmed, kindText(kind), id})
             .toInt() > 0)
         return Refusal{kindText(kind) + QStringLiteral("名称已经存在，请重新输入！"), kNameField};
     Sql::exec(db, QStringLiteral("update Fy_Sr set mc=:v0,bz=:v1 where id=:v2"), {trimmed, remark, id});
@@ -69,16 +72,19 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Kind kind, qint64 id, cons
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Kind kind, qint64 id) {
     const QVariant name = Sql::scalar(db, QStringLiteral("select mc from Fy_Sr where id=:v0"), {id});
     if (!name.isValid()) return std::nullopt;
-    if (OnFile::named(db, OnFileKind::ExpenseItem, name.toString()) ||
-        OnFile::named(db, OnFileKind::IncomeItem, name.toString()))
+    // Only the records of its own kind name it.
+    if (OnFile::named(db, onFileKind(kind), name.toString()))
         return Refusal{kindText(kind) + QStringLiteral("已经在使用，不能删除！")};
     return std::nullopt;
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, Kind kind, qint64 id) {
+std::optional<Refusal> remove(const QSqlDatabase& db, Kind kind, qint64 id, const QString& name) {
     Transaction t(db);
     if (auto r = deleteRefusal(db, kind, id)) return r;
-    Sql::exec(db, QStringLiteral("delete from Fy_Sr where id=:v0"), {id});
+    if (Sql::execCount(db,
+                       QStringLiteral("delete from Fy_Sr where id=:v0 and mc=:v1 collate binary and zt=:v2"),
+                       {id, name, kindText(kind)}) == 0)
+        return Refusal{SameCode::changedText()};
     ChangeHub::announce(db, Change::LookupLists);
     t.commit();
     return std::nullopt;

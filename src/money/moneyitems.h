@@ -46,11 +46,14 @@ std::optional<Refusal> add(const QSqlDatabase& db, Kind kind, const QString& nam
 std::optional<Refusal> modify(const QSqlDatabase& db, Kind kind, qint64 id, const QString& name,
                               const QString& remark);
 
-// Why item `id` cannot be deleted: a record of either kind names it
-// (kind + "已经在使用，不能删除！").
+// Why item `id` cannot be deleted: a record of its own kind names it
+// (kind + "已经在使用，不能删除！"); an item of the other kind under the same
+// name has records of its own.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Kind kind, qint64 id);
-// Deletes the item after the check above, in one transaction.
-std::optional<Refusal> remove(const QSqlDatabase& db, Kind kind, qint64 id);
+// Deletes item `id` after the check above, in one transaction, while it
+// still bears `name`, the name the operator chose it by; else nothing is
+// deleted (SameCode::changedText()).
+std::optional<Refusal> remove(const QSqlDatabase& db, Kind kind, qint64 id, const QString& name);
 
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该信息吗?");
 

@@ -110,8 +110,17 @@ QString logText(const QString& operatorName, const QString& number, const Purcha
            doc.header.paid.format(2) + QStringLiteral("优惠金额:") + doc.header.discount.format(2);
 }
 
-// Before the transaction: the purchase's price question or the return's
-// shortage rule.
+// What a return takes back out of the warehouse, for the shortage rule; a
+// purchase takes nothing.
+ShortageCheck shortageOf(const PurchaseDocument& doc) {
+    if (doc.header.kind == Kind::Purchase) return {};
+    return {{takenOut(doc.header.warehouse, doc.lines)},
+            ShortageKind::PurchaseReturn,
+            ShortageRefusalText,
+            ShortageQuestionText};
+}
+
+// Before the transaction: the purchase's price question.
 PostResult::Status askBeforePosting(TDM& dm, const PurchaseDocument& doc, Messages& messages) {
     if (doc.header.kind == Kind::Purchase) {
         const QString warnings = priceWarnings(dm.db(), doc, dm.context().PurchasePriceWarnGap);
@@ -119,14 +128,8 @@ PostResult::Status askBeforePosting(TDM& dm, const PurchaseDocument& doc, Messag
             !messages.question(QStringLiteral("系统提示"),
                                QStringLiteral("下列配件进货价出现异常，请确认是否继续过账？\n") + warnings))
             return PostResult::Status::Declined;
-        return PostResult::Status::Posted;
     }
-    std::vector<ShortageLine> lines;
-    lines.reserve(doc.lines.size());
-    for (const ScratchLine& l : doc.lines)
-        lines.push_back({l.partId, l.qty});
-    return PostingRun::askShortage(dm, doc.header.warehouse, lines, ShortageKind::PurchaseReturn,
-                                   ShortageRefusalText, ShortageQuestionText, messages);
+    return PostResult::Status::Posted;
 }
 
 } // namespace
@@ -245,6 +248,8 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
                 .total = [&] { return doc.debt(); },
                 .totalField = Field::Grid,
                 .check = [&] { return checkHeader(doc); },
+                .shortage = [&] { return shortageOf(doc); },
+                .messages = &messages,
                 .ask = [&] { return askBeforePosting(dm, doc, messages); },
                 .number = &doc.header.number,
                 .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },

@@ -204,14 +204,12 @@ using PostResult = ::PostResult;
 // the transaction: one that another posting took meanwhile is replaced by
 // the next free one (PostResult::number; the form says so). Shows nothing
 // else: a refusal or failure is returned for the form to show.
-PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now = QTime::currentTime());
+PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now = QTime());
 
 // The purchase form's and the return form's postings: post() for a document
 // of their kind (std::invalid_argument for the other kind).
-PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages,
-                  const QTime& now = QTime::currentTime());
-PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages,
-                  const QTime& now = QTime::currentTime());
+PostResult SaveRK(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now = QTime());
+PostResult SaveTH(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime& now = QTime());
 
 // The reversal (红冲) of a posted purchase or purchase return: its PJ_RK
 // header, supplier balance and money rows (GhsFk) as Reversal::withHeader

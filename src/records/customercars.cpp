@@ -2,6 +2,7 @@
 
 #include "onfile.h"
 #include "partnerledger.h"
+#include "samecode.h"
 #include "sql.h"
 
 namespace CustomerCars {
@@ -67,8 +68,15 @@ Check save(const QSqlDatabase& db, const CarRecord& car, std::optional<qint64> k
     return gone ? gone : refused;
 }
 
-void remove(const QSqlDatabase& db, qint64 key) {
-    Sql::exec(db, QStringLiteral("delete from C_CarBasic where rowid=:v0"), {key});
+Check remove(const QSqlDatabase& db, qint64 key, const QString& customerId, const QString& plate) {
+    // A rowid freed by another program's delete goes to the next car added.
+    if (Sql::execCount(
+            db,
+            QStringLiteral("delete from C_CarBasic where rowid=:v0 and C_ID=:v1 collate binary and "
+                           "coalesce(C_CarNO,'')=:v2 collate binary"),
+            {key, customerId, plate}) == 0)
+        return Refusal{SameCode::changedText()};
+    return std::nullopt;
 }
 
 ListShape listShape() {

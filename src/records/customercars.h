@@ -41,7 +41,9 @@ std::optional<CarRecord> load(const QSqlDatabase& db, qint64 key);
 // (compared trimmed). Returns the refusal, nothing written. Throws DbError.
 Check save(const QSqlDatabase& db, const CarRecord& car, std::optional<qint64> key = std::nullopt);
 
-// Deletes car `key`. Throws DbError.
-void remove(const QSqlDatabase& db, qint64 key);
+// Deletes car `key` while it is still the customer's car of that plate, as
+// the list showed it; else nothing is deleted (SameCode::changedText()).
+// Throws DbError.
+Check remove(const QSqlDatabase& db, qint64 key, const QString& customerId, const QString& plate);
 
 } // namespace CustomerCars

@@ -93,7 +93,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         o.remark = QStringLiteral("期初建账(导入)");
         o.signedDue = true;
         o.numberSuffix = QString::number(row);
-        o.operatorName = dm.context().OperatorName;
+        o.operatorName = dm.currentOperatorName();
         PartnerLedger::open(db, Partners::Side::Customer, o);
         return std::nullopt;
     };

@@ -167,8 +167,8 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
     return Partners::deleteRefusal(db, kSide, row, kTexts);
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row) {
-    return Partners::remove(db, kSide, row, kTexts);
+std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen) {
+    return Partners::remove(db, kSide, chosen, kTexts);
 }
 
 const QStringList& listColumns() {

@@ -69,21 +69,24 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
     const QString code = e.Personnel_id.trimmed();
     const QString name = e.Personnel_Name.trimmed();
     Transaction t(db);
-    const QVariant stored = Sql::scalar(
-        db,
-        QStringLiteral(
-            "select Personnel_Name from PersonnelBasic where Personnel_id=:v0 order by rowid limit 1"),
-        {code});
-    if (!stored.isValid()) throw DbError(QStringLiteral("该员工已经不存在！"));
+    // The code's first record, the one the editor loaded: of a repeated code
+    // (a set edited elsewhere) the others keep their own fields.
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select rowid,Personnel_Name from PersonnelBasic where "
+                                           "Personnel_id=:v0 order by rowid limit 1"),
+                            {code});
+    if (!Sql::next(q)) throw DbError(QStringLiteral("该员工已经不存在！"));
+    const qint64 row = q.value(0).toLongLong();
+    const QString oldName = q.value(1).toString();
+    q.finish();
     Sql::exec(
         db,
         QStringLiteral("update PersonnelBasic set Personnel_Name=:v0,Personnel_NameShort=:v1,"
                        "Personnel_Section=:v2,Personnel_Stop=:v3,Personnel_Repair=:v4,Personnel_Group=:v5,"
-                       "Personnel_BZ=:v6,Personnel_Tc=:v7,Personnel_Tc_Je=:v8 where Personnel_id=:v9"),
+                       "Personnel_BZ=:v6,Personnel_Tc=:v7,Personnel_Tc_Je=:v8 where rowid=:v9"),
         {name, pinyinShortCode(name), e.Personnel_Section, e.Personnel_Stop ? 1 : 0,
          e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
-         e.Personnel_Tc_Je.toVariant(), code});
-    const QString oldName = stored.toString();
+         e.Personnel_Tc_Je.toVariant(), row});
     if (name != oldName) {
         OnFile::rewrite(db, OnFileKind::Employee, oldName, name);
         ChangeHub::announceRename(db, ListedName::Employee, oldName, name);
@@ -138,10 +141,16 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
     return std::nullopt;
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row) {
+std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen) {
     Transaction t(db);
-    if (auto refusal = deleteRefusal(db, row)) return refusal;
-    Sql::exec(db, QStringLiteral("delete from PersonnelBasic where rowid=:v0"), {row});
+    const SameCode::Standing employee =
+        SameCode::standing(db, QStringLiteral("PersonnelBasic"), QStringLiteral("Personnel_id"),
+                           QStringLiteral("Personnel_Name"), chosen);
+    if (!employee.onFile) return Refusal{SameCode::changedText()};
+    if (auto refusal = deleteRefusal(db, chosen.row)) return refusal;
+    Sql::exec(db, QStringLiteral("delete from PersonnelBasic where rowid=:v0"), {chosen.row});
+    // His own settings go with him, unless another employee bears his name.
+    OnFile::removeOwn(db, OnFileKind::Employee, chosen.name);
     // The forms' lists of them follow.
     ChangeHub::announce(db, Change::LookupLists);
     t.commit();

@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "listshape.h"
 #include "refusal.h"
+#include "samecode.h"
 #include "statement.h"
 
 #include <QSqlDatabase>
@@ -59,9 +60,11 @@ std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code);
 // mechanics, receipts and payments, money records, count sheets, estimates,
 // drafts, a customer's salesman). Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
-// Deletes the employee of row `row` alone after the check above, in one
-// transaction. Throws DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row);
+// Deletes the chosen employee alone after the check above, in one
+// transaction, with his commission tiers (Personnel_Tc) unless another
+// employee bears his name. A row that no longer holds the employee chosen
+// deletes nothing (SameCode::changedText()). Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen);
 
 // The question the list asks before deleting (caption "系统提示", default No).
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该员工信息吗?");

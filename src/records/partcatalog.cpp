@@ -204,7 +204,8 @@ Check add(TDM& dm, const PartRecord& part, const std::optional<OpeningStock>& op
 
 StockLedger::Opening openingOf(TDM& dm, const QString& code, const OpeningStock& opening,
                                const QDateTime& moment) {
-    return {code, opening.warehouse, opening.quantity, opening.cost, moment, dm.context().OperatorName};
+    // Inside the writer's transaction: the operator's name as on file now.
+    return {code, opening.warehouse, opening.quantity, opening.cost, moment, dm.currentOperatorName()};
 }
 
 bool modify(const QSqlDatabase& db, const PartRecord& part) {
@@ -264,12 +265,13 @@ Check checkRemove(const QSqlDatabase& db, qint64 row) {
     return removalRefusal(db, standingOf(db, row));
 }
 
-Check remove(const QSqlDatabase& db, qint64 row) {
+Check remove(const QSqlDatabase& db, const SameCode::Chosen& chosen) {
     Transaction t(db);
-    const SameCode::Standing part = standingOf(db, row);
+    const SameCode::Standing part = SameCode::standing(
+        db, QStringLiteral("PartBasic"), QStringLiteral("P_ID"), QStringLiteral("P_Name"), chosen);
+    if (!part.onFile) return Refusal{SameCode::changedText()};
     if (Check refused = removalRefusal(db, part)) return refused;
-    if (!part.onFile) return std::nullopt;
-    Sql::exec(db, QStringLiteral("delete from PartBasic where rowid=:v0"), {row});
+    Sql::exec(db, QStringLiteral("delete from PartBasic where rowid=:v0"), {chosen.row});
     if (!part.repeated) {
         StockLedger::removePart(db, part.code);
         // A new part given this code later must not inherit the old prices.

@@ -4,6 +4,7 @@
 #include "currency.h"
 #include "listshape.h"
 #include "refusal.h"
+#include "samecode.h"
 #include "statement.h"
 #include "stockledger.h"
 
@@ -103,11 +104,12 @@ int otherMovements(const QSqlDatabase& db, const QString& code);
 // DbError.
 Check checkRemove(const QSqlDatabase& db, qint64 row);
 
-// Deletes the part of row `row` alone, with its opening stock (Stock rows
-// and opening movements) and its customers' last prices unless another
-// record has its code, in one transaction, unless checkRemove() refuses. A
-// record no longer there deletes nothing. Throws DbError.
-Check remove(const QSqlDatabase& db, qint64 row);
+// Deletes the chosen part alone, with its opening stock (Stock rows and
+// opening movements) and its customers' last prices unless another record
+// has its code, in one transaction, unless checkRemove() refuses. A row that
+// no longer holds the part chosen deletes nothing (SameCode::changedText()).
+// Throws DbError.
+Check remove(const QSqlDatabase& db, const SameCode::Chosen& chosen);
 
 // The list's columns, in order (cx is the vehicle model's name, the last,
 // RowKey, the part's rowid, which tells two parts of one code apart).

@@ -158,7 +158,7 @@ SheetImport::Outcome run(TDM& dm, const Workbook& book, const SheetImport::Mappi
         if (stockQty) {
             const double qty = *stockQty;
             const QDateTime stamp = moment.isValid() ? moment : QDateTime::currentDateTime();
-            openings.add({code, warehouse, qty, money.value(StockCost), stamp, dm.context().OperatorName});
+            openings.add({code, warehouse, qty, money.value(StockCost), stamp, dm.currentOperatorName()});
         }
         return std::nullopt;
     };

@@ -201,6 +201,13 @@ int references(const QSqlDatabase& db, Side side, const QString& code) {
     return n;
 }
 
+QStringList renamedColumns(Side side) {
+    QStringList columns;
+    for (const SideRows& rows : renamedRows(side))
+        columns << QString::fromLatin1(rows.table) + QLatin1Char('.') + QString::fromLatin1(rows.nameColumn);
+    return columns;
+}
+
 void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const QString& newName) {
     const SideInfo& s = PartnerLedger::tables(side);
     for (const SideRows& rows : renamedRows(side)) {
@@ -319,13 +326,14 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, qint64 r
     return removalRefusal(db, side, standingOf(db, side, row), texts);
 }
 
-std::optional<Refusal> remove(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts) {
+std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const SameCode::Chosen& chosen,
+                              const Texts& texts) {
     const SideInfo& s = PartnerLedger::tables(side);
     Transaction t(db);
-    const SameCode::Standing partner = standingOf(db, side, row);
+    const SameCode::Standing partner = SameCode::standing(db, id(s.master), id(s.code), id(s.name), chosen);
+    if (!partner.onFile) return Refusal{SameCode::changedText()};
     if (auto refusal = removalRefusal(db, side, partner, texts)) return refusal;
-    if (!partner.onFile) return std::nullopt;
-    Sql::exec(db, QStringLiteral("delete from %1 where rowid=:v0").arg(id(s.master)), {row});
+    Sql::exec(db, QStringLiteral("delete from %1 where rowid=:v0").arg(id(s.master)), {chosen.row});
     if (!partner.repeated) PartnerLedger::removeOpening(db, side, partner.code);
     t.commit();
     return std::nullopt;

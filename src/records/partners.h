@@ -3,12 +3,14 @@
 #include "currency.h"
 #include "partnerledger.h"
 #include "refusal.h"
+#include "samecode.h"
 #include "statement.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <utility>
@@ -66,6 +68,8 @@ int references(const QSqlDatabase& db, Side side, const QString& code);
 // Quotations, the sale, sales-return and repair movements and drafts. The
 // caller runs it inside its transaction. Throws DbError.
 void renameCopies(const QSqlDatabase& db, Side side, const QString& code, const QString& newName);
+// The columns renameCopies rewrites, as "table.column", in its order.
+QStringList renamedColumns(Side side);
 
 // ---- The editor's saves and the list's deletion ----
 
@@ -127,9 +131,11 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
 // code owns none of the code's rows. Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts);
 
-// Deletes the partner of row `row` alone, and its opening rows unless
-// another record has its code, after the check above, made again inside the
-// transaction. A record no longer there deletes nothing. Throws DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, Side side, qint64 row, const Texts& texts);
+// Deletes the chosen partner alone, and its opening rows unless another
+// record has its code, after the check above, made again inside the
+// transaction. A row that no longer holds the partner chosen deletes nothing
+// (SameCode::changedText()). Throws DbError.
+std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const SameCode::Chosen& chosen,
+                              const Texts& texts);
 
 } // namespace Partners

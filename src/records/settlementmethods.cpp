@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "masterrecords.h"
 #include "onfile.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -73,7 +74,9 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const QString& name
 std::optional<Refusal> remove(const QSqlDatabase& db, const QString& name) {
     Transaction t(db);
     if (auto refusal = deleteRefusal(db, name)) return refusal;
-    Sql::exec(db, QStringLiteral("delete from Settlement where Settlement=:v0 collate binary"), {name});
+    if (Sql::execCount(db, QStringLiteral("delete from Settlement where Settlement=:v0 collate binary"),
+                       {name}) == 0)
+        return Refusal{SameCode::changedText()};
     // The forms' lists of them follow.
     ChangeHub::announce(db, Change::LookupLists);
     t.commit();

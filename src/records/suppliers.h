@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "listshape.h"
 #include "refusal.h"
+#include "samecode.h"
 #include "statement.h"
 
 #include <QDateTime>
@@ -83,7 +84,7 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
 // Deletes the supplier and its opening-balance row in one transaction, after
 // the check above (made again inside the transaction); the opening row stays
 // with another record of its code (Partners::remove). Throws DbError.
-std::optional<Refusal> remove(const QSqlDatabase& db, qint64 row);
+std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen);
 
 // The question the list asks before deleting (caption "系统提示", default No).
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该供货商信息吗?");

@@ -3,6 +3,7 @@
 #include "changes.h"
 #include "masterrecords.h"
 #include "onfile.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -37,8 +38,13 @@ std::optional<Refusal> add(const QSqlDatabase& db, const QString& name, Warehous
     if (auto refusal = MasterRecords::nameRefusal(db, kNames, n)) return refusal;
     const QString id = freeId(db, now);
     Sql::exec(db, QStringLiteral("insert into WareBasic(id,W_Name) values(:v0,:v1)"), {id, n});
-    Sql::exec(db, QStringLiteral("insert into U_Ware(U_Name,w_name) select U_Name,:v0 from Users"), {n});
-    // Every operator may use it: the forms' lists and the operators' lists follow.
+    // An operator with a list of warehouses gets it on his list; one without
+    // a list may use every warehouse and keeps doing so.
+    Sql::exec(db,
+              QStringLiteral("insert into U_Ware(U_Name,w_name) select U_Name,:v0 from Users where "
+                             "exists(select 1 from U_Ware u where u.U_Name=Users.U_Name collate binary)"),
+              {n});
+    // The forms' lists and the operators' lists follow.
     ChangeHub::announce(db, Change::LookupLists | Change::Operators);
     t.commit();
     if (added) *added = {id, n};
@@ -80,9 +86,10 @@ std::optional<Refusal> remove(TDM& dm, const Warehouse& current) {
     const QSqlDatabase db = dm.db();
     Transaction t(db);
     if (auto refusal = deleteRefusal(db, current)) return refusal;
-    Sql::exec(db, QStringLiteral("delete from WareBasic where id=:v0 and W_Name=:v1 collate binary"),
-              {current.id, current.W_Name});
-    Sql::exec(db, QStringLiteral("delete from U_Ware where w_name=:v0 collate binary"), {current.W_Name});
+    if (Sql::execCount(db, QStringLiteral("delete from WareBasic where id=:v0 and W_Name=:v1 collate binary"),
+                       {current.id, current.W_Name}) == 0)
+        return Refusal{SameCode::changedText()};
+    OnFile::removeOwn(db, OnFileKind::Warehouse, current.W_Name);
     ChangeHub::announce(db, Change::LookupLists | Change::Operators);
     t.commit();
     // Delivered when the transaction ends, with the operator's list as it is now.

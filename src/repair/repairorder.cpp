@@ -269,21 +269,24 @@ QString minimumPriceList(const QSqlDatabase& db, const RepairOrder& order) {
 
 namespace {
 
-// The shortage rule and the minimum-price question, over the part lines
-// only; a part the warehouse holds no row of is not listed.
-PostResult::Status askBeforePosting(TDM& dm, const RepairOrder& order, Messages& messages) {
-    using Status = PostResult::Status;
-    const QSqlDatabase db = dm.db();
+// What the part lines take out of the warehouse, for the shortage rule; a
+// part the warehouse holds no row of is not listed.
+ShortageCheck shortageOf(const QSqlDatabase& db, const RepairOrder& order) {
     std::vector<ShortageLine> taken;
     for (const PartLine& l : order.parts)
         if (readStockRow(db, l.partId, order.header.warehouse).exists)
             taken.push_back({l.partId, wholeQuantity(l.qty)});
-    if (const Status s = PostingRun::askShortage(dm, order.header.warehouse, taken, ShortageKind::Sale,
-                                                 ShortageRefusalText, ShortageQuestionText, messages);
-        s != Status::Posted)
-        return s;
+    return {{{order.header.warehouse, std::move(taken)}},
+            ShortageKind::Sale,
+            ShortageRefusalText,
+            ShortageQuestionText};
+}
+
+// After the shortage rule, the minimum-price question.
+PostResult::Status askBeforePosting(TDM& dm, const RepairOrder& order, Messages& messages) {
+    using Status = PostResult::Status;
     if (dm.context().MinPriceWarn) {
-        const QString list = minimumPriceList(db, order);
+        const QString list = minimumPriceList(dm.db(), order);
         if (!list.isEmpty() && !messages.question(Messages::SystemPrompt(), MinimumPriceQuestionText + list))
             return Status::Declined;
     }
@@ -310,12 +313,16 @@ PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& no
                 .total = [&] { return order.debt(); },
                 .totalField = Field::PartsGrid,
                 .check = [&] { return checkHeader(order); },
+                .shortage = [&] { return shortageOf(db, order); },
+                .messages = &messages,
                 .ask = [&] { return askBeforePosting(dm, order, messages); },
                 // Another order or another form's draft may have taken the number
                 // since the form made it.
                 .number = &order.header.number,
                 .taken = [&](const QString& number) { return numberHeld(db, number, h.draftId); },
-                .next = [&]() -> std::optional<QString> { return nextNumber(db, h.date, now); },
+                .next = [&]() -> std::optional<QString> {
+                    return nextNumber(db, h.date, now.isValid() ? now : QTime::currentTime());
+                },
                 .write =
                     [&](const QString& number, const QString& stamp, PostResult& result) {
                         // The customer's name as stored now, whatever the form showed.

@@ -198,7 +198,7 @@ using PostResult = ::PostResult;
 // posted and the lines removed. A number taken meanwhile by a document or by
 // a draft other than the form's own is replaced by the next free one
 // (PostResult::number; the form says so).
-PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now = QTime::currentTime());
+PostResult post(TDM& dm, RepairOrder& order, Messages& messages, const QTime& now = QTime());
 
 // The reversal (红冲) of a posted repair order: as a sale's, with its repair
 // columns copied; labour lines move no stock.

@@ -183,7 +183,7 @@ using PostResult = ::PostResult;
 // (PostResult::number; the form says so). Shows nothing else: a refusal or failure is returned for
 // the form to show.
 // The form's SaveXS (sale) and SaveXSTH (return): the document's kind decides.
-PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& now = QTime::currentTime());
+PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& now = QTime());
 
 // The reversal (红冲) of a posted sale or sales return: its PJ_CK header,
 // customer balance and money rows (KhFk) as Reversal::withHeader takes them

@@ -14,21 +14,20 @@ namespace Sales {
 
 namespace {
 
-// What a sale must clear before anything is written: the shortage rule, then
-// the minimum-price question. A return has neither.
+// What a sale takes out of its warehouse, for the shortage rule. A return
+// takes nothing.
+ShortageCheck shortageOf(const SalesDocument& doc) {
+    if (!doc.config().checksStock) return {};
+    return {{takenOut(doc.header.warehouse, doc.lines)},
+            ShortageKind::Sale,
+            ShortageRefusalText,
+            ShortageQuestionText};
+}
+
+// After the shortage rule, the minimum-price question of a sale.
 PostResult::Status askBeforePosting(TDM& dm, const SalesDocument& doc, Messages& messages) {
     using Status = PostResult::Status;
     if (!doc.config().checksStock) return Status::Posted;
-
-    std::vector<ShortageLine> taken;
-    taken.reserve(doc.lines.size());
-    for (const ScratchLine& l : doc.lines)
-        taken.push_back({l.partId, l.qty});
-    if (const Status s = PostingRun::askShortage(dm, doc.header.warehouse, taken, ShortageKind::Sale,
-                                                 ShortageRefusalText, ShortageQuestionText, messages);
-        s != Status::Posted)
-        return s;
-
     if (dm.context().MinPriceWarn) {
         const QString list = minimumPriceList(dm.db(), doc);
         if (!list.isEmpty() &&
@@ -53,6 +52,8 @@ PostResult post(TDM& dm, SalesDocument& doc, Messages& messages, const QTime& no
                 .total = [&] { return doc.debt(); },
                 .totalField = Field::Grid,
                 .check = [&] { return checkHeader(doc); },
+                .shortage = [&] { return shortageOf(doc); },
+                .messages = &messages,
                 .ask = [&] { return askBeforePosting(dm, doc, messages); },
                 .number = &doc.header.number,
                 .next = [&] { return nextNumber(db, doc.kind, h.date, ctx); },

@@ -168,70 +168,64 @@ PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now) {
     const Header& h = doc.header;
     const Config& c = config(h.kind);
     return PostingRun::run(
-        dm, {
-                .date = h.date,
-                .now = now,
-                .total = [&] { return doc.totalAmount(); },
-                .totalField = Field::Grid,
-                .check = [&] { return checkSave(doc); },
-                // The shortage rule reads the stock before the transaction, as the
-                // operator's question must not hold it open.
-                .ask =
-                    [&] {
-                        if (!c.shortage) return PostResult::Status::Posted;
-                        std::vector<ShortageLine> out;
-                        out.reserve(doc.lines.size());
-                        for (const ScratchLine& l : doc.lines)
-                            out.push_back({l.partId, l.qty});
-                        return PostingRun::askShortage(dm, h.warehouse, out, *c.shortage, c.shortageRefusal,
-                                                       c.shortageQuestion, messages);
-                    },
-                .number = &doc.header.number,
-                .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
-                .write =
-                    [&](const QString& number, const QString& stamp, PostResult& result) {
-                        // The after-save print shows the lines as posted, read before they
-                        // go.
-                        Header printed = h;
-                        printed.number = number;
-                        result.print = printJob(db, printed);
+        dm,
+        {
+            .date = h.date,
+            .now = now,
+            .total = [&] { return doc.totalAmount(); },
+            .totalField = Field::Grid,
+            .check = [&] { return checkSave(doc); },
+            .shortage = [&]() -> ShortageCheck {
+                if (!c.shortage) return {};
+                return {
+                    {takenOut(h.warehouse, doc.lines)}, *c.shortage, c.shortageRefusal, c.shortageQuestion};
+            },
+            .messages = &messages,
+            .number = &doc.header.number,
+            .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
+            .write =
+                [&](const QString& number, const QString& stamp, PostResult& result) {
+                    // The after-save print shows the lines as posted, read before they
+                    // go.
+                    Header printed = h;
+                    printed.number = number;
+                    result.print = printJob(db, printed);
 
-                        // The document's rows carry empty text, not NULL, where it has
-                        // no partner and no settlement.
-                        const QString none = QStringLiteral("");
-                        const StockMovement base{.docId = number,
-                                                 .kind = c.moveKind,
-                                                 .warehouse = h.warehouse,
-                                                 .dateTime = stamp,
-                                                 .operatorName = ctx.OperatorName,
-                                                 .partnerId = none,
-                                                 .partnerName = none,
-                                                 .handler = h.handler,
-                                                 .settlement = none};
-                        for (const ScratchLine& line : doc.lines) {
-                            StockMovement m =
-                                base.forLine(line.partId, line.price,
-                                             h.kind == Kind::Overflow ? line.qty : -line.qty, line.remark);
-                            const PostedMovement sent = StockLedger::post(db, m);
+                    // The document's rows carry empty text, not NULL, where it has
+                    // no partner and no settlement.
+                    const QString none = QStringLiteral("");
+                    const StockMovement base{.docId = number,
+                                             .kind = c.moveKind,
+                                             .warehouse = h.warehouse,
+                                             .dateTime = stamp,
+                                             .operatorName = ctx.OperatorName,
+                                             .partnerId = none,
+                                             .partnerName = none,
+                                             .handler = h.handler,
+                                             .settlement = none};
+                    for (const ScratchLine& line : doc.lines) {
+                        StockMovement m =
+                            base.forLine(line.partId, line.price,
+                                         h.kind == Kind::Overflow ? line.qty : -line.qty, line.remark);
+                        const PostedMovement sent = StockLedger::post(db, m);
 
-                            if (c.twoWarehouses()) {
-                                m.kind = c.receivingKind;
-                                m.warehouse = h.receiving;
-                                m.sl = line.qty;
-                                m.newRowCost = sent.cost;
-                                StockLedger::post(db, m);
-                            }
+                        if (c.twoWarehouses()) {
+                            m.kind = c.receivingKind;
+                            m.warehouse = h.receiving;
+                            m.sl = line.qty;
+                            m.newRowCost = sent.cost;
+                            StockLedger::post(db, m);
                         }
-                    },
-                .linesKey = h.linesKey,
-                .field =
-                    [&](const NotOnFile& e) {
-                        if (e.kind() == OnFileKind::Warehouse && c.twoWarehouses() && e.name() == h.receiving)
-                            return Field::Receiving;
-                        return OnFile::fieldOf(e,
-                                               {.warehouse = Field::Warehouse, .employee = Field::Handler});
-                    },
-            });
+                    }
+                },
+            .linesKey = h.linesKey,
+            .field =
+                [&](const NotOnFile& e) {
+                    if (e.kind() == OnFileKind::Warehouse && c.twoWarehouses() && e.name() == h.receiving)
+                        return Field::Receiving;
+                    return OnFile::fieldOf(e, {.warehouse = Field::Warehouse, .employee = Field::Handler});
+                },
+        });
 }
 
 Reversal::Result reverseTransfer(TDM& dm, const QString& number, Messages& messages) {

@@ -171,7 +171,7 @@ using PostResult = ::PostResult;
 // then removed from T_Table. The number is confirmed inside the transaction:
 // one that another posting took meanwhile is replaced by the next free one
 // (PostResult::number; the form says so). Writes no operation-log row.
-PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now = QTime::currentTime());
+PostResult post(TDM& dm, Document& doc, Messages& messages, const QTime& now = QTime());
 
 // The reversal (红冲) of a posted transfer, both warehouses: the receiving
 // warehouse must still hold what it received (the shortage rule, asked

@@ -261,6 +261,23 @@ TEST_F(OperatorsTest, DeleteRemovesOperatorAndWarehousesOnly) {
     EXPECT_EQ(count(db, "select count(*) from Users where U_Name='admin'"), 1);
 }
 
+// Asked about carol, the operator confirms after another copy renamed her
+// and gave her old name to another operator: nobody is deleted, and the
+// other operator keeps his warehouses.
+TEST_F(OperatorsTest, ADeleteConfirmedAfterAnotherCopyRenamedTheOperatorRemovesNothing) {
+    const QString carol = add("carol", "pw", {"一号库"});
+    const QString dave = add("dave", "pw", {"二号库"});
+    Sql::exec(db, "update Users set U_Name='caroline' where id=:v0", {carol});
+    Sql::exec(db, "update U_Ware set U_Name='caroline' where U_Name='carol'");
+    Sql::exec(db, "update Users set U_Name='carol' where id=:v0", {dave});
+    Sql::exec(db, "update U_Ware set U_Name='carol' where U_Name='dave'");
+
+    EXPECT_EQ(Operators::remove(set.dm(), {carol, "carol"}),
+              Refusal{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")});
+    EXPECT_EQ(count(db, "select count(*) from Users"), 3);
+    EXPECT_EQ(Operators::warehousesOf(db, "carol"), QStringList{"二号库"});
+}
+
 // The editor and the login read a password by one rule: what the operator
 // typed when it was set opens, blanks and all.
 TEST_F(OperatorsTest, APasswordSetWithBlanksAroundItLogsIn) {

@@ -103,6 +103,15 @@ TEST(ShortageRule, DecisionTable) {
             << c.anyShort << c.allowNegative << c.warn;
 }
 
+// The whole rule for one warehouse, as a posting runs it.
+static ShortageOutcome applyRule(const QSqlDatabase& db, const QString& warehouse,
+                                 const std::vector<ShortageLine>& lines, ShortageKind kind,
+                                 bool allowNegative, bool warn, const QString& refusal,
+                                 const QString& question, Messages& messages) {
+    return presentShortage(judgeShortage(db, {{warehouse, lines}}, allowNegative, warn), kind, refusal,
+                           question, messages);
+}
+
 TEST(ShortageRule, ListsPartsBelowTheDocumentTotal) {
     TestAccountSet set;
     putStock(set.db(), "00001", "总库", 5, "1");
@@ -127,8 +136,8 @@ TEST(ShortageRule, APartWithoutAStockRowInTheWarehouseIsShort) {
     TestAccountSet set;
     putStock(set.db(), "00004", "分库", 9, "1");
     ScriptedMessages refused;
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", {{"00004", 1}}, ShortageKind::Sale, false, true,
-                                QStringLiteral("库存不足：\n"), QString(), refused),
+    EXPECT_EQ(applyRule(set.db(), "总库", {{"00004", 1}}, ShortageKind::Sale, false, true,
+                        QStringLiteral("库存不足：\n"), QString(), refused),
               ShortageOutcome::Refused);
     ASSERT_EQ(refused.log.size(), 1u);
     EXPECT_EQ(refused.log[0].text, QStringLiteral("库存不足：\n配件编码：00004  库存数量：0  销售数量：1\n"));
@@ -143,8 +152,7 @@ TEST(ShortageRule, ThreeOutcomesWithTheirMessages) {
     const QString list = QStringLiteral("配件编码：00001  库存数量：1  报损数量：2.5\n");
 
     ScriptedMessages refused;
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, false, true, refusal, question,
-                                refused),
+    EXPECT_EQ(applyRule(set.db(), "总库", lines, ShortageKind::Loss, false, true, refusal, question, refused),
               ShortageOutcome::Refused);
     ASSERT_EQ(refused.log.size(), 1u);
     EXPECT_EQ(refused.log[0].caption, "系统信息");
@@ -152,23 +160,51 @@ TEST(ShortageRule, ThreeOutcomesWithTheirMessages) {
 
     ScriptedMessages asked;
     asked.answer(false);
-    EXPECT_EQ(
-        applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
-        ShortageOutcome::Declined);
+    EXPECT_EQ(applyRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
+              ShortageOutcome::Declined);
     ASSERT_EQ(asked.log.size(), 1u);
     EXPECT_EQ(asked.log[0].kind, "question");
     EXPECT_EQ(asked.log[0].caption, "系统提示");
     EXPECT_EQ(asked.log[0].text, question + list);
     asked.answer(true);
-    EXPECT_EQ(
-        applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
-        ShortageOutcome::Proceed);
+    EXPECT_EQ(applyRule(set.db(), "总库", lines, ShortageKind::Loss, true, true, refusal, question, asked),
+              ShortageOutcome::Proceed);
 
     ScriptedMessages silent;
-    EXPECT_EQ(applyShortageRule(set.db(), "总库", lines, ShortageKind::Loss, true, false, refusal, question,
-                                silent),
+    EXPECT_EQ(applyRule(set.db(), "总库", lines, ShortageKind::Loss, true, false, refusal, question, silent),
               ShortageOutcome::Proceed);
     EXPECT_TRUE(silent.log.empty());
+}
+
+// A posting asked its operator on one judgment and judges again when it
+// writes: the second holds when it asks nothing he was not asked.
+TEST(ShortageRule, AJudgmentCoversALaterOneThatAsksNothingNew) {
+    using D = ShortageDecision;
+    const auto judged = [](D decision, std::vector<ShortPart> parts) {
+        return ShortageJudgment{decision, parts};
+    };
+    const ShortPart held1{"00001", "总库", 1, 2};
+    const struct Case {
+        const char* name;
+        ShortageJudgment asked;
+        ShortageJudgment later;
+        bool covers;
+    } cases[] = {
+        {"nothing short now", judged(D::Ask, {held1}), judged(D::Proceed, {}), true},
+        {"allowed without a word", judged(D::Proceed, {}), judged(D::Proceed, {held1}), true},
+        {"refused now", judged(D::Proceed, {}), judged(D::Refuse, {held1}), false},
+        {"short now, not when asked", judged(D::Proceed, {}), judged(D::Ask, {held1}), false},
+        {"as short as asked", judged(D::Ask, {held1}), judged(D::Ask, {held1}), true},
+        {"less short", judged(D::Ask, {{"00001", "总库", 0, 2}}), judged(D::Ask, {held1}), true},
+        {"shorter", judged(D::Ask, {held1}), judged(D::Ask, {{"00001", "总库", 0, 2}}), false},
+        {"taking more", judged(D::Ask, {held1}), judged(D::Ask, {{"00001", "总库", 1, 3}}), false},
+        {"another part", judged(D::Ask, {held1}), judged(D::Ask, {held1, {"00002", "总库", 0, 1}}), false},
+        {"another warehouse", judged(D::Ask, {held1}), judged(D::Ask, {{"00001", "分库", 1, 2}}), false},
+        {"codes as the set compares them", judged(D::Ask, {{"AB-7", "总库", 1, 2}}),
+         judged(D::Ask, {{"ab-7", "总库", 1, 2}}), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.asked.covers(c.later), c.covers) << c.name;
 }
 
 TEST(ShortageRule, Labels) {

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "upgrade.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -183,6 +184,35 @@ TEST(Upgrade, StepSixteenListsTheCodesASetRepeatsAndEveryCodeRepeatedLater) {
         }
         EXPECT_EQ(column(db, listed), expected) << c.sql;
     }
+}
+
+// Step 17 lists the employees' repeated codes too, and makes the triggers
+// anew, so that they never fail another program's write: a statement's own
+// conflict clause ("insert or abort", "or fail", "or rollback", "update or
+// abort") overrides a trigger's "or ignore", and a code listed already must
+// not be inserted again.
+TEST(Upgrade, StepSeventeenListsEmployeesAndItsTriggersNeverFailAWrite) {
+    TestAccountSet set(false);
+    QSqlDatabase db = set.db();
+    upgradeTo(db, 16);
+    Sql::exec(db,
+              "insert into PersonnelBasic(Personnel_id,Personnel_Name) values('00007','甲'),('00007','乙')");
+    Sql::exec(db, "insert into PartBasic(P_ID,P_Name) values('P1','a'),('p1','b')");
+    upgradeAtLogin(db);
+    const QString listed = "select TableName||':'||upper(Code) from RepeatedCodes order by 1";
+    EXPECT_EQ(column(db, listed), QStringList({"PartBasic:P1", "PersonnelBasic:00007"}));
+    for (const char* sql :
+         {"insert or abort into PartBasic(P_ID,P_Name) values('P1','c')",
+          "insert or fail into PartBasic(P_ID,P_Name) values('P1','d')",
+          "insert or rollback into PersonnelBasic(Personnel_id,Personnel_Name) values('00007','丙')",
+          "insert or abort into PersonnelBasic(Personnel_id,Personnel_Name) values('00008','丁')",
+          "update or abort PersonnelBasic set Personnel_id='00007' where Personnel_id='00008'",
+          "update or rollback PartBasic set P_Name='e' where P_ID='P1'"}) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << sql << ": " << q.lastError().text().toStdString();
+    }
+    EXPECT_EQ(column(db, listed), QStringList({"PartBasic:P1", "PersonnelBasic:00007"}));
+    EXPECT_EQ(count(db, "select count(*) from PersonnelBasic where Personnel_id='00007'"), 4);
 }
 
 TEST(Upgrade, AnUnreadableVersionTableEndsTheLoginUnrecorded) {

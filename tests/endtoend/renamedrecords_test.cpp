@@ -6,6 +6,7 @@
 // code, and an operator renamed elsewhere writes under his new name.
 
 #include "cashbank.h"
+#include "counterdocuments.h"
 #include "customercars.h"
 #include "customers.h"
 #include "drafts.h"
@@ -16,6 +17,7 @@
 #include "messages.h"
 #include "onfile.h"
 #include "operators.h"
+#include "partcatalog.h"
 #include "purchase.h"
 #include "repairitems.h"
 #include "repairorder.h"
@@ -37,14 +39,7 @@
 
 namespace {
 
-const QString Main = QStringLiteral("总库");
-const QString Second = QStringLiteral("二号库");
-const QString Handler = QStringLiteral("张三");
-const QString Cash = QStringLiteral("现金");
-const QString Supplier = QStringLiteral("00001");
-const QString Customer = QStringLiteral("00002");
-const QDate Day(2024, 3, 5);
-const QTime Saved(9, 5, 0);
+using namespace CounterDocuments;
 
 // What a form's save came to: the status as the form switches on it and the
 // refusal it shows.
@@ -76,36 +71,8 @@ ScriptedMessages yes() {
     return m;
 }
 
-// The records a form chose, by their names.
-struct Names {
-    QString warehouse = Second;
-    QString handler = Handler;
-    QString account = Cash;
-    QString toAccount = QStringLiteral("银行");
-    QString expense = QStringLiteral("房租");
-    QString income = QStringLiteral("利息");
-    QString mechanic = QStringLiteral("李师傅");
-};
-
-Names in(const QString& warehouse) {
-    Names n;
-    n.warehouse = warehouse;
-    return n;
-}
-
 Outcome postPurchase(TDM& dm, const QString& key, const Names& n) {
-    Purchase::PurchaseHeader h;
-    h.kind = Purchase::Kind::Purchase;
-    h.number = *Purchase::nextNumber(dm.db(), h.kind, Day, dm.context());
-    h.linesKey = key;
-    h.date = Day;
-    h.supplierId = Supplier;
-    h.supplierName = QStringLiteral("华通汽配");
-    h.warehouse = n.warehouse;
-    h.handler = n.handler;
-    h.settlement = n.account;
-    Purchase::PurchaseDocument doc = Purchase::load(dm.db(), h);
-    doc.header.paid = C("10");
+    Purchase::PurchaseDocument doc = purchaseDoc(dm, key, n);
     ScriptedMessages m = yes();
     return outcomeOf(Purchase::post(dm, doc, m, Saved));
 }
@@ -115,18 +82,7 @@ Outcome purchase(TDM& dm, const QString& key, const QString& warehouse, const QS
 }
 
 Outcome postSale(TDM& dm, const QString& key, const Names& n) {
-    Sales::SalesHeader h;
-    h.number = *Sales::nextNumber(dm.db(), Sales::Kind::Sale, Day, dm.context());
-    h.linesKey = key;
-    h.date = Day;
-    h.customerId = Customer;
-    h.customerName = QStringLiteral("鸿运车行");
-    h.warehouse = n.warehouse;
-    h.handler = n.handler;
-    h.settlement = n.account;
-    h.dueDate = Day.addMonths(1);
-    Sales::SalesDocument doc = Sales::load(dm.db(), Sales::Kind::Sale, h);
-    doc.header.received = C("10");
+    Sales::SalesDocument doc = saleDoc(dm, key, n);
     ScriptedMessages m = yes();
     return outcomeOf(Sales::post(dm, doc, m, Saved));
 }
@@ -135,23 +91,8 @@ Outcome sale(TDM& dm, const QString& key, const QString& warehouse, const QStrin
     return postSale(dm, key, in(warehouse));
 }
 
-Repair::RepairHeader repairHeader(TDM& dm, const QString& key, const Names& n) {
-    Repair::RepairHeader h;
-    h.number = Repair::nextNumber(dm.db(), Day, Saved);
-    h.linesKey = key;
-    h.date = Day;
-    h.pickupDate = Day;
-    h.customerId = Customer;
-    h.customerName = QStringLiteral("鸿运车行");
-    h.warehouse = n.warehouse;
-    h.handler = n.handler;
-    h.settlement = n.account;
-    return h;
-}
-
 Outcome postRepair(TDM& dm, const QString& key, const Names& n) {
-    Repair::RepairOrder order = Repair::load(dm.db(), repairHeader(dm, key, n));
-    order.header.received = C("10");
+    Repair::RepairOrder order = repairDoc(dm, key, n);
     ScriptedMessages m = yes();
     return outcomeOf(Repair::post(dm, order, m, Saved));
 }
@@ -161,15 +102,7 @@ Outcome repair(TDM& dm, const QString& key, const QString& warehouse, const QStr
 }
 
 Outcome transfer(TDM& dm, const QString& key, const QString& from, const QString& to) {
-    StockDocument::Header h;
-    h.kind = StockDocument::Kind::Transfer;
-    h.number = *StockDocument::nextNumber(dm.db(), h.kind, Day, dm.context());
-    h.linesKey = key;
-    h.date = Day;
-    h.warehouse = from;
-    h.receiving = to;
-    h.handler = Handler;
-    StockDocument::Document doc = StockDocument::load(dm.db(), h);
+    StockDocument::Document doc = stockNote(dm, key, StockDocument::Kind::Transfer, from, to);
     ScriptedMessages m = yes();
     return outcomeOf(StockDocument::post(dm, doc, m, Saved));
 }
@@ -709,14 +642,19 @@ TEST_F(NameWritersTest, ARecordTheOtherCopyRenamedOrDeletedBeforeTheSaveIsRefuse
         {"费用支出", "update Settlement set Settlement='现金支付' where Settlement='现金'", CashGone, box3},
         {"费用支出", "delete from PersonnelBasic where Personnel_Name='张三'", HandlerGone, box2},
         {"费用支出", "delete from Fy_Sr where mc='房租'",
-         QStringLiteral("费用项目“房租”已不存在（可能已被改名或删除），请重新选择费用项目！"), box1},
+         QStringLiteral("费用项目“房租”不存在，请从列表中选择！"), box1},
         {"其它收入", "update Fy_Sr set mc='利息收入' where mc='利息'",
-         QStringLiteral("收入项目“利息”已不存在（可能已被改名或删除），请重新选择收入项目！"), box1},
-        {"存款", "delete from Settlement where Settlement='现金'", CashGone, box1},
+         QStringLiteral("收入项目“利息”不存在，请从列表中选择！"), box1},
+        // Each dialog names the account as its box does.
+        {"其它收入", "delete from Settlement where Settlement='现金'",
+         QStringLiteral("收款方式“现金”已不存在（可能已被改名或删除），请重新选择收款方式！"), box3},
+        {"存款", "delete from Settlement where Settlement='现金'",
+         QStringLiteral("账户名称“现金”已不存在（可能已被改名或删除），请重新选择账户名称！"), box1},
         {"存款", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone, box2},
         {"转账", "update Settlement set Settlement='建行' where Settlement='银行'",
-         QStringLiteral("付款方式“银行”已不存在（可能已被改名或删除），请重新选择付款方式！"), box3},
-        {"转账", "update Settlement set Settlement='库存现金' where Settlement='现金'", CashGone, box1},
+         QStringLiteral("入款账户“银行”已不存在（可能已被改名或删除），请重新选择入款账户！"), box3},
+        {"转账", "update Settlement set Settlement='库存现金' where Settlement='现金'",
+         QStringLiteral("出款账户“现金”已不存在（可能已被改名或删除），请重新选择出款账户！"), box1},
         {"盘点单保存", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone, box1},
         {"盘点单保存", "update WareBasic set W_Name='分库' where W_Name='二号库'", SecondGone, {}},
         {"盘点单更正", "delete from PersonnelBasic where Personnel_Name='张三'", HandlerGone, box1},
@@ -770,6 +708,7 @@ struct CopyWriter {
     const char* copy; // "table.column"
     const char* writer;
     QString Names::*chosen;
+    const char* box = nullptr; // what the writer's box calls the record, where it differs
 };
 
 TEST_F(NameWritersTest, EveryCopyOfANameIsWrittenOnlyWhileTheNameIsOnFile) {
@@ -804,19 +743,21 @@ TEST_F(NameWritersTest, EveryCopyOfANameIsWrittenOnlyWhileTheNameIsOnFile) {
           {"KhFk.Settlement", "配件销售", &Names::account},
           {"PJ_CK.Settlement", "配件销售", &Names::account},
           {"PJ_RK.Settlement", "配件入库单", &Names::account},
-          {"Xj_Yh_jl.mc", "存款", &Names::account}}},
+          {"Xj_Yh_jl.mc", "存款", &Names::account, "账户名称"}}},
         {OnFileKind::ExpenseItem, {{"Fy_Sr_jl.mc", "费用支出", &Names::expense}}},
         {OnFileKind::IncomeItem, {{"Fy_Sr_jl.mc", "其它收入", &Names::income}}},
     };
     // Copies no save writes from a choice: a reversal moves the stored rows
-    // into them, and the entry forms' scratch lines are judged when the form
-    // posts.
+    // into them, the entry forms' scratch lines are judged when the form
+    // posts, and the commission tiers come with the set (the program reads
+    // them, and writes them only as their employee is renamed or deleted).
     const QStringList copiedOnly{"Del_PJ.W_Name",
                                  "Del_StockChange.W_Name",
                                  "Del_PJ.Personnel_Name",
                                  "Del_StockChange.Personnel_Name",
                                  "Del_StockChange.Personnel_Name_wx",
                                  "T_Table.Personnel_Name",
+                                 "Personnel_Tc.Personnel_Name",
                                  "Del_PJ.Settlement",
                                  "Del_StockChange.Settlement"};
     const QString missing = QStringLiteral("不在册");
@@ -837,7 +778,8 @@ TEST_F(NameWritersTest, EveryCopyOfANameIsWrittenOnlyWhileTheNameIsOnFile) {
             n.*(found->chosen) = missing;
             const Outcome o = w.at(QString::fromUtf8(found->writer))(n)();
             EXPECT_FALSE(o.posted);
-            EXPECT_EQ(shown(o), OnFile::text(kind, missing));
+            EXPECT_EQ(shown(o),
+                      OnFile::text(kind, missing, found->box ? QString::fromUtf8(found->box) : QString()));
             EXPECT_EQ(Sql::scalar(db(),
                                   QStringLiteral("select count(*) from %1 where %2=:v0")
                                       .arg(QString::fromLatin1(copy.table), QString::fromLatin1(copy.column)),
@@ -860,8 +802,7 @@ TEST_F(NameWritersTest, ARenameOfTheLetterCaseOnlyTakesTheOldNameOffFile) {
     const Outcome o = save();
 
     EXPECT_FALSE(o.posted);
-    EXPECT_EQ(o.refusal,
-              QStringLiteral("费用项目“rent”已不存在（可能已被改名或删除），请重新选择费用项目！"));
+    EXPECT_EQ(o.refusal, QStringLiteral("费用项目“rent”不存在，请从列表中选择！"));
     EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
 }
 
@@ -885,8 +826,15 @@ TEST_F(NameWritersTest, AnOperatorRenamedElsewhereWritesHisNewNameInEveryTable) 
     c.partName = QStringLiteral("刹车片");
     c.date = Day;
     FactoryRepair::registerCase(dm(), c);
+    PartCatalog::PartRecord part;
+    part.P_ID = QStringLiteral("P77");
+    part.P_Name = QStringLiteral("滤芯");
+    part.P_Specifications = QStringLiteral("00000001");
+    ASSERT_EQ(PartCatalog::add(dm(), part, PartCatalog::OpeningStock{3, C("2"), Main}), std::nullopt);
 
     const QStringList renamed{QStringLiteral("李四")};
+    EXPECT_EQ(Sql::texts(db(), QStringLiteral("select U_Name from StockChange where P_ID='P77'")), renamed)
+        << "the opening stock of a part added";
     for (const char* table : {"Fy_Sr_jl", "Xj_Yh_jl", "StockPD", "FcWx"})
         EXPECT_EQ(Sql::texts(db(), QStringLiteral("select distinct U_Name from %1 where U_Name<>''")
                                        .arg(QString::fromLatin1(table))),

@@ -64,6 +64,25 @@ TEST_F(ExpensesTest, TheDialogAsksForItemHandlerAndAccountInItsOrder) {
     EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
 }
 
+// The item box takes typing: a name never on file, or an item of the
+// other kind, is refused in words that fit it, nothing written.
+TEST_F(ExpensesTest, AnItemTypedThatIsNotOnFileIsRefusedInItsOwnWords) {
+    struct Case {
+        Kind kind;
+        const char* item;
+        const char* text;
+    };
+    for (const Case& c : {Case{Kind::Expense, "停车费", "费用项目“停车费”不存在，请从列表中选择！"},
+                          Case{Kind::Expense, "废品", "费用项目“废品”不存在，请从列表中选择！"},
+                          Case{Kind::Income, "电费", "收入项目“电费”不存在，请从列表中选择！"}}) {
+        MoneyRecord r = rent();
+        r.item = QString::fromUtf8(c.item);
+        EXPECT_EQ(MoneyRecords::save(dm(), c.kind, r),
+                  (Refusal{QString::fromUtf8(c.text), QStringLiteral("AdvComboBox1")}));
+    }
+    EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
+}
+
 TEST_F(ExpensesTest, ANewRecordStoresItsKindAndOperatorAndAnEditKeepsThemWithTheTimeOfTheEdit) {
     MoneyRecord expense = rent();
     ASSERT_EQ(MoneyRecords::save(dm(), Kind::Expense, expense, QTime(9, 15, 0)), std::nullopt);

@@ -98,7 +98,7 @@ TEST_F(EmployeeTest, RefusalsInTheEditorsOrder) {
 }
 
 TEST_F(EmployeeTest, RenameRewritesEveryCopyMatchedExactly) {
-    EXPECT_EQ(renamedColumns().size(), 17);
+    EXPECT_EQ(renamedColumns().size(), 18);
     ASSERT_FALSE(add(db(), employee("00001", "Li")));
     ASSERT_FALSE(add(db(), employee("00002", "LI")));
     const std::vector<qint64> mine = copies("Li");
@@ -141,14 +141,70 @@ TEST_F(EmployeeTest, DeletionIsRefusedWhileAStockMovementOrAMoneyRowNamesHim) {
     Sql::exec(db(), "insert into KhFk(Fk_ID,Personnel_Name) values('SK1','李四')");
     Sql::exec(db(), "insert into Fy_Sr_jl(mc,Personnel_Name) values('房租','李四')");
     for (const char* code : {"00001", "00002"}) {
-        const std::optional<Refusal> refused = remove(db(), row(code));
+        const std::optional<Refusal> refused = remove(db(), chosenRow(db(), "PersonnelBasic", row(code)));
         ASSERT_TRUE(refused.has_value()) << code;
         EXPECT_EQ(refused->text, "该员工已经发生过业务，不能删除！");
         EXPECT_TRUE(load(db(), code).has_value());
     }
     EXPECT_FALSE(deleteRefusal(db(), row("00003")));
-    EXPECT_FALSE(remove(db(), row("00003")));
+    EXPECT_FALSE(remove(db(), chosenRow(db(), "PersonnelBasic", row("00003"))));
     EXPECT_FALSE(load(db(), "00003").has_value());
+}
+
+// A set another program wrote holds two employees of code 00007: the code's
+// first record is the one loaded and changed, and a delete removes the
+// record of the row chosen alone.
+TEST_F(EmployeeTest, OfARepeatedCodeTheFirstIsEditedAndTheChosenRowDeleted) {
+    Sql::exec(db(), "insert into PersonnelBasic(Personnel_id,Personnel_Name,Personnel_Stop) "
+                    "values('00007','甲',0),('00007','乙',0)");
+    Sql::exec(db(), "insert into Fy_Sr_jl(mc,Personnel_Name) values('房租','乙')");
+    EmployeeRecord e = *load(db(), "00007");
+    EXPECT_EQ(e.Personnel_Name, "甲");
+    e.Personnel_Name = "甲一";
+    e.Personnel_Group = "一组";
+    ASSERT_FALSE(modify(db(), e));
+    const auto records = [&] {
+        QStringList out;
+        QSqlQuery q = Sql::exec(db(), "select Personnel_Name||'/'||coalesce(Personnel_Group,'') from "
+                                      "PersonnelBasic where Personnel_id='00007' order by rowid");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(records(), (QStringList{"甲一/一组", "乙/"}));
+    EXPECT_EQ(count("select count(*) from Fy_Sr_jl where Personnel_Name='乙'"), 1);
+
+    const qint64 second =
+        Sql::scalar(db(), "select rowid from PersonnelBasic where Personnel_Name='乙'").toLongLong();
+    Sql::exec(db(), "delete from Fy_Sr_jl");
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PersonnelBasic", second)));
+    EXPECT_EQ(records(), QStringList{"甲一/一组"});
+    EXPECT_EQ(count("select count(*) from RepeatedCodes where TableName='PersonnelBasic' and Code='00007'"),
+              1);
+}
+
+// An employee's commission tiers are his own settings: a rename takes them
+// along (the tiered commission pays him under his new name), a delete takes
+// them away unless another employee bears his name.
+TEST_F(EmployeeTest, CommissionTiersFollowARenameAndGoWithTheEmployee) {
+    ASSERT_FALSE(add(db(), employee("00001", "张三")));
+    ASSERT_FALSE(add(db(), employee("00002", "李四")));
+    ASSERT_FALSE(add(db(), employee("00003", "李四")));
+    for (const char* name : {"张三", "张三", "李四"})
+        Sql::exec(db(), "insert into Personnel_Tc(Personnel_Name,Tc_SX,Tc_XX,Tc_JE) values(:v0,0,100000,5)",
+                  {QString::fromUtf8(name)});
+    EmployeeRecord e = *load(db(), "00001");
+    e.Personnel_Name = "张三丰";
+    ASSERT_FALSE(modify(db(), e));
+    EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_Name='张三丰'"), 2);
+    EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_Name='张三'"), 0);
+
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PersonnelBasic", row("00002"))));
+    EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_Name='李四'"), 1)
+        << "another 李四 is on file";
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PersonnelBasic", row("00003"))));
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PersonnelBasic", row("00001"))));
+    EXPECT_EQ(count("select count(*) from Personnel_Tc"), 0);
 }
 
 TEST_F(EmployeeTest, ListsPickerAndHandlerNames) {

@@ -183,7 +183,7 @@ TEST_F(PartCatalogTest, DeletingRemovesOpeningStockAndLastPricesOfThatPartOnly) 
     }
     EXPECT_EQ(otherMovements(db(), "00001"), 0);
     EXPECT_FALSE(checkRemove(db(), row("00001")));
-    ASSERT_FALSE(remove(db(), row("00001")));
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PartBasic", row("00001"))));
     for (const char* table : {"PartBasic", "Stock", "StockChange", "khxsje", "khxsthje"}) {
         const QString t = QString::fromLatin1(table);
         EXPECT_EQ(count("select count(*) from " + t + " where P_ID=:v0", {"00001"}), 0) << table;
@@ -217,18 +217,18 @@ TEST_F(PartCatalogTest, OfARepeatedCodeTheChosenPartIsDeletedAloneOrRefused) {
     const QString repeated = QStringLiteral("配件编码“P006”有重复的记录，无法区分其数据，不能删除！");
     ASSERT_TRUE(checkRemove(db(), first).has_value());
     EXPECT_EQ(checkRemove(db(), first)->text, repeated);
-    const Check refused = remove(db(), first);
+    const Check refused = remove(db(), chosenRow(db(), "PartBasic", first));
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->text, repeated);
     EXPECT_EQ(Sql::texts(db(), "select P_ID from PartBasic order by rowid"), (QStringList{"P006", "p006"}));
     EXPECT_EQ(books(), held);
 
     EXPECT_FALSE(checkRemove(db(), second));
-    ASSERT_FALSE(remove(db(), second));
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PartBasic", second)));
     EXPECT_EQ(Sql::texts(db(), "select P_ID from PartBasic"), QStringList{"P006"});
     EXPECT_EQ(books(), held);
 
-    ASSERT_FALSE(remove(db(), first));
+    ASSERT_FALSE(remove(db(), chosenRow(db(), "PartBasic", first)));
     EXPECT_EQ(count("select count(*) from PartBasic"), 0);
     EXPECT_TRUE(books().isEmpty());
 }
@@ -240,7 +240,7 @@ TEST_F(PartCatalogTest, APartWithAnyOtherMovementIsNotDeleted) {
         movement(code, kind);
         EXPECT_EQ(otherMovements(db(), code), 1) << kind;
         EXPECT_EQ(checkRemove(db(), row(code))->text, "该配件已经发生过业务，不能删除！") << kind;
-        const Check refused = remove(db(), row(code));
+        const Check refused = remove(db(), chosenRow(db(), "PartBasic", row(code)));
         ASSERT_TRUE(refused) << kind;
         EXPECT_EQ(refused->text, "该配件已经发生过业务，不能删除！") << kind;
         EXPECT_EQ(count("select count(*) from PartBasic where P_ID=:v0", {code}), 1) << kind;

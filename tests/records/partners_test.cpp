@@ -110,7 +110,9 @@ public: // the case tables' steps call the helpers
     qint64 row(const QString& code) { return firstRowOf(db(), side().master, side().code, code); }
     std::optional<Refusal> remove(const QString& code) { return removeRow(row(code)); }
     std::optional<Refusal> removeRow(qint64 r) {
-        return side().side == Side::Supplier ? Suppliers::remove(db(), r) : Customers::remove(db(), r);
+        const SameCode::Chosen chosen = chosenRow(db(), side().master, r);
+        return side().side == Side::Supplier ? Suppliers::remove(db(), chosen)
+                                             : Customers::remove(db(), chosen);
     }
     std::optional<Refusal> deleteRefusal(const QString& code) { return deleteRefusalOfRow(row(code)); }
     std::optional<Refusal> deleteRefusalOfRow(qint64 r) {

@@ -1,9 +1,14 @@
+#include "customers.h"
+#include "employees.h"
 #include "partcatalog.h"
+#include "shoptest.h"
 #include "sql.h"
+#include "suppliers.h"
 #include "tdm.h"
 #include "testsupport.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -55,4 +60,92 @@ TEST(SharedSet, TwoProgramsAddingPartsAtOnceLoseNone) {
     EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from PartBasic where P_ID like 'W%'").toInt(),
               2 * kEach);
     EXPECT_EQ(Sql::scalar(set.db(), "select count(*) from Stock where P_ID like 'W%'").toInt(), 2 * kEach);
+}
+
+// The list asked "是否要删除…" about one record; before the operator
+// confirms, another copy of the program deletes that record and adds
+// another, which takes its freed row. The confirmed delete removes nothing,
+// says why, and the other copy's record keeps its opening rows.
+TEST(SharedSet, ADeleteConfirmedAfterAnotherProgramReusedTheRowRemovesNothing) {
+    TestAccountSet set;
+    Sql::exec(set.db(), "insert into WareBasic(id,W_Name) values('080000','主仓库')");
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    struct Case {
+        const char* table;
+        const char* codeColumn;
+        const char* nameColumn;
+        std::function<void(TDM&, const QString& code, const QString& name)> add;
+        std::function<Check(const QSqlDatabase&, const SameCode::Chosen&)> remove;
+        const char* opening; // the rows the added record's opening balance or stock left
+    };
+    const Case cases[] = {
+        {"PartBasic", "P_ID", "P_Name",
+         [](TDM& dm, const QString& code, const QString& name) {
+             PartCatalog::PartRecord p;
+             p.P_ID = code;
+             p.P_Name = name;
+             p.P_Specifications = QStringLiteral("00000001");
+             ASSERT_EQ(
+                 PartCatalog::add(dm, p, PartCatalog::OpeningStock{5, C("2"), QStringLiteral("主仓库")}),
+                 std::nullopt);
+         },
+         &PartCatalog::remove,
+         "select (select count(*) from Stock where P_ID='P902')+(select count(*) from StockChange where "
+         "P_ID='P902')"},
+        {"CustomerBasic", "C_ID", "C_Name",
+         [](TDM& dm, const QString& code, const QString& name) {
+             Customers::CustomerRecord c;
+             c.C_ID = code;
+             c.C_Name = name;
+             c.C_Type = QStringLiteral("00000002");
+             c.Customer_Qcje = C("100");
+             ASSERT_EQ(Customers::add(dm.db(), c), std::nullopt);
+         },
+         &Customers::remove, "select count(*) from PJ_CK where C_id='P902'"},
+        {"ProvideBasic", "Provide_id", "Provide_Name",
+         [](TDM& dm, const QString& code, const QString& name) {
+             Suppliers::SupplierRecord s;
+             s.Provide_id = code;
+             s.Provide_Name = name;
+             s.Provide_Qcje = C("100");
+             ASSERT_EQ(Suppliers::add(dm.db(), s), std::nullopt);
+         },
+         &Suppliers::remove, "select count(*) from PJ_RK where Provide_id='P902'"},
+        {"PersonnelBasic", "Personnel_id", "Personnel_Name",
+         [](TDM& dm, const QString& code, const QString& name) {
+             Employees::EmployeeRecord e;
+             e.Personnel_id = code;
+             e.Personnel_Name = name;
+             ASSERT_EQ(Employees::add(dm.db(), e), std::nullopt);
+         },
+         &Employees::remove, "select 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        c.add(set.dm(), QStringLiteral("P901"), QStringLiteral("甲记录"));
+        const SameCode::Chosen asked = chosenRow(
+            set.db(), table, firstRowOf(set.db(), table, QString::fromLatin1(c.codeColumn), "P901"));
+        ASSERT_EQ(asked.name, QStringLiteral("甲记录"));
+
+        // Meanwhile, in the other copy.
+        ASSERT_EQ(c.remove(other->db(), asked), std::nullopt);
+        c.add(*other, QStringLiteral("P902"), QStringLiteral("乙记录"));
+        ASSERT_EQ(chosenRow(set.db(), table, asked.row).code, QStringLiteral("P902")) << "the row was taken";
+
+        EXPECT_EQ(c.remove(set.db(), asked),
+                  Refusal{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")});
+        EXPECT_EQ(chosenRow(set.db(), table, asked.row).name, QStringLiteral("乙记录"));
+        EXPECT_GT(Sql::scalar(set.db(), QString::fromLatin1(c.opening)).toInt(), 0);
+
+        // Renamed meanwhile, the record the question named is not the one on file either.
+        const SameCode::Chosen now = chosenRow(set.db(), table, asked.row);
+        Sql::exec(other->db(),
+                  QStringLiteral("update %1 set %2='丙记录' where rowid=:v0").arg(table, c.nameColumn),
+                  {now.row});
+        EXPECT_EQ(c.remove(set.db(), now),
+                  Refusal{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")});
+        EXPECT_EQ(c.remove(set.db(), chosenRow(set.db(), table, asked.row)), std::nullopt)
+            << "chosen as it is now, it goes";
+    }
 }

@@ -78,12 +78,20 @@ TEST_F(SmallMasterTest, ANewWarehouseIdIsNeverTaken) {
     EXPECT_EQ(count("select count(*) from WareBasic where id='080001' and W_Name='配件库'"), 1);
 }
 
-TEST_F(SmallMasterTest, AddingAWarehouseGrantsItToEveryOperator) {
+// An operator with a list of warehouses gets the new one on it; one without
+// a list may use every warehouse, and an addition must not leave him only
+// the new one.
+TEST_F(SmallMasterTest, AddingAWarehouseGrantsItToEveryOperatorWithAListAndKeepsTheOthersOnEvery) {
     Sql::exec(db(), "insert into Users(id,U_Name) values('02','小王')");
+    Sql::exec(db(), "insert into Users(id,U_Name) values('03','小李')");
+    Sql::exec(db(), "insert into WareBasic(id,W_Name) values('070000','旧库')");
+    Sql::exec(db(), "insert into U_Ware(U_Name,w_name) values('小王','旧库')");
     Warehouses::Warehouse added;
     ASSERT_FALSE(Warehouses::add(db(), "  主仓库 ", &added));
     EXPECT_EQ(added.W_Name, "主仓库");
-    EXPECT_EQ(count("select count(*) from U_Ware where w_name='主仓库'"), 2);
+    EXPECT_EQ(count("select count(*) from U_Ware where w_name='主仓库'"), 1);
+    EXPECT_EQ(count("select count(*) from U_Ware where U_Name='小王' and w_name='主仓库'"), 1);
+    EXPECT_EQ(count("select count(*) from U_Ware where U_Name in ('admin','小李')"), 0);
     struct Case {
         const char* name;
         const char* text;
@@ -97,8 +105,12 @@ TEST_F(SmallMasterTest, AddingAWarehouseGrantsItToEveryOperator) {
     }
     ASSERT_FALSE(Warehouses::add(db(), "Main"));
     EXPECT_EQ(Warehouses::add(db(), "MAIN")->text, "该仓库名称已经存在，请重新输入！");
-    EXPECT_EQ(count("select count(*) from WareBasic"), 2);
-    EXPECT_EQ(count("select count(*) from U_Ware"), 4);
+    EXPECT_EQ(count("select count(*) from WareBasic"), 3);
+    EXPECT_EQ(count("select count(*) from U_Ware"), 3);
+    EXPECT_EQ(Sql::scalar(db(), "select group_concat(w_name,',') from (select w_name from U_Ware "
+                                "where U_Name='小王' order by id)")
+                  .toString(),
+              "旧库,主仓库,Main");
 }
 
 TEST_F(SmallMasterTest, RenamingAWarehouseMovesEveryCopyAndTheOperatorsList) {
@@ -136,6 +148,8 @@ TEST_F(SmallMasterTest, WarehousesSharingAnIdAreRenamedOneAtATime) {
 }
 
 TEST_F(SmallMasterTest, AWarehouseAStockRowOrADocumentNamesIsNotDeleted) {
+    // admin keeps a list of warehouses: each new one goes on it.
+    Sql::exec(db(), "insert into U_Ware(U_Name,w_name) values('admin','其它库')");
     Warehouses::Warehouse main, old;
     ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
     ASSERT_FALSE(Warehouses::add(db(), "旧库", &old, QTime(9, 0, 0)));
@@ -155,6 +169,22 @@ TEST_F(SmallMasterTest, AWarehouseAStockRowOrADocumentNamesIsNotDeleted) {
     EXPECT_EQ(count("select count(*) from U_Ware where w_name='旧库'"), 0);
     EXPECT_EQ(count("select count(*) from U_Ware where w_name='主仓库'"), 1);
     EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"主仓库"}));
+}
+
+// The delete's question named a warehouse and a settlement method that
+// another copy renamed before the Yes: nothing is deleted, and the operator
+// is told why.
+TEST_F(SmallMasterTest, AWarehouseOrSettlementRenamedSinceItWasChosenIsNotDeleted) {
+    Warehouses::Warehouse chosen;
+    ASSERT_FALSE(Warehouses::add(db(), "旧库", &chosen));
+    ASSERT_FALSE(SettlementMethods::add(db(), {"现金", {}}));
+    Sql::exec(db(), "update WareBasic set W_Name='新库'");
+    Sql::exec(db(), "update Settlement set Settlement='现金账户'");
+    const Refusal changed{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")};
+    EXPECT_EQ(Warehouses::remove(set.dm(), chosen), changed);
+    EXPECT_EQ(SettlementMethods::remove(db(), "现金"), changed);
+    EXPECT_EQ(count("select count(*) from WareBasic"), 1);
+    EXPECT_EQ(count("select count(*) from Settlement"), 1);
 }
 
 // ------------------------------------------------------- settlement methods
@@ -267,8 +297,10 @@ TEST_F(SmallMasterTest, EveryStoredRowThatCopiesTheNameKeepsTheRecord) {
         {OnFileKind::Employee, "甲", "该员工已经发生过业务，不能删除！",
          [&] {
              return Employees::remove(
-                 db(), Sql::scalar(db(), "select rowid from PersonnelBasic where Personnel_id='00009'")
-                           .toLongLong());
+                 db(),
+                 chosenRow(db(), "PersonnelBasic",
+                           Sql::scalar(db(), "select rowid from PersonnelBasic where Personnel_id='00009'")
+                               .toLongLong()));
          }},
         {OnFileKind::Settlement, "甲账户", "该付款方式已经在使用，不能删除！",
          [&] { return SettlementMethods::remove(db(), "甲账户"); }},

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -51,6 +53,20 @@ qint64 firstRowOf(const QSqlDatabase& db, const QString& table, const QString& c
                QStringLiteral("select rowid from %1 where %2=:v0 order by rowid limit 1").arg(table, column),
                {code})
         .toLongLong();
+}
+
+SameCode::Chosen chosenRow(const QSqlDatabase& db, const QString& table, qint64 rowid) {
+    static const QHash<QString, std::pair<QString, QString>> columns{
+        {QStringLiteral("PartBasic"), {QStringLiteral("P_ID"), QStringLiteral("P_Name")}},
+        {QStringLiteral("CustomerBasic"), {QStringLiteral("C_ID"), QStringLiteral("C_Name")}},
+        {QStringLiteral("ProvideBasic"), {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name")}},
+        {QStringLiteral("PersonnelBasic"),
+         {QStringLiteral("Personnel_id"), QStringLiteral("Personnel_Name")}}};
+    const auto [code, name] = columns.value(table);
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select %1,%2 from %3 where rowid=:v0").arg(code, name, table), {rowid});
+    if (!Sql::next(q)) return {rowid, {}, {}};
+    return {rowid, q.value(0).toString(), q.value(1).toString()};
 }
 
 int runAllTests(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "samecode.h"
 #include "tdm.h"
 
 #include <QSqlDatabase>
@@ -48,6 +49,11 @@ bool writeFileWithMode(const QString& path, unsigned mode);
 // `column`, both the test's own names): the row a list's RowKey gives for it.
 // 0 when there is none.
 qint64 firstRowOf(const QSqlDatabase& db, const QString& table, const QString& column, const QString& code);
+
+// The record of row `rowid` of a record table (PartBasic, CustomerBasic,
+// ProvideBasic, PersonnelBasic) as its list shows it now: what a delete's
+// question names.
+SameCode::Chosen chosenRow(const QSqlDatabase& db, const QString& table, qint64 rowid);
 
 // main() of every test program of the logic: a QCoreApplication and
 // GoogleTest. The screens' programs run runScreenTests() (modals.h).

@@ -64,7 +64,10 @@ TEST_F(CustomerCarsTest, PlatesAreRequiredAndUnique) {
     const qint64 key = Sql::scalar(db(), "select rowid from C_CarBasic").toLongLong();
     ASSERT_EQ(CustomerCars::save(db(), CarRecord{"00002", "浙A12345", "途观"}, key), std::nullopt);
     EXPECT_EQ(car("浙A12345")[2], "途观");
-    CustomerCars::remove(db(), key);
+    EXPECT_EQ(CustomerCars::remove(db(), key, "00003", "浙A12345"),
+              Refusal{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")})
+        << "the car moved to another customer since";
+    EXPECT_EQ(CustomerCars::remove(db(), key, "00002", "浙A12345"), std::nullopt);
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from C_CarBasic").toInt(), 0);
 }
 

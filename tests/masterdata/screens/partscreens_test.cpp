@@ -929,6 +929,43 @@ TEST_F(PartList, ACommitOfAnotherCopyKeepsTheOperatorsPart) {
     EXPECT_EQ(lastText(), "是否要删除该配件信息?\n配件编码：00002\n配件名称：捷达刹车片");
 }
 
+// The operator is asked to delete the last part; before his Yes, another
+// copy deletes it and adds another, which takes its freed row. The Yes
+// deletes nothing, says why, and the list shows the other copy's part.
+TEST_F(PartList, ADeleteConfirmedAfterAnotherCopyReusedTheRowRemovesNothing) {
+    part("00005", "空气滤清器", "00000002");
+    struct Meanwhile : ScriptedMessages {
+        std::function<void()> act;
+        bool question(const QString& caption, const QString& text) override {
+            if (act) std::exchange(act, {})();
+            answer(true);
+            return ScriptedMessages::question(caption, text);
+        }
+    } asked;
+    TF_Part f(set.dm(), asked, &trees);
+    f.resize(1000, 600);
+    ASSERT_TRUE(f.PartsList->locate("P_ID", "00005"));
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    asked.act = [&] {
+        const qint64 row = firstRowOf(other->db(), "PartBasic", "P_ID", "00005");
+        ASSERT_FALSE(PartCatalog::remove(other->db(), chosenRow(other->db(), "PartBasic", row)));
+        PartCatalog::PartRecord added;
+        added.P_ID = "00009";
+        added.P_Name = "火花塞";
+        added.P_Specifications = "00000002";
+        ASSERT_FALSE(PartCatalog::add(*other, added, std::nullopt));
+        ASSERT_EQ(firstRowOf(other->db(), "PartBasic", "P_ID", "00009"), row);
+    };
+    f.SpeedButton8Click();
+    ASSERT_EQ(asked.log.size(), 2u);
+    EXPECT_EQ(asked.log[0].text, "是否要删除该配件信息?\n配件编码：00005\n配件名称：空气滤清器");
+    EXPECT_EQ(asked.log[1].kind, "information");
+    EXPECT_EQ(asked.log[1].text, "该记录已被其他程序修改或删除，请刷新后再试！");
+    EXPECT_EQ(count("select count(*) from PartBasic where P_ID='00009'"), 1);
+    EXPECT_TRUE(f.listedCodes().contains("00009"));
+    EXPECT_FALSE(f.listedCodes().contains("00005"));
+}
+
 TEST_F(PartList, ModifyingReopensTheListOnTheEditedRow) {
     auto f = open();
     f->DBGridEh1->selectRow(1);

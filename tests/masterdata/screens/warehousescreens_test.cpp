@@ -88,8 +88,7 @@ TEST_F(RecordDialogs, ANewWarehouseIsOfferedByThePartEditorForTheOpeningStock) {
     }
     EXPECT_TRUE(ctx().UserWarehouses.contains("配件总仓库"));
     EXPECT_EQ(announced.count(), 1) << "closing the dialog announces nothing more";
-    EXPECT_EQ(count("select count(*) from U_Ware where w_name='配件总仓库'"),
-              count("select count(*) from Users"));
+    EXPECT_EQ(count("select count(*) from U_Ware"), 0) << "admin keeps no list: every warehouse is his";
 
     TF_PartBasic editor(set.dm(), messages);
     EXPECT_EQ(editor.AdvComboBox2->count(), 1);

@@ -497,10 +497,12 @@ TEST_F(ListeningTest, DocumentFormsFollowTheOtherCopysRenamesAndDeletions) {
 
     elsewhere([&] {
         ASSERT_EQ(Warehouses::remove(*other, third), std::nullopt);
-        ASSERT_EQ(Employees::remove(other->db(),
-                                    firstRowOf(other->db(), QStringLiteral("PersonnelBasic"),
-                                               QStringLiteral("Personnel_id"), QStringLiteral("00009"))),
-                  std::nullopt);
+        ASSERT_EQ(
+            Employees::remove(other->db(),
+                              chosenRow(other->db(), QStringLiteral("PersonnelBasic"),
+                                        firstRowOf(other->db(), QStringLiteral("PersonnelBasic"),
+                                                   QStringLiteral("Personnel_id"), QStringLiteral("00009")))),
+            std::nullopt);
         ASSERT_EQ(SettlementMethods::remove(other->db(), QStringLiteral("微信")), std::nullopt);
     });
     for (const auto& [box, gone] :
