@@ -215,6 +215,29 @@ TEST_F(JudgedWhenWritten, TheRuleSwitchedOffWhileAQuestionIsOpenRefusesThoughThe
     }
 }
 
+// Negative stock not allowed at the login; another copy allows it, and
+// this copy has not heard it yet. The save judges by the rule the set holds
+// from its first question on: the sale beyond stock posts, and so does the
+// reversal of a transfer whose stock has gone.
+TEST_F(JudgedWhenWritten, TheRuleSwitchedOnElsewhereJudgesFromTheFirstQuestion) {
+    holdStock(QStringLiteral("00001"), Main, 5, "5");
+    rule(false, false, false);
+    ScriptedMessages none;
+    StockDocument::Document transfer = stockNote(dm(), lines(3), StockDocument::Kind::Transfer, Main, Second);
+    ASSERT_EQ(StockDocument::post(dm(), transfer, none, Saved).status, Status::Posted);
+    takeElsewhere(3, Second);
+    Sql::exec(other->db(), QStringLiteral("update Sys_Setup set Fkc=1"));
+
+    Sales::SalesDocument sale = saleDoc(dm(), lines(4), in(Main));
+    EXPECT_EQ(Sales::post(dm(), sale, none, Saved).status, Status::Posted);
+    EXPECT_EQ(StockDocument::reverseTransfer(dm(), transfer.header.number, none).status,
+              Reversal::Status::Reversed);
+    EXPECT_TRUE(none.log.empty());
+    EXPECT_EQ(stockQty(QStringLiteral("00001")), 1);
+    EXPECT_EQ(stockQty(QStringLiteral("00001"), Second), -3);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
 // Reversing a transfer takes back what it brought into 二号库: the question
 // about what 二号库 still holds is asked again when the other copy takes
 // more meanwhile, and refused when it switches the rule off.
