@@ -162,7 +162,9 @@ SqlList::Place SqlList::place(const QString& keyField) const {
 }
 
 int SqlList::rowOf(const Place& place) {
-    if (place.row < 0 || place.keyField.isEmpty() || place.key.isNull()) return -1;
+    // NULL is a value like any other: a summary's row without a name is
+    // found by it as the others by theirs.
+    if (place.row < 0 || place.keyField.isEmpty()) return -1;
     // Found by its place counted in SQL, its page read around it.
     return model_->locate(place.keyField, place.key);
 }
