@@ -796,12 +796,6 @@ bool TF_QueryFrame::showsCost() const {
     return !costRight_ || rightAllowed(dm_.context(), *costRight_);
 }
 
-void TF_QueryFrame::hideFields(SqlList* list, const QStringList& fields) {
-    for (const QString& field : fields)
-        if (const int i = int(list->model()->fields().indexOf(field)); i >= 0)
-            list->grid()->setColumnHidden(i, true);
-}
-
 void TF_QueryFrame::exportActive() {
     SqlList* list = activeList();
     if (!list || !mayOutput()) return;

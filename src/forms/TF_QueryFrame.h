@@ -289,14 +289,13 @@ public:
     bool mayOutput();
 
     // ---- the right to see costs ----
-    // The right without which the screen hides costs, values at cost and
-    // profits; every window opened from the screen (a detail, a
+    // The right without which the screen keeps costs, values at cost and
+    // profits from the operator (its lists withhold them: SqlList::
+    // withholdFields); every window opened from the screen (a detail, a
     // distribution, the preview of a document reprinted from here) asks
-    // showsCost() and hides them alike. Unset, costs show.
+    // showsCost() and keeps them alike. Unset, costs show.
     void setCostRight(RightId right);
     bool showsCost() const;
-    // Hides the columns of `fields` in `list` (those it has).
-    static void hideFields(SqlList* list, const QStringList& fields);
 
     // ---- the toolbar ----
     void exportActive(); // "导出": nothing when the active list is empty

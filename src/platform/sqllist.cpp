@@ -69,6 +69,12 @@ void SqlList::setDatabase(const QSqlDatabase& db) {
     file_ = db.databaseName();
 }
 
+void SqlList::withholdFields(const QStringList& fields) {
+    for (const QString& f : fields)
+        grid_->setFooter(f, DataGrid::FooterKind::None);
+    model_->withholdFields(fields);
+}
+
 void SqlList::showReadError(const QString& text) {
     if (wait_) wait_->restore();
     if (storageFault(text) != StorageFault::None)
