@@ -86,6 +86,8 @@ public:
     // A filter typed or a refresh() drops it.
     void keepPlaceOnNextRun(const QString& keyField);
     bool keepsPlace() const { return keep_.has_value(); }
+    // The next run lands on its first row again.
+    void dropKeptPlace() { keep_.reset(); }
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.
