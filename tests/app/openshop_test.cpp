@@ -12,6 +12,7 @@
 #include "modal.h"
 #include "moneyitems.h"
 #include "openers.h"
+#include "queryframe.h"
 #include "settlementmethods.h"
 #include "shellcommands.h"
 #include "shopyear.h"
@@ -240,6 +241,39 @@ protected:
         QApplication::processEvents();
     }
 
+    // What every screen's lists show once each of its pages has run over
+    // every day (the preset "所有" where the page has it, else its own
+    // period, which holds today): each list's count and footers, by screen
+    // and grid.
+    std::map<QString, QString> shownFigures() {
+        std::map<QString, QString> out;
+        walk([&](const QString& screen, QWidget& widget) {
+            auto* frame = qobject_cast<TF_QueryFrame*>(&widget);
+            if (!frame) frame = widget.findChild<TF_QueryFrame*>(); // a query screen shown as a dialog
+            if (frame) {
+                for (int view = 0; view < frame->PageControl1->count(); ++view) {
+                    frame->setActiveView(view);
+                    frame->applyPreset(QueryFrame::DatePreset::All);
+                }
+            } else {
+                for (QAction* a : widget.findChildren<QAction*>())
+                    if (a->text() == QStringLiteral("所有")) a->trigger();
+                runQuery(widget);
+            }
+            int n = 0;
+            for (SqlList* list : widget.findChildren<SqlList*>()) {
+                ++n;
+                if (list->model()->statement().sql.isEmpty()) continue;
+                QStringList figures{QString::number(list->rowCount())};
+                for (int c = 0; c < list->model()->columnCount(); ++c)
+                    figures << list->grid()->footerText(c);
+                out[QStringLiteral("%1 %2#%3").arg(screen, list->grid()->objectName()).arg(n)] =
+                    figures.join(QLatin1Char('|'));
+            }
+        });
+        return out;
+    }
+
     CommandRegistry registry;
     ScriptedMessages messages;
     std::unique_ptr<TDM> other;
@@ -323,6 +357,34 @@ TEST_F(OpenShop, EveryNameBoxFollowsTheRenamesOfAnotherCopyAndItsListsKeepTheirR
     EXPECT_GT(boxes, 40);
     EXPECT_GT(partnerBoxes, 10);
     EXPECT_GT(listsWithRows, 30);
+}
+
+// A set written by another program can hold a second header of a document
+// number, other money in it. Every list of every screen takes the number's
+// first header, as the business journal does: each document is listed once,
+// its lines once, its money as its first header has it; no count and no
+// footer moves.
+TEST_F(OpenShop, EveryListTakesTheFirstHeaderOfANumberAnotherProgramWroteTwice) {
+    const std::map<QString, QString> before = shownFigures();
+    const std::pair<const char*, const char*> headers[] = {
+        {"PJ_CK", "YS_je=YS_je+100,SS_je=SS_je+100,SS=coalesce(SS,0)+100,XS_CB=coalesce(XS_CB,0)+7"},
+        {"PJ_RK", "YF_je=YF_je+100,SF_je=SF_je+100,SF=coalesce(SF,0)+100"}};
+    for (const auto& [table, money] : headers) {
+        const qint64 last =
+            Sql::scalar(db(), QStringLiteral("select max(rowid) from %1").arg(QLatin1String(table))).toLongLong();
+        Sql::exec(db(), QStringLiteral("insert into %1 select * from %1").arg(QLatin1String(table)));
+        Sql::exec(db(), QStringLiteral("update %1 set %2 where rowid>:v0").arg(QLatin1String(table), QLatin1String(money)),
+                  {last});
+    }
+    const std::map<QString, QString> after = shownFigures();
+
+    int withRows = 0;
+    for (const auto& [list, figures] : before) {
+        EXPECT_EQ((after.count(list) ? after.at(list) : QString()).toStdString(), figures.toStdString())
+            << list.toStdString();
+        withRows += !figures.startsWith(QStringLiteral("0|"));
+    }
+    EXPECT_GT(withRows, 40);
 }
 
 } // namespace
