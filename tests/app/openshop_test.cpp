@@ -63,12 +63,18 @@ protected:
                  QTime(8, 10, 0));
         sale(Sales::Kind::Sale, today, "00002", branch, {{"00001", 2, "35"}}, "30", "0", cash);
         sale(Sales::Kind::Return, today, "00002", branch, {{"00001", 1, "35"}}, "35", "0", cash);
-        stockDocument(StockDocument::Kind::Transfer, today, branch, QStringLiteral("总库"), {{"00002", 1, "8"}});
+        stockDocument(StockDocument::Kind::Transfer, today, branch, QStringLiteral("总库"),
+                      {{"00002", 1, "8"}});
         stockDocument(StockDocument::Kind::Loss, today, branch, {}, {{"00002", 1, "8"}});
         stockDocument(StockDocument::Kind::Overflow, today, branch, {}, {{"00002", 1, "8"}});
         settle(PartnerSettlement::Side::Customer, today, QTime(13, 0, 0), "00002", "10", "0", cash, {});
         settle(PartnerSettlement::Side::Supplier, today, QTime(13, 10, 0), "00001", "10", "0", cash, {});
-        repairOrder(today);
+        {
+            Repair::RepairOrder o = repairOrder(today, today, branch);
+            ScriptedMessages messages;
+            const Repair::PostResult r = Repair::post(dm(), o, messages, QTime(15, 0, 0));
+            EXPECT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
+        }
         estimate(today);
         EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Expense, QStringLiteral("房租"), {}));
         EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Income, QStringLiteral("废品"), {}));
@@ -99,33 +105,6 @@ protected:
     ~OpenShop() override {
         form.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // 2 × 95 of 刹车片 and 2 hours of R01 by 李师傅, 10 other charges, 100
-    // received.
-    void repairOrder(const QDate& day) {
-        Repair::RepairHeader h;
-        h.number = Repair::nextNumber(db(), day, QTime(9, 0, 30));
-        h.linesKey = dm().newLinesKey();
-        h.date = day;
-        h.customerId = QStringLiteral("00002");
-        h.customerName = customerName(h.customerId);
-        h.plate = QStringLiteral("浙A12345");
-        h.carType = QStringLiteral("大众帕萨特");
-        h.pickupDate = day;
-        h.warehouse = QStringLiteral("分库");
-        h.handler = QStringLiteral("张三");
-        h.settlement = QStringLiteral("现金");
-        h.otherCharges = C("10");
-        addLines(h.linesKey, {{"00001", 2, "95"}});
-        RepairItems::stage(db(), h.linesKey, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
-        ASSERT_FALSE(RepairItems::saveStaged(db(), h.linesKey));
-        exec("update T_Table set Personnel_Name='李师傅' where id=:v0 and wx_zt=1", {h.linesKey});
-        Repair::RepairOrder o = Repair::load(db(), h);
-        o.header.received = C("100");
-        ScriptedMessages messages;
-        const Repair::PostResult r = Repair::post(dm(), o, messages, QTime(15, 0, 0));
-        ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
     }
 
     void estimate(const QDate& day) {
@@ -168,7 +147,8 @@ protected:
             form->runCommand(c->name);
             QTabWidget* tabs = form->AdvPageControl1;
             if (tabs->count() > 1)
-                if (auto* hosted = tabs->widget(tabs->count() - 1)->findChild<HostedForm*>()) visitOnce(*hosted);
+                if (auto* hosted = tabs->widget(tabs->count() - 1)->findChild<HostedForm*>())
+                    visitOnce(*hosted);
             for (int i = tabs->count() - 1; i > 0; --i) {
                 messages.answer(true);
                 Q_EMIT tabs->tabCloseRequested(i);
@@ -193,13 +173,15 @@ protected:
             switch (n.kind) {
             case ListedName::Warehouse: {
                 const QString id =
-                    Sql::scalar(odb, QStringLiteral("select id from WareBasic where W_Name=:v0"), {from}).toString();
+                    Sql::scalar(odb, QStringLiteral("select id from WareBasic where W_Name=:v0"), {from})
+                        .toString();
                 ASSERT_FALSE(Warehouses::rename(*other, {id, from}, to));
                 break;
             }
             case ListedName::Employee: {
-                const QString id = Sql::scalar(odb, QStringLiteral("select Personnel_id from PersonnelBasic where "
-                                                                   "Personnel_Name=:v0"),
+                const QString id = Sql::scalar(odb,
+                                               QStringLiteral("select Personnel_id from PersonnelBasic where "
+                                                              "Personnel_Name=:v0"),
                                                {from})
                                        .toString();
                 Employees::EmployeeRecord e = *Employees::load(odb, id);
@@ -215,11 +197,12 @@ protected:
             }
             case ListedName::ExpenseItem:
             case ListedName::IncomeItem: {
-                const MoneyItems::Kind kind = n.kind == ListedName::ExpenseItem ? MoneyItems::Kind::Expense
-                                                                                 : MoneyItems::Kind::Income;
-                const qint64 id = Sql::scalar(odb, QStringLiteral("select id from Fy_Sr where mc=:v0 and zt=:v1"),
-                                              {from, MoneyItems::kindText(kind)})
-                                      .toLongLong();
+                const MoneyItems::Kind kind =
+                    n.kind == ListedName::ExpenseItem ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income;
+                const qint64 id =
+                    Sql::scalar(odb, QStringLiteral("select id from Fy_Sr where mc=:v0 and zt=:v1"),
+                                {from, MoneyItems::kindText(kind)})
+                        .toLongLong();
                 ASSERT_FALSE(MoneyItems::modify(odb, kind, id, to, {}));
                 break;
             }
@@ -371,9 +354,12 @@ TEST_F(OpenShop, EveryListTakesTheFirstHeaderOfANumberAnotherProgramWroteTwice) 
         {"PJ_RK", "YF_je=YF_je+100,SF_je=SF_je+100,SF=coalesce(SF,0)+100"}};
     for (const auto& [table, money] : headers) {
         const qint64 last =
-            Sql::scalar(db(), QStringLiteral("select max(rowid) from %1").arg(QLatin1String(table))).toLongLong();
+            Sql::scalar(db(), QStringLiteral("select max(rowid) from %1").arg(QLatin1String(table)))
+                .toLongLong();
         Sql::exec(db(), QStringLiteral("insert into %1 select * from %1").arg(QLatin1String(table)));
-        Sql::exec(db(), QStringLiteral("update %1 set %2 where rowid>:v0").arg(QLatin1String(table), QLatin1String(money)),
+        Sql::exec(db(),
+                  QStringLiteral("update %1 set %2 where rowid>:v0")
+                      .arg(QLatin1String(table), QLatin1String(money)),
                   {last});
     }
     const std::map<QString, QString> after = shownFigures();

@@ -54,6 +54,15 @@ protected:
         exec("update PartBasic set P_Specifications='A01'");
         exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',4,5,4)");
     }
+    // The operator is a clerk with every right, the cost right
+    // ("库存综合查询显示成本") only when `costRight`.
+    void clerk(bool costRight) {
+        ctx().OperatorName = QStringLiteral("clerk");
+        for (QString& s : ctx().OperatorRights)
+            s = QString(30, '1');
+        ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strShowCost - 1] =
+            costRight ? '1' : '0';
+    }
     // A sale of 00001 from 总库 today, the row 商品明细 lists.
     void saleToday() {
         exec("insert into StockChange(id,Zt,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
@@ -721,10 +730,7 @@ TEST_F(StockQueryFormTest, WithoutTheCostRightNoWindowOpenedFromTheListShowsACos
     saleToday();
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "with the right" : "without it");
-        ctx().OperatorName = QStringLiteral("clerk");
-        for (QString& s : ctx().OperatorRights)
-            s = QString(30, '1');
-        ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strShowCost - 1] = right ? '1' : '0';
+        clerk(right);
         TF_KC_Stock form(dm(), messages, nullptr);
         // A cost kept from the operator is no column of the list at all.
         const auto hidden = [](SqlList* list, const char* field) {
@@ -840,10 +846,7 @@ TEST_F(StockQueryFormTest, WithoutTheCostRightNoCostLeavesByTheChooserTheExportO
     const QStringList values{"4938.27"};
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "with the right" : "without it");
-        ctx().OperatorName = QStringLiteral("clerk");
-        for (QString& s : ctx().OperatorRights)
-            s = QString(30, '1');
-        ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strShowCost - 1] = right ? '1' : '0';
+        clerk(right);
         TF_KC_Stock form(dm(), messages, nullptr);
         const struct {
             int view;
