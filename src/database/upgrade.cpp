@@ -105,14 +105,20 @@ constexpr CodeTable kCodeTables[] = {{"PartBasic", "P_ID", nullptr},
                                      {"CustomerBasic", "C_ID", nullptr},
                                      {"ProvideBasic", "Provide_id", nullptr}};
 
-// RepeatedCodes filled from what the set holds, and the triggers that list a
-// code as soon as a second record of it is written or a code is changed to
-// one held already, whichever program writes it. Each statement can run
-// again: a repair run of the steps restores what is missing.
-void keepRepeatedCodes(const QSqlDatabase& db) {
-    group(db, {createTable("RepeatedCodes", "TableName TEXT NOT NULL, Code TEXT COLLATE NOCASE NOT NULL, "
-                                            "PRIMARY KEY (TableName, Code)")});
-    for (const CodeTable& t : kCodeTables) {
+// The document headers whose numbers RepeatedCodes keeps as well (step 18):
+// a number held by two headers (another program wrote a second) is listed,
+// so that the lists take the number's first header at the cost of an index
+// search on sets that hold such a number only (SameCode::firstHeader).
+constexpr CodeTable kHeaderTables[] = {
+    {"PJ_CK", "id", nullptr}, {"PJ_RK", "id", nullptr}, {"Del_PJ", "id", nullptr}};
+
+// RepeatedCodes filled from what the set holds for `tables`, and the
+// triggers that list a code as soon as a second record of it is written or a
+// code is changed to one held already, whichever program writes it. Each
+// statement can run again: a repair run of the steps restores what is
+// missing.
+template <std::size_t N> void listRepeated(const QSqlDatabase& db, const CodeTable (&tables)[N]) {
+    for (const CodeTable& t : tables) {
         const QString table = QString::fromLatin1(t.table);
         const QString code = QString::fromLatin1(t.code);
         const QString within = t.within ? QString::fromLatin1(t.within) : QString();
@@ -138,6 +144,12 @@ void keepRepeatedCodes(const QSqlDatabase& db) {
                                  "on %1 when %3 %4")
                       .arg(table, key, held, list));
     }
+}
+
+void keepRepeatedCodes(const QSqlDatabase& db) {
+    group(db, {createTable("RepeatedCodes", "TableName TEXT NOT NULL, Code TEXT COLLATE NOCASE NOT NULL, "
+                                            "PRIMARY KEY (TableName, Code)")});
+    listRepeated(db, kCodeTables);
 }
 
 void runStep(const QSqlDatabase& db, int step) {
@@ -257,8 +269,11 @@ void runStep(const QSqlDatabase& db, int step) {
     case 16:
         keepRepeatedCodes(db);
         break;
+    case 18:
+        listRepeated(db, kHeaderTables);
+        break;
     default:
-        break; // 0, 9 and unknown numbers change nothing
+        break; // 0, 9, 17 and unknown numbers change nothing
     }
 }
 
