@@ -20,8 +20,9 @@ Statement repayments(Due due, int days, const QDate& today) {
     Statement s{
         QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,round(%1,4) as qk,Personnel_Name,"
                        "Settlement,bz,Dj_zt,HK_Date_Time,rowid as RowKey from PJ_CK "
-                       "where (Dj_zt=1 or Dj_zt=4) and %1<>0 and %2<>0")
-            .arg(open, MoneySql::cents(open)),
+                       "where (Dj_zt=1 or Dj_zt=4) and %1<>0 and %2<>0 and %3")
+            .arg(open, MoneySql::cents(open),
+                 SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("PJ_CK"))),
         {}};
     switch (due) {
     case Due::Today: {
@@ -60,8 +61,9 @@ Statement customers(std::optional<int> idleDays, std::optional<Currency> below, 
                        "C_Name,cb.C_Linkman as C_Linkman,"
                        "cb.C_Tel as C_Tel,cb.C_Address as C_Address,cb.C_BZ as C_BZ,"
                        "(select max(k.Date_Time) from PJ_CK k where k.C_id=cb.C_ID) as rq,"
-                       "(select round(sum(k.YS_je-k.YH_je),4) from PJ_CK k where k.C_id=cb.C_ID) as zje "
-                       "from CustomerBasic cb where cb.C_Stop=0 and ") +
+                       "(select round(sum(k.YS_je-k.YH_je),4) from PJ_CK k where k.C_id=cb.C_ID and ") +
+            SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("k")) +
+            QStringLiteral(") as zje from CustomerBasic cb where cb.C_Stop=0 and ") +
             // A code held by two records is listed once, with its documents,
             // by its first record.
             SameCode::firstCustomer(QStringLiteral("cb")) + QStringLiteral(") as t where 1"),

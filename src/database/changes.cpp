@@ -37,7 +37,7 @@ QHash<int, qint64> readCounters(const QSqlDatabase& db) {
 }
 
 bool isListedName(int kind) {
-    return kind >= int(ListedName::Warehouse) && kind <= int(ListedName::IncomeItem);
+    return kind >= int(ListedName::Warehouse) && kind <= int(ListedName::Supplier);
 }
 
 } // namespace

@@ -28,9 +28,10 @@ enum class Change {
 Q_DECLARE_FLAGS(Changes, Change)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
 
-// The names the screens offer in drop-down lists, which a rename rewrites
-// wherever they are copied.
-enum class ListedName { Warehouse, Employee, Settlement, ExpenseItem, IncomeItem };
+// The names the screens offer in drop-down lists and name boxes, which a
+// rename rewrites wherever they are copied: a customer's and a supplier's
+// too (renamed by code, told by their names as before and after).
+enum class ListedName { Warehouse, Employee, Settlement, ExpenseItem, IncomeItem, Customer, Supplier };
 
 // Every kind of change: what a commit nobody described may have touched.
 constexpr Changes AllChanges = Change::Parts | Change::Stock | Change::PartnerBalances | Change::Prices |

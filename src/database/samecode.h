@@ -61,6 +61,21 @@ inline QString firstStock(const QString& alias) {
             .arg(alias));
 }
 
+// A set written by another program can also hold two headers of one
+// document number (PJ_CK, PJ_RK, Del_PJ): the document is the first of them
+// (the lowest rowid), which every list that reads headers, or joins lines to
+// their header by number, takes alone, so that the list, its footers, its
+// export and its print have the document once, alike. RepeatedCodes lists
+// the numbers that repeat (from upgrade step 18). The condition that the
+// header `alias` of `table` is that one: true at once on a set without
+// repeated numbers, else an index search of its number.
+inline QString firstHeader(const QString& table, const QString& alias) {
+    return unlessRepeated(table, alias + QStringLiteral(".id"),
+                          QStringLiteral("not exists(select 1 from %1 first_%2 where first_%2.id=%2.id and "
+                                         "first_%2.rowid<%2.rowid)")
+                              .arg(table, alias));
+}
+
 // Where one record (by its rowid) stands among the records of its code. A
 // delete removes the record chosen and only what belongs to it: the rows
 // that name a code belong to its first record, so the others own none; the

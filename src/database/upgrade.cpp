@@ -104,17 +104,23 @@ constexpr CodeTable kCodeTables[] = {
     {"RepairBasic", "R_ID", nullptr},        {"CustomerBasic", "C_ID", nullptr},
     {"ProvideBasic", "Provide_id", nullptr}, {"PersonnelBasic", "Personnel_id", nullptr}};
 
-// RepeatedCodes filled from what the set holds, and the triggers that list a
-// code as soon as a second record of it is written or a code is changed to
-// one held already, whichever program writes it. A trigger never fails the
-// write it follows: it inserts only a code not listed yet, since the
-// conflict clause of another program's statement ("insert or abort …")
-// overrides the trigger's own. Each statement can run again: a repair run of
-// the steps restores what is missing, and the triggers are made anew.
-void keepRepeatedCodes(const QSqlDatabase& db) {
-    group(db, {createTable("RepeatedCodes", "TableName TEXT NOT NULL, Code TEXT COLLATE NOCASE NOT NULL, "
-                                            "PRIMARY KEY (TableName, Code)")});
-    for (const CodeTable& t : kCodeTables) {
+// The document headers whose numbers RepeatedCodes keeps as well (step 18):
+// a number held by two headers (another program wrote a second) is listed,
+// so that the lists take the number's first header at the cost of an index
+// search on sets that hold such a number only (SameCode::firstHeader).
+constexpr CodeTable kHeaderTables[] = {
+    {"PJ_CK", "id", nullptr}, {"PJ_RK", "id", nullptr}, {"Del_PJ", "id", nullptr}};
+
+// RepeatedCodes filled from what the set holds for `tables`, and the
+// triggers that list a code as soon as a second record of it is written or a
+// code is changed to one held already, whichever program writes it. A
+// trigger never fails the write it follows: it inserts only a code not
+// listed yet, since the conflict clause of another program's statement
+// ("insert or abort …") overrides the trigger's own. Each statement can run
+// again: a repair run of the steps restores what is missing, and the
+// triggers are made anew.
+template <std::size_t N> void listRepeated(const QSqlDatabase& db, const CodeTable (&tables)[N]) {
+    for (const CodeTable& t : tables) {
         const QString table = QString::fromLatin1(t.table);
         const QString code = QString::fromLatin1(t.code);
         const QString within = t.within ? QString::fromLatin1(t.within) : QString();
@@ -141,6 +147,12 @@ void keepRepeatedCodes(const QSqlDatabase& db) {
                   QStringLiteral("create trigger RepeatedCodes_%1_update after update of %2 on %1 when %3 %4")
                       .arg(table, key, held, list));
     }
+}
+
+void keepRepeatedCodes(const QSqlDatabase& db) {
+    group(db, {createTable("RepeatedCodes", "TableName TEXT NOT NULL, Code TEXT COLLATE NOCASE NOT NULL, "
+                                            "PRIMARY KEY (TableName, Code)")});
+    listRepeated(db, kCodeTables);
 }
 
 void runStep(const QSqlDatabase& db, int step) {
@@ -261,6 +273,9 @@ void runStep(const QSqlDatabase& db, int step) {
     case 17:
         // 17: employees' codes listed too, and triggers that never fail a write.
         keepRepeatedCodes(db);
+        break;
+    case 18:
+        listRepeated(db, kHeaderTables);
         break;
     default:
         break; // 0, 9 and unknown numbers change nothing

@@ -410,9 +410,11 @@ void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
 
 void TF_QueryFrame::followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries) {
     box->setProperty(ListedNameProperty, int(kind));
-    nameBoxes_.append({box, kind});
+    nameBoxes_.append({kind, [this, box](int view) { return viewChoice(box, view); }});
     const Changes kinds = kind == ListedName::Warehouse ? Change::LookupLists | Change::Operators
-                                                        : Changes(Change::LookupLists);
+                          : kind == ListedName::Customer || kind == ListedName::Supplier
+                              ? Changes(Change::PartnerBalances)
+                              : Changes(Change::LookupLists);
     NameLists::follow(box, kind, kinds, std::move(entries));
 }
 
@@ -423,8 +425,8 @@ QComboBox* TF_QueryFrame::addWarehouseChoice(const char* name, const QString& ca
     return box;
 }
 
-QComboBox* TF_QueryFrame::addEmployeeChoice(const char* name, const QString& caption) {
-    QComboBox* box = addChoice(name, caption, employeeChoices());
+QComboBox* TF_QueryFrame::addEmployeeChoice(const char* name, const QString& caption, bool runs) {
+    QComboBox* box = addChoice(name, caption, employeeChoices(), runs);
     followNames(box, ListedName::Employee, [this] { return employeeChoices(); });
     return box;
 }
@@ -439,16 +441,22 @@ QLineEdit* TF_QueryFrame::addSearch(const char* name, const QString& caption, co
     return edit;
 }
 
+std::function<QStringList()> TF_QueryFrame::nameSource(std::function<QStringList(const QSqlDatabase&)> read,
+                                                       const QString& first) {
+    return [this, read = std::move(read), first] {
+        QStringList entries;
+        if (!first.isEmpty()) entries << first;
+        guarded(messages_, Messages::SystemInfo(), [&] { entries << read(dm_.db()); });
+        return entries;
+    };
+}
+
 QStringList TF_QueryFrame::employeeChoices() {
-    QStringList entries{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] { entries << Employees::activeNames(dm_.db()); });
-    return entries;
+    return nameSource(&Employees::activeNames, QStringLiteral("所有员工"))();
 }
 
 QStringList TF_QueryFrame::warehouseChoices() {
-    QStringList entries{QStringLiteral("所有仓库")};
-    guarded(messages_, Messages::SystemInfo(), [&] { entries << Warehouses::names(dm_.db()); });
-    return entries;
+    return nameSource(&Warehouses::names, QStringLiteral("所有仓库"))();
 }
 
 QStringList TF_QueryFrame::userWarehouseChoices() const {
@@ -475,12 +483,14 @@ QueryClassFilter* TF_QueryFrame::addClassFilter(const char* name, const QString&
     return filter;
 }
 
-QueryPartnerBox* TF_QueryFrame::addPartnerBox(const char* name, const QString& caption,
+QueryPartnerBox* TF_QueryFrame::addPartnerBox(const char* name, const QString& caption, ListedName kind,
                                               std::function<Statement(const QString&)> search,
                                               const QString& nameField, const QList<QueryColumn>& columns) {
     auto* box = new QueryPartnerBox(messages_, dm_.db(), std::move(search), nameField, columns, this, this);
     box->setObjectName(QString::fromLatin1(name));
     box->edit()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
+    NameLists::followRenames(box->edit(), kind);
+    nameBoxes_.append({kind, [box](int) { return box->text(); }});
     box->setMinimumWidth(150);
     panels_ << box->panel();
     addFilterWidget(caption, box);
@@ -490,7 +500,8 @@ QueryPartnerBox* TF_QueryFrame::addPartnerBox(const char* name, const QString& c
 
 QueryPartnerBox* TF_QueryFrame::addSupplierBox(const char* name, const QString& caption) {
     using F = QueryColumn::Footer;
-    return addPartnerBox(name, caption, [](const QString& text) { return Suppliers::pickerStatement(text); },
+    return addPartnerBox(name, caption, ListedName::Supplier,
+                         [](const QString& text) { return Suppliers::pickerStatement(text); },
                          QStringLiteral("Provide_Name"),
                          {{"Provide_id", QStringLiteral("供货商编号")},
                           {"Provide_Name", QStringLiteral("供货商名称"), F::None},
@@ -526,14 +537,14 @@ QList<QueryColumn> partLineColumns(const QString& partnerTitle, const QString& p
 
 QueryPartnerBox* TF_QueryFrame::addCustomerBox(const char* name, const QString& caption,
                                                const QString& hint) {
-    QueryPartnerBox* box =
-        addPartnerBox(name, caption, [](const QString& text) { return QueryFrame::customerSearch(text); },
-                      QStringLiteral("C_Name"),
-                      {{"C_ID", QStringLiteral("编号")},
-                       {"C_Name", QStringLiteral("名称")},
-                       {"lx", QStringLiteral("类型")},
-                       {"C_Tel", QStringLiteral("联系电话")},
-                       {"C_Address", QStringLiteral("联系地址")}});
+    QueryPartnerBox* box = addPartnerBox(name, caption, ListedName::Customer,
+                                         [](const QString& text) { return QueryFrame::customerSearch(text); },
+                                         QStringLiteral("C_Name"),
+                                         {{"C_ID", QStringLiteral("编号")},
+                                          {"C_Name", QStringLiteral("名称")},
+                                          {"lx", QStringLiteral("类型")},
+                                          {"C_Tel", QStringLiteral("联系电话")},
+                                          {"C_Address", QStringLiteral("联系地址")}});
     box->edit()->setToolTip(hint);
     box->edit()->setPlaceholderText(hint);
     return box;
@@ -608,9 +619,9 @@ QString TF_QueryFrame::viewChoice(QComboBox* box, int view) const {
 bool TF_QueryFrame::ranWithName(int view, ListedName kind, const QString& from, const QString& to) const {
     // A box runs its view when chosen: its choice is what the view ran with,
     // read before or after the box followed the rename.
-    for (const auto& [box, listed] : nameBoxes_) {
-        if (listed != kind) continue;
-        const QString chosen = viewChoice(box, view);
+    for (const NameBox& box : nameBoxes_) {
+        if (box.kind != kind) continue;
+        const QString chosen = box.chosen(view);
         if (chosen == from || chosen == to) return true;
     }
     return false;
@@ -626,9 +637,20 @@ void TF_QueryFrame::runViewAgain(int view) {
         }
     };
     showChoices(view);
+    // The screen's query may run the other views' lists too: each comes back
+    // at its own record, as the view run again does.
+    QList<SqlList*> kept;
+    for (const View& v : views_)
+        if (v.list && v.follower && !v.list->keepsPlace() && !kept.contains(v.list)) {
+            v.list->keepPlaceOnNextRun(v.follower->key());
+            kept << v.list;
+        }
     const int was = std::exchange(rerunView_, view);
     query();
     rerunView_ = was;
+    // A list the query did not run keeps nothing for its next run.
+    for (SqlList* list : kept)
+        list->dropKeptPlace();
     showChoices(PageControl1->currentIndex());
 }
 
@@ -794,12 +816,6 @@ void TF_QueryFrame::setCostRight(RightId right) {
 
 bool TF_QueryFrame::showsCost() const {
     return !costRight_ || rightAllowed(dm_.context(), *costRight_);
-}
-
-void TF_QueryFrame::hideFields(SqlList* list, const QStringList& fields) {
-    for (const QString& field : fields)
-        if (const int i = int(list->model()->fields().indexOf(field)); i >= 0)
-            list->grid()->setColumnHidden(i, true);
 }
 
 void TF_QueryFrame::exportActive() {

@@ -181,7 +181,9 @@ public:
     // (without one) the tree read from the account set; a read error is
     // reported and leaves the tree empty.
     CategoryTree classTree(TreeTable table, const CategoryTrees* trees);
-    QueryPartnerBox* addPartnerBox(const char* name, const QString& caption,
+    // A partner field (QueryPartnerBox) of customers or suppliers (`kind`):
+    // a name chosen in it follows the partner's renames.
+    QueryPartnerBox* addPartnerBox(const char* name, const QString& caption, ListedName kind,
                                    std::function<Statement(const QString&)> search, const QString& nameField,
                                    const QList<QueryColumn>& columns);
     // The supplier field with its drop-down of enabled suppliers.
@@ -196,17 +198,25 @@ public:
     QStringList employeeChoices();
     QStringList warehouseChoices();
     QStringList userWarehouseChoices() const;
+    // The entries of a name box read anew each time: `first` (an entry
+    // meaning no filter; none when empty), then the names `read` gives from
+    // the account set. A read error is reported and leaves `first` alone.
+    std::function<QStringList()> nameSource(std::function<QStringList(const QSqlDatabase&)> read,
+                                            const QString& first = QString());
     // The usual drop-downs (addChoice) of warehouses (every one, or the
     // operator's own) and of employees. While the screen is open they follow
     // the books: a warehouse or employee added, renamed or removed refills
     // them, the choice kept, a renamed choice under its new name
     // (followNames).
     QComboBox* addWarehouseChoice(const char* name, const QString& caption, bool operatorsOwn);
-    QComboBox* addEmployeeChoice(const char* name, const QString& caption);
+    QComboBox* addEmployeeChoice(const char* name, const QString& caption, bool runs = true);
     // `box` lists names of `kind` (`entries` gives them again): it refills
-    // on every change of the names (and of the operators' warehouses),
-    // keeping its choice, and follows their renames, the choice each view
-    // keeps (keepChoicePerView) too.
+    // on every change of the names (and of the operators' warehouses; of
+    // partners, on a change of their records), keeping its choice, and
+    // follows their renames, the choice each view keeps (keepChoicePerView)
+    // too. A view run with a name renamed since runs again with its new name
+    // (addView). Every name box of a query screen is one of these or a
+    // partner field (addPartnerBox).
     void followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries);
     // Any other control of the filter bar.
     void addFilterWidget(const QString& caption, QWidget* field);
@@ -289,14 +299,13 @@ public:
     bool mayOutput();
 
     // ---- the right to see costs ----
-    // The right without which the screen hides costs, values at cost and
-    // profits; every window opened from the screen (a detail, a
+    // The right without which the screen keeps costs, values at cost and
+    // profits from the operator (its lists withhold them: SqlList::
+    // withholdFields); every window opened from the screen (a detail, a
     // distribution, the preview of a document reprinted from here) asks
-    // showsCost() and hides them alike. Unset, costs show.
+    // showsCost() and keeps them alike. Unset, costs show.
     void setCostRight(RightId right);
     bool showsCost() const;
-    // Hides the columns of `fields` in `list` (those it has).
-    static void hideFields(SqlList* list, const QStringList& fields);
 
     // ---- the toolbar ----
     void exportActive(); // "导出": nothing when the active list is empty
@@ -356,8 +365,13 @@ private:
         QString of(int view) const { return choices.value(view, start); }
     };
     QHash<QComboBox*, std::shared_ptr<KeptChoices>> keptChoices_;
-    // The drop-downs of names (followNames).
-    QList<std::pair<QComboBox*, ListedName>> nameBoxes_;
+    // The name boxes (followNames, addPartnerBox): their kind, and the name
+    // each gives a view's query.
+    struct NameBox {
+        ListedName kind;
+        std::function<QString(int view)> chosen;
+    };
+    QList<NameBox> nameBoxes_;
     int rerunView_ = -1; // the view runViewAgain() runs
     // The view's choice in `box` (its own where the box keeps one per view).
     QString viewChoice(QComboBox* box, int view) const;

@@ -68,6 +68,8 @@ public:
 
     // Runs the list again now, keeping the current row's key.
     void refresh();
+    // The field the list's rows are found again by.
+    QString key() const;
 
 Q_SIGNALS:
     // The list ran again after a change.
@@ -80,8 +82,6 @@ private:
     void changed(Changes what);
     bool anyInSight() const;
     void markStale();
-    // The field the list's rows are found again by.
-    QString key() const;
 
     SqlList* list_;
     QList<QWidget*> companions_;

@@ -5,6 +5,7 @@
 #include "sqllistmodel.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -15,7 +16,14 @@ void refill(QComboBox* box, const QStringList& entries) {
     const QSignalBlocker quiet(box);
     box->clear();
     box->addItems(entries);
-    box->setCurrentIndex(std::max(0, box->findText(was, Qt::MatchFixedString | Qt::MatchCaseSensitive)));
+    const int at = box->findText(was, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (box->isEditable()) {
+        // What the operator typed stays, a name or part of one.
+        box->setCurrentIndex(at);
+        if (at < 0) box->setEditText(was);
+        return;
+    }
+    box->setCurrentIndex(std::max(0, at));
 }
 
 void followRenames(QComboBox* box, ListedName kind) {
@@ -23,8 +31,19 @@ void followRenames(QComboBox* box, ListedName kind) {
                      [box, kind](ListedName renamed, const QString& from, const QString& to) {
                          if (renamed != kind) return;
                          const QSignalBlocker quiet(box);
+                         const bool typed = box->isEditable() && box->currentText() == from;
                          for (int i = 0; i < box->count(); ++i)
                              if (box->itemText(i) == from) box->setItemText(i, to);
+                         if (typed) box->setEditText(to);
+                     });
+}
+
+void followRenames(QLineEdit* edit, ListedName kind) {
+    QObject::connect(&ChangeHub::instance(), &ChangeHub::renamed, edit,
+                     [edit, kind](ListedName renamed, const QString& from, const QString& to) {
+                         if (renamed != kind || edit->text() != from) return;
+                         const QSignalBlocker quiet(edit);
+                         edit->setText(to);
                      });
 }
 
@@ -49,6 +68,17 @@ void rerunAfterRename(ListFollower* follower,
                              follower, &ListFollower::refreshed, follower,
                              [follower] { follower->setRerun({}); }, Qt::SingleShotConnection);
                      });
+}
+
+void followWithName(ListFollower* follower, ListedName kind, std::function<QString()> chosen,
+                    std::function<void()> run) {
+    rerunAfterRename(
+        follower,
+        [kind, chosen = std::move(chosen)](ListedName renamed, const QString& from, const QString& to) {
+            const QString name = chosen();
+            return renamed == kind && !name.isEmpty() && (name == from || name == to);
+        },
+        std::move(run));
 }
 
 bool rename(QStringList& names, const QString& from, const QString& to) {

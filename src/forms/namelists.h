@@ -8,20 +8,30 @@
 
 class ListFollower;
 class QComboBox;
+class QLineEdit;
 
-// The drop-down lists of names (warehouses, employees, settlement methods)
-// that open screens offer: they follow the books while the screen is open.
+// The name boxes of the screens: the drop-down lists of names (warehouses,
+// employees, settlement methods, expense and income items, customers and
+// suppliers) and the boxes a partner's name is typed or chosen in. Every
+// screen's name box follows the books through these while the screen is
+// open: a name renamed anywhere (in this program or another copy on the
+// set) shows under its new name, still chosen, and one deleted is no longer
+// offered.
 namespace NameLists {
 
 // Refills `box` with `entries`, quietly (no change signal), keeping the
-// chosen entry; a choice no longer listed gives way to the first entry.
+// chosen entry; a choice no longer listed gives way to the first entry. In
+// a box the operator types into, the text typed stays as typed.
 void refill(QComboBox* box, const QStringList& entries);
 
 // While `box` lives, an entry renamed (a name of `kind` rewritten in the
-// books) reads its new name, the choice staying on it. The rename is
-// delivered before the change it comes with, so a refill on that change
-// finds the choice under its new name.
+// books) reads its new name, the choice staying on it (in a box typed into,
+// the name typed whole too). The rename is delivered before the change it
+// comes with, so a refill on that change finds the choice under its new
+// name.
 void followRenames(QComboBox* box, ListedName kind);
+// The same for an edit that holds a name whole (a partner's name box).
+void followRenames(QLineEdit* edit, ListedName kind);
 
 // Both: the entries are `entries()` again whenever a change of `kinds` is
 // committed, and a rename of `kind` is followed first.
@@ -37,6 +47,13 @@ void follow(QComboBox* box, ListedName kind, Changes kinds, std::function<QStrin
 void rerunAfterRename(ListFollower* follower,
                       std::function<bool(ListedName, const QString&, const QString&)> ranWith,
                       std::function<void()> run);
+
+// The list of `follower` is run with the name chosen in one name box of
+// `kind` (`chosen()` gives it; empty: no name): when that name is renamed,
+// the list runs once as `run`, the screen's own query for it, with the name
+// as it is now (rerunAfterRename).
+void followWithName(ListFollower* follower, ListedName kind, std::function<QString()> chosen,
+                    std::function<void()> run);
 
 // `names` with every `from` read as `to`; true when one was.
 bool rename(QStringList& names, const QString& from, const QString& to);

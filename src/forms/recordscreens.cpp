@@ -314,9 +314,11 @@ RecordList::RecordList(const Kind& kind, TDM& dm, Messages& messages, QWidget* p
     setObjectName(QString::fromLatin1(kind.formName));
     setWindowTitle(QString::fromUtf8(kind.title));
     buildUi();
-    // What a posting elsewhere changed shows at once, or when the list is shown.
+    // What a posting elsewhere changed shows at once, or when the list is shown,
+    // at the record chosen: found again by the list's own key (its row), so
+    // that of two records of one code it is that one.
     if (kind.follows) {
-        auto* follower = new ListFollower(list_, messages_, kind.follows, QString::fromLatin1(kind.key));
+        auto* follower = new ListFollower(list_, messages_, kind.follows);
         connect(follower, &ListFollower::refreshed, this, [this] { refreshDetail(); });
     }
     if (tree_) {

@@ -3,8 +3,10 @@
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
+#include "namelists.h"
 #include "numberedit.h"
 #include "openingstock.h"
 #include "refusal.h"
@@ -95,6 +97,14 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
         if (mayExport()) DBGridEh1->printPreview(QStringLiteral("期初建帐表"), QPageLayout::Landscape);
     });
     connect(SpeedButton13, &QPushButton::clicked, this, &QDialog::reject);
+    // The operator's warehouses as the books name them, and the list of the
+    // stock as it is, at the operator's row: a warehouse renamed elsewhere
+    // shows its new name, still chosen, and the list runs again under it.
+    NameLists::follow(AdvComboBox1, ListedName::Warehouse, Change::LookupLists | Change::Operators,
+                      [this] { return dm_.context().UserWarehouses; });
+    NameLists::followWithName(
+        new ListFollower(List, messages_, Change::Stock | Change::Parts), ListedName::Warehouse,
+        [this] { return AdvComboBox1->currentText(); }, [this] { runList(); });
     runList();
 }
 

@@ -282,8 +282,9 @@ void TF_SelectSP::buildLists() {
         list->model()->setCheckFields({QStringLiteral("P_Import")});
         // By code, names in the order of their pinyin short code.
         list->model()->setShape(PartCatalog::listShape());
-        // The stock a posting elsewhere changed shows while the picker is open.
-        new ListFollower(list, messages_, ListFollower::DefaultKinds, QStringLiteral("P_ID"));
+        // The stock a posting elsewhere changed shows while the picker is open,
+        // at the part chosen (found by the list's own key, its row).
+        new ListFollower(list, messages_);
         DataGrid* grid = list->grid();
         grid->setObjectName(QString::fromLatin1(name));
         grid->setFooter(QStringLiteral("P_ID"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));

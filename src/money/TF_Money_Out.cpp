@@ -117,6 +117,7 @@ TF_Money_Out::TF_Money_Out(TDM& dm, Messages& messages, MoneyRecords::Kind kind,
     DBGridEh2->restoreLayout(objectName());
     refillFilter();
     AdvComboBox1->setCurrentIndex(0);
+    followNames(MoneyItems::listedName(kind_), [this] { return MoneyItems::names(dm_.db(), kind_); });
     query();
 }
 

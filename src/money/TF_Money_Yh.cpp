@@ -119,13 +119,10 @@ TF_Money_Yh::TF_Money_Yh(TDM& dm, Messages& messages, QWidget* parent)
     DBGridEh2->restoreLayout(objectName());
     refillAccounts();
     AdvComboBox1->setCurrentIndex(0);
+    followNames(ListedName::Settlement, [this] { return SettlementMethods::names(dm_.db()); });
     // Choosing an account runs the query at once.
     connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, [this] { query(); });
     query();
-    ChangeHub::follow(this, Change::Documents, [this] {
-        SummaryList->refresh();
-        LedgerList->refresh();
-    });
 }
 
 TF_Money_Yh::~TF_Money_Yh() = default;

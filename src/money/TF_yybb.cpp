@@ -4,8 +4,10 @@
 #include "formkit.h"
 #include "guarded.h"
 #include "journal.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "moneyscreens.h"
+#include "namelists.h"
 #include "queryframe.h"
 #include "recordscreens.h"
 #include "reportkit.h"
@@ -82,16 +84,31 @@ TF_yybb::TF_yybb(TDM& dm, Messages& messages, QWidget* parent)
     layout->addLayout(toolbar);
     layout->addWidget(PageControl1, 1);
 
-    QStringList warehouses{BusinessReport::AllWarehouses};
-    guarded(messages_, Messages::SystemInfo(), [&] { warehouses << Warehouses::names(dm_.db()); });
+    const auto warehouses = [this] {
+        QStringList names{BusinessReport::AllWarehouses};
+        guarded(messages_, Messages::SystemInfo(), [&] { names << Warehouses::names(dm_.db()); });
+        return names;
+    };
+    const QStringList names = warehouses();
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         const QSignalBlocker block(box);
-        box->addItems(warehouses);
+        box->addItems(names);
         box->setCurrentIndex(0);
     }
     // Choosing a warehouse runs that page's query at once.
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { queryDays(); });
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { queryMonths(); });
+    // Each page shows what the books hold at the operator's row, and its
+    // warehouse box follows the warehouses' renames and deletions: a page
+    // run for a warehouse renamed since runs again under its new name.
+    const std::pair<SqlList*, QComboBox*> pages[] = {{DayList, ComboBox1}, {MonthList, ComboBox2}};
+    for (const auto& [list, box] : pages) {
+        NameLists::follow(box, ListedName::Warehouse, Change::LookupLists, warehouses);
+        NameLists::followWithName(
+            new ListFollower(list, messages_), ListedName::Warehouse,
+            [box = box] { return warehouseOf(box); },
+            [this, day = list == DayList] { day ? queryDays() : queryMonths(); });
+    }
     PageControl1->setCurrentIndex(0);
     restoreGridLayouts();
     queryDays();

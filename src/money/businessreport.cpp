@@ -2,6 +2,7 @@
 
 #include "documentkinds.h"
 #include "moneysql.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -10,6 +11,8 @@
 namespace BusinessReport {
 
 namespace {
+// The headers read are each number's first (SameCode::firstHeader).
+const QString kFirstHeader = SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("PJ_CK"));
 
 bool allWarehouses(const QString& warehouse) {
     return warehouse.isEmpty() || warehouse == AllWarehouses;
@@ -73,7 +76,7 @@ Statement statement(Span span, const Period::Range& range, const QString& wareho
             "sum(coalesce(YS_je,0)-coalesce(YH_je,0)-coalesce(XS_CB,0)) "
             "from PJ_CK where (dj_zt is null or dj_zt<>%11) and %3 group by 1"
             ") group by rq order by rq")
-            .arg(rq, moves.sql, heads.sql, amount, absAmount,
+            .arg(rq, moves.sql, heads.sql + QStringLiteral(" and ") + kFirstHeader, amount, absAmount,
                  DocumentKinds::literals(
                      {smkOpening, smkPurchase, smkPurchaseReturn, smkTransferIn, smkOverflow}),
                  DocumentKinds::literals({smkSale, smkTransferOut, smkLoss}), QString::number(smkSaleReturn),
@@ -164,13 +167,13 @@ PrintJob summaryJob(const QSqlDatabase& db, Span span, const Row& row, const QSt
     set(QStringLiteral("报损出库"), absSum[smkLoss]);
 
     const Statement heads = where(period, warehouse, QStringLiteral("ck_"));
-    QSqlQuery h = Sql::exec(
-        db,
-        QStringLiteral("select sum(case when dj_zt in (%1) then XS_CB end), "
-                       "sum(case when dj_zt=%2 then XS_CB end) from PJ_CK where ")
-                .arg(DocumentKinds::literals({sdkSale, sdkRepairOrder}), QString::number(sdkSaleReturn)) +
-            heads.sql,
-        heads.params);
+    QSqlQuery h = Sql::exec(db,
+                            QStringLiteral("select sum(case when dj_zt in (%1) then XS_CB end), "
+                                           "sum(case when dj_zt=%2 then XS_CB end) from PJ_CK where %3 and ")
+                                    .arg(DocumentKinds::literals({sdkSale, sdkRepairOrder}),
+                                         QString::number(sdkSaleReturn), kFirstHeader) +
+                                heads.sql,
+                            heads.params);
     Currency saleCost;
     Currency returnCost;
     if (Sql::next(h)) {

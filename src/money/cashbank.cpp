@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "docnumbers.h"
 #include "onfile.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -38,6 +39,11 @@ QDateTime readMoment(const QString& text) {
 
 // Builds a statement member by member. Each member has placeholders of its
 // own (the list model binds by position), named after its place.
+// The headers read are each number's first (SameCode::firstHeader).
+QString firstHeader(const char* table) {
+    return SameCode::firstHeader(QLatin1String(table), QLatin1String(table));
+}
+
 struct Builder {
     Statement s;
     int member = 0;
@@ -247,10 +253,10 @@ Statement summaryStatement(const Period::Range& range, const QString& account) {
     Builder b;
     const QString settlement = QStringLiteral("Settlement");
     const QString bySettlement = QStringLiteral(" group by Settlement");
-    b.add(QStringLiteral("select Settlement,-sum(SF) as je from PJ_RK"), QStringLiteral("Date_Time"), range,
-          account, settlement, bySettlement);
-    b.add(QStringLiteral("select Settlement,sum(SS) from PJ_CK"), QStringLiteral("Date_Time"), range, account,
-          settlement, bySettlement);
+    b.add(QStringLiteral("select Settlement,-sum(SF) as je from PJ_RK where ") + firstHeader("PJ_RK"),
+          QStringLiteral("Date_Time"), range, account, settlement, bySettlement);
+    b.add(QStringLiteral("select Settlement,sum(SS) from PJ_CK where ") + firstHeader("PJ_CK"),
+          QStringLiteral("Date_Time"), range, account, settlement, bySettlement);
     b.add(QStringLiteral("select Settlement,S_Money from Settlement"), no, range, account, settlement);
     b.add(QStringLiteral("select mc,sum(je) from Xj_Yh_jl"), QStringLiteral("rq"), range, account,
           QStringLiteral("mc"), QStringLiteral(" group by mc"));
@@ -283,9 +289,13 @@ Statement ledgerStatement(const Period::Range& range, const QString& account) {
           {}, range, account, settlement);
     b.add(QStringLiteral("select mc,rq,je,Personnel_Name,sm,bz,coalesce(T_ID,'') from Xj_Yh_jl"),
           QStringLiteral("rq"), range, account, QStringLiteral("mc"));
-    b.add(QStringLiteral("select Settlement,Date_Time,-coalesce(SF,0),Personnel_Name,Sm,bz,'' from PJ_RK"),
+    b.add(QStringLiteral(
+              "select Settlement,Date_Time,-coalesce(SF,0),Personnel_Name,Sm,bz,'' from PJ_RK where ") +
+              firstHeader("PJ_RK"),
           QStringLiteral("Date_Time"), range, account, settlement);
-    b.add(QStringLiteral("select Settlement,Date_Time,coalesce(SS,0),Personnel_Name,sm,bz,'' from PJ_CK"),
+    b.add(QStringLiteral(
+              "select Settlement,Date_Time,coalesce(SS,0),Personnel_Name,sm,bz,'' from PJ_CK where ") +
+              firstHeader("PJ_CK"),
           QStringLiteral("Date_Time"), range, account, settlement);
     b.add(QStringLiteral("select Settlement,rq,-coalesce(je,0),Personnel_Name,'费用支出',bz,'' from Fy_Sr_jl "
                          "where zt=0"),

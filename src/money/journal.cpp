@@ -4,6 +4,7 @@
 #include "documentkinds.h"
 #include "moneysql.h"
 #include "period.h"
+#include "samecode.h"
 #include "sql.h"
 #include "sqlpager.h"
 
@@ -92,23 +93,13 @@ const QString GroupColumns =
 const QString GroupOrder =
     QStringLiteral("s.Date_Time,s.Zt,s.id,s.Ztsm,s.U_Name,s.W_Name,s.DW_Name,s.Personnel_Name,s.Settlement");
 
-// A set written by another program can hold two headers of one number: a
-// document joins the first (the lowest rowid), so that the list, its
-// footers, its export and its print have it once, alike. The condition that
-// the header `alias` of `table` is that one: an index search of its number.
-QString firstHeader(const QString& table, const QString& alias) {
-    return QStringLiteral("not exists(select 1 from %1 first_%2 where first_%2.id=%2.id and "
-                          "first_%2.rowid<%2.rowid)")
-        .arg(table, alias);
-}
-
 // The header of a group `g` (its id and Zt), by the side of its kind: hc
 // or hr.
 QString headerJoins(const QString& g) {
     return QStringLiteral("left join PJ_CK hc on hc.id=%1.id and %1.Zt in ($customer) and %2 "
                           "left join PJ_RK hr on hr.id=%1.id and %1.Zt in ($supplier) and %3")
-        .arg(g, firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("hc")),
-             firstHeader(QStringLiteral("PJ_RK"), QStringLiteral("hr")));
+        .arg(g, SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("hc")),
+             SameCode::firstHeader(QStringLiteral("PJ_RK"), QStringLiteral("hr")));
 }
 
 QString rowColumns() {
@@ -139,8 +130,8 @@ QString headerMember(const QString& moves, const QString& header, const QString&
            money(QStringLiteral("round(coalesce(h.%1,0)-coalesce(h.%2,0)-coalesce(h.YH_je,0)-%3,4)")
                      .arg(due, paid, yfk)) +
            QStringLiteral(
-               " as qkje,null as je from %1 s join %2 h on h.id=s.id where s.Zt in ($partner) and ")
-               .arg(moves, header) +
+               " as qkje,null as je from %1 s join %2 h on h.id=s.id and %3 where s.Zt in ($partner) and ")
+               .arg(moves, header, SameCode::firstHeader(header, QStringLiteral("h"))) +
            where + QStringLiteral(" group by ") + GroupColumns +
            QStringLiteral(",h.%1,h.%2,h.YH_je").arg(due, paid);
 }
@@ -345,7 +336,7 @@ Statement postedFooters(const Filter& filter) {
                    "and %6) s where ")
                    .arg(side.movement, QLatin1String(side.due), QLatin1String(side.paid),
                         QLatin1String(side.header), side.kinds,
-                        firstHeader(QLatin1String(side.header), QLatin1String(side.header))) +
+                        SameCode::firstHeader(QLatin1String(side.header), QLatin1String(side.header))) +
                h.sql;
         params += h.params;
     }

@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "formkit.h"
 #include "guarded.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "namelists.h"
 #include "sqllist.h"
@@ -174,18 +175,47 @@ void MoneyPagesDialog::buildPages(const QList<QToolButton*>& toolBar, const QStr
     layout->addWidget(new QLabel(status, this));
     connect(Button1, &QPushButton::clicked, this, [this] { query(); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { showRowsOfCurrent(); });
+
+    // Both pages show what the books hold (a posting, a record saved, an
+    // account or item added, renamed or deleted, here or by another copy)
+    // at the operator's rows; a page run with a name renamed since runs
+    // again with its new name.
+    for (SqlList* list : {summary_, detail_})
+        followers_ << new ListFollower(list, messages_, Change::Documents | Change::LookupLists);
 }
 
 void MoneyPagesDialog::refillNames(const QStringList& names) {
     MoneyScreens::refill(AdvComboBox1, QStringList{QStringLiteral("所有")} + names, 0);
 }
 
+void MoneyPagesDialog::followNames(ListedName kind, std::function<QStringList()> names) {
+    for (ListFollower* follower : followers_)
+        NameLists::followWithName(
+            follower, kind, [this] { return chosenName(); },
+            [this, follower] {
+                guarded(messages_, Messages::SystemInfo(), [&] { runPage(follower->list()); });
+            });
+    NameLists::follow(AdvComboBox1, kind, Change::LookupLists, [this, names = std::move(names)] {
+        QStringList entries{QStringLiteral("所有")};
+        guarded(messages_, Messages::SystemInfo(), [&] { entries << names(); });
+        return entries;
+    });
+}
+
+QString MoneyPagesDialog::chosenName() const {
+    return AdvComboBox1->currentIndex() <= 0 ? QString() : AdvComboBox1->currentText();
+}
+
+void MoneyPagesDialog::runPage(SqlList* list) {
+    const Period::Range r = range.range();
+    const QString name = chosenName();
+    list->run(list == summary_ ? summaryStatement(r, name) : detailStatement(r, name));
+}
+
 void MoneyPagesDialog::query() {
-    const QString name = AdvComboBox1->currentIndex() <= 0 ? QString() : AdvComboBox1->currentText();
     guarded(messages_, Messages::SystemInfo(), [&] {
-        const Period::Range r = range.range();
-        summary_->run(summaryStatement(r, name));
-        detail_->run(detailStatement(r, name));
+        runPage(summary_);
+        runPage(detail_);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changes.h"
 #include "moneyitems.h"
 #include "period.h"
 #include "statement.h"
@@ -12,6 +13,7 @@
 #include <functional>
 
 class DataGrid;
+class ListFollower;
 class Messages;
 class QComboBox;
 class QDateEdit;
@@ -108,6 +110,12 @@ protected:
     void buildPages(const QList<QToolButton*>& toolBar, const QString& status);
     // The names of the filter after "所有", the one shown kept.
     void refillNames(const QStringList& names);
+    // The filter lists names of `kind` (`names` gives them): while the
+    // dialog is open it follows the books, as every name box does (a name
+    // renamed shows its new name still chosen; one deleted is offered no
+    // more), and the pages, which follow the books too, run again with the
+    // name as it is now when a name they were run with is renamed.
+    void followNames(ListedName kind, std::function<QStringList()> names);
 
     virtual Statement summaryStatement(const Period::Range& range, const QString& name) const = 0;
     virtual Statement detailStatement(const Period::Range& range, const QString& name) const = 0;
@@ -118,5 +126,11 @@ protected:
     SqlList* detail_ = nullptr;
 
 private:
+    // The name chosen in the filter (empty: "所有").
+    QString chosenName() const;
+    // Runs one page's list with the range and the name chosen now.
+    void runPage(SqlList* list);
+
     Pages pages_;
+    QList<ListFollower*> followers_; // of the two pages' lists
 };

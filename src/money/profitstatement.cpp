@@ -2,6 +2,7 @@
 
 #include "documentkinds.h"
 #include "moneysql.h"
+#include "samecode.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -36,7 +37,8 @@ const LineInfo kLines[LineCount] = {
 
 // Document headers that count as business: sales, sales returns and repair
 // orders; customer receipts move no goods.
-const QString kBusinessHeaders = QStringLiteral("(dj_zt is null or dj_zt<>%1)").arg(sdkReceipt);
+const QString kBusinessHeaders = QStringLiteral("(dj_zt is null or dj_zt<>%1) and ").arg(sdkReceipt) +
+                                 SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("PJ_CK"));
 
 // A purchase return line's margin: the money refunded for it (whole cents, as
 // its document has it) less the cost it left the stock at (four decimals).

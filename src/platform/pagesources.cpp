@@ -193,9 +193,11 @@ std::optional<QVariantList> PageSource::firstListed(const QString& field, const 
     QStringList columns;
     for (const PageTerm& t : terms)
         columns << quoted(t.field);
-    Statement find{QStringLiteral("select %1 from (%2) as sqllistfind where %3=%4 order by %5 limit 1")
-                       .arg(columns.join(QLatin1Char(',')), filtered.sql, quoted(field), placeholder("v", 0),
-                            orderClause(terms)),
+    // NULL is found as a value too.
+    Statement find{QStringLiteral("select %1 from (%2) as sqllistfind where %3%4%5 order by %6 limit 1")
+                       .arg(columns.join(QLatin1Char(',')), filtered.sql, quoted(field),
+                            value.isNull() ? QStringLiteral(" is ") : QStringLiteral("="),
+                            placeholder("v", 0), orderClause(terms)),
                    filtered.params};
     find.params << value;
     const auto found = reader_.readRows(find, error);

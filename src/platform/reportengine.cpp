@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -278,7 +279,11 @@ QString Report::expandText(const ReportObject& object, const QString& bandDataSe
             if (ds)
                 for (int r = 0; r < ds->rowCount(); ++r)
                     values << ds->value(r, ref.mid(dot + 1));
-            out += formatted(ReportDecimal::sum(values));
+            // Lines whose values were all left blank (costs kept from the
+            // operator) sum to a blank, never to a figure of 0.
+            const bool blank = !values.isEmpty() && std::all_of(values.cbegin(), values.cend(),
+                                                                [](const QString& v) { return v.isEmpty(); });
+            if (!blank) out += formatted(ReportDecimal::sum(values));
         } else if (const int dot = token.indexOf('.'); dot > 0 && dataSet(token.left(dot))) {
             const QString name = token.left(dot);
             // Outside its own lines a field reads the first line.

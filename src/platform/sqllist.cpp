@@ -69,6 +69,12 @@ void SqlList::setDatabase(const QSqlDatabase& db) {
     file_ = db.databaseName();
 }
 
+void SqlList::withholdFields(const QStringList& fields) {
+    for (const QString& f : fields)
+        grid_->setFooter(f, DataGrid::FooterKind::None);
+    model_->withholdFields(fields);
+}
+
 void SqlList::showReadError(const QString& text) {
     if (wait_) wait_->restore();
     if (storageFault(text) != StorageFault::None)
@@ -162,7 +168,9 @@ SqlList::Place SqlList::place(const QString& keyField) const {
 }
 
 int SqlList::rowOf(const Place& place) {
-    if (place.row < 0 || place.keyField.isEmpty() || place.key.isNull()) return -1;
+    // NULL is a value like any other: a summary's row without a name is
+    // found by it as the others by theirs.
+    if (place.row < 0 || place.keyField.isEmpty()) return -1;
     // Found by its place counted in SQL, its page read around it.
     return model_->locate(place.keyField, place.key);
 }

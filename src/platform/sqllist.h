@@ -42,6 +42,12 @@ public:
 
     void setDatabase(const QSqlDatabase& db);
 
+    // Fields a right keeps from the operator (costs): no longer columns of
+    // the list, so that neither the grid nor its column chooser, export,
+    // print or filter row can show them, nor a footer sum them; set again
+    // after footers are given to them. The statement may still read them.
+    void withholdFields(const QStringList& fields);
+
     // Runs a statement; the filters and the order stay. The first row becomes
     // the current one. False when it failed (the error was shown). `totals`:
     // cheaper rows for the count and the footer sums; `page`: a summary's
@@ -80,6 +86,8 @@ public:
     // A filter typed or a refresh() drops it.
     void keepPlaceOnNextRun(const QString& keyField);
     bool keepsPlace() const { return keep_.has_value(); }
+    // The next run lands on its first row again.
+    void dropKeptPlace() { keep_.reset(); }
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.

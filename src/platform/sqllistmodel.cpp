@@ -45,6 +45,14 @@ void SqlListModel::setFields(const QStringList& fields) {
     endResetModel();
 }
 
+void SqlListModel::withholdFields(const QStringList& fields) {
+    beginResetModel();
+    for (const QString& f : fields)
+        if (!withheld_.contains(f, Qt::CaseInsensitive)) withheld_ << f;
+    mapColumns();
+    endResetModel();
+}
+
 void SqlListModel::setFieldTitle(const QString& field, const QString& title) {
     titles_.insert(field, title);
     const int c = static_cast<int>(fields_.indexOf(field));
@@ -64,6 +72,7 @@ void SqlListModel::mapColumns() {
         for (const QString& c : columns)
             if (!pager_.isRowField(c)) fields_ << c;
     }
+    fields_.removeIf([this](const QString& f) { return withheld_.contains(f, Qt::CaseInsensitive); });
     queryColumn_.clear();
     checkColumn_.clear();
     for (const QString& f : fields_) {

@@ -55,6 +55,12 @@ public:
     // statement.
     void setFields(const QStringList& fields);
     QStringList fields() const { return fields_; }
+    // Fields kept from the operator (a right hides them): never columns,
+    // whatever fields are set, now or later, so that no view of the model
+    // (the grid, its column chooser, export, print or filter row) shows
+    // them. value() still reads them for the screen's own use.
+    void withholdFields(const QStringList& fields);
+    QStringList withheldFields() const { return withheld_; }
     void setFieldTitle(const QString& field, const QString& title);
     // Yes/no fields: shown as true/false (the grid draws a check box), and
     // filtered by "√".
@@ -220,6 +226,7 @@ private:
     SqlPager pager_;
     QStringList fields_;
     bool fieldsGiven_ = false;
+    QStringList withheld_;
     QHash<QString, QString> titles_;
     QStringList checkFields_;
     QList<int> queryColumn_;                // shown column -> query column

@@ -15,8 +15,15 @@ const QString kHeaderFields =
                    "ifnull(YF_je,0)-ifnull(SF_je,0)-ifnull(YH_je,0) as qk,Personnel_Name,Settlement,bz,"
                    "dj_zt as Dj_zt,rowid as RowKey from PJ_RK");
 
-Conditions ledgerConditions(const Filters& f, std::optional<int> djZt) {
+// A number's first header is its document (SameCode::firstHeader).
+Conditions firstHeaders() {
     Conditions c;
+    c.raw(SameCode::firstHeader(QStringLiteral("PJ_RK"), QStringLiteral("PJ_RK")));
+    return c;
+}
+
+Conditions ledgerConditions(const Filters& f, std::optional<int> djZt) {
+    Conditions c = firstHeaders();
     c.period(QStringLiteral("Date_Time"), f.first, f.last);
     c.equals(QStringLiteral("Provide_Name"), f.supplier);
     c.equals(QStringLiteral("Personnel_Name"), f.employee);
@@ -25,7 +32,7 @@ Conditions ledgerConditions(const Filters& f, std::optional<int> djZt) {
 }
 
 Conditions paymentsConditions(const Filters& f) {
-    Conditions c;
+    Conditions c = firstHeaders();
     c.period(QStringLiteral("Date_Time"), f.first, f.last);
     c.raw(QStringLiteral("ifnull(SF,0)<>? or ifnull(YH,0)<>?"), {0, 0});
     c.equals(QStringLiteral("Provide_Name"), f.supplier);
@@ -35,7 +42,7 @@ Conditions paymentsConditions(const Filters& f) {
 } // namespace
 
 Statement supplierTotals(const Filters& f) {
-    Conditions c;
+    Conditions c = firstHeaders();
     c.raw(QStringLiteral("Provide_Name<>''"));
     c.equals(QStringLiteral("Provide_Name"), f.supplier);
     if (!f.allAccounts) {
@@ -49,7 +56,7 @@ Statement supplierTotals(const Filters& f) {
 }
 
 Statement supplierDocuments(const Filters& f, const QString& supplierId) {
-    Conditions c;
+    Conditions c = firstHeaders();
     c.equalsValue(QStringLiteral("Provide_id"), supplierId);
     if (!f.allAccounts) c.period(QStringLiteral("Date_Time"), f.first, f.last);
     return c.statement(kHeaderFields.arg(QStringLiteral("yfk_je,")),

@@ -198,6 +198,8 @@ const QStringList& eventChoices() {
 
 Statement supplierEvents(const EventFilters& f) {
     Conditions c;
+    // Each number's first header (SameCode::firstHeader).
+    c.raw(SameCode::firstHeader(QStringLiteral("PJ_RK"), QStringLiteral("PJ_RK")));
     c.period(QStringLiteral("Date_Time"), f.first, f.last);
     if (f.kind > 0) c.equalsValue(QStringLiteral("dj_zt"), f.kind);
     c.equals(QStringLiteral("Provide_Name"), f.supplier);

@@ -278,9 +278,12 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
                   SameCode::firstOf(id(s.master), id(s.code), QStringLiteral(":v%1").arg(params.size() - 1)),
               params);
     if (!locked) PartnerLedger::open(db, side, {code, name, partner.opening.toCents(), moment, true});
-    if (name != stored.toString())
+    if (name != stored.toString()) {
         renameCopies(db, side, code, name);
-    else
+        // The boxes and lists that chose the partner by name follow it.
+        ChangeHub::announceRename(db, side == Side::Customer ? ListedName::Customer : ListedName::Supplier,
+                                  stored.toString(), name);
+    } else
         // The lists and pickers of the partners show the record as saved
         // (a telephone changed), also where its opening balance is locked
         // and nothing else was written.

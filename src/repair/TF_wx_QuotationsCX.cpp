@@ -2,7 +2,6 @@
 
 #include "TF_wx_wxd.h"
 #include "customers.h"
-#include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
@@ -24,22 +23,21 @@ using F = QueryColumn::Footer;
 
 TF_wx_QuotationsCX::TF_wx_QuotationsCX(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, Estimates::QueryFormName, QStringLiteral("估价单查询"), parent) {
-    QStringList customers, employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        customers = Customers::names(dm_.db(), Customers::NameChoice::Repair);
-        employees << Employees::activeNames(dm_.db());
-    });
+    // The repair customers as they are now, renamed or added elsewhere.
+    const auto customers = nameSource(
+        [](const QSqlDatabase& db) { return Customers::names(db, Customers::NameChoice::Repair); });
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
     AdvComboBox1->setEditable(true);
     AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    AdvComboBox1->addItems(customers);
+    AdvComboBox1->addItems(customers());
     AdvComboBox1->setCurrentIndex(-1);
     AdvComboBox1->setMinimumWidth(160);
     AdvComboBox1->setToolTip(QStringLiteral("可以输入客户编号、名称、车牌号码进行查询"));
     AdvComboBox1->lineEdit()->setPlaceholderText(AdvComboBox1->toolTip());
     addFilterWidget(QStringLiteral("客户名称："), AdvComboBox1);
     connect(AdvComboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TF_QueryFrame::query);
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("经办人："), employees);
+    followNames(AdvComboBox1, ListedName::Customer, customers);
+    AdvComboBox2 = addEmployeeChoice("AdvComboBox2", QStringLiteral("经办人："));
 
     DBGridEh1 = addListView(QStringLiteral("估价单"), "DBGridEh1",
                             {{"id", QStringLiteral("单据号")},

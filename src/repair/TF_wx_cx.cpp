@@ -2,7 +2,6 @@
 
 #include "customers.h"
 #include "datagrid.h"
-#include "employees.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
@@ -74,23 +73,34 @@ QLineEdit* TF_wx_cx::textBox(const char* name) {
 
 TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, RepairQuery::FormName, QStringLiteral("维修查询"), parent) {
-    const QString allEmployees = QStringLiteral("所有员工");
-    QStringList handlers{allEmployees}, mechanics{allEmployees}, carTypes{QStringLiteral("所有车型")},
-        customers;
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        handlers << Employees::activeNames(dm_.db());
-        mechanics << RepairQuery::mechanicNames(dm_.db());
-        carTypes << RepairQuery::carTypes(dm_.db());
-        customers = Customers::names(dm_.db(), Customers::NameChoice::Enabled);
-    });
+    QStringList carTypes{QStringLiteral("所有车型")};
+    guarded(messages_, Messages::SystemInfo(), [&] { carTypes << RepairQuery::carTypes(dm_.db()); });
+    // The name boxes follow the books: the employees (handlers), the
+    // mechanics and the customers as they are now.
+    const auto mechanics = nameSource(&RepairQuery::mechanicNames, QStringLiteral("所有员工"));
+    const auto customers = nameSource(
+        [](const QSqlDatabase& db) { return Customers::names(db, Customers::NameChoice::Enabled); });
+    const auto nameBox = [&](const char* name, ListedName kind, const std::function<QStringList()>& entries,
+                             bool runs) {
+        QComboBox* box = choiceBox(name, entries(), runs);
+        followNames(box, kind, entries);
+        return box;
+    };
+    const auto handlerBox = [&](const char* name) {
+        return nameBox(
+            name, ListedName::Employee, [this] { return employeeChoices(); }, true);
+    };
+    const auto mechanicBox = [&](const char* name) {
+        return nameBox(name, ListedName::Employee, mechanics, true);
+    };
     const auto customerBox = [&](const char* name) {
-        QComboBox* box = choiceBox(name, customers, false);
+        QComboBox* box = nameBox(name, ListedName::Customer, customers, false);
         box->setCurrentIndex(-1);
         return box;
     };
 
     // Page 1: the orders.
-    OrderHandler = choiceBox("OrderHandler", handlers, true);
+    OrderHandler = handlerBox("OrderHandler");
     OrderCustomer = customerBox("OrderCustomer");
     OrderPlate = textBox("OrderPlate");
     OrderNumber = textBox("OrderNumber");
@@ -133,7 +143,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
             DBGridEh1, QStringLiteral("维修单查询"));
 
     // Page 2: the labour lines.
-    LabourMechanic = choiceBox("LabourMechanic", mechanics, true);
+    LabourMechanic = mechanicBox("LabourMechanic");
     LabourCustomer = customerBox("LabourCustomer");
     LabourPlate = textBox("LabourPlate");
     LabourNumber = textBox("LabourNumber");
@@ -164,7 +174,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
             DBGridEh2, QStringLiteral("维修项目查询"));
 
     // Page 3: the parts used.
-    PartsHandler = choiceBox("PartsHandler", handlers, true);
+    PartsHandler = handlerBox("PartsHandler");
     PartsCustomer = customerBox("PartsCustomer");
     PartsPlate = textBox("PartsPlate");
     PartsNumber = textBox("PartsNumber");
@@ -199,7 +209,7 @@ TF_wx_cx::TF_wx_cx(TDM& dm, Messages& messages, QWidget* parent)
             DBGridEh3, QStringLiteral("维修用料查询"));
 
     // Page 4: each mechanic's performance.
-    Mechanic = choiceBox("Mechanic", mechanics, true);
+    Mechanic = mechanicBox("Mechanic");
     DBGridEh4 = makeList("DBGridEh4",
                          {{"Personnel_Name_wx", QStringLiteral("维修员工")},
                           {"cs", QStringLiteral("维修次数"), F::Sum},

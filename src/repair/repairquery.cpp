@@ -27,6 +27,7 @@ const QString kLabourLine = QStringLiteral("sc.wx_zt=%1").arg(int(rlkLabour));
 Statement orders(const OrderFilter& f) {
     Conditions c;
     c.raw(QStringLiteral("dj_zt=%1").arg(int(sdkRepairOrder)));
+    c.raw(SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("PJ_CK")));
     c.contains({QStringLiteral("C_id"), QStringLiteral("C_Name")}, f.customer);
     c.contains({QStringLiteral("InvoiceNO"), QStringLiteral("id")}, f.number);
     c.contains({QStringLiteral("CarNO")}, f.plate);
@@ -57,13 +58,14 @@ Statement labour(const LabourFilter& f) {
     c.contains({QStringLiteral("sc.P_ID"), QStringLiteral("r.R_Name"), QStringLiteral("r.R_NameShort")},
                f.item);
     return c.statement(
-        QStringLiteral(
-            "select sc.id as id,sc.Zt as zt,sc.P_ID as P_ID,r.R_Name as R_Name,sc.Dj as dj,"
-            "sc.Sl as sl,sc.ze as ze,sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
-            "sc.W_Name as W_Name,sc.DW_ID as DW_ID,sc.DW_Name as DW_Name,"
-            "sc.Personnel_Name as Personnel_Name,sc.Personnel_Name_wx as Personnel_Name_wx,"
-            "sc.Settlement as Settlement,sc.wx_zt as wx_zt,h.CarNO as CarNO,h.CType as CType "
-            "from StockChange sc join PJ_CK h on h.id=sc.id join RepairBasic r on r.R_ID=sc.P_ID and ") +
+        QStringLiteral("select sc.id as id,sc.Zt as zt,sc.P_ID as P_ID,r.R_Name as R_Name,sc.Dj as dj,"
+                       "sc.Sl as sl,sc.ze as ze,sc.Date_Time as Date_Time,sc.U_Name as U_Name,"
+                       "sc.W_Name as W_Name,sc.DW_ID as DW_ID,sc.DW_Name as DW_Name,"
+                       "sc.Personnel_Name as Personnel_Name,sc.Personnel_Name_wx as Personnel_Name_wx,"
+                       "sc.Settlement as Settlement,sc.wx_zt as wx_zt,h.CarNO as CarNO,h.CType as CType "
+                       "from StockChange sc join PJ_CK h on h.id=sc.id and ") +
+            SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("h")) +
+            QStringLiteral(" join RepairBasic r on r.R_ID=sc.P_ID and ") +
             SameCode::firstItem(QStringLiteral("r")),
         QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }
@@ -86,11 +88,12 @@ Statement parts(const PartsFilter& f) {
             MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) + QStringLiteral(" as zje,") +
             QStringLiteral("(") + MoneySql::product(QStringLiteral("sc.Dj"), QStringLiteral("sc.Sl")) +
             QStringLiteral("-sc.Cb*sc.Sl)") +
-            QStringLiteral(
-                " as lr,"
-                "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
-                "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name "
-                "from StockChange sc join PJ_CK h on h.id=sc.id join PartBasic p on p.P_ID=sc.P_ID and ") +
+            QStringLiteral(" as lr,"
+                           "sc.Date_Time as Date_Time,sc.U_Name as U_Name,sc.W_Name as W_Name,"
+                           "sc.DW_Name as DW_Name,sc.Personnel_Name as Personnel_Name "
+                           "from StockChange sc join PJ_CK h on h.id=sc.id and ") +
+            SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("h")) +
+            QStringLiteral(" join PartBasic p on p.P_ID=sc.P_ID and ") +
             SameCode::firstPart(QStringLiteral("p")),
         QStringLiteral(" order by sc.Date_Time desc,sc.Auto_ID desc"));
 }

@@ -24,7 +24,7 @@ const PartnerAccountsSide& TF_SK::side() {
         .startCaption = QStringLiteral("收款"),
         .partnerBox =
             [](TF_QueryFrame& form) {
-                return form.addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："),
+                return form.addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), ListedName::Customer,
                                           &Receivables::customerSearch, QStringLiteral("C_Name"),
                                           {{"C_ID", QStringLiteral("编号")},
                                            {"C_Name", QStringLiteral("名称")},

@@ -1,7 +1,6 @@
 #include "TF_S_XSPH.h"
 
 #include "datagrid.h"
-#include "employees.h"
 #include "guarded.h"
 #include "hostedform.h"
 #include "messages.h"
@@ -31,24 +30,20 @@ QList<QueryColumn> sums() {
 TF_S_XSPH::TF_S_XSPH(TDM& dm, Messages& messages, const CategoryTrees* trees, QWidget* parent)
     : TF_QueryFrame(dm, messages, QStringLiteral("F_S_XSPH"), QStringLiteral("销售排行"), parent),
       trees_(trees) {
-    QStringList warehouses{QStringLiteral("所有仓库")};
-    QStringList employees{QStringLiteral("所有员工")};
-    guarded(messages_, Messages::SystemInfo(), [&] {
-        warehouses << SalesRanking::warehouseNames(dm_.db());
-        employees << Employees::activeNames(dm_.db());
-    });
+    const auto warehouses = nameSource(&SalesRanking::warehouseNames, QStringLiteral("所有仓库"));
 
     AdvEdit1 = addSearch("AdvEdit1", QStringLiteral("配件编码："),
                          QStringLiteral("可以输入配件编码、名称、简码查询"));
     // A change of kind, warehouse or employee waits for "查询".
     AdvComboBox1 =
         addChoice("AdvComboBox1", QStringLiteral("单据类型："), SalesQuery::docKindChoices(), false);
-    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses, false);
-    AdvComboBox4 = addChoice("AdvComboBox4", QStringLiteral("经办人："), employees, false);
+    AdvComboBox2 = addChoice("AdvComboBox2", QStringLiteral("仓库名称："), warehouses(), false);
+    followNames(AdvComboBox2, ListedName::Warehouse, warehouses);
+    AdvComboBox4 = addEmployeeChoice("AdvComboBox4", QStringLiteral("经办人："), false);
     AdvEditBtn1 = addClassFilter("AdvEditBtn1", QStringLiteral("适用车型："),
                                  classTree(TreeTable::Part_Class, trees), QStringLiteral("所有车型"));
-    AdvEditBtn2 = addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), &Receivables::customerSearch,
-                                QStringLiteral("C_Name"),
+    AdvEditBtn2 = addPartnerBox("AdvEditBtn2", QStringLiteral("客户名称："), ListedName::Customer,
+                                &Receivables::customerSearch, QStringLiteral("C_Name"),
                                 {{"C_ID", QStringLiteral("编号")},
                                  {"C_Name", QStringLiteral("名称")},
                                  {"C_Tel", QStringLiteral("联系电话")},

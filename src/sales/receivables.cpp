@@ -24,7 +24,13 @@ const QString kOpen = MoneySql::cents(QStringLiteral(
                           "ifnull(ck.YS_je,0)-ifnull(ck.SS_je,0)-ifnull(ck.YH_je,0)-ifnull(ck.YFK_JE,0)")) +
                       QStringLiteral(">?");
 
+// A number's first header is its document (SameCode::firstHeader).
+void firstHeader(Conditions& c) {
+    c.raw(SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("ck")));
+}
+
 void common(Conditions& c, const Filters& f, bool withType = true) {
+    firstHeader(c);
     c.equals(QStringLiteral("ck.C_Name"), f.customer);
     c.equals(QStringLiteral("ck.Personnel_Name"), f.employee);
     c.customersOf(QStringLiteral("ck.C_id"), withType ? f.customerTypes : QStringList());
@@ -78,6 +84,7 @@ Statement customerTotals(const Filters& f) {
 
 Statement customerDocuments(const Filters& f, const QString& customerId) {
     Conditions c;
+    firstHeader(c);
     c.equalsValue(QStringLiteral("ck.C_id"), customerId);
     c.customersOf(QStringLiteral("ck.C_id"), {});
     if (!f.allAccounts) c.period(QStringLiteral("ck.Date_Time"), f.first, f.last);

@@ -240,8 +240,9 @@ Statement customerTracking(const Tracking& t) {
             "left join (select C_id,sum(cast(round(coalesce(YS_je,0)*10000) as integer)) as ys,"
             "sum(cast(round((coalesce(YS_je,0)-coalesce(SS_je,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0))*10000)"
             " "
-            "as integer)) as qk from PJ_CK where bz is null or bz<>:pos group by C_id) d on d.C_id=c.C_ID "
-            "where ") +
+            "as integer)) as qk from PJ_CK where (bz is null or bz<>:pos) and ") +
+        SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("PJ_CK")) +
+        QStringLiteral(" group by C_id) d on d.C_id=c.C_ID where ") +
         // A code held by two records is listed once, by its first record.
         SameCode::firstCustomer(QStringLiteral("c")) + QStringLiteral(") as tracking where ");
     QVariantList params{smkSale, QStringLiteral("POS销售")};

@@ -17,6 +17,8 @@ using QueryFrame::Conditions;
 namespace SalesReports {
 
 namespace {
+// The headers read are each number's first (SameCode::firstHeader).
+const QString kFirstHeader = SameCode::firstHeader(QStringLiteral("PJ_CK"), QStringLiteral("PJ_CK"));
 
 // A statement whose placeholders are named: the values are put in the order
 // the placeholders first appear, whatever order the parts were written in.
@@ -99,6 +101,7 @@ Statement staffLines(const StaffFilters& f) {
 Statement staffCommission(const QDate& first, const QDate& last, const QString& employee) {
     Named n;
     Conditions heads;
+    heads.raw(kFirstHeader);
     heads.raw(QStringLiteral("dj_zt=? or dj_zt=?"), {sdkSale, sdkSaleReturn});
     heads.period(QStringLiteral("Date_Time"), first, last);
     heads.equals(QStringLiteral("Personnel_Name"), employee);
@@ -168,6 +171,7 @@ const QStringList& eventChoices() {
 
 Statement customerEvents(const QDate& first, const QDate& last, int event, const QString& customer) {
     Conditions c;
+    c.raw(kFirstHeader);
     c.period(QStringLiteral("Date_Time"), first, last);
     if (event >= 1 && event <= 3) c.equalsValue(QStringLiteral("dj_zt"), event);
     c.equals(QStringLiteral("C_Name"), customer);
@@ -237,6 +241,7 @@ Statement salesReport(Span span, const QDate& first, const QDate& last, const QS
     moves.period(QStringLiteral("Date_Time"), from, to);
     moves.equals(QStringLiteral("U_Name"), operatorName);
     Conditions heads;
+    heads.raw(kFirstHeader);
     heads.raw(QStringLiteral("dj_zt=? or dj_zt=?"), {sdkSale, sdkSaleReturn});
     heads.period(QStringLiteral("Date_Time"), from, to);
     heads.equals(QStringLiteral("U_Name"), operatorName);

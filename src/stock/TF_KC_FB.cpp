@@ -1,6 +1,5 @@
 #include "TF_KC_FB.h"
 
-#include "TF_QueryFrame.h"
 #include "datagrid.h"
 #include "guarded.h"
 #include "listfollower.h"
@@ -78,7 +77,7 @@ QColor textOn(const QColor& background) {
 
 void TF_KC_FB::setShowsCost(bool shows) {
     showsCost_ = shows;
-    if (!shows) TF_QueryFrame::hideFields(List, {QStringLiteral("Part_CB"), QStringLiteral("zje")});
+    if (!shows) List->withholdFields(StockQuery::partDistributionCostFields());
 }
 
 void TF_KC_FB::OpenDate() {

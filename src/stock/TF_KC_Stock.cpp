@@ -121,9 +121,8 @@ void buildStockDistribution(TDM& dm, Messages& messages, SqlList* list,
         else if (!quantity)
             g->setColumnDecimals(fields[i], 2);
     }
+    if (!showCost) list->withholdFields(cost);
     list->run(d.rows);
-    for (int i = 0; i < fields.size(); ++i)
-        g->setColumnHidden(i, !showCost && cost.contains(fields[i]));
 }
 } // namespace
 
@@ -232,8 +231,14 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     // the toolbar, the grids' own menu and the windows opened from here.
     setOutputRight(orExportStock);
     // Costs, values at cost and profits show with their right only, here and
-    // in the windows opened from here (detail, distribution, documents).
+    // in the windows opened from here (detail, distribution, documents):
+    // without it they are no columns of the lists, which no column chooser,
+    // export or print can then show.
     setCostRight(strShowCost);
+    if (!showsCost()) {
+        StockList->withholdFields(StockQuery::stockCostFields());
+        Period->withholdFields(StockQuery::periodCostFields());
+    }
     disconnect(PrintButton, &QToolButton::clicked, this, nullptr);
     connect(PrintButton, &QToolButton::clicked, this, [this] {
         if (!activeList() || !mayOutput()) return;
@@ -268,7 +273,6 @@ TF_KC_Stock::TF_KC_Stock(TDM& dm, Messages& messages, const CategoryTrees* trees
     setActiveView(StockView);
     query();
     finishSetup();
-    if (!showsCost()) hideFields(StockList, {QStringLiteral("cb"), QStringLiteral("zje")});
 }
 
 QString TF_KC_Stock::warehouse() const {

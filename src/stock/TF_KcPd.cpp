@@ -12,6 +12,7 @@
 #include "formkit.h"
 #include "guarded.h"
 #include "linegrid.h"
+#include "listfollower.h"
 #include "messages.h"
 #include "modal.h"
 #include "namelists.h"
@@ -249,6 +250,19 @@ QWidget* TF_KcPd::buildHistoryTab() {
 
     connect(query, &QPushButton::clicked, this, [this] { HistoryQuery(); });
     connect(AdvComboBox2, &QComboBox::currentIndexChanged, this, [this] { HistoryQuery(); });
+    // The warehouses as the books name them, and the sheets as stored, at
+    // the operator's row: a warehouse renamed elsewhere shows its new name,
+    // still chosen, and the list runs again under it.
+    NameLists::follow(AdvComboBox2, ListedName::Warehouse, Change::LookupLists, [this] {
+        QStringList names{QStringLiteral("所有仓库")};
+        guarded(messages_, Messages::SystemInfo(), [&] { names << Warehouses::names(dm_.db()); });
+        return names;
+    });
+    NameLists::followWithName(
+        new ListFollower(History, messages_, ListFollower::DefaultKinds | Change::LookupLists),
+        ListedName::Warehouse,
+        [this] { return AdvComboBox2->currentIndex() > 0 ? AdvComboBox2->currentText() : QString(); },
+        [this] { HistoryQuery(); });
     connect(AdvComboBox3, &QComboBox::currentIndexChanged, this, [this] { HistoryQuery(); });
     connect(exportButton, &QPushButton::clicked, this, [this] {
         if (History->rowCount() > 0) DBGridEh2->exportWithDialog(messages_);

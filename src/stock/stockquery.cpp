@@ -275,6 +275,23 @@ const QStringList& periodFigures() {
     return names;
 }
 
+QStringList periodCostFields() {
+    QStringList f{QStringLiteral("qcje"), QStringLiteral("qmje")};
+    for (const KindFigure& k : kKindFigures)
+        if (!k.atCost) f << QString::fromLatin1(k.name) + QStringLiteral("_je");
+    for (const Derived& d : kInOut)
+        if (QString::fromLatin1(d.name).endsWith(QLatin1String("je"))) f << QString::fromLatin1(d.name);
+    return f;
+}
+
+QStringList stockCostFields() {
+    return {QStringLiteral("cb"), QStringLiteral("zje")};
+}
+
+QStringList partDistributionCostFields() {
+    return {QStringLiteral("Part_CB"), QStringLiteral("zje")};
+}
+
 namespace {
 
 // What narrows the period statement: the warehouse and the searched text.

@@ -57,6 +57,15 @@ Statement periodStatement(const QDate& first, const QDate& last, const QDate& to
 // name, unit and type: those its footer sums, and periodTotals() with it.
 // The statement builds its figure columns from this list.
 const QStringList& periodFigures();
+// Those of them that are costs or values at cost: the opening and closing
+// values, the amounts of every kind but the customer side's (whose prices
+// are selling prices; a purchase's price is what the stock cost) and the
+// in and out totals that add them. An operator without the cost right is
+// never shown them, nor the stock list's stockCostFields(), nor a part's
+// distribution's partDistributionCostFields().
+QStringList periodCostFields();
+QStringList stockCostFields();
+QStringList partDistributionCostFields();
 // The same statement's rows of one page of parts in the order of their
 // codes, after the part ":sqllist_after" (NULL: from the first), at most
 // ":sqllist_limit" of them (SqlPager's page of a summary); `descending`:

@@ -36,6 +36,7 @@ Statement documents(const MovementKinds& side, const LineFilter& f) {
     const PartnerLedger::SideInfo& t = PartnerLedger::tables(side.partner);
     const QString h = QStringLiteral("h.");
     Conditions c;
+    c.raw(SameCode::firstHeader(t.header, QStringLiteral("h")));
     c.kindChoice(h + QStringLiteral("dj_zt"), f.kindChoice, side.firstHeader, side.secondHeader);
     c.period(h + QStringLiteral("Date_Time"), f.first, f.last);
     c.equals(side.partnerFilter, f.partner);

@@ -40,8 +40,13 @@ Statement draftsStatement(int docZt, const Filter& f) {
 }
 
 // The posted documents of kind 1 of a header table, oldest first.
-Statement postedStatement(int kind, const QString& name, const QString& select, const Filter& f) {
-    return filtered(Conditions().equalsValue(QStringLiteral("Dj_zt"), kind), name, f)
+// `table` is the headers' table: each number's first header is its
+// document (SameCode::firstHeader).
+Statement postedStatement(int kind, const QString& table, const QString& name, const QString& select,
+                          const Filter& f) {
+    Conditions c;
+    c.raw(SameCode::firstHeader(table, table));
+    return filtered(c.equalsValue(QStringLiteral("Dj_zt"), kind), name, f)
         .statement(select, QStringLiteral(" order by Date_Time"));
 }
 
@@ -102,14 +107,14 @@ Statement listStatement(Tab tab, int docZt, const Filter& filter) {
         return draftsStatement(docZt, filter);
     case Tab::Purchases:
         return postedStatement(
-            pdkPurchase, QStringLiteral("Provide_Name"),
+            pdkPurchase, QStringLiteral("PJ_RK"), QStringLiteral("Provide_Name"),
             QStringLiteral("select id,Date_Time,Provide_id,Provide_Name,W_Name,InvoiceNO,YF_je,"
                            "SF_je,YH_je,YF_je-SF_je-YH_je as qk,Personnel_Name,Settlement,bz,"
                            "Dj_zt from PJ_RK"),
             filter);
     case Tab::Sales:
         return postedStatement(
-            sdkSale, QStringLiteral("C_Name"),
+            sdkSale, QStringLiteral("PJ_CK"), QStringLiteral("C_Name"),
             QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,YS_je,SS_je,YH_je,"
                            "YS_je-SS_je-YH_je as qk,Personnel_Name,Settlement,bz,Dj_zt "
                            "from PJ_CK"),

@@ -215,6 +215,36 @@ TEST(Upgrade, StepSeventeenListsEmployeesAndItsTriggersNeverFailAWrite) {
     EXPECT_EQ(count(db, "select count(*) from PersonnelBasic where Personnel_id='00007'"), 4);
 }
 
+// The document numbers another program wrote a second header for are
+// listed at the upgrade and whenever such a header is written later (a
+// sale's, a purchase's, a reversed document's), whoever writes it; a number
+// held by one header is never listed.
+TEST(Upgrade, StepEighteenListsTheDocumentNumbersASetRepeatsAndEveryOneRepeatedLater) {
+    TestAccountSet set(false);
+    QSqlDatabase db = set.db();
+    upgradeTo(db, 17);
+    Sql::exec(db, "insert into PJ_CK(id,dj_zt) values('WX1',4),('wx1',4),('CK1',1)");
+    Sql::exec(db, "insert into PJ_RK(id,dj_zt) values('RK1',1)");
+    upgradeAtLogin(db);
+    const QString listed = "select TableName||':'||upper(Code) from RepeatedCodes order by 1";
+    EXPECT_EQ(column(db, listed), QStringList({"PJ_CK:WX1"}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"insert into PJ_RK(id,dj_zt) values('RK2',1)", nullptr},
+        {"insert into PJ_RK(id,dj_zt) values('RK1',1)", "PJ_RK:RK1"},
+        {"update PJ_CK set YS_je=5 where id='CK1'", nullptr},
+        {"insert into Del_PJ(id,dj_zt) values('CK9',1),('CK9',1)", "Del_PJ:CK9"},
+    };
+    QStringList expected = column(db, listed);
+    for (const auto& [sql, listedNow] : cases) {
+        Sql::exec(db, sql);
+        if (listedNow) {
+            expected << listedNow;
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(column(db, listed), expected) << sql;
+    }
+}
+
 TEST(Upgrade, AnUnreadableVersionTableEndsTheLoginUnrecorded) {
     TestAccountSet set(false);
     Sql::exec(set.db(), "drop table Data_ver");

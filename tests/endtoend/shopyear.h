@@ -197,6 +197,33 @@ protected:
         return r.number;
     }
 
+    // A repair order of 鸿运车行 (浙A12345, picked up on `pickup`) from
+    // `ware` by 张三 in cash, as the form hands it to the posting: 2 × 刹车片
+    // at 95 and 2 hours of R01 at 35 by 李师傅, 10 other charges (270 in
+    // all), 100 received.
+    Repair::RepairOrder repairOrder(const QDate& date, const QDate& pickup, const QString& ware) {
+        Repair::RepairHeader h;
+        h.number = Repair::nextNumber(db(), date, QTime(9, 0, 30));
+        h.linesKey = dm().newLinesKey();
+        h.date = date;
+        h.customerId = QStringLiteral("00002");
+        h.customerName = customerName(h.customerId);
+        h.plate = QStringLiteral("浙A12345");
+        h.carType = QStringLiteral("大众帕萨特");
+        h.pickupDate = pickup;
+        h.warehouse = ware;
+        h.handler = QStringLiteral("张三");
+        h.settlement = QStringLiteral("现金");
+        h.otherCharges = C("10");
+        addLines(h.linesKey, {{"00001", 2, "95"}});
+        RepairItems::stage(db(), h.linesKey, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
+        EXPECT_FALSE(RepairItems::saveStaged(db(), h.linesKey));
+        exec("update T_Table set Personnel_Name='李师傅' where id=:v0 and wx_zt=1", {h.linesKey});
+        Repair::RepairOrder o = Repair::load(db(), h);
+        o.header.received = C("100");
+        return o;
+    }
+
     // A receipt or payment of `cash` and `discount`, ticking the partner's
     // open documents named (none: everything stays as a prepayment).
     QString settle(PartnerSettlement::Side side, const QDate& date, const QTime& time, const QString& partner,

@@ -267,26 +267,8 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
     // 2 × 95 + 2 hours × 35 + 10 other charges = 270, 100 received.
     QString wx1;
     step("repair order with labour", [&] {
-        Repair::RepairHeader h;
-        h.number = Repair::nextNumber(db(), day(5, 20), QTime(9, 0, 30));
-        h.linesKey = dm().newLinesKey();
-        h.date = day(5, 20);
-        h.customerId = C2;
-        h.customerName = customerName(C2);
-        h.plate = QStringLiteral("浙A12345");
-        h.carType = QStringLiteral("大众帕萨特");
-        h.pickupDate = day(5, 21);
-        h.warehouse = Main;
-        h.handler = QStringLiteral("张三");
-        h.settlement = Cash;
-        h.otherCharges = C("10");
-        addLines(h.linesKey, {{"00001", 2, "95"}});
-        RepairItems::stage(db(), h.linesKey, ctx().OperatorName, QStringLiteral("R01"), 2, C("35"));
-        ASSERT_FALSE(RepairItems::saveStaged(db(), h.linesKey));
-        exec("update T_Table set Personnel_Name='李师傅' where id=:v0 and wx_zt=1", {h.linesKey});
-        Repair::RepairOrder o = Repair::load(db(), h);
+        Repair::RepairOrder o = repairOrder(day(5, 20), day(5, 21), Main);
         ASSERT_EQ(o.total(), C("270"));
-        o.header.received = C("100");
         ScriptedMessages messages;
         const Repair::PostResult r = Repair::post(dm(), o, messages, QTime(15, 0, 0));
         ASSERT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();

@@ -74,21 +74,23 @@ TEST_F(RenameTest, AddingOrDeletingAWarehouseAnnouncesTheListsAndTheGrants) {
 
 // A supplier or customer with documents renamed: the documents' copies of
 // the name are rewritten and announced (Change::Documents) once, as the save
-// commits; a save that keeps the name rewrites and announces no document.
+// commits, after the rename itself (the name boxes follow it); a save that
+// keeps the name rewrites and announces no document.
 TEST(PartnerRename, AnnouncesTheDocumentsItRewrote) {
     using Partners::Side;
     struct Case {
         Side side;
+        ListedName renamed;
         const char* document; // a document of the partner, open for 5.00
         const char* balance;  // the partner's balance holds it
         const char* named;    // counts the documents under the new name
     };
     const std::vector<Case> cases{
-        {Side::Supplier,
+        {Side::Supplier, ListedName::Supplier,
          "insert into PJ_RK(id,Provide_id,Provide_Name,dj_zt,YF_je,SF_je) values('JH1','G1','旧名',1,5,0)",
          "update ProvideBasic set Provide_Money=5 where Provide_id='G1'",
          "select count(*) from PJ_RK where Provide_Name='新名'"},
-        {Side::Customer,
+        {Side::Customer, ListedName::Customer,
          "insert into PJ_CK(id,C_id,C_Name,dj_zt,YS_je,SS_je) values('XS1','G1','旧名',1,5,0)",
          "update CustomerBasic set C_Money=5 where C_ID='G1'",
          "select count(*) from PJ_CK where C_Name='新名'"},
@@ -110,6 +112,7 @@ TEST(PartnerRename, AnnouncesTheDocumentsItRewrote) {
         ASSERT_FALSE(Partners::modify(own.db(), c.side, p, {}, Moment));
         EXPECT_EQ(Sql::scalar(own.db(), c.named).toInt(), 1);
         EXPECT_EQ(recorder.events,
-                  std::vector<QString>{QStringLiteral("change %1").arg(int(Change::Documents))});
+                  (std::vector<QString>{QStringLiteral("rename %1 旧名→新名").arg(int(c.renamed)),
+                                        QStringLiteral("change %1").arg(int(Change::Documents))}));
     }
 }

@@ -527,6 +527,35 @@ TEST_F(DocumentPrint, LossNoteTakesItsHeaderFromTheFirstLine) {
     EXPECT_EQ(job(StoredDocument::BYD, "BS2024030501-0001").lines->rowCount(), 0);
 }
 
+// A note reprinted for an operator who may not see costs leaves its line
+// prices, line amounts and their total blank: the total never prints as
+// 0.00 where the lines hold 12.50. The quantities still add up, and with
+// the costs shown the total is the lines'.
+TEST_F(DocumentPrint, AHiddenTotalPrintsBlankNeverZero) {
+    line("StockChange", "DB2024030501-0001", 7, "00001", 5, -2.5, {{"Ztsm", "调拔出库"}});
+    line("StockChange", "DB2024030501-0001", 8, "00001", 5, 2.5,
+         {{"W_Name", "二号库"}, {"Ztsm", "调拔入库"}});
+    line("StockChange", "BS2024030501-0001", 9, "00001", 5, -2.5, {{"Ztsm", "配件报损"}});
+    line("StockChange", "BY2024030501-0001", 10, "00001", 5, 2.5, {{"Ztsm", "配件报溢"}});
+    const std::pair<StoredDocument, const char*> notes[] = {{StoredDocument::DBD, "DB2024030501-0001"},
+                                                            {StoredDocument::BSD, "BS2024030501-0001"},
+                                                            {StoredDocument::BYD, "BY2024030501-0001"}};
+    for (const auto& [kind, id] : notes)
+        for (const bool costs : {true, false}) {
+            SCOPED_TRACE(std::string(id) + (costs ? " with costs" : " without"));
+            output.previews.clear();
+            DocumentPrinter(set.dm(), messages, {}, costs).print(kind, id);
+            ASSERT_EQ(output.previews.size(), 1u);
+            QStringList texts;
+            for (int p = 0; p < output.previews[0].pageCount(); ++p)
+                texts << output.previews[0].pageTexts(p);
+            EXPECT_TRUE(texts.contains("2.5")) << texts.join('|').toStdString();
+            EXPECT_EQ(texts.contains("12.50"), costs) << texts.join('|').toStdString();
+            EXPECT_FALSE(texts.contains("0.00")) << texts.join('|').toStdString();
+        }
+    EXPECT_TRUE(messages.log.empty());
+}
+
 TEST_F(DocumentPrint, UnknownNumberPreviewsEmpty) {
     const Report r = reprint(StoredDocument::RK, "RK-none");
     EXPECT_EQ(r.variable("供货商"), "");

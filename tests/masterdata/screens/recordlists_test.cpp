@@ -8,6 +8,7 @@
 #include "TF_Set_ProvideAdd.h"
 #include "TF_Set_Settlement.h"
 #include "TF_Set_WareHouse.h"
+#include "changes.h"
 #include "datagrid.h"
 #include "fieldlengths.h"
 #include "inifile.h"
@@ -495,5 +496,45 @@ TEST_F(RecordLists, EachPlainEditorWalksItsControlsInItsOrder) {
         EXPECT_EQ(enter, c.enter);
         for (const auto& [name, length] : c.lengths)
             EXPECT_EQ(editor->findChild<QLineEdit*>(name)->maxLength(), length) << name;
+    }
+}
+
+// A set another program wrote can hold two records of one code. The operator
+// stands on the second: whatever another copy commits, each list follows the
+// books and stays on that record, and 删除 asks about it.
+TEST_F(RecordLists, EachListStaysOnTheChosenRecordOfARepeatedCodeWhenAnotherCopyCommits) {
+    const std::map<QString, QString> nameColumns{{"F_Set_Provide", "Provide_Name"},
+                                                 {"F_Set_Personnel", "Personnel_Name"},
+                                                 {"F_Set_Customer", "C_Name"},
+                                                 {"F_Part", "P_Name"}};
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    for (const ListCase& c : cases()) {
+        SCOPED_TRACE(c.formName);
+        const QString table = QString::fromLatin1(c.table);
+        const QString name = nameColumns.at(QString::fromLatin1(c.formName));
+        Sql::exec(other->db(), QStringLiteral("insert into %1 select * from %1 where %2='00001'")
+                                   .arg(table, QString::fromLatin1(c.codeColumn)));
+        const qint64 second =
+            Sql::scalar(other->db(), QStringLiteral("select max(rowid) from %1").arg(table)).toLongLong();
+        Sql::exec(other->db(), QStringLiteral("update %1 set %2='乙件' where rowid=:v0").arg(table, name),
+                  {second});
+        const std::unique_ptr<RecordList> form = c.open(set.dm(), messages);
+        auto* list = qobject_cast<SqlList*>(form->DBGridEh1->parentWidget());
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rowCount(), 2);
+        ASSERT_TRUE(list->locate(QStringLiteral("RowKey"), second));
+
+        ChangeHub::announce(other->db(), AllChanges);
+        ASSERT_TRUE(watch.check());
+        EXPECT_EQ(list->currentValue(QStringLiteral("RowKey")).toLongLong(), second);
+        EXPECT_EQ(list->currentValue(name).toString(), QStringLiteral("乙件"));
+        messages.log.clear();
+        messages.answer(false);
+        form->run(RecordList::Delete);
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_TRUE(messages.log.back().text.endsWith(QStringLiteral("：乙件")))
+            << messages.log.back().text.toStdString();
     }
 }

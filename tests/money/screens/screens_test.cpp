@@ -184,6 +184,42 @@ TEST_F(MoneyScreensTest, TheEntryDialogsFollowTheRenamesAndDeletionsOfAnotherCop
     EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
 }
 
+// An account another copy deletes leaves 现金银行 at once: its account
+// filter no longer offers it and its summary no longer lists it, the
+// operator's row kept; one it adds is listed and offered.
+TEST_F(MoneyScreensTest, CashBankFollowsTheAccountsAnotherCopyAddsAndDeletes) {
+    exec("insert into Settlement(Settlement,S_Money) values('微信',0)");
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    ScriptedMessages messages;
+    TF_Money_Yh form(dm(), messages);
+    const auto listed = [&form] {
+        QStringList accounts;
+        for (const QVariant& v : form.SummaryList->listedValues(QStringLiteral("Settlement")))
+            accounts << v.toString();
+        accounts.sort();
+        return accounts;
+    };
+    ASSERT_EQ(listed(), (QStringList{"微信", "现金", "银行"}));
+    ASSERT_TRUE(form.SummaryList->locate(QStringLiteral("Settlement"), QStringLiteral("银行")));
+
+    ASSERT_FALSE(SettlementMethods::remove(other->db(), QStringLiteral("微信")));
+    ASSERT_TRUE(watch.check());
+    EXPECT_EQ(listed(), (QStringList{"现金", "银行"}));
+    EXPECT_EQ(form.AdvComboBox1->findText(QStringLiteral("微信")), -1);
+    EXPECT_EQ(form.SummaryList->currentValue(QStringLiteral("Settlement")).toString(),
+              QStringLiteral("银行"));
+
+    ASSERT_FALSE(SettlementMethods::add(other->db(), {QStringLiteral("支付宝"), C("0")}));
+    ASSERT_TRUE(watch.check());
+    EXPECT_EQ(listed(), (QStringList{"支付宝", "现金", "银行"}));
+    EXPECT_GE(form.AdvComboBox1->findText(QStringLiteral("支付宝")), 0);
+    EXPECT_EQ(form.SummaryList->currentValue(QStringLiteral("Settlement")).toString(),
+              QStringLiteral("银行"));
+    EXPECT_TRUE(messages.log.empty());
+}
+
 TEST_F(MoneyScreensTest, AnExpenseOfAHundredThousandIsListedOnBothPages) {
     exec("insert into Fy_Sr(mc,zt) values('房租','费用')");
     ScriptedMessages messages;

@@ -1035,3 +1035,38 @@ TEST(SqlList, ARowInsertedBetweenTwoStretchesReadIsNeverLeftOff) {
     EXPECT_EQ(f.list->currentValue("code").toString(), "P00121") << "the operator's row";
     EXPECT_TRUE(f.messages.log.empty());
 }
+
+// A summary without a key finds the operator's row again by its first
+// field, and NULL is one of its values: the row of the parts without a note
+// stays current through every title click and a run again.
+TEST(SqlList, ARowWhoseFirstFieldIsNullStaysCurrentInEveryOrder) {
+    ListData data(300);
+    ScriptedMessages messages;
+    SqlList list(messages);
+    list.setDatabase(data.db);
+    list.model()->setFields({"note", "qty", "n"});
+    list.model()->setMaterialised(true);
+    list.resize(600, 400);
+    list.show();
+    ASSERT_TRUE(list.run({"select note,sum(qty) as qty,count(*) as n from parts group by note"}));
+    ASSERT_EQ(list.rowCount(), 3);
+    int nullRow = -1;
+    for (int r = 0; r < 3; ++r)
+        if (list.model()->value(r, "note").isNull()) nullRow = r;
+    ASSERT_GE(nullRow, 0);
+    list.grid()->setCurrentIndex(list.model()->index(nullRow, 1));
+    const auto expectOnTheNullRow = [&](const char* after) {
+        ASSERT_TRUE(list.grid()->currentIndex().isValid()) << after;
+        EXPECT_TRUE(list.currentValue("note").isNull())
+            << after << ": " << list.currentValue("note").toString().toStdString();
+        EXPECT_EQ(list.currentValue("n").toInt(), 27) << after;
+    };
+    for (const char* field : {"qty", "n"})
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            list.grid()->horizontalHeader()->setSortIndicator(list.grid()->columnOfField(field), order);
+            expectOnTheNullRow(field);
+        }
+    ASSERT_TRUE(list.refresh(list.model()->findingField()));
+    expectOnTheNullRow("refresh");
+    EXPECT_TRUE(messages.log.empty());
+}

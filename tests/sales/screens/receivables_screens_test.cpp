@@ -1,14 +1,18 @@
 #include "CategoryTreeView.h"
 #include "TF_SK.h"
+#include "changes.h"
 #include "datagrid.h"
+#include "employees.h"
 #include "rightstable.h"
 #include "salesfixture.h"
 #include "settlement.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -245,5 +249,32 @@ TEST_F(ReceivablesScreenTest, TotalsOfTwoHundredThousandReceivedAreShown) {
     EXPECT_EQ(grid->displayText(0, grid->columnOfField("SS")), "200000.00");
     EXPECT_EQ(grid->displayText(0, grid->columnOfField("qk")), "900.00");
     EXPECT_EQ(customerBalance(), C("960"));
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// Another copy renames the handler the accounts were run for: the view shown
+// runs again under the new name, and the screen's query, which runs every
+// view, brings each back at the operator's own row, the hidden 应收款对账 too.
+TEST_F(ReceivablesScreenTest, EveryViewKeepsItsRowWhenARenameRunsTheShownViewAgain) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    TF_SK form(dm(), messages, nullptr);
+    form.AdvComboBox4->setCurrentIndex(form.AdvComboBox4->findText(QStringLiteral("张三")));
+    ASSERT_EQ(form.Reconcile->rowCount(), 2);
+    form.setActiveView(TF_SK::ReconcileView);
+    form.Reconcile->grid()->setCurrentIndex(form.Reconcile->model()->index(1, 0));
+    const QVariant chosen = form.Reconcile->currentValue(QStringLiteral("Auto_ID"));
+    form.setActiveView(TF_SK::TotalsView);
+
+    Employees::EmployeeRecord e = *Employees::load(other->db(), QStringLiteral("00001"));
+    e.Personnel_Name = QStringLiteral("张三丰");
+    ASSERT_FALSE(Employees::modify(other->db(), e));
+    ASSERT_TRUE(watch.check());
+    EXPECT_EQ(form.AdvComboBox4->currentText(), QStringLiteral("张三丰"));
+    EXPECT_EQ(form.Totals->rowCount(), 1);
+    form.setActiveView(TF_SK::ReconcileView);
+    EXPECT_EQ(form.Reconcile->rowCount(), 2);
+    EXPECT_EQ(form.Reconcile->currentValue(QStringLiteral("Auto_ID")), chosen);
     EXPECT_TRUE(messages.log.empty());
 }

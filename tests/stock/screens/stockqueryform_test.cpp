@@ -2,6 +2,7 @@
 #include "TF_KC_FB.h"
 #include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
+#include "TF_SeTtitle.h"
 #include "TF_kc_jxcbdqk.h"
 #include "bandedheader.h"
 #include "changes.h"
@@ -26,7 +27,11 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -35,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 #include <tuple>
 #include <utility>
@@ -47,6 +53,15 @@ protected:
         exec("insert into Part_Class(Father_Num,Child_Num,NoteName,Folder) values('','A01','轿车',0)");
         exec("update PartBasic set P_Specifications='A01'");
         exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00001',4,5,4)");
+    }
+    // The operator is a clerk with every right, the cost right
+    // ("库存综合查询显示成本") only when `costRight`.
+    void clerk(bool costRight) {
+        ctx().OperatorName = QStringLiteral("clerk");
+        for (QString& s : ctx().OperatorRights)
+            s = QString(30, '1');
+        ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strShowCost - 1] =
+            costRight ? '1' : '0';
     }
     // A sale of 00001 from 总库 today, the row 商品明细 lists.
     void saleToday() {
@@ -715,13 +730,11 @@ TEST_F(StockQueryFormTest, WithoutTheCostRightNoWindowOpenedFromTheListShowsACos
     saleToday();
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "with the right" : "without it");
-        ctx().OperatorName = QStringLiteral("clerk");
-        for (QString& s : ctx().OperatorRights)
-            s = QString(30, '1');
-        ctx().OperatorRights[static_cast<std::size_t>(RightsGroup::Kc)][strShowCost - 1] = right ? '1' : '0';
+        clerk(right);
         TF_KC_Stock form(dm(), messages, nullptr);
+        // A cost kept from the operator is no column of the list at all.
         const auto hidden = [](SqlList* list, const char* field) {
-            return list->grid()->isColumnHidden(list->grid()->columnOfField(QString::fromLatin1(field)));
+            return list->grid()->columnOfField(QString::fromLatin1(field)) < 0;
         };
         EXPECT_EQ(hidden(form.StockList, "cb"), !right);
         ASSERT_TRUE(form.StockList->locate(QStringLiteral("P_ID"), QStringLiteral("00001")));
@@ -771,6 +784,92 @@ TEST_F(StockQueryFormTest, WithoutTheCostRightNoWindowOpenedFromTheListShowsACos
             EXPECT_EQ(document.variable(QStringLiteral("应付金额")), right ? "4938.27" : "");
             EXPECT_EQ(document.variable(QStringLiteral("供货商")), "配件供应商");
         }
+    }
+    EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+}
+
+// What an operator can take out of a list with every column its chooser
+// offers ticked: the cells of its export and the text of its print.
+QString listOutput(DataGrid* grid, const std::function<void()>& print) {
+    QStringList out;
+    {
+        ModalScript script;
+        script.then<TF_SeTtitle>([](TF_SeTtitle& d) {
+            for (int i = 0; i < d.CheckListBox1->count(); ++i)
+                d.CheckListBox1->item(i)->setCheckState(Qt::Checked);
+            d.Button1->click();
+        });
+        grid->SeTtitle();
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("list.xlsx");
+    QString error;
+    EXPECT_TRUE(grid->exportToFile(file, &error)) << error.toStdString();
+    const Workbook book = Workbook::open(file);
+    for (int r = 1; r <= book.rowCount(); ++r)
+        for (int c = 1; c <= book.columnCount(); ++c)
+            out << book.cell(r, c);
+    if (print) {
+        const QString pdf = dir.filePath("list.pdf");
+        ModalScript script;
+        script.then<QPrintPreviewDialog>([&pdf](QPrintPreviewDialog& d) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            Q_EMIT d.paintRequested(&printer);
+            d.reject();
+        });
+        print();
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(-1);
+        out << QString::fromUtf8(p.readAllStandardOutput());
+    }
+    return out.join('\n');
+}
+
+// A clerk without "库存综合查询显示成本" gets no cost out of 库存综合查询 by
+// any path: not from any of its three tabs (库存情况, 库存分布情况 and
+// 进销存变动情况, whose opening and closing values and amounts at purchase
+// or cost prices are costs too) nor from 商品分布, whether through the column
+// chooser, the export or the print. With the right they all show.
+TEST_F(StockQueryFormTest, WithoutTheCostRightNoCostLeavesByTheChooserTheExportOrThePrint) {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec("update Stock set Part_CB=1234.5678 where P_ID='00001'");
+    exec("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,W_Name) "
+         "values('RK2024121548-0001',2,'配件进货','00001',1234.5678,4,1234.5678,:v0,'总库')",
+         {today + " 08:00:00"});
+    saleToday();
+    // The cost, and the stock's value at it (4 × 1234.5678), as any list
+    // writes them; the period statement has values only.
+    const QStringList costs{"1234.5678", "4938.27"};
+    const QStringList values{"4938.27"};
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "with the right" : "without it");
+        clerk(right);
+        TF_KC_Stock form(dm(), messages, nullptr);
+        const struct {
+            int view;
+            SqlList* list;
+            const QStringList& figures;
+        } views[] = {{TF_KC_Stock::StockView, form.StockList, costs},
+                     {TF_KC_Stock::DistributionView, form.Distribution, costs},
+                     {TF_KC_Stock::PeriodView, form.Period, values}};
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.view);
+            form.setActiveView(v.view);
+            form.query();
+            ASSERT_GT(v.list->rowCount(), 0);
+            const QString out = listOutput(v.list->grid(), [&] { form.PrintButton->click(); });
+            for (const QString& cost : v.figures)
+                EXPECT_EQ(out.contains(cost), right) << cost.toStdString() << "\n" << out.toStdString();
+        }
+        TF_KC_FB spread(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"));
+        spread.setShowsCost(right);
+        spread.OpenDate();
+        const QString out = listOutput(spread.List->grid(), {});
+        for (const QString& cost : costs)
+            EXPECT_EQ(out.contains(cost), right) << cost.toStdString() << "\n" << out.toStdString();
     }
     EXPECT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
 }
