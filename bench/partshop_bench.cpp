@@ -16,6 +16,7 @@
 #include "login.h"
 #include "messages.h"
 #include "moneysql.h"
+#include "onfile.h"
 #include "partcatalog.h"
 #include "partimport.h"
 #include "payables.h"
@@ -47,6 +48,7 @@
 #include "synthshop.h"
 #include "tdm.h"
 #include "upgrade.h"
+#include "warehouses.h"
 #include "windows.h"
 #include "workbook.h"
 
@@ -62,6 +64,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +78,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -1548,6 +1552,23 @@ void movementLines(ListSetup& list, const ListShape& shape, std::function<Statem
     list.totals = std::move(totals);
 }
 
+// The sales lines of all time ("销退货流水查询" 所有), the largest list, as
+// its screen sets it up.
+ListSetup salesLinesOfAllTime() {
+    SalesQuery::Filters sales;
+    sales.first = QDate(2000, 1, 1);
+    sales.last = kToday;
+    ListSetup salesLines{[sales] { return MovementStatements::movements(SalesQuery::kinds(), sales); },
+                         {},
+                         {QStringLiteral("Sl"), QStringLiteral("zje"), QStringLiteral("lr")}};
+    movementLines(salesLines, MovementStatements::movementsShape(),
+                  [sales] { return MovementStatements::movementTotals(SalesQuery::kinds(), sales); });
+    salesLines.page = [sales] {
+        return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sales));
+    };
+    return salesLines;
+}
+
 // The floor of a movement query's lines in a period (of the two kinds,
 // whose part code or document number contains `search`, or whose part's
 // name or short code does): the count and the sums of the quantity, the
@@ -1681,14 +1702,7 @@ void registerPurchaseQuery() {
     SalesQuery::Filters sales;
     sales.first = QDate(2000, 1, 1);
     sales.last = kToday;
-    ListSetup salesLines{[sales] { return MovementStatements::movements(SalesQuery::kinds(), sales); },
-                         {},
-                         l({"Sl", "zje", "lr"})};
-    movementLines(salesLines, MovementStatements::movementsShape(),
-                  [sales] { return MovementStatements::movementTotals(SalesQuery::kinds(), sales); });
-    salesLines.page = [sales] {
-        return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sales));
-    };
+    const ListSetup salesLines = salesLinesOfAllTime();
     addList("SalesQuery/Movements/All", salesLines);
     const Floor salesFloor = movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true);
     addFloor("SalesQuery/Movements/All", salesFloor);
@@ -2028,6 +2042,183 @@ void registerPosting() {
         }
         Sql::closeConnection(connection);
     });
+}
+
+// ---- A long write: a warehouse renamed ----
+
+// A copy of the shop whose second warehouse the rename cases rename, back
+// and forth between two names, made once.
+struct RenameCopy {
+    QString file;
+    QString id;
+    QString name; // the warehouse's name now
+    QString other;
+    // The name it gets next, and takes it.
+    QString next() {
+        std::swap(name, other);
+        return name;
+    }
+};
+
+RenameCopy& renameCopy() {
+    static RenameCopy copy;
+    if (copy.file.isEmpty()) {
+        const QString f = copyFolder() + QStringLiteral("/rename.mdb");
+        if (!QFile::copy(g_shop.file, f)) throw DbError(QStringLiteral("cannot copy the shop"));
+        copy.file = f;
+        QSqlQuery q =
+            Sql::exec(g_shop.db,
+                      QStringLiteral("select id,W_Name from WareBasic where W_Name<>:v0 order by id limit 1"),
+                      {QString::fromUtf8(SynthShop::MainWarehouse)});
+        if (!Sql::next(q)) throw DbError(QStringLiteral("the shop has one warehouse"));
+        copy.id = q.value(0).toString();
+        copy.name = q.value(1).toString();
+        copy.other = copy.name + QStringLiteral("甲");
+    }
+    return copy;
+}
+
+// "仓库设置" 修改 of the second warehouse (Warehouses::rename: the record,
+// and every copy of its name in the books, about 250,000 movements among
+// them, in one transaction), committed, on a copy of the shop.
+void renameWarehouse(benchmark::State& state) {
+    try {
+        RenameCopy& copy = renameCopy();
+        TDM dm;
+        dm.connectTo(copy.file, QStringLiteral("bench-rename"));
+        int rows = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const Warehouses::Warehouse current{copy.id, copy.name};
+            rows = Sql::scalar(dm.db(), QStringLiteral("select count(*) from StockChange where W_Name=:v0"),
+                               {copy.name})
+                       .toInt();
+            state.ResumeTiming();
+            if (const auto refused = Warehouses::rename(dm, current, copy.next())) {
+                state.SkipWithError(qPrintable(refused->text));
+                break;
+            }
+        }
+        state.counters["rows"] = rows;
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// Its floor: the bare updates of the same rows in one transaction,
+// committed: the record by its id, and each copy of the name by the
+// column's own comparison (a whole table's scan in one pass: cheaper than
+// the rows looked up one by one by their rowids, found beforehand, by a
+// third).
+void renameFloor(benchmark::State& state) {
+    const QString connection = QStringLiteral("bench-rename-floor");
+    try {
+        RenameCopy& copy = renameCopy();
+        const QSqlDatabase db = Sql::openFile(connection, copy.file);
+        for (auto _ : state) {
+            const QString id = copy.id;
+            const QString from = copy.name;
+            const QString to = copy.next();
+            Transaction t(db);
+            Sql::exec(db, QStringLiteral("update WareBasic set W_Name=:v0 where id=:v1"), {to, id});
+            for (const OnFile::NameCopy& named : OnFile::copies(OnFileKind::Warehouse))
+                Sql::exec(db,
+                          QStringLiteral("update %1 set %2=:v0 where %2=:v1")
+                              .arg(QLatin1String(named.table), QLatin1String(named.column)),
+                          {to, from});
+            t.commit();
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+    Sql::closeConnection(connection);
+}
+
+// A page of the sales lines of all time read while another copy of the
+// program renames the warehouse (`meanwhile`; else the page alone): the list
+// opened untimed, the other copy's rename started and two seconds into its
+// transaction (of some ten), then the next page read.
+void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
+    const QString connection = QStringLiteral("bench-rename-list");
+    const QString probeName = QStringLiteral("bench-rename-probe");
+    try {
+        RenameCopy& copy = renameCopy();
+        const QSqlDatabase db = Sql::openFile(connection, copy.file);
+        const QSqlDatabase probe = Sql::openFile(probeName, copy.file);
+        Sql::exec(probe, QStringLiteral("pragma busy_timeout=0"));
+        ListSetup lines = salesLinesOfAllTime();
+        lines.db = [db] { return db; };
+        SqlListModel m;
+        configure(m, lines);
+        bool failed = false;
+        QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+            if (!failed) state.SkipWithError(qPrintable(text));
+            failed = true;
+        });
+        for (auto _ : state) {
+            state.PauseTiming();
+            m.setStatement(lines.statement(), lines.listTotals(), lines.pageStatement());
+            std::thread renamer;
+            std::atomic<bool> renamed{false};
+            QString refusal;
+            if (meanwhile) {
+                const Warehouses::Warehouse current{copy.id, copy.name};
+                const QString to = copy.next();
+                renamer = std::thread([&, current, to] {
+                    try {
+                        TDM other;
+                        other.connectTo(copy.file, QStringLiteral("bench-renamer"));
+                        if (const auto refused = Warehouses::rename(other, current, to))
+                            refusal = refused->text;
+                    } catch (const DbError& e) {
+                        refusal = e.message();
+                    }
+                    renamed = true;
+                });
+                // Until the other copy holds the write lock, and a while
+                // more: well into its rewriting, which outgrows the page
+                // cache within a second.
+                for (;;) {
+                    QSqlQuery q(probe);
+                    if (!q.exec(QStringLiteral("begin immediate"))) break;
+                    q.exec(QStringLiteral("rollback"));
+                    if (renamed) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+            }
+            const int before = m.rowsReadFromFirst();
+            state.ResumeTiming();
+            m.fetchMore();
+            state.PauseTiming();
+            const bool whileRenaming = meanwhile && !renamed;
+            if (m.rowsReadFromFirst() == before && !failed) {
+                state.SkipWithError("the page could not be read");
+                failed = true;
+            }
+            if (renamer.joinable()) renamer.join();
+            if (!refusal.isEmpty()) state.SkipWithError(qPrintable(refusal));
+            if (meanwhile && !whileRenaming) state.SkipWithError("the rename ended before the page was read");
+            state.ResumeTiming();
+            if (failed || !refusal.isEmpty()) break;
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+    Sql::closeConnection(connection);
+    Sql::closeConnection(probeName);
+}
+
+void registerRename() {
+    // A rename lasts seconds: two of each.
+    addCase("Rename/Warehouse/Shop", renameWarehouse)->Unit(benchmark::kMillisecond)->Iterations(2);
+    addCase("Rename/Warehouse/Shop/Floor", renameFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+    addCase("Rename/Warehouse/ListPageMeanwhile", pageWhileRenaming, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase("Rename/Warehouse/ListPageMeanwhile/Floor", pageWhileRenaming, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 }
 
 // ---- Receipts ----
@@ -3004,6 +3195,7 @@ int main(int argc, char** argv) {
     registerListening();
     registerTotals();
     registerPosting();
+    registerRename();
     registerSettlement();
     registerJournal();
     registerCounts();

@@ -23,6 +23,8 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "shoptest.h"
+#include "sqliteengine.h"
+#include "sqllistmodel.h"
 #include "stockcount.h"
 #include "stockdocument.h"
 #include "stockquery.h"
@@ -30,9 +32,13 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -467,6 +473,108 @@ TEST_F(RenamedRecordsTest, AnOperatorRenamedByTheOtherCopyWritesUnderHisNewName)
               QStringList{QStringLiteral("李四")});
     EXPECT_EQ(Sql::texts(db(), QStringLiteral("select U_Name from UseLog")),
               QStringList{QStringLiteral("李四")});
+}
+
+// The other copy's rename, held while it writes (once its movements are
+// rewritten, before its commit) until told to go on.
+struct HeldRename {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+
+    // hold_rename(), called by a trigger of the other copy's connection.
+    static void hold(sqlite3_context* context, int, sqlite3_value**) {
+        auto* h = static_cast<HeldRename*>(sqlite3_user_data(context));
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->holding = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
+        sqlite3_result_null(context);
+    }
+    void awaitHolding() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return holding || released; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// What the posting's wait told (Transaction's wait listener), and the
+// rename let go once the posting has waited longer than its busy timeout.
+struct PostingWait {
+    std::vector<int> told;
+    HeldRename* rename = nullptr;
+};
+PostingWait* postingWait = nullptr;
+
+// The other copy renames 二号库 on a large part of the books, with a small
+// page cache, and holds its transaction just before it commits. Meanwhile
+// this copy's list reads the rows under their old name, and its sale waits
+// for the rename, longer than the busy timeout of its connection, then
+// posts: nothing fails, and both are in the books.
+TEST_F(RenamedRecordsTest, WhileTheOtherCopyRenamesAWarehouseTheListsReadAndASaleWaitsThenPosts) {
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+         "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+         "select 'BY'||i,10,'报溢','00001',5,0,5,'2024-02-01 08:00:00','admin','二号库',100 from n");
+    const int moved = count("select count(*) from StockChange where W_Name='二号库'");
+    const QString key = lines(); // the form's line, entered before
+    HeldRename held;
+    std::optional<Refusal> refused;
+    QString failed;
+    std::thread renamer([&] {
+        std::unique_ptr<TDM> copy = set.anotherCopy();
+        Sql::exec(copy->db(), QStringLiteral("pragma cache_size=10"));
+        // The movements come first, the stock rows after them.
+        sqlite3_create_function_v2(engineOf(copy->db()), "hold_rename", 0, SQLITE_UTF8, &held,
+                                   &HeldRename::hold, nullptr, nullptr, nullptr);
+        Sql::exec(copy->db(), QStringLiteral("create temp trigger held after update of W_Name on main.Stock "
+                                             "begin select hold_rename(); end"));
+        try {
+            refused = Warehouses::rename(*copy, {QStringLiteral("080002"), Second}, QStringLiteral("分库"));
+        } catch (const DbError& e) {
+            failed = e.message();
+        }
+        held.release(); // also after a failure before the hold
+    });
+    held.awaitHolding();
+
+    SqlListModel list;
+    list.setDatabase(db());
+    list.setKeyField(QStringLiteral("RowKey"));
+    const bool read = list.setStatement(
+        {QStringLiteral("select rowid as RowKey,id,W_Name from StockChange where W_Name=:w"), {Second}});
+    EXPECT_TRUE(read);
+    EXPECT_EQ(list.listRowCount(), moved);
+    EXPECT_EQ(list.value(moved - 1, QStringLiteral("W_Name")), Second);
+
+    PostingWait wait;
+    wait.rename = &held;
+    postingWait = &wait;
+    Transaction::setWaitListener([](const QString&, int waitedMs) {
+        postingWait->told.push_back(waitedMs);
+        if (waitedMs >= 1000) postingWait->rename->release();
+        return true;
+    });
+    Sql::exec(db(), QStringLiteral("pragma busy_timeout=200"));
+    const Outcome o = sale(dm(), key, Main, {});
+    Transaction::setWaitListener(nullptr);
+    postingWait = nullptr;
+    held.release();
+    renamer.join();
+
+    EXPECT_TRUE(o.posted) << o.error.toStdString();
+    EXPECT_EQ(refused, std::nullopt);
+    EXPECT_EQ(failed, QString());
+    ASSERT_FALSE(wait.told.empty());
+    EXPECT_GE(*std::max_element(wait.told.begin(), wait.told.end()), 1000);
+    EXPECT_EQ(wait.told.back(), -1) << "the end of the wait is told";
+    EXPECT_EQ(count("select count(*) from StockChange where W_Name='分库'"), moved);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0 and W_Name=:v1", {o.number, Main}), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
 // ---- Every writer of a name of another record ----
