@@ -640,7 +640,17 @@ int jumpRow(int count, int percent) {
     return std::max(0, std::min(count - kScreenRows, static_cast<int>(std::int64_t(count) * percent / 100)));
 }
 
-void jumpTo(benchmark::State& state, const ListSetup& setup, int percent) {
+// The connection of another copy of the program on the shop.
+QSqlDatabase otherCopy() {
+    return QSqlDatabase::contains(QStringLiteral("bench-other"))
+               ? QSqlDatabase::database(QStringLiteral("bench-other"))
+               : Sql::openFile(QStringLiteral("bench-other"), g_shop.file);
+}
+
+// With `afterACommit`, the list's rows are first shown halfway down (its
+// samples in), untimed, and another copy's login writes its log row (a
+// commit that announces nothing) before the jump.
+void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, bool afterACommit) {
     SqlListModel m;
     configure(m, setup);
     bool failed = false;
@@ -652,6 +662,18 @@ void jumpTo(benchmark::State& state, const ListSetup& setup, int percent) {
     for (auto _ : state) {
         state.PauseTiming();
         m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        if (afterACommit) {
+            const int half = jumpRow(m.rowCount(), 50);
+            for (int r = half; r < std::min(m.rowCount(), half + kScreenRows); ++r)
+                benchmark::DoNotOptimize(m.data(m.index(r, 0)));
+            try {
+                Sql::exec(otherCopy(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) "
+                                                      "values('2025-01-02 08:00:00','admin','登录程序')"));
+            } catch (const DbError& e) {
+                state.SkipWithError(e.what());
+                return;
+            }
+        }
         const int opened = m.fetchCount();
         state.ResumeTiming();
         const int first = jumpRow(m.rowCount(), percent);
@@ -735,7 +757,7 @@ void addJumps(const std::string& name, const ListSetup& setup) {
         const std::string c = name + "/" + label;
         // Each run opens the list untimed first: a fixed count of runs keeps
         // the untimed openings from taking the whole benchmark's time.
-        addCase(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond)->Iterations(5);
+        addCase(c.c_str(), jumpTo, setup, percent, false)->Unit(benchmark::kMillisecond)->Iterations(5);
         addCase((c + "/Floor").c_str(), jumpFloor, setup, percent)->Unit(benchmark::kMillisecond);
     }
 }
@@ -956,11 +978,8 @@ int followPercent(const ListSetup& setup) {
 }
 
 void commitElsewhere() {
-    QSqlDatabase other = QSqlDatabase::contains(QStringLiteral("bench-other"))
-                             ? QSqlDatabase::database(QStringLiteral("bench-other"))
-                             : Sql::openFile(QStringLiteral("bench-other"), g_shop.file);
-    Sql::exec(other, QStringLiteral("update PartBasic set P_Name=P_Name where rowid=(select min(rowid) from "
-                                    "PartBasic)"));
+    Sql::exec(otherCopy(), QStringLiteral("update PartBasic set P_Name=P_Name where rowid=(select min(rowid) "
+                                          "from PartBasic)"));
 }
 
 void followAt(benchmark::State& state, const ListSetup& setup, const QString& by, int percent) {
@@ -1013,17 +1032,40 @@ void addFollow(const std::string& name, const ListSetup& setup, const QString& b
         ->Unit(benchmark::kMillisecond);
 }
 
+// The list opened as its screen opens it and the thumb dragged to
+// `percent` at once, the rows there shown: whatever of the samples the list
+// reads beside its count is not in yet is waited for. Its floor: the list's
+// opening floor and the page at that row alone.
+void openThenJump(benchmark::State& state, const ListSetup& setup, int percent) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    for (auto _ : state) {
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        showScreenful(m, jumpRow(m.rowCount(), percent));
+        if (failed) return;
+    }
+    state.counters["rows"] = m.listRowCount();
+}
+
 // Deep in one of the longest lists, each beside its floor, the page at the
 // row read alone by the order values of its first row (`terms`, the list's
 // order): the thumb dragged halfway and to 95 % (the rows there shown), a
 // row moved to by its `by` field at those places, and the list run again
 // after another program's commit with its row at 95 % kept (as a list that
-// follows the books does; its floor adds the list's opening floor `open`).
+// follows the books does; its floor adds the list's opening floor `open`);
+// the thumb dragged to 95 % the moment the list opened (beside the opening
+// floor and that page), and after another copy's commit that announced
+// nothing (jumpTo).
 void addDepth(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
               const Floor& open) {
     for (const int percent : {50, 95}) {
         const std::string c = name + "/Jump" + std::to_string(percent);
-        addCase(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond)->Iterations(3);
+        addCase(c.c_str(), jumpTo, setup, percent, false)->Unit(benchmark::kMillisecond)->Iterations(3);
         addCase((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
             ->Unit(benchmark::kMillisecond);
     }
@@ -1032,6 +1074,16 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     addCase((name + "/RefreshAt95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
+        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/OpenThenJump95").c_str(), openThenJump, setup, 95)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase((name + "/OpenThenJump95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
+        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/Jump95AfterACommit").c_str(), jumpTo, setup, 95, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase((name + "/Jump95AfterACommit/Floor").c_str(), locateFloor, setup, 95, by, terms)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -3188,6 +3240,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchWindows::setFiles(g_shop.file, emptyCopy());
+    // As the main window makes it: the books' change counters then stamp
+    // the lists' place samples.
+    ChangeHub::instance();
     registerStart();
     registerPartsList();
     registerPurchaseQuery();
