@@ -25,6 +25,7 @@
 #include "purchase.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
+#include "queryframe.h"
 #include "receivables.h"
 #include "reminders.h"
 #include "repairorder.h"
@@ -2542,7 +2543,13 @@ void registerSalesAnalyses() {
                 const Statement floor{floors[t] + QStringLiteral(" order by zje desc"), range(p).params};
                 addWindow("Window/SalesSummary/Parts/All", BenchWindows::salesSummaryByPart(p.first, p.last),
                           summaryFloor(floor, list));
-                addFreshStart("Window/SalesSummary/Parts/All/FreshStart", floor);
+                // From a fresh start the preset 所有 is chosen as the operator
+                // chooses it: up to the machine's today.
+                const QueryFrame::Days everything =
+                    QueryFrame::presetDays(QueryFrame::DatePreset::All, QDate::currentDate());
+                const Period::Range days = Period::days(everything.first, everything.last);
+                addFreshStart("Window/SalesSummary/Parts/All/FreshStart",
+                              {floor.sql, {days.from, days.until}});
             }
         }
     }
