@@ -79,7 +79,6 @@ public:
     // when the list runs, or now where the list is emptied before it runs.
     // A filter typed or a refresh() drops it.
     void keepPlaceOnNextRun(const QString& keyField);
-    bool keepsPlace() const { return keep_.has_value(); }
     // Makes the first listed row whose `field` equals `value` the current
     // one and scrolls to it; false (and the current row unchanged) when it
     // is not listed.
