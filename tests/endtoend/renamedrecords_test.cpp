@@ -752,6 +752,16 @@ protected:
         w["维修单（修理工）"] = [this](const Names& n) -> Save {
             return [this, n, key = linesWithLabour(n.mechanic)] { return postRepair(dm(), key, n); };
         };
+        w["新增客户"] = [this](const Names& n) -> Save {
+            return [this, n] {
+                Customers::CustomerRecord c;
+                c.C_ID = QStringLiteral("C%1").arg(++plates_);
+                c.C_Name = QStringLiteral("新客户%1").arg(plates_);
+                c.C_Type = QStringLiteral("00000001");
+                c.C_Personnel_Name = n.handler;
+                return refusedBy(Customers::add(db(), c, QDateTime(Day, Saved)));
+            };
+        };
         w["客户业务员"] = [this](const Names& n) -> Save {
             return [this, n] {
                 Customers::CustomerRecord c = *Customers::load(db(), Customer);
@@ -825,6 +835,7 @@ TEST_F(NameWritersTest, ARecordTheOtherCopyRenamedOrDeletedBeforeTheSaveIsRefuse
         {"转账", "update Settlement set Settlement='建行' where Settlement='银行'",
          QStringLiteral("付款方式“银行”已不存在（可能已被改名或删除），请重新选择付款方式！"), box3},
         {"转账", "update Settlement set Settlement='库存现金' where Settlement='现金'", CashGone, box1},
+        {"转账", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone, box2},
         {"盘点单保存", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone, box1},
         {"盘点单保存", "update WareBasic set W_Name='分库' where W_Name='二号库'", SecondGone, {}},
         {"盘点单更正", "delete from PersonnelBasic where Personnel_Name='张三'", HandlerGone, box1},
@@ -846,6 +857,8 @@ TEST_F(NameWritersTest, ARecordTheOtherCopyRenamedOrDeletedBeforeTheSaveIsRefuse
          QStringLiteral("员工“李师傅”已不存在（可能已被改名或删除），请重新选择员工！"),
          {}},
         {"客户业务员", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone,
+         QStringLiteral("C_Personnel_Name")},
+        {"新增客户", "delete from PersonnelBasic where Personnel_Name='张三'", HandlerGone,
          QStringLiteral("C_Personnel_Name")},
         {"操作员仓库", "delete from WareBasic where W_Name='二号库'", SecondGone, {}},
     };
@@ -971,6 +984,57 @@ TEST_F(NameWritersTest, ARenameOfTheLetterCaseOnlyTakesTheOldNameOffFile) {
     EXPECT_EQ(o.refusal,
               QStringLiteral("费用项目“rent”已不存在（可能已被改名或删除），请重新选择费用项目！"));
     EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
+}
+
+// An estimate names its customer as stored by its code when it is saved:
+// renamed by the other copy after the form showed it, under the new name.
+TEST_F(NameWritersTest, AnEstimateCarriesTheCustomersNameAsStoredWhenItSaves) {
+    const Save save = writers().at(QStringLiteral("估价单"))(Names{});
+    Sql::exec(other->db(), QStringLiteral("update CustomerBasic set C_Name='鸿运汽车' where C_ID='00002'"));
+
+    const Outcome o = save();
+
+    ASSERT_TRUE(o.posted) << shown(o).toStdString();
+    EXPECT_EQ(
+        Sql::texts(db(), QStringLiteral("select distinct C_Name from Quotations where id=:v0"), {o.number}),
+        QStringList{QStringLiteral("鸿运汽车")});
+}
+
+// The operator renamed by the other copy while logged in here, and a writer
+// the first to write after the rename: its rows name him by his new name.
+TEST_F(NameWritersTest, AWriterRunAloneAfterTheOperatorsRenameWritesHisNewName) {
+    exec("insert into Users(id,U_Name,U_Pass) values('02','lisi','')");
+    const struct {
+        const char* writer;
+        const char* rows; // the operator's name in the rows it wrote
+    } cases[] = {
+        {"转账", "select distinct U_Name from Xj_Yh_jl"},
+        {"红冲", "select U_Name from UseLog where Content like '%红冲单据%'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        Sql::exec(other->db(), QStringLiteral("update Users set U_Name='lisi' where id='02'"));
+        ctx().OperatorName = QStringLiteral("lisi");
+        ctx().OperatorID = QStringLiteral("02");
+        dm().followOperatorRename(); // as the login notes the name
+        Save write;
+        if (QString::fromUtf8(c.writer) == QStringLiteral("转账")) {
+            write = writers().at(QStringLiteral("转账"))(Names{});
+        } else {
+            const Outcome sold = postSale(dm(), lines(), Names{});
+            ASSERT_TRUE(sold.posted) << shown(sold).toStdString();
+            write = [this, number = sold.number] {
+                const Reversal::Result r = Sales::reverse(dm(), number);
+                return Outcome{r.status == Reversal::Status::Reversed, number, {}, {}, r.error};
+            };
+        }
+        Sql::exec(other->db(), QStringLiteral("update Users set U_Name='李四' where id='02'"));
+
+        const Outcome o = write();
+
+        ASSERT_TRUE(o.posted) << shown(o).toStdString();
+        EXPECT_EQ(Sql::texts(db(), QString::fromUtf8(c.rows)), QStringList{QStringLiteral("李四")});
+    }
 }
 
 // The operator renamed by the other copy while logged in here: every row
