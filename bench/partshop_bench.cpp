@@ -67,6 +67,7 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -2187,18 +2189,44 @@ void renameFloor(benchmark::State& state) {
     Sql::closeConnection(connection);
 }
 
+// The other copy's rename held inside its transaction, once its movements
+// are rewritten (a trigger of its connection on the next table it rewrites
+// calls hold_rename()), until told to go on.
+struct HeldRename {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+
+    static void hold(sqlite3_context* context, int, sqlite3_value**) {
+        auto* h = static_cast<HeldRename*>(sqlite3_user_data(context));
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->holding = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
+        sqlite3_result_null(context);
+    }
+    void awaitHolding() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return holding || released; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
 // A page of the sales lines of all time read while another copy of the
 // program renames the warehouse (`meanwhile`; else the page alone): the list
-// opened untimed, the other copy's rename started and two seconds into its
-// transaction (of some ten), then the next page read.
+// opened untimed, the other copy's rename started and held in its
+// transaction once it has rewritten the movements (some 250,000 of them,
+// far more than the page cache holds), then the next page read.
 void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
     const QString connection = QStringLiteral("bench-rename-list");
-    const QString probeName = QStringLiteral("bench-rename-probe");
     try {
         RenameCopy& copy = renameCopy();
         const QSqlDatabase db = Sql::openFile(connection, copy.file);
-        const QSqlDatabase probe = Sql::openFile(probeName, copy.file);
-        Sql::exec(probe, QStringLiteral("pragma busy_timeout=0"));
         ListSetup lines = salesLinesOfAllTime();
         lines.db = [db] { return db; };
         SqlListModel m;
@@ -2212,7 +2240,7 @@ void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
             state.PauseTiming();
             m.setStatement(lines.statement(), lines.listTotals(), lines.pageStatement());
             std::thread renamer;
-            std::atomic<bool> renamed{false};
+            HeldRename held;
             QString refusal;
             if (meanwhile) {
                 const Warehouses::Warehouse current{copy.id, copy.name};
@@ -2221,37 +2249,31 @@ void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
                     try {
                         TDM other;
                         other.connectTo(copy.file, QStringLiteral("bench-renamer"));
+                        sqlite3_create_function_v2(engineOf(other.db()), "hold_rename", 0, SQLITE_UTF8, &held,
+                                                   &HeldRename::hold, nullptr, nullptr, nullptr);
+                        Sql::exec(other.db(),
+                                  QStringLiteral("create temp trigger held after update of W_Name on "
+                                                 "main.Stock begin select hold_rename(); end"));
                         if (const auto refused = Warehouses::rename(other, current, to))
                             refusal = refused->text;
                     } catch (const DbError& e) {
                         refusal = e.message();
                     }
-                    renamed = true;
+                    held.release(); // also after a failure before the hold
                 });
-                // Until the other copy holds the write lock, and a while
-                // more: well into its rewriting, which outgrows the page
-                // cache within a second.
-                for (;;) {
-                    QSqlQuery q(probe);
-                    if (!q.exec(QStringLiteral("begin immediate"))) break;
-                    q.exec(QStringLiteral("rollback"));
-                    if (renamed) break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                std::this_thread::sleep_for(std::chrono::seconds(2));
+                held.awaitHolding();
             }
             const int before = m.rowsReadFromFirst();
             state.ResumeTiming();
             m.fetchMore();
             state.PauseTiming();
-            const bool whileRenaming = meanwhile && !renamed;
             if (m.rowsReadFromFirst() == before && !failed) {
                 state.SkipWithError("the page could not be read");
                 failed = true;
             }
+            held.release();
             if (renamer.joinable()) renamer.join();
             if (!refusal.isEmpty()) state.SkipWithError(qPrintable(refusal));
-            if (meanwhile && !whileRenaming) state.SkipWithError("the rename ended before the page was read");
             state.ResumeTiming();
             if (failed || !refusal.isEmpty()) break;
         }
@@ -2259,7 +2281,6 @@ void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
         state.SkipWithError(e.what());
     }
     Sql::closeConnection(connection);
-    Sql::closeConnection(probeName);
 }
 
 void registerRename() {
