@@ -1,11 +1,13 @@
 #include "freshstart.h"
 
+#include "TF_Remind.h"
 #include "TF_s_xshz.h"
 #include "TForm1.h"
 #include "commandregistry.h"
 #include "login.h"
 #include "messages.h"
 #include "openers.h"
+#include "pages.h"
 #include "programlocale.h"
 #include "queryframe.h"
 #include "shellcommands.h"
@@ -19,13 +21,17 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -83,6 +89,26 @@ double runUntilIdle(const QElapsedTimer& start) {
     return double(lastBusyNs) / 1e6;
 }
 
+// Runs the event loop until `done` holds.
+void runUntil(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(10);
+    if (!done()) loop.exec();
+}
+
+// The button or link of `parent` named `name`, clicked as the operator
+// clicks it; false where there is none.
+bool clickOn(QWidget* parent, const char* name) {
+    auto* button = parent ? parent->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
+    if (!button) return false;
+    button->click();
+    return true;
+}
+
 } // namespace
 
 int runChild(const QString& setFile) {
@@ -101,7 +127,6 @@ int runChild(const QString& setFile) {
     CommandRegistry registry;
     registerShellCommands(registry);
     registerOpeners(registry);
-    TForm1::holdTimedWindows(true);
     int rows = -1;
     double clickMs = -1, cpuMs = -1;
     {
@@ -117,13 +142,44 @@ int runChild(const QString& setFile) {
             std::printf("fresh-window: error admin cannot log in\n");
             return 1;
         }
-        // A full-HD screen, as the program fills the screen it starts on.
-        form.setGeometry(0, 0, 1920, 1080);
+        // A screen of 1366×768, which the program fills.
+        form.setGeometry(0, 0, 1366, 768);
         form.show();
         QElapsedTimer clock;
         clock.start();
+        // The reminders come a moment after the window shows (the set's
+        // setting, on by default); the operator closes them with "退出".
+        bool reminded = false;
+        QTimer reminders;
+        QObject::connect(&reminders, &QTimer::timeout, [&] {
+            auto* r = qobject_cast<TF_Remind*>(QApplication::activeModalWidget());
+            if (!r || reminded) return;
+            reminded = true;
+            QTimer::singleShot(300, r, [r] { clickOn(r, "ToolButton3"); });
+        });
+        reminders.start(20);
+        runUntil([&] { return reminded && !QApplication::activeModalWidget(); });
+        reminders.stop();
         runUntilIdle(clock);
-        form.runCommand(QStringLiteral("s_xshz"));
+        // 功能导航 → 配件进货 → 商品设置: the parts list, which stays open.
+        form.AdvShapeButton10->click();
+        clock.restart();
+        runUntilIdle(clock);
+        if (!clickOn(form.F_Purchase1, "AdvShapeButton6")) {
+            std::printf("fresh-window: error no 商品设置\n");
+            return 1;
+        }
+        clock.restart();
+        runUntilIdle(clock);
+        // 功能导航 → 配件销售 → 销售汇总报表.
+        form.AdvPageControl1->setCurrentIndex(0);
+        form.AdvShapeButton11->click();
+        clock.restart();
+        runUntilIdle(clock);
+        if (!clickOn(form.F_Sale1, "Label12")) {
+            std::printf("fresh-window: error no 销售汇总报表\n");
+            return 1;
+        }
         clock.restart();
         runUntilIdle(clock);
         auto* w = form.findChild<TF_s_xshz*>();
@@ -131,13 +187,20 @@ int runChild(const QString& setFile) {
             std::printf("fresh-window: error the window did not open\n");
             return 1;
         }
-        const QueryFrame::Days all = QueryFrame::presetDays(QueryFrame::DatePreset::All, QDate(2024, 12, 31));
-        w->DateTimePicker1->setDate(all.first);
-        w->DateTimePicker2->setDate(all.last);
-        w->setActiveView(0);
-        clock.start();
+        // The preset 所有 chosen from the menu of "…", which runs the query
+        // (按商品汇总, the page the window opens on).
+        QAction* all = nullptr;
+        if (QMenu* presets = w->SpeedButton1->menu())
+            for (QAction* a : presets->actions())
+                if (a->text() == QStringLiteral("所有")) all = a;
+        if (!all) {
+            std::printf("fresh-window: error no preset 所有\n");
+            return 1;
+        }
+        all->trigger();
+        clock.restart();
         runUntilIdle(clock);
-        // The click, made in the event loop as the operator's is.
+        // The click on "查询", made in the event loop as the operator's is.
         const double cpu0 = processCpuMs();
         clock.restart();
         sqlite3* handle = engineOf(dm.db());

@@ -4,9 +4,13 @@
 
 // A screen measured as the operator meets it on a fresh start of the
 // program: a process of its own started on the set, logged in as admin, the
-// main window shown and the screen opened from its command; then the click
-// timed from the moment it is made until the process goes idle (every thread
-// of it, painting and whatever the click set going after its statement).
+// main window shown on a screen of 1366×768, the reminders that come a
+// moment later closed, 商品设置 opened through 功能导航 → 配件进货 (its list
+// stays open), then 功能导航 → 配件销售 → 销售汇总报表, the preset 所有
+// chosen from its menu (which runs the query up to the machine's today);
+// then the click on 查询 timed from the moment it is made until the process
+// goes idle (every thread of it, painting and whatever the click set going
+// after its statement).
 namespace BenchFresh {
 
 struct Result {

@@ -16,6 +16,7 @@
 #include "login.h"
 #include "messages.h"
 #include "moneysql.h"
+#include "onfile.h"
 #include "partcatalog.h"
 #include "partimport.h"
 #include "payables.h"
@@ -24,6 +25,7 @@
 #include "purchase.h"
 #include "purchaseanalysis.h"
 #include "purchasequery.h"
+#include "queryframe.h"
 #include "receivables.h"
 #include "reminders.h"
 #include "repairorder.h"
@@ -47,6 +49,7 @@
 #include "synthshop.h"
 #include "tdm.h"
 #include "upgrade.h"
+#include "warehouses.h"
 #include "windows.h"
 #include "workbook.h"
 
@@ -62,7 +65,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,10 +76,12 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -636,7 +643,17 @@ int jumpRow(int count, int percent) {
     return std::max(0, std::min(count - kScreenRows, static_cast<int>(std::int64_t(count) * percent / 100)));
 }
 
-void jumpTo(benchmark::State& state, const ListSetup& setup, int percent) {
+// The connection of another copy of the program on the shop.
+QSqlDatabase otherCopy() {
+    return QSqlDatabase::contains(QStringLiteral("bench-other"))
+               ? QSqlDatabase::database(QStringLiteral("bench-other"))
+               : Sql::openFile(QStringLiteral("bench-other"), g_shop.file);
+}
+
+// With `afterACommit`, the list's rows are first shown halfway down (its
+// samples in), untimed, and another copy's login writes its log row (a
+// commit that announces nothing) before the jump.
+void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, bool afterACommit) {
     SqlListModel m;
     configure(m, setup);
     bool failed = false;
@@ -648,6 +665,18 @@ void jumpTo(benchmark::State& state, const ListSetup& setup, int percent) {
     for (auto _ : state) {
         state.PauseTiming();
         m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        if (afterACommit) {
+            const int half = jumpRow(m.rowCount(), 50);
+            for (int r = half; r < std::min(m.rowCount(), half + kScreenRows); ++r)
+                benchmark::DoNotOptimize(m.data(m.index(r, 0)));
+            try {
+                Sql::exec(otherCopy(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) "
+                                                      "values('2025-01-02 08:00:00','admin','登录程序')"));
+            } catch (const DbError& e) {
+                state.SkipWithError(e.what());
+                return;
+            }
+        }
         const int opened = m.fetchCount();
         state.ResumeTiming();
         const int first = jumpRow(m.rowCount(), percent);
@@ -731,7 +760,7 @@ void addJumps(const std::string& name, const ListSetup& setup) {
         const std::string c = name + "/" + label;
         // Each run opens the list untimed first: a fixed count of runs keeps
         // the untimed openings from taking the whole benchmark's time.
-        addCase(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond)->Iterations(5);
+        addCase(c.c_str(), jumpTo, setup, percent, false)->Unit(benchmark::kMillisecond)->Iterations(5);
         addCase((c + "/Floor").c_str(), jumpFloor, setup, percent)->Unit(benchmark::kMillisecond);
     }
 }
@@ -952,11 +981,8 @@ int followPercent(const ListSetup& setup) {
 }
 
 void commitElsewhere() {
-    QSqlDatabase other = QSqlDatabase::contains(QStringLiteral("bench-other"))
-                             ? QSqlDatabase::database(QStringLiteral("bench-other"))
-                             : Sql::openFile(QStringLiteral("bench-other"), g_shop.file);
-    Sql::exec(other, QStringLiteral("update PartBasic set P_Name=P_Name where rowid=(select min(rowid) from "
-                                    "PartBasic)"));
+    Sql::exec(otherCopy(), QStringLiteral("update PartBasic set P_Name=P_Name where rowid=(select min(rowid) "
+                                          "from PartBasic)"));
 }
 
 void followAt(benchmark::State& state, const ListSetup& setup, const QString& by, int percent) {
@@ -1009,17 +1035,40 @@ void addFollow(const std::string& name, const ListSetup& setup, const QString& b
         ->Unit(benchmark::kMillisecond);
 }
 
+// The list opened as its screen opens it and the thumb dragged to
+// `percent` at once, the rows there shown: whatever of the samples the list
+// reads beside its count is not in yet is waited for. Its floor: the list's
+// opening floor and the page at that row alone.
+void openThenJump(benchmark::State& state, const ListSetup& setup, int percent) {
+    SqlListModel m;
+    configure(m, setup);
+    bool failed = false;
+    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+        if (!failed) state.SkipWithError(qPrintable(text));
+        failed = true;
+    });
+    for (auto _ : state) {
+        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        showScreenful(m, jumpRow(m.rowCount(), percent));
+        if (failed) return;
+    }
+    state.counters["rows"] = m.listRowCount();
+}
+
 // Deep in one of the longest lists, each beside its floor, the page at the
 // row read alone by the order values of its first row (`terms`, the list's
 // order): the thumb dragged halfway and to 95 % (the rows there shown), a
 // row moved to by its `by` field at those places, and the list run again
 // after another program's commit with its row at 95 % kept (as a list that
-// follows the books does; its floor adds the list's opening floor `open`).
+// follows the books does; its floor adds the list's opening floor `open`);
+// the thumb dragged to 95 % the moment the list opened (beside the opening
+// floor and that page), and after another copy's commit that announced
+// nothing (jumpTo).
 void addDepth(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
               const Floor& open) {
     for (const int percent : {50, 95}) {
         const std::string c = name + "/Jump" + std::to_string(percent);
-        addCase(c.c_str(), jumpTo, setup, percent)->Unit(benchmark::kMillisecond)->Iterations(3);
+        addCase(c.c_str(), jumpTo, setup, percent, false)->Unit(benchmark::kMillisecond)->Iterations(3);
         addCase((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
             ->Unit(benchmark::kMillisecond);
     }
@@ -1028,6 +1077,16 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     addCase((name + "/RefreshAt95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
+        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/OpenThenJump95").c_str(), openThenJump, setup, 95)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase((name + "/OpenThenJump95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
+        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/Jump95AfterACommit").c_str(), jumpTo, setup, 95, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase((name + "/Jump95AfterACommit/Floor").c_str(), locateFloor, setup, 95, by, terms)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -1548,6 +1607,23 @@ void movementLines(ListSetup& list, const ListShape& shape, std::function<Statem
     list.totals = std::move(totals);
 }
 
+// The sales lines of all time ("销退货流水查询" 所有), the largest list, as
+// its screen sets it up.
+ListSetup salesLinesOfAllTime() {
+    SalesQuery::Filters sales;
+    sales.first = QDate(2000, 1, 1);
+    sales.last = kToday;
+    ListSetup salesLines{[sales] { return MovementStatements::movements(SalesQuery::kinds(), sales); },
+                         {},
+                         {QStringLiteral("Sl"), QStringLiteral("zje"), QStringLiteral("lr")}};
+    movementLines(salesLines, MovementStatements::movementsShape(),
+                  [sales] { return MovementStatements::movementTotals(SalesQuery::kinds(), sales); });
+    salesLines.page = [sales] {
+        return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sales));
+    };
+    return salesLines;
+}
+
 // The floor of a movement query's lines in a period (of the two kinds,
 // whose part code or document number contains `search`, or whose part's
 // name or short code does): the count and the sums of the quantity, the
@@ -1681,14 +1757,7 @@ void registerPurchaseQuery() {
     SalesQuery::Filters sales;
     sales.first = QDate(2000, 1, 1);
     sales.last = kToday;
-    ListSetup salesLines{[sales] { return MovementStatements::movements(SalesQuery::kinds(), sales); },
-                         {},
-                         l({"Sl", "zje", "lr"})};
-    movementLines(salesLines, MovementStatements::movementsShape(),
-                  [sales] { return MovementStatements::movementTotals(SalesQuery::kinds(), sales); });
-    salesLines.page = [sales] {
-        return ListPages::ofPlaces(MovementStatements::movementPlaces(SalesQuery::kinds(), sales));
-    };
+    const ListSetup salesLines = salesLinesOfAllTime();
     addList("SalesQuery/Movements/All", salesLines);
     const Floor salesFloor = movementsFloor(sales.first, sales.last, QString(), smkSale, smkSaleReturn, true);
     addFloor("SalesQuery/Movements/All", salesFloor);
@@ -2030,6 +2099,202 @@ void registerPosting() {
     });
 }
 
+// ---- A long write: a warehouse renamed ----
+
+// A copy of the shop whose second warehouse the rename cases rename, back
+// and forth between two names, made once.
+struct RenameCopy {
+    QString file;
+    QString id;
+    QString name; // the warehouse's name now
+    QString other;
+    // The name it gets next, and takes it.
+    QString next() {
+        std::swap(name, other);
+        return name;
+    }
+};
+
+RenameCopy& renameCopy() {
+    static RenameCopy copy;
+    if (copy.file.isEmpty()) {
+        const QString f = copyFolder() + QStringLiteral("/rename.mdb");
+        if (!QFile::copy(g_shop.file, f)) throw DbError(QStringLiteral("cannot copy the shop"));
+        copy.file = f;
+        QSqlQuery q =
+            Sql::exec(g_shop.db,
+                      QStringLiteral("select id,W_Name from WareBasic where W_Name<>:v0 order by id limit 1"),
+                      {QString::fromUtf8(SynthShop::MainWarehouse)});
+        if (!Sql::next(q)) throw DbError(QStringLiteral("the shop has one warehouse"));
+        copy.id = q.value(0).toString();
+        copy.name = q.value(1).toString();
+        copy.other = copy.name + QStringLiteral("甲");
+    }
+    return copy;
+}
+
+// "仓库设置" 修改 of the second warehouse (Warehouses::rename: the record,
+// and every copy of its name in the books, about 250,000 movements among
+// them, in one transaction), committed, on a copy of the shop.
+void renameWarehouse(benchmark::State& state) {
+    try {
+        RenameCopy& copy = renameCopy();
+        TDM dm;
+        dm.connectTo(copy.file, QStringLiteral("bench-rename"));
+        int rows = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const Warehouses::Warehouse current{copy.id, copy.name};
+            rows = Sql::scalar(dm.db(), QStringLiteral("select count(*) from StockChange where W_Name=:v0"),
+                               {copy.name})
+                       .toInt();
+            state.ResumeTiming();
+            if (const auto refused = Warehouses::rename(dm, current, copy.next())) {
+                state.SkipWithError(qPrintable(refused->text));
+                break;
+            }
+        }
+        state.counters["rows"] = rows;
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// Its floor: the bare updates of the same rows in one transaction,
+// committed: the record by its id, and each copy of the name by the
+// column's own comparison (a whole table's scan in one pass: cheaper than
+// the rows looked up one by one by their rowids, found beforehand, by a
+// third).
+void renameFloor(benchmark::State& state) {
+    const QString connection = QStringLiteral("bench-rename-floor");
+    try {
+        RenameCopy& copy = renameCopy();
+        const QSqlDatabase db = Sql::openFile(connection, copy.file);
+        for (auto _ : state) {
+            const QString id = copy.id;
+            const QString from = copy.name;
+            const QString to = copy.next();
+            Transaction t(db);
+            Sql::exec(db, QStringLiteral("update WareBasic set W_Name=:v0 where id=:v1"), {to, id});
+            for (const OnFile::NameCopy& named : OnFile::copies(OnFileKind::Warehouse))
+                Sql::exec(db,
+                          QStringLiteral("update %1 set %2=:v0 where %2=:v1")
+                              .arg(QLatin1String(named.table), QLatin1String(named.column)),
+                          {to, from});
+            t.commit();
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+    Sql::closeConnection(connection);
+}
+
+// The other copy's rename held inside its transaction, once its movements
+// are rewritten (a trigger of its connection on the next table it rewrites
+// calls hold_rename()), until told to go on.
+struct HeldRename {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+
+    static void hold(sqlite3_context* context, int, sqlite3_value**) {
+        auto* h = static_cast<HeldRename*>(sqlite3_user_data(context));
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->holding = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
+        sqlite3_result_null(context);
+    }
+    void awaitHolding() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return holding || released; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// A page of the sales lines of all time read while another copy of the
+// program renames the warehouse (`meanwhile`; else the page alone): the list
+// opened untimed, the other copy's rename started and held in its
+// transaction once it has rewritten the movements (some 250,000 of them,
+// far more than the page cache holds), then the next page read.
+void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
+    const QString connection = QStringLiteral("bench-rename-list");
+    try {
+        RenameCopy& copy = renameCopy();
+        const QSqlDatabase db = Sql::openFile(connection, copy.file);
+        ListSetup lines = salesLinesOfAllTime();
+        lines.db = [db] { return db; };
+        SqlListModel m;
+        configure(m, lines);
+        bool failed = false;
+        QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
+            if (!failed) state.SkipWithError(qPrintable(text));
+            failed = true;
+        });
+        for (auto _ : state) {
+            state.PauseTiming();
+            m.setStatement(lines.statement(), lines.listTotals(), lines.pageStatement());
+            std::thread renamer;
+            HeldRename held;
+            QString refusal;
+            if (meanwhile) {
+                const Warehouses::Warehouse current{copy.id, copy.name};
+                const QString to = copy.next();
+                renamer = std::thread([&, current, to] {
+                    try {
+                        TDM other;
+                        other.connectTo(copy.file, QStringLiteral("bench-renamer"));
+                        sqlite3_create_function_v2(engineOf(other.db()), "hold_rename", 0, SQLITE_UTF8, &held,
+                                                   &HeldRename::hold, nullptr, nullptr, nullptr);
+                        Sql::exec(other.db(),
+                                  QStringLiteral("create temp trigger held after update of W_Name on "
+                                                 "main.Stock begin select hold_rename(); end"));
+                        if (const auto refused = Warehouses::rename(other, current, to))
+                            refusal = refused->text;
+                    } catch (const DbError& e) {
+                        refusal = e.message();
+                    }
+                    held.release(); // also after a failure before the hold
+                });
+                held.awaitHolding();
+            }
+            const int before = m.rowsReadFromFirst();
+            state.ResumeTiming();
+            m.fetchMore();
+            state.PauseTiming();
+            if (m.rowsReadFromFirst() == before && !failed) {
+                state.SkipWithError("the page could not be read");
+                failed = true;
+            }
+            held.release();
+            if (renamer.joinable()) renamer.join();
+            if (!refusal.isEmpty()) state.SkipWithError(qPrintable(refusal));
+            state.ResumeTiming();
+            if (failed || !refusal.isEmpty()) break;
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+    Sql::closeConnection(connection);
+}
+
+void registerRename() {
+    // A rename lasts seconds: two of each.
+    addCase("Rename/Warehouse/Shop", renameWarehouse)->Unit(benchmark::kMillisecond)->Iterations(2);
+    addCase("Rename/Warehouse/Shop/Floor", renameFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+    addCase("Rename/Warehouse/ListPageMeanwhile", pageWhileRenaming, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase("Rename/Warehouse/ListPageMeanwhile/Floor", pageWhileRenaming, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+}
+
 // ---- Receipts ----
 
 // A customer's open documents as the receipt form reads them, and a receipt
@@ -2299,7 +2564,13 @@ void registerSalesAnalyses() {
                 const Statement floor{floors[t] + QStringLiteral(" order by zje desc"), range(p).params};
                 addWindow("Window/SalesSummary/Parts/All", BenchWindows::salesSummaryByPart(p.first, p.last),
                           summaryFloor(floor, list));
-                addFreshStart("Window/SalesSummary/Parts/All/FreshStart", floor);
+                // From a fresh start the preset 所有 is chosen as the operator
+                // chooses it: up to the machine's today.
+                const QueryFrame::Days everything =
+                    QueryFrame::presetDays(QueryFrame::DatePreset::All, QDate::currentDate());
+                const Period::Range days = Period::days(everything.first, everything.last);
+                addFreshStart("Window/SalesSummary/Parts/All/FreshStart",
+                              {floor.sql, {days.from, days.until}});
             }
         }
     }
@@ -2997,6 +3268,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchWindows::setFiles(g_shop.file, emptyCopy());
+    // As the main window makes it: the books' change counters then stamp
+    // the lists' place samples.
+    ChangeHub::instance();
     registerStart();
     registerPartsList();
     registerPurchaseQuery();
@@ -3004,6 +3278,7 @@ int main(int argc, char** argv) {
     registerListening();
     registerTotals();
     registerPosting();
+    registerRename();
     registerSettlement();
     registerJournal();
     registerCounts();

@@ -1,11 +1,13 @@
 #include "longtask.h"
 
+#include "busytimeout.h"
 #include "formkit.h"
 #include "guarded.h"
 #include "messages.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -84,6 +87,7 @@ public:
             bar_->setRange(0, 0);
         }
     }
+    void say(const QString& what) { label_->setText(what); }
     void reject() override {}
 
 private:
@@ -120,6 +124,14 @@ protected:
 
 private:
     QWidget* allowed_;
+};
+
+// A save waiting for another program's write, and its window.
+struct WriteWait {
+    std::atomic_bool stop{false};
+    ProgressWindow window;
+    InputBlocker blocker{&window};
+    explicit WriteWait(QWidget* parent) : window(parent, QStringLiteral("请稍候"), &stop) {}
 };
 
 } // namespace
@@ -173,6 +185,26 @@ bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const Q
         messages.information(Messages::SystemInfo(), QStringLiteral("备份失败：") + currentExceptionText());
         return false;
     }
+}
+
+bool waitForOtherWrite(const QString& file, int waitedMs) {
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return waitedMs >= 0 && waitedMs < Sql::busyTimeoutMs();
+    static std::unique_ptr<WriteWait> wait;
+    if (waitedMs < 0) {
+        wait.reset();
+        return false;
+    }
+    if (!wait) {
+        QWidget* active = QApplication::activeWindow();
+        wait = std::make_unique<WriteWait>(active ? active->window() : nullptr);
+        wait->window.say(QStringLiteral("数据文件“%1”正被另一个程序保存数据，正在等待它保存完毕…")
+                             .arg(QDir::toNativeSeparators(file)));
+    }
+    if (waitedMs >= WriteWaitNoticeMs && !wait->window.isVisible()) wait->window.show();
+    // The window paints and its button answers between two tries.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !wait->stop;
 }
 
 } // namespace LongTask

@@ -28,4 +28,14 @@ Backup::Runner runner(QWidget* parent, const QString& title);
 // telling the operator "备份失败：…".
 bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const QString& target);
 
+// The program's wait for another program's write (Transaction's wait
+// listener): a save waits for as long as the other program writes. Once it
+// has waited a moment, a window over the active window says so, with "停止",
+// which gives the save up (it then fails as a lock makes it fail); the other
+// windows take no input while it waits, and the window goes when the wait
+// ends. On a worker thread a save waits the busy timeout, as without it.
+bool waitForOtherWrite(const QString& file, int waitedMs);
+// The moment a save waits before the window shows.
+constexpr int WriteWaitNoticeMs = 500;
+
 } // namespace LongTask

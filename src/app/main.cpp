@@ -3,6 +3,7 @@
 #include "appinfo.h"
 #include "commandregistry.h"
 #include "inifile.h"
+#include "longtask.h"
 #include "messages.h"
 #include "openers.h"
 #include "partshopapplication.h"
@@ -11,6 +12,7 @@
 #include "shellcommands.h"
 #include "shellskin.h"
 #include "singleinstance.h"
+#include "sql.h"
 #include "sqlitefile.h"
 #include "tdm.h"
 
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
     // on its defaults and leaves the file as it is.
     for (const QString& problem : IniFile::settingsProblems())
         messages.information(QStringLiteral("系统信息"), problem);
+
+    // A save waits for another copy's write for as long as it lasts, saying so.
+    Transaction::setWaitListener(&LongTask::waitForOtherWrite);
 
     TDM dm;
     TDM::setInstance(&dm);

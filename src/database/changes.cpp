@@ -1,5 +1,6 @@
 #include "changes.h"
 
+#include "placesamples.h"
 #include "sql.h"
 #include "sqliteengine.h"
 
@@ -47,6 +48,11 @@ ChangeHub::ChangeHub() {
         instance().transactionEnded(connection, committed);
     });
     Transaction::setCommitListener([](const QSqlDatabase& db) { instance().beforeCommit(db); });
+    // A commit that raised no counter announced nothing and changed no
+    // list's rows (scratch lines, drafts, log rows, logins): the samples of a
+    // long list's places stand through it.
+    PlaceSamples::setStamp(QStringLiteral("select coalesce(group_concat(Kind||'='||N,','),'') from (select "
+                                          "Kind,N from ChangeCount order by Kind)"));
 }
 
 ChangeHub& ChangeHub::instance() {

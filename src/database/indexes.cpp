@@ -155,13 +155,21 @@ const std::vector<IndexDef>& allIndexes() {
 } // namespace
 
 void ensureIndexes(const QSqlDatabase& db) {
+    // What is missing is read first, and only that is written: a set that
+    // has it all is not written at all, so that a login never waits for
+    // another program's write on its account.
+    QStringList statements;
     // Columns that came after the schema versions, added like the indexes
     // when a set is opened; older files simply lack them until then. A
     // repair draft keeps each labour line's mechanic.
     if (Sql::tableExists(db, QStringLiteral("TempSheet")) &&
         !Sql::columnExists(db, QStringLiteral("TempSheet"), QStringLiteral("Personnel_Name_wx")))
-        Sql::exec(db,
-                  QStringLiteral("alter table TempSheet add column Personnel_Name_wx TEXT COLLATE NOCASE"));
+        statements << QStringLiteral(
+            "alter table TempSheet add column Personnel_Name_wx TEXT COLLATE NOCASE");
+    QStringList existing;
+    for (const QString& name :
+         Sql::texts(db, QStringLiteral("select name from sqlite_master where type='index'")))
+        existing << name.toLower();
 
     QHash<QString, QStringList> columnsOf; // lower-case table → lower-case columns
     auto hasColumns = [&](const QString& table, const QString& needs) {
@@ -179,15 +187,20 @@ void ensureIndexes(const QSqlDatabase& db) {
         return true;
     };
 
-    Transaction t(db);
     for (const IndexDef& ix : allIndexes()) {
+        const QString name = QString::fromLatin1(ix.name);
+        if (existing.contains(name.toLower())) continue;
         const QString table = QString::fromLatin1(ix.table);
         if (!hasColumns(table, QString::fromLatin1(ix.needs))) continue;
         QString sql = QStringLiteral("create index if not exists %1 on %2(%3)")
-                          .arg(Sql::quotedIdentifier(QString::fromLatin1(ix.name)),
-                               Sql::quotedIdentifier(table), QString::fromLatin1(ix.columns));
+                          .arg(Sql::quotedIdentifier(name), Sql::quotedIdentifier(table),
+                               QString::fromLatin1(ix.columns));
         if (!ix.where.isEmpty()) sql += QStringLiteral(" where ") + ix.where;
-        Sql::exec(db, sql);
+        statements << sql;
     }
+    if (statements.isEmpty()) return;
+    Transaction t(db);
+    for (const QString& sql : statements)
+        Sql::exec(db, sql);
     t.commit();
 }

@@ -13,7 +13,8 @@
 
 // Makes every index whose table and columns exist (the template, at schema
 // version 0, lacks what the upgrade adds; those indexes come after the
-// upgrade). One transaction. Throws DbError.
+// upgrade). What is missing is read first: one transaction for it, and
+// none (nothing written) where nothing is. Throws DbError.
 void ensureIndexes(const QSqlDatabase& db);
 
 namespace Indexes {

@@ -46,38 +46,49 @@ Statement gridStatement(const QString& linesKey) {
         {linesKey}};
 }
 
+namespace {
+// One change of a form's lines, in a transaction of its own (or the
+// caller's): while another program writes, it waits as a save does. The
+// row it added, if any.
+qint64 change(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    Transaction t(db);
+    const qint64 added = Sql::exec(db, sql, params).lastInsertId().toLongLong();
+    t.commit();
+    return added;
+}
+} // namespace
+
 qint64 add(const QSqlDatabase& db, const QString& linesKey, const QString& operatorName,
            const QString& partId, double qty, Currency price, const QString& remark) {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("insert into T_Table(id,U_Name,P_ID,SL,DJ,bz) "
-                                           "values(:v0,:v1,:v2,:v3,:v4,:v5)"),
-                            {linesKey, operatorName, partId, qty, price.toVariant(), remark});
-    return q.lastInsertId().toLongLong();
+    return change(db,
+                  QStringLiteral("insert into T_Table(id,U_Name,P_ID,SL,DJ,bz) "
+                                 "values(:v0,:v1,:v2,:v3,:v4,:v5)"),
+                  {linesKey, operatorName, partId, qty, price.toVariant(), remark});
 }
 
 void setPrice(const QSqlDatabase& db, qint64 autoId, Currency price) {
-    Sql::exec(db, QStringLiteral("update T_Table set dj=:v0 where Auto_ID=:v1"), {price.toVariant(), autoId});
+    change(db, QStringLiteral("update T_Table set dj=:v0 where Auto_ID=:v1"), {price.toVariant(), autoId});
 }
 
 void setQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
-    Sql::exec(db, QStringLiteral("update T_Table set sl=:v0 where Auto_ID=:v1"), {qty, autoId});
+    change(db, QStringLiteral("update T_Table set sl=:v0 where Auto_ID=:v1"), {qty, autoId});
 }
 
 void setPriceAndQuantity(const QSqlDatabase& db, qint64 autoId, Currency price, double qty) {
-    Sql::exec(db, QStringLiteral("update T_Table set dj=:v0,sl=:v1 where Auto_ID=:v2"),
-              {price.toVariant(), qty, autoId});
+    change(db, QStringLiteral("update T_Table set dj=:v0,sl=:v1 where Auto_ID=:v2"),
+           {price.toVariant(), qty, autoId});
 }
 
 void setRemark(const QSqlDatabase& db, qint64 autoId, const QString& remark) {
-    Sql::exec(db, QStringLiteral("update T_Table set bz=:v0 where Auto_ID=:v1"), {remark, autoId});
+    change(db, QStringLiteral("update T_Table set bz=:v0 where Auto_ID=:v1"), {remark, autoId});
 }
 
 void remove(const QSqlDatabase& db, qint64 autoId) {
-    Sql::exec(db, QStringLiteral("delete from T_Table where Auto_ID=:v0"), {autoId});
+    change(db, QStringLiteral("delete from T_Table where Auto_ID=:v0"), {autoId});
 }
 
 void clear(const QSqlDatabase& db, const QString& linesKey) {
-    Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
+    change(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
 }
 
 std::vector<ScratchLine> read(const QSqlDatabase& db, const QString& linesKey) {

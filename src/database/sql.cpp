@@ -53,6 +53,7 @@ QHash<QString, TxState>& depths() {
 
 std::atomic<Transaction::EndListener> endListener{nullptr};
 std::atomic<Transaction::CommitListener> commitListener{nullptr};
+std::atomic<Transaction::WaitListener> waitListener{nullptr};
 
 void transactionEnded(const QString& connection, bool committed) {
     if (const Transaction::EndListener listener = endListener.load()) listener(connection, committed);
@@ -281,14 +282,47 @@ void withFile(const QString& path, const std::function<void(const QSqlDatabase&)
 
 } // namespace Sql
 
+namespace {
+
+// Takes the write lock of `db` ("begin immediate"): a deferred begin would
+// take it at the first write and, finding another writer there, fail at once
+// without waiting. Without a wait listener, under the busy timeout; with one,
+// in short tries for as long as the listener waits on.
+void beginWriting(const QSqlDatabase& db) {
+    QSqlQuery begin(db);
+    const Transaction::WaitListener listener = waitListener.load();
+    sqlite3* engine = listener ? engineOf(db) : nullptr;
+    if (!engine) {
+        if (!begin.exec(QStringLiteral("begin immediate"))) throw DbError(errorText(db, begin.lastError()));
+        return;
+    }
+    const QString file = db.databaseName();
+    int waited = 0;
+    sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
+    struct Ending {
+        sqlite3* engine;
+        Transaction::WaitListener listener;
+        const QString& file;
+        const int& waited;
+        ~Ending() {
+            sqlite3_busy_timeout(engine, Sql::busyTimeoutMs());
+            if (waited > 0) listener(file, -1);
+        }
+    } ending{engine, listener, file, waited};
+    while (!begin.exec(QStringLiteral("begin immediate"))) {
+        const QSqlError error = begin.lastError();
+        if (storageFault(engineText(error)) != StorageFault::Locked) throw DbError(errorText(db, error));
+        waited += Transaction::WaitStepMs;
+        if (!listener(file, waited)) throw DbError(errorText(db, error));
+    }
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
     TxState& st = depths()[db_.connectionName()];
     if (st.depth == 0) {
-        // The write lock is taken now, under the busy timeout: a deferred
-        // begin would take it at the first write and, finding another writer
-        // there, fail at once without waiting.
-        QSqlQuery begin(db_);
-        if (!begin.exec(QStringLiteral("begin immediate"))) throw DbError(errorText(db_, begin.lastError()));
+        beginWriting(db_);
         outermost_ = true;
         st.doomed = false;
     }
@@ -347,6 +381,10 @@ void Transaction::setEndListener(EndListener listener) {
 
 void Transaction::setCommitListener(CommitListener listener) {
     commitListener.store(listener);
+}
+
+void Transaction::setWaitListener(WaitListener listener) {
+    waitListener.store(listener);
 }
 
 bool Transaction::isOpen(const QSqlDatabase& db) {

@@ -105,8 +105,9 @@ void withFile(const QString& path, const std::function<void(const QSqlDatabase&)
 // unless commit() was called. Nested guards on the same connection join the
 // outer transaction (only the outermost begins, commits and rolls back).
 // The outermost takes the write lock when it begins ("begin immediate"), so a
-// second writer waits for it under the busy timeout rather than failing with
-// "database is locked" halfway through its statements.
+// second writer waits for it rather than failing with "database is locked"
+// halfway through its statements: under the busy timeout, or, where the
+// program set a wait listener, for as long as the other program writes.
 // Changes announced inside it (ChangeHub) are delivered after the outermost
 // commit and dropped on rollback.
 class Transaction {
@@ -138,6 +139,18 @@ public:
     // and the commit throws it. One listener for the program; nullptr for none.
     using CommitListener = void (*)(const QSqlDatabase& db);
     static void setCommitListener(CommitListener listener);
+
+    // Told while the outermost guard waits to begin because another program
+    // writes to the set (it holds the write lock): every WaitStepMs or so,
+    // with how long the guard has waited, on the thread that waits, between
+    // two tries (no statement of the connection runs meanwhile). It tells
+    // the operator that the save waits and returns true to wait on, false
+    // to give up, the guard then failing as a lock makes it fail. Told once
+    // more with -1 when the wait is over, either way. One listener for the
+    // program; without one a guard waits the busy timeout, then fails.
+    using WaitListener = bool (*)(const QString& file, int waitedMs);
+    static void setWaitListener(WaitListener listener);
+    static constexpr int WaitStepMs = 100;
 
 private:
     QSqlDatabase db_;

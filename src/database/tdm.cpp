@@ -197,8 +197,11 @@ void TDM::sweepCopyMarks() const {
 }
 
 void TDM::WriteLog(const QString& content) {
+    // Alone, a row that waits for another program's write as a save does.
+    Transaction t(db());
     Sql::exec(db(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) values(:v0,:v1,:v2)"),
               {nowText(), currentOperatorName(), content});
+    t.commit();
 }
 
 void TDM::noteOperator(const QString& ownId) {

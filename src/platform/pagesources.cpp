@@ -262,43 +262,94 @@ void KeyPages::setPlaces(PlaceRows places) {
 }
 
 void KeyPages::counting() {
-    // The samples of the count before go with it.
-    samples_.reset();
-    if (!places_ || reader_.narrowed() || !placesHold({})) return;
+    if (!places_ || reader_.narrowed() || !placesHold({})) {
+        samples_.reset();
+        sampleRows_ = {};
+        return;
+    }
     const QSqlDatabase db = QSqlDatabase::database(reader_.connection(), false);
-    const QString file = db.databaseName();
-    if (placeColumns_.isEmpty() || !PlaceSamples::readable(file)) return;
-    // Within a transaction the list may count what no other connection
-    // sees yet.
-    sqlite3* engine = engineOf(db);
-    if (!engine || !sqlite3_get_autocommit(engine)) return;
     const std::optional<unsigned> version = commitVersion(db);
-    if (!version) return;
+    if (placeColumns_.isEmpty() || !PlaceSamples::readable(db.databaseName()) || !version) {
+        samples_.reset();
+        sampleRows_ = {};
+        return;
+    }
     countedVersion_ = *version;
     const QString lead = quoted(placeColumns_.constFirst());
     const Statement all = places_(QVariant(), QVariant());
     // The rows of NULL are counted apart (leadNullRows()).
-    samples_ = std::make_unique<PlaceSamples>(
-        file,
-        Statement{QStringLiteral("select %1 from (%2) as sqllistplaces where %1 is not null order by %1")
-                      .arg(lead, all.sql),
-                  all.params},
-        kSampleStep);
+    const Statement rows{
+        QStringLiteral("select %1 from (%2) as sqllistplaces where %1 is not null order by %1")
+            .arg(lead, all.sql),
+        all.params};
+    // The samples of the same rows stand while the set has not changed
+    // them: a list run again after a commit that changed none keeps them.
+    if (samples_ && rows.sql == sampleRows_.sql && rows.params == sampleRows_.params &&
+        (samplesVersion_ == *version || (samples_->ready() && stillRight(*samples_)))) {
+        samplesVersion_ = *version;
+        return;
+    }
+    sampleRows_ = rows;
+    startSamples(*version);
 }
 
-const PlaceSamples* KeyPages::sampled(int count, int nulls) {
-    // Never waited for: until they are read, a place is counted otherwise.
-    if (!samples_ || !samples_->ready()) return nullptr;
-    // Read on another connection: they stand for the rows the list counted
-    // only while no commit came, here or elsewhere, since the count began,
-    // and where they count as many rows with a value.
+void KeyPages::startSamples(unsigned version) {
+    samples_.reset();
+    const QSqlDatabase db = QSqlDatabase::database(reader_.connection(), false);
+    // Within a transaction the list may count what no other connection
+    // sees yet.
+    sqlite3* engine = engineOf(db);
+    if (sampleRows_.sql.isEmpty() || !engine || !sqlite3_get_autocommit(engine)) return;
+    samplesVersion_ = version;
+    samples_ = std::make_unique<PlaceSamples>(db.databaseName(), sampleRows_, kSampleStep);
+}
+
+bool KeyPages::stillRight(const PlaceSamples& samples) const {
+    const QVariant& stamp = samples.stamp();
+    const QString stampSql = PlaceSamples::stampStatement();
+    if (!stamp.isValid() || stampSql.isEmpty()) return false;
+    QString error;
+    const auto now = reader_.readRows({stampSql}, error);
+    return now && error.isEmpty() && !now->isEmpty() && pagesql::sameValue(now->constFirst().value(0), stamp);
+}
+
+void KeyPages::followSet() {
+    if (!samples_ || !samples_->ready()) return;
     const std::optional<unsigned> version =
         commitVersion(QSqlDatabase::database(reader_.connection(), false));
-    if (version != countedVersion_ || samples_->total() + nulls != count || samples_->samples().empty()) {
-        samples_.reset();
-        return nullptr;
+    if (!version || *version == samplesVersion_) return;
+    // A commit since: where it may have changed the rows, the samples are
+    // read again while the operator reads on.
+    if (stillRight(*samples_))
+        samplesVersion_ = *version;
+    else
+        startSamples(*version);
+}
+
+const PlaceSamples* KeyPages::sampled(int nulls) {
+    if (!samples_) return nullptr;
+    // A commit while the list waited (here or elsewhere) is looked at again.
+    for (int tries = 0; tries < 3 && samples_; ++tries) {
+        if (!samples_->wait()) return nullptr;
+        followSet();
+        if (!samples_) return nullptr;
+        if (!samples_->ready()) continue; // read again for the set as it stands now
+        // Read beside the count and describing the same rows, they count as
+        // many: else the owner's place rows and count disagree.
+        const std::optional<int> count = reader_.listedCount();
+        if (samplesVersion_ == countedVersion_ && count && samples_->total() + nulls != *count)
+            return nullptr;
+        if (samples_->samples().empty()) return nullptr;
+        return samples_.get();
     }
-    return samples_.get();
+    return nullptr;
+}
+
+std::optional<QList<QVariantList>> KeyPages::after(const QList<QVariantList>& read,
+                                                   const QList<QVariantList>& later, int limit,
+                                                   QString& error, bool& full) {
+    followSet();
+    return KeysetPages::after(read, later, limit, error, full);
 }
 
 Statement KeyPages::placesWhere(const PlaceRange& range, const QString& columns) const {
@@ -443,8 +494,8 @@ std::optional<int> KeyPages::placeOf(const QList<PageTerm>& terms, const QVarian
             // descending: those of its own before it.
             place = tied(terms, row, true, error);
             if (place && terms.constFirst().descending) *place += *count - *nulls;
-        } else if (const PlaceSamples* samples = sampled(*count, *nulls)) {
-            place = sampledPlaceOf(*samples, *count, *nulls, terms, row, error);
+        } else if (const PlaceSamples* samples = sampled(*nulls)) {
+            place = sampledPlaceOf(*samples, *nulls, terms, row, error);
         } else if (const auto guess = guessedPlace(terms, row.constFirst()))
             place = nearerPlaceOf(*count, *nulls, *guess, terms, row, error);
         else
@@ -456,9 +507,12 @@ std::optional<int> KeyPages::placeOf(const QList<PageTerm>& terms, const QVarian
     return counted(terms, row, *nulls, true, 0, error);
 }
 
-std::optional<int> KeyPages::sampledPlaceOf(const PlaceSamples& samples, int count, int nulls,
+std::optional<int> KeyPages::sampledPlaceOf(const PlaceSamples& samples, int nulls,
                                             const QList<PageTerm>& terms, const QVariantList& row,
                                             QString& error) {
+    // The rows as the samples count them, which may be more or fewer than
+    // the list counted when it ran.
+    const int count = samples.total() + nulls;
     const QVariant first = row.constFirst();
     const QString lead = quoted(terms.constFirst().field);
     // The rows of a value below the row's: those of NULL, and those counted
@@ -572,9 +626,10 @@ std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm
     if (!nulls) return std::nullopt;
     // From the sample before it, where the samples count the list's rows;
     // else from the end it lies nearer to.
-    if (const PlaceSamples* samples = sampled(*count, *nulls)) {
-        auto row = sampledPlace(*samples, *count, *nulls, position, terms, error);
-        if (!row || !row->isEmpty()) return row;
+    if (const PlaceSamples* samples = sampled(*nulls)) {
+        auto row = sampledPlace(*samples, *nulls, position, terms, error);
+        // Beyond the rows as they stand now: the list's last rows.
+        if (!row || !row->isEmpty() || position >= samples->total() + *nulls) return row;
     }
     auto row = nearerPlace(*count, *nulls, position, terms, error);
     if (!row || !row->isEmpty()) return row;
@@ -583,9 +638,10 @@ std::optional<QVariantList> KeyPages::placeAt(int position, const QList<PageTerm
     return KeysetPages::placeAt(position, terms, error);
 }
 
-std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, int count, int nulls,
-                                                   int position, const QList<PageTerm>& terms,
-                                                   QString& error) {
+std::optional<QVariantList> KeyPages::sampledPlace(const PlaceSamples& samples, int nulls, int position,
+                                                   const QList<PageTerm>& terms, QString& error) {
+    const int count = samples.total() + nulls;
+    if (position >= count) return QVariantList();
     const bool descending = terms.constFirst().descending;
     const QString lead = quoted(terms.constFirst().field);
     // The row's place in the first field's ascending order, NULL first: a

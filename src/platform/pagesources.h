@@ -209,6 +209,10 @@ public:
     // rows from the sample before it.
     void counting();
     static constexpr int kSampleStep = 256;
+    // A page read after another: the samples are read again meanwhile where
+    // a commit since they were read may have changed the rows.
+    std::optional<Rows> after(const Rows& read, const Rows& later, int limit, QString& error,
+                              bool& full) override;
     // Where the owner's place rows serve the list's order (placesServe()),
     // a row's place is counted among them (placeOf()).
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
@@ -216,8 +220,9 @@ public:
 
 protected:
     // Where the place rows serve (placesServe()), the row at a place is
-    // found among them: from the sample before it, else from the nearer end
-    // of the list; the statement's rows before it are never computed.
+    // found among them: from the sample before it (sampled()), else (where
+    // the list reads no samples) from the nearer end of the list; the
+    // statement's rows before it are never computed.
     std::optional<QVariantList> placeAt(int position, const QList<PageTerm>& terms, QString& error) override;
     // Asked of the place rows where they serve (placesServe()), along the
     // index of their first field; else of the statement's rows.
@@ -242,10 +247,25 @@ private:
     // `value` is likely to stand, by where the value lies between the first
     // and the last row's that hold one; nullopt where they cannot tell.
     std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
-    // The samples read beside the count of `count` rows (`nulls` of them
-    // NULL in the first order field), once read and while they describe the
-    // rows counted; nullptr otherwise. Never waits for them.
-    const PlaceSamples* sampled(int count, int nulls);
+    // The samples as they stand for the rows now (`nulls` of them NULL in
+    // the first order field, which the samples leave out): those read while
+    // no commit came since, or since a commit that left the rows' stamp
+    // (PlaceSamples::setStamp) as it was; else they are read again, the old
+    // ones put aside, never used for rows that may have moved. A read still
+    // running is waited for: a place is never stepped to on the list's own
+    // connection while samples can be read. nullptr where the list reads
+    // none (a set in memory, a filter, a transaction of its own) or they
+    // failed, and where samples read beside the count count other rows.
+    const PlaceSamples* sampled(int nulls);
+    // Reads the samples again, without waiting for them, where a commit
+    // since they were read may have changed the rows.
+    void followSet();
+    // Whether the rows' stamp stands as it stood when `samples` were read:
+    // no commit since changed the rows they count.
+    bool stillRight(const PlaceSamples& samples) const;
+    // Starts reading the samples for the set as it stands at `version` (the
+    // list's connection's commitVersion()).
+    void startSamples(unsigned version);
 
     // The rows of a range, each of `columns`.
     Statement placesWhere(const PlaceRange& range, const QString& columns) const;
@@ -281,8 +301,8 @@ private:
                                int cap, QString& error) const;
 
     // The place of the listed row of the order values `row`, counted among
-    // the place rows: from the sample before its value where the samples
-    // stand for the rows counted, else from the nearer end of the list (its
+    // the place rows: from the sample before its value (sampled()), else
+    // (where the list reads no samples) from the nearer end of the list (its
     // count less the rows from the row on), so that a row near the end is
     // not counted from the start: the end its value lies nearer to between
     // the first and the last row's, counted up to half the list; else the
@@ -291,18 +311,19 @@ private:
     // NULL, at the list's start or end. Without a count, the rows before it
     // counted.
     std::optional<int> placeOf(const QList<PageTerm>& terms, const QVariantList& row, QString& error);
-    std::optional<int> sampledPlaceOf(const PlaceSamples& samples, int count, int nulls,
-                                      const QList<PageTerm>& terms, const QVariantList& row, QString& error);
+    std::optional<int> sampledPlaceOf(const PlaceSamples& samples, int nulls, const QList<PageTerm>& terms,
+                                      const QVariantList& row, QString& error);
     std::optional<int> nearerPlaceOf(int count, int nulls, double guess, const QList<PageTerm>& terms,
                                      const QVariantList& row, QString& error);
     std::optional<int> steppedPlaceOf(int count, int nulls, const QList<PageTerm>& terms,
                                       const QVariantList& row, QString& error);
     // The row at `position` found from the sample before it (empty where
-    // the samples cannot tell), or from the nearer end of the list: the
+    // the samples cannot tell or the rows as they stand now end before
+    // it), or from the nearer end of the list: the
     // first field's values stepped through along their index up to the
     // place, then the row among those of its value (empty where the list
     // holds fewer rows than counted).
-    std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int count, int nulls, int position,
+    std::optional<QVariantList> sampledPlace(const PlaceSamples& samples, int nulls, int position,
                                              const QList<PageTerm>& terms, QString& error);
     std::optional<QVariantList> nearerPlace(int count, int nulls, int position, const QList<PageTerm>& terms,
                                             QString& error);
@@ -310,7 +331,9 @@ private:
     PlaceRows places_;
     QStringList placeColumns_; // the place rows' columns, probed once
     std::unique_ptr<PlaceSamples> samples_;
-    unsigned countedVersion_ = 0; // the set's commitVersion() when the samples began
+    Statement sampleRows_;        // what the samples read
+    unsigned countedVersion_ = 0; // the list's connection's commitVersion() at the count
+    unsigned samplesVersion_ = 0; // the version the samples stand for
 };
 
 // The statement's rows, computed once, in a temporary table of the

@@ -78,12 +78,38 @@ bool PlaceSamples::ready() const {
     return ended_ && ok_;
 }
 
+bool PlaceSamples::wait() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    end_.wait(lock, [this] { return ended_; });
+    return ok_;
+}
+
+namespace {
+std::mutex stampMutex;
+QString& stampSql() {
+    static QString sql;
+    return sql;
+}
+} // namespace
+
+void PlaceSamples::setStamp(const QString& sql) {
+    const std::lock_guard<std::mutex> lock(stampMutex);
+    stampSql() = sql;
+}
+
+QString PlaceSamples::stampStatement() {
+    const std::lock_guard<std::mutex> lock(stampMutex);
+    return stampSql();
+}
+
 int PlaceSamples::busy(void* self, int tries) {
     auto* samples = static_cast<PlaceSamples*>(self);
-    // The waits grow as the engine's own timeout's do, 10 s in all.
+    // The waits grow as the engine's own timeout's do, 5 s in all: as long
+    // as a list's own reads wait (the program's busy timeout), since a move
+    // deep in the list may wait for the samples.
     static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int count = int(std::size(delays));
-    constexpr int limitMs = 10000;
+    constexpr int limitMs = 5000;
     const int waited = tries < count
                            ? std::accumulate(delays, delays + tries, 0)
                            : std::accumulate(delays, delays + count, 0) + (tries - count) * delays[count - 1];
@@ -119,12 +145,17 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     const QByteArray path = file.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        end_.notify_all();
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (stopped_) {
             sqlite3_close(db);
+            ended_ = true;
+            end_.notify_all();
             return;
         }
         handle_ = db;
@@ -135,11 +166,25 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     // The functions the list's statement may call and the page cache (by
     // which the engine sizes its sort), as on the list's own connection.
     setUpConnection(db);
+    // The stamp and the samples in one state of the set.
+    bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
+    QVariant stamp;
+    const QByteArray stampSql = stampStatement().toUtf8();
     sqlite3_stmt* st = nullptr;
+    if (ok && !stampSql.isEmpty() &&
+        sqlite3_prepare_v2(db, stampSql.constData(), static_cast<int>(stampSql.size()), &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        Value v;
+        v.take(st);
+        if (v.type != SQLITE_NULL) stamp = v.variant();
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
-    bool ok =
-        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
-        sqlite3_bind_parameter_count(st) == s.params.size();
+    ok = ok &&
+         sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
+         sqlite3_bind_parameter_count(st) == s.params.size();
     // Placeholders are numbered by their first appearance, as the values come.
     for (int i = 0; ok && i < s.params.size(); ++i)
         ok = bindValue(st, i + 1, s.params[i]) == SQLITE_OK;
@@ -162,15 +207,21 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     }
     if (rc != SQLITE_DONE) ok = false;
     sqlite3_finalize(st);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         handle_ = nullptr;
     }
     sqlite3_close(db);
-    const std::lock_guard<std::mutex> lock(mutex_);
-    ended_ = true;
-    if (!ok) return;
-    samples_ = std::move(samples);
-    total_ = rows;
-    ok_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        if (ok) {
+            samples_ = std::move(samples);
+            total_ = rows;
+            stamp_ = stamp;
+            ok_ = true;
+        }
+    }
+    end_.notify_all();
 }

@@ -11,14 +11,16 @@
 struct sqlite3;
 
 // Every `step`-th value of one column of a statement's rows in its order,
-// each with the place of the first row of that value: read once on a
-// connection of its own, on a thread of its own, while the list that asks
-// for them counts its rows. A place far down the list is then found from
-// the sample before it, among `step` rows at most, instead of from the top.
-// Nothing waits for them: until they are read, a place is found otherwise.
+// each with the place of the first row of that value: read on a connection
+// of its own, on a thread of its own, while the list that asks for them
+// counts its rows (and again when the set has changed since). A place far
+// down the list is then found from the sample before it, among `step` rows
+// at most, instead of from the top.
 //
 // The statement reads one column, ordered by it, never NULL. Values are
-// compared as the schema compares them (compareStored).
+// compared as the schema compares them (compareStored). Beside the samples,
+// in the same state of the set, the read takes the rows' stamp (setStamp),
+// which tells later whether the rows may have changed since.
 class PlaceSamples {
 public:
     struct Sample {
@@ -37,15 +39,27 @@ public:
     // Whether the read ended with its samples: false while it runs, and
     // where it failed or was stopped. Never waits.
     bool ready() const;
+    // Waits for the read to end; whether it ended with its samples.
+    bool wait() const;
     // Once ready(): the samples, one for each `step` rows from the first,
     // and the rows read in all.
     const std::vector<Sample>& samples() const { return samples_; }
     int total() const { return total_; }
     int step() const { return step_; }
 
+    // Once ready(): the rows' stamp in the state the samples were read in;
+    // invalid where there is none.
+    const QVariant& stamp() const { return stamp_; }
+
     // Whether a file can be read by a connection of its own (not a
     // database in memory).
     static bool readable(const QString& file);
+    // The statement (one value, no placeholders) whose value moves with
+    // every commit that may change the rows of a list: a commit that leaves
+    // it as it was changed none. Empty (at first): every commit may have.
+    // One for the program, set before any list runs.
+    static void setStamp(const QString& sql);
+    static QString stampStatement();
     // The last sample whose value orders before `value`; -1 where none does.
     int lastBefore(const QVariant& value) const;
 
@@ -58,8 +72,10 @@ private:
     const int step_;
     std::vector<Sample> samples_;
     int total_ = -1;
+    QVariant stamp_;
     mutable std::mutex mutex_;
-    std::condition_variable stop_; // told when stopped_ is set
+    std::condition_variable stop_;        // told when stopped_ is set
+    mutable std::condition_variable end_; // told when ended_ is set
     bool ok_ = false;
     bool ended_ = false;
     sqlite3* handle_ = nullptr; // while the read runs, for an interrupt

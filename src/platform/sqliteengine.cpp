@@ -87,7 +87,7 @@ int addSqlFunctions(sqlite3* db) {
 int setUpConnection(sqlite3* db) {
     const int rc = addSqlFunctions(db);
     if (rc != SQLITE_OK) return rc;
-    return sqlite3_exec(db, "pragma cache_size=-4096", nullptr, nullptr, nullptr);
+    return sqlite3_exec(db, "pragma cache_size=-4096;pragma cache_spill=262144", nullptr, nullptr, nullptr);
 }
 
 bool addSqlFunctions(const QSqlDatabase& db) {

@@ -36,7 +36,16 @@ bool addSqlFunctions(const QSqlDatabase& db);
 // run far larger than the processor's caches, and the memory is touched for
 // the first time on a fresh start, which made the period summaries twice as
 // slow as under a small one. 4 MB still keeps the index pages a lookup or a
-// posting reads again. The engine's result code.
+// posting reads again.
+// A transaction keeps the pages it changes in memory until it commits (up
+// to 262,144 pages, 1 GB of the sets' 4 KB pages) instead of writing them to
+// the file once they outgrow the page cache: writing to the file before the
+// commit takes the file's exclusive lock, which shuts every other copy of
+// the program out of the set, its lists included, for the rest of the
+// transaction (a warehouse's rename on a large shop: 10–20 s). The other
+// copies then wait only for the commit itself. Beyond that bound a
+// transaction writes to the file as it goes, rather than take the memory.
+// The engine's result code.
 int setUpConnection(sqlite3* db);
 
 // `product` (a × b as the engine multiplies them) rounded to `decimals`

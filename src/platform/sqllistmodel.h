@@ -126,7 +126,6 @@ public:
     // Orders by a shown column (-1: the list's own order) and runs again.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return sortColumn_; }
-    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     // The statement as the list runs it: with the filters and the order.
     Statement listStatement() const { return pager_.listStatement(); }

@@ -1,6 +1,7 @@
 #include "changerecorder.h"
 #include "changes.h"
 #include "sql.h"
+#include "sqllistmodel.h"
 #include "tdm.h"
 #include "testsupport.h"
 
@@ -306,4 +307,53 @@ TEST_F(ChangeHubTest, RenamesOfAnotherConnectionAreDeliveredBeforeTheirChanges) 
     for (int i = 0; i < ChangeHub::KeptRenames + 10; ++i)
         rename(odb, ListedName::Employee, "甲", "乙");
     EXPECT_EQ(Sql::scalar(db, "select count(*) from ChangeRename").toInt(), ChangeHub::KeptRenames);
+}
+
+// A long list's place samples on an account set (PlaceSamples) stand for
+// the rows only while the books' change counters stand: another copy's
+// commit that announced a change of the stock (a movement dated before every
+// other) puts them aside, and a jump deep in the list lands on the row at
+// its place among the rows as they stand.
+TEST(ListSamples, AnotherCopysAnnouncedChangeOfTheRowsIsFollowedByAJump) {
+    TestAccountSet set;
+    const QSqlDatabase db = set.db();
+    ChangeHub::instance(); // as the main window makes it, before any list
+    Sql::exec(db, "with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
+                  "insert into StockChange(id,Zt,P_ID,Sl,Date_Time) select 'CK'||i,4,'00001',1,"
+                  "'2024-'||substr('00000'||(i/3),-5) from n");
+    const Statement lines{"select Auto_ID,Date_Time from StockChange"};
+    const PlaceRows places = [](const QVariant& from, const QVariant& to) {
+        Statement s{"select Date_Time,Auto_ID from StockChange where 1"};
+        if (from.isValid() && from.isNull()) return Statement{s.sql + " and Date_Time is null"};
+        if (from.isValid()) {
+            s.sql += " and Date_Time>=:from";
+            s.params << from;
+        }
+        if (to.isValid()) {
+            s.sql += " and Date_Time<=:to";
+            s.params << to;
+        }
+        return s;
+    };
+    const auto plainIds = [&] {
+        return Sql::texts(db, "select Auto_ID from StockChange order by Date_Time,Auto_ID");
+    };
+    SqlListModel m;
+    m.setDatabase(db);
+    m.setKeyField("Auto_ID");
+    m.setOwnOrder({"Date_Time"});
+    ASSERT_TRUE(m.setStatement(lines, {}, ListPages::ofPlaces(places)));
+    const int place = 4500;
+    ASSERT_EQ(m.value(3000, "Auto_ID").toString(), plainIds()[3000]); // the samples are read
+
+    const std::unique_ptr<TDM> other = set.anotherCopy();
+    {
+        Transaction t(other->db());
+        Sql::exec(other->db(), "insert into StockChange(id,Zt,P_ID,Sl,Date_Time) "
+                               "values('RK1',2,'00001',1,'2023-12-31 08:00:00')");
+        ChangeHub::announce(other->db(), Change::Stock);
+        t.commit();
+    }
+
+    EXPECT_EQ(m.value(place, "Auto_ID").toString(), plainIds()[place]);
 }

@@ -216,3 +216,24 @@ TEST(Indexes, DuplicateCodesDoNotStopASetFromOpening) {
     EXPECT_TRUE(indexNames(db).contains("ix_Stock_P_ID_W_Name"));
     EXPECT_EQ(Sql::scalar(db, "select count(*) from PartBasic where P_ID='00001'").toInt(), 2);
 }
+
+// A set that has every index is opened without writing a thing, so that
+// another program writing meanwhile keeps no login waiting; an index
+// missing is made.
+TEST(Indexes, ASetThatHasThemAllIsNotWrittenAndOneMissingIsMade) {
+    TestAccountSet set;
+    const QSqlDatabase db = set.db();
+    const QStringList all = indexNames(db);
+    QSqlDatabase other = Sql::openFile("other-program", db.databaseName());
+    Sql::exec(other, "begin immediate");
+    Sql::exec(other, "insert into UseLog(Content) values('保存')");
+    Sql::exec(db, "pragma busy_timeout=100"); // the lock outlasts any wait
+    EXPECT_NO_THROW(ensureIndexes(db));
+    Sql::exec(other, "rollback");
+    other = QSqlDatabase();
+    Sql::closeConnection("other-program");
+
+    Sql::exec(db, "drop index ix_UseLog_Date_Time");
+    ensureIndexes(db);
+    EXPECT_EQ(indexNames(db), all);
+}

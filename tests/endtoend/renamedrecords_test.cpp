@@ -25,6 +25,8 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "shoptest.h"
+#include "sqliteengine.h"
+#include "sqllistmodel.h"
 #include "stockcount.h"
 #include "stockdocument.h"
 #include "stockquery.h"
@@ -32,9 +34,13 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -402,6 +408,108 @@ TEST_F(RenamedRecordsTest, AnOperatorRenamedByTheOtherCopyWritesUnderHisNewName)
               QStringList{QStringLiteral("李四")});
 }
 
+// The other copy's rename, held while it writes (once its movements are
+// rewritten, before its commit) until told to go on.
+struct HeldRename {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+
+    // hold_rename(), called by a trigger of the other copy's connection.
+    static void hold(sqlite3_context* context, int, sqlite3_value**) {
+        auto* h = static_cast<HeldRename*>(sqlite3_user_data(context));
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->holding = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
+        sqlite3_result_null(context);
+    }
+    void awaitHolding() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return holding || released; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// What the posting's wait told (Transaction's wait listener), and the
+// rename let go once the posting has waited longer than its busy timeout.
+struct PostingWait {
+    std::vector<int> told;
+    HeldRename* rename = nullptr;
+};
+PostingWait* postingWait = nullptr;
+
+// The other copy renames 二号库 on a large part of the books, with a small
+// page cache, and holds its transaction just before it commits. Meanwhile
+// this copy's list reads the rows under their old name, and its sale waits
+// for the rename, longer than the busy timeout of its connection, then
+// posts: nothing fails, and both are in the books.
+TEST_F(RenamedRecordsTest, WhileTheOtherCopyRenamesAWarehouseTheListsReadAndASaleWaitsThenPosts) {
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+         "insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,KC_sl) "
+         "select 'BY'||i,10,'报溢','00001',5,0,5,'2024-02-01 08:00:00','admin','二号库',100 from n");
+    const int moved = count("select count(*) from StockChange where W_Name='二号库'");
+    const QString key = lines(); // the form's line, entered before
+    HeldRename held;
+    std::optional<Refusal> refused;
+    QString failed;
+    std::thread renamer([&] {
+        std::unique_ptr<TDM> copy = set.anotherCopy();
+        Sql::exec(copy->db(), QStringLiteral("pragma cache_size=10"));
+        // The movements come first, the stock rows after them.
+        sqlite3_create_function_v2(engineOf(copy->db()), "hold_rename", 0, SQLITE_UTF8, &held,
+                                   &HeldRename::hold, nullptr, nullptr, nullptr);
+        Sql::exec(copy->db(), QStringLiteral("create temp trigger held after update of W_Name on main.Stock "
+                                             "begin select hold_rename(); end"));
+        try {
+            refused = Warehouses::rename(*copy, {QStringLiteral("080002"), Second}, QStringLiteral("分库"));
+        } catch (const DbError& e) {
+            failed = e.message();
+        }
+        held.release(); // also after a failure before the hold
+    });
+    held.awaitHolding();
+
+    SqlListModel list;
+    list.setDatabase(db());
+    list.setKeyField(QStringLiteral("RowKey"));
+    const bool read = list.setStatement(
+        {QStringLiteral("select rowid as RowKey,id,W_Name from StockChange where W_Name=:w"), {Second}});
+    EXPECT_TRUE(read);
+    EXPECT_EQ(list.listRowCount(), moved);
+    EXPECT_EQ(list.value(moved - 1, QStringLiteral("W_Name")), Second);
+
+    PostingWait wait;
+    wait.rename = &held;
+    postingWait = &wait;
+    Transaction::setWaitListener([](const QString&, int waitedMs) {
+        postingWait->told.push_back(waitedMs);
+        if (waitedMs >= 1000) postingWait->rename->release();
+        return true;
+    });
+    Sql::exec(db(), QStringLiteral("pragma busy_timeout=200"));
+    const Outcome o = sale(dm(), key, Main, {});
+    Transaction::setWaitListener(nullptr);
+    postingWait = nullptr;
+    held.release();
+    renamer.join();
+
+    EXPECT_TRUE(o.posted) << o.error.toStdString();
+    EXPECT_EQ(refused, std::nullopt);
+    EXPECT_EQ(failed, QString());
+    ASSERT_FALSE(wait.told.empty());
+    EXPECT_GE(*std::max_element(wait.told.begin(), wait.told.end()), 1000);
+    EXPECT_EQ(wait.told.back(), -1) << "the end of the wait is told";
+    EXPECT_EQ(count("select count(*) from StockChange where W_Name='分库'"), moved);
+    EXPECT_EQ(count("select count(*) from StockChange where id=:v0 and W_Name=:v1", {o.number, Main}), 1);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
 // ---- Every writer of a name of another record ----
 
 // The writers beside the postings that store a name a dialog chose: each
@@ -577,6 +685,16 @@ protected:
         w["维修单（修理工）"] = [this](const Names& n) -> Save {
             return [this, n, key = linesWithLabour(n.mechanic)] { return postRepair(dm(), key, n); };
         };
+        w["新增客户"] = [this](const Names& n) -> Save {
+            return [this, n] {
+                Customers::CustomerRecord c;
+                c.C_ID = QStringLiteral("C%1").arg(++plates_);
+                c.C_Name = QStringLiteral("新客户%1").arg(plates_);
+                c.C_Type = QStringLiteral("00000001");
+                c.C_Personnel_Name = n.handler;
+                return refusedBy(Customers::add(db(), c, QDateTime(Day, Saved)));
+            };
+        };
         w["客户业务员"] = [this](const Names& n) -> Save {
             return [this, n] {
                 Customers::CustomerRecord c = *Customers::load(db(), Customer);
@@ -655,6 +773,7 @@ TEST_F(NameWritersTest, ARecordTheOtherCopyRenamedOrDeletedBeforeTheSaveIsRefuse
          QStringLiteral("入款账户“银行”已不存在（可能已被改名或删除），请重新选择入款账户！"), box3},
         {"转账", "update Settlement set Settlement='库存现金' where Settlement='现金'",
          QStringLiteral("出款账户“现金”已不存在（可能已被改名或删除），请重新选择出款账户！"), box1},
+        {"转账", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone, box2},
         {"盘点单保存", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone, box1},
         {"盘点单保存", "update WareBasic set W_Name='分库' where W_Name='二号库'", SecondGone, {}},
         {"盘点单更正", "delete from PersonnelBasic where Personnel_Name='张三'", HandlerGone, box1},
@@ -676,6 +795,8 @@ TEST_F(NameWritersTest, ARecordTheOtherCopyRenamedOrDeletedBeforeTheSaveIsRefuse
          QStringLiteral("员工“李师傅”已不存在（可能已被改名或删除），请重新选择员工！"),
          {}},
         {"客户业务员", "update PersonnelBasic set Personnel_Name='张三丰'", HandlerGone,
+         QStringLiteral("C_Personnel_Name")},
+        {"新增客户", "delete from PersonnelBasic where Personnel_Name='张三'", HandlerGone,
          QStringLiteral("C_Personnel_Name")},
         {"操作员仓库", "delete from WareBasic where W_Name='二号库'", SecondGone, {}},
     };
@@ -804,6 +925,57 @@ TEST_F(NameWritersTest, ARenameOfTheLetterCaseOnlyTakesTheOldNameOffFile) {
     EXPECT_FALSE(o.posted);
     EXPECT_EQ(o.refusal, QStringLiteral("费用项目“rent”不存在，请从列表中选择！"));
     EXPECT_EQ(count("select count(*) from Fy_Sr_jl"), 0);
+}
+
+// An estimate names its customer as stored by its code when it is saved:
+// renamed by the other copy after the form showed it, under the new name.
+TEST_F(NameWritersTest, AnEstimateCarriesTheCustomersNameAsStoredWhenItSaves) {
+    const Save save = writers().at(QStringLiteral("估价单"))(Names{});
+    Sql::exec(other->db(), QStringLiteral("update CustomerBasic set C_Name='鸿运汽车' where C_ID='00002'"));
+
+    const Outcome o = save();
+
+    ASSERT_TRUE(o.posted) << shown(o).toStdString();
+    EXPECT_EQ(
+        Sql::texts(db(), QStringLiteral("select distinct C_Name from Quotations where id=:v0"), {o.number}),
+        QStringList{QStringLiteral("鸿运汽车")});
+}
+
+// The operator renamed by the other copy while logged in here, and a writer
+// the first to write after the rename: its rows name him by his new name.
+TEST_F(NameWritersTest, AWriterRunAloneAfterTheOperatorsRenameWritesHisNewName) {
+    exec("insert into Users(id,U_Name,U_Pass) values('02','lisi','')");
+    const struct {
+        const char* writer;
+        const char* rows; // the operator's name in the rows it wrote
+    } cases[] = {
+        {"转账", "select distinct U_Name from Xj_Yh_jl"},
+        {"红冲", "select U_Name from UseLog where Content like '%红冲单据%'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        Sql::exec(other->db(), QStringLiteral("update Users set U_Name='lisi' where id='02'"));
+        ctx().OperatorName = QStringLiteral("lisi");
+        ctx().OperatorID = QStringLiteral("02");
+        dm().followOperatorRename(); // as the login notes the name
+        Save write;
+        if (QString::fromUtf8(c.writer) == QStringLiteral("转账")) {
+            write = writers().at(QStringLiteral("转账"))(Names{});
+        } else {
+            const Outcome sold = postSale(dm(), lines(), Names{});
+            ASSERT_TRUE(sold.posted) << shown(sold).toStdString();
+            write = [this, number = sold.number] {
+                const Reversal::Result r = Sales::reverse(dm(), number);
+                return Outcome{r.status == Reversal::Status::Reversed, number, {}, {}, r.error};
+            };
+        }
+        Sql::exec(other->db(), QStringLiteral("update Users set U_Name='李四' where id='02'"));
+
+        const Outcome o = write();
+
+        ASSERT_TRUE(o.posted) << shown(o).toStdString();
+        EXPECT_EQ(Sql::texts(db(), QString::fromUtf8(c.rows)), QStringList{QStringLiteral("李四")});
+    }
 }
 
 // The operator renamed by the other copy while logged in here: every row

@@ -378,6 +378,40 @@ TEST_F(JournalTest, TotalsHoldTheListedRowsOnOddSets) {
     }
 }
 
+// A sale whose number two headers carry (the second written by another
+// program): the journal's count and footers as the list reads them (its
+// movements' groups counted, its money from the headers), of the month and
+// of that number, are those of the rows it lists, the document's money once.
+TEST_F(JournalTest, FootersOfANumberTwoHeadersCarryAreThoseOfTheListedRows) {
+    holdStock(P1, Main, 40, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 3}}, "10", "30");
+    Sql::exec(db(), QStringLiteral("insert into PJ_CK select * from PJ_CK where id=:v0"), {ck});
+    Journal::Filter onNumber = march();
+    onNumber.number = ck;
+    // The count and the money sums of a statement's rows: a row that holds
+    // sqllist_rows stands for that many rows, as the list counts them.
+    const auto summed = [&](const Statement& s) {
+        QSqlQuery probe = Sql::exec(db(), QStringLiteral("select * from (%1) limit 0").arg(s.sql), s.params);
+        const QString count = probe.record().indexOf(QLatin1String(SqlPager::kRowsField)) >= 0
+                                  ? QStringLiteral("sum(%1)").arg(QLatin1String(SqlPager::kRowsField))
+                                  : QStringLiteral("count(*)");
+        QSqlQuery q =
+            Sql::exec(db(),
+                      QStringLiteral("select %1,sum(ys),sum(ss),sum(yh_je),sum(yfk_je),sum(qkje) from (%2)")
+                          .arg(count, s.sql),
+                      s.params);
+        EXPECT_TRUE(Sql::next(q));
+        QStringList out{q.value(0).toString()};
+        for (int i = 1; i < 6; ++i)
+            out << Currency::fromVariant(q.value(i)).format(2);
+        return out.join(QLatin1Char('|'));
+    };
+    for (const Journal::Filter& f : {march(), onNumber}) {
+        SCOPED_TRACE(f.number.isEmpty() ? "the month" : "the number");
+        EXPECT_EQ(summed(Journal::postedFooters(f)), summed(Journal::postedStatement(f)));
+    }
+}
+
 // Moving to a row counts its place among the journal's place rows (its
 // groups, without their money) from the nearer end of the list: on a month
 // whose documents share their moments, whose rows fall apart into several

@@ -144,6 +144,18 @@ TEST(NumberEntry, ANumberWithAnExponentBeyondTheFieldSaysItIsTooLarge) {
     EXPECT_EQ(NumberEntry::refusal("付款金额", Problem::Negative), "付款金额不能为负数，请重新输入！");
 }
 
+// A negative number a sheet writes with an exponent is written out digit
+// for digit, negative.
+TEST(NumberEntry, ANumberWithAnExponentIsWrittenOutWithItsSign) {
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {{"-1.5E+03", "-1500"}, {"-2.5e-3", "-0.0025"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberEntry::writtenOut(QString::fromUtf8(c.text), 15), QString::fromUtf8(c.written))
+            << c.text;
+}
+
 TEST(NumberEntry, NegativesPassWhereAllowed) {
     EXPECT_EQ(outcome("-5", Kind::Quantity, true), "-5");
     EXPECT_EQ(outcome("-1.0209", Kind::Money, true), "-1.0209");

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <vector>
@@ -343,6 +344,40 @@ TEST(SqlListPlaces, ACommitThatKeepsTheCountLeavesNoJumpOffItsRow) {
                 EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]) << "the jump";
                 EXPECT_EQ(m.locate(QStringLiteral("id"), ids[place + 300]), place + 300) << "the move";
             }
+        }
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(file.connection + "w");
+    }
+}
+
+// Another connection moves a row's first order value from near the top to
+// near the end after the list read its samples: a move to that row finds it
+// at its place among the rows as they stand, not where the samples of
+// before would count it, in either direction of the list.
+TEST(SqlListPlaces, ARowWhoseFirstValueMovedAfterTheSamplesIsFoundAtItsPlace) {
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "latest first" : "earliest first");
+        DeepFile file;
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), file.connection + "w");
+        writer.setDatabaseName(file.db.databaseName());
+        ASSERT_TRUE(writer.open());
+        {
+            SqlListModel m;
+            file.open(m, descending);
+            file.waitForSamples(m, file.plainIds(descending));
+            QSqlQuery w(writer);
+            ASSERT_TRUE(w.exec("select min(id) from lines where kind=1 and moment>'2024-000100'") &&
+                        w.next());
+            const QVariant moved = w.value(0);
+            w.finish();
+            ASSERT_TRUE(w.exec(
+                QStringLiteral("update lines set moment='2024-029000' where id=%1").arg(moved.toLongLong())));
+            const std::vector<QVariant> ids = file.plainIds(descending);
+            const int place = static_cast<int>(std::find(ids.begin(), ids.end(), moved) - ids.begin());
+
+            EXPECT_EQ(m.locate(QStringLiteral("id"), moved), place);
+            EXPECT_EQ(m.value(place, QStringLiteral("id")), moved);
         }
         writer.close();
         writer = QSqlDatabase();

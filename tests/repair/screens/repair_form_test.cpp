@@ -361,6 +361,27 @@ TEST_F(RepairFormTest, LabourPanelRecomputesTheAmountFromTheHours) {
     EXPECT_EQ(messages.log.size(), 1u) << "the save went on";
 }
 
+// Hours typed into the labour panel, then "保存(F5)" clicked with the
+// mouse, which takes the focus from the panel: the save writes the hours
+// the panel shows.
+TEST_F(RepairFormTest, HoursTypedInTheLabourPanelAreStoredWhenSaveIsClicked) {
+    TF_wx_wxd form(dm(), messages);
+    labour(form.header(), "R01", 2, "35");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.OpenPJ();
+    ASSERT_TRUE(form.DBGridEh2->setCurrentCell(form.DBGridEh2->keyAt(0), "sl"));
+    form.EditLabour();
+    typeOver(form.AdvEdit18, "4");
+    {
+        ModalScript none;
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    }
+    EXPECT_EQ(rows("select SL,ze from T_Table where id=:v0", {form.linesKey()}),
+              (QList<QStringList>{{"4", "140"}}));
+}
+
 // A fresh set has no settlement method: the "+" beside 付款方式 adds one on
 // the spot, which the order then takes, and the order can be kept as a draft.
 TEST_F(RepairFormTest, TheFirstOrderOfAFreshSetAddsItsSettlementMethod) {

@@ -479,6 +479,49 @@ TEST_F(StockQueryFormTest, ListsRunForAWarehouseTheOtherCopyRenamesKeepTheirRows
     EXPECT_TRUE(messages.log.empty());
 }
 
+// Two tabs run for two warehouses, the one out of sight for 分库, which
+// another copy of the program renames: that tab is run again for its own
+// warehouse under the new name, not for the one the tab in sight shows, and
+// shows its own rows when it is shown.
+TEST_F(StockQueryFormTest, AHiddenTabRunForAnotherWarehouseKeepsItsOwnRowsWhenThatWarehouseIsRenamed) {
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('总库','00002',3,7,3)");
+    exec("insert into Stock(W_Name,P_ID,Part_SL,Part_CB,Begin_SL) values('分库','00003',2,26,2)");
+    TF_KC_Stock form(dm(), messages, nullptr);
+    form.resize(1000, 600);
+    form.show();
+    QApplication::processEvents();
+    using V = TF_KC_Stock::View;
+    const QMap<V, QString> chosen{{V::PeriodView, QStringLiteral("分库")},
+                                  {V::StockView, QStringLiteral("总库")}};
+    QMap<V, QVariantList> shown;
+    for (V v : {V::PeriodView, V::StockView}) {
+        form.setActiveView(v);
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(chosen[v]));
+        shown[v] = *form.viewList(v)->model()->listValues(v == V::StockView ? "P_ID" : "p_id");
+    }
+    ASSERT_NE(shown[V::PeriodView], shown[V::StockView]);
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        ASSERT_EQ(Warehouses::rename(*other, {QStringLiteral("080001"), QStringLiteral("分库")},
+                                     QStringLiteral("三号库")),
+                  std::nullopt);
+    }
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("总库"));
+    form.setActiveView(V::PeriodView);
+    QApplication::processEvents();
+
+    EXPECT_EQ(form.ranFor(V::PeriodView), QStringLiteral("三号库"));
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("三号库"));
+    EXPECT_EQ(*form.viewList(V::PeriodView)->model()->listValues("p_id"), shown[V::PeriodView]);
+    EXPECT_TRUE(messages.log.empty());
+}
+
 // The cost adjustment of the trial: a warehouse chosen on the period tab
 // leaves the stock tab at "所有仓库", where no adjustment is made; on the
 // stock tab's own choice the dialog shows that warehouse's cost, and

@@ -1,0 +1,87 @@
+// A save that meets another program's write waits for it, however long it
+// lasts: after a moment a window says so, the save goes through once the
+// other program's write ends, and "停止" gives it up with the message a
+// lock gives, nothing written.
+
+#include "longtask.h"
+#include "sql.h"
+#include "storageerror.h"
+#include "tdm.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window of the wait, while it shows.
+QDialog* waitWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("LongTask") && w->isVisible()) return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+// The program's wait for another program's write, as main() sets it.
+struct ProgramWait {
+    ProgramWait() { Transaction::setWaitListener(&LongTask::waitForOtherWrite); }
+    ~ProgramWait() { Transaction::setWaitListener(nullptr); }
+};
+
+} // namespace
+
+TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperatorStops) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "停止" : "the other program commits");
+        TestAccountSet set;
+        const QString file = set.db().databaseName();
+        QSqlDatabase other = Sql::openFile(QStringLiteral("other-program"), file);
+        Sql::exec(other, QStringLiteral("begin immediate"));
+        Sql::exec(other, QStringLiteral("insert into UseLog(Content) values('另一个程序')"));
+        const ProgramWait programWait;
+        // The operator, once the window shows: reads it, then stops the
+        // save, or sees the other program end its write.
+        QString shown;
+        QTimer operatorEyes;
+        operatorEyes.setInterval(10);
+        QObject::connect(&operatorEyes, &QTimer::timeout, [&] {
+            QDialog* window = waitWindow();
+            if (!window) return;
+            operatorEyes.stop();
+            if (const QLabel* text = window->findChild<QLabel*>()) shown = text->text();
+            if (stop) {
+                if (auto* button = window->findChild<QPushButton*>(QStringLiteral("StopButton")))
+                    button->click();
+            } else {
+                Sql::exec(other, QStringLiteral("commit"));
+            }
+        });
+        operatorEyes.start();
+        QString failure;
+        try {
+            set.dm().WriteLog(QStringLiteral("本程序"));
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        operatorEyes.stop();
+
+        EXPECT_EQ(shown, QStringLiteral("数据文件“%1”正被另一个程序保存数据，正在等待它保存完毕…").arg(file));
+        EXPECT_EQ(waitWindow(), nullptr) << "the window goes with the wait";
+        const int mine =
+            Sql::scalar(set.db(), QStringLiteral("select count(*) from UseLog where Content='本程序'"))
+                .toInt();
+        if (stop) {
+            EXPECT_EQ(failure, storageErrorMessage(QStringLiteral("database is locked"), file));
+            EXPECT_EQ(mine, 0);
+            Sql::exec(other, QStringLiteral("rollback"));
+        } else {
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(mine, 1);
+        }
+        other = QSqlDatabase();
+        Sql::closeConnection(QStringLiteral("other-program"));
+    }
+}
