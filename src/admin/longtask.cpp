@@ -188,7 +188,11 @@ bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const Q
 }
 
 bool waitForOtherWrite(const QString& file, int waitedMs) {
-    if (!qApp || QThread::currentThread() != qApp->thread())
+    // A write begun by what ran while the window was painted (a timer's)
+    // waits the busy timeout without a window of its own, as off the main
+    // thread: the window and its wait belong to the save that opened them.
+    static bool painting = false;
+    if (!qApp || QThread::currentThread() != qApp->thread() || painting)
         return waitedMs >= 0 && waitedMs < Sql::busyTimeoutMs();
     static std::unique_ptr<WriteWait> wait;
     if (waitedMs < 0) {
@@ -203,7 +207,9 @@ bool waitForOtherWrite(const QString& file, int waitedMs) {
     }
     if (waitedMs >= WriteWaitNoticeMs && !wait->window.isVisible()) wait->window.show();
     // The window paints and its button answers between two tries.
+    painting = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    painting = false;
     return !wait->stop;
 }
 

@@ -298,7 +298,6 @@ void beginWriting(const QSqlDatabase& db) {
     }
     const QString file = db.databaseName();
     int waited = 0;
-    sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
     struct Ending {
         sqlite3* engine;
         Transaction::WaitListener listener;
@@ -309,7 +308,11 @@ void beginWriting(const QSqlDatabase& db) {
             if (waited > 0) listener(file, -1);
         }
     } ending{engine, listener, file, waited};
-    while (!begin.exec(QStringLiteral("begin immediate"))) {
+    for (;;) {
+        // Set before each try: a write that ran on this connection while
+        // the listener painted its window set the connection's own back.
+        sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
+        if (begin.exec(QStringLiteral("begin immediate"))) break;
         const QSqlError error = begin.lastError();
         if (storageFault(engineText(error)) != StorageFault::Locked) throw DbError(errorText(db, error));
         waited += Transaction::WaitStepMs;

@@ -3,6 +3,7 @@
 // other program's write ends, and "停止" gives it up with the message a
 // lock gives, nothing written.
 
+#include "busytimeout.h"
 #include "longtask.h"
 #include "sql.h"
 #include "storageerror.h"
@@ -84,4 +85,56 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
         other = QSqlDatabase();
         Sql::closeConnection(QStringLiteral("other-program"));
     }
+}
+
+// While the save waits, a write begun by something the window's painting
+// ran (a timer's log row) meets the same lock: it waits the busy timeout on
+// its own, without taking the save's window, and fails; the save's wait
+// goes on with its window and writes once the other program commits.
+TEST(WriteWait, AWriteBegunWhileASaveWaitsLeavesTheSaveItsWindow) {
+    TestAccountSet set;
+    const QString file = set.db().databaseName();
+    QSqlDatabase other = Sql::openFile(QStringLiteral("other-program"), file);
+    Sql::exec(other, QStringLiteral("begin immediate"));
+    Sql::exec(other, QStringLiteral("insert into UseLog(Content) values('另一个程序')"));
+    const ProgramWait programWait;
+    const int busy = Sql::busyTimeoutMs();
+    Sql::setBusyTimeoutMs(300);
+    QString timerFailure;
+    bool windowAfterTimer = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!waitWindow()) return;
+        timer.stop();
+        try {
+            set.dm().WriteLog(QStringLiteral("计时器"));
+        } catch (const DbError& e) {
+            timerFailure = e.message();
+        }
+        windowAfterTimer = waitWindow() != nullptr;
+        Sql::exec(other, QStringLiteral("commit"));
+    });
+    timer.start();
+    QString failure;
+    try {
+        set.dm().WriteLog(QStringLiteral("本程序"));
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    timer.stop();
+    Sql::setBusyTimeoutMs(busy);
+
+    EXPECT_EQ(timerFailure, storageErrorMessage(QStringLiteral("database is locked"), file));
+    EXPECT_TRUE(windowAfterTimer) << "the save's window stays while its wait goes on";
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(waitWindow(), nullptr);
+    EXPECT_EQ(
+        Sql::scalar(set.db(), QStringLiteral("select count(*) from UseLog where Content='本程序'")).toInt(),
+        1);
+    EXPECT_EQ(
+        Sql::scalar(set.db(), QStringLiteral("select count(*) from UseLog where Content='计时器'")).toInt(),
+        0);
+    other = QSqlDatabase();
+    Sql::closeConnection(QStringLiteral("other-program"));
 }
