@@ -161,27 +161,28 @@ int runChild(const QString& setFile) {
         runUntil([&] { return reminded && !QApplication::activeModalWidget(); });
         reminders.stop();
         runUntilIdle(clock);
+        // Until the process rests after what was just done.
+        const auto settle = [&] {
+            clock.restart();
+            runUntilIdle(clock);
+        };
         // 功能导航 → 配件进货 → 商品设置: the parts list, which stays open.
         form.AdvShapeButton10->click();
-        clock.restart();
-        runUntilIdle(clock);
+        settle();
         if (!clickOn(form.F_Purchase1, "AdvShapeButton6")) {
             std::printf("fresh-window: error no 商品设置\n");
             return 1;
         }
-        clock.restart();
-        runUntilIdle(clock);
+        settle();
         // 功能导航 → 配件销售 → 销售汇总报表.
         form.AdvPageControl1->setCurrentIndex(0);
         form.AdvShapeButton11->click();
-        clock.restart();
-        runUntilIdle(clock);
+        settle();
         if (!clickOn(form.F_Sale1, "Label12")) {
             std::printf("fresh-window: error no 销售汇总报表\n");
             return 1;
         }
-        clock.restart();
-        runUntilIdle(clock);
+        settle();
         auto* w = form.findChild<TF_s_xshz*>();
         if (!w) {
             std::printf("fresh-window: error the window did not open\n");
@@ -198,8 +199,7 @@ int runChild(const QString& setFile) {
             return 1;
         }
         all->trigger();
-        clock.restart();
-        runUntilIdle(clock);
+        settle();
         // The click on "查询", made in the event loop as the operator's is.
         const double cpu0 = processCpuMs();
         clock.restart();

@@ -11,6 +11,7 @@
 #include "estimates.h"
 #include "factoryrepair.h"
 #include "freshstart.h"
+#include "heldrename.h"
 #include "indexes.h"
 #include "journal.h"
 #include "login.h"
@@ -67,7 +68,6 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +76,6 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -2189,34 +2188,6 @@ void renameFloor(benchmark::State& state) {
     Sql::closeConnection(connection);
 }
 
-// The other copy's rename held inside its transaction, once its movements
-// are rewritten (a trigger of its connection on the next table it rewrites
-// calls hold_rename()), until told to go on.
-struct HeldRename {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false;
-    bool released = false;
-
-    static void hold(sqlite3_context* context, int, sqlite3_value**) {
-        auto* h = static_cast<HeldRename*>(sqlite3_user_data(context));
-        std::unique_lock<std::mutex> lock(h->mutex);
-        h->holding = true;
-        h->changed.notify_all();
-        h->changed.wait(lock, [h] { return h->released; });
-        sqlite3_result_null(context);
-    }
-    void awaitHolding() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return holding || released; });
-    }
-    void release() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
-};
-
 // A page of the sales lines of all time read while another copy of the
 // program renames the warehouse (`meanwhile`; else the page alone): the list
 // opened untimed, the other copy's rename started and held in its
@@ -2249,11 +2220,7 @@ void pageWhileRenaming(benchmark::State& state, bool meanwhile) {
                     try {
                         TDM other;
                         other.connectTo(copy.file, QStringLiteral("bench-renamer"));
-                        sqlite3_create_function_v2(engineOf(other.db()), "hold_rename", 0, SQLITE_UTF8, &held,
-                                                   &HeldRename::hold, nullptr, nullptr, nullptr);
-                        Sql::exec(other.db(),
-                                  QStringLiteral("create temp trigger held after update of W_Name on "
-                                                 "main.Stock begin select hold_rename(); end"));
+                        held.holdOn(other.db());
                         if (const auto refused = Warehouses::rename(other, current, to))
                             refusal = refused->text;
                     } catch (const DbError& e) {

@@ -13,6 +13,7 @@
 #include "estimates.h"
 #include "expenses.h"
 #include "factoryrepair.h"
+#include "heldrename.h"
 #include "ledgerinvariants.h"
 #include "messages.h"
 #include "onfile.h"
@@ -34,11 +35,9 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 #include <utility>
@@ -408,34 +407,6 @@ TEST_F(RenamedRecordsTest, AnOperatorRenamedByTheOtherCopyWritesUnderHisNewName)
               QStringList{QStringLiteral("李四")});
 }
 
-// The other copy's rename, held while it writes (once its movements are
-// rewritten, before its commit) until told to go on.
-struct HeldRename {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false;
-    bool released = false;
-
-    // hold_rename(), called by a trigger of the other copy's connection.
-    static void hold(sqlite3_context* context, int, sqlite3_value**) {
-        auto* h = static_cast<HeldRename*>(sqlite3_user_data(context));
-        std::unique_lock<std::mutex> lock(h->mutex);
-        h->holding = true;
-        h->changed.notify_all();
-        h->changed.wait(lock, [h] { return h->released; });
-        sqlite3_result_null(context);
-    }
-    void awaitHolding() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return holding || released; });
-    }
-    void release() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
-};
-
 // What the posting's wait told (Transaction's wait listener), and the
 // rename let go once the posting has waited longer than its busy timeout.
 struct PostingWait {
@@ -461,11 +432,7 @@ TEST_F(RenamedRecordsTest, WhileTheOtherCopyRenamesAWarehouseTheListsReadAndASal
     std::thread renamer([&] {
         std::unique_ptr<TDM> copy = set.anotherCopy();
         Sql::exec(copy->db(), QStringLiteral("pragma cache_size=10"));
-        // The movements come first, the stock rows after them.
-        sqlite3_create_function_v2(engineOf(copy->db()), "hold_rename", 0, SQLITE_UTF8, &held,
-                                   &HeldRename::hold, nullptr, nullptr, nullptr);
-        Sql::exec(copy->db(), QStringLiteral("create temp trigger held after update of W_Name on main.Stock "
-                                             "begin select hold_rename(); end"));
+        held.holdOn(copy->db());
         try {
             refused = Warehouses::rename(*copy, {QStringLiteral("080002"), Second}, QStringLiteral("分库"));
         } catch (const DbError& e) {

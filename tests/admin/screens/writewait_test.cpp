@@ -32,6 +32,31 @@ struct ProgramWait {
     ~ProgramWait() { Transaction::setWaitListener(nullptr); }
 };
 
+// Another program in the middle of its write: it holds the set's write lock
+// until commit() or rollback().
+struct OtherProgramWriting {
+    QSqlDatabase db;
+    explicit OtherProgramWriting(const QString& file)
+        : db(Sql::openFile(QStringLiteral("other-program"), file)) {
+        Sql::exec(db, QStringLiteral("begin immediate"));
+        Sql::exec(db, QStringLiteral("insert into UseLog(Content) values('另一个程序')"));
+    }
+    ~OtherProgramWriting() {
+        db = QSqlDatabase();
+        Sql::closeConnection(QStringLiteral("other-program"));
+    }
+    OtherProgramWriting(const OtherProgramWriting&) = delete;
+    OtherProgramWriting& operator=(const OtherProgramWriting&) = delete;
+    void commit() { Sql::exec(db, QStringLiteral("commit")); }
+    void rollback() { Sql::exec(db, QStringLiteral("rollback")); }
+};
+
+// How many log rows say `content`.
+int logRows(const QSqlDatabase& db, const QString& content) {
+    return Sql::scalar(db, QStringLiteral("select count(*) from UseLog where Content=:v0"), {content})
+        .toInt();
+}
+
 } // namespace
 
 TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperatorStops) {
@@ -39,9 +64,7 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
         SCOPED_TRACE(stop ? "停止" : "the other program commits");
         TestAccountSet set;
         const QString file = set.db().databaseName();
-        QSqlDatabase other = Sql::openFile(QStringLiteral("other-program"), file);
-        Sql::exec(other, QStringLiteral("begin immediate"));
-        Sql::exec(other, QStringLiteral("insert into UseLog(Content) values('另一个程序')"));
+        OtherProgramWriting other(file);
         const ProgramWait programWait;
         // The operator, once the window shows: reads it, then stops the
         // save, or sees the other program end its write.
@@ -57,7 +80,7 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
                 if (auto* button = window->findChild<QPushButton*>(QStringLiteral("StopButton")))
                     button->click();
             } else {
-                Sql::exec(other, QStringLiteral("commit"));
+                other.commit();
             }
         });
         operatorEyes.start();
@@ -71,19 +94,15 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
 
         EXPECT_EQ(shown, QStringLiteral("数据文件“%1”正被另一个程序保存数据，正在等待它保存完毕…").arg(file));
         EXPECT_EQ(waitWindow(), nullptr) << "the window goes with the wait";
-        const int mine =
-            Sql::scalar(set.db(), QStringLiteral("select count(*) from UseLog where Content='本程序'"))
-                .toInt();
+        const int mine = logRows(set.db(), QStringLiteral("本程序"));
         if (stop) {
             EXPECT_EQ(failure, storageErrorMessage(QStringLiteral("database is locked"), file));
             EXPECT_EQ(mine, 0);
-            Sql::exec(other, QStringLiteral("rollback"));
+            other.rollback();
         } else {
             EXPECT_EQ(failure, QString());
             EXPECT_EQ(mine, 1);
         }
-        other = QSqlDatabase();
-        Sql::closeConnection(QStringLiteral("other-program"));
     }
 }
 
@@ -94,9 +113,7 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
 TEST(WriteWait, AWriteBegunWhileASaveWaitsLeavesTheSaveItsWindow) {
     TestAccountSet set;
     const QString file = set.db().databaseName();
-    QSqlDatabase other = Sql::openFile(QStringLiteral("other-program"), file);
-    Sql::exec(other, QStringLiteral("begin immediate"));
-    Sql::exec(other, QStringLiteral("insert into UseLog(Content) values('另一个程序')"));
+    OtherProgramWriting other(file);
     const ProgramWait programWait;
     const int busy = Sql::busyTimeoutMs();
     Sql::setBusyTimeoutMs(300);
@@ -113,7 +130,7 @@ TEST(WriteWait, AWriteBegunWhileASaveWaitsLeavesTheSaveItsWindow) {
             timerFailure = e.message();
         }
         windowAfterTimer = waitWindow() != nullptr;
-        Sql::exec(other, QStringLiteral("commit"));
+        other.commit();
     });
     timer.start();
     QString failure;
@@ -129,12 +146,6 @@ TEST(WriteWait, AWriteBegunWhileASaveWaitsLeavesTheSaveItsWindow) {
     EXPECT_TRUE(windowAfterTimer) << "the save's window stays while its wait goes on";
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(waitWindow(), nullptr);
-    EXPECT_EQ(
-        Sql::scalar(set.db(), QStringLiteral("select count(*) from UseLog where Content='本程序'")).toInt(),
-        1);
-    EXPECT_EQ(
-        Sql::scalar(set.db(), QStringLiteral("select count(*) from UseLog where Content='计时器'")).toInt(),
-        0);
-    other = QSqlDatabase();
-    Sql::closeConnection(QStringLiteral("other-program"));
+    EXPECT_EQ(logRows(set.db(), QStringLiteral("本程序")), 1);
+    EXPECT_EQ(logRows(set.db(), QStringLiteral("计时器")), 0);
 }
