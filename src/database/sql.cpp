@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -58,6 +59,43 @@ std::atomic<Transaction::WaitListener> waitListener{nullptr};
 void transactionEnded(const QString& connection, bool committed) {
     if (const Transaction::EndListener listener = endListener.load()) listener(connection, committed);
 }
+
+// Runs `attempt` (true when it went through; else `failure` its error) in
+// short tries while another program holds the set's write lock, for as long
+// as the program's wait listener waits on, told how long the statement has
+// waited (from `waited`). Without a listener, one try under the busy
+// timeout. Throws the failure of the last try where the listener gives up
+// or the statement fails otherwise.
+void waitWhileLocked(const QSqlDatabase& db, int waited, const std::function<bool(QSqlError&)>& attempt) {
+    const Transaction::WaitListener listener = waitListener.load();
+    sqlite3* engine = listener ? engineOf(db) : nullptr;
+    QSqlError failure;
+    if (!engine) {
+        if (!attempt(failure)) throw DbError(errorText(db, failure));
+        return;
+    }
+    const QString file = db.databaseName();
+    struct Ending {
+        sqlite3* engine;
+        Transaction::WaitListener listener;
+        const QString& file;
+        bool told = false;
+        ~Ending() {
+            sqlite3_busy_timeout(engine, Sql::busyTimeoutMs());
+            if (told) listener(file, -1);
+        }
+    } ending{engine, listener, file};
+    for (;;) {
+        // Set before each try: a write that ran on this connection while
+        // the listener painted its window set the connection's own back.
+        sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
+        if (attempt(failure)) return;
+        if (storageFault(engineText(failure)) != StorageFault::Locked) throw DbError(errorText(db, failure));
+        waited += Transaction::WaitStepMs;
+        ending.told = true;
+        if (!listener(file, waited)) throw DbError(errorText(db, failure));
+    }
+}
 } // namespace
 
 QString failureText(const std::exception& e) {
@@ -86,7 +124,25 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
         else
             q.bindValue(i, params[i]);
     }
-    if (!q.exec()) throw DbError(errorText(db, q.lastError()));
+    if (q.exec()) return q;
+    // A statement alone (outside a transaction) that met another program's
+    // write undid itself: it waits for that write as a save does and runs
+    // again. In a transaction the transaction's own statements decide.
+    const QSqlError error = q.lastError();
+    sqlite3* engine = engineOf(db);
+    if (storageFault(engineText(error)) != StorageFault::Locked || !engine || !sqlite3_get_autocommit(engine))
+        throw DbError(errorText(db, error));
+    bool first = true;
+    waitWhileLocked(db, busyTimeoutMs(), [&](QSqlError& failure) {
+        if (first) { // the try that failed under the busy timeout
+            first = false;
+            failure = error;
+            return false;
+        }
+        if (q.exec()) return true;
+        failure = q.lastError();
+        return false;
+    });
     return q;
 }
 } // namespace
@@ -290,34 +346,11 @@ namespace {
 // in short tries for as long as the listener waits on.
 void beginWriting(const QSqlDatabase& db) {
     QSqlQuery begin(db);
-    const Transaction::WaitListener listener = waitListener.load();
-    sqlite3* engine = listener ? engineOf(db) : nullptr;
-    if (!engine) {
-        if (!begin.exec(QStringLiteral("begin immediate"))) throw DbError(errorText(db, begin.lastError()));
-        return;
-    }
-    const QString file = db.databaseName();
-    int waited = 0;
-    struct Ending {
-        sqlite3* engine;
-        Transaction::WaitListener listener;
-        const QString& file;
-        const int& waited;
-        ~Ending() {
-            sqlite3_busy_timeout(engine, Sql::busyTimeoutMs());
-            if (waited > 0) listener(file, -1);
-        }
-    } ending{engine, listener, file, waited};
-    for (;;) {
-        // Set before each try: a write that ran on this connection while
-        // the listener painted its window set the connection's own back.
-        sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
-        if (begin.exec(QStringLiteral("begin immediate"))) break;
-        const QSqlError error = begin.lastError();
-        if (storageFault(engineText(error)) != StorageFault::Locked) throw DbError(errorText(db, error));
-        waited += Transaction::WaitStepMs;
-        if (!listener(file, waited)) throw DbError(errorText(db, error));
-    }
+    waitWhileLocked(db, 0, [&](QSqlError& failure) {
+        if (begin.exec(QStringLiteral("begin immediate"))) return true;
+        failure = begin.lastError();
+        return false;
+    });
 }
 
 } // namespace

@@ -36,6 +36,10 @@ namespace Sql {
 // a placeholder ":vN" is not the Nth distinct one (":v0", ":v1", … must first
 // appear in that order). Other named placeholders (":P_ID") and "?" take the
 // values in their order of first appearance.
+//
+// Outside a transaction, a statement that meets another program's write
+// after the busy timeout waits for it as a transaction's begin does (the
+// program's wait listener, Transaction::setWaitListener) and runs again.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 QSqlQuery exec(const QSqlDatabase& db, const Statement& statement);
 // The same, scrollable: for a query a list model keeps and browses.

@@ -149,3 +149,40 @@ TEST(WriteWait, AWriteBegunWhileASaveWaitsLeavesTheSaveItsWindow) {
     EXPECT_EQ(logRows(set.db(), QStringLiteral("本程序")), 1);
     EXPECT_EQ(logRows(set.db(), QStringLiteral("计时器")), 0);
 }
+
+// A statement alone, outside any transaction (a lookup list's, the login's
+// sweep), waits for another program's write as a save does, the window
+// saying so, and goes through once the other program commits.
+TEST(WriteWait, AStatementAloneWaitsAsASaveDoes) {
+    TestAccountSet set;
+    const QString file = set.db().databaseName();
+    OtherProgramWriting other(file);
+    const ProgramWait programWait;
+    const int busy = Sql::busyTimeoutMs();
+    Sql::setBusyTimeoutMs(200);
+    Sql::exec(set.db(), QStringLiteral("pragma busy_timeout=200"));
+    bool shown = false;
+    QTimer operatorEyes;
+    operatorEyes.setInterval(10);
+    QObject::connect(&operatorEyes, &QTimer::timeout, [&] {
+        if (!waitWindow()) return;
+        operatorEyes.stop();
+        shown = true;
+        other.commit();
+    });
+    operatorEyes.start();
+    QString failure;
+    try {
+        Sql::exec(set.db(), QStringLiteral("insert into UseLog(Content) values('单句')"));
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    operatorEyes.stop();
+    Sql::setBusyTimeoutMs(busy);
+    Sql::exec(set.db(), QStringLiteral("pragma busy_timeout=%1").arg(busy));
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(waitWindow(), nullptr);
+    EXPECT_EQ(logRows(set.db(), QStringLiteral("单句")), 1);
+}
