@@ -68,6 +68,7 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -1940,6 +1942,98 @@ void postSale20(benchmark::State& state, TDM& dm, std::size_t& next, bool commit
     }
 }
 
+enum class Journaling { WriteAheadLog, RollbackJournal, WriteAheadLogBesideAReader };
+
+// Another program reading the business journal of all time, in the order
+// of a title click on 应收 (descending), on a connection of its own, again
+// and again, each read one state of the set, until stopped.
+class JournalReader {
+public:
+    explicit JournalReader(const QString& file) {
+        Journal::Filter f;
+        f.from = QDate(2000, 1, 1);
+        f.to = kToday;
+        const Statement posted = Journal::postedStatement(f);
+        statement_ = {QStringLiteral("select * from (") + posted.sql + QStringLiteral(") order by ys desc"),
+                      posted.params};
+        thread_ = std::thread([this, file] { read(file); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return reading_ || failed_; });
+    }
+    ~JournalReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    JournalReader(const JournalReader&) = delete;
+    JournalReader& operator=(const JournalReader&) = delete;
+    bool failed() const { return failed_; }
+
+private:
+    void read(const QString& file) {
+        sqlite3* db = nullptr;
+        const QByteArray path = QFile::encodeName(file);
+        bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  setUpConnection(db) == SQLITE_OK;
+        const QByteArray sql = statement_.sql.toUtf8();
+        while (ok && !stop_) {
+            sqlite3_stmt* st = nullptr;
+            ok = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK;
+            for (int i = 0; ok && i < statement_.params.size(); ++i)
+                ok = bindValue(st, i + 1, statement_.params[i]) == SQLITE_OK;
+            int rc = SQLITE_ROW;
+            // The first row: the read holds its state of the set from now on.
+            if (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                const std::lock_guard lock(mutex_);
+                reading_ = true;
+                changed_.notify_all();
+            }
+            while (ok && rc == SQLITE_ROW && !stop_)
+                rc = sqlite3_step(st);
+            ok = ok && (rc == SQLITE_DONE || rc == SQLITE_ROW);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        const std::lock_guard lock(mutex_);
+        failed_ = !ok;
+        changed_.notify_all();
+    }
+
+    Statement statement_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reading_ = false;
+    std::atomic_bool failed_{false};
+    std::atomic_bool stop_{false};
+};
+
+void saleCommittedOnACopy(benchmark::State& state, Journaling journaling) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+    // The kept shop's log moved into its file first: the copy is of the file.
+    Sql::exec(g_shop.db, QStringLiteral("pragma wal_checkpoint(truncate)"));
+    if (!QFile::copy(g_shop.file, copy)) {
+        state.SkipWithError("cannot copy the shop");
+        return;
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db,
+                     journaling == Journaling::RollbackJournal ? "pragma journal_mode=delete"
+                                                               : "pragma journal_mode=wal",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    TDM dm;
+    dm.connectTo(copy, QStringLiteral("copy"));
+    std::optional<JournalReader> reader;
+    if (journaling == Journaling::WriteAheadLogBesideAReader) reader.emplace(copy);
+    std::size_t next = 0;
+    postSale20(state, dm, next, true);
+    if (reader && reader->failed()) state.SkipWithError("the other program's read failed");
+}
+
 // A 20-line purchase as the purchase form posts it (Purchase::SaveRK): the
 // price check, the header, the supplier balance and payment row, per line the
 // stock ledger with the moving average and the latest purchase price, the
@@ -2062,18 +2156,17 @@ void registerPosting() {
         std::size_t next = 0;
         postSale20(state, dm, next, false);
     });
-    addCase("Posting/Sale20Lines_Committed_OnACopy", [](benchmark::State& state) {
-        QTemporaryDir dir;
-        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
-        if (!QFile::copy(g_shop.file, copy)) {
-            state.SkipWithError("cannot copy the shop");
-            return;
-        }
-        TDM dm;
-        dm.connectTo(copy, QStringLiteral("copy"));
-        std::size_t next = 0;
-        postSale20(state, dm, next, true);
-    });
+    // Committed on a copy of the shop: on the write-ahead log, as every set
+    // runs; on the rollback journal the sets ran on before (the same sale,
+    // its pages written twice and synced at once); and on the log while
+    // another program reads the business journal of all time in the order
+    // of a title click (its read held from before the sale to after it): no
+    // failure and no wait beyond the sale's own write.
+    addCase("Posting/Sale20Lines_Committed_OnACopy", saleCommittedOnACopy, Journaling::WriteAheadLog);
+    addCase("Posting/Sale20Lines_Committed_OnACopy/RollbackJournal", saleCommittedOnACopy,
+            Journaling::RollbackJournal);
+    addCase("Posting/Sale20Lines_Committed_OnACopy/WhileAnotherReadsTheJournal", saleCommittedOnACopy,
+            Journaling::WriteAheadLogBesideAReader);
     addCase("Posting/20Lines_RolledBack", [](benchmark::State& state) {
         std::size_t next = 0;
         for (auto _ : state)
@@ -3166,6 +3259,9 @@ void openShop(const SynthShop::Scale& scale, std::uint32_t seed) {
     g_shop.db = Sql::openFile(QStringLiteral("bench"), g_shop.file);
     // As at a login: the upgrade and the indexes of this build.
     upgradeAtLogin(g_shop.db);
+    // The cases copy the file: what the login wrote is in it, not in the
+    // write-ahead log beside it (the cases commit nothing to it later).
+    Sql::exec(g_shop.db, QStringLiteral("pragma wal_checkpoint(truncate)"));
     // PARTSHOP_BENCH_SQL=<ms>: every statement on the shop that ran at
     // least that long, with its time, to standard error.
     if (qEnvironmentVariableIsSet("PARTSHOP_BENCH_SQL")) traceStatements(g_shop.db);

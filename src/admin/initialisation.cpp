@@ -7,6 +7,7 @@
 #include "stockledger.h"
 #include "tdm.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <functional>
@@ -172,8 +173,15 @@ QString initialiseOpenSet(TDM& dm, Mode mode, const QDate& from, const QDate& to
         const std::lock_guard lock(Backup::fileWork());
         safety = Backup::safetyCopyFile(setFile, QStringLiteral("初始化前"), now);
         SqliteFile::copy(setFile, safety, &progress);
-        Sql::withFile(setFile,
-                      [&](const QSqlDatabase& db) { run(db, mode, from, to, operatorName, &progress); });
+        try {
+            Sql::withFile(setFile,
+                          [&](const QSqlDatabase& db) { run(db, mode, from, to, operatorName, &progress); });
+        } catch (...) {
+            // The set is as it was (another program held it, say): the copy
+            // of it before an initialisation that did not happen goes.
+            QFile::remove(safety);
+            throw;
+        }
     });
     return safety;
 }

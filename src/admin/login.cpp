@@ -10,6 +10,8 @@
 #include "tdm.h"
 #include "upgrade.h"
 
+#include <array>
+
 namespace {
 // The administrator's strings: longer than any group, so every position allows.
 constexpr int kAdminRightsLength = 60;
@@ -57,14 +59,20 @@ bool login(TDM& dm, const Candidate& who, const QString& typed, const std::funct
                   {who.name});
     if (!Sql::next(q)) throw DbError(QStringLiteral("操作员“%1”已不存在。").arg(who.name));
     const QString ownId = q.value(0).toString();
+    std::array<QString, 6> rights;
+    for (int g = 0; g < 6; ++g)
+        rights[static_cast<std::size_t>(g)] = q.value(g + 1).toString();
+    // The read ends before the writes below: a write of the connection
+    // waits for no other program while its own read is open.
+    q.finish();
     ctx.OperatorID = ownId.size() > 2 ? ownId.right(2) : ownId;
     // A rename of the operator by another copy is followed from now on.
     dm.noteOperator(ownId);
     if (Operators::isAdmin(who.name)) {
         ctx.OperatorRights.fill(QString(kAdminRightsLength, QLatin1Char('1')));
     } else {
-        for (int g = 0; g < 6; ++g)
-            ctx.OperatorRights[static_cast<std::size_t>(g)] = q.value(g + 1).toString();
+        for (std::size_t g = 0; g < rights.size(); ++g)
+            ctx.OperatorRights[g] = rights[g];
     }
 
     // The operator's entry lines left by copies of the program that ended;

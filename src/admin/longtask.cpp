@@ -14,9 +14,11 @@
 #include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 #include <memory>
 
@@ -45,7 +47,7 @@ private:
     qint64 total_ = 0;
 };
 
-// The window: a line of text and a bar; Esc and the title bar do nothing.
+// The window: a line of text and a bar, with 停止 where the work can stop.
 class ProgressWindow : public QDialog {
 public:
     ProgressWindow(QWidget* parent, const QString& title, std::atomic_bool* stop) : QDialog(parent) {
@@ -88,18 +90,31 @@ public:
         }
     }
     void say(const QString& what) { label_->setText(what); }
-    void reject() override {}
+    // Esc is 停止 where the window has it; the title bar's close does nothing.
+    void reject() override {
+        if (auto* button = findChild<QPushButton*>(QStringLiteral("StopButton"));
+            button && button->isEnabled())
+            button->click();
+    }
 
 private:
     QLabel* label_;
     QProgressBar* bar_;
 };
 
-// Swallows the operator's input to every other window while the work runs,
-// before the progress window is there to block it.
+// Swallows the operator's input to the windows that were open when the work
+// began, before the progress window is there to block them: the program's
+// windows, not the progress window and not a window shown meanwhile (a box a
+// handler opens must be answerable and closable). The window system hands an
+// input event to a widget's native window first, then to the widget: both
+// are judged by the widget's window.
 class InputBlocker : public QObject {
 public:
-    explicit InputBlocker(QWidget* allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
+    explicit InputBlocker(QWidget* allowed) : allowed_(allowed) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != allowed && w->isVisible()) blocked_.insert(w);
+        qApp->installEventFilter(this);
+    }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -114,8 +129,8 @@ protected:
         case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
         case QEvent::Close: {
-            auto* w = qobject_cast<QWidget*>(watched);
-            return !(w && allowed_ && (w == allowed_ || allowed_->isAncestorOf(w)));
+            const QWidget* top = windowOf(watched);
+            return top && top != allowed_ && blocked_.contains(top);
         }
         default:
             return false;
@@ -123,7 +138,18 @@ protected:
     }
 
 private:
+    // The top-level widget of a widget, or of a widget's native window.
+    static const QWidget* windowOf(QObject* watched) {
+        if (auto* w = qobject_cast<QWidget*>(watched)) return w->window();
+        if (auto* native = qobject_cast<QWindow*>(watched)) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == native) return w;
+        }
+        return nullptr;
+    }
+
     QWidget* allowed_;
+    QSet<const QWidget*> blocked_;
 };
 
 // A save waiting for another program's write, and its window.
@@ -188,12 +214,14 @@ bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const Q
 }
 
 bool waitForOtherWrite(const QString& file, int waitedMs) {
-    // A write begun by what ran while the window was painted (a timer's)
-    // waits the busy timeout without a window of its own, as off the main
-    // thread: the window and its wait belong to the save that opened them.
+    // Off the window's thread a save waits the busy timeout, as without a
+    // listener. On it, a write begun while the window is painted (by a box's
+    // button, by what another window posted) is no save of the operator's
+    // waiting here: it gives up at once rather than wait inside this wait.
     static bool painting = false;
-    if (!qApp || QThread::currentThread() != qApp->thread() || painting)
+    if (!qApp || QThread::currentThread() != qApp->thread())
         return waitedMs >= 0 && waitedMs < Sql::busyTimeoutMs();
+    if (painting) return false;
     static std::unique_ptr<WriteWait> wait;
     if (waitedMs < 0) {
         wait.reset();
@@ -206,11 +234,11 @@ bool waitForOtherWrite(const QString& file, int waitedMs) {
                              .arg(QDir::toNativeSeparators(file)));
     }
     if (waitedMs >= WriteWaitNoticeMs && !wait->window.isVisible()) wait->window.show();
-    // The window paints and its button answers between two tries.
+    // The window paints and answers the operator between two tries.
     painting = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     painting = false;
-    return !wait->stop;
+    return wait && !wait->stop;
 }
 
 } // namespace LongTask

@@ -30,10 +30,14 @@ bool backUp(QWidget* dialog, Messages& messages, const QString& setFile, const Q
 
 // The program's wait for another program's write (Transaction's wait
 // listener): a save waits for as long as the other program writes. Once it
-// has waited a moment, a window over the active window says so, with "停止",
-// which gives the save up (it then fails as a lock makes it fail); the other
-// windows take no input while it waits, and the window goes when the wait
-// ends. On a worker thread a save waits the busy timeout, as without it.
+// has waited a moment, a modal window over the active window says so, with
+// "停止" (the mouse, Enter, Space or Esc), which gives the save up: it then
+// fails as a lock makes it fail, nothing written. The windows open before
+// the wait take no input meanwhile; a box shown during it can be answered
+// and closed. A write begun meanwhile (by a timer, a box's button) gives up
+// at once instead of waiting inside the save's wait. The window goes when
+// the wait ends. On a worker thread a save waits the busy
+// timeout, as without it.
 bool waitForOtherWrite(const QString& file, int waitedMs);
 // The moment a save waits before the window shows.
 constexpr int WriteWaitNoticeMs = 500;

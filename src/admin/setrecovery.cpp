@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "registry.h"
 #include "sql.h"
+#include "storageerror.h"
 #include "tdm.h"
 
 #include <QFileInfo>
@@ -30,8 +31,10 @@ bool afterOpenFailure(TDM& dm, Messages& messages, const QString& path, const QS
     QString failedName = name;
     QString failure = error;
     for (;;) {
-        // Nothing to restore over a file that is not there.
-        const bool restorable = QFileInfo(AccountSetRegistry::resolvePath(failedPath)).isFile();
+        // Nothing to restore over a file that is not there, nor over a set
+        // another program holds: a lock is no damage.
+        const bool restorable = QFileInfo(AccountSetRegistry::resolvePath(failedPath)).isFile() &&
+                                storageFault(failure) != StorageFault::Locked;
         QStringList buttons;
         if (restorable) buttons << restoreButton();
         buttons << otherSetButton() << exitButton();

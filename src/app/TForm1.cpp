@@ -95,6 +95,9 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
     // screens: read when the program becomes active and while it is idle.
     auto* otherCommits = new OtherCommits([this] { return dm_.db(); }, this);
     otherCommits->start();
+    // A save that waited for another copy's write hears it before it is
+    // judged again.
+    dm_.setOtherCommitsCheck([otherCommits] { return otherCommits->check(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, otherCommits,
             [otherCommits](Qt::ApplicationState s) {
                 if (s == Qt::ApplicationActive) otherCommits->check();
@@ -160,6 +163,7 @@ TForm1::TForm1(TDM& dm, Messages& messages, CommandRegistry& registry, QWidget* 
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
+    dm_.setOtherCommitsCheck({});
     registry_.removeListener(listenerId_);
     for (const QString& t : {ShellTargets::ChangeOperator, ShellTargets::Exit, ShellTargets::Help,
                              ShellTargets::SwitchAccountSet})

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         messages.information(QStringLiteral("系统信息"), problem);
 
     // A save waits for another copy's write for as long as it lasts, saying so.
-    Transaction::setWaitListener(&LongTask::waitForOtherWrite);
+    PartshopApplication::prepareProgram();
 
     TDM dm;
     TDM::setInstance(&dm);

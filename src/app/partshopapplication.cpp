@@ -1,5 +1,8 @@
 #include "partshopapplication.h"
 
+#include "longtask.h"
+#include "sql.h"
+
 #include "guarded.h"
 #include "messages.h"
 
@@ -38,4 +41,8 @@ bool PartshopApplication::runGuarded(const std::function<bool()>& handler) {
         showException(currentExceptionText());
     }
     return false;
+}
+
+void PartshopApplication::prepareProgram() {
+    Transaction::setWaitListener(&LongTask::waitForOtherWrite);
 }

@@ -10,6 +10,12 @@ class PartshopApplication : public QApplication {
     Q_OBJECT
 public:
     PartshopApplication(int& argc, char** argv);
+
+    // What the whole program sets before it opens a set: a save (and any
+    // statement) that meets another program's write waits for it with the
+    // window saying so and 停止 (LongTask::waitForOtherWrite). main() calls
+    // it; a program without it fails every such save after the busy timeout.
+    static void prepareProgram();
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Runs `handler`; an exception it throws goes to the exception box and

@@ -164,8 +164,11 @@ void rewrite(const QSqlDatabase& db, OnFileKind kind, const QString& oldName, co
     for (const NameCopy& copy : copies(kind)) {
         QVariantList params{newName, oldName};
         const QString column = id(copy.column);
-        // The column's own comparison first, which an index of it serves,
-        // then the exact one.
+        // The column's own comparison first, which an index of it serves
+        // where there is one (a warehouse's or an employee's name in the
+        // movements has none: a rename reads them all, as rare as renames
+        // are, rather than every posting keep one more index), then the
+        // exact one.
         const QString sql = QStringLiteral("update %1 set %2=:v0 where %2=:v1 and %2=:v1 collate binary")
                                 .arg(id(copy.table), column) +
                             kindRows(copy, params);

@@ -18,16 +18,26 @@ namespace {
 // What the questions were judged on changed before the transaction: thrown
 // inside it, which rolls back, and the run starts again.
 struct JudgedAgain {};
+// The transaction waited for another program's write, whose commit the
+// program heard after the rollback (its renames in the open forms): the run
+// starts again on the names the form shows now.
+struct HeardAnother {};
 
-// Runs `once` again while what it judged changes.
-template <typename Once> auto judgedByTheSet(Once&& once) {
+// Runs `once` again while what it judged changes; `heard` hears another
+// program's commits before a run that waited for one starts again.
+template <typename Once, typename Heard> auto judgedByTheSet(Once&& once, Heard&& heard) {
     for (;;) {
         try {
             return once();
         } catch (const JudgedAgain&) {
             // Judged again, on what the set holds now.
+        } catch (const HeardAnother&) {
+            heard();
         }
     }
+}
+template <typename Once> auto judgedByTheSet(Once&& once) {
+    return judgedByTheSet(std::forward<Once>(once), [] {});
 }
 
 // What a run's questions were judged under: the parameters of the set as
@@ -113,6 +123,10 @@ PostResult runOnce(TDM& dm, const Steps& s) {
         }
 
         Transaction tx(db);
+        // A save that waited for another program's write is judged again on
+        // what the form shows once the program heard that write (a name it
+        // renamed follows in the form's boxes), where the program hears it.
+        if (tx.waited() && dm.hearsOtherCommits()) throw HeardAnother();
         // Another copy may have changed the parameters or taken the stock
         // since the questions: they are asked again (rolled back here).
         under.stillHeld(db);
@@ -164,7 +178,7 @@ PostResult runOnce(TDM& dm, const Steps& s) {
 } // namespace
 
 PostResult run(TDM& dm, const Steps& s) {
-    return judgedByTheSet([&] { return runOnce(dm, s); });
+    return judgedByTheSet([&] { return runOnce(dm, s); }, [&] { dm.checkOtherCommits(); });
 }
 
 } // namespace PostingRun

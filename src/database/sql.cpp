@@ -11,11 +11,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -60,13 +63,27 @@ void transactionEnded(const QString& connection, bool committed) {
     if (const Transaction::EndListener listener = endListener.load()) listener(connection, committed);
 }
 
+// True when a statement of `engine` other than `self` is part-way through
+// its rows: its read holds the connection's view of the set, and a write of
+// the same connection outside a transaction cannot go through until it ends
+// (under the write-ahead log, once another program has committed, never).
+bool readOpenBeside(sqlite3* engine, sqlite3_stmt* self) {
+    for (sqlite3_stmt* st = sqlite3_next_stmt(engine, nullptr); st; st = sqlite3_next_stmt(engine, st))
+        if (st != self && sqlite3_stmt_busy(st) && sqlite3_stmt_readonly(st)) return true;
+    return false;
+}
+
 // Runs `attempt` (true when it went through; else `failure` its error) in
 // short tries while another program holds the set's write lock, for as long
 // as the program's wait listener waits on, told how long the statement has
 // waited (from `waited`). Without a listener, one try under the busy
 // timeout. Throws the failure of the last try where the listener gives up
-// or the statement fails otherwise.
-void waitWhileLocked(const QSqlDatabase& db, int waited, const std::function<bool(QSqlError&)>& attempt) {
+// or the statement fails otherwise. A try the engine refuses at once (it
+// will not wait where waiting could not help) is followed by a pause, so
+// that the wait never spins; one that no wait can help (a read of the same
+// connection still open beside it) fails at once.
+void waitWhileLocked(const QSqlDatabase& db, int waited, const std::function<bool(QSqlError&)>& attempt,
+                     sqlite3_stmt* self = nullptr) {
     const Transaction::WaitListener listener = waitListener.load();
     sqlite3* engine = listener ? engineOf(db) : nullptr;
     QSqlError failure;
@@ -89,8 +106,16 @@ void waitWhileLocked(const QSqlDatabase& db, int waited, const std::function<boo
         // Set before each try: a write that ran on this connection while
         // the listener painted its window set the connection's own back.
         sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
+        const auto began = std::chrono::steady_clock::now();
         if (attempt(failure)) return;
         if (storageFault(engineText(failure)) != StorageFault::Locked) throw DbError(errorText(db, failure));
+        if (sqlite3_get_autocommit(engine) && readOpenBeside(engine, self)) {
+            qWarning("a write waits for a read of its own connection: %s", qUtf8Printable(failure.text()));
+            throw DbError(errorText(db, failure));
+        }
+        const auto spent = std::chrono::steady_clock::now() - began;
+        if (spent < std::chrono::milliseconds(Transaction::WaitStepMs))
+            std::this_thread::sleep_for(std::chrono::milliseconds(Transaction::WaitStepMs) - spent);
         waited += Transaction::WaitStepMs;
         ending.told = true;
         if (!listener(file, waited)) throw DbError(errorText(db, failure));
@@ -124,25 +149,41 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
         else
             q.bindValue(i, params[i]);
     }
-    if (q.exec()) return q;
-    // A statement alone (outside a transaction) that met another program's
-    // write undid itself: it waits for that write as a save does and runs
-    // again. In a transaction the transaction's own statements decide.
-    const QSqlError error = q.lastError();
+    // A statement alone (outside a transaction) that meets another
+    // program's write waits for it as a save does and runs again: its first
+    // try is a short one where the program's wait listener takes over, so
+    // that the window saying so comes within a moment, as for a save. In a
+    // transaction the transaction's own statements decide.
     sqlite3* engine = engineOf(db);
-    if (storageFault(engineText(error)) != StorageFault::Locked || !engine || !sqlite3_get_autocommit(engine))
+    const bool alone = engine && sqlite3_get_autocommit(engine);
+    const bool waits = alone && waitListener.load();
+    auto* self =
+        static_cast<sqlite3_stmt*>(q.result() && q.result()->handle().isValid()
+                                       ? *static_cast<sqlite3_stmt* const*>(q.result()->handle().constData())
+                                       : nullptr);
+    if (alone && self && !sqlite3_stmt_readonly(self) && readOpenBeside(engine, self))
+        qWarning("a write runs while a read of its own connection is open: %s", qUtf8Printable(sql));
+    if (waits) sqlite3_busy_timeout(engine, Transaction::WaitStepMs);
+    const bool ran = q.exec();
+    if (waits) sqlite3_busy_timeout(engine, busyTimeoutMs());
+    if (ran) return q;
+    const QSqlError error = q.lastError();
+    if (storageFault(engineText(error)) != StorageFault::Locked || !alone)
         throw DbError(errorText(db, error));
     bool first = true;
-    waitWhileLocked(db, busyTimeoutMs(), [&](QSqlError& failure) {
-        if (first) { // the try that failed under the busy timeout
-            first = false;
-            failure = error;
+    waitWhileLocked(
+        db, waits ? Transaction::WaitStepMs : busyTimeoutMs(),
+        [&](QSqlError& failure) {
+            if (first) { // the try that failed above
+                first = false;
+                failure = error;
+                return false;
+            }
+            if (q.exec()) return true;
+            failure = q.lastError();
             return false;
-        }
-        if (q.exec()) return true;
-        failure = q.lastError();
-        return false;
-    });
+        },
+        self);
     return q;
 }
 } // namespace
@@ -297,8 +338,15 @@ QSqlDatabase openFile(const QString& connectionName, const QString& path, bool q
         exec(db, QStringLiteral("pragma foreign_keys=off"));
         // The program's own functions its statements call (round_product)
         // and its page cache.
-        if (sqlite3* engine = engineOf(db); engine && setUpConnection(engine) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)));
+        // Its settings read the file's first page: another program holding
+        // the set for itself is waited for as a save waits for it.
+        if (sqlite3* engine = engineOf(db))
+            waitWhileLocked(db, busyTimeoutMs(), [&](QSqlError& failure) {
+                if (setUpConnection(engine) == SQLITE_OK) return true;
+                failure = QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(engine)),
+                                    QSqlError::ConnectionError);
+                return false;
+            });
     } catch (const DbError&) {
         drop();
         throw;
@@ -344,13 +392,17 @@ namespace {
 // take it at the first write and, finding another writer there, fail at once
 // without waiting. Without a wait listener, under the busy timeout; with one,
 // in short tries for as long as the listener waits on.
-void beginWriting(const QSqlDatabase& db) {
+// True when it waited: a try failed before it went through.
+bool beginWriting(const QSqlDatabase& db) {
     QSqlQuery begin(db);
+    bool waited = false;
     waitWhileLocked(db, 0, [&](QSqlError& failure) {
         if (begin.exec(QStringLiteral("begin immediate"))) return true;
         failure = begin.lastError();
+        waited = true;
         return false;
     });
+    return waited;
 }
 
 } // namespace
@@ -358,7 +410,7 @@ void beginWriting(const QSqlDatabase& db) {
 Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
     TxState& st = depths()[db_.connectionName()];
     if (st.depth == 0) {
-        beginWriting(db_);
+        waited_ = beginWriting(db_);
         outermost_ = true;
         st.doomed = false;
     }
@@ -397,10 +449,19 @@ void Transaction::commit() {
             throw;
         }
     }
-    if (!db_.commit()) {
-        QString msg = errorText(db_, db_.lastError());
+    // Under the write-ahead log a commit waits for nobody; a set still on
+    // the rollback journal commits only once no other program reads it, and
+    // the commit waits for that as the begin waits for a writer (the
+    // transaction stays whole meanwhile, and 停止 undoes it).
+    try {
+        waitWhileLocked(db_, 0, [&](QSqlError& failure) {
+            if (db_.commit()) return true;
+            failure = db_.lastError();
+            return false;
+        });
+    } catch (const DbError&) {
         db_.rollback();
-        throw DbError(msg);
+        throw;
     }
     st.committed = true;
 }
@@ -420,7 +481,11 @@ void Transaction::setCommitListener(CommitListener listener) {
 }
 
 void Transaction::setWaitListener(WaitListener listener) {
-    waitListener.store(listener);
+    ::waitListener.store(listener);
+}
+
+Transaction::WaitListener Transaction::waitListener() {
+    return ::waitListener.load();
 }
 
 bool Transaction::isOpen(const QSqlDatabase& db) {

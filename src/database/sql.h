@@ -121,6 +121,10 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // True when the outermost guard waited for another program's write
+    // before it began: what that program committed meanwhile may change
+    // what the work judged before it.
+    bool waited() const { return waited_; }
 
     // True while a guard is open on the connection of `db`.
     static bool isOpen(const QSqlDatabase& db);
@@ -154,12 +158,14 @@ public:
     // program; without one a guard waits the busy timeout, then fails.
     using WaitListener = bool (*)(const QString& file, int waitedMs);
     static void setWaitListener(WaitListener listener);
+    static WaitListener waitListener();
     static constexpr int WaitStepMs = 100;
 
 private:
     QSqlDatabase db_;
     bool outermost_ = false;
     bool done_ = false;
+    bool waited_ = false;
 };
 
 // A statement prepared once and run many times with new values, for work

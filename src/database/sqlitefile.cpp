@@ -307,6 +307,28 @@ void runBackup(const Connection& from, const Connection& to, const Connection& s
     if (progress) progress->report(what, total, total);
 }
 
+// Bytes 18 and 19 of an SQLite file: the versions that read and write it, 2
+// for the write-ahead log, 1 for the rollback journal.
+constexpr off_t kJournalVersionsAt = 18;
+
+// Marks the complete, closed copy `file` (shown to the operator as `shownAs`)
+// as a file of the rollback journal, on the disk.
+void markRollbackJournal(const QString& file, const QString& shownAs) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    const auto failed = [&] {
+        if (fd >= 0) ::close(fd);
+        throw DbError(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(shownAs));
+    };
+    if (fd < 0) failed();
+    unsigned char versions[2] = {0, 0};
+    if (::pread(fd, versions, 2, kJournalVersionsAt) != 2) failed();
+    if (versions[0] == 2 || versions[1] == 2) {
+        const unsigned char rollback[2] = {1, 1};
+        if (::pwrite(fd, rollback, 2, kJournalVersionsAt) != 2 || ::fsync(fd) != 0) failed();
+    }
+    ::close(fd);
+}
+
 // Writes what the system holds of `file` (a folder: its names) to the disk.
 bool flushToDisk(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
@@ -381,6 +403,12 @@ void copy(const QString& source, const QString& target, Progress* progress, cons
         if (writeback >= 0) ::close(writeback);
         to.syncToDisk();
     }
+    // A copy of a set that runs on the write-ahead log says so in its header
+    // as the set does; a copy is one file to keep, move and open read-only,
+    // so it says the rollback journal instead (the header's two version
+    // bytes, as the engine writes them when it leaves the log). A set made
+    // from it takes the log again at its first login.
+    markRollbackJournal(temp, target);
     const bool keep = !keepOldAs.isEmpty() && QFileInfo::exists(target);
     if (keep) keepAside(target, keepOldAs);
     if (!part.renameToTarget()) {
@@ -394,7 +422,9 @@ void copy(const QString& source, const QString& target, Progress* progress, cons
 void replace(const QString& source, const QString& target, Progress* progress) {
     if (!QFileInfo(target).isFile())
         throw DbError(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(target));
-    const Connection from(source, false);
+    // Only read, but opened as one that may write, as the check opens it.
+    const Connection from(source, true);
+    from.exec("pragma query_only=1");
     const Connection to(target, true);
     runBackup(from, to, to, progress, QStringLiteral("正在恢复数据…"));
 }
@@ -404,8 +434,14 @@ QString check(const QString& file, const QStringList& tables) {
     if (!fi.isFile()) return QStringLiteral("文件不存在");
     if (fi.size() == 0) return QStringLiteral("文件是空的");
     sqlite3* db = nullptr;
+    // Opened as a connection that may write (the engine opens a file the
+    // system protects read-only all the same), though the check only reads
+    // ("query_only"): a set on the write-ahead log opened read-only leaves
+    // its log files beside it when the check's connection is the last to
+    // close, which only a connection that may write clears away.
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(db, "pragma query_only=1", nullptr, nullptr, nullptr);
     QString problem;
     // The first column of the first row of `sql`; sets `problem` on failure.
     const auto first = [&](const char* sql, const QString& bound) -> QString {

@@ -6,6 +6,7 @@
 #include "partialfile.h"
 #include "scratchlines.h"
 #include "sql.h"
+#include "storageerror.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -86,7 +87,24 @@ bool TDM::DataModuleCreate(const Chooser& chooser, Messages& messages, const Ope
 
 QString TDM::awaitCheck() {
     if (!check_) return {};
-    const QString problem = check_->wait();
+    QString problem = check_->wait();
+    if (storageFault(problem) == StorageFault::Locked) {
+        // Another program held the set while it was checked aside: a lock,
+        // not damage. The check runs again here, waiting for that program
+        // as a save waits for it (the window with 停止, where the program
+        // has one); 停止 leaves the lock's message, never a damaged set's.
+        try {
+            QSqlQuery q = Sql::exec(db(), QStringLiteral("pragma quick_check(1)"));
+            const QString verdict = Sql::next(q) ? q.value(0).toString() : QString();
+            q.finish();
+            problem = verdict == QLatin1String("ok")
+                          ? QString()
+                          : damagedFileMessage(db().databaseName(),
+                                               verdict.isEmpty() ? QStringLiteral("quick_check") : verdict);
+        } catch (const DbError& e) {
+            problem = e.message();
+        }
+    }
     if (problem.isEmpty()) check_.reset();
     return problem;
 }

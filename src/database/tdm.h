@@ -127,6 +127,14 @@ public:
     // again inside their transaction, so that the parameters the set holds
     // when they write judge them. Throws DbError.
     bool followParameters();
+    // What the program does to hear another program's commits at once (the
+    // main window's watch: the renames reach the open forms, the lists run
+    // again); nothing where none is set. A posting that waited for another
+    // program's write calls it before it judges again.
+    void setOtherCommitsCheck(std::function<bool()> check) { otherCommitsCheck_ = std::move(check); }
+    bool hearsOtherCommits() const { return static_cast<bool>(otherCommitsCheck_); }
+    // True when the check heard a commit that announced something.
+    bool checkOtherCommits() { return otherCommitsCheck_ && otherCommitsCheck_(); }
     // The parameters this copy read last; nullopt before the first
     // loadParameters().
     const std::optional<AccountParameters::Values>& parametersRead() const { return parameters_; }
@@ -156,6 +164,7 @@ public:
     static QString nowText();
 
 private:
+    std::function<bool()> otherCommitsCheck_;
     void open(const QString& path, const QString& name, const SetCheck::Checker& checkAside);
     bool openOrReport(const QString& path, const QString& name, Messages& messages,
                       const SetCheck::Checker& checkAside);

@@ -1,4 +1,6 @@
 #include "upgrade.h"
+#include "busytimeout.h"
+#include "sqliteengine.h"
 
 #include "indexes.h"
 #include "schema.h"
@@ -307,6 +309,10 @@ int schemaVersion(const QSqlDatabase& db) {
 }
 
 void upgradeAtLogin(const QSqlDatabase& db) {
+    // From its first login on, the set runs on the write-ahead log, so that
+    // the programs sharing it read while one of them saves (a set another
+    // program reads at this moment is switched at a later login).
+    if (sqlite3* engine = engineOf(db)) useWriteAheadLog(engine, Sql::busyTimeoutMs());
     int v = schemaVersion(db);
     while (v < Schema::CurrentVersion) {
         const int step = v + 1;

@@ -143,7 +143,12 @@ int PlaceSamples::lastBefore(const QVariant& value) const {
 void PlaceSamples::read(const QString& file, const Statement& s) {
     sqlite3* db = nullptr;
     const QByteArray path = file.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Opened as the program's own connections are, though it only reads
+    // ("query_only"): a connection that may write clears the set's
+    // write-ahead log away when it is the last to close, one opened
+    // read-only leaves the log's files beside the set.
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "pragma query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         const std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;

@@ -87,7 +87,31 @@ int addSqlFunctions(sqlite3* db) {
 int setUpConnection(sqlite3* db) {
     const int rc = addSqlFunctions(db);
     if (rc != SQLITE_OK) return rc;
-    return sqlite3_exec(db, "pragma cache_size=-4096;pragma cache_spill=262144", nullptr, nullptr, nullptr);
+    return sqlite3_exec(db,
+                        "pragma cache_size=-4096;pragma synchronous=full;pragma journal_size_limit=67108864",
+                        nullptr, nullptr, nullptr);
+}
+
+namespace {
+QByteArray journalMode(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray mode;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    sqlite3_finalize(st);
+    return mode;
+}
+} // namespace
+
+bool useWriteAheadLog(sqlite3* db, int busyTimeoutMs) {
+    if (!db || !sqlite3_get_autocommit(db)) return false;
+    if (journalMode(db, "pragma journal_mode") == "wal") return true;
+    // The switch needs the file to itself for a moment: a set another
+    // program reads now is switched at a later open instead of waiting here.
+    sqlite3_busy_timeout(db, 0);
+    const bool switched = journalMode(db, "pragma journal_mode=wal") == "wal";
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return switched;
 }
 
 bool addSqlFunctions(const QSqlDatabase& db) {

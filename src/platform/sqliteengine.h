@@ -30,21 +30,23 @@ int addSqlFunctions(sqlite3* db);
 bool addSqlFunctions(const QSqlDatabase& db);
 
 // Sets up an engine's connection as the program's statements need it: its
-// own functions (addSqlFunctions) and a page cache of 4 MB (twice the
-// engine's own 2 MB). The engine sizes a sort's runs in memory by the page
-// cache: under a large one, grouping a million sales lines sorts them as one
-// run far larger than the processor's caches, and the memory is touched for
-// the first time on a fresh start, which made the period summaries twice as
-// slow as under a small one. 4 MB still keeps the index pages a lookup or a
-// posting reads again.
-// A transaction keeps the pages it changes in memory until it commits (up
-// to 262,144 pages, 1 GB of the sets' 4 KB pages) instead of writing them to
-// the file once they outgrow the page cache: writing to the file before the
-// commit takes the file's exclusive lock, which shuts every other copy of
-// the program out of the set, its lists included, for the rest of the
-// transaction (a warehouse's rename on a large shop: 10–20 s). The other
-// copies then wait only for the commit itself. Beyond that bound a
-// transaction writes to the file as it goes, rather than take the memory.
+// own functions (addSqlFunctions), a page cache of 4 MB (twice the engine's
+// own 2 MB), every commit on the disk before it returns, and the write-ahead
+// log kept small.
+// The engine sizes a sort's runs in memory by the page cache: under a large
+// one, grouping a million sales lines sorts them as one run far larger than
+// the processor's caches, and the memory is touched for the first time on a
+// fresh start, which made the period summaries twice as slow as under a
+// small one. 4 MB still keeps the index pages a lookup or a posting reads
+// again.
+// "synchronous=full": a commit returns once its pages are on the disk (in
+// the write-ahead log, synced at every commit), so a commit the operator was
+// told of survives a power cut; the engine's own default under the log
+// would sync only at checkpoints.
+// A transaction whose changed pages outgrow the page cache writes them to
+// the write-ahead log as it goes (the engine's own bound): under the log
+// that keeps no reader out, so its memory stays small however large the
+// transaction. After a checkpoint the log file is cut back to 64 MB.
 // The engine's result code.
 int setUpConnection(sqlite3* db);
 
@@ -59,6 +61,17 @@ int setUpConnection(sqlite3* db);
 double roundedProduct(double product, int decimals);
 // What round(x) yields in SQL: to a whole number, a half away from zero.
 double sqlRound(double x);
+
+// The journal of an account set: the write-ahead log, with which readers
+// and the one writer never wait for each other (a commit needs no reader
+// gone, a reader is never held up by a commit). Switches the set's file to
+// it when it is not yet there: the engine does so only while no other
+// connection reads the file, so a set busy elsewhere stays as it is and is
+// switched at a later open. True when the set runs on the log. The switch
+// is the file's own (every later connection, of any program, takes it) and
+// is made outside any transaction. The connection's busy timeout is
+// `busyTimeoutMs` afterwards.
+bool useWriteAheadLog(sqlite3* db, int busyTimeoutMs);
 
 // A number that changes with every commit to the main file of `db`, made on
 // this connection or on any other; nullopt where it cannot be read (no

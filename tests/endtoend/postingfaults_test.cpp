@@ -8,6 +8,7 @@
 #include "cashbank.h"
 #include "expenses.h"
 #include "moneyitems.h"
+#include "sqlitefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,19 +61,26 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
     const unsigned seed = unsigned(envNumber("PARTSHOP_KILL_SEED", int(std::random_device{}() & 0x7fffffff)));
     RecordProperty("seed", int(seed));
     std::mt19937 random(seed);
-    const QString journal = db().databaseName() + QStringLiteral("-journal");
+    const QString log = db().databaseName() + QStringLiteral("-wal");
+    const QString backups = QFileInfo(db().databaseName()).absolutePath() + QStringLiteral("/../backups");
+    QDir().mkpath(backups);
+    const QString backup = QDir::cleanPath(backups + QStringLiteral("/backup.Dat"));
 
     int killedInTransaction = 0;
     for (int run = 0; run < loops; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + ", PARTSHOP_KILL_SEED=" + std::to_string(seed));
-        // Every other run two workers post at once on the same set, as two
-        // programs sharing it would, and are killed one after the other.
+        // Every other run a second program works on the same set beside the
+        // first, as two programs sharing it would, and they are killed one
+        // after the other: it posts too, or posts and checkpoints the
+        // write-ahead log after every posting, or backs the set up.
+        static const char* const beside[] = {"second", "checkpoint", "backup"};
+        const QString second = QString::fromLatin1(beside[(run / 2) % 3]);
         std::vector<std::unique_ptr<QProcess>> workers;
         for (int w = 0; w < 1 + run % 2; ++w) {
             auto worker = std::make_unique<QProcess>();
             worker->setProgram(QStringLiteral(PARTSHOP_POSTING_WORKER));
-            worker->setArguments({QString::number(run), QString::number(w * 7),
-                                  w == 0 ? QStringLiteral("first") : QStringLiteral("second")});
+            worker->setArguments(
+                {QString::number(run), QString::number(w * 7), w == 0 ? QStringLiteral("first") : second});
             worker->start();
             ASSERT_TRUE(worker->waitForStarted(5000));
             ASSERT_TRUE(worker->waitForReadyRead(10000)) << worker->readAllStandardError().toStdString();
@@ -88,7 +96,7 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
             ASSERT_EQ(worker->state(), QProcess::Running) << worker->readAllStandardError().toStdString();
             worker->kill(); // SIGKILL
             ASSERT_TRUE(worker->waitForFinished(5000));
-            if (QFileInfo(journal).size() > 0) ++killedInTransaction;
+            if (QFileInfo(log).size() > 0) ++killedInTransaction;
             // Every posting the worker finished went through.
             const QByteArray errors = worker->readAllStandardError();
             EXPECT_FALSE(errors.contains("posting failed:")) << errors.toStdString();
@@ -97,6 +105,19 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
         EXPECT_EQ(integrity(db()), QStringLiteral("ok"));
         EXPECT_TRUE(noHalfDocuments(db()));
         EXPECT_TRUE(LedgerInvariants::hold(db()));
+        // A backup that got its name is whole: a sound set of one file,
+        // whatever the kill interrupted.
+        if (QFileInfo::exists(backup)) {
+            EXPECT_EQ(SqliteFile::check(backup, {QStringLiteral("Sys_Setup")}), QString());
+            EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral("-wal")));
+            QSqlDatabase copy = Sql::openFile(QStringLiteral("killed-backup"), backup);
+            EXPECT_EQ(integrity(copy), QStringLiteral("ok"));
+            EXPECT_TRUE(noHalfDocuments(copy));
+            EXPECT_TRUE(LedgerInvariants::hold(copy));
+            copy = QSqlDatabase();
+            Sql::closeConnection(QStringLiteral("killed-backup"));
+            QFile::remove(backup);
+        }
         if (HasFailure()) break;
     }
     RecordProperty("killedInTransaction", killedInTransaction);

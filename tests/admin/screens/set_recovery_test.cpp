@@ -10,6 +10,7 @@
 #include "setrecovery.h"
 #include "sql.h"
 #include "sqlitefile.h"
+#include "storageerror.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -375,4 +376,16 @@ TEST_F(CheckedWhileLoggingIn, ASoundSetIsLoggedIntoOnceTheCheckHasFinished) {
     EXPECT_TRUE(messages.log.empty());
     EXPECT_FALSE(dm.checkPending());
     EXPECT_EQ(Sql::scalar(dm.db(), "select count(*) from UseLog where Content='登录程序'").toInt(), 1);
+}
+
+// A set another program holds (the operator stopped the open's wait for
+// it) is no damaged set: the message offers no restore over it.
+TEST_F(DamagedDefaultSet, ASetAnotherProgramHoldsOffersNoRestore) {
+    messages.choice("退出");
+    EXPECT_FALSE(SetRecovery::afterOpenFailure(dm, messages, "data/test.mdb", "默认账套",
+                                               storageErrorMessage("database is locked", file)));
+    const auto asked = choices();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttons, (QStringList{"选择其他账套", "退出"}));
+    EXPECT_EQ(digestOf(file), damaged) << "the set is left as it is";
 }

@@ -13,8 +13,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +61,24 @@ int logRows(const QSqlDatabase& db, const QString& content) {
         .toInt();
 }
 
+// What `work` failed with; empty when it went through.
+QString failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Clicks `button` as the window system does: on its window's native window,
+// which hands the click to the button.
+void clickThroughWindow(QPushButton* button) {
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
+}
+
 } // namespace
 
 TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperatorStops) {
@@ -84,12 +106,7 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
             }
         });
         operatorEyes.start();
-        QString failure;
-        try {
-            set.dm().WriteLog(QStringLiteral("本程序"));
-        } catch (const DbError& e) {
-            failure = e.message();
-        }
+        const QString failure = failureOf([&] { set.dm().WriteLog(QStringLiteral("本程序")); });
         operatorEyes.stop();
 
         EXPECT_EQ(shown, QStringLiteral("数据文件“%1”正被另一个程序保存数据，正在等待它保存完毕…").arg(file));
@@ -133,12 +150,7 @@ TEST(WriteWait, AWriteBegunWhileASaveWaitsLeavesTheSaveItsWindow) {
         other.commit();
     });
     timer.start();
-    QString failure;
-    try {
-        set.dm().WriteLog(QStringLiteral("本程序"));
-    } catch (const DbError& e) {
-        failure = e.message();
-    }
+    const QString failure = failureOf([&] { set.dm().WriteLog(QStringLiteral("本程序")); });
     timer.stop();
     Sql::setBusyTimeoutMs(busy);
 
@@ -185,4 +197,94 @@ TEST(WriteWait, AStatementAloneWaitsAsASaveDoes) {
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(waitWindow(), nullptr);
     EXPECT_EQ(logRows(set.db(), QStringLiteral("单句")), 1);
+}
+
+// 停止 pressed as the operator presses it, through the window system: a
+// click, Enter, Space or Esc on the wait's window. The save gives up with
+// nothing written.
+TEST(WriteWait, StopIsPressedThroughTheWindowByTheMouseOrTheKeyboard) {
+    const std::pair<const char*, Qt::Key> ways[] = {{"mouse", Qt::Key_unknown},
+                                                    {"Enter", Qt::Key_Return},
+                                                    {"Space", Qt::Key_Space},
+                                                    {"Esc", Qt::Key_Escape}};
+    for (const auto& [way, key] : ways) {
+        SCOPED_TRACE(way);
+        TestAccountSet set;
+        const QString file = set.db().databaseName();
+        OtherProgramWriting other(file);
+        const ProgramWait programWait;
+        QTimer operatorHand;
+        operatorHand.setInterval(10);
+        QObject::connect(&operatorHand, &QTimer::timeout, [&, key = key] {
+            QDialog* window = waitWindow();
+            if (!window) return;
+            operatorHand.stop();
+            auto* button = window->findChild<QPushButton*>(QStringLiteral("StopButton"));
+            if (!button) return;
+            if (key == Qt::Key_unknown) {
+                clickThroughWindow(button);
+                return;
+            }
+            window->activateWindow();
+            button->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(window->windowHandle(), key);
+        });
+        operatorHand.start();
+        const QString failure = failureOf([&] { set.dm().WriteLog(QStringLiteral("本程序")); });
+        operatorHand.stop();
+        EXPECT_EQ(failure, storageErrorMessage(QStringLiteral("database is locked"), file));
+        EXPECT_EQ(logRows(set.db(), QStringLiteral("本程序")), 0);
+        EXPECT_EQ(waitWindow(), nullptr);
+        other.rollback();
+    }
+}
+
+// A box shown while a save waits (a timer's message) is answered and closed
+// by the operator; the save's wait goes on with its window, and its 停止
+// still works.
+TEST(WriteWait, ABoxShownDuringTheWaitCanBeClosedAndTheWaitStopped) {
+    TestAccountSet set;
+    const QString file = set.db().databaseName();
+    OtherProgramWriting other(file);
+    const ProgramWait programWait;
+    bool boxClosed = false;
+    bool windowAfterBox = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!waitWindow()) return;
+        timer.stop();
+        // The operator answers the box with Esc on its window.
+        QTimer operatorHand;
+        operatorHand.setInterval(10);
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                operatorHand.stop();
+                box->activateWindow();
+                QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+                return;
+            }
+        });
+        operatorHand.start();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("提示信息"), QStringLiteral("计时器的消息"),
+                        QMessageBox::Ok);
+        box.exec();
+        operatorHand.stop();
+        boxClosed = !box.isVisible();
+        QDialog* window = waitWindow();
+        windowAfterBox = window != nullptr;
+        if (window)
+            if (auto* button = window->findChild<QPushButton*>(QStringLiteral("StopButton")))
+                clickThroughWindow(button);
+    });
+    timer.start();
+    const QString failure = failureOf([&] { set.dm().WriteLog(QStringLiteral("本程序")); });
+    timer.stop();
+    EXPECT_TRUE(boxClosed);
+    EXPECT_TRUE(windowAfterBox);
+    EXPECT_EQ(failure, storageErrorMessage(QStringLiteral("database is locked"), file));
+    EXPECT_EQ(logRows(set.db(), QStringLiteral("本程序")), 0);
+    other.rollback();
 }

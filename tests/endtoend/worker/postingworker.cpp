@@ -5,7 +5,10 @@
 // number, chooses the documents' day, so that runs do not use up one day's
 // serials; a second one starts its round of postings further on, so that two
 // workers at once post different kinds; a third, "second", makes it another
-// operator.
+// operator, "checkpoint" another operator who also moves the write-ahead
+// log into the set after every posting, and "backup" a program that posts
+// nothing but backs the set up, again and again, into backups/ of the
+// program folder.
 
 #include "cashbank.h"
 #include "expenses.h"
@@ -18,6 +21,7 @@
 #include "scratchlines.h"
 #include "settlement.h"
 #include "sql.h"
+#include "sqlitefile.h"
 #include "stockcount.h"
 #include "stockdocument.h"
 #include "tdm.h"
@@ -25,6 +29,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -279,7 +285,8 @@ int main(int argc, char** argv) {
         // A second worker is another operator, as a second program on the set
         // would be: each operator's documents are numbered, and their lines
         // kept on the entry form, apart.
-        const bool second = argc > 3 && QString::fromLatin1(argv[3]) == QStringLiteral("second");
+        const QString role = argc > 3 ? QString::fromLatin1(argv[3]) : QString();
+        const bool second = role == QStringLiteral("second") || role == QStringLiteral("checkpoint");
         dm.context().OperatorName = second ? QStringLiteral("clerk") : QStringLiteral("admin");
         dm.context().OperatorID = second ? QStringLiteral("02") : QStringLiteral("01");
         for (QString& rights : dm.context().OperatorRights)
@@ -294,8 +301,17 @@ int main(int argc, char** argv) {
         // Workers started together begin together, on the test's word.
         char go[8];
         if (!std::fgets(go, sizeof go, stdin)) return 0;
-        for (int i = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;; ++i)
+        if (role == QStringLiteral("backup")) {
+            const QString set = dm.db().databaseName();
+            const QString target = QFileInfo(set).absolutePath() + QStringLiteral("/../backups/backup.Dat");
+            for (;;)
+                SqliteFile::copy(set, QDir::cleanPath(target));
+        }
+        for (int i = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;; ++i) {
             w.next(i);
+            if (role == QStringLiteral("checkpoint"))
+                Sql::exec(dm.db(), QStringLiteral("pragma wal_checkpoint(truncate)"));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
