@@ -536,12 +536,18 @@ protected:
         if (c.lines == 0) return;
         c.sheet.handler = QStringLiteral("张三");
         std::vector<std::pair<StockKey, double>> counted;
-        QSqlQuery q =
-            Sql::exec(db(), QStringLiteral("select id,P_ID from StockPD where pd_id=:v0"), {c.sheet.number});
-        while (q.next()) {
+        std::vector<std::pair<qint64, QString>> lines;
+        {
+            // The lines are read to their end before any is counted.
+            QSqlQuery q = Sql::exec(db(), QStringLiteral("select id,P_ID from StockPD where pd_id=:v0"),
+                                    {c.sheet.number});
+            while (q.next())
+                lines.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+        }
+        for (const auto& [id, part] : lines) {
             const double n = double(pick(6));
-            ASSERT_FALSE(StockCount::setCounted(db(), q.value(0).toLongLong(), n));
-            counted.push_back({{q.value(1).toString(), request.warehouse}, n});
+            ASSERT_FALSE(StockCount::setCounted(db(), id, n));
+            counted.push_back({{part, request.warehouse}, n});
         }
         ScriptedMessages yes;
         yes.answer(true);

@@ -240,6 +240,7 @@ TEST_F(PartPickerShop, EditsAndRemovalTouchOnlyTheLinesOfThisDocument) {
     EXPECT_EQ(Currency::fromVariant(q.value(0)).toText(), "2.0209");
     EXPECT_EQ(Quantity::toText(q.value(1).toDouble()), "0.3");
     EXPECT_EQ(q.value(2).toString(), "左's \"前\"");
+    q.finish();
     EXPECT_EQ(count("select count(*) from T_Table1 where Auto_ID=:v0 and dj=1 and sl=1", {b}), 1);
     EXPECT_EQ(mine.partOfLine(a), "00001");
     EXPECT_EQ(mine.partOfLine(b), "");

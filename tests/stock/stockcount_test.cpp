@@ -489,6 +489,7 @@ TEST_F(StockCountTest, CountsAreStoredAsTypedAndANegativeCountIsRefused) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("YK_sl").toDouble(), -3);
     EXPECT_EQ(q.value("YK_je").toDouble(), -12);
+    q.finish();
     const auto refused = setCounted(db(), id, -1);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, NegativeCountText);
