@@ -17,8 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -337,4 +339,83 @@ TEST_F(LoginTest, MissingRowsGiveEmptyValues) {
     EXPECT_FALSE(ctx.AllowNegativeStock);
     EXPECT_EQ(ctx.AutoPartID, 0);
     EXPECT_TRUE(ctx.CompanyName.isEmpty());
+}
+
+namespace {
+
+// Another program posting while the operator logs in, through the engine
+// alone: it holds the set's write lock, commits when told and starts its
+// next posting at once, as two counters posting one after the other would.
+struct Posters {
+    sqlite3* db = nullptr;
+    int postings = 0;
+    explicit Posters(const QString& file) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        next();
+    }
+    ~Posters() {
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    void next() {
+        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "insert into UseLog(Content) values('另一个柜台')", nullptr, nullptr, nullptr);
+        ++postings;
+    }
+    void commitAndGoOn(bool again) {
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        if (again) next();
+    }
+};
+
+struct LoginWait {
+    static inline Posters* posters = nullptr;
+    static inline std::vector<std::vector<std::chrono::steady_clock::time_point>> waits;
+    static bool listen(const QString&, int waited) {
+        if (waited < 0) {
+            waits.emplace_back();
+            return false;
+        }
+        if (waits.empty()) waits.emplace_back();
+        waits.back().push_back(std::chrono::steady_clock::now());
+        // Each posting lasts three tries of the login; the posters post
+        // three times in all.
+        if (waits.back().size() % 3 == 0) posters->commitAndGoOn(posters->postings < 3);
+        return waits.back().size() < 200;
+    }
+};
+
+} // namespace
+
+// A login while the other counters post waits for each of their postings in
+// steps, never trying again and again at once (nor holding a read that
+// their commits would wait for), and logs in once they are done.
+TEST_F(LoginTest, ALoginBesideOtherCountersPostingWaitsInStepsAndLogsIn) {
+    addOperator(db, "03", "bob", Password::storedForm("pw"), "0000");
+    const Login::Candidate bob = candidate(db, "bob");
+    Posters posters(db.databaseName());
+    LoginWait::posters = &posters;
+    LoginWait::waits.clear();
+    Transaction::setWaitListener(&LoginWait::listen);
+    bool loggedIn = false;
+    QString failure;
+    try {
+        loggedIn = Login::login(set.dm(), bob, "pw", {});
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    Transaction::setWaitListener(nullptr);
+    posters.commitAndGoOn(false);
+    EXPECT_TRUE(loggedIn) << failure.toStdString();
+    EXPECT_EQ(posters.postings, 3);
+    std::size_t tries = 0;
+    for (const auto& wait : LoginWait::waits) {
+        tries += wait.size();
+        for (std::size_t i = 1; i < wait.size(); ++i)
+            EXPECT_GE(wait[i] - wait[i - 1], std::chrono::milliseconds(Transaction::WaitStepMs * 8 / 10))
+                << "tries " << i << " and " << i + 1 << " of a wait";
+    }
+    EXPECT_GE(tries, 9u) << "the login met each posting";
+    EXPECT_EQ(count(db, "select count(*) from UseLog where Content='另一个柜台'"), 3);
 }
