@@ -67,6 +67,7 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
     const QString backup = QDir::cleanPath(backups + QStringLiteral("/backup.Dat"));
 
     int killedInTransaction = 0;
+    int backupsChecked = 0;
     for (int run = 0; run < loops; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + ", PARTSHOP_KILL_SEED=" + std::to_string(seed));
         // Every other run a second program works on the same set beside the
@@ -117,10 +118,12 @@ TEST_F(PostingFaults, AKilledPostingLeavesNothingHalfWritten) {
             copy = QSqlDatabase();
             Sql::closeConnection(QStringLiteral("killed-backup"));
             QFile::remove(backup);
+            ++backupsChecked;
         }
         if (HasFailure()) break;
     }
     RecordProperty("killedInTransaction", killedInTransaction);
+    RecordProperty("backupsChecked", backupsChecked);
     RecordProperty("documents", documents());
     // The worker did post between the kills.
     EXPECT_GT(documents(), loops);
