@@ -1,10 +1,11 @@
 #include "upgrade.h"
-#include "busytimeout.h"
-#include "sqliteengine.h"
 
+#include "busytimeout.h"
 #include "indexes.h"
+#include "networkfs.h"
 #include "schema.h"
 #include "sql.h"
+#include "sqliteengine.h"
 
 #include <QHash>
 #include <QVariantList>
@@ -311,8 +312,12 @@ int schemaVersion(const QSqlDatabase& db) {
 void upgradeAtLogin(const QSqlDatabase& db) {
     // From its first login on, the set runs on the write-ahead log, so that
     // the programs sharing it read while one of them saves (a set another
-    // program reads at this moment is switched at a later login).
-    if (sqlite3* engine = engineOf(db)) useWriteAheadLog(engine, Sql::busyTimeoutMs());
+    // program reads at this moment is switched at a later login). Not a set
+    // on a network file system: the log's shared memory serves the programs
+    // of one machine only, and programs of two machines sharing the set
+    // would each see a log of their own.
+    if (sqlite3* engine = engineOf(db); engine && !NetworkFs::isOnNetwork(db.databaseName()))
+        useWriteAheadLog(engine, Sql::busyTimeoutMs());
     int v = schemaVersion(db);
     while (v < Schema::CurrentVersion) {
         const int step = v + 1;
