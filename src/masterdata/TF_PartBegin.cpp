@@ -115,8 +115,9 @@ TF_PartBegin::~TF_PartBegin() {
 }
 
 void TF_PartBegin::runList() {
-    // No warehouse chosen (its choice deleted elsewhere): no rows until one is.
-    if (AdvComboBox1->currentIndex() < 0) {
+    // No warehouse chosen (its choice deleted elsewhere) among those offered:
+    // no rows until one is.
+    if (AdvComboBox1->currentIndex() < 0 && AdvComboBox1->count() > 0) {
         List->model()->clear();
         return;
     }

@@ -269,7 +269,9 @@ std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet) {
     if (auto r = checkOpen(sheet)) return r;
     if (sheet.handler.isEmpty()) return Refusal{NoHandlerText, Field::Handler};
     if (lineCount(db, sheet) == 0) return Refusal{NoLinesText, Field::Grid};
-    // Every open line's count by the rule of counts, however it was written.
+    // Every open line's count by the rule of counts, however it was written;
+    // a line still counted as its book quantity (a sheet from the stock of a
+    // part held below 0) books nothing and is left to the operator.
     struct Counted {
         QString partId;
         double qty = 0;
@@ -277,7 +279,7 @@ std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet) {
     std::vector<Counted> lines;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("select P_ID,PD_SL from StockPD where pd_id=:n and W_Name=:w "
-                                           "and PDZT=:open order by id"),
+                                           "and PDZT=:open and PD_SL is not Part_SL order by id"),
                             {sheet.number, sheet.warehouse, int(cssOpen)});
     while (Sql::next(q))
         lines.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1))});

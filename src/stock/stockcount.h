@@ -178,7 +178,8 @@ int lineCount(const QSqlDatabase& db, const Sheet& sheet);
 std::optional<Refusal> setCounted(const QSqlDatabase& db, qint64 lineId, double counted);
 
 // The checks of "保存" and of the correction: warehouse, number, handler, lines,
-// every open line's count by the rule of counts (named by its part).
+// every open line's count by the rule of counts (named by its part; a line
+// still counted as its book quantity books nothing and is not judged).
 std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet);
 // Writes the handler, scope and remark on every row of the sheet, and the
 // operator's name as on file now when `withOperator`, in one transaction.
