@@ -4,6 +4,7 @@
 #include "currency.h"
 #include "docnumbers.h"
 #include "documentkinds.h"
+#include "linequantity.h"
 #include "onfile.h"
 #include "partnerledger.h"
 #include "sql.h"
@@ -40,6 +41,20 @@ void save(const QSqlDatabase& db, const DraftHeader& header, const QString& line
     const DocumentKind* kind = DocumentKinds::ofMove(header.kind);
     if (kind && kind->side && !header.partnerId.isEmpty())
         partnerName = PartnerLedger::storedName(db, *kind->side, header.partnerId, header.partnerName);
+    // Every line by the rule of the draft's document: a draft holds nothing
+    // its posting would refuse.
+    if (const std::optional<LineQuantity::Document> doc = LineQuantity::ofMove(header.kind)) {
+        struct Line {
+            QString partId;
+            double qty = 0;
+        };
+        std::vector<Line> lines;
+        QSqlQuery q = Sql::exec(
+            db, QStringLiteral("select P_ID,SL from T_Table where id=:v0 order by Auto_ID"), {linesKey});
+        while (Sql::next(q))
+            lines.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1))});
+        if (auto refusal = LineQuantity::checkLines(*doc, lines)) throw DbError(*refusal);
+    }
     if (draftId.isEmpty()) draftId = newId(db, header.date, time);
     // Only this draft's rows: its id under its kind.
     Sql::exec(db, QStringLiteral("delete from TempSheet where id=:v0 and Zt=:v1"), {draftId, header.kind});

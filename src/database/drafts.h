@@ -34,8 +34,9 @@ QString newId(const QSqlDatabase& db, const QDate& date, const QTime& time);
 // kind are never touched) are replaced, and the lines leave T_Table.
 // The warehouse and handler must be on file as written and the partner by
 // its code (OnFile; the partner's name is written as stored), else
-// NotOnFile. `time` is the wall-clock time of the save. Throws DbError
-// (nothing written).
+// NotOnFile; every line's quantity by the rule of the draft's document
+// (LineQuantity::check), else DbError naming the first line refused. `time` is the wall-clock time of the
+// save. Throws DbError (nothing written).
 void save(const QSqlDatabase& db, const DraftHeader& header, const QString& linesKey, QString& draftId,
           const QTime& time = QTime::currentTime());
 

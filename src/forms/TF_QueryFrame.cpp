@@ -393,10 +393,9 @@ void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
     keptChoices_.insert(box, kept);
     connect(box, &QComboBox::currentIndexChanged, this,
             [this, box, kept] { kept->choices.insert(activeView(), box->currentText()); });
-    connect(PageControl1, &QTabWidget::currentChanged, box, [box, kept](int view) {
-        const QSignalBlocker quiet(box);
-        box->setCurrentIndex(std::max(0, box->findText(kept->of(view))));
-    });
+    // A view's choice deleted since shows no choice, never another name.
+    connect(PageControl1, &QTabWidget::currentChanged, box,
+            [box, kept](int view) { NameLists::showChoice(box, kept->of(view)); });
     // A view's choice renamed in the books is kept under its new name.
     connect(&ChangeHub::instance(), &ChangeHub::renamed, box,
             [box, kept](ListedName kind, const QString& from, const QString& to) {
@@ -631,10 +630,8 @@ void TF_QueryFrame::runViewAgain(int view) {
     // The view's own choices (those of another view may be shown), then the
     // shown view's again.
     const auto showChoices = [this](int of) {
-        for (auto it = keptChoices_.cbegin(); it != keptChoices_.cend(); ++it) {
-            const QSignalBlocker quiet(it.key());
-            it.key()->setCurrentIndex(std::max(0, it.key()->findText(it.value()->of(of))));
-        }
+        for (auto it = keptChoices_.cbegin(); it != keptChoices_.cend(); ++it)
+            NameLists::showChoice(it.key(), it.value()->of(of));
     };
     showChoices(view);
     // The screen's query may run the other views' lists too: each comes back
@@ -839,6 +836,17 @@ void TF_QueryFrame::openDocument() {
 }
 
 void TF_QueryFrame::query() {
+    // A drop-down left without a choice (its name deleted elsewhere) whose
+    // first entry means every name runs as it: it shows that entry.
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        if (!box->property(ListedNameProperty).isValid() || box->isEditable() || box->currentIndex() >= 0 ||
+            box->count() == 0 || !box->itemText(0).startsWith(QStringLiteral("所有")))
+            continue;
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(0);
+        if (const auto kept = keptChoices_.constFind(box); kept != keptChoices_.cend())
+            (*kept)->choices.insert(activeView(), box->currentText());
+    }
     guarded(messages_, Messages::SystemInfo(), [&] {
         WaitCursor wait;
         runQuery();

@@ -11,8 +11,14 @@
 
 namespace NameLists {
 
-void refill(QComboBox* box, const QStringList& entries) {
+Notices& Notices::instance() {
+    static Notices notices;
+    return notices;
+}
+
+bool refill(QComboBox* box, const QStringList& entries) {
     const QString was = box->currentText();
+    const bool chosen = box->currentIndex() >= 0 && !was.isEmpty();
     const QSignalBlocker quiet(box);
     box->clear();
     box->addItems(entries);
@@ -21,9 +27,19 @@ void refill(QComboBox* box, const QStringList& entries) {
         // What the operator typed stays, a name or part of one.
         box->setCurrentIndex(at);
         if (at < 0) box->setEditText(was);
-        return;
+        return false;
     }
-    box->setCurrentIndex(std::max(0, at));
+    // A choice gone leaves none: the box never shows another name over
+    // what was run for the one it had.
+    box->setCurrentIndex(at);
+    return chosen && at < 0;
+}
+
+void showChoice(QComboBox* box, const QString& text) {
+    const QSignalBlocker quiet(box);
+    const int at = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    box->setCurrentIndex(at);
+    if (at < 0 && box->isEditable()) box->setEditText(text);
 }
 
 void followRenames(QComboBox* box, ListedName kind) {
@@ -49,12 +65,26 @@ void followRenames(QLineEdit* edit, ListedName kind) {
 
 void follow(QComboBox* box, ListedName kind, Changes kinds, std::function<QStringList()> entries) {
     followRenames(box, kind);
-    ChangeHub::follow(box, kinds, [box, entries = std::move(entries)] { refill(box, entries()); });
+    ChangeHub::follow(box, kinds, [box, kind, entries = std::move(entries)] {
+        const QString was = box->currentText();
+        if (refill(box, entries())) Q_EMIT Notices::instance().gone(kind, was);
+    });
 }
 
 void rerunAfterRename(ListFollower* follower,
                       std::function<bool(ListedName, const QString&, const QString&)> ranWith,
                       std::function<void()> run) {
+    QObject::connect(&Notices::instance(), &Notices::gone, follower,
+                     [follower, ranWith](ListedName kind, const QString& name) {
+                         SqlListModel* model = follower->list()->model();
+                         const Statement& ran = model->statement();
+                         if (ran.sql.isEmpty()) return;
+                         if (!ran.params.contains(QVariant(name)) && !(ranWith && ranWith(kind, name, name)))
+                             return;
+                         // Nothing of a name that is gone until the screen runs again.
+                         follower->list()->dropKeptPlace();
+                         model->clear();
+                     });
     QObject::connect(&ChangeHub::instance(), &ChangeHub::renamed, follower,
                      [follower, ranWith = std::move(ranWith),
                       run = std::move(run)](ListedName kind, const QString& from, const QString& to) {
@@ -75,6 +105,8 @@ void followWithName(ListFollower* follower, ListedName kind, std::function<QStri
     rerunAfterRename(
         follower,
         [kind, chosen = std::move(chosen)](ListedName renamed, const QString& from, const QString& to) {
+            // A name deleted is told once its box lost it: the list's
+            // statement binds it then.
             const QString name = chosen();
             return renamed == kind && !name.isEmpty() && (name == from || name == to);
         },

@@ -99,7 +99,9 @@ TF_PartBegin::TF_PartBegin(TDM& dm, Messages& messages, QWidget* parent)
     connect(SpeedButton13, &QPushButton::clicked, this, &QDialog::reject);
     // The operator's warehouses as the books name them, and the list of the
     // stock as it is, at the operator's row: a warehouse renamed elsewhere
-    // shows its new name, still chosen, and the list runs again under it.
+    // shows its new name, still chosen, and the list runs again under it;
+    // one deleted leaves the box without a choice and the list without rows
+    // (nothing to enter an opening for) until a warehouse is chosen.
     NameLists::follow(AdvComboBox1, ListedName::Warehouse, Change::LookupLists | Change::Operators,
                       [this] { return dm_.context().UserWarehouses; });
     NameLists::followWithName(
@@ -113,6 +115,12 @@ TF_PartBegin::~TF_PartBegin() {
 }
 
 void TF_PartBegin::runList() {
+    // No warehouse chosen (its choice deleted elsewhere) among those offered:
+    // no rows until one is.
+    if (AdvComboBox1->currentIndex() < 0 && AdvComboBox1->count() > 0) {
+        List->model()->clear();
+        return;
+    }
     List->run(PartBegin::listStatement(AdvComboBox1->currentText(), AdvEdit1->text()));
 }
 

@@ -41,6 +41,8 @@ DocumentFormConfig formConfig(Purchase::Kind kind) {
     c.openHint = s.openHint;
     // The return's grid menu drops down from its menu button only.
     c.rightClickMenu = kind == Purchase::Kind::Purchase;
+    c.lines = kind == Purchase::Kind::Purchase ? LineQuantity::Document::Purchase
+                                               : LineQuantity::Document::PurchaseReturn;
     return c;
 }
 
@@ -255,12 +257,6 @@ Pickers::PartRequest TF_P_Purchase::partRequest() {
         r.caption = QStringLiteral("选择配件 当前仓库(") + r.warehouse + ')';
     }
     return r;
-}
-
-Check TF_P_Purchase::checkLineQuantity(double qty) {
-    if (kind_ != Purchase::Kind::Purchase) return DocumentForm::checkLineQuantity(qty);
-    if (auto text = LineQuantity::checkMoved(qty)) return Refusal{*text, DBGridEh1->objectName()};
-    return std::nullopt;
 }
 
 void TF_P_Purchase::linesChanged() {

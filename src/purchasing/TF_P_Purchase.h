@@ -57,8 +57,6 @@ protected:
     Renumbered renumber(const QString& number, const QDate& newDate) override;
     Check checkAddParts() override;
     Pickers::PartRequest partRequest() override;
-    // A purchase line's quantity is above 0; a return's is not negative.
-    Check checkLineQuantity(double qty) override;
     PrintJob previewJob() override;
     void saveDocument() override;
     void openDocument() override;

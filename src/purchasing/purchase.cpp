@@ -205,11 +205,15 @@ bool warehouseEditable(Kind kind, bool hasLines) {
     return kind == Kind::Purchase || !hasLines;
 }
 
+LineQuantity::Document lineDocument(Kind kind) {
+    return kind == Kind::Purchase ? LineQuantity::Document::Purchase : LineQuantity::Document::PurchaseReturn;
+}
+
 std::optional<Refusal> checkHeader(const PurchaseDocument& doc) {
     const PurchaseHeader& h = doc.header;
-    return PartnerDocument::checkHeader(
-        doc.lines, {h.supplierId, h.warehouse, h.handler, h.settlement, h.number},
-        QStringLiteral("请选择供货商！"), h.kind == Kind::Purchase, doc.debt());
+    return PartnerDocument::checkHeader(doc.lines,
+                                        {h.supplierId, h.warehouse, h.handler, h.settlement, h.number},
+                                        QStringLiteral("请选择供货商！"), lineDocument(h.kind), doc.debt());
 }
 
 std::optional<Refusal> checkSave(const QSqlDatabase& db, PurchaseDocument& doc) {
@@ -381,7 +385,8 @@ OpenResult openDraft(const QSqlDatabase& db, const PurchaseHeader& current, cons
     OpenResult r;
     r.header = current;
     try {
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.linesKey, draftId, ctx.OperatorName);
+        const Reopen::CopyResult copy =
+            Reopen::replaceLines(db, current.linesKey, draftId, ctx.OperatorName, lineDocument(current.kind));
         if (!copy.copied) {
             r.error = copy.error;
             return r;
@@ -415,8 +420,9 @@ OpenResult openPurchase(const QSqlDatabase& db, const PurchaseHeader& current, c
             r.error = DocNumbers::DayFullText;
             return r;
         }
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, current.linesKey, purchaseId,
-                                                             ctx.OperatorName, purchaseId + QLatin1Char(';'));
+        const Reopen::CopyResult copy =
+            Reopen::replaceLines(db, current.linesKey, purchaseId, ctx.OperatorName,
+                                 lineDocument(current.kind), purchaseId + QLatin1Char(';'));
         if (!copy.copied) {
             r.error = copy.error;
             return r;

@@ -166,8 +166,11 @@ bool warehouseEditable(Kind kind, bool hasLines);
 
 // ---- Save ----
 
+// The document whose rule judges the kind's line quantities.
+LineQuantity::Document lineDocument(Kind kind);
+
 // The header checks in their order: lines, supplier, warehouse, handler,
-// settlement method, a purchase's line quantities above 0
+// settlement method, the lines' quantities by the rule of the kind (LineQuantity::check)
 // ("配件编码：…  数量必须大于0！"), a debt not below 0, and a number for the day.
 std::optional<Refusal> checkHeader(const PurchaseDocument& doc);
 

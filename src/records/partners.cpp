@@ -338,6 +338,8 @@ std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const SameCode:
     if (auto refusal = removalRefusal(db, side, partner, texts)) return refusal;
     Sql::exec(db, QStringLiteral("delete from %1 where rowid=:v0").arg(id(s.master)), {chosen.row});
     if (!partner.repeated) PartnerLedger::removeOpening(db, side, partner.code);
+    // The lists and name boxes of the partners no longer offer it.
+    ChangeHub::announce(db, Change::PartnerBalances);
     t.commit();
     return std::nullopt;
 }

@@ -351,21 +351,48 @@ void PartPicker::setPrice(qint64 autoId, Currency price) {
               {price.toVariant(), autoId, request_.linesKey});
 }
 
-std::optional<QString> PartPicker::quantityRefusal(double quantity) const {
+LineQuantity::Document PartPicker::lineDocument() const {
+    using Document = LineQuantity::Document;
     switch (request_.mode) {
     case Mode::Purchase:
-    case Mode::Sales:
-        return LineQuantity::checkMoved(quantity);
-    case Mode::Stock:
-        return request_.countMode ? std::nullopt : LineQuantity::checkMoved(quantity);
-    case Mode::RepairOrder:
-    case Mode::Estimate:
-        return LineQuantity::checkWholePart(quantity);
+        return Document::Purchase;
     case Mode::PurchaseReturn:
+        return Document::PurchaseReturn;
+    case Mode::Stock:
+        // The transfer, the loss and the gain share one rule.
+        return request_.countMode ? Document::Count : Document::Transfer;
+    case Mode::Sales:
+        return Document::Sale;
     case Mode::SalesReturn:
-        break;
+        return Document::SaleReturn;
+    case Mode::RepairOrder:
+        return Document::RepairOrder;
+    case Mode::Estimate:
+        return Document::Estimate;
     }
-    return std::nullopt;
+    return Document::Purchase;
+}
+
+std::optional<QString> PartPicker::quantityRefusal(double quantity) const {
+    return LineQuantity::check(lineDocument(), quantity);
+}
+
+std::optional<QString> PartPicker::stagedRefusal() const {
+    struct Staged {
+        QString partId;
+        double qty = 0;
+    };
+    std::vector<Staged> staged;
+    QSqlQuery q =
+        Sql::exec(dm_.db(), QStringLiteral("select P_ID,sl from T_Table1 where id=:v0 order by Auto_ID"),
+                  {request_.linesKey});
+    while (Sql::next(q))
+        staged.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1))});
+    // A repair order's and an estimate's are rounded to whole numbers as they arrive.
+    if (request_.mode == Mode::RepairOrder || request_.mode == Mode::Estimate)
+        for (Staged& s : staged)
+            s.qty = std::nearbyint(s.qty);
+    return LineQuantity::checkLines(lineDocument(), staged);
 }
 
 void PartPicker::setQuantity(qint64 autoId, double quantity) {
@@ -399,6 +426,8 @@ Check PartPicker::save() {
     const QSqlDatabase db = dm_.db();
     Transaction t(db);
     if (stagedCount() == 0) return Refusal{nothingStaged(), QStringLiteral("AdvEdit1")};
+    // Every staged line by the document's rule, however it was staged.
+    if (auto refusal = stagedRefusal()) return Refusal{*refusal, QStringLiteral("DBGridEh3")};
     switch (settings_.family) {
     case Family::Purchase:
         Sql::exec(

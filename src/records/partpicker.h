@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "linequantity.h"
 #include "listshape.h"
 #include "partprices.h"
 #include "refusal.h"
@@ -141,11 +142,18 @@ public:
     // an empty remark, and the stock in the modes that carry it); returns
     // its Auto_ID. Nothing is judged: zero and negative values are staged.
     qint64 stage(const Offer& offer, Currency price, double quantity);
+    // The document the lines are picked for, whose rule judges their
+    // quantities (LineQuantity::check).
+    LineQuantity::Document lineDocument() const;
     // Why a quantity cannot be staged or typed into a staged line, as the
-    // document will not take it: purchases, sales, transfers, losses and
-    // gains need a quantity above 0, repair orders and estimates a whole
-    // number above 0; returns and counts are taken as entered.
+    // document will not take it (LineQuantity::check): purchases, sales,
+    // transfers, losses and gains need a quantity above 0, returns and counts
+    // 0 or more, repair orders and estimates a whole number above 0.
     std::optional<QString> quantityRefusal(double quantity) const;
+    // The first staged line whose quantity the document refuses, named by
+    // its part ("配件编码：…  数量不能为负数，请重新输入！"); a repair order's
+    // and an estimate's quantities as rounded when they arrive.
+    std::optional<QString> stagedRefusal() const;
     // Edits of a staged line of this document, by Auto_ID.
     void setPrice(qint64 autoId, Currency price);
     void setQuantity(qint64 autoId, double quantity);
@@ -158,7 +166,8 @@ public:
     // Moves every staged line of the document into T_Table (with Part_SL or
     // the confirmed-replacement mark as the mode says) and deletes them from
     // T_Table1, in one transaction: all or nothing. Refused when nothing is
-    // staged.
+    // staged, or when a staged line's quantity is one the document refuses
+    // (stagedRefusal; nothing moves).
     Check save();
     // Deletes the document's staged lines; returns how many.
     int discard();

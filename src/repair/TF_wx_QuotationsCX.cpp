@@ -129,7 +129,11 @@ void TF_wx_QuotationsCX::Convert() {
     if (!estimate) return;
     TF_wx_wxd order(dm_, messages_, this);
     order.TakeEstimate(*estimate);
-    Estimates::copyToOrder(dm_.db(), id, order.linesKey(), dm_.context().OperatorName);
+    // Lines the order refuses (a quantity written past the estimate's
+    // screens) start no order.
+    if (!guarded(messages_, Repair::OpenFailedCaption,
+                 [&] { Estimates::copyToOrder(dm_.db(), id, order.linesKey(), dm_.context().OperatorName); }))
+        return;
     order.OpenPJ();
     runModal(order);
     query();

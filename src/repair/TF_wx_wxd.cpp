@@ -214,7 +214,9 @@ void TF_wx_wxd::buildUi() {
     lines.panelAt = QPoint(40, 40);
     lines_ = new PartLinesEditor(this, dm_, messages_, lines);
     lines_->add = [this] { AddParts(); };
-    lines_->checkQuantity = LineQuantity::checkWholePart;
+    lines_->checkQuantity = [document = kind_ == Kind::Estimate ? LineQuantity::Document::Estimate
+                                                                : LineQuantity::Document::RepairOrder](
+                                double qty) { return LineQuantity::check(document, qty); };
     lines_->writeOther = [this](qint64 id, const QString& field, const QVariant& value) {
         if (field == QLatin1String("Replace_ZT")) Estimates::setReplace(dm_.db(), id, value.toBool());
     };

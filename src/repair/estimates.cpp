@@ -1,6 +1,7 @@
 #include "estimates.h"
 
 #include "codes.h"
+#include "linequantity.h"
 #include "moneysql.h"
 #include "onfile.h"
 #include "partnerledger.h"
@@ -67,6 +68,11 @@ SaveResult save(const QSqlDatabase& db, const EstimateHeader& h, const QTime& no
         lines.number = number;
         lines.linesKey = h.linesKey;
         const Repair::RepairOrder order = Repair::load(db, lines);
+        // Every part line by the estimate's rule, however it was written.
+        if (auto refusal = LineQuantity::checkLines(LineQuantity::Document::Estimate, order.parts)) {
+            result.refusal = Refusal{*refusal, Field::PartsGrid};
+            return result; // rolls back
+        }
         const Currency parts = order.partsTotal();
         const Currency labour = order.labourTotal();
         const QString stamp =

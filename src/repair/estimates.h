@@ -62,7 +62,8 @@ struct SaveResult {
     QString number; // the number stored under (empty on failure)
     QString error;  // the error text of a rolled-back save
     // The customer or handler no longer on file (another copy renamed or
-    // deleted it): nothing was written.
+    // deleted it), or a part line whose quantity the estimate's rule refuses
+    // (LineQuantity::check, named by its part): nothing was written.
     std::optional<Refusal> refusal;
     Currency partsTotal;
     Currency labourTotal;

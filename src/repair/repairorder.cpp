@@ -233,9 +233,8 @@ Check checkHeader(const RepairOrder& order) {
     if (h.warehouse.isEmpty()) return Refusal{QStringLiteral("请选择出货仓库！"), Field::Warehouse};
     if (h.handler.isEmpty()) return Refusal{QStringLiteral("请选择经办人！"), Field::Handler};
     if (h.settlement.isEmpty()) return Refusal{QStringLiteral("请选择付款方式！"), Field::Settlement};
-    for (const PartLine& l : order.parts)
-        if (auto text = LineQuantity::checkWholePart(l.qty))
-            return Refusal{LineQuantity::lineRefusal(l.partId, *text), Field::PartsGrid};
+    if (auto refusal = LineQuantity::checkLines(LineQuantity::Document::RepairOrder, order.parts))
+        return Refusal{*refusal, Field::PartsGrid};
     if (h.received.isNegative())
         return Refusal{QStringLiteral("实收金额不能为负数，请调整后再保存！"), Field::Received};
     if (h.discount.isNegative())
@@ -407,6 +406,28 @@ void registerReversals() {
     });
 }
 
+namespace {
+
+// The part lines the form's key now holds, by the order's rule (in the
+// caller's transaction): a refused one throws, naming its part, and the
+// transaction takes nothing.
+void requireTakenParts(const QSqlDatabase& db, const QString& linesKey) {
+    std::vector<PartLine> parts;
+    QSqlQuery q =
+        Sql::exec(db, QStringLiteral("select P_ID,SL from T_Table where id=:v0 and wx_zt=0 order by Auto_ID"),
+                  {linesKey});
+    while (Sql::next(q)) {
+        PartLine l;
+        l.partId = q.value(0).toString();
+        l.qty = Quantity::fromVariant(q.value(1));
+        parts.push_back(l);
+    }
+    if (auto refusal = LineQuantity::checkLines(LineQuantity::Document::RepairOrder, parts))
+        throw DbError(*refusal);
+}
+
+} // namespace
+
 DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QTime& now) {
     const RepairHeader& h = order.header;
     try {
@@ -419,6 +440,7 @@ DraftResult saveDraft(const QSqlDatabase& db, const RepairOrder& order, const QT
             h.customerId.isEmpty()
                 ? h.customerName
                 : PartnerLedger::storedName(db, PartnerLedger::Side::Customer, h.customerId, h.customerName);
+        requireTakenParts(db, h.linesKey);
         for (const QString& mechanic : Sql::texts(
                  db, QStringLiteral("select distinct Personnel_Name from T_Table where id=:v0 and wx_zt=:v1"),
                  {h.linesKey, int(rlkLabour)}))
@@ -470,6 +492,7 @@ std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& linesK
                              "select :v0,P_ID,sl,dj,:v1,bz,ze,wx_zt,Personnel_Name_wx from TempSheet "
                              "where id=:v2 and Zt=:v3 order by rowid"),
               {linesKey, operatorName, draftId, int(smkRepair)});
+    requireTakenParts(db, linesKey);
     tx.commit();
     return info;
 }
@@ -487,6 +510,7 @@ QString openEstimate(const QSqlDatabase& db, const QString& linesKey, const QStr
                        "select :v0,P_ID,sl,dj,:v1,P_bz,zje,coalesce(WX_ZT,0) from Quotations where id=:v2 "
                        "order by Auto_ID"),
         {linesKey, operatorName, estimateId});
+    requireTakenParts(db, linesKey);
     tx.commit();
     return customerId;
 }

@@ -210,6 +210,8 @@ void registerReversals();
 // earlier rows of the form's draft replaced), each labour line with its
 // mechanic, and leave T_Table. A number taken meanwhile by a document or by
 // another form's draft is replaced by the next free one, as the posting does.
+// A part line whose quantity the order's rule refuses writes nothing (the
+// error names its part).
 struct DraftResult {
     QString number; // the draft's number (its id)
     QString error;  // the error text; empty on success
@@ -234,15 +236,17 @@ Statement draftsStatement(bool includePosted = false);
 // Reopens draft `draftId` onto the form whose key of lines is `linesKey`: in
 // one transaction the form's lines are dropped and the draft's lines (with
 // their mechanics) come in as the form's. The form then shows the draft's
-// number. Throws DbError (nothing changed); nullopt when there is no such
-// draft.
+// number. A part line whose quantity the order's rule refuses
+// (LineQuantity::check) takes nothing: DbError naming its part. Throws
+// DbError (nothing changed); nullopt when there is no such draft.
 std::optional<DraftInfo> openDraft(const QSqlDatabase& db, const QString& linesKey, const QString& draftId,
                                    const QString& operatorName);
 
 // An estimate's lines start a new order: the form's lines (under `linesKey`)
 // are dropped and the estimate's lines (its prices, no mechanic) come in as
 // the form's, in one transaction. Returns the estimate's customer code.
-// Throws DbError.
+// A part line whose quantity the order's rule refuses takes nothing
+// (DbError naming its part). Throws DbError.
 QString openEstimate(const QSqlDatabase& db, const QString& linesKey, const QString& estimateId,
                      const QString& operatorName);
 

@@ -54,6 +54,7 @@ DocumentFormConfig formConfig(Sales::Kind kind) {
     f.paidCaption = c.paidCaption;
     f.openHint = kind == Sales::Kind::Sale ? QStringLiteral("打开临时保存的单据")
                                            : QStringLiteral("打开临时保存的单据、销售单");
+    f.lines = kind == Sales::Kind::Sale ? LineQuantity::Document::Sale : LineQuantity::Document::SaleReturn;
     return f;
 }
 
@@ -429,12 +430,6 @@ Check TF_S_XS::checkAddParts() {
     return Sales::addPartsRefusal(kind_, AdvComboBox1->currentText());
 }
 
-Check TF_S_XS::checkLineQuantity(double qty) {
-    if (kind_ != Sales::Kind::Sale) return DocumentForm::checkLineQuantity(qty);
-    if (auto text = LineQuantity::checkMoved(qty)) return Refusal{*text, DBGridEh1->objectName()};
-    return std::nullopt;
-}
-
 Pickers::PartRequest TF_S_XS::partRequest() {
     const bool sale = kind_ == Sales::Kind::Sale;
     Pickers::PartRequest r;
@@ -568,7 +563,8 @@ void TF_S_XS::openDocument() {
             refuse(Refusal{DocNumbers::DayFullText, config().dateControl});
             return;
         }
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, linesKey(), chosen, operatorName);
+        const Reopen::CopyResult copy =
+            Reopen::replaceLines(db, linesKey(), chosen, operatorName, config().lines);
         if (!copy.copied) {
             messages().information(Reopen::OpenFailedCaption, copy.error);
             return;
@@ -578,7 +574,8 @@ void TF_S_XS::openDocument() {
         draftId_.clear();
         setNumber(*next);
     } else {
-        const Reopen::CopyResult copy = Reopen::replaceLines(db, linesKey(), chosen, operatorName);
+        const Reopen::CopyResult copy =
+            Reopen::replaceLines(db, linesKey(), chosen, operatorName, config().lines);
         if (!copy.copied) {
             messages().information(Reopen::OpenFailedCaption, copy.error);
             return;

@@ -93,8 +93,6 @@ protected:
     Check checkAddParts() override;
     Pickers::PartRequest partRequest() override;
     QString priceCustomerId() const override { return customer_.id; }
-    // A sale line's quantity is above 0; a return's is not negative.
-    Check checkLineQuantity(double qty) override;
     PrintJob previewJob() override;
     void saveDocument() override;
     void openDocument() override;

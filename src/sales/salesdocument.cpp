@@ -111,9 +111,11 @@ std::optional<Refusal> addPartsRefusal(Kind kind, const QString& warehouse) {
 
 std::optional<Refusal> checkHeader(const SalesDocument& doc) {
     const SalesHeader& h = doc.header;
-    return PartnerDocument::checkHeader(doc.lines,
-                                        {h.customerId, h.warehouse, h.handler, h.settlement, h.number},
-                                        QStringLiteral("请选择客户！"), doc.kind == Kind::Sale, doc.debt());
+    return PartnerDocument::checkHeader(
+        doc.lines, {h.customerId, h.warehouse, h.handler, h.settlement, h.number},
+        QStringLiteral("请选择客户！"),
+        doc.kind == Kind::Sale ? LineQuantity::Document::Sale : LineQuantity::Document::SaleReturn,
+        doc.debt());
 }
 
 std::optional<Refusal> checkSave(const QSqlDatabase& db, SalesDocument& doc) {

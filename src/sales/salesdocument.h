@@ -147,7 +147,7 @@ std::optional<Refusal> addPartsRefusal(Kind kind, const QString& warehouse);
 // ---- Save ----
 
 // The header checks in their order: lines, customer, warehouse, handler,
-// settlement method, a sale's line quantities above 0
+// settlement method, the lines' quantities by the rule of the kind (LineQuantity::check)
 // ("配件编码：…  数量必须大于0！"), a debt not below 0, and a number for the day.
 std::optional<Refusal> checkHeader(const SalesDocument& doc);
 

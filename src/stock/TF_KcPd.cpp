@@ -390,6 +390,10 @@ void TF_KcPd::AddPartsClick() {
     guarded(messages_, Messages::SaveFailed(), [&] {
         const QString shown = sheet_.number;
         const StockCount::Picked picked = StockCount::addPickedLines(dm_.db(), sheet_, linesKey_);
+        if (picked.refusal) {
+            showRefusal(messages_, this, picked.refusal);
+            return;
+        }
         Label6->setText(sheet_.number);
         reloadLines();
         if (sheet_.number != shown)
@@ -443,6 +447,12 @@ void TF_KcPd::VoidClick() {
 }
 
 void TF_KcPd::HistoryQuery() {
+    // A warehouse box left without a choice (deleted elsewhere) runs as
+    // "所有仓库", and shows it.
+    if (AdvComboBox2->currentIndex() < 0 && AdvComboBox2->count() > 0) {
+        const QSignalBlocker quiet(AdvComboBox2);
+        AdvComboBox2->setCurrentIndex(0);
+    }
     StockCount::HistoryFilter f;
     f.from = DateTimePicker1->date();
     f.to = DateTimePicker2->date();

@@ -72,6 +72,7 @@ DocumentFormConfig TF_StockDocument::formConfig(StockDocument::Kind kind) {
     c.priceCaption = QStringLiteral("成本价：");
     c.amounts = false;
     c.openButton = false;
+    c.lines = StockDocument::lineDocument(kind);
     return c;
 }
 
@@ -193,10 +194,6 @@ void TF_StockDocument::afterPartsAdded() {
         AdvComboBox3->setFocus();
     else
         AdvComboBox2->setFocus();
-}
-
-Check TF_StockDocument::checkLineQuantity(double qty) {
-    return StockDocument::checkQuantity(qty);
 }
 
 PrintJob TF_StockDocument::previewJob() {

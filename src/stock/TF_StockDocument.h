@@ -42,7 +42,6 @@ protected:
     Check checkAddParts() override;
     Pickers::PartRequest partRequest() override;
     void afterPartsAdded() override;
-    Check checkLineQuantity(double qty) override;
     PrintJob previewJob() override;
     void saveDocument() override;
     void linesChanged() override;

@@ -67,7 +67,7 @@ SheetImport::Outcome run(const QSqlDatabase& db, const Workbook& book, const She
         if (!reading.ok())
             return SheetImport::numberRefusal(fieldCaptions().at(Quantity), text, reading.problem);
         const double counted = reading.quantity; // 0 for an empty cell
-        if (counted < 0) return StockCount::NegativeCountText;
+        if (auto text = LineQuantity::check(LineQuantity::Document::Count, counted)) return *text;
         {
             QSqlQuery& q = known.run({code, sheet.warehouse, code});
             if (!Sql::next(q)) return UnknownPartText;

@@ -191,7 +191,7 @@ Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& lines
     struct PickedLine {
         qint64 autoId = 0;
         QString partId;
-        double counted = 0.0;
+        double qty = 0.0; // counted
     };
     std::vector<PickedLine> picked;
     {
@@ -207,6 +207,12 @@ Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& lines
     }
 
     Picked result;
+    if (auto refusal = LineQuantity::checkLines(LineQuantity::Document::Count, picked)) {
+        Sql::exec(db, QStringLiteral("delete from T_Table where id=:k"), {linesKey});
+        tx.commit();
+        result.refusal = Refusal{*refusal, Field::Grid};
+        return result;
+    }
     PartLines partLines(db);
     PreparedStatement insert(
         db, QStringLiteral(
@@ -219,7 +225,7 @@ Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& lines
                 QStringLiteral(" where T_Table.Auto_ID=:v4"));
     const QString date = dateText(sheet.date);
     for (const PickedLine& p : picked) {
-        if (partLines.addTo(confirmed, p.partId, p.counted)) {
+        if (partLines.addTo(confirmed, p.partId, p.qty)) {
             result.notes << addedNote(p.partId);
             continue;
         }
@@ -251,7 +257,8 @@ int lineCount(const QSqlDatabase& db, const Sheet& sheet) {
 }
 
 std::optional<Refusal> setCounted(const QSqlDatabase& db, qint64 lineId, double counted) {
-    if (counted < 0) return Refusal{NegativeCountText, Field::Grid};
+    if (auto text = LineQuantity::check(LineQuantity::Document::Count, counted))
+        return Refusal{*text, Field::Grid};
     // A corrected line is history and keeps its count.
     Sql::exec(db, QStringLiteral("update StockPD set PD_SL=:q where id=:id and PDZT=:open"),
               {counted, lineId, int(cssOpen)});
@@ -262,6 +269,22 @@ std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet) {
     if (auto r = checkOpen(sheet)) return r;
     if (sheet.handler.isEmpty()) return Refusal{NoHandlerText, Field::Handler};
     if (lineCount(db, sheet) == 0) return Refusal{NoLinesText, Field::Grid};
+    // Every open line's count by the rule of counts, however it was written;
+    // a line still counted as its book quantity (a sheet from the stock of a
+    // part held below 0) books nothing and is left to the operator.
+    struct Counted {
+        QString partId;
+        double qty = 0;
+    };
+    std::vector<Counted> lines;
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select P_ID,PD_SL from StockPD where pd_id=:n and W_Name=:w "
+                                           "and PDZT=:open and PD_SL is not Part_SL order by id"),
+                            {sheet.number, sheet.warehouse, int(cssOpen)});
+    while (Sql::next(q))
+        lines.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1))});
+    if (auto refusal = LineQuantity::checkLines(LineQuantity::Document::Count, lines))
+        return Refusal{*refusal, Field::Grid};
     return std::nullopt;
 }
 

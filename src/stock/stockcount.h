@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "linequantity.h"
 #include "refusal.h"
 #include "sql.h"
 #include "statement.h"
@@ -30,7 +31,7 @@ inline const QString NoNumberText = QStringLiteral("请先新建盘点单！");
 inline const QString NoHandlerText = QStringLiteral("请选择经办人！");
 inline const QString NoLinesText = QStringLiteral("请选择要盘点的配件信息！");
 inline const QString ChooseWarehouseText = QStringLiteral("请先选择盘点仓库！");
-inline const QString NegativeCountText = QStringLiteral("盘点数量不能小于0！");
+inline const QString NegativeCountText = LineQuantity::NegativeCountText;
 inline const QString CorrectQuestion = QStringLiteral(
     "是否确认要修正库存?"
     "\r建议修正库存前先备份数据库！\r修正库存后系统会自动产生报损报溢单，可以到报损报溢查询中查看。");
@@ -160,6 +161,9 @@ private:
 struct Picked {
     int added = 0;     // new lines
     QStringList notes; // one per picked line that went onto its part's line
+    // A picked line whose count the rule of counts refuses (a negative one),
+    // named by its part: nothing was added, the picked lines are dropped.
+    std::optional<Refusal> refusal;
 };
 Picked addPickedLines(const QSqlDatabase& db, Sheet& sheet, const QString& linesKey,
                       const QDateTime& now = QDateTime::currentDateTime());
@@ -173,7 +177,9 @@ int lineCount(const QSqlDatabase& db, const Sheet& sheet);
 // refused. Throws DbError.
 std::optional<Refusal> setCounted(const QSqlDatabase& db, qint64 lineId, double counted);
 
-// The checks of "保存" and of the correction: warehouse, number, handler, lines.
+// The checks of "保存" and of the correction: warehouse, number, handler, lines,
+// every open line's count by the rule of counts (named by its part; a line
+// still counted as its book quantity books nothing and is not judged).
 std::optional<Refusal> checkSave(const QSqlDatabase& db, const Sheet& sheet);
 // Writes the handler, scope and remark on every row of the sheet, and the
 // operator's name as on file now when `withOperator`, in one transaction.

@@ -88,10 +88,6 @@ bool sameWarehouse(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString quantityRefusalText(const ScratchLine& line) {
-    return LineQuantity::lineRefusal(line.partId, QuantityText);
-}
-
 } // namespace
 
 const Config& config(Kind kind) {
@@ -135,13 +131,25 @@ std::optional<Refusal> checkAddParts(const Header& header) {
     return std::nullopt;
 }
 
-std::optional<Refusal> checkQuantity(double qty) {
-    if (auto text = LineQuantity::checkMoved(qty)) return Refusal{*text, Field::Grid};
+LineQuantity::Document lineDocument(Kind kind) {
+    switch (kind) {
+    case Kind::Transfer:
+        return LineQuantity::Document::Transfer;
+    case Kind::Loss:
+        return LineQuantity::Document::Loss;
+    case Kind::Overflow:
+        return LineQuantity::Document::Overflow;
+    }
+    return LineQuantity::Document::Transfer;
+}
+
+std::optional<Refusal> checkQuantity(Kind kind, double qty) {
+    if (auto text = LineQuantity::check(lineDocument(kind), qty)) return Refusal{*text, Field::Grid};
     return std::nullopt;
 }
 
-std::optional<Refusal> setQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
-    if (auto refusal = checkQuantity(qty)) return refusal;
+std::optional<Refusal> setQuantity(const QSqlDatabase& db, Kind kind, qint64 autoId, double qty) {
+    if (auto refusal = checkQuantity(kind, qty)) return refusal;
     ScratchLines::setQuantity(db, autoId, qty);
     return std::nullopt;
 }
@@ -156,8 +164,8 @@ std::optional<Refusal> checkSave(const Document& doc) {
         if (sameWarehouse(h.warehouse, h.receiving)) return Refusal{SameWarehouseText, Field::Receiving};
     }
     if (h.handler.isEmpty()) return Refusal{MissingHandlerText, Field::Handler};
-    for (const ScratchLine& l : doc.lines)
-        if (checkQuantity(l.qty)) return Refusal{quantityRefusalText(l), Field::Grid};
+    if (auto refusal = LineQuantity::checkLines(lineDocument(h.kind), doc.lines))
+        return Refusal{*refusal, Field::Grid};
     if (h.number.isEmpty()) return Refusal{DocNumbers::DayFullText, Field::Date};
     return std::nullopt;
 }

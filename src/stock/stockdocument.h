@@ -141,13 +141,15 @@ DateChange changeDate(const QSqlDatabase& db, const Header& header, const QDate&
 // "添加配件" needs the (sending) warehouse, whose stock the picker lists.
 std::optional<Refusal> checkAddParts(const Header& header);
 
-// A line quantity must be greater than 0: a negative transfer line would move
-// stock backwards past the shortage check, a negative loss would gain.
-std::optional<Refusal> checkQuantity(double qty);
+// The rule of the kind's line quantities (LineQuantity::check): above 0, as a
+// negative transfer line would move stock backwards past the shortage check
+// and a negative loss would gain.
+LineQuantity::Document lineDocument(Kind kind);
+std::optional<Refusal> checkQuantity(Kind kind, double qty);
 
 // The grid's and the edit panel's quantity of a line (by Auto_ID), after the
 // check above; a refused quantity changes nothing. Throws DbError.
-std::optional<Refusal> setQuantity(const QSqlDatabase& db, qint64 autoId, double qty);
+std::optional<Refusal> setQuantity(const QSqlDatabase& db, Kind kind, qint64 autoId, double qty);
 
 // ---- Save ----
 

@@ -422,7 +422,7 @@ void DocumentForm::afterPartsAdded() {
 }
 
 Check DocumentForm::checkLineQuantity(double qty) {
-    if (auto text = LineQuantity::checkNotNegative(qty)) return Refusal{*text, DBGridEh1->objectName()};
+    if (auto text = LineQuantity::check(config_.lines, qty)) return Refusal{*text, DBGridEh1->objectName()};
     return std::nullopt;
 }
 

@@ -50,6 +50,8 @@ struct DocumentFormConfig {
     bool openButton = true;     // "打开(F4)"
     QString openHint;           // its hint
     bool rightClickMenu = true; // the grid's menu on a right click, not only from the menu button
+    // The document whose rule judges a line's quantity (LineQuantity::check).
+    LineQuantity::Document lines = LineQuantity::Document::Purchase;
 };
 
 // The entry form of a document whose lines are kept in T_Table under the
@@ -210,8 +212,9 @@ protected:
     // After the picker moved lines into T_Table (the lines are read again first).
     virtual void afterPartsAdded();
     // A quantity typed into the grid or the panel (a negative price is
-    // always refused). By default a negative one is refused.
-    virtual Check checkLineQuantity(double qty);
+    // always refused), judged by the rule of the form's document
+    // (DocumentFormConfig::lines).
+    Check checkLineQuantity(double qty);
     // The customer whose last price the price list offers (sales forms).
     virtual QString priceCustomerId() const { return {}; }
     // The preview of "打印单据" (template, variables, lines). Throws DbError.

@@ -331,7 +331,7 @@ void TF_OpenTempSheet::chooseCurrent() {
         }
         switch (Reopen::choose(dm_.db(), dm_.context(), caller_, tab, chosen, messages_)) {
         case Reopen::ChooseOutcome::Staged: {
-            TF_OpenTempSP lines(dm_, messages_, chosen->id, this);
+            TF_OpenTempSP lines(dm_, messages_, chosen->id, caller_, this);
             if (runModal(lines) != QDialog::Accepted) return;
             break;
         }
@@ -363,8 +363,9 @@ void TF_OpenTempSheet::deleteCurrent() {
 
 // ----------------------------------------------------------- TF_OpenTempSP
 
-TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, QWidget* parent)
-    : QDialog(parent), dm_(dm), messages_(messages), docId_(docId) {
+TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, const Reopen::Caller& caller,
+                             QWidget* parent)
+    : QDialog(parent), dm_(dm), messages_(messages), docId_(docId), caller_(caller) {
     setObjectName(QStringLiteral("F_OpenTempSP"));
     setWindowTitle(Reopen::LinesCaption);
     resize(820, 480);
@@ -397,8 +398,10 @@ TF_OpenTempSP::TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, 
         [this](int row) { return DBGridEh1->value(row, QStringLiteral("Select_zt")).toBool(); });
     DBGridEh1->setEditHandler(
         [this](const QVariant& key, const QString& field, const QVariant& value) -> std::optional<QString> {
-            if (field == QLatin1String("t_sl"))
+            if (field == QLatin1String("t_sl")) {
+                if (auto refusal = Reopen::takeQuantityRefusal(caller_, value.toDouble())) return refusal;
                 Reopen::setTakeQuantity(dm_.db(), key.toLongLong(), value.toDouble());
+            }
             return std::nullopt;
         });
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {

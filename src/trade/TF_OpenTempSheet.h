@@ -91,7 +91,10 @@ private:
 class TF_OpenTempSP : public QDialog {
     Q_OBJECT
 public:
-    TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, QWidget* parent = nullptr);
+    // A quantity to take is judged by the rule of `caller`'s document
+    // (Reopen::takeQuantityRefusal).
+    TF_OpenTempSP(TDM& dm, Messages& messages, const QString& docId, const Reopen::Caller& caller,
+                  QWidget* parent = nullptr);
 
     // Ticks or unticks a line (by Auto_ID); unticking puts its full quantity back.
     void toggleLine(const QVariant& autoId);
@@ -109,4 +112,5 @@ private:
     TDM& dm_;
     Messages& messages_;
     QString docId_;
+    Reopen::Caller caller_;
 };

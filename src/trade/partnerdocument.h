@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "linequantity.h"
 #include "refusal.h"
 #include "scratchlines.h"
 
@@ -34,10 +35,10 @@ struct Header {
 
 // The first refusal in the entry form's order: no lines
 // ("请选择配件信息！"), no partner (`noPartner`), no warehouse, handler or
-// settlement method, with `linesMove` (the first kind; a return keeps its own
-// rule) a line without a quantity above 0, a negative debt, no number (the
-// day's serials are used up).
+// settlement method, a line whose quantity the rule of the document `kind`
+// refuses ("配件编码：…  数量必须大于0！", a return's "…数量不能为负数…"), a
+// negative debt, no number (the day's serials are used up).
 std::optional<Refusal> checkHeader(const std::vector<ScratchLine>& lines, const Header& header,
-                                   const QString& noPartner, bool linesMove, Currency debt);
+                                   const QString& noPartner, LineQuantity::Document kind, Currency debt);
 
 } // namespace PartnerDocument

@@ -1,5 +1,7 @@
 #include "reopen.h"
 
+#include "linequantity.h"
+
 #include "codes.h"
 #include "documentkinds.h"
 #include "messages.h"
@@ -248,6 +250,13 @@ void setAllTicked(const QSqlDatabase& db, const QString& operatorName, bool tick
     tick(db, QStringLiteral("U_Name"), operatorName, ticked);
 }
 
+std::optional<QString> takeQuantityRefusal(const Caller& caller, double qty) {
+    if (qty == 0) return std::nullopt; // the line is not taken
+    if (const std::optional<LineQuantity::Document> doc = LineQuantity::ofMove(caller.docZt))
+        return LineQuantity::check(*doc, qty);
+    return std::nullopt;
+}
+
 void setTakeQuantity(const QSqlDatabase& db, qint64 autoId, double qty) {
     Sql::exec(db, QStringLiteral("update T_OpenTempSP set t_sl=:v0 where Auto_ID=:v1"), {qty, autoId});
 }
@@ -299,9 +308,13 @@ int copyTaken(const QSqlDatabase& db, const QString& sourceId, const QString& op
 }
 
 CopyResult replaceLines(const QSqlDatabase& db, const QString& linesKey, const QString& sourceId,
-                        const QString& operatorName, const QString& remarkSuffix) {
+                        const QString& operatorName, LineQuantity::Document doc,
+                        const QString& remarkSuffix) {
     try {
         Transaction tx(db);
+        // Every line taken by the document's rule, however it was staged.
+        if (auto refusal = LineQuantity::checkLines(doc, takenLines(db, sourceId, operatorName)))
+            return {false, *refusal};
         Sql::exec(db, QStringLiteral("delete from T_Table where id=:v0"), {linesKey});
         copyTaken(db, sourceId, operatorName, linesKey, remarkSuffix);
         tx.commit();

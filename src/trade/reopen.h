@@ -3,6 +3,7 @@
 #include "currency.h"
 #include "documentkinds.h"
 #include "drafts.h"
+#include "linequantity.h"
 #include "queryframe.h"
 #include "rights.h"
 #include "statement.h"
@@ -153,8 +154,13 @@ Statement linesStatement(const QString& docId, const QString& operatorName);
 // Throw DbError.
 void setTicked(const QSqlDatabase& db, qint64 autoId, bool ticked);
 void setAllTicked(const QSqlDatabase& db, const QString& operatorName, bool ticked);
-// Any quantity is taken as typed: more than the line, 0 (the line is then
-// not copied) or negative. Throws DbError.
+// Why a quantity typed to take cannot be taken into the caller's document:
+// 0 leaves the line out; any other quantity is judged by the rule of the
+// caller's document (LineQuantity::check: a negative one never, …).
+std::optional<QString> takeQuantityRefusal(const Caller& caller, double qty);
+// The quantity to take, stored as typed: more than the line, 0 (the line is
+// then not copied) or one the document refuses, which the copy then refuses
+// (replaceLines). Throws DbError.
 void setTakeQuantity(const QSqlDatabase& db, qint64 autoId, double qty);
 
 // A line the entry form will copy.
@@ -203,9 +209,12 @@ struct CopyResult {
 };
 // The entry form's copy after the dialog's OK, in one transaction: the
 // form's lines (under `linesKey`) are deleted, then the taken lines are
-// copied under the same key.
+// copied under the same key. A taken line whose quantity the rule of the
+// form's document `doc` refuses refuses the copy (its text naming the part,
+// "配件编码：…  数量不能为负数，请重新输入！"): the form's lines stay as they were.
 CopyResult replaceLines(const QSqlDatabase& db, const QString& linesKey, const QString& sourceId,
-                        const QString& operatorName, const QString& remarkSuffix = {});
+                        const QString& operatorName, LineQuantity::Document doc,
+                        const QString& remarkSuffix = {});
 
 // The header a draft repeats on its lines (kind, warehouse, partner, date,
 // invoice, handler, remark); nullopt when the draft is gone. Throws DbError.

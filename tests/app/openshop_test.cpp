@@ -1,4 +1,6 @@
+#include "TF_PartBegin.h"
 #include "TF_QueryFrame.h"
+#include "TF_wx_QuotationsCX.h"
 #include "TForm1.h"
 #include "cashbank.h"
 #include "changes.h"
@@ -10,14 +12,18 @@
 #include "expenses.h"
 #include "hostedform.h"
 #include "modal.h"
+#include "modals.h"
 #include "moneyitems.h"
+#include "numberedit.h"
 #include "openers.h"
+#include "openingstock.h"
 #include "queryframe.h"
 #include "settlementmethods.h"
 #include "shellcommands.h"
 #include "shopyear.h"
 #include "sqllist.h"
 #include "sqllistmodel.h"
+#include "stockcount.h"
 #include "suppliers.h"
 #include "warehouses.h"
 
@@ -26,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -76,6 +83,21 @@ protected:
             EXPECT_EQ(r.status, Repair::PostResult::Status::Posted) << r.error.toStdString();
         }
         estimate(today);
+        {
+            // A count of 分库 corrected: the count history has rows of it.
+            StockCount::FromStock request;
+            request.warehouse = branch;
+            StockCount::Created count =
+                StockCount::createFromStock(db(), request, QDateTime(today, QTime(16, 30, 0)));
+            EXPECT_FALSE(count.refusal.has_value());
+            count.sheet.handler = QStringLiteral("张三");
+            exec("update StockPD set PD_SL=PD_SL+1 where pd_id=:v0 and P_ID='00001'", {count.sheet.number});
+            ScriptedMessages answers;
+            answers.answer(true);
+            EXPECT_EQ(
+                StockCount::correct(dm(), count.sheet, answers, QDateTime(today, QTime(16, 40, 0))).status,
+                StockCount::CorrectionResult::Status::Corrected);
+        }
         EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Expense, QStringLiteral("房租"), {}));
         EXPECT_FALSE(MoneyItems::add(db(), MoneyItems::Kind::Income, QStringLiteral("废品"), {}));
         for (const auto& [kind, item] : {std::pair{MoneyItems::Kind::Expense, QStringLiteral("房租")},
@@ -257,6 +279,122 @@ protected:
         return out;
     }
 
+    // Names no document names, which another copy may delete: a warehouse,
+    // an employee, an account, an expense and an income item, a customer
+    // and a supplier, each added by this copy or (`byOther`) by the other.
+    static std::vector<Named> spareNames() {
+        return {{ListedName::Warehouse, QStringLiteral("备件库"), {}},
+                {ListedName::Employee, QStringLiteral("王五"), {}},
+                {ListedName::Settlement, QStringLiteral("支票"), {}},
+                {ListedName::ExpenseItem, QStringLiteral("杂费"), {}},
+                {ListedName::IncomeItem, QStringLiteral("利息"), {}},
+                {ListedName::Customer, QStringLiteral("新华车行"), {}},
+                {ListedName::Supplier, QStringLiteral("新华配件"), {}}};
+    }
+    void addSpareNames(bool byOther) {
+        TDM& on = byOther ? *other : dm();
+        const QSqlDatabase odb = on.db();
+        for (const Named& n : spareNames()) {
+            switch (n.kind) {
+            case ListedName::Warehouse:
+                ASSERT_FALSE(Warehouses::add(odb, n.name));
+                break;
+            case ListedName::Employee: {
+                Employees::EmployeeRecord e;
+                e.Personnel_id = QStringLiteral("00009");
+                e.Personnel_Name = n.name;
+                ASSERT_FALSE(Employees::add(odb, e));
+                break;
+            }
+            case ListedName::Settlement:
+                ASSERT_FALSE(SettlementMethods::add(odb, {n.name, Currency()}));
+                break;
+            case ListedName::ExpenseItem:
+                ASSERT_FALSE(MoneyItems::add(odb, MoneyItems::Kind::Expense, n.name, {}));
+                break;
+            case ListedName::IncomeItem:
+                ASSERT_FALSE(MoneyItems::add(odb, MoneyItems::Kind::Income, n.name, {}));
+                break;
+            case ListedName::Customer:
+                Sql::exec(
+                    odb,
+                    QStringLiteral("insert into CustomerBasic(C_ID,C_Name,C_Money,C_Stop,C_ZT,C_Type,mr) "
+                                   "values('00009',:v0,0,0,'维修客户','00000001',0)"),
+                    {n.name});
+                ChangeHub::announce(odb, Change::PartnerBalances);
+                break;
+            case ListedName::Supplier:
+                Sql::exec(odb,
+                          QStringLiteral("insert into ProvideBasic(Provide_id,Provide_Name,Provide_Money,"
+                                         "Provide_Stop,mr) values('00009',:v0,0,0,0)"),
+                          {n.name});
+                ChangeHub::announce(odb, Change::PartnerBalances);
+                break;
+            }
+        }
+        on.LoadUserWarehouses();
+        if (byOther) {
+            ASSERT_TRUE(watch->check());
+            QApplication::processEvents();
+        }
+    }
+    // Another copy deletes each of them, through its own routines.
+    void deleteSpareNames() {
+        const QSqlDatabase odb = other->db();
+        for (const Named& n : spareNames()) {
+            switch (n.kind) {
+            case ListedName::Warehouse: {
+                const QString id =
+                    Sql::scalar(odb, QStringLiteral("select id from WareBasic where W_Name=:v0"), {n.name})
+                        .toString();
+                ASSERT_FALSE(Warehouses::remove(*other, {id, n.name}));
+                break;
+            }
+            case ListedName::Employee: {
+                const qint64 row = Sql::scalar(odb,
+                                               QStringLiteral("select rowid from PersonnelBasic where "
+                                                              "Personnel_Name=:v0"),
+                                               {n.name})
+                                       .toLongLong();
+                ASSERT_FALSE(Employees::remove(odb, {row, QStringLiteral("00009"), n.name}));
+                break;
+            }
+            case ListedName::Settlement:
+                ASSERT_FALSE(SettlementMethods::remove(odb, n.name));
+                break;
+            case ListedName::ExpenseItem:
+            case ListedName::IncomeItem: {
+                const MoneyItems::Kind kind =
+                    n.kind == ListedName::ExpenseItem ? MoneyItems::Kind::Expense : MoneyItems::Kind::Income;
+                const qint64 id =
+                    Sql::scalar(odb, QStringLiteral("select id from Fy_Sr where mc=:v0 and zt=:v1"),
+                                {n.name, MoneyItems::kindText(kind)})
+                        .toLongLong();
+                ASSERT_FALSE(MoneyItems::remove(odb, kind, id, n.name));
+                break;
+            }
+            case ListedName::Customer: {
+                const qint64 row =
+                    Sql::scalar(odb, QStringLiteral("select rowid from CustomerBasic where C_ID='00009'"))
+                        .toLongLong();
+                ASSERT_FALSE(Customers::remove(odb, {row, QStringLiteral("00009"), n.name}));
+                break;
+            }
+            case ListedName::Supplier: {
+                const qint64 row =
+                    Sql::scalar(odb,
+                                QStringLiteral("select rowid from ProvideBasic where Provide_id='00009'"))
+                        .toLongLong();
+                ASSERT_FALSE(Suppliers::remove(odb, {row, QStringLiteral("00009"), n.name}));
+                break;
+            }
+            }
+        }
+        other->LoadUserWarehouses();
+        ASSERT_TRUE(watch->check());
+        QApplication::processEvents();
+    }
+
     CommandRegistry registry;
     ScriptedMessages messages;
     std::unique_ptr<TDM> other;
@@ -340,6 +478,162 @@ TEST_F(OpenShop, EveryNameBoxFollowsTheRenamesOfAnotherCopyAndItsListsKeepTheirR
     EXPECT_GT(boxes, 40);
     EXPECT_GT(partnerBoxes, 10);
     EXPECT_GT(listsWithRows, 30);
+}
+
+// Every name box of every screen whose chosen name another copy deletes
+// shows no other name over what was run for it: the box is left without a
+// choice (the name no longer offered, no other entry chosen in its place)
+// and every list run with the name shows nothing until the screen runs
+// again; no list keeps rows of a name that is gone under a box that shows
+// another or none. The other copy adds the names again for the next screen.
+TEST_F(OpenShop, EveryNameBoxWhoseChoiceAnotherCopyDeletesShowsNoOtherNameOverItsRows) {
+    addSpareNames(false);
+    const std::vector<Named> names = spareNames();
+    int boxes = 0, listsCleared = 0;
+    walk([&](const QString&, QWidget& screen) {
+        struct Chosen {
+            QComboBox* box = nullptr;
+            const Named* named = nullptr;
+        };
+        std::vector<Chosen> chosen;
+        for (QComboBox* box : screen.findChildren<QComboBox*>()) {
+            // A box typed into keeps the text typed, a name or part of one.
+            if (box->isEditable()) continue;
+            const auto n = std::find_if(names.begin(), names.end(),
+                                        [box](const Named& n) { return box->findText(n.name) >= 0; });
+            if (n == names.end()) continue;
+            box->setCurrentIndex(box->findText(n->name));
+            chosen.push_back({box, &*n});
+        }
+        if (chosen.empty()) return;
+        runQuery(screen);
+        std::vector<SqlList*> ranWithAName;
+        for (SqlList* list : screen.findChildren<SqlList*>())
+            for (const Named& n : names)
+                if (list->model()->statement().params.contains(QVariant(n.name))) {
+                    ranWithAName.push_back(list);
+                    break;
+                }
+        deleteSpareNames();
+        for (const Chosen& c : chosen) {
+            const std::string name = c.box->objectName().toStdString();
+            EXPECT_EQ(c.box->currentIndex(), -1) << name << " shows " << c.box->currentText().toStdString();
+            EXPECT_EQ(c.box->findText(c.named->name), -1) << name;
+        }
+        for (SqlList* list : screen.findChildren<SqlList*>())
+            for (const Named& n : names)
+                EXPECT_FALSE(list->model()->statement().params.contains(QVariant(n.name)))
+                    << list->grid()->objectName().toStdString() << " still runs for " << n.name.toStdString();
+        for (SqlList* list : ranWithAName) {
+            EXPECT_EQ(list->rowCount(), 0) << list->grid()->objectName().toStdString();
+            ++listsCleared;
+        }
+        boxes += int(chosen.size());
+        addSpareNames(true);
+    });
+    EXPECT_GT(boxes, 30);
+    EXPECT_GT(listsCleared, 10);
+}
+
+// 期初建账 over a warehouse another copy deletes: the box is left without a
+// choice, the list without rows, and 期初建账 opens nothing; an entry already
+// open for the warehouse saves nothing ("…不存在…"), so the opening of the same
+// part in another warehouse (总库's 10 @ 20.1234) is never replaced.
+TEST_F(OpenShop, AnOpeningEntryForAWarehouseAnotherCopyDeletesReplacesNoOtherWarehousesOpening) {
+    ASSERT_FALSE(Warehouses::add(db(), QStringLiteral("备件库")));
+    dm().LoadUserWarehouses();
+    ASSERT_FALSE(PartBegin::save(dm(), QStringLiteral("00003"), QStringLiteral("总库"), 10, C("20.1234")));
+    const auto opening = [this] {
+        return scalar("select Part_SL||'@'||Part_CB from Stock where P_ID='00003' and W_Name='总库'")
+            .toString();
+    };
+    const QString before = opening();
+    const int openings = count("select count(*) from StockChange where P_ID='00003'");
+    const auto deleteSpare = [this] {
+        const QString id =
+            Sql::scalar(other->db(), QStringLiteral("select id from WareBasic where W_Name='备件库'"))
+                .toString();
+        ASSERT_FALSE(Warehouses::remove(*other, {id, QStringLiteral("备件库")}));
+        ASSERT_TRUE(watch->check());
+        QApplication::processEvents();
+    };
+
+    TF_PartBegin screen(dm(), messages);
+    screen.AdvComboBox1->setCurrentIndex(screen.AdvComboBox1->findText(QStringLiteral("备件库")));
+    ASSERT_TRUE(screen.List->locate(QStringLiteral("P_ID"), QStringLiteral("00003")));
+    deleteSpare();
+    EXPECT_EQ(screen.AdvComboBox1->currentIndex(), -1);
+    EXPECT_EQ(screen.AdvComboBox1->findText(QStringLiteral("备件库")), -1);
+    EXPECT_EQ(screen.List->rowCount(), 0);
+    int entries = 0;
+    {
+        const ModalHandler previous = setModalHandler([&](QDialog&) {
+            ++entries;
+            return int(QDialog::Rejected);
+        });
+        screen.SpeedButton5->click();
+        setModalHandler(previous);
+    }
+    EXPECT_EQ(entries, 0);
+    // Chosen again (another warehouse), the list runs for it.
+    screen.AdvComboBox1->setCurrentIndex(screen.AdvComboBox1->findText(QStringLiteral("总库")));
+    EXPECT_GT(screen.List->rowCount(), 0);
+
+    // The warehouse back, chosen, and deleted while its entry is open.
+    ASSERT_FALSE(Warehouses::add(other->db(), QStringLiteral("备件库")));
+    ASSERT_TRUE(watch->check());
+    QApplication::processEvents();
+    screen.AdvComboBox1->setCurrentIndex(screen.AdvComboBox1->findText(QStringLiteral("备件库")));
+    ASSERT_TRUE(screen.List->locate(QStringLiteral("P_ID"), QStringLiteral("00003")));
+    messages.log.clear();
+    bool saved = true;
+    {
+        const ModalHandler previous = setModalHandler([&](QDialog& d) {
+            auto* entry = dynamic_cast<TF_PartBeginAdd*>(&d);
+            if (!entry) return int(QDialog::Rejected);
+            deleteSpare();
+            entry->AdvEdit1->setValue(qint64(4));
+            entry->AdvEdit2->setValue(C("22"));
+            entry->Button1->click();
+            saved = d.result() == QDialog::Accepted;
+            return int(QDialog::Rejected);
+        });
+        screen.SpeedButton5->click();
+        setModalHandler(previous);
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_TRUE(messages.log[0].text.contains(QStringLiteral("备件库")))
+        << messages.log[0].text.toStdString();
+    EXPECT_EQ(opening(), before);
+    EXPECT_EQ(count("select count(*) from StockChange where P_ID='00003'"), openings);
+    EXPECT_EQ(count("select count(*) from Stock where W_Name='备件库'"), 0);
+    EXPECT_EQ(screen.AdvComboBox1->currentIndex(), -1);
+    EXPECT_EQ(screen.List->rowCount(), 0);
+}
+
+// The customer drop-downs of the query screens follow the customers another
+// copy adds and deletes, and a refill keeps the text the operator typed.
+TEST_F(OpenShop, ACustomerBoxFollowsCustomersAnotherCopyAddsAndKeepsTheTextTyped) {
+    TF_wx_QuotationsCX screen(dm(), messages);
+    QComboBox* box = screen.AdvComboBox1;
+    box->setEditText(QStringLiteral("鸿运"));
+    addSpareNames(true);
+    EXPECT_GE(box->findText(QStringLiteral("新华车行")), 0);
+    EXPECT_EQ(box->currentText(), QStringLiteral("鸿运"));
+    // Run with the text typed and a handler, then a rename of the handler runs
+    // the list again: the text stays.
+    screen.AdvComboBox2->setCurrentIndex(screen.AdvComboBox2->findText(QStringLiteral("张三")));
+    screen.query();
+    const int rows = screen.DBGridEh1->rowCount();
+    renameAll({{ListedName::Employee, QStringLiteral("张三"), QStringLiteral("张三丰")}}, false);
+    EXPECT_EQ(box->currentText(), QStringLiteral("鸿运"));
+    EXPECT_EQ(screen.AdvComboBox2->currentText(), QStringLiteral("张三丰"));
+    EXPECT_EQ(screen.DBGridEh1->rowCount(), rows);
+    EXPECT_GT(rows, 0);
+    deleteSpareNames();
+    EXPECT_EQ(box->findText(QStringLiteral("新华车行")), -1);
+    EXPECT_EQ(box->currentText(), QStringLiteral("鸿运"));
 }
 
 // A set written by another program can hold a second header of a document

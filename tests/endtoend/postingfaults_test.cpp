@@ -286,7 +286,9 @@ TEST_F(PostingFaults, AFullDiskRefusesThePostingWithTheStorageMessageAndWritesNo
                  StockCount::createFromStock(db(), request, QDateTime(QDate(2024, 3, 4), QTime(9, 0, 0)));
              counted.sheet.handler = QStringLiteral("张三");
              counted.sheet.remark = hugeRemark;
-             exec("update StockPD set PD_SL=PD_SL+1 where pd_id=:v0", {counted.sheet.number});
+             // Counted one more than held; a part held below 0 counted as 1 (a
+             // count is never negative).
+             exec("update StockPD set PD_SL=max(PD_SL,0)+1 where pd_id=:v0", {counted.sheet.number});
          },
          [&] {
              ScriptedMessages yes;

@@ -171,7 +171,8 @@ TEST_F(ShopYearTest, EveryPostingKeepsTheBooksAndTheYearEndFiguresAreTheScriptsO
         h.warehouse = Main;
         h.handler = QStringLiteral("张三");
         h.settlement = Cash;
-        const Reopen::CopyResult copied = Reopen::replaceLines(db(), h.linesKey, xs1, ctx().OperatorName);
+        const Reopen::CopyResult copied = Reopen::replaceLines(db(), h.linesKey, xs1, ctx().OperatorName,
+                                                               LineQuantity::Document::SaleReturn);
         ASSERT_TRUE(copied.copied) << copied.error.toStdString();
         Sales::SalesDocument doc = Sales::load(db(), SKind::Return, h);
         ASSERT_EQ(doc.due(), C("90"));

@@ -211,12 +211,21 @@ TEST_F(PartPickerShop, LinesAreStagedUnderTheDocumentNumberAndTheOperatorAsTyped
     }
 }
 
-TEST_F(PartPickerShop, StagingTheSamePartTwiceGivesTwoLinesAndNothingIsJudged) {
+// Staging judges nothing (the entry box does); the save judges every staged
+// line by the document's rule and moves nothing while one is refused.
+TEST_F(PartPickerShop, StagingTheSamePartTwiceGivesTwoLinesAndTheSaveJudgesThem) {
     PartPicker picker(dm(), request(Mode::Purchase));
     const PartPicker::Offer o = picker.offer("00002", List::AllParts);
-    picker.stage(o, money("0"), 0);
-    picker.stage(o, money("-3"), -2);
+    const qint64 first = picker.stage(o, money("0"), 0);
+    const qint64 second = picker.stage(o, money("-3"), -2);
     EXPECT_EQ(column(picker.stagedLines(), "zje"), (QStringList{"0", "6"}));
+    const Check refused = picker.save();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, QStringLiteral("配件编码：00002  数量必须大于0！"));
+    EXPECT_EQ(count("select count(*) from T_Table where id=:v0", {kDoc}), 0);
+    EXPECT_EQ(picker.stagedCount(), 2);
+    picker.setQuantity(first, 1);
+    picker.setQuantity(second, 2);
     ASSERT_FALSE(picker.save());
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0 and P_ID='00002'", {kDoc}), 2);
 }

@@ -137,10 +137,10 @@ TEST_F(StockDocTest, AQuantityOfZeroOrBelowIsRefusedAtEntry) {
         return Quantity::fromVariant(scalar("select SL from T_Table where Auto_ID=:v0", {id}));
     };
     for (double qty : {0.0, -1.0, -0.001}) {
-        EXPECT_EQ(setQuantity(db(), id, qty), (Refusal{QuantityText, Field::Grid})) << qty;
+        EXPECT_EQ(setQuantity(db(), Kind::Transfer, id, qty), (Refusal{QuantityText, Field::Grid})) << qty;
         EXPECT_EQ(stored(), 3);
     }
-    EXPECT_EQ(setQuantity(db(), id, 2.125), std::nullopt);
+    EXPECT_EQ(setQuantity(db(), Kind::Transfer, id, 2.125), std::nullopt);
     EXPECT_EQ(stored(), 2.125);
     EXPECT_EQ(QuantityText, QStringLiteral("数量必须大于0！"));
 }

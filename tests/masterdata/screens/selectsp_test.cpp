@@ -178,10 +178,11 @@ TEST_F(SelectSP, AnEntryThatIsNotANumberIsRefusedAndNothingIsStaged) {
     EXPECT_EQ(stagedValues(), "00003 -12.0001 2 admin") << "a negative price is the document's to judge";
 }
 
-// The entry box stages only what the calling document takes: a quantity
-// above 0 for purchases, sales and stock notes, a whole number above 0 for
-// repair orders and estimates (with the order's own texts); returns and
-// counts stage what is entered. The box stays open on a refusal.
+// The entry box stages only what the calling document takes (the rule of
+// its kind, LineQuantity::check): a quantity above 0 for purchases, sales
+// and stock notes, a whole number above 0 for repair orders and estimates
+// (with the order's own texts), 0 or more for returns and counts. The box
+// stays open on a refusal.
 TEST_F(SelectSP, TheEntryBoxRefusesAQuantityTheDocumentWillNotTake) {
     auto counting = [](Pickers::PartRequest r) {
         r.countMode = true;
@@ -207,6 +208,10 @@ TEST_F(SelectSP, TheEntryBoxRefusesAQuantityTheDocumentWillNotTake) {
         {"purchase 0.5", request(Mode::Purchase), "0.5", ""},
         {"purchase return 0", request(Mode::PurchaseReturn, "主仓库"), "0", ""},
         {"count 0", counting(request(Mode::Stock, "主仓库")), "0", ""},
+        {"sales return -5", request(Mode::SalesReturn), "-5", "数量不能为负数，请重新输入！"},
+        {"purchase return -9", request(Mode::PurchaseReturn, "主仓库"), "-9", "数量不能为负数，请重新输入！"},
+        {"count -3", counting(request(Mode::Stock, "主仓库")), "-3", "盘点数量不能小于0！"},
+        {"sales return 0", request(Mode::SalesReturn), "0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,7 +253,8 @@ TEST_F(SelectSP, AStagedQuantityIsCheckedWhereItIsTyped) {
         {request(Mode::Purchase), "0", "数量必须大于0！"},
         {request(Mode::Purchase), "abc", "数量不是有效的数字，请重新输入！"},
         {request(Mode::RepairOrder, "主仓库"), "1.5", "数量只能是整数，请重新输入！"},
-        {request(Mode::SalesReturn), "-2", ""},
+        {request(Mode::SalesReturn), "-2", "数量不能为负数，请重新输入！"},
+        {request(Mode::SalesReturn), "0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -579,6 +585,23 @@ TEST_F(SelectSP, ClosingTheWindowKeepsTheStagedLinesForTheNextPicker) {
     key(Qt::Key_F5);
     EXPECT_EQ(count("select count(*) from T_Table where id=:v0 and P_ID='00002' and SL=2 and DJ=3", {kDoc}),
               1);
+}
+
+// The sales return: a line of −5 that reached the staged lines past
+// the entry box (the picker of an older version, or another program) is
+// refused by 保存 (F5) by its part, in the return panel's words; nothing
+// goes onto the document and the picker stays open with its lines.
+TEST_F(SelectSP, SaveRefusesAStagedLineTheDocumentRefuses) {
+    auto p = open(request(Mode::SalesReturn));
+    p->picker().stage(p->picker().offer("00001", PartPicker::List::AllParts), money("50"), 6);
+    p->picker().stage(p->picker().offer("00002", PartPicker::List::AllParts), money("50"), -5);
+    p->DBGridEh3->reload();
+    key(Qt::Key_F5);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(lastText(), "配件编码：00002  数量不能为负数，请重新输入！");
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(count("select count(*) from T_Table"), 0);
+    EXPECT_EQ(p->picker().stagedCount(), 2);
 }
 
 TEST_F(SelectSP, TheStockSidesNewItemSavesLikeSave) {
