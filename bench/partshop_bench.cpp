@@ -651,43 +651,66 @@ QSqlDatabase otherCopy() {
                : Sql::openFile(QStringLiteral("bench-other"), g_shop.file);
 }
 
-// With `afterACommit`, the list's rows are first shown halfway down (its
-// samples in), untimed, and another copy's login writes its log row (a
-// commit that announces nothing) before the jump.
-void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, bool afterACommit) {
-    SqlListModel m;
-    configure(m, setup);
+// What another copy commits before the jump (jumpTo): nothing; its login's
+// log row (a commit that raises no change counter, which keeps the list's
+// place samples); a posting, which raises the counters a sale raises (the
+// stock, the documents, the partners' balances), which the list follows by
+// running again (untimed, as a list in sight does) while its samples are
+// read again.
+enum class CommitBefore { Nothing, LogRow, Posting };
+
+// Another copy's commit of `what` (CommitBefore).
+void commitElsewhere(CommitBefore what) {
+    const QSqlDatabase other = otherCopy();
+    if (what == CommitBefore::LogRow)
+        Sql::exec(other, QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) "
+                                        "values('2025-01-02 08:00:00','admin','登录程序')"));
+    if (what == CommitBefore::Posting)
+        ChangeHub::announce(other, Change::Stock | Change::Documents | Change::PartnerBalances);
+}
+
+// With a commit before it (`before`), each run opens the list anew, its
+// rows first shown halfway down (its samples in), untimed, and another copy
+// commits before the jump.
+void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, CommitBefore before) {
+    std::unique_ptr<SqlListModel> m;
     bool failed = false;
-    QObject::connect(&m, &SqlListModel::readError, [&](const QString& text) {
-        if (!failed) state.SkipWithError(qPrintable(text));
-        failed = true;
-    });
+    const auto make = [&] {
+        m = std::make_unique<SqlListModel>();
+        configure(*m, setup);
+        QObject::connect(m.get(), &SqlListModel::readError, [&](const QString& text) {
+            if (!failed) state.SkipWithError(qPrintable(text));
+            failed = true;
+        });
+    };
+    make();
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        m.setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
-        if (afterACommit) {
-            const int half = jumpRow(m.rowCount(), 50);
-            for (int r = half; r < std::min(m.rowCount(), half + kScreenRows); ++r)
-                benchmark::DoNotOptimize(m.data(m.index(r, 0)));
+        if (before != CommitBefore::Nothing) make();
+        m->setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        if (before != CommitBefore::Nothing) {
+            const int half = jumpRow(m->rowCount(), 50);
+            for (int r = half; r < std::min(m->rowCount(), half + kScreenRows); ++r)
+                benchmark::DoNotOptimize(m->data(m->index(r, 0)));
             try {
-                Sql::exec(otherCopy(), QStringLiteral("insert into UseLog(Date_Time,U_Name,Content) "
-                                                      "values('2025-01-02 08:00:00','admin','登录程序')"));
+                commitElsewhere(before);
             } catch (const DbError& e) {
                 state.SkipWithError(e.what());
                 return;
             }
+            if (before == CommitBefore::Posting) m->reload();
         }
-        const int opened = m.fetchCount();
+        const int opened = m->fetchCount();
         state.ResumeTiming();
-        const int first = jumpRow(m.rowCount(), percent);
-        for (int r = first; r < std::min(m.rowCount(), first + kScreenRows); ++r)
-            for (int c = 0; c < m.columnCount(); ++c)
-                benchmark::DoNotOptimize(m.data(m.index(r, c)));
-        pages = m.fetchCount() - opened;
+        const int first = jumpRow(m->rowCount(), percent);
+        for (int r = first; r < std::min(m->rowCount(), first + kScreenRows); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                benchmark::DoNotOptimize(m->data(m->index(r, c)));
+        pages = m->fetchCount() - opened;
         if (failed) return;
     }
-    state.counters["rows"] = m.listRowCount();
+    state.counters["rows"] = m->listRowCount();
     state.counters["pages"] = pages;
 }
 
@@ -761,7 +784,9 @@ void addJumps(const std::string& name, const ListSetup& setup) {
         const std::string c = name + "/" + label;
         // Each run opens the list untimed first: a fixed count of runs keeps
         // the untimed openings from taking the whole benchmark's time.
-        addCase(c.c_str(), jumpTo, setup, percent, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+        addCase(c.c_str(), jumpTo, setup, percent, CommitBefore::Nothing)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         addCase((c + "/Floor").c_str(), jumpFloor, setup, percent)->Unit(benchmark::kMillisecond);
     }
 }
@@ -1064,12 +1089,14 @@ void openThenJump(benchmark::State& state, const ListSetup& setup, int percent) 
 // follows the books does; its floor adds the list's opening floor `open`);
 // the thumb dragged to 95 % the moment the list opened (beside the opening
 // floor and that page), and after another copy's commit that announced
-// nothing (jumpTo).
+// nothing and after its posting (jumpTo).
 void addDepth(const std::string& name, const ListSetup& setup, const QString& by, const QStringList& terms,
               const Floor& open) {
     for (const int percent : {50, 95}) {
         const std::string c = name + "/Jump" + std::to_string(percent);
-        addCase(c.c_str(), jumpTo, setup, percent, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+        addCase(c.c_str(), jumpTo, setup, percent, CommitBefore::Nothing)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         addCase((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
             ->Unit(benchmark::kMillisecond);
     }
@@ -1084,10 +1111,15 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
         ->Iterations(3);
     addCase((name + "/OpenThenJump95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
         ->Unit(benchmark::kMillisecond);
-    addCase((name + "/Jump95AfterACommit").c_str(), jumpTo, setup, 95, true)
+    addCase((name + "/Jump95AfterACommit").c_str(), jumpTo, setup, 95, CommitBefore::LogRow)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     addCase((name + "/Jump95AfterACommit/Floor").c_str(), locateFloor, setup, 95, by, terms)
+        ->Unit(benchmark::kMillisecond);
+    addCase((name + "/Jump95AfterAPosting").c_str(), jumpTo, setup, 95, CommitBefore::Posting)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    addCase((name + "/Jump95AfterAPosting/Floor").c_str(), locateFloor, setup, 95, by, terms)
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -141,8 +141,7 @@ void TF_Money_Out::addRecord() {
     TF_Money_OutAdd dialog(dm_, messages_, kind_, this);
     if (runModal(dialog) != QDialog::Accepted) return;
     refillFilter();
-    ADOQuery7->reload();
-    ADOQuery6->reload();
+    refreshPages();
 }
 
 void TF_Money_Out::editRecord() {
@@ -160,8 +159,7 @@ void TF_Money_Out::editRecord() {
     dialog.edit(*record);
     if (runModal(dialog) != QDialog::Accepted) return;
     refillFilter();
-    ADOQuery7->reload();
-    ADOQuery6->reload();
+    refreshPages();
 }
 
 void TF_Money_Out::deleteRecord() {
@@ -170,6 +168,5 @@ void TF_Money_Out::deleteRecord() {
     const qint64 id = ADOQuery6->currentValue(QStringLiteral("id")).toLongLong();
     if (!messages_.question(Messages::SystemPrompt(), MoneyRecords::texts(kind_).deleteQuestion)) return;
     guarded(messages_, Messages::SaveFailed(), [&] { MoneyRecords::remove(dm_, kind_, id); });
-    ADOQuery7->reload();
-    ADOQuery6->reload();
+    refreshPages();
 }

@@ -142,10 +142,7 @@ Statement TF_Money_Yh::detailStatement(const Period::Range& range, const QString
 }
 
 void TF_Money_Yh::afterDialog(bool saved) {
-    if (saved) {
-        SummaryList->reload();
-        LedgerList->reload();
-    }
+    if (saved) refreshPages();
     // Accounts added through the dialog's list show.
     refillAccounts();
 }
@@ -199,6 +196,5 @@ void TF_Money_Yh::deleteMove() {
     const QString account = LedgerList->currentValue(QStringLiteral("Settlement")).toString();
     const Currency amount = Currency::fromVariant(LedgerList->currentValue(QStringLiteral("zje")));
     guarded(messages_, Messages::SaveFailed(), [&] { CashBank::remove(dm_, group, account, amount); });
-    SummaryList->reload();
-    LedgerList->reload();
+    refreshPages();
 }

@@ -202,6 +202,11 @@ void MoneyPagesDialog::followNames(ListedName kind, std::function<QStringList()>
     });
 }
 
+void MoneyPagesDialog::refreshPages() {
+    for (ListFollower* follower : followers_)
+        follower->refresh();
+}
+
 QString MoneyPagesDialog::chosenName() const {
     return AdvComboBox1->currentIndex() <= 0 ? QString() : AdvComboBox1->currentText();
 }

@@ -117,6 +117,10 @@ protected:
     // name as it is now when a name they were run with is renamed.
     void followNames(ListedName kind, std::function<QStringList()> names);
 
+    // Both pages run again after a record saved or deleted here, each at
+    // its current row.
+    void refreshPages();
+
     virtual Statement summaryStatement(const Period::Range& range, const QString& name) const = 0;
     virtual Statement detailStatement(const Period::Range& range, const QString& name) const = 0;
 

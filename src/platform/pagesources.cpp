@@ -282,10 +282,11 @@ void KeyPages::counting() {
         QStringLiteral("select %1 from (%2) as sqllistplaces where %1 is not null order by %1")
             .arg(lead, all.sql),
         all.params};
-    // The samples of the same rows stand while the set has not changed
-    // them: a list run again after a commit that changed none keeps them.
+    // The samples of the same rows stand while no commit came since they
+    // were read: a list run again after any other (another program's may
+    // have moved rows and raised no counter) reads them again.
     if (samples_ && rows.sql == sampleRows_.sql && rows.params == sampleRows_.params &&
-        (samplesVersion_ == *version || (samples_->ready() && stillRight(*samples_)))) {
+        readVersion_ == *version) {
         samplesVersion_ = *version;
         return;
     }
@@ -294,6 +295,10 @@ void KeyPages::counting() {
 }
 
 void KeyPages::startSamples(unsigned version) {
+    // Samples that stood for the rows before are read again: not waited
+    // for (sampled()).
+    renewing_ = samples_ != nullptr;
+    disagree_ = false;
     samples_.reset();
     const QSqlDatabase db = QSqlDatabase::database(reader_.connection(), false);
     // Within a transaction the list may count what no other connection
@@ -301,6 +306,7 @@ void KeyPages::startSamples(unsigned version) {
     sqlite3* engine = engineOf(db);
     if (sampleRows_.sql.isEmpty() || !engine || !sqlite3_get_autocommit(engine)) return;
     samplesVersion_ = version;
+    readVersion_ = version;
     samples_ = std::make_unique<PlaceSamples>(db.databaseName(), sampleRows_, kSampleStep);
 }
 
@@ -320,25 +326,40 @@ void KeyPages::followSet() {
     if (!version || *version == samplesVersion_) return;
     // A commit since: where it may have changed the rows, the samples are
     // read again while the operator reads on.
-    if (stillRight(*samples_))
+    if (!disagree_ && stillRight(*samples_))
         samplesVersion_ = *version;
     else
         startSamples(*version);
+}
+
+bool KeyPages::countStands() const {
+    const std::optional<unsigned> version =
+        commitVersion(QSqlDatabase::database(reader_.connection(), false));
+    return version && *version == countedVersion_ && reader_.listedCount();
 }
 
 const PlaceSamples* KeyPages::sampled(int nulls) {
     if (!samples_) return nullptr;
     // A commit while the list waited (here or elsewhere) is looked at again.
     for (int tries = 0; tries < 3 && samples_; ++tries) {
+        // Samples read again after the list ran again are not waited for:
+        // until they are in, a place is counted from the nearer end of the
+        // list, which costs a deep place less than the whole read, where the
+        // count stands for the rows now (no commit since it).
+        if (renewing_ && !samples_->ready() && countStands()) return nullptr;
         if (!samples_->wait()) return nullptr;
         followSet();
         if (!samples_) return nullptr;
         if (!samples_->ready()) continue; // read again for the set as it stands now
         // Read beside the count and describing the same rows, they count as
-        // many: else the owner's place rows and count disagree.
+        // many: else the owner's place rows and count disagree (another
+        // program wrote rows and raised no counter), and a later commit,
+        // even one that changed nothing, has them read again.
         const std::optional<int> count = reader_.listedCount();
-        if (samplesVersion_ == countedVersion_ && count && samples_->total() + nulls != *count)
+        if (samplesVersion_ == countedVersion_ && count && samples_->total() + nulls != *count) {
+            disagree_ = true;
             return nullptr;
+        }
         if (samples_->samples().empty()) return nullptr;
         return samples_.get();
     }

@@ -206,7 +206,8 @@ public:
     // The list counts its rows: where the place rows serve it, every
     // kSampleStep-th of their first field's values is read beside the count
     // (PlaceSamples), so that a place far down is found among kSampleStep
-    // rows from the sample before it.
+    // rows from the sample before it. Samples of the same rows read with no
+    // commit since are kept.
     void counting();
     static constexpr int kSampleStep = 256;
     // A page read after another: the samples are read again meanwhile where
@@ -252,11 +253,16 @@ private:
     // no commit came since, or since a commit that left the rows' stamp
     // (PlaceSamples::setStamp) as it was; else they are read again, the old
     // ones put aside, never used for rows that may have moved. A read still
-    // running is waited for: a place is never stepped to on the list's own
-    // connection while samples can be read. nullptr where the list reads
+    // running is waited for, but for one that replaced samples while the
+    // list's count stands for the rows now (it ran again after the commit):
+    // until that is in, nullptr, and a place is counted from the nearer end
+    // of the list, the count telling where that is. nullptr where the list reads
     // none (a set in memory, a filter, a transaction of its own) or they
-    // failed, and where samples read beside the count count other rows.
+    // failed, and where samples read beside the count count other rows
+    // (then a later commit, whatever it changed, has them read again).
     const PlaceSamples* sampled(int nulls);
+    // Whether the list's count stands for the rows now: no commit came since.
+    bool countStands() const;
     // Reads the samples again, without waiting for them, where a commit
     // since they were read may have changed the rows.
     void followSet();
@@ -334,6 +340,9 @@ private:
     Statement sampleRows_;        // what the samples read
     unsigned countedVersion_ = 0; // the list's connection's commitVersion() at the count
     unsigned samplesVersion_ = 0; // the version the samples stand for
+    unsigned readVersion_ = 0;    // the version the samples were read at
+    bool renewing_ = false;       // the samples are read again in place of others
+    bool disagree_ = false;       // they counted other rows than the count in the same state
 };
 
 // The statement's rows, computed once, in a temporary table of the

@@ -164,6 +164,13 @@ SqlList::Place SqlList::place(const QString& keyField) const {
     // The scroll bar counts rows while the grid scrolls by them.
     if (grid_->verticalScrollMode() == QAbstractItemView::ScrollPerItem) p.offset = p.row - p.top;
     if (!keyField.isEmpty()) p.key = model_->value(p.row, keyField);
+    const int last = grid_->rowAt(std::max(0, grid_->viewport()->height() - 1));
+    p.shown = p.row >= grid_->rowAt(0) && (last < 0 || p.row <= last);
+    // Where the first field stands for the key, every value of the record.
+    if (model_->keyField().isEmpty() && keyField == model_->findingField()) {
+        p.fields = model_->statementFields();
+        p.values = model_->rowValues(p.row);
+    }
     return p;
 }
 
@@ -171,17 +178,26 @@ int SqlList::rowOf(const Place& place) {
     // NULL is a value like any other: a summary's row without a name is
     // found by it as the others by theirs.
     if (place.row < 0 || place.keyField.isEmpty()) return -1;
-    // Found by its place counted in SQL, its page read around it.
+    // Found by its place counted in SQL, its page read around it: a record
+    // of a list without a key by all its values first.
+    if (!place.values.isEmpty()) {
+        const int row = model_->locateRecord(place.fields, place.values);
+        if (row >= 0) return row;
+    }
     return model_->locate(place.keyField, place.key);
 }
 
-void SqlList::showAt(const Place& place, int row) {
+void SqlList::showAt(const Place& place, int row, bool keepView) {
     row = std::min(row, model_->rowCount() - 1);
     if (row < 0) return;
     const int column =
         place.column < model_->columnCount() ? place.column : grid_->visibleColumns().value(0, 0);
     grid_->setCurrentIndex(model_->index(row, column));
     QScrollBar* bar = grid_->verticalScrollBar();
+    if (keepView && !place.shown) {
+        bar->setValue(place.top);
+        return;
+    }
     bar->setValue(place.offset >= 0 ? row - place.offset : place.top);
     grid_->scrollTo(grid_->currentIndex());
 }
@@ -217,8 +233,9 @@ bool SqlList::refresh(const QString& keyField) {
         if (found >= 0) row = found;
         return true;
     });
-    // Without a current row before, the view stays where it was.
-    showAt(p, row);
+    // Without a current row before, or away from it, the view stays where
+    // it was.
+    showAt(p, row, true);
     return ok;
 }
 

@@ -63,8 +63,9 @@ public:
     // named and still listed, moved to by its place counted in SQL (the rows
     // before it are not read), else the row of the same number (the last
     // one when the list got shorter); the current row keeps its place in
-    // the view. The list shows what changed elsewhere. Nothing for a list
-    // never run.
+    // the view, and a view moved away from the current row stays where it
+    // is. The list shows what changed elsewhere. Nothing for a list never
+    // run.
     bool refresh(const QString& keyField = QString());
     // Where the operator is in the list: the current record (its value of
     // `keyField`) and its place in the view (rows below the view's top).
@@ -75,6 +76,14 @@ public:
         int column = 0;
         int top = 0;     // the first row in the view
         int offset = -1; // the current row's rows below it; -1: not counted
+        // Whether the current row was in the view: the operator may have
+        // moved the view away from it (the scroll thumb).
+        bool shown = true;
+        // A list without a key: every field of the record and its values
+        // (SqlListModel::rowValues()), by which it is found again as it was,
+        // not as the first row of the same first field.
+        QStringList fields;
+        QVariantList values;
     };
     Place place(const QString& keyField) const;
     // The next run of the list (run(), runInOwnOrder(), reload(): the
@@ -148,8 +157,10 @@ private:
     // The row of the place's record in the list as it reads now (its place
     // counted in SQL); -1 where it is not listed.
     int rowOf(const Place& place);
-    // Makes `row` the current row at the place's offset in the view.
-    void showAt(const Place& place, int row);
+    // Makes `row` the current row at the place's offset in the view; with
+    // `keepView`, a view the operator moved away from the current row
+    // stays where it was.
+    void showAt(const Place& place, int row, bool keepView = false);
 
     Messages& messages_;
     SqlListModel* model_;

@@ -448,6 +448,45 @@ int SqlListModel::fetchAll() {
     return count_ - 1;
 }
 
+QVariantList SqlListModel::rowValues(int row) const {
+    QVariantList values;
+    if (row < 0 || row >= rowCount()) return values;
+    for (int c = 0; c < pager_.columns().size(); ++c)
+        values << rowValue(row, c);
+    return values;
+}
+
+int SqlListModel::locateRecord(const QStringList& fields, const QVariantList& values) {
+    if (!keyField().isEmpty() || pager_.statement().sql.isEmpty() || rowCount() == 0) return -1;
+    const QString number = checkedField(QString::fromLatin1(SqlPager::kRowField));
+    const qsizetype at = fields.indexOf(number);
+    const QVariant was = at >= 0 ? values.value(at) : QVariant();
+    // Its texts alone: those of a number left out.
+    QStringList texts;
+    QVariantList textValues;
+    for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i) {
+        const int type = values[i].typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+            type == QMetaType::UInt || type == QMetaType::ULongLong)
+            continue;
+        texts << fields[i];
+        textValues << values[i];
+    }
+    const std::pair<const QStringList*, const QVariantList*> tries[] = {{&fields, &values},
+                                                                        {&texts, &textValues}};
+    for (const auto& [f, v] : tries) {
+        if (f == &texts && texts.size() == fields.size()) break;
+        QString error;
+        const std::optional<QVariant> found = pager_.numberOf(*f, *v, was, error);
+        if (!found) {
+            reportError(error);
+            return -1;
+        }
+        if (found->isValid()) return locate(number, *found);
+    }
+    return -1;
+}
+
 int SqlListModel::locate(const QString& field, const QVariant& value) {
     if (pager_.statement().sql.isEmpty() || rowCount() == 0) return -1;
     const QString f = checkedField(field);

@@ -140,6 +140,18 @@ public:
     // position is counted in SQL under the current order, then its page is
     // read. The row, or -1 when it is not listed.
     int locate(const QString& field, const QVariant& value);
+    // Every field of the statement (columns() of the pager) and a read
+    // row's values of them, the row of a list without a key told apart by
+    // them all.
+    QStringList statementFields() const { return pager_.columns(); }
+    QVariantList rowValues(int row) const;
+    // Moves to the listed row of a list without a key that holds the
+    // values `values` of `fields` (rowValues()): the same row of its
+    // snapshot where it still holds them all (a title click keeps the
+    // snapshot), else the first that holds them all, else the first that
+    // holds the same texts (a name, a code, a date: a change of the figures
+    // leaves them). The row, or -1 when none is listed or the list has a key.
+    int locateRecord(const QStringList& fields, const QVariantList& values);
     // Reads every page from the first, each after the one before, and the
     // rows added after the count meanwhile (the list grows by them); the
     // last row read, or -1 for an empty list.

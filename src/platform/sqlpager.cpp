@@ -507,6 +507,40 @@ std::optional<int> SqlPager::position(const QString& field, const QVariant& valu
     return current().position(f, value, error, at);
 }
 
+std::optional<QVariant> SqlPager::numberOf(const QStringList& fields, const QVariantList& values,
+                                           const QVariant& was, QString& error) {
+    const QString number = checkedField(QString::fromLatin1(kRowField));
+    if (!hasStatement_ || !key_.isEmpty() || !table_ || number.isEmpty()) return QVariant();
+    const Statement filtered = filteredStatement();
+    QStringList conditions;
+    QVariantList params = filtered.params;
+    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
+        const QString f = checkedField(fields[i]);
+        if (f.isEmpty() || f == number) continue;
+        conditions << QStringLiteral("%1 is %2")
+                          .arg(quoted(f), placeholder("r", static_cast<int>(conditions.size())));
+        params << values[i];
+    }
+    if (conditions.isEmpty()) return QVariant();
+    const QString rows = QStringLiteral("select %1 from (%2) as sqllistrecord where %3")
+                             .arg(quoted(number), filtered.sql, conditions.join(QStringLiteral(" and ")));
+    // The row it was first, by its number (an index search); then the
+    // first that holds the values.
+    if (was.isValid()) {
+        Statement same{rows + QStringLiteral(" and %1=%2")
+                                  .arg(quoted(number), placeholder("r", static_cast<int>(conditions.size()))),
+                       params};
+        same.params << was;
+        const auto found = readRows(same, error);
+        if (!found || !error.isEmpty()) return std::nullopt;
+        if (!found->isEmpty()) return found->constFirst().value(0);
+    }
+    const auto found =
+        readRows({rows + QStringLiteral(" order by %1 limit 1").arg(quoted(number)), params}, error);
+    if (!found || !error.isEmpty()) return std::nullopt;
+    return found->isEmpty() ? QVariant() : found->constFirst().value(0);
+}
+
 std::optional<QList<QVariantList>> SqlPager::rowsAround(const QVariantList& at, int before, int limit,
                                                         QString& error) {
     if (!hasStatement_ || limit <= 0) return std::nullopt;

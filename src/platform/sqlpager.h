@@ -177,6 +177,12 @@ public:
     // taken for it.
     std::optional<int> position(const QString& field, const QVariant& value, QString& error,
                                 QVariantList* at = nullptr);
+    // The number (kRowField) of the listed row of the run's snapshot that
+    // holds `values` in `fields` (NULL as NULL): `was` where that row still
+    // does, else the first. Invalid where no listed row holds them or the
+    // list reads no snapshot numbered by its own run; nullopt on an error.
+    std::optional<QVariant> numberOf(const QStringList& fields, const QVariantList& values,
+                                     const QVariant& was, QString& error);
     // The rows of a page that holds the row of the order values `at` (from
     // position()) as its row `before`: the `before` rows just before it,
     // read in the reverse of the list's order, and the rows from it on, up

@@ -309,51 +309,129 @@ TEST_F(ChangeHubTest, RenamesOfAnotherConnectionAreDeliveredBeforeTheirChanges) 
     EXPECT_EQ(Sql::scalar(db, "select count(*) from ChangeRename").toInt(), ChangeHub::KeptRenames);
 }
 
+namespace {
+
+// 6000 movements of a stock list, three of each moment, on an account set,
+// and the list of them by moment, read through its place rows: its place
+// samples (PlaceSamples) read.
+struct SampledMovements {
+    SampledMovements() {
+        ChangeHub::instance(); // as the main window makes it, before any list
+        Sql::exec(db, "with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
+                      "insert into StockChange(id,Zt,P_ID,Sl,Date_Time) select 'CK'||i,4,'00001',1,"
+                      "'2024-'||substr('00000'||(i/3),-5) from n");
+        m.setDatabase(db);
+        m.setKeyField("Auto_ID");
+        m.setOwnOrder({"Date_Time"});
+        const PlaceRows places = [](const QVariant& from, const QVariant& to) {
+            Statement s{"select Date_Time,Auto_ID from StockChange where 1"};
+            if (from.isValid() && from.isNull()) return Statement{s.sql + " and Date_Time is null"};
+            if (from.isValid()) {
+                s.sql += " and Date_Time>=:from";
+                s.params << from;
+            }
+            if (to.isValid()) {
+                s.sql += " and Date_Time<=:to";
+                s.params << to;
+            }
+            return s;
+        };
+        EXPECT_TRUE(
+            m.setStatement({"select Auto_ID,Date_Time from StockChange"}, {}, ListPages::ofPlaces(places)));
+        EXPECT_EQ(m.value(3000, "Auto_ID").toString(), plainIds()[3000]); // the samples are read
+    }
+    QStringList plainIds() const {
+        return Sql::texts(db, "select Auto_ID from StockChange order by Date_Time,Auto_ID");
+    }
+    // A jump and a move deep in the list land on the plain statement's rows
+    // (the list `counted` them, run again since the last commit).
+    void expectDeepRowsAtTheirPlaces(const char* after, bool counted = true) {
+        const QStringList ids = plainIds();
+        if (counted) ASSERT_EQ(m.listRowCount(), ids.size()) << after;
+        for (const int place : {4500, 5500}) {
+            EXPECT_EQ(m.value(place, "Auto_ID").toString(), ids[place]) << after << ": the jump to " << place;
+            EXPECT_EQ(m.locate("Auto_ID", ids[place - 700]), place - 700) << after << ": the move";
+        }
+    }
+
+    TestAccountSet set;
+    QSqlDatabase db = set.db();
+    SqlListModel m;
+};
+
+// A row moved from near the top to near the end, keeping the count.
+void moveARow(const QSqlDatabase& db) {
+    Sql::exec(db, "update StockChange set Date_Time='2024-01990' where id='CK5'");
+}
+
+// A row dated before every other.
+void insertARow(const QSqlDatabase& db) {
+    Sql::exec(db, "insert into StockChange(id,Zt,P_ID,Sl,Date_Time) values('RK1',2,'00001',1,'2023-12-31')");
+}
+
+// A commit that changes no list's rows and raises no counter: a log row.
+void writeALogRow(const QSqlDatabase& db) {
+    Sql::exec(
+        db, "insert into UseLog(Date_Time,U_Name,Content) values('2024-03-01 08:00:00','admin','登录程序')");
+}
+
+} // namespace
+
 // A long list's place samples on an account set (PlaceSamples) stand for
 // the rows only while the books' change counters stand: another copy's
 // commit that announced a change of the stock (a movement dated before every
 // other) puts them aside, and a jump deep in the list lands on the row at
-// its place among the rows as they stand.
+// its place among the rows as they stand, at once.
 TEST(ListSamples, AnotherCopysAnnouncedChangeOfTheRowsIsFollowedByAJump) {
-    TestAccountSet set;
-    const QSqlDatabase db = set.db();
-    ChangeHub::instance(); // as the main window makes it, before any list
-    Sql::exec(db, "with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
-                  "insert into StockChange(id,Zt,P_ID,Sl,Date_Time) select 'CK'||i,4,'00001',1,"
-                  "'2024-'||substr('00000'||(i/3),-5) from n");
-    const Statement lines{"select Auto_ID,Date_Time from StockChange"};
-    const PlaceRows places = [](const QVariant& from, const QVariant& to) {
-        Statement s{"select Date_Time,Auto_ID from StockChange where 1"};
-        if (from.isValid() && from.isNull()) return Statement{s.sql + " and Date_Time is null"};
-        if (from.isValid()) {
-            s.sql += " and Date_Time>=:from";
-            s.params << from;
-        }
-        if (to.isValid()) {
-            s.sql += " and Date_Time<=:to";
-            s.params << to;
-        }
-        return s;
-    };
-    const auto plainIds = [&] {
-        return Sql::texts(db, "select Auto_ID from StockChange order by Date_Time,Auto_ID");
-    };
-    SqlListModel m;
-    m.setDatabase(db);
-    m.setKeyField("Auto_ID");
-    m.setOwnOrder({"Date_Time"});
-    ASSERT_TRUE(m.setStatement(lines, {}, ListPages::ofPlaces(places)));
-    const int place = 4500;
-    ASSERT_EQ(m.value(3000, "Auto_ID").toString(), plainIds()[3000]); // the samples are read
-
-    const std::unique_ptr<TDM> other = set.anotherCopy();
+    SampledMovements list;
+    const std::unique_ptr<TDM> other = list.set.anotherCopy();
     {
         Transaction t(other->db());
-        Sql::exec(other->db(), "insert into StockChange(id,Zt,P_ID,Sl,Date_Time) "
-                               "values('RK1',2,'00001',1,'2023-12-31 08:00:00')");
+        insertARow(other->db());
         ChangeHub::announce(other->db(), Change::Stock);
         t.commit();
     }
+    list.expectDeepRowsAtTheirPlaces("another copy's posting", false);
+}
 
-    EXPECT_EQ(m.value(place, "Auto_ID").toString(), plainIds()[place]);
+// Another connection's commits around a list run again (as a list in sight
+// follows another copy's posting): a jump and a move at once after it, while
+// the samples are read again, land on their rows; samples read before a
+// commit that may have moved rows are never kept by the run, whether the
+// commit raised a change counter or not (another program writes rows and
+// raises none); a later commit that changed nothing keeps no samples that
+// count other rows.
+TEST(ListSamples, AListRunAgainAfterACommitThatMovedRowsJumpsToItsRows) {
+    struct Case {
+        const char* name;
+        std::function<void(QSqlDatabase)> change;
+    };
+    const Case cases[] = {
+        {"a row moved by another copy's posting",
+         [](QSqlDatabase db) {
+             Transaction t(db);
+             moveARow(db);
+             ChangeHub::announce(db, Change::Stock);
+             t.commit();
+         }},
+        {"a row inserted by another copy's posting",
+         [](QSqlDatabase db) {
+             Transaction t(db);
+             insertARow(db);
+             ChangeHub::announce(db, Change::Stock);
+             t.commit();
+         }},
+        {"a row moved by another program, raising no counter", moveARow},
+        {"a row inserted by another program, raising no counter", insertARow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampledMovements list;
+        const std::unique_ptr<TDM> other = list.set.anotherCopy();
+        c.change(other->db());
+        ASSERT_TRUE(list.m.reload());
+        list.expectDeepRowsAtTheirPlaces("the run again");
+        writeALogRow(other->db());
+        list.expectDeepRowsAtTheirPlaces("a later commit that changed nothing");
+    }
 }

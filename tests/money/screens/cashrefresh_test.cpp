@@ -1,14 +1,18 @@
+#include "TF_Money_Out.h"
 #include "TF_Money_Yh.h"
 #include "cashbank.h"
 #include "cashbankfixture.h"
 #include "changes.h"
+#include "datagrid.h"
 #include "expenses.h"
 #include "sqllist.h"
+#include "sqllistmodel.h"
 #include "tdm.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <functional>
 #include <optional>
 
@@ -120,6 +124,11 @@ protected:
     CashSummaryRefreshTest() { exec("insert into Fy_Sr(mc,zt) values('房租','费用'),('利息','收入')"); }
 };
 
+class CashDetailRefreshTest : public MoneyRecordsTest {
+protected:
+    CashDetailRefreshTest() { exec("insert into Fy_Sr(mc,zt) values('房租','费用'),('利息','收入')"); }
+};
+
 // The cash and bank summary, open on March, shows what an expense, an
 // income or a cash movement saved or deleted elsewhere changed, without
 // being asked again.
@@ -155,5 +164,52 @@ INSTANTIATE_TEST_SUITE_P(Records, CashSummaryRefreshTest, ::testing::ValuesIn(ca
                          [](const ::testing::TestParamInfo<CashCase>& info) {
                              return std::to_string(info.index);
                          });
+
+// The detail pages of the cash and bank accounts and of the expenses, at a
+// row below others of the same account and item: a movement saved elsewhere
+// (another account's 1.00 deposit) runs them again at that same row.
+TEST_F(CashDetailRefreshTest, TheDetailPagesKeepTheCurrentRowWhenTheBooksChangeElsewhere) {
+    for (const char* amount : {"10", "20", "30", "40", "50"}) {
+        MoneyRecord r = record("房租", amount, "现金");
+        ASSERT_FALSE(MoneyRecords::save(dm(), Kind::Expense, r));
+    }
+    ScriptedMessages messages;
+    TF_Money_Yh cash(dm(), messages);
+    TF_Money_Out expenses(dm(), messages, Kind::Expense);
+    struct Page {
+        const char* name;
+        MoneyPagesDialog* form;
+        SqlList* list;
+        const char* amountField;
+        double amount; // of the row made current
+    };
+    const Page pages[] = {{"现金银行 账户情况明细", &cash, cash.LedgerList, "zje", -30},
+                          {"费用支出 明细", &expenses, expenses.ADOQuery6, "je", 30}};
+    for (const Page& page : pages) {
+        page.form->range.from->setDate(QDate(2024, 3, 1));
+        page.form->range.to->setDate(QDate(2024, 3, 31));
+        page.form->PageControl1->setCurrentIndex(1);
+        page.form->query();
+        int row = -1;
+        for (int r = 0; r < page.list->rowCount(); ++r)
+            if (page.list->model()->value(r, page.amountField).toDouble() == page.amount) row = r;
+        ASSERT_GT(row, 0) << page.name;
+        page.list->grid()->setCurrentIndex(page.list->model()->index(row, 2));
+    }
+    Earlier earlier;
+    ASSERT_FALSE(
+        CashBank::save(dm(), movement(CashBank::MoveKind::Deposit, "1", "银行"), earlier.group, Now));
+    QCoreApplication::processEvents();
+    for (const Page& page : pages) {
+        EXPECT_EQ(page.list->currentValue(page.amountField).toDouble(), page.amount) << page.name;
+        const int row = page.list->grid()->currentIndex().row();
+        EXPECT_EQ(page.list->model()->value(row, page.amountField).toDouble(), page.amount) << page.name;
+        EXPECT_EQ(page.list->currentValue(page.list->model()->findingField()).toString(),
+                  page.list == cash.LedgerList ? QStringLiteral("现金") : QStringLiteral("房租"))
+            << page.name;
+    }
+    for (const auto& e : messages.log)
+        ADD_FAILURE() << e.text.toStdString();
+}
 
 } // namespace

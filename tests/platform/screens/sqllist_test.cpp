@@ -1070,3 +1070,75 @@ TEST(SqlList, ARowWhoseFirstFieldIsNullStaysCurrentInEveryOrder) {
     expectOnTheNullRow("refresh");
     EXPECT_TRUE(messages.log.empty());
 }
+
+// A list without a key (a summary by customer, lines of one document) where
+// many rows share their first field: the operator's row is kept by all its
+// values, so that a title click, a run again and a refresh after its figures
+// changed elsewhere leave the same row current, not the first row of the
+// same first field.
+TEST(SqlList, AListWithoutAKeyKeepsTheOperatorsRowNotTheFirstOfItsFirstField) {
+    ListData data(600);
+    ScriptedMessages messages;
+    SqlList list(messages);
+    list.setDatabase(data.db);
+    list.model()->setFields({"name", "code", "qty", "price"});
+    list.resize(600, 400);
+    list.show();
+    QApplication::processEvents();
+    const Statement lines{"select name,code,qty,price from parts"};
+    ASSERT_TRUE(list.run(lines));
+    ASSERT_TRUE(list.model()->keyField().isEmpty());
+    const QString kept = "P00407";
+    const auto rowOfKept = [&] {
+        const QVariantList codes = list.listedValues("code");
+        return static_cast<int>(codes.indexOf(QVariant(kept)));
+    };
+    const auto expectKept = [&](const std::string& after) {
+        EXPECT_EQ(list.currentValue("code").toString(), kept) << after;
+        EXPECT_EQ(list.grid()->currentIndex().row(), rowOfKept()) << after;
+    };
+    ASSERT_TRUE(list.locate("code", kept));
+    expectKept("located");
+    const std::pair<const char*, Qt::SortOrder> clicks[] = {
+        {"qty", Qt::AscendingOrder}, {"name", Qt::DescendingOrder}, {"price", Qt::DescendingOrder}};
+    for (const auto& [field, order] : clicks) {
+        list.grid()->horizontalHeader()->setSortIndicator(list.grid()->columnOfField(field), order);
+        expectKept(std::string("a click on ") + field);
+    }
+    // Its figures changed elsewhere: its texts still tell it apart.
+    QSqlQuery(data.db).exec("update parts set qty=qty+5 where code in ('P00407','P00401')");
+    ASSERT_TRUE(list.refresh(list.model()->findingField()));
+    expectKept("a refresh after its figures changed");
+    list.keepPlaceOnNextRun(list.model()->findingField());
+    ASSERT_TRUE(list.run(lines));
+    expectKept("a run again");
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// The operator moved the view away from the current row (the scroll
+// thumb) in a long list: a refresh after another copy's commit leaves the
+// view where they moved it and the current row as it was.
+TEST(SqlList, ARefreshLeavesAViewMovedAwayFromTheCurrentRowWhereItIs) {
+    ListFixture f(3000);
+    f.list->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.list->run(kAll));
+    f.list->moveToLast();
+    QApplication::processEvents();
+    QScrollBar* bar = f.grid()->verticalScrollBar();
+    bar->setValue(1200);
+    QApplication::processEvents();
+    QSqlQuery(f.data.db).exec("update parts set qty=qty+1 where code='P01210'");
+    ASSERT_TRUE(f.list->refresh("code"));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 1200);
+    EXPECT_EQ(f.list->currentValue("code").toString(), "P03000");
+    // With the current row in sight, it keeps its place in the view.
+    f.list->locate("code", "P01210");
+    bar->setValue(f.grid()->currentIndex().row() - 3);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.list->refresh("code"));
+    EXPECT_EQ(bar->value(), 1209 - 3);
+    EXPECT_EQ(f.list->currentValue("code").toString(), "P01210");
+    EXPECT_TRUE(f.messages.log.empty());
+}

@@ -4,6 +4,7 @@
 #include "TF_s_xshz.h"
 #include "TF_s_zxsptj.h"
 #include "datagrid.h"
+#include "employees.h"
 #include "numberedit.h"
 #include "querychart.h"
 #include "queryframe.h"
@@ -129,6 +130,45 @@ TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
 // 所有 by part runs the summary of the period and nothing else: the list the
 // benchmark opens (SalesSummary/Parts/All) with the same statement, shape
 // and footers, their sums rounded to the cents shown.
+// A handler renamed while another tab shows: the tab run with the name runs
+// again with the new name when it is shown, each list of the screen coming
+// back at its record; a list that run left out keeps no record for later,
+// and the operator's 查询 on its tab shows its first row.
+TEST_F(AnalysisScreenTest, ARenameLeavesNoKeptRecordInTheTabsItsRunLeftOut) {
+    TF_s_xshz form(dm(), messages, nullptr);
+    form.resize(1000, 600);
+    form.show();
+    TF_s_xshz::Tab& parts = form.tabs[0];
+    TF_s_xshz::Tab& customers = form.tabs[2];
+    const auto choose = [&](const QString& employee) {
+        form.AdvComboBox4->setCurrentIndex(form.AdvComboBox4->findText(employee));
+        form.query();
+    };
+    form.setActiveView(2);
+    choose(QStringLiteral("张三"));
+    ASSERT_EQ(customers.summary->rowCount(), 1);
+    form.setActiveView(0);
+    choose(QStringLiteral("所有"));
+    ASSERT_EQ(parts.summary->rowCount(), 2);
+    parts.summary->grid()->setCurrentIndex(parts.summary->model()->index(1, 0));
+    ASSERT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00002");
+
+    std::optional<Employees::EmployeeRecord> handler = Employees::load(db(), QStringLiteral("00001"));
+    ASSERT_TRUE(handler);
+    handler->Personnel_Name = QStringLiteral("张三丰");
+    ASSERT_FALSE(Employees::modify(db(), *handler));
+    QApplication::processEvents();
+    form.setActiveView(2); // run again with the new name
+    QApplication::processEvents();
+    EXPECT_FALSE(parts.summary->keepsPlace());
+
+    form.setActiveView(0);
+    form.query();
+    EXPECT_EQ(parts.summary->grid()->currentIndex().row(), 0);
+    EXPECT_EQ(parts.summary->currentValue(QStringLiteral("spid")).toString(), "00001");
+    EXPECT_TRUE(messages.log.empty());
+}
+
 TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
     TF_s_xshz form(dm(), messages, nullptr);
     form.applyPreset(QueryFrame::DatePreset::All);
