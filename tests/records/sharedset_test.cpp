@@ -166,7 +166,22 @@ TEST(SharedSet, ADeleteConfirmedAfterTheRecordWasAddedAgainUnderItsCodeAndNameRe
         std::function<Check(const QSqlDatabase&, const SameCode::Chosen&)> remove;
         const char* kept; // true while the added record's own data is there
     };
+    Sql::exec(set.db(), "insert into WareBasic(id,W_Name) values('080000','主仓库')");
     const Case cases[] = {
+        {"PartBasic", "P_ID",
+         [](TDM& dm, const char* price) {
+             PartCatalog::PartRecord p;
+             p.P_ID = QStringLiteral("P901");
+             p.P_Name = QStringLiteral("甲记录");
+             p.P_Specifications = QStringLiteral("00000001");
+             p.P_RetailPrice = C(price);
+             ASSERT_EQ(
+                 PartCatalog::add(dm, p, PartCatalog::OpeningStock{5, C("2"), QStringLiteral("主仓库")}),
+                 std::nullopt);
+         },
+         &PartCatalog::remove,
+         "select count(*) from PartBasic where P_ID='P901' and P_RetailPrice=99 and exists(select 1 from "
+         "Stock where P_ID='P901')"},
         {"CustomerBasic", "C_ID",
          [](TDM& dm, const char* opening) {
              Customers::CustomerRecord c;
