@@ -181,9 +181,13 @@ void TF_Set_Use::SpeedButton8Click() {
     const auto row = currentRow();
     if (!row) return;
     if (showRefusal(messages_, this, Operators::checkRemove(*row))) return;
+    // The operator as stored when asked: the delete compares him again.
+    Operators::Row asked;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] { asked = Operators::asked(dm_.db(), *row); }))
+        return;
     if (!messages_.question(Messages::SystemPrompt(), QStringLiteral("是否要删除该操作员?"))) return;
     Check refused;
-    if (!guarded(messages_, Messages::SaveFailed(), [&] { refused = Operators::remove(dm_, *row); })) return;
+    if (!guarded(messages_, Messages::SaveFailed(), [&] { refused = Operators::remove(dm_, asked); })) return;
     showRefusal(messages_, this, refused);
     // Read again also when the set was found changed by another copy.
     reload();

@@ -8,6 +8,9 @@
 #include "sql.h"
 #include "tdm.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace {
 const QString kAdmin = QStringLiteral("admin");
 
@@ -154,10 +157,38 @@ Check checkRemove(const Row& row) {
     return std::nullopt;
 }
 
+namespace {
+// The stored fields of the first operator of the row's code and name; empty
+// when there is none.
+QVariantMap storedOf(const QSqlDatabase& db, const Row& row) {
+    QVariantMap read;
+    QSqlQuery q =
+        Sql::exec(db,
+                  QStringLiteral("select U_Pass,U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other from "
+                                 "Users where id=:v0 and U_Name=:v1 collate binary order by rowid "
+                                 "limit 1"),
+                  {row.id, row.name});
+    if (!Sql::next(q)) return read;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        read.insert(r.fieldName(i), q.value(i));
+    q.finish();
+    read.insert(QStringLiteral("U_Ware"), warehousesOf(db, row.name));
+    return read;
+}
+} // namespace
+
+Row asked(const QSqlDatabase& db, const Row& row) {
+    Row r = row;
+    r.read = storedOf(db, row);
+    return r;
+}
+
 Check remove(TDM& dm, const Row& row) {
     if (Check refused = checkRemove(row)) return refused;
     const QSqlDatabase db = dm.db();
     Transaction t(db);
+    if (!row.read.isEmpty() && storedOf(db, row) != row.read) return Refusal{SameCode::changedText()};
     // Renamed or deleted by another copy since it was chosen: its name may
     // belong to another operator now, whose list must stay.
     if (Sql::execCount(db, QStringLiteral("delete from Users where id=:v0 and U_Name=:v1 collate binary"),

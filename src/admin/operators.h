@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <array>
 #include <vector>
 
@@ -18,7 +19,13 @@ namespace Operators {
 struct Row {
     QString id;   // two-digit code
     QString name; // U_Name
+    // What was stored of him when a delete's question was asked (asked()):
+    // his password, rights and warehouses. Empty: not read.
+    QVariantMap read;
 };
+// The row with what is stored of the operator now: what the delete's
+// question saw. Throws DbError.
+Row asked(const QSqlDatabase& db, const Row& row);
 
 // Every operator in the order of Users. Throws DbError.
 std::vector<Row> list(const QSqlDatabase& db);
@@ -68,7 +75,10 @@ Check save(TDM& dm, Draft& draft);
 // "admin" cannot be deleted.
 Check checkRemove(const Row& row);
 // Deletes an operator and his U_Ware rows in one transaction, unless
-// checkRemove() refuses. Throws DbError.
+// checkRemove() refuses, or the operator of the row's code and name is no
+// longer stored as the question saw him (row.read; another copy deleted him
+// and added another of that code and name): SameCode::changedText(). Throws
+// DbError.
 Check remove(TDM& dm, const Row& row);
 
 // "admin" has every right; his cannot be edited.

@@ -286,8 +286,9 @@ void settle(const QSqlDatabase& db, Side side, const MoneyRow& allocation, Curre
     recordMoney(db, side, allocation);
     Sql::exec(
         db,
-        QStringLiteral("update %1 set %2=:v0,YH_je=:v1,%3=:v2,T_YH_je=:v3,FK_ZT=1 where id=:v4")
-            .arg(t.header, t.paid, t.tentativePaid),
+        QStringLiteral("update %1 set %2=:v0,YH_je=:v1,%3=:v2,T_YH_je=:v3,FK_ZT=1 where %4")
+            .arg(t.header, t.paid, t.tentativePaid,
+                 SameCode::firstOf(t.header, QStringLiteral("id"), QStringLiteral(":v4"))),
         {paid.toVariant(), discount.toVariant(), paid.toVariant(), discount.toVariant(), allocation.target});
 }
 

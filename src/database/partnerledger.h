@@ -157,7 +157,8 @@ void recordMoney(const QSqlDatabase& db, Side side, const MoneyRow& row);
 // A payment's (receipt's) allocation to one of the partner's documents: its
 // money row (`allocation`, FkTo_ID the document), and the document's paid
 // and discount amounts, with their tentative copies, become `paid` and
-// `discount`, the document marked as paid towards (FK_ZT).
+// `discount`, the document marked as paid towards (FK_ZT): its number's
+// first header, where another program wrote two (samecode.h).
 void settle(const QSqlDatabase& db, Side side, const MoneyRow& allocation, Currency paid, Currency discount);
 
 // Takes back what a document added, before it goes: later payments'

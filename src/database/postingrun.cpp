@@ -192,10 +192,16 @@ struct MissingDocument : std::runtime_error {
     MissingDocument() : std::runtime_error("missing document") {}
 };
 
-QString logText(const OperatorContext& ctx, const QString& number, const std::vector<BookedMovement>& rows) {
+// The document cannot be reversed; what() is the text shown.
+struct RefusedDocument : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Under the operator's name as stored now: another copy may have renamed him.
+QString logText(TDM& dm, const QString& number, const std::vector<BookedMovement>& rows) {
     const QString kind = rows.empty() ? QString() : rows.front().ztsm;
-    return QStringLiteral("操作员:") + ctx.OperatorName + QStringLiteral(";红冲单据;单据号:") + number +
-           QStringLiteral(";单据类型:") + kind;
+    return QStringLiteral("操作员:") + dm.currentOperatorName() + QStringLiteral(";红冲单据;单据号:") +
+           number + QStringLiteral(";单据类型:") + kind;
 }
 
 Result failed(const std::exception& e) {
@@ -211,6 +217,8 @@ template <typename Body> Result run(TDM& dm, Body&& body) {
         return {Status::Reversed, {}};
     } catch (const MissingDocument&) {
         return {Status::Missing, {}};
+    } catch (const RefusedDocument& e) {
+        return {Status::Refused, QString::fromUtf8(e.what())};
     } catch (const std::exception& e) {
         return failed(e);
     }
@@ -236,6 +244,10 @@ const DocumentKind& kindOf(int move) {
 }
 
 } // namespace
+
+QString twoHeadersText(const QString& number) {
+    return QStringLiteral("单据号“%1”有两个单据头，无法区分，不能红冲！").arg(number);
+}
 
 Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves,
                   const QString& extraColumns) {
@@ -270,6 +282,7 @@ Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves,
             openAmount(Currency::fromVariant(h.value(0)), Currency::fromVariant(h.value(1)),
                        Currency::fromVariant(h.value(2)), Currency::fromVariant(h.value(3)));
         const QString partner = h.value(4).toString();
+        if (Sql::next(h)) throw RefusedDocument(twoHeadersText(number).toStdString());
         h.finish();
 
         Sql::exec(
@@ -284,7 +297,7 @@ Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves,
         PartnerLedger::takeBack(db, *side, number, partner, open);
         const std::vector<BookedMovement> rows = StockLedger::reverse(db, sel);
         Sql::exec(db, QStringLiteral("delete") + where, params);
-        dm.WriteLog(logText(dm.context(), number, rows));
+        dm.WriteLog(logText(dm, number, rows));
     });
 }
 
@@ -326,7 +339,7 @@ Result stockDocument(TDM& dm, const QString& number, const std::vector<int>& mov
             if (!asked.covers(under.judge(db, incomingLines(rows, kind.incomingKind)))) throw JudgedAgain();
             const std::vector<BookedMovement> current = StockLedger::reverse(db, sel);
             if (current.empty()) throw MissingDocument();
-            dm.WriteLog(logText(dm.context(), number, current));
+            dm.WriteLog(logText(dm, number, current));
         });
     });
 }

@@ -138,6 +138,7 @@ enum class Status {
     Missing,  // no such posted document (already reversed, or a stale row); nothing written
     Short,    // the shortage refusal was shown; nothing written
     Declined, // the operator answered No to the shortage question
+    Refused,  // the document cannot be reversed; `error` says why; nothing written
     Failed,   // rolled back; `error` is the text to show under "保存失败"
 };
 
@@ -153,8 +154,12 @@ struct Result {
 // A document with a header and a partner, of one of the kinds of `moves`
 // (one side's): its header's dj_zt, its side and its movement rows are those
 // the table gives the kinds; `extraColumns` are the header columns its
-// reversed copy keeps beyond those every kind has (",YH", …).
+// reversed copy keeps beyond those every kind has (",YH", …). A number that
+// another program gave two headers is refused (TwoHeadersText): which of
+// them the movements and the balance belong to cannot be told.
 Result withHeader(TDM& dm, const QString& number, const std::vector<int>& moves, const QString& extraColumns);
+// "单据号“<number>”有两个单据头，无法区分，不能红冲！"
+QString twoHeadersText(const QString& number);
 
 // A stock document without a header, of one of the kinds of `moves` (its
 // rows of those kinds' movement kinds, in `warehouse` only when not empty). The rows of `incomingKind`

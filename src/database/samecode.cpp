@@ -20,8 +20,29 @@ Standing standing(const QSqlDatabase& db, const QString& table, const QString& c
     return s;
 }
 
+bool holdsRead(const QSqlDatabase& db, const QString& table, qint64 row, const QVariantMap& read,
+               const QStringList& fields) {
+    QStringList compared;
+    for (const QString& f : fields)
+        if (read.contains(f)) compared << f;
+    if (compared.isEmpty()) return true;
+    QSqlQuery q = Sql::exec(
+        db, QStringLiteral("select %1 from %2 where rowid=:v0").arg(compared.join(QLatin1Char(',')), table),
+        {row});
+    if (!Sql::next(q)) return false;
+    for (int i = 0; i < compared.size(); ++i) {
+        const QVariant stored = q.value(i);
+        const QVariant seen = read.value(compared.at(i));
+        if (stored.isNull() || seen.isNull()) {
+            if (stored.isNull() != seen.isNull()) return false;
+        } else if (stored != seen)
+            return false;
+    }
+    return true;
+}
+
 Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn,
-                  const QString& nameColumn, const Chosen& chosen) {
+                  const QString& nameColumn, const Chosen& chosen, const QStringList& fields) {
     const bool holds =
         Sql::scalar(db,
                     QStringLiteral("select 1 from %1 where rowid=:v0 and %2=:v1 collate binary and "
@@ -29,7 +50,7 @@ Standing standing(const QSqlDatabase& db, const QString& table, const QString& c
                         .arg(table, codeColumn, nameColumn),
                     {chosen.row, chosen.code, chosen.name})
             .isValid();
-    if (!holds) return {};
+    if (!holds || !holdsRead(db, table, chosen.row, chosen.read, fields)) return {};
     return standing(db, table, codeColumn, chosen.row);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 // A set edited by other programs can hold two records of one code (equal,
 // or equal but for case, as every text column compares them); the program
@@ -91,20 +93,30 @@ struct Standing {
 // DbError.
 Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn, qint64 rowid);
 
-// The record a delete's question named: its row (rowid) and the code and
-// name the operator read there. The rowid alone does not keep it: another
-// program may delete the record meanwhile and a record added next take its
-// rowid.
+// The record a delete's question named: its row (rowid), the code and name
+// the operator read there, and the other fields the list read of it. The
+// rowid alone does not keep it: another program may delete the record
+// meanwhile and a record added next, even under the same code and name, take
+// its rowid.
 struct Chosen {
     qint64 row = 0;
     QString code;
     QString name;
+    // The list's values of the row, by field (a field the list did not read
+    // is absent).
+    QVariantMap read;
 };
 // The standing of the chosen record, not on file unless its row still holds
-// exactly the code and the name the operator read (`nameColumn` the table's
-// name column, the program's own name).
+// exactly the code and the name the operator read, and the value read of
+// each of `fields` (stored columns of the table) that the list read
+// (`nameColumn` and `fields` the program's own names).
 Standing standing(const QSqlDatabase& db, const QString& table, const QString& codeColumn,
-                  const QString& nameColumn, const Chosen& chosen);
+                  const QString& nameColumn, const Chosen& chosen, const QStringList& fields = {});
+// True when the row `row` of `table` still holds the value read of each of
+// `fields` found in `read`: text exactly, numbers by value, an empty field
+// only where it was read empty.
+bool holdsRead(const QSqlDatabase& db, const QString& table, qint64 row, const QVariantMap& read,
+               const QStringList& fields);
 // What the operator reads when the chosen record is no longer where he chose it.
 QString changedText();
 

@@ -687,7 +687,13 @@ void RecordList::removeCurrent() {
     const QString question =
         *kind_.deleteQuestion +
         QStringLiteral("\n%1：%2\n%3：%4").arg(caption(kind_.key), code, caption(kind_.countField), name);
-    const SameCode::Chosen chosen{list_->currentValue(QStringLiteral("RowKey")).toLongLong(), code, name};
+    SameCode::Chosen chosen{list_->currentValue(QStringLiteral("RowKey")).toLongLong(), code, name, {}};
+    // What the list read of the record: the delete compares it with the row
+    // it then finds (a record deleted and added again elsewhere under the
+    // same code and name is another record).
+    const QStringList withheld = list_->model()->withheldFields();
+    for (const QString& field : list_->model()->statementColumns())
+        if (!withheld.contains(field)) chosen.read.insert(field, list_->currentValue(field));
     if (RecordScreens::removeRecord(
             messages_, this, kind_.deleteFailureCaption(),
             [&] { return kind_.deleteRefusal(db, chosen.row); }, question,

@@ -2,6 +2,7 @@
 
 #include "TF_Set_PersonnelAdd.h"
 #include "employees.h"
+#include "listfollower.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ const RecordList::Kind& employeeList() {
         .searchPlace = RecordList::SearchPlace::RowTickFirst,
         .keys = RecordList::Keys::EscOnly,
         .printTitle = "员工信息表",
+        // An employee added, changed or deleted anywhere (announced with the
+        // lists of names).
+        .follows = ListFollower::DefaultKinds | Change::LookupLists,
         .listStatement = &Employees::listStatement,
         .deleteRefusal = &Employees::deleteRefusal,
         .remove = &Employees::remove,

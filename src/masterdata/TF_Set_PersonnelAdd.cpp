@@ -118,7 +118,11 @@ Check TF_Set_PersonnelAdd::checkInput() const {
 
 Check TF_Set_PersonnelAdd::save() {
     const Employees::EmployeeRecord e = record();
-    return onControls(isModifyForm() ? Employees::modify(dm_.db(), e) : Employees::add(dm_.db(), e));
+    if (!isModifyForm()) return onControls(Employees::add(dm_.db(), e));
+    QString notice;
+    const Check refused = onControls(Employees::modify(dm_.db(), e, &notice));
+    if (!refused && !notice.isEmpty()) messages_.information(Messages::SystemInfo(), notice);
+    return refused;
 }
 
 void TF_Set_PersonnelAdd::clearForNext() {

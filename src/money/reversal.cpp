@@ -34,6 +34,9 @@ void show(const Result& result, Messages& messages) {
     case Status::Missing:
         messages.information(Messages::SystemInfo(), MissingText);
         break;
+    case Status::Refused:
+        messages.information(Messages::SystemInfo(), result.error);
+        break;
     case Status::Failed:
         messages.error(Messages::SaveFailed(), result.error);
         break;

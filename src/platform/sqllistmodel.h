@@ -108,6 +108,8 @@ public:
     // computed whole only when a title click or a filter asks for it.
     bool setStatement(const Statement& statement, const ListTotals& totals = {}, const ListPages& page = {});
     const Statement& statement() const { return pager_.statement(); }
+    // Every column the statement reads, shown or not.
+    const QStringList& statementColumns() const { return pager_.columns(); }
     // Runs the statement again (after a change of the data).
     bool reload();
     // Runs the list again after a change of the filter texts: a summary is

@@ -168,7 +168,13 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
 }
 
 std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen) {
-    return Partners::remove(db, kSide, chosen, kTexts);
+    // Every stored field of the list (the category's name is read from the tree).
+    static const QStringList stored = [] {
+        QStringList columns = listColumns();
+        columns.removeAll(QStringLiteral("NoteName"));
+        return columns;
+    }();
+    return Partners::remove(db, kSide, chosen, kTexts, stored);
 }
 
 const QStringList& listColumns() {

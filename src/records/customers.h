@@ -123,7 +123,9 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
 
 // Deletes the customer and its opening-balance row in one transaction, after
 // the check above (made again inside the transaction); the opening row stays
-// with another record of its code (Partners::remove). Throws DbError.
+// with another record of its code (Partners::remove). A row that no longer
+// holds the record as the list read it (every stored field of the list)
+// deletes nothing. Throws DbError.
 std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen);
 
 // The question the list asks before deleting (caption "系统提示", default No).

@@ -64,7 +64,12 @@ std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& e) {
     return std::nullopt;
 }
 
-std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
+QString sharedNameText(const QString& otherCode, const QString& name) {
+    return QStringLiteral("员工“%1”也叫“%2”：只修改了本员工的姓名，单据和提成设置仍记在两人同用的“%2”名下。")
+        .arg(otherCode, name);
+}
+
+std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e, QString* notice) {
     if (auto refusal = checkFields(e)) return refusal;
     const QString code = e.Personnel_id.trimmed();
     const QString name = e.Personnel_Name.trimmed();
@@ -88,9 +93,20 @@ std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& e) {
          e.Personnel_Repair ? 1 : 0, e.Personnel_Group, e.Personnel_BZ, e.Personnel_Tc,
          e.Personnel_Tc_Je.toVariant(), row});
     if (name != oldName) {
-        OnFile::rewrite(db, OnFileKind::Employee, oldName, name);
-        ChangeHub::announceRename(db, ListedName::Employee, oldName, name);
-        ChangeHub::announce(db, Change::Documents);
+        // The rows name him by name alone: where another employee bears it
+        // too, they are his as much as the other's, and stay under it.
+        const QVariant namesake = Sql::scalar(
+            db,
+            QStringLiteral("select Personnel_id from PersonnelBasic where Personnel_Name=:v0 collate "
+                           "binary and rowid<>:v1 order by rowid limit 1"),
+            {oldName, row});
+        if (namesake.isValid()) {
+            if (notice) *notice = sharedNameText(namesake.toString(), oldName);
+        } else {
+            OnFile::rewrite(db, OnFileKind::Employee, oldName, name);
+            ChangeHub::announceRename(db, ListedName::Employee, oldName, name);
+            ChangeHub::announce(db, Change::Documents);
+        }
     }
     // The forms' lists of them follow.
     ChangeHub::announce(db, Change::LookupLists);
@@ -145,7 +161,7 @@ std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& ch
     Transaction t(db);
     const SameCode::Standing employee =
         SameCode::standing(db, QStringLiteral("PersonnelBasic"), QStringLiteral("Personnel_id"),
-                           QStringLiteral("Personnel_Name"), chosen);
+                           QStringLiteral("Personnel_Name"), chosen, listColumns());
     if (!employee.onFile) return Refusal{SameCode::changedText()};
     if (auto refusal = deleteRefusal(db, chosen.row)) return refusal;
     Sql::exec(db, QStringLiteral("delete from PersonnelBasic where rowid=:v0"), {chosen.row});

@@ -46,9 +46,15 @@ std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& employe
 
 // Changes the employee with the record's code in one transaction; when the
 // trimmed name differs from the stored one (letter case counts), the name is
-// rewritten in every column that copies it (renamedColumns), matched exactly.
-// Throws DbError also when the employee no longer exists.
-std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& employee);
+// rewritten in every column that copies it (renamedColumns), matched exactly,
+// and the lists that chose it follow. Where another employee still bears the
+// old name, those rows are as much his: the employee alone is renamed and
+// `notice` (when given) receives sharedNameText(). Throws DbError also when
+// the employee no longer exists.
+std::optional<Refusal> modify(const QSqlDatabase& db, const EmployeeRecord& employee,
+                              QString* notice = nullptr);
+// What the operator is told when the old name stays with employee `otherCode`.
+QString sharedNameText(const QString& otherCode, const QString& name);
 
 // The employee with this code (trimmed), nullopt when there is none: what the
 // picker hands back to its caller. Throws DbError.
@@ -62,8 +68,9 @@ std::optional<EmployeeRecord> load(const QSqlDatabase& db, const QString& code);
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row);
 // Deletes the chosen employee alone after the check above, in one
 // transaction, with his commission tiers (Personnel_Tc) unless another
-// employee bears his name. A row that no longer holds the employee chosen
-// deletes nothing (SameCode::changedText()). Throws DbError.
+// employee bears his name. A row that no longer holds the employee chosen,
+// as the list read him (listColumns), deletes nothing
+// (SameCode::changedText()). Throws DbError.
 std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen);
 
 // The question the list asks before deleting (caption "系统提示", default No).

@@ -267,8 +267,9 @@ Check checkRemove(const QSqlDatabase& db, qint64 row) {
 
 Check remove(const QSqlDatabase& db, const SameCode::Chosen& chosen) {
     Transaction t(db);
-    const SameCode::Standing part = SameCode::standing(
-        db, QStringLiteral("PartBasic"), QStringLiteral("P_ID"), QStringLiteral("P_Name"), chosen);
+    const SameCode::Standing part =
+        SameCode::standing(db, QStringLiteral("PartBasic"), QStringLiteral("P_ID"), QStringLiteral("P_Name"),
+                           chosen, kFieldColumns);
     if (!part.onFile) return Refusal{SameCode::changedText()};
     if (Check refused = removalRefusal(db, part)) return refused;
     Sql::exec(db, QStringLiteral("delete from PartBasic where rowid=:v0"), {chosen.row});

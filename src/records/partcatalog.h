@@ -107,8 +107,8 @@ Check checkRemove(const QSqlDatabase& db, qint64 row);
 // Deletes the chosen part alone, with its opening stock (Stock rows and
 // opening movements) and its customers' last prices unless another record
 // has its code, in one transaction, unless checkRemove() refuses. A row that
-// no longer holds the part chosen deletes nothing (SameCode::changedText()).
-// Throws DbError.
+// no longer holds the part chosen, as the list read its stored fields,
+// deletes nothing (SameCode::changedText()). Throws DbError.
 Check remove(const QSqlDatabase& db, const SameCode::Chosen& chosen);
 
 // The list's columns, in order (cx is the vehicle model's name, the last,

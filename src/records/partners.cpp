@@ -280,9 +280,19 @@ std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& pa
     if (!locked) PartnerLedger::open(db, side, {code, name, partner.opening.toCents(), moment, true});
     if (name != stored.toString()) {
         renameCopies(db, side, code, name);
-        // The boxes and lists that chose the partner by name follow it.
-        ChangeHub::announceRename(db, side == Side::Customer ? ListedName::Customer : ListedName::Supplier,
-                                  stored.toString(), name);
+        // The boxes and lists that chose the partner by name follow it,
+        // unless another partner still bears the old name: they may have
+        // chosen that one.
+        if (!Sql::scalar(db,
+                         QStringLiteral("select 1 from %1 where %2=:v0 collate binary limit 1")
+                             .arg(id(s.master), id(s.name)),
+                         {stored})
+                 .isValid())
+            ChangeHub::announceRename(db,
+                                      side == Side::Customer ? ListedName::Customer : ListedName::Supplier,
+                                      stored.toString(), name);
+        else
+            ChangeHub::announce(db, Change::PartnerBalances);
     } else
         // The lists and pickers of the partners show the record as saved
         // (a telephone changed), also where its opening balance is locked
@@ -330,10 +340,11 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, qint64 r
 }
 
 std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const SameCode::Chosen& chosen,
-                              const Texts& texts) {
+                              const Texts& texts, const QStringList& fields) {
     const SideInfo& s = PartnerLedger::tables(side);
     Transaction t(db);
-    const SameCode::Standing partner = SameCode::standing(db, id(s.master), id(s.code), id(s.name), chosen);
+    const SameCode::Standing partner =
+        SameCode::standing(db, id(s.master), id(s.code), id(s.name), chosen, fields);
     if (!partner.onFile) return Refusal{SameCode::changedText()};
     if (auto refusal = removalRefusal(db, side, partner, texts)) return refusal;
     Sql::exec(db, QStringLiteral("delete from %1 where rowid=:v0").arg(id(s.master)), {chosen.row});

@@ -118,8 +118,9 @@ std::optional<Refusal> add(const QSqlDatabase& db, Side side, const Saved& partn
 // refused; its row written (but the code and `ownAdded`); the opening balance
 // (running balance, opening balance and opening row) only while not locked;
 // and when the name differs from the stored one (letter case counts), the
-// name rewritten in the side's rows (renameCopies). Throws DbError, also when
-// the partner no longer exists.
+// name rewritten in the side's rows (renameCopies), and the boxes that chose
+// the old name following it unless another partner of the side still bears
+// that name. Throws DbError, also when the partner no longer exists.
 std::optional<Refusal> modify(const QSqlDatabase& db, Side side, const Saved& partner, const Texts& texts,
                               const QDateTime& moment);
 
@@ -133,9 +134,10 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, Side side, qint64 r
 
 // Deletes the chosen partner alone, and its opening rows unless another
 // record has its code, after the check above, made again inside the
-// transaction. A row that no longer holds the partner chosen deletes nothing
+// transaction. A row that no longer holds the partner chosen (its code, its
+// name and each of `fields` as the list read them) deletes nothing
 // (SameCode::changedText()). Throws DbError.
 std::optional<Refusal> remove(const QSqlDatabase& db, Side side, const SameCode::Chosen& chosen,
-                              const Texts& texts);
+                              const Texts& texts, const QStringList& fields);
 
 } // namespace Partners

@@ -107,7 +107,7 @@ std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, qint64 row) {
 }
 
 std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& chosen) {
-    return Partners::remove(db, kSide, chosen, kTexts);
+    return Partners::remove(db, kSide, chosen, kTexts, listColumns());
 }
 
 const QStringList& listColumns() {

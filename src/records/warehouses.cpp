@@ -22,6 +22,10 @@ bool idTaken(const QSqlDatabase& db, const QString& id) {
 
 } // namespace
 
+QString onlyWarehouseText(const QString& operatorName) {
+    return QStringLiteral("操作员“%1”只能使用该仓库，不能删除！").arg(operatorName);
+}
+
 QString freeId(const QSqlDatabase& db, const QTime& now) {
     QTime t(now.hour(), now.minute(), now.second());
     for (int i = 0; i < 24 * 60 * 60; ++i) {
@@ -79,6 +83,16 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
 
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const Warehouse& current) {
     if (OnFile::named(db, OnFileKind::Warehouse, current.W_Name)) return Refusal{kInUse, {}};
+    // An operator without warehouse rows may use every warehouse: the last
+    // row of one limited to this warehouse must not go.
+    const QVariant limited = Sql::scalar(
+        db,
+        QStringLiteral("select U_Name from Users where exists(select 1 from U_Ware u where "
+                       "u.U_Name=Users.U_Name collate binary and u.w_name=:v0 collate binary) and not "
+                       "exists(select 1 from U_Ware u where u.U_Name=Users.U_Name collate binary and "
+                       "u.w_name<>:v0 collate binary) order by rowid limit 1"),
+        {current.W_Name});
+    if (limited.isValid()) return Refusal{onlyWarehouseText(limited.toString()), {}};
     return std::nullopt;
 }
 

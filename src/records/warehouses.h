@@ -46,8 +46,12 @@ std::optional<Refusal> rename(TDM& dm, const Warehouse& current, const QString& 
 
 // Why the warehouse cannot be deleted ("该仓库已经在使用，不能删除！"): a
 // stored row names it (OnFile::copies: a Stock row whatever its quantity,
-// movements, documents, count sheets, drafts). Throws DbError.
+// movements, documents, count sheets, drafts); else an operator limited to
+// this warehouse alone (onlyWarehouseText), whom its delete would give every
+// warehouse. Throws DbError.
 std::optional<Refusal> deleteRefusal(const QSqlDatabase& db, const Warehouse& current);
+// "操作员“<name>”只能使用该仓库，不能删除！"
+QString onlyWarehouseText(const QString& operatorName);
 // Deletes the warehouse and its grants in one transaction after the check
 // above; after the commit its name leaves the operator's warehouse list and
 // the change is announced.

@@ -190,6 +190,9 @@ void TF_KC_MX::setOutputGuard(OutputGuard guard) {
 
 void TF_KC_MX::setShowsCost(bool shows) {
     showsCost_ = shows;
+    // Without the cost right the amounts are blank, and so is their sum.
+    List->grid()->setFooter(QStringLiteral("zje"),
+                            shows ? DataGrid::FooterKind::Sum : DataGrid::FooterKind::None);
 }
 
 void TF_KC_MX::done(int result) {

@@ -418,7 +418,7 @@ void TF_KcPd::CorrectClick() {
     using Status = StockCount::CorrectionResult::Status;
     switch (r.status) {
     case Status::Corrected:
-        messages_.information(Messages::SystemInfo(), StockCount::CorrectedText);
+        messages_.information(Messages::SystemInfo(), StockCount::correctedText(r));
         clearSheet();
         HistoryQuery();
         break;

@@ -39,6 +39,7 @@ struct CountedPart {
     QString partId;
     double counted = 0.0;
     Currency cost;
+    double book = 0.0; // the stock the sheet was made with
 };
 
 } // namespace
@@ -377,6 +378,20 @@ Statement historyStatement(const HistoryFilter& filter) {
     return st;
 }
 
+namespace {
+QString movedLine(const QString& partId, double book, double held, double counted) {
+    return QStringLiteral("配件编码：%1  盘点时库存：%2  修正时库存：%3  盈亏数量：%4")
+        .arg(partId, Quantity::toText(book), Quantity::toText(held),
+             Quantity::toText(Quantity::add(counted, -held)));
+}
+} // namespace
+
+QString correctedText(const CorrectionResult& result) {
+    if (result.moved.isEmpty()) return CorrectedText;
+    return CorrectedText + QStringLiteral("\n以下配件在盘点后库存有变动，已按修正时的库存记账：\n") +
+           result.moved.join(QLatin1Char('\n'));
+}
+
 CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateTime now) {
     using Status = CorrectionResult::Status;
     CorrectionResult result;
@@ -414,7 +429,7 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
                         std::vector<CountedPart> parts;
                         QSqlQuery q = Sql::exec(
                             db,
-                            QStringLiteral("select P_ID,PD_SL,Part_CB from StockPD "
+                            QStringLiteral("select P_ID,PD_SL,Part_CB,Part_SL from StockPD "
                                            "where pd_id=:n and W_Name=:w and PDZT=:open order by id"),
                             {sheet.number, sheet.warehouse, int(cssOpen)});
                         while (Sql::next(q)) {
@@ -424,7 +439,8 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
                                 return p.partId.compare(partId, Qt::CaseInsensitive) == 0;
                             });
                             if (it == parts.end())
-                                parts.push_back({partId, counted, Currency::fromVariant(q.value(2))});
+                                parts.push_back({partId, counted, Currency::fromVariant(q.value(2)),
+                                                 Quantity::fromVariant(q.value(3))});
                             else
                                 it->counted = Quantity::add(it->counted, counted);
                         }
@@ -445,6 +461,15 @@ CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateT
                         const QString none = QStringLiteral("");
                         for (const CountedPart& p : parts) {
                             const StockRow row = readStockRow(db, p.partId, sheet.warehouse);
+                            if (!Quantity::sumIsZero(p.book, -row.qty)) {
+                                // The stock moved since the sheet was made: the history
+                                // shows the difference booked, and the operator is told.
+                                Sql::exec(db,
+                                          QStringLiteral("update StockPD set Part_SL=:q where pd_id=:n and "
+                                                         "W_Name=:w and PDZT=:done and P_ID=:p"),
+                                          {row.qty, sheet.number, sheet.warehouse, int(cssPosted), p.partId});
+                                result.moved << movedLine(p.partId, p.book, row.qty, p.counted);
+                            }
                             if (Quantity::sumIsZero(p.counted, -row.qty)) continue;
                             const double difference = Quantity::add(p.counted, -row.qty);
                             const bool loss = difference < 0;

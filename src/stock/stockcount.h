@@ -231,6 +231,9 @@ struct CorrectionResult {
     QString gainNumber; // "BY" + moment, when a surplus was booked
     int lossRows = 0;
     int gainRows = 0;
+    // The parts whose stock moved since the sheet was made, one line each:
+    // "配件编码：<code>  盘点时库存：<book>  修正时库存：<held>  盈亏数量：<booked>".
+    QStringList moved;
     std::optional<Refusal> refusal;
     QString error;
 };
@@ -244,6 +247,12 @@ struct CorrectionResult {
 // line's cost, dated with the sheet date and the time of `now` (the clock
 // once the operator has answered, when not given); a part the warehouse
 // holds no row of gets one. A sheet that is no longer open books nothing.
+// The rows of a part whose stock moved since the sheet was made keep the
+// stock at the correction as their book quantity, so that the history shows
+// the difference booked.
 CorrectionResult correct(TDM& dm, const Sheet& sheet, Messages& messages, QDateTime now = {});
+// What the operator reads after a correction: CorrectedText, and the parts
+// whose stock moved since the sheet was made with what was booked for them.
+QString correctedText(const CorrectionResult& result);
 
 } // namespace StockCount

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "moneysql.h"
 #include "programlocale.h"
+#include "samecode.h"
 #include "sql.h"
 #include "tdm.h"
 
@@ -99,13 +100,14 @@ PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& par
     s.name = p.value(1).toString();
     s.linkman = p.value(2).toString();
     s.tel = p.value(3).toString();
-    // Each sum rounded to four decimals, as every amount read from a sum.
-    QSqlQuery t =
-        Sql::exec(db,
-                  QStringLiteral("select round(total(%1),4),round(total(%2),4),round(total(YH_je),4),"
-                                 "round(total(YFK_JE),4) from %3 where %4=:v0")
-                      .arg(b.due, b.paid, b.header, b.headerCode),
-                  {s.id});
+    // Each sum rounded to four decimals, as every amount read from a sum; a
+    // number another program gave two headers counts its first alone.
+    QSqlQuery t = Sql::exec(
+        db,
+        QStringLiteral("select round(total(%1),4),round(total(%2),4),round(total(YH_je),4),"
+                       "round(total(YFK_JE),4) from %3 h where %4=:v0 and %5")
+            .arg(b.due, b.paid, b.header, b.headerCode, SameCode::firstHeader(b.header, QStringLiteral("h"))),
+        {s.id});
     if (Sql::next(t)) {
         s.due = Currency::fromVariant(t.value(0));
         s.paid = Currency::fromVariant(t.value(1));
@@ -123,10 +125,12 @@ QString openDocumentsSql(const PartnerLedger::SideInfo& b) {
     const QString open =
         MoneySql::cents(QStringLiteral("coalesce(%1,0)-coalesce(%2,0)-coalesce(YH_je,0)-coalesce(YFK_JE,0)")
                             .arg(b.due, b.paid));
+    // Each number's first header alone (samecode.h).
     return QStringLiteral("select id,Date_Time,W_Name,InvoiceNO,Personnel_Name,Settlement,bz,dj_zt,"
-                          "%1,%2,YH_je,YFK_JE from %3 where %4=:v0 and dj_zt in (%5) and %6>0 "
+                          "%1,%2,YH_je,YFK_JE from %3 h where %4=:v0 and dj_zt in (%5) and %6>0 and %7 "
                           "order by Date_Time,id")
-        .arg(b.due, b.paid, b.header, b.headerCode, b.openKinds, open);
+        .arg(b.due, b.paid, b.header, b.headerCode, b.openKinds, open,
+             SameCode::firstHeader(b.header, QStringLiteral("h")));
 }
 
 OpenDocument readDocument(const QSqlQuery& q) {
@@ -285,12 +289,14 @@ namespace {
 // Each ticked document that receives something gets its allocation, unless
 // its stored amounts are no longer those the list was read with (another
 // program paid it or reversed it meanwhile): then nothing is settled and
-// false is returned.
+// false is returned. The document is its number's first header, as listed.
 bool settleDocuments(const QSqlDatabase& db, const PaymentInput& input, const Allocation& allocation,
                      const QString& number, const QString& stamp) {
     const PartnerLedger::SideInfo& b = PartnerLedger::tables(input.side);
-    const QString readBack = QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where id=:v0")
-                                 .arg(b.due, b.paid, b.headerCode, b.header);
+    const QString readBack =
+        QStringLiteral("select %1,%2,YH_je,YFK_JE,%3,dj_zt from %4 where %5")
+            .arg(b.due, b.paid, b.headerCode, b.header,
+                 SameCode::firstOf(b.header, QStringLiteral("id"), QStringLiteral(":v0")));
     for (const OpenDocument& d : allocation.documents()) {
         if (!d.ticked || !d.receivesSomething()) continue;
         QSqlQuery q = Sql::exec(db, readBack, {d.id});
@@ -301,7 +307,6 @@ bool settleDocuments(const QSqlDatabase& db, const PaymentInput& input, const Al
             q.value(4).toString().compare(input.partnerId, Qt::CaseInsensitive) != 0 ||
             q.value(5).toInt() != d.kind)
             return false;
-        if (Sql::next(q)) return false; // two headers under one number: never settle blindly
         q.finish();
         PartnerLedger::settle(db, input.side,
                               {number, stamp, d.cashAllocated(), input.settlement, d.id, b.settlementRowKind,

@@ -101,7 +101,8 @@ struct PartnerSummary {
     Currency balanceShown() const { return balance().abs(); }
 };
 
-// The partner with its contact and the sums of its documents. Throws DbError.
+// The partner with its contact and the sums of its documents (of a number
+// with two headers, the first: samecode.h). Throws DbError.
 PartnerSummary loadPartner(const QSqlDatabase& db, Side side, const QString& partnerId);
 
 // ---- Open documents and their allocation ----
@@ -136,8 +137,8 @@ struct OpenDocument {
 
 // The partner's documents still open: sales-side kinds 1 and 4 or purchases
 // (kind 1) whose open amount in cents (MoneySql::cents) is above 0, oldest first (date, then number).
-// Returns, opening balances and earlier payments are never offered.
-// Throws DbError.
+// Returns, opening balances and earlier payments are never offered; a
+// number with two headers is its first. Throws DbError.
 std::vector<OpenDocument> openDocuments(const QSqlDatabase& db, Side side, const QString& partnerId);
 
 // The allocation of one payment (receipt) over the partner's open documents,

@@ -290,3 +290,27 @@ TEST_F(OperatorsTest, APasswordSetWithBlanksAroundItLogsIn) {
         EXPECT_TRUE(Login::login(set.dm(), who, QString::fromUtf8(typed), {})) << '"' << typed << '"';
     EXPECT_FALSE(Login::login(set.dm(), who, "le ad", {}));
 }
+
+// Asked about carol, the operator confirms after another copy deleted her and
+// added another carol, who took her code: the operator the question saw (her
+// password, rights and warehouses) is gone, and the new one stays.
+TEST_F(OperatorsTest, ADeleteConfirmedAfterAnotherCopyAddedTheOperatorAgainRemovesNothing) {
+    const QString carol = add("carol", "pw", {"一号库"});
+    Operators::saveRights(db, carol, {"1", "1", "1", "1", "1", "1"});
+    const Operators::Row asked = Operators::asked(db, {carol, "carol"});
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    ASSERT_FALSE(Operators::remove(*other, {carol, "carol"}));
+    Operators::Draft again = newDraft("carol", "new");
+    again.ticked = {"二号库"};
+    ASSERT_FALSE(Operators::save(*other, again));
+    ASSERT_EQ(again.userId, carol) << "the code was taken again";
+
+    EXPECT_EQ(Operators::remove(set.dm(), asked),
+              Refusal{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")});
+    EXPECT_EQ(count(db, "select count(*) from Users where U_Name='carol'"), 1);
+    EXPECT_EQ(Operators::warehousesOf(db, "carol"), QStringList{"二号库"});
+    EXPECT_FALSE(Operators::remove(set.dm(), Operators::asked(db, {carol, "carol"})))
+        << "asked about as she is now, she goes";
+    EXPECT_EQ(count(db, "select count(*) from Users where U_Name='carol'"), 0);
+}

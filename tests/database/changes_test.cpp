@@ -435,3 +435,32 @@ TEST(ListSamples, AListRunAgainAfterACommitThatMovedRowsJumpsToItsRows) {
         list.expectDeepRowsAtTheirPlaces("a later commit that changed nothing");
     }
 }
+
+// Every kind of name another copy renames reaches this copy through the set:
+// a box chosen on a customer's or a supplier's name follows it as one chosen
+// on a warehouse's does.
+TEST_F(ChangeHubTest, RenamesOfEveryKindOfNameOfAnotherConnectionAreDelivered) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    const QSqlDatabase odb = other->db();
+    OtherCommits watch([this] { return db; });
+    watch.check();
+    std::vector<QString> expected;
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        for (ListedName kind :
+             {ListedName::Warehouse, ListedName::Employee, ListedName::Settlement, ListedName::ExpenseItem,
+              ListedName::IncomeItem, ListedName::Customer, ListedName::Supplier}) {
+            Transaction t(odb);
+            ChangeHub::announceRename(odb, kind, "张三", "张叁");
+            ChangeHub::announce(odb, Change::LookupLists);
+            t.commit();
+            expected.push_back(QStringLiteral("rename %1 张三→张叁").arg(int(kind)));
+        }
+    }
+    ChangeRecorder r;
+    EXPECT_TRUE(watch.check());
+    std::vector<QString> renames;
+    for (const QString& event : r.events)
+        if (event.startsWith(QStringLiteral("rename"))) renames.push_back(event);
+    EXPECT_EQ(renames, expected);
+}

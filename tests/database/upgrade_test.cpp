@@ -217,8 +217,9 @@ TEST(Upgrade, StepSeventeenListsEmployeesAndItsTriggersNeverFailAWrite) {
 
 // The document numbers another program wrote a second header for are
 // listed at the upgrade and whenever such a header is written later (a
-// sale's, a purchase's, a reversed document's), whoever writes it; a number
-// held by one header is never listed.
+// sale's, a purchase's, a reversed document's), or a header's number is
+// changed to one held already, whoever writes it; a number held by one
+// header is never listed.
 TEST(Upgrade, StepEighteenListsTheDocumentNumbersASetRepeatsAndEveryOneRepeatedLater) {
     TestAccountSet set(false);
     QSqlDatabase db = set.db();
@@ -233,6 +234,13 @@ TEST(Upgrade, StepEighteenListsTheDocumentNumbersASetRepeatsAndEveryOneRepeatedL
         {"insert into PJ_RK(id,dj_zt) values('RK1',1)", "PJ_RK:RK1"},
         {"update PJ_CK set YS_je=5 where id='CK1'", nullptr},
         {"insert into Del_PJ(id,dj_zt) values('CK9',1),('CK9',1)", "Del_PJ:CK9"},
+        // A number renumbered to one held already.
+        {"insert into PJ_CK(id,dj_zt) values('CK5',1)", nullptr},
+        {"update PJ_CK set id='ck1' where id='CK5'", "PJ_CK:CK1"},
+        {"insert into PJ_RK(id,dj_zt) values('RK4',1)", nullptr},
+        {"update PJ_RK set id='RK2' where id='RK4'", "PJ_RK:RK2"},
+        {"insert into Del_PJ(id,dj_zt) values('XS2',1),('XS3',1)", nullptr},
+        {"update Del_PJ set id='XS2' where id='XS3'", "Del_PJ:XS2"},
     };
     QStringList expected = column(db, listed);
     for (const auto& [sql, listedNow] : cases) {

@@ -135,6 +135,21 @@ protected:
         dm().followParameters();
     }
 
+    // Negative stock not allowed at the login: 3 of 00001 (held 5 in 总库)
+    // transferred to 二号库, which the other copy takes out there before it
+    // allows negative stock, unheard here. Returns the transfer's number.
+    QString transferTakenWhileTheRuleWasSwitchedOn() {
+        holdStock(QStringLiteral("00001"), Main, 5, "5");
+        rule(false, false, false);
+        ScriptedMessages none;
+        StockDocument::Document transfer =
+            stockNote(dm(), lines(3), StockDocument::Kind::Transfer, Main, Second);
+        EXPECT_EQ(StockDocument::post(dm(), transfer, none, Saved).status, Status::Posted);
+        takeElsewhere(3, Second);
+        Sql::exec(other->db(), QStringLiteral("update Sys_Setup set Fkc=1"));
+        return transfer.header.number;
+    }
+
     // The rows of this copy's documents: all but the opening stock and the
     // other copy's losses.
     int documentRows() {
@@ -220,20 +235,28 @@ TEST_F(JudgedWhenWritten, TheRuleSwitchedOffWhileAQuestionIsOpenRefusesThoughThe
 // from its first question on: the sale beyond stock posts, and so does the
 // reversal of a transfer whose stock has gone.
 TEST_F(JudgedWhenWritten, TheRuleSwitchedOnElsewhereJudgesFromTheFirstQuestion) {
-    holdStock(QStringLiteral("00001"), Main, 5, "5");
-    rule(false, false, false);
+    const QString transfer = transferTakenWhileTheRuleWasSwitchedOn();
     ScriptedMessages none;
-    StockDocument::Document transfer = stockNote(dm(), lines(3), StockDocument::Kind::Transfer, Main, Second);
-    ASSERT_EQ(StockDocument::post(dm(), transfer, none, Saved).status, Status::Posted);
-    takeElsewhere(3, Second);
-    Sql::exec(other->db(), QStringLiteral("update Sys_Setup set Fkc=1"));
 
     Sales::SalesDocument sale = saleDoc(dm(), lines(4), in(Main));
     EXPECT_EQ(Sales::post(dm(), sale, none, Saved).status, Status::Posted);
-    EXPECT_EQ(StockDocument::reverseTransfer(dm(), transfer.header.number, none).status,
-              Reversal::Status::Reversed);
+    EXPECT_EQ(StockDocument::reverseTransfer(dm(), transfer, none).status, Reversal::Status::Reversed);
     EXPECT_TRUE(none.log.empty());
     EXPECT_EQ(stockQty(QStringLiteral("00001")), 1);
+    EXPECT_EQ(stockQty(QStringLiteral("00001"), Second), -3);
+    EXPECT_TRUE(LedgerInvariants::hold(db()));
+}
+
+// Negative stock not allowed; another copy allows it, and the reversal of a
+// transfer whose stock has gone is this copy's first act since: it reads the
+// rule the set holds, and the transfer is reversed without a word.
+TEST_F(JudgedWhenWritten, AReversalAsTheFirstActAfterTheRuleWasSwitchedOnElsewhereJudgesByIt) {
+    const QString transfer = transferTakenWhileTheRuleWasSwitchedOn();
+    ScriptedMessages none;
+
+    EXPECT_EQ(StockDocument::reverseTransfer(dm(), transfer, none).status, Reversal::Status::Reversed);
+    EXPECT_TRUE(none.log.empty());
+    EXPECT_EQ(stockQty(QStringLiteral("00001")), 5);
     EXPECT_EQ(stockQty(QStringLiteral("00001"), Second), -3);
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }

@@ -2,6 +2,8 @@
 #include "stockcount.h"
 #include "stockquery.h"
 
+#include <functional>
+
 using Reversal::Status;
 using Kind = StockDocument::Kind;
 
@@ -719,3 +721,65 @@ std::string valueCaseName(const ::testing::TestParamInfo<ValueCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, StockValueAfterReversal,
                          ::testing::ValuesIn(EveryKindAmongLaterMovements), valueCaseName);
+
+// Another program wrote a second header under a posted number: which of them
+// the movements and the balance belong to cannot be told, and the reversal
+// is refused naming the number, nothing written (deleting both headers and
+// taking back the first's open amount left the partner owing the second's).
+TEST_F(MoneyTest, ANumberWithTwoHeadersIsRefusedNamingItAndNothingIsWritten) {
+    holdStock(P1, Main, 10, "4");
+    struct Case {
+        const char* table;
+        int move;
+        QString number;
+        std::function<Currency()> balance;
+    };
+    const Case cases[] = {
+        {"PJ_CK", smkSale, postSale(Sales::Kind::Sale, {{P1, 2}}, "50", "0"),
+         [this] { return customerBalance(); }},
+        {"PJ_RK", smkPurchase, postPurchase(Purchase::Kind::Purchase, {{P1, 3}}, "5", "0"),
+         [this] { return supplierBalance(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        Sql::exec(db(), QStringLiteral("insert into %1 select * from %1 where id=:v0").arg(table),
+                  {c.number});
+        const Currency balance = c.balance();
+        const double stock = stockQty(P1);
+        const int movements = count("select count(*) from StockChange where id=:v0", {c.number});
+        ASSERT_GT(movements, 0);
+
+        ScriptedMessages messages;
+        const Reversal::Result r = Reversal::reverse(dm(), c.move, c.number, Main, messages);
+        EXPECT_EQ(r.status, Status::Refused);
+        EXPECT_EQ(r.error, QStringLiteral("单据号“%1”有两个单据头，无法区分，不能红冲！").arg(c.number));
+        Reversal::show(r, messages);
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].text, r.error);
+        EXPECT_EQ(
+            Sql::scalar(db(), QStringLiteral("select count(*) from %1 where id=:v0").arg(table), {c.number})
+                .toInt(),
+            2);
+        EXPECT_EQ(count("select count(*) from StockChange where id=:v0", {c.number}), movements);
+        EXPECT_EQ(count("select count(*) from Del_PJ where id=:v0", {c.number}), 0);
+        EXPECT_EQ(c.balance(), balance);
+        EXPECT_EQ(stockQty(P1), stock);
+        EXPECT_EQ(reversalLogRows(c.number), 0);
+    }
+}
+
+// Another copy renamed the operator: the reversal's log row names him as he
+// is now called, in its text as in its operator column.
+TEST_F(MoneyTest, ReversalLogNamesTheOperatorAsRenamedElsewhere) {
+    holdStock(P1, Main, 10, "4");
+    const QString ck = postSale(Sales::Kind::Sale, {{P1, 2}}, "50", "0");
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    Sql::exec(other->db(), "update Users set U_Name='王会计' where id='01'");
+
+    EXPECT_EQ(Sales::reverse(dm(), ck).status, Status::Reversed);
+    EXPECT_EQ(
+        count(
+            "select count(*) from UseLog where U_Name='王会计' and Content like '操作员:王会计;红冲单据;%'"),
+        1);
+}

@@ -483,3 +483,19 @@ TEST_F(ReopenTest, DatePresetsEndTodayExceptYesterday) {
     EXPECT_EQ(Reopen::presetDates(Reopen::Preset::ThisWeek, QDate(2024, 3, 4)).from, QDate(2024, 3, 4));
     EXPECT_EQ(Reopen::presetDates(Reopen::Preset::ThisWeek, QDate(2024, 3, 10)).from, QDate(2024, 3, 4));
 }
+
+// Another program wrote a second header under a posted number: the posted
+// lists (打开单据) list the document once, with its first header's money.
+TEST_F(ReopenTest, APostedNumberWithTwoHeadersIsListedOnceAsItsFirst) {
+    exec("insert into PJ_RK(id,Date_Time,Provide_id,Provide_Name,YF_je,SF_je,YH_je,Dj_zt) values"
+         "('RK1','2024-03-05 09:00:00','00001','华通汽配',100,0,0,1),"
+         "('RK1','2024-03-05 09:00:00','00001','华通汽配',999,0,0,1)");
+    exec("insert into PJ_CK(id,Date_Time,C_id,C_Name,YS_je,SS_je,YH_je,Dj_zt) values"
+         "('XS1','2024-03-05 09:00:00','00001','李四',160,0,0,1),"
+         "('XS1','2024-03-05 09:00:00','00001','李四',999,0,0,1)");
+    const Reopen::Filter all;
+    EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Purchases, 0, all), {"id", "qk"}),
+              QStringList{"RK1|100"});
+    EXPECT_EQ(rows(db(), Reopen::listStatement(Reopen::Tab::Sales, 0, all), {"id", "qk"}),
+              QStringList{"XS1|160"});
+}

@@ -1,10 +1,14 @@
 #include "changerecorder.h"
+#include "customers.h"
+#include "employees.h"
 #include "partners.h"
 #include "sql.h"
+#include "suppliers.h"
 #include "tdm.h"
 #include "testsupport.h"
 #include "warehouses.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // A rename rewrites the name in the documents and movements that copy it:
@@ -114,5 +118,102 @@ TEST(PartnerRename, AnnouncesTheDocumentsItRewrote) {
         EXPECT_EQ(recorder.events,
                   (std::vector<QString>{QStringLiteral("rename %1 旧名→新名").arg(int(c.renamed)),
                                         QStringLiteral("change %1").arg(int(Change::Documents))}));
+    }
+}
+
+// Two employees named 张三: 00001 with a sale and a commission tier, 00008
+// with nothing. Renaming 00008 renames him alone (the rows named 张三 are
+// 00001's as much), tells the operator so, and no list chosen on 张三
+// follows; once the name is 00001's alone, renaming him rewrites it.
+TEST_F(RenameTest, AnEmployeeRenameLeavesANameAnotherEmployeeBearsWhereItStands) {
+    exec("insert into PersonnelBasic(Personnel_id,Personnel_Name) values('00001','张三'),('00008','张三')");
+    exec("insert into PJ_CK(id,Personnel_Name,C_id) values('XS-P1','张三','K1')");
+    exec("insert into Personnel_Tc(Personnel_Name,Tc_SX,Tc_XX,Tc_JE) values('张三',1000,0,50)");
+    const auto count = [&](const char* sql) { return Sql::scalar(db(), QString::fromUtf8(sql)).toInt(); };
+    ChangeRecorder recorder;
+
+    Employees::EmployeeRecord e = *Employees::load(db(), "00008");
+    e.Personnel_Name = QStringLiteral("张三丰");
+    QString notice;
+    ASSERT_EQ(Employees::modify(db(), e, &notice), std::nullopt);
+    EXPECT_EQ(notice,
+              QStringLiteral(
+                  "员工“00001”也叫“张三”：只修改了本员工的姓名，单据和提成设置仍记在两人同用的“张三”名下。"));
+    EXPECT_EQ(
+        count("select count(*) from PersonnelBasic where Personnel_id='00008' and Personnel_Name='张三丰'"),
+        1);
+    EXPECT_EQ(count("select count(*) from PJ_CK where Personnel_Name='张三'"), 1);
+    EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_Name='张三'"), 1);
+    for (const QString& event : recorder.events)
+        EXPECT_FALSE(event.startsWith(QStringLiteral("rename"))) << event.toStdString();
+
+    recorder.clear();
+    e = *Employees::load(db(), "00001");
+    e.Personnel_Name = QStringLiteral("张三一");
+    notice.clear();
+    ASSERT_EQ(Employees::modify(db(), e, &notice), std::nullopt);
+    EXPECT_TRUE(notice.isEmpty());
+    EXPECT_EQ(count("select count(*) from PJ_CK where Personnel_Name='张三一'"), 1);
+    EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_Name='张三一'"), 1);
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.front(),
+              QStringLiteral("rename %1 张三→张三一").arg(int(ListedName::Employee)));
+}
+
+// Two customers (suppliers) named 张三: renaming one rewrites its own rows
+// (by its code) but no box chosen on 张三 follows, for it may have chosen
+// the other, whose rows stay as they are; once the name is one partner's
+// alone, the boxes follow its rename.
+TEST_F(RenameTest, APartnerRenameIsFollowedOnlyWhenNoOtherPartnerBearsTheOldName) {
+    struct Case {
+        const char* master;
+        ListedName listed;
+        std::function<void(const QString& code, const QString& name)> rename;
+        const char* rowsOf; // the document :v0 of partner :v0, named :v1
+    };
+    const Case cases[] = {
+        {"CustomerBasic", ListedName::Customer,
+         [&](const QString& code, const QString& name) {
+             Customers::CustomerRecord c = *Customers::load(db(), code);
+             c.C_Name = name;
+             ASSERT_EQ(Customers::modify(db(), c), std::nullopt);
+         },
+         "select count(*) from PJ_CK where id=:v0 and C_id=:v0 and C_Name=:v1"},
+        {"ProvideBasic", ListedName::Supplier,
+         [&](const QString& code, const QString& name) {
+             Suppliers::SupplierRecord s = *Suppliers::load(db(), code);
+             s.Provide_Name = name;
+             ASSERT_EQ(Suppliers::modify(db(), s), std::nullopt);
+         },
+         "select count(*) from PJ_RK where id=:v0 and Provide_id=:v0 and Provide_Name=:v1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.master);
+        const bool customer = c.listed == ListedName::Customer;
+        for (const char* code : {"K1", "K2"}) {
+            if (customer)
+                exec("insert into CustomerBasic(C_ID,C_Name,C_Type) values(:v0,'张三','00000002')", {code});
+            else
+                exec("insert into ProvideBasic(Provide_id,Provide_Name) values(:v0,'张三')", {code});
+            exec(customer ? "insert into PJ_CK(id,C_id,C_Name) values(:v0,:v0,'张三')"
+                          : "insert into PJ_RK(id,Provide_id,Provide_Name) values(:v0,:v0,'张三')",
+                 {code});
+        }
+        const auto rows = [&](const char* code, const char* name) {
+            return Sql::scalar(db(), QString::fromLatin1(c.rowsOf), {code, QString::fromUtf8(name)}).toInt();
+        };
+        ChangeRecorder recorder;
+
+        c.rename("K2", QStringLiteral("张三丰"));
+        EXPECT_EQ(rows("K2", "张三丰"), 1);
+        EXPECT_EQ(rows("K1", "张三"), 1);
+        for (const QString& event : recorder.events)
+            EXPECT_FALSE(event.startsWith(QStringLiteral("rename"))) << event.toStdString();
+
+        recorder.clear();
+        c.rename("K1", QStringLiteral("张三一"));
+        EXPECT_EQ(rows("K1", "张三一"), 1);
+        ASSERT_FALSE(recorder.events.empty());
+        EXPECT_EQ(recorder.events.front(), QStringLiteral("rename %1 张三→张三一").arg(int(c.listed)));
     }
 }

@@ -171,6 +171,30 @@ TEST_F(SmallMasterTest, AWarehouseAStockRowOrADocumentNamesIsNotDeleted) {
     EXPECT_EQ(set.dm().context().UserWarehouses, QStringList({"主仓库"}));
 }
 
+// An operator whose warehouse rows name one warehouse alone may use that one
+// only; without rows he would use every warehouse. Deleting it is refused
+// naming him: a delete never widens his rights.
+TEST_F(SmallMasterTest, TheOnlyWarehouseOfAnOperatorIsNotDeleted) {
+    Warehouses::Warehouse main, spare;
+    ASSERT_FALSE(Warehouses::add(db(), "主仓库", &main, QTime(8, 0, 0)));
+    ASSERT_FALSE(Warehouses::add(db(), "备件库", &spare, QTime(9, 0, 0)));
+    Sql::exec(db(), "insert into Users(id,U_Name) values('02','小王'),('03','小李')");
+    Sql::exec(db(), "insert into U_Ware(U_Name,w_name) values('小王','备件库'),('小李','备件库'),"
+                    "('小李','主仓库')");
+
+    const Refusal limited{QStringLiteral("操作员“小王”只能使用该仓库，不能删除！")};
+    EXPECT_EQ(Warehouses::deleteRefusal(db(), spare), limited);
+    EXPECT_EQ(Warehouses::remove(set.dm(), spare), limited);
+    EXPECT_EQ(count("select count(*) from WareBasic where W_Name='备件库'"), 1);
+    EXPECT_EQ(count("select count(*) from U_Ware where U_Name='小王' and w_name='备件库'"), 1);
+
+    // Given another warehouse, he keeps it.
+    Sql::exec(db(), "insert into U_Ware(U_Name,w_name) values('小王','主仓库')");
+    EXPECT_EQ(Warehouses::remove(set.dm(), spare), std::nullopt);
+    EXPECT_EQ(count("select count(*) from U_Ware where U_Name='小王' and w_name='主仓库'"), 1);
+    EXPECT_EQ(count("select count(*) from U_Ware where w_name='备件库'"), 0);
+}
+
 // The delete's question named a warehouse and a settlement method that
 // another copy renamed before the Yes: nothing is deleted, and the operator
 // is told why.

@@ -160,6 +160,42 @@ TEST_F(StockCountTest, GoodsMovedSinceTheSheetAreMeasuredAgainstTheStockAtCorrec
     EXPECT_TRUE(LedgerInvariants::hold(db()));
 }
 
+// The sheet was made at 10 and counts 9 (one short on the sheet); another
+// copy takes 3 meanwhile, so the correction books 2 gained: the operator is
+// told so, part by part, and the history shows the gain booked.
+TEST_F(StockCountTest, AStockMovedSinceTheSheetIsToldAndTheHistoryShowsWhatWasBooked) {
+    holdStock(P1, Main, 10, "4");
+    holdStock(P2, Main, 5, "2");
+    Sheet s = sheetFromStock();
+    setCount(P1, 9, s);
+    setCount(P2, 4, s);
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    StockDocument::Header h = header(Kind::Loss);
+    line(h, P1, 3, "4");
+    StockDocument::Document doc = document(h);
+    ScriptedMessages yes;
+    yes.answer(true);
+    ASSERT_EQ(StockDocument::post(*other, doc, yes, QTime(10, 0, 0)).status,
+              StockDocument::PostResult::Status::Posted);
+
+    const CorrectionResult r = correctYes(s);
+    ASSERT_EQ(r.status, CStatus::Corrected);
+    EXPECT_EQ(scalar("select Sl from StockChange where Zt=10").toDouble(), 2.0);
+    const QString moved = QStringLiteral("配件编码：00001  盘点时库存：10  修正时库存：7  盈亏数量：2");
+    EXPECT_EQ(r.moved, QStringList{moved});
+    EXPECT_EQ(correctedText(r), CorrectedText +
+                                    QStringLiteral("\n以下配件在盘点后库存有变动，已按修正时的库存记账：\n") +
+                                    moved);
+    EXPECT_EQ(correctedText(CorrectionResult{}), CorrectedText);
+
+    const Statement history = historyStatement({QDate(2024, 5, 1), QDate(2024, 5, 31), Main, {}});
+    QSqlQuery q = Sql::exec(db(), history.sql, history.params);
+    QStringList rows;
+    while (q.next())
+        rows << q.value("P_ID").toString() + QLatin1Char(':') + q.value("YK_sl").toString();
+    EXPECT_EQ(rows, (QStringList{"00001:2", "00002:-1"}));
+}
+
 TEST_F(StockCountTest, APartOnTwoLinesIsCountedOnceWithItsLinesAddedUp) {
     holdStock(P1, Main, 10, "4");
     Sheet s = sheetFromStock();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -63,10 +64,14 @@ SameCode::Chosen chosenRow(const QSqlDatabase& db, const QString& table, qint64 
         {QStringLiteral("PersonnelBasic"),
          {QStringLiteral("Personnel_id"), QStringLiteral("Personnel_Name")}}};
     const auto [code, name] = columns.value(table);
-    QSqlQuery q =
-        Sql::exec(db, QStringLiteral("select %1,%2 from %3 where rowid=:v0").arg(code, name, table), {rowid});
-    if (!Sql::next(q)) return {rowid, {}, {}};
-    return {rowid, q.value(0).toString(), q.value(1).toString()};
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select * from %1 where rowid=:v0").arg(table), {rowid});
+    if (!Sql::next(q)) return {rowid, {}, {}, {}};
+    // The list reads every stored field of the record.
+    SameCode::Chosen chosen{rowid, q.value(code).toString(), q.value(name).toString(), {}};
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        chosen.read.insert(r.fieldName(i), q.value(i));
+    return chosen;
 }
 
 int runAllTests(int argc, char** argv) {

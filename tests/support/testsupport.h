@@ -51,8 +51,8 @@ bool writeFileWithMode(const QString& path, unsigned mode);
 qint64 firstRowOf(const QSqlDatabase& db, const QString& table, const QString& column, const QString& code);
 
 // The record of row `rowid` of a record table (PartBasic, CustomerBasic,
-// ProvideBasic, PersonnelBasic) as its list shows it now: what a delete's
-// question names.
+// ProvideBasic, PersonnelBasic) as its list shows it now, every stored field
+// read: what a delete's question names.
 SameCode::Chosen chosenRow(const QSqlDatabase& db, const QString& table, qint64 rowid);
 
 // main() of every test program of the logic: a QCoreApplication and

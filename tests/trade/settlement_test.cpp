@@ -573,3 +573,56 @@ TEST_F(SettlementTest, ADocumentSettledToTheCentIsNoLongerOffered) {
         EXPECT_TRUE(LedgerInvariants::hold(db()));
     }
 }
+
+// Another program wrote a second header under a sale's or a purchase's
+// number: the list, the summary and the settlement take the number's first
+// header, as every list does; the second is left as it is.
+TEST_F(SettlementTest, ANumberWithTwoHeadersIsItsFirstInTheListTheSummaryAndTheSettlement) {
+    struct Case {
+        Side side;
+        const char* number;
+        const char* table;
+        const char* paidColumn;
+        const char* balance;
+    };
+    const Case cases[] = {
+        {Side::Customer, "CK2024030101-0001", "PJ_CK", "SS_je", "select C_Money from CustomerBasic"},
+        {Side::Supplier, "RK2024030101-0001", "PJ_RK", "SF_je", "select Provide_Money from ProvideBasic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        freshSet();
+        const QString table = QString::fromLatin1(c.table);
+        if (c.side == Side::Customer) {
+            customer();
+            sale(c.number, "2024-03-01 10:00:00", "160");
+        } else {
+            supplier();
+            purchase(c.number, "2024-03-01 10:00:00", "160");
+        }
+        exec(QStringLiteral("insert into %1 select * from %1 where id=:v0").arg(table), {c.number});
+        const QString due = c.side == Side::Customer ? QStringLiteral("YS_je") : QStringLiteral("YF_je");
+        exec(QStringLiteral("update %1 set %2=999 where rowid=(select max(rowid) from %1)").arg(table, due));
+
+        const auto docs = openDocuments(db(), c.side, "00001");
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(docs[0].open(), M("160"));
+        const PartnerSummary summary = loadPartner(db(), c.side, "00001");
+        EXPECT_EQ(summary.due, M("160"));
+        EXPECT_EQ(summary.balance(), M("160"));
+
+        Allocation a = allocation(c.side, "160", "0");
+        a.tick(0, true);
+        const PostResult r = post(input(c.side), a);
+        ASSERT_EQ(r.status, PostResult::Status::Posted) << r.error.toStdString();
+        QSqlQuery q = Sql::exec(
+            db(), QStringLiteral("select %1 from %2 where id=:v0 order by rowid").arg(c.paidColumn, table),
+            {c.number});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Currency::fromVariant(q.value(0)), M("160"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Currency::fromVariant(q.value(0)), M("0")) << "the second header is left as it is";
+        q.finish();
+        EXPECT_EQ(money(QString::fromLatin1(c.balance)), M("0"));
+    }
+}

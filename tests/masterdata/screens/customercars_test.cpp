@@ -71,6 +71,24 @@ TEST_F(CustomerCarsTest, PlatesAreRequiredAndUnique) {
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from C_CarBasic").toInt(), 0);
 }
 
+// Another copy deleted the car the list showed and added another car of the
+// same customer, which took its freed row: the delete confirmed then
+// compares the plate the list showed and removes nothing.
+TEST_F(CustomerCarsTest, ADeleteConfirmedAfterAnotherCarTookTheRowRemovesNothing) {
+    using CustomerCars::CarRecord;
+    ASSERT_EQ(CustomerCars::save(db(), CarRecord{"00002", "浙A12345"}), std::nullopt);
+    const qint64 key =
+        Sql::scalar(db(), "select rowid from C_CarBasic where C_CarNO='浙A12345'").toLongLong();
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    ASSERT_EQ(CustomerCars::remove(other->db(), key, "00002", "浙A12345"), std::nullopt);
+    ASSERT_EQ(CustomerCars::save(other->db(), CarRecord{"00002", "浙B54321"}), std::nullopt);
+    ASSERT_EQ(Sql::scalar(db(), "select rowid from C_CarBasic where C_CarNO='浙B54321'").toLongLong(), key);
+
+    EXPECT_EQ(CustomerCars::remove(db(), key, "00002", "浙A12345"),
+              Refusal{QStringLiteral("该记录已被其他程序修改或删除，请刷新后再试！")});
+    EXPECT_EQ(car("浙B54321").value(0), "00002");
+}
+
 // The editor of a repair customer lists its cars and adds one; an ordinary
 // customer's editor shows no cars.
 TEST_F(CustomerCarsTest, RepairCustomerEditorAddsCars) {

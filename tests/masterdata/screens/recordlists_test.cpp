@@ -538,3 +538,25 @@ TEST_F(RecordLists, EachListStaysOnTheChosenRecordOfARepeatedCodeWhenAnotherCopy
             << messages.log.back().text.toStdString();
     }
 }
+
+// An employee another copy adds shows in the open 员工设置 list once its
+// commit is heard, as a supplier, customer or part does in theirs.
+TEST_F(RecordLists, TheEmployeeListShowsAnEmployeeAnotherCopyAdds) {
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    const std::unique_ptr<RecordList> form = std::make_unique<TF_Set_Personnel>(set.dm(), messages);
+    form->show();
+    QApplication::processEvents();
+    auto* list = qobject_cast<SqlList*>(form->DBGridEh1->parentWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 1);
+
+    Employees::EmployeeRecord e;
+    e.Personnel_id = "00002";
+    e.Personnel_Name = QStringLiteral("王五");
+    ASSERT_FALSE(Employees::add(other->db(), e));
+    ASSERT_TRUE(watch.check());
+    QApplication::processEvents();
+    EXPECT_EQ(list->rowCount(), 2);
+}

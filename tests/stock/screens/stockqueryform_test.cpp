@@ -1186,3 +1186,30 @@ TEST_F(StockQueryFormTest, TheCostFooterEqualsTheRowsAsShown) {
     EXPECT_EQ(shown, C("7.06")); // 0.01 + 0.01 + 7.04 (7.0368)
     EXPECT_EQ(g->footerText(zje), shown.format(2));
 }
+
+// 商品明细 for a clerk without the cost right shows the amounts blank, and
+// their footer too; with the right, the footer adds them.
+TEST_F(StockQueryFormTest, TheDetailsAmountFooterIsBlankWithoutTheCostRight) {
+    StockMovement m;
+    m.docId = QStringLiteral("X");
+    m.kind = smkPurchase;
+    m.partId = QStringLiteral("00001");
+    m.warehouse = QStringLiteral("总库");
+    m.price = C("5");
+    m.sl = 3;
+    m.dateTime = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    m.operatorName = QStringLiteral("admin");
+    StockLedger::post(db(), m);
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows ? "with the cost right" : "without it");
+        TF_KC_MX form(dm(), messages, QStringLiteral("00001"), QStringLiteral("刹车片"), QStringLiteral("7"));
+        form.setShowsCost(shows);
+        form.setDates(QDate::currentDate(), QDate::currentDate());
+        form.runQuery();
+        ASSERT_TRUE(messages.log.empty()) << messages.log.front().text.toStdString();
+        ASSERT_GT(form.List->rowCount(), 0);
+        DataGrid* g = form.List->grid();
+        EXPECT_EQ(g->footerText(g->columnOfField(QStringLiteral("zje"))),
+                  shows ? QStringLiteral("15.00") : QString());
+    }
+}
