@@ -3248,8 +3248,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchWindows::setFiles(g_shop.file, emptyCopy());
-    // As the main window makes it: the books' change counters then stamp
-    // the lists' place samples.
+    // As the main window makes it: the books' change counters then stand
+    // beside the lists' place samples.
     ChangeHub::instance();
     registerStart();
     registerPartsList();

@@ -249,8 +249,8 @@ private:
     std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
     // The samples as they stand for the rows now (`nulls` of them NULL in
     // the first order field, which the samples leave out): those read while
-    // no commit came since, or since a commit that left the rows' stamp
-    // (PlaceSamples::setStamp) as it was; else they are read again, the old
+    // no commit came since, or since a commit that left the change counters
+    // (PlaceSamples::setCountersStatement) as they were; else they are read again, the old
     // ones put aside, never used for rows that may have moved. A read still
     // running is waited for: a place is never stepped to on the list's own
     // connection while samples can be read. nullptr where the list reads
@@ -260,7 +260,7 @@ private:
     // Reads the samples again, without waiting for them, where a commit
     // since they were read may have changed the rows.
     void followSet();
-    // Whether the rows' stamp stands as it stood when `samples` were read:
+    // Whether the change counters stand as they stood when `samples` were read:
     // no commit since changed the rows they count.
     bool stillRight(const PlaceSamples& samples) const;
     // Starts reading the samples for the set as it stands at `version` (the
