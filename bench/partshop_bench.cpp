@@ -2526,10 +2526,9 @@ void registerSalesAnalyses() {
             f.last = p.last;
             const std::string name = std::string("SalesSummary/") + tabName + "/" + p.name;
             ListSetup list{[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true};
-            // The summary by part as its window sets it up: its money sums in cents.
-            if (t == 0)
-                list.decimals = {
-                    {QStringLiteral("zje"), 2}, {QStringLiteral("cb"), 2}, {QStringLiteral("lr"), 2}};
+            // The summary by part as its window sets it up: its amount summed
+            // in cents, its cost and profit at the four decimals they keep.
+            if (t == 0) list.decimals = {{QStringLiteral("zje"), 2}};
             addList(name, list);
             addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list);
             if (t == 0 && std::string(p.name) == "All") {

@@ -128,7 +128,8 @@ TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
 
 // 所有 by part runs the summary of the period and nothing else: the list the
 // benchmark opens (SalesSummary/Parts/All) with the same statement, shape
-// and footers, their sums rounded to the cents shown.
+// and footers, the amount's sum rounded to the cents shown, the cost's and
+// the profit's at the four decimals they keep.
 TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
     TF_s_xshz form(dm(), messages, nullptr);
     form.applyPreset(QueryFrame::DatePreset::All);
@@ -146,7 +147,7 @@ TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
     ASSERT_TRUE(snapshots.next());
     EXPECT_GE(snapshots.value(0).toInt(), 1);
     EXPECT_TRUE(list->keyField().isEmpty());
-    EXPECT_EQ(list->sumDecimals(), (QHash<QString, int>{{"zje", 2}, {"cb", 2}, {"lr", 2}}));
+    EXPECT_EQ(list->sumDecimals(), (QHash<QString, int>{{"zje", 2}}));
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_TRUE(messages.log.empty());
 }
