@@ -105,12 +105,17 @@ template <class... Args> benchmark::internal::Benchmark* addCase(const char* nam
 // The filter of a smoke run: of each group (the name up to its first "/"),
 // its first `perGroup` cases with whatever is registered under their names
 // (their floors, scrolls), so that every group is run and kept working
-// without running every case.
-std::string smokeFilter(int perGroup) {
+// without running every case. A run of part `part` of `parts` takes every
+// `parts`-th group from the `part`-th (counted from 0, in the order the
+// groups are registered), so that the parts together take every group once.
+std::string smokeFilter(int perGroup, int part, int parts) {
     std::map<std::string, int> taken;
+    std::map<std::string, int> groupIndex;
     std::string filter;
     for (const std::string& name : caseNames()) {
         const std::string group = name.substr(0, name.find('/'));
+        const int index = groupIndex.emplace(group, int(groupIndex.size())).first->second;
+        if (index % parts != part) continue;
         if (name.size() > 6 && name.compare(name.size() - 6, 6, "/Floor") == 0) continue;
         if (taken[group]++ >= perGroup) continue;
         std::string escaped;
@@ -120,7 +125,7 @@ std::string smokeFilter(int perGroup) {
         }
         filter += (filter.empty() ? "^(" : "|") + escaped + "(/|$)";
     }
-    return filter.empty() ? std::string() : filter + ")";
+    return filter.empty() ? std::string("^$") : filter + ")";
 }
 
 // The console's report, counting the cases that stopped with an error.
@@ -2646,10 +2651,9 @@ void registerSalesAnalyses() {
             f.last = p.last;
             const std::string name = std::string("SalesSummary/") + tabName + "/" + p.name;
             ListSetup list{[tab, f] { return SalesAnalysis::summary(tab, f); }, {}, sums, true};
-            // The summary by part as its window sets it up: its money sums in cents.
-            if (t == 0)
-                list.decimals = {
-                    {QStringLiteral("zje"), 2}, {QStringLiteral("cb"), 2}, {QStringLiteral("lr"), 2}};
+            // The summary by part as its window sets it up: its amount summed
+            // in cents, its cost and profit at the four decimals they keep.
+            if (t == 0) list.decimals = {{QStringLiteral("zje"), 2}};
             addList(name, list);
             addSummaryFloor(name, {floors[t] + QStringLiteral(" order by zje desc"), range(p).params}, list);
             if (t == 0 && std::string(p.name) == "All") {
@@ -3329,15 +3333,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
 
     // Own flags: --scale=full|tiny (or PARTSHOP_BENCH_SCALE), --seed=N,
-    // --smoke=N (the first N cases of each group only).
+    // --smoke=N (the first N cases of each group only), --smoke-part=K/P
+    // (with --smoke: the groups of part K of P, K from 0).
     QString scaleName = qEnvironmentVariable("PARTSHOP_BENCH_SCALE", QStringLiteral("full"));
     std::uint32_t seed = 1;
     int smoke = 0;
+    int smokePart = 0, smokeParts = 1;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--smoke=", 8) == 0)
             smoke = std::atoi(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--scale=", 8) == 0)
+        else if (std::strncmp(argv[i], "--smoke-part=", 13) == 0) {
+            if (std::sscanf(argv[i] + 13, "%d/%d", &smokePart, &smokeParts) != 2 || smokeParts < 1 ||
+                smokePart < 0 || smokePart >= smokeParts) {
+                std::fprintf(stderr, "partshop_bench: --smoke-part=K/P wants 0 <= K < P\n");
+                return 2;
+            }
+        } else if (std::strncmp(argv[i], "--scale=", 8) == 0)
             scaleName = QString::fromLatin1(argv[i] + 8);
         else if (std::strncmp(argv[i], "--seed=", 7) == 0)
             seed = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 10));
@@ -3363,8 +3375,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchWindows::setFiles(g_shop.file, emptyCopy());
-    // As the main window makes it: the books' change counters then stamp
-    // the lists' place samples.
+    // As the main window makes it: the books' change counters then stand
+    // beside the lists' place samples.
     ChangeHub::instance();
     registerStart();
     registerPartsList();
@@ -3390,7 +3402,7 @@ int main(int argc, char** argv) {
     if (smoke > 0) {
         // A smoke run fails when a case stopped with an error.
         ErrorCountingReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter, smokeFilter(smoke));
+        benchmark::RunSpecifiedBenchmarks(&reporter, smokeFilter(smoke, smokePart, smokeParts));
         failed = reporter.errors;
         if (failed) std::fprintf(stderr, "partshop_bench: %d case(s) stopped with an error\n", failed);
     } else {

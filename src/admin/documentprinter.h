@@ -19,24 +19,9 @@ public:
     void print(StoredDocument kind, const QString& id);
 
     void PrintRK(const QString& id) { print(StoredDocument::RK, id); }
-    void PrintTH(const QString& id) { print(StoredDocument::TH, id); }
     void PrintXS(const QString& id) { print(StoredDocument::XS, id); }
-    void PrintXSTH(const QString& id) { print(StoredDocument::XSTH, id); }
     void PrintWXD(const QString& id) { print(StoredDocument::WXD, id); }
     void PrintGJD(const QString& id) { print(StoredDocument::GJD, id); }
-    void PrintSKD(const QString& id) { print(StoredDocument::SKD, id); }
-    void PrintFKD(const QString& id) { print(StoredDocument::FKD, id); }
-    void PrintDBD(const QString& id) { print(StoredDocument::DBD, id); }
-    void PrintBSD(const QString& id) { print(StoredDocument::BSD, id); }
-    void PrintBYD(const QString& id) { print(StoredDocument::BYD, id); }
-    void PrintRK_HC(const QString& id) { print(StoredDocument::RK_HC, id); }
-    void PrintTH_HC(const QString& id) { print(StoredDocument::TH_HC, id); }
-    void PrintXS_HC(const QString& id) { print(StoredDocument::XS_HC, id); }
-    void PrintXSTH_HC(const QString& id) { print(StoredDocument::XSTH_HC, id); }
-    void PrintWXD_HC(const QString& id) { print(StoredDocument::WXD_HC, id); }
-    void PrintDBD_HC(const QString& id) { print(StoredDocument::DBD_HC, id); }
-    void PrintBSD_HC(const QString& id) { print(StoredDocument::BSD_HC, id); }
-    void PrintBYD_HC(const QString& id) { print(StoredDocument::BYD_HC, id); }
 
 private:
     TDM& dm_;

@@ -51,8 +51,9 @@ ChangeHub::ChangeHub() {
     // A commit that raised no counter announced nothing and changed no
     // list's rows (scratch lines, drafts, log rows, logins): the samples of a
     // long list's places stand through it.
-    PlaceSamples::setStamp(QStringLiteral("select coalesce(group_concat(Kind||'='||N,','),'') from (select "
-                                          "Kind,N from ChangeCount order by Kind)"));
+    PlaceSamples::setCountersStatement(
+        QStringLiteral("select coalesce(group_concat(Kind||'='||N,','),'') from (select "
+                       "Kind,N from ChangeCount order by Kind)"));
 }
 
 ChangeHub& ChangeHub::instance() {

@@ -574,6 +574,8 @@ SqlList* TF_QueryFrame::makeList(const char* gridName, const QList<QueryColumn>&
     for (const QueryColumn& c : columns) {
         if (c.decimals == QueryColumn::Price)
             grid->setPriceColumn(c.field);
+        else if (c.decimals == QueryColumn::Cost)
+            grid->setColumnDecimals(c.field, Currency::CentDecimals, 4);
         else if (c.decimals >= 0)
             grid->setColumnDecimals(c.field, c.decimals);
         if (c.footer == QueryColumn::Footer::Sum) grid->setFooter(c.field, DataGrid::FooterKind::Sum);

@@ -38,9 +38,13 @@ struct QueryColumn {
     QString field;
     QString title;
     Footer footer = Footer::None;
-    int decimals = -1; // fixed decimals shown; -1 as the value comes, Price a unit price
+    int decimals = -1; // fixed decimals shown; -1 as the value comes, Price a unit price, Cost
     // A unit price or cost: every decimal it keeps, two to four.
     static constexpr int Price = -2;
+    // A cost of the goods sold or a profit, which keeps four decimals: shown
+    // with two, exported and summed (its footer) with its four, as the
+    // profit statement sums them.
+    static constexpr int Cost = -3;
 };
 
 // The columns of a document's part lines ("该单据配件明细"): number, date,

@@ -60,7 +60,8 @@ TF_Money_Mx::TF_Money_Mx(TDM& dm, Messages& messages, QWidget* parent)
         model->setFieldTitle(QString::fromLatin1(field), QString::fromUtf8(title));
     }
     model->setFields(fields);
-    DBGridEh1->setColumnDecimals(QStringLiteral("je"), 2);
+    // A cost keeps four decimals: the footer sums them as the statement's line does.
+    DBGridEh1->setColumnDecimals(QStringLiteral("je"), 2, 4);
     DBGridEh1->setFooter(QStringLiteral("id"), DataGrid::FooterKind::Text, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("Date_Time"), DataGrid::FooterKind::Count);
     DBGridEh1->setFooter(QStringLiteral("je"), DataGrid::FooterKind::Sum);

@@ -189,7 +189,10 @@ QWidget* TF_yybb::makePage(Span span) {
     for (int i = 0; i < fields.size(); ++i) {
         model->setFieldTitle(fields[i], titles[i]);
         if (i == 0) continue;
-        grid->setColumnDecimals(fields[i], 2);
+        // The cost and the profit keep four decimals, summed as the profit
+        // statement sums them.
+        const bool cost = fields[i] == QLatin1String("xs_cb") || fields[i] == QLatin1String("lr_je");
+        grid->setColumnDecimals(fields[i], 2, cost ? 4 : -1);
         grid->setFooter(fields[i], DataGrid::FooterKind::Sum);
         grid->setColumnWidth(i, 110);
     }

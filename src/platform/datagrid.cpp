@@ -493,7 +493,7 @@ void DataGrid::updateSumFields() {
     for (auto it = footers_.constBegin(); it != footers_.constEnd(); ++it) {
         if (it->kind != FooterKind::Sum) continue;
         sums << it.key();
-        if (const int d = shownDecimals(it.key()); d < 4) shown.insert(it.key(), d);
+        if (const int d = summedDecimals(it.key()); d < 4) shown.insert(it.key(), d);
     }
     sums.sort();
     source->setSumDecimals(shown);
@@ -509,6 +509,10 @@ std::int64_t DataGrid::shownRaw(std::int64_t raw, int decimals) {
 int DataGrid::shownDecimals(const QString& field) const {
     const int d = decimals_.value(field, PriceDecimals);
     return d == PriceDecimals ? 4 : d;
+}
+
+int DataGrid::summedDecimals(const QString& field) const {
+    return keptDecimals_.value(field, shownDecimals(field));
 }
 
 bool DataGrid::hasFooter() const {
@@ -544,9 +548,9 @@ QString DataGrid::footerText(int column) const {
         } else {
             for (int r = 0; r < model()->rowCount(); ++r) {
                 if (footerSumRows_ && !footerSumRows_(r)) continue;
-                // Each row as it is shown (a cost total to the cent).
+                // Each row as it is shown, or as its column keeps it.
                 if (auto v = GridDecimal::toTenThousandths(model()->index(r, column).data(Qt::DisplayRole)))
-                    total += shownRaw(*v, shownDecimals(field));
+                    total += shownRaw(*v, summedDecimals(field));
             }
         }
         return it->text + formatSum(column, total, it->decimals);

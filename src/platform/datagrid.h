@@ -64,7 +64,9 @@ public:
 
     // Footer row under the columns. Counts and sums cover the whole list,
     // each row's value added as the row shows it (a column of two decimals
-    // adds its rows' cents). A sum is formatted as its column (fixed decimals when the column has
+    // adds its rows' cents), or as the column keeps it where it keeps more
+    // decimals than it shows (a cost's or a profit's four, the sum then
+    // shown with two). A sum is formatted as its column (fixed decimals when the column has
     // them, else as the cells show numbers) unless `decimals` is given.
     enum class FooterKind { None, Text, Count, Sum };
     void setFooter(const QString& field, FooterKind kind, const QString& text = {}, int decimals = -1);
@@ -179,6 +181,9 @@ private:
     // The decimals a column's numbers show: four for a price or a column
     // shown as its values come.
     int shownDecimals(const QString& field) const;
+    // The decimals a column's sum adds its rows at: those it keeps, else
+    // those it shows.
+    int summedDecimals(const QString& field) const;
     static std::int64_t shownRaw(std::int64_t raw, int decimals);
     QString formatValue(int column, const QVariant& value) const;
     void reportUnshowable() const;

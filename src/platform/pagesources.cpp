@@ -311,12 +311,13 @@ void KeyPages::startSamples(unsigned version) {
 }
 
 bool KeyPages::stillRight(const PlaceSamples& samples) const {
-    const QVariant& stamp = samples.stamp();
-    const QString stampSql = PlaceSamples::stampStatement();
-    if (!stamp.isValid() || stampSql.isEmpty()) return false;
+    const QVariant& counters = samples.counters();
+    const QString countersSql = PlaceSamples::countersStatement();
+    if (!counters.isValid() || countersSql.isEmpty()) return false;
     QString error;
-    const auto now = reader_.readRows({stampSql}, error);
-    return now && error.isEmpty() && !now->isEmpty() && pagesql::sameValue(now->constFirst().value(0), stamp);
+    const auto now = reader_.readRows({countersSql}, error);
+    return now && error.isEmpty() && !now->isEmpty() &&
+           pagesql::sameValue(now->constFirst().value(0), counters);
 }
 
 void KeyPages::followSet() {

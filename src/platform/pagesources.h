@@ -250,8 +250,8 @@ private:
     std::optional<double> guessedPlace(const QList<PageTerm>& terms, const QVariant& value) const;
     // The samples as they stand for the rows now (`nulls` of them NULL in
     // the first order field, which the samples leave out): those read while
-    // no commit came since, or since a commit that left the rows' stamp
-    // (PlaceSamples::setStamp) as it was; else they are read again, the old
+    // no commit came since, or since a commit that left the change counters
+    // (PlaceSamples::setCountersStatement) as they were; else they are read again, the old
     // ones put aside, never used for rows that may have moved. A read still
     // running is waited for, but for one that replaced samples while the
     // list's count stands for the rows now (it ran again after the commit):
@@ -266,7 +266,7 @@ private:
     // Reads the samples again, without waiting for them, where a commit
     // since they were read may have changed the rows.
     void followSet();
-    // Whether the rows' stamp stands as it stood when `samples` were read:
+    // Whether the change counters stand as they stood when `samples` were read:
     // no commit since changed the rows they count.
     bool stillRight(const PlaceSamples& samples) const;
     // Starts reading the samples for the set as it stands at `version` (the

@@ -85,21 +85,21 @@ bool PlaceSamples::wait() const {
 }
 
 namespace {
-std::mutex stampMutex;
-QString& stampSql() {
+std::mutex countersMutex;
+QString& countersSql() {
     static QString sql;
     return sql;
 }
 } // namespace
 
-void PlaceSamples::setStamp(const QString& sql) {
-    const std::lock_guard<std::mutex> lock(stampMutex);
-    stampSql() = sql;
+void PlaceSamples::setCountersStatement(const QString& sql) {
+    const std::lock_guard<std::mutex> lock(countersMutex);
+    countersSql() = sql;
 }
 
-QString PlaceSamples::stampStatement() {
-    const std::lock_guard<std::mutex> lock(stampMutex);
-    return stampSql();
+QString PlaceSamples::countersStatement() {
+    const std::lock_guard<std::mutex> lock(countersMutex);
+    return countersSql();
 }
 
 int PlaceSamples::busy(void* self, int tries) {
@@ -171,18 +171,18 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     // The functions the list's statement may call and the page cache (by
     // which the engine sizes its sort), as on the list's own connection.
     setUpConnection(db);
-    // The stamp and the samples in one state of the set.
+    // The counters and the samples in one state of the set.
     bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
-    QVariant stamp;
-    const QByteArray stampSql = stampStatement().toUtf8();
+    QVariant counters;
+    const QByteArray countersSql = countersStatement().toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (ok && !stampSql.isEmpty() &&
-        sqlite3_prepare_v2(db, stampSql.constData(), static_cast<int>(stampSql.size()), &st, nullptr) ==
+    if (ok && !countersSql.isEmpty() &&
+        sqlite3_prepare_v2(db, countersSql.constData(), static_cast<int>(countersSql.size()), &st, nullptr) ==
             SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
         Value v;
         v.take(st);
-        if (v.type != SQLITE_NULL) stamp = v.variant();
+        if (v.type != SQLITE_NULL) counters = v.variant();
     }
     sqlite3_finalize(st);
     st = nullptr;
@@ -224,7 +224,7 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
         if (ok) {
             samples_ = std::move(samples);
             total_ = rows;
-            stamp_ = stamp;
+            counters_ = counters;
             ok_ = true;
         }
     }

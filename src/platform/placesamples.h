@@ -19,8 +19,9 @@ struct sqlite3;
 //
 // The statement reads one column, ordered by it, never NULL. Values are
 // compared as the schema compares them (compareStored). Beside the samples,
-// in the same state of the set, the read takes the rows' stamp (setStamp),
-// which tells later whether the rows may have changed since.
+// in the same state of the set, the read takes the books' change counters
+// (setCountersStatement), which tell later whether the rows may have changed
+// since.
 class PlaceSamples {
 public:
     struct Sample {
@@ -47,9 +48,9 @@ public:
     int total() const { return total_; }
     int step() const { return step_; }
 
-    // Once ready(): the rows' stamp in the state the samples were read in;
-    // invalid where there is none.
-    const QVariant& stamp() const { return stamp_; }
+    // Once ready(): the change counters in the state the samples were read
+    // in; invalid where there are none.
+    const QVariant& counters() const { return counters_; }
 
     // Whether a file can be read by a connection of its own (not a
     // database in memory).
@@ -58,8 +59,8 @@ public:
     // every commit that may change the rows of a list: a commit that leaves
     // it as it was changed none. Empty (at first): every commit may have.
     // One for the program, set before any list runs.
-    static void setStamp(const QString& sql);
-    static QString stampStatement();
+    static void setCountersStatement(const QString& sql);
+    static QString countersStatement();
     // The last sample whose value orders before `value`; -1 where none does.
     int lastBefore(const QVariant& value) const;
 
@@ -72,7 +73,7 @@ private:
     const int step_;
     std::vector<Sample> samples_;
     int total_ = -1;
-    QVariant stamp_;
+    QVariant counters_;
     mutable std::mutex mutex_;
     std::condition_variable stop_;        // told when stopped_ is set
     mutable std::condition_variable end_; // told when ended_ is set

@@ -38,8 +38,8 @@ TF_p_ghsspxs::TF_p_ghsspxs(TDM& dm, Messages& messages, QWidget* parent)
                         {"jhzje", QStringLiteral("进货信息\n进货总额"), F::Sum, 2},
                         {"xssl", QStringLiteral("销售信息\n销售数量"), F::Sum},
                         {"xszje", QStringLiteral("销售信息\n销售总额"), F::Sum, 2},
-                        {"xscb", QStringLiteral("销售信息\n销售成本"), F::Sum, 2},
-                        {"xslr", QStringLiteral("销售信息\n销售利润"), F::Sum, 2},
+                        {"xscb", QStringLiteral("销售信息\n销售成本"), F::Sum, QueryColumn::Cost},
+                        {"xslr", QStringLiteral("销售信息\n销售利润"), F::Sum, QueryColumn::Cost},
                         {"kcsl", QStringLiteral("库存结余\n库存数量"), F::Sum},
                         {"kczje", QStringLiteral("库存结余\n库存总值"), F::Sum, 2}},
                        caption);

@@ -8,6 +8,7 @@
 #include "linequantity.h"
 #include "messages.h"
 #include "partnerledger.h"
+#include "partnerposting.h"
 #include "postingrun.h"
 #include "reopen.h"
 #include "rightstable.h"
@@ -97,6 +98,10 @@ QString summaryText(const PurchaseDocument& doc) {
            QStringLiteral("]") + doc.header.paid.format(2) + QStringLiteral("元");
 }
 
+} // namespace
+
+// What the posting run calls for the document (PartnerDocument::post).
+
 // The amounts are written as the form shows them, positive for both kinds.
 QString logText(const QString& operatorName, const QString& number, const PurchaseDocument& doc) {
     const bool isReturn = doc.header.kind == Kind::Return;
@@ -131,8 +136,6 @@ PostResult::Status askBeforePosting(TDM& dm, const PurchaseDocument& doc, Messag
     }
     return PostResult::Status::Posted;
 }
-
-} // namespace
 
 Currency PurchaseDocument::payable() const {
     return ScratchLines::totalAmount(lines);
@@ -244,79 +247,63 @@ PostResult post(TDM& dm, PurchaseDocument& doc, Messages& messages, const QTime&
     const OperatorContext& ctx = dm.context();
     const PurchaseHeader& h = doc.header;
     const Config& k = config(h.kind);
-    return PostingRun::run(
-        dm, {
-                .date = h.date,
-                .now = now,
-                .cents = {&doc.header.paid, &doc.header.discount},
-                .total = [&] { return doc.debt(); },
-                .totalField = Field::Grid,
-                .check = [&] { return checkHeader(doc); },
-                .shortage = [&] { return shortageOf(doc); },
-                .messages = &messages,
-                .ask = [&] { return askBeforePosting(dm, doc, messages); },
-                .number = &doc.header.number,
-                .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
-                .write =
-                    [&](const QString& number, const QString& stamp, PostResult&) {
-                        // The supplier's name as stored now, whatever the form showed.
-                        doc.header.supplierName = PartnerLedger::storedName(db, PartnerLedger::Side::Supplier,
-                                                                            h.supplierId, h.supplierName);
-                        // A return stores its amounts negated: what the supplier owes back.
-                        const Currency due = doc.payable() * k.sign;
-                        const Currency paid = h.paid * k.sign;
-                        const Currency discount = h.discount * k.sign;
-                        DocumentRows::Document rows{
-                            .side = PartnerLedger::Side::Supplier,
-                            .number = number,
-                            .stamp = stamp,
-                            .partnerId = h.supplierId,
-                            .partnerName = h.supplierName,
-                            .header = {{QStringLiteral("W_Name"), h.warehouse},
-                                       {QStringLiteral("InvoiceNO"), h.invoiceNo},
-                                       {QStringLiteral("YF_je"), due.toVariant()},
-                                       {QStringLiteral("SF_je"), paid.toVariant()},
-                                       {QStringLiteral("YH_je"), discount.toVariant()},
-                                       {QStringLiteral("Personnel_Name"), h.handler},
-                                       {QStringLiteral("bz"), h.remark},
-                                       {QStringLiteral("dj_zt"), int(k.docKind)},
-                                       {QStringLiteral("Settlement"), h.settlement},
-                                       {QStringLiteral("SF"), paid.toVariant()},
-                                       {QStringLiteral("Sm"), summaryText(doc)},
-                                       {QStringLiteral("YH"), discount.toVariant()},
-                                       {QStringLiteral("YFK_JE"), 0}},
-                            .balanceChange = openAmount(due, paid, discount),
-                        };
-                        if (!paid.isZero())
-                            rows.money =
-                                DocumentRows::Money{paid, discount, int(k.payKind), h.settlement, h.handler};
+    return PartnerDocument::post(
+        dm, doc, messages, now,
+        {
+            .paid = &doc.header.paid,
+            .next = [&] { return nextNumber(db, h.kind, h.date, ctx); },
+            .write =
+                [&](const QString& number, const QString& stamp, PostResult&) {
+                    // The supplier's name as stored now, whatever the form showed.
+                    doc.header.supplierName = PartnerLedger::storedName(db, PartnerLedger::Side::Supplier,
+                                                                        h.supplierId, h.supplierName);
+                    // A return stores its amounts negated: what the supplier owes back.
+                    const Currency due = doc.payable() * k.sign;
+                    const Currency paid = h.paid * k.sign;
+                    const Currency discount = h.discount * k.sign;
+                    DocumentRows::Document rows{
+                        .side = PartnerLedger::Side::Supplier,
+                        .number = number,
+                        .stamp = stamp,
+                        .partnerId = h.supplierId,
+                        .partnerName = h.supplierName,
+                        .header = {{QStringLiteral("W_Name"), h.warehouse},
+                                   {QStringLiteral("InvoiceNO"), h.invoiceNo},
+                                   {QStringLiteral("YF_je"), due.toVariant()},
+                                   {QStringLiteral("SF_je"), paid.toVariant()},
+                                   {QStringLiteral("YH_je"), discount.toVariant()},
+                                   {QStringLiteral("Personnel_Name"), h.handler},
+                                   {QStringLiteral("bz"), h.remark},
+                                   {QStringLiteral("dj_zt"), int(k.docKind)},
+                                   {QStringLiteral("Settlement"), h.settlement},
+                                   {QStringLiteral("SF"), paid.toVariant()},
+                                   {QStringLiteral("Sm"), summaryText(doc)},
+                                   {QStringLiteral("YH"), discount.toVariant()},
+                                   {QStringLiteral("YFK_JE"), 0}},
+                        .balanceChange = openAmount(due, paid, discount),
+                    };
+                    if (!paid.isZero())
+                        rows.money =
+                            DocumentRows::Money{paid, discount, int(k.payKind), h.settlement, h.handler};
 
-                        const StockMovement base = rows.lineBase(k.moveKind, h.warehouse, ctx.OperatorName,
-                                                                 h.handler, h.settlement, h.invoiceNo);
-                        // A return stores the quantity returned negative.
+                    const StockMovement base = rows.lineBase(k.moveKind, h.warehouse, ctx.OperatorName,
+                                                             h.handler, h.settlement, h.invoiceNo);
+                    // A return stores the quantity returned negative.
+                    for (const ScratchLine& line : doc.lines)
+                        rows.lines.push_back(base.forLine(line.partId, line.price,
+                                                          k.sign < 0 ? -line.qty : line.qty, line.remark));
+                    DocumentRows::write(db, rows);
+
+                    if (h.kind == Kind::Purchase) {
+                        PreparedStatement latestPrice(
+                            db, QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where ") +
+                                    SameCode::firstOf(QStringLiteral("PartBasic"), QStringLiteral("P_ID"),
+                                                      QStringLiteral(":v1")));
                         for (const ScratchLine& line : doc.lines)
-                            rows.lines.push_back(base.forLine(
-                                line.partId, line.price, k.sign < 0 ? -line.qty : line.qty, line.remark));
-                        DocumentRows::write(db, rows);
-
-                        if (h.kind == Kind::Purchase) {
-                            PreparedStatement latestPrice(
-                                db, QStringLiteral("update PartBasic set Lately_PurchasePrice=:v0 where ") +
-                                        SameCode::firstOf(QStringLiteral("PartBasic"), QStringLiteral("P_ID"),
-                                                          QStringLiteral(":v1")));
-                            for (const ScratchLine& line : doc.lines)
-                                latestPrice.run({line.price.toVariant(), line.partId});
-                        }
-                    },
-                .draftId = h.draftId,
-                .linesKey = h.linesKey,
-                .log = [&](const QString& number) { return logText(ctx.OperatorName, number, doc); },
-                .field =
-                    [](const NotOnFile& e) {
-                        return OnFile::fieldOf(
-                            e, {Field::Warehouse, Field::Handler, Field::Settlement, Field::Supplier});
-                    },
-            });
+                            latestPrice.run({line.price.toVariant(), line.partId});
+                    }
+                },
+        });
 }
 
 namespace {

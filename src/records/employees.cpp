@@ -173,11 +173,6 @@ std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& ch
     return std::nullopt;
 }
 
-const QStringList& renamedColumns() {
-    static const QStringList columns = OnFile::columnNames(OnFileKind::Employee);
-    return columns;
-}
-
 QStringList activeNames(const QSqlDatabase& db) {
     return Sql::texts(
         db, QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=:v0"), {0});

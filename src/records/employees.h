@@ -46,7 +46,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, const EmployeeRecord& employe
 
 // Changes the employee with the record's code in one transaction; when the
 // trimmed name differs from the stored one (letter case counts), the name is
-// rewritten in every column that copies it (renamedColumns), matched exactly,
+// rewritten in every column that copies it (OnFile::columnNames), matched exactly,
 // and the lists that chose it follow. Where another employee still bears the
 // old name, those rows are as much his: the employee alone is renamed and
 // `notice` (when given) receives sharedNameText(). Throws DbError also when
@@ -75,9 +75,6 @@ std::optional<Refusal> remove(const QSqlDatabase& db, const SameCode::Chosen& ch
 
 // The question the list asks before deleting (caption "系统提示", default No).
 inline const QString DeleteQuestion = QStringLiteral("是否要删除该员工信息吗?");
-
-// The columns a rename rewrites, as "table.column", in the order it runs.
-const QStringList& renamedColumns();
 
 // The names of the enabled employees in the table's order: the handler and
 // salesman lists. Throws DbError.

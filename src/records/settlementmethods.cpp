@@ -97,11 +97,6 @@ QStringList names(const QSqlDatabase& db) {
     return Sql::texts(db, QStringLiteral("select Settlement from Settlement"));
 }
 
-const QStringList& renamedColumns() {
-    static const QStringList columns = OnFile::columnNames(OnFileKind::Settlement);
-    return columns;
-}
-
 const QStringList& listColumns() {
     static const QStringList columns{"Settlement", "S_Money"};
     return columns;

@@ -34,7 +34,7 @@ std::optional<Refusal> add(const QSqlDatabase& db, const SettlementRecord& metho
 // Changes the method stored as `oldName` in one transaction: the same checks
 // (another method of the new name); the opening balance only while the method
 // is not in use; and when the trimmed name differs from oldName (letter case
-// counts), the name rewritten in every copy (renamedColumns), the account
+// counts), the name rewritten in every copy (OnFile::columnNames), the account
 // name of the cash and bank movements included, matched exactly. Throws
 // DbError also when no method is stored as oldName.
 std::optional<Refusal> modify(const QSqlDatabase& db, const QString& oldName, const SettlementRecord& method);
@@ -55,9 +55,6 @@ std::optional<SettlementRecord> load(const QSqlDatabase& db, const QString& name
 // Every method's name in the table's order: the documents' settlement boxes.
 // Throws DbError.
 QStringList names(const QSqlDatabase& db);
-
-// The columns a rename rewrites, as "table.column", in the order it runs.
-const QStringList& renamedColumns();
 
 // The columns of the list statement, in order.
 const QStringList& listColumns();

@@ -21,8 +21,8 @@ using F = QueryColumn::Footer;
 QList<QueryColumn> sums() {
     return {{"xssl", QStringLiteral("销售数量"), F::Sum},
             {"xsje", QStringLiteral("销售总额"), F::Sum, 2},
-            {"xscb", QStringLiteral("销售成本"), F::Sum, 2},
-            {"lr", QStringLiteral("利润"), F::Sum, 2}};
+            {"xscb", QStringLiteral("销售成本"), F::Sum, QueryColumn::Cost},
+            {"lr", QStringLiteral("利润"), F::Sum, QueryColumn::Cost}};
 }
 
 } // namespace

@@ -27,8 +27,8 @@ QList<QueryColumn> rankingColumns(const char* keyField, const QString& keyTitle)
             {"thje", QStringLiteral("退货总额"), F::Sum, 2},
             {"zsl", QStringLiteral("数量合计"), F::Sum},
             {"zje", QStringLiteral("金额合计"), F::Sum, 2},
-            {"cb", QStringLiteral("销售成本"), F::Sum, 2},
-            {"lr", QStringLiteral("销售利润"), F::Sum, 2}};
+            {"cb", QStringLiteral("销售成本"), F::Sum, QueryColumn::Cost},
+            {"lr", QStringLiteral("销售利润"), F::Sum, QueryColumn::Cost}};
 }
 
 } // namespace
@@ -75,7 +75,7 @@ TF_s_khxfnl::TF_s_khxfnl(TDM& dm, Messages& messages, const CategoryTrees* trees
                          {"Dj", QStringLiteral("单价"), F::None, QueryColumn::Price},
                          {"sl", QStringLiteral("销售数量"), F::Sum},
                          {"zje", QStringLiteral("总金额"), F::Sum, 2},
-                         {"lr", QStringLiteral("利润"), F::Sum, 2},
+                         {"lr", QStringLiteral("利润"), F::Sum, QueryColumn::Cost},
                          {"bz", QStringLiteral("备注")}},
                         QStringLiteral("客户消费明细"));
     addDocumentAction(Lines);

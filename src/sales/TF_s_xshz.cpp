@@ -38,8 +38,8 @@ QList<QueryColumn> mergedColumns(bool profitSums) {
             {"thje", QStringLiteral("退货总额"), F::Sum, 2},
             {"zsl", QStringLiteral("数量合计"), F::Sum},
             {"zje", QStringLiteral("金额合计"), F::Sum, 2},
-            {"cb", QStringLiteral("销售成本"), profitSums ? F::Sum : F::None, 2},
-            {"lr", QStringLiteral("销售利润"), profitSums ? F::Sum : F::None, 2}};
+            {"cb", QStringLiteral("销售成本"), profitSums ? F::Sum : F::None, QueryColumn::Cost},
+            {"lr", QStringLiteral("销售利润"), profitSums ? F::Sum : F::None, QueryColumn::Cost}};
 }
 
 // Per tab: the key, the name the lines' label shows, the bars' label, the
@@ -95,8 +95,8 @@ TF_s_xshz::TF_s_xshz(TDM& dm, Messages& messages, const CategoryTrees* trees, QW
             {"zsl", QStringLiteral("总数量"), F::Sum},
             {"dj", QStringLiteral("平均单价"), F::None, QueryColumn::Price},
             {"zje", QStringLiteral("总金额"), F::Sum, 2},
-            {"cb", QStringLiteral("销售成本"), F::Sum, 2},
-            {"lr", QStringLiteral("销售利润"), F::Sum, 2}},
+            {"cb", QStringLiteral("销售成本"), F::Sum, QueryColumn::Cost},
+            {"lr", QStringLiteral("销售利润"), F::Sum, QueryColumn::Cost}},
            QStringLiteral("商品汇总图表"));
     addTab(SummaryTab::Classes, QStringLiteral("按商品类型汇总"), "DBGridEh3", "DBGridEh4",
            QList<QueryColumn>{{"splx", QStringLiteral("商品类型")}} + mergedColumns(false),

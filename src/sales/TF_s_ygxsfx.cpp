@@ -33,8 +33,8 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"thje", QStringLiteral("退货总额"), F::Sum, 2},
                              {"zsl", QStringLiteral("数量合计"), F::Sum},
                              {"zje", QStringLiteral("金额合计"), F::Sum, 2},
-                             {"cb", QStringLiteral("销售成本"), F::Sum, 2},
-                             {"lr", QStringLiteral("销售利润"), F::Sum, 2}},
+                             {"cb", QStringLiteral("销售成本"), F::Sum, QueryColumn::Cost},
+                             {"lr", QStringLiteral("销售利润"), F::Sum, QueryColumn::Cost}},
                             QStringLiteral("员工销售汇总"));
 
     DBGridEh1->model()->setShape(SalesReports::summaryShape()); // a summary, computed once per run
@@ -54,14 +54,14 @@ TF_s_ygxsfx::TF_s_ygxsfx(TDM& dm, Messages& messages, const CategoryTrees* trees
                              {"Dj", QStringLiteral("单价"), F::None, QueryColumn::Price},
                              {"Sl", QStringLiteral("销售数量"), F::Sum},
                              {"zje", QStringLiteral("总金额"), F::Sum, 2},
-                             {"lr", QStringLiteral("利润"), F::Sum, 2},
+                             {"lr", QStringLiteral("利润"), F::Sum, QueryColumn::Cost},
                              {"bz", QStringLiteral("备注")}},
                             QStringLiteral("员工销售明细"));
 
     DBGridEh3 = makeList("DBGridEh3",
                          {{"ygmc", QStringLiteral("员工名称")},
                           {"xsje", QStringLiteral("销售总额"), F::Sum, 2},
-                          {"xslr", QStringLiteral("销售利润"), F::Sum, 2},
+                          {"xslr", QStringLiteral("销售利润"), F::Sum, QueryColumn::Cost},
                           {"tcms", QStringLiteral("提成模式")},
                           {"tcje", QStringLiteral("提成金额"), F::Sum, 2},
                           {"sm", QStringLiteral("说明")}},

@@ -158,23 +158,49 @@ std::vector<QVariantList> ordered(std::vector<QVariantList> rows, const std::vec
 } // namespace
 
 // The lists in families of screens, each family a test of its own so that
-// the families are read side by side, each on the business built anew.
-const char* const families[] = {"Records",
-                                "MovementQueries",
-                                "PurchaseAnalyses",
-                                "Accounts",
-                                "SalesAnalyses",
-                                "Stock",
-                                "Repair",
-                                "Books",
-                                "LogsAndReminders",
-                                "SummaryLines",
-                                "Pickers",
-                                "Reopen",
-                                "CountsAndFactoryRepair",
-                                "ProfitStatement"};
+// the families are read side by side, each on the business built anew. A
+// family that takes long is read in `parts` tests, each reading every list
+// of the family in a share of its orders and filtered columns, so that
+// together they read every one.
+struct Family {
+    const char* name;
+    int parts = 1;
+};
+const Family families[] = {{"Records", 2},
+                           {"MovementQueries", 3},
+                           {"PurchaseAnalyses"},
+                           {"Accounts", 3},
+                           {"SalesAnalyses", 2},
+                           {"Stock"},
+                           {"Repair"},
+                           {"Books", 3},
+                           {"LogsAndReminders"},
+                           {"SummaryLines"},
+                           {"Pickers"},
+                           {"Reopen"},
+                           {"CountsAndFactoryRepair"},
+                           {"ProfitStatement"}};
 
-class EveryList : public RandomShop, public ::testing::WithParamInterface<const char*> {
+// What one test reads: a family, or a part of it.
+struct FamilyPart {
+    const char* family;
+    int part = 0;
+    int parts = 1;
+};
+
+void PrintTo(const FamilyPart& p, std::ostream* os) {
+    *os << p.family << ' ' << p.part + 1 << '/' << p.parts;
+}
+
+std::vector<FamilyPart> familyParts() {
+    std::vector<FamilyPart> all;
+    for (const Family& f : families)
+        for (int part = 0; part < f.parts; ++part)
+            all.push_back({f.name, part, f.parts});
+    return all;
+}
+
+class EveryList : public RandomShop, public ::testing::WithParamInterface<FamilyPart> {
 protected:
     EveryList() {
         // Names and units equal but for case, for the orders and the pages
@@ -370,7 +396,9 @@ protected:
     // The list read to its end, in its own order and clicked on every column
     // both ways, then with a text typed into the filter row over each text
     // column, against its plain statement; and a row near the end moved to.
-    void check(const ScreenList& l, int pageRows) {
+    // Of the orders (its own, each title both ways) and of the filtered
+    // columns, only the `share`-th of every `shares` (from 0).
+    void check(const ScreenList& l, int pageRows, int share = 0, int shares = 1) {
         SCOPED_TRACE(std::string(l.name) + ", pages of " + std::to_string(pageRows));
         QStringList columns;
         const std::vector<QVariantList> plain = plainRows(l.statement(), columns);
@@ -454,7 +482,9 @@ protected:
         for (int c = 0; c < m.fields().size(); ++c)
             for (Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder})
                 clicks.push_back({c, o});
-        for (const auto& [column, order] : clicks) {
+        for (std::size_t i = 0; i < clicks.size(); ++i) {
+            if (int(i) % shares != share) continue;
+            const auto& [column, order] = clicks[i];
             const QString field = column < 0 ? QString() : m.fields()[column];
             const std::string what = std::string(l.name) + ", " +
                                      (column < 0 ? std::string("own order") : field.toStdString()) +
@@ -485,7 +515,9 @@ protected:
         }
 
         // The filter row: a part of a middle row's text, in small letters.
-        for (const QString& text : texts) {
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i % shares != share) continue;
+            const QString& text = texts[i];
             const int c = columnOf(text);
             int shown = 0;
             while (m.fields()[shown].compare(text, Qt::CaseInsensitive) != 0)
@@ -1097,18 +1129,22 @@ TEST_P(EveryList, ReadToItsEndIsItsPlainStatement) {
         profitLines[i].name = lineNames[i].c_str();
 
     for (const auto& [family, lists] : byFamily)
-        EXPECT_NE(std::find(std::begin(families), std::end(families), family), std::end(families))
+        EXPECT_TRUE(std::any_of(std::begin(families), std::end(families),
+                                [&](const Family& f) { return family == f.name; }))
             << family << " is read by no test";
-    const std::vector<ScreenList>& lists = byFamily[GetParam()];
-    ASSERT_FALSE(lists.empty()) << GetParam() << " has no list";
+    const FamilyPart& part = GetParam();
+    const std::vector<ScreenList>& lists = byFamily[part.family];
+    ASSERT_FALSE(lists.empty()) << part.family << " has no list";
 
     // Pages of one row make every row a page boundary.
     for (const int pageRows : {1, 5})
         for (const ScreenList& list : lists)
-            check(list, pageRows);
+            check(list, pageRows, part.part, part.parts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, EveryList, ::testing::ValuesIn(families),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(Lists, EveryList, ::testing::ValuesIn(familyParts()),
+                         [](const ::testing::TestParamInfo<FamilyPart>& info) {
+                             const FamilyPart& p = info.param;
+                             return std::string(p.family) +
+                                    (p.parts > 1 ? "_" + std::to_string(p.part + 1) : std::string());
                          });

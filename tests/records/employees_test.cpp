@@ -1,4 +1,5 @@
 #include "employees.h"
+#include "onfile.h"
 #include "sql.h"
 #include "testsupport.h"
 
@@ -12,6 +13,11 @@ static void PrintTo(const QString& s, std::ostream* os) {
 using namespace Employees;
 
 namespace {
+
+// The columns a rename rewrites, as "table.column", in the order it runs.
+QStringList renamedColumns() {
+    return OnFile::columnNames(OnFileKind::Employee);
+}
 
 class EmployeeTest : public ::testing::Test {
 protected:

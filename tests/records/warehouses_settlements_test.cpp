@@ -243,6 +243,7 @@ TEST_F(SmallMasterTest, SettlementNamesAreTrimmedAndUnique) {
 
 TEST_F(SmallMasterTest, RenamingASettlementMethodKeepsItsAccountWhole) {
     using namespace SettlementMethods;
+    const auto renamedColumns = [] { return OnFile::columnNames(OnFileKind::Settlement); };
     EXPECT_EQ(renamedColumns(),
               QStringList({"StockChange.Settlement", "Del_PJ.Settlement", "Del_StockChange.Settlement",
                            "Fy_Sr_jl.Settlement", "GhsFk.Settlement", "KhFk.Settlement", "PJ_CK.Settlement",

@@ -127,9 +127,6 @@ TEST_F(AnalysisScreenTest, SalesSummaryRunsItsTabAndFillsTheChart) {
     EXPECT_TRUE(messages.log.empty());
 }
 
-// 所有 by part runs the summary of the period and nothing else: the list the
-// benchmark opens (SalesSummary/Parts/All) with the same statement, shape
-// and footers, their sums rounded to the cents shown.
 // A handler renamed while another tab shows: the tab run with the name runs
 // again with the new name when it is shown, each list of the screen coming
 // back at its record; a list that run left out keeps no record for later,
@@ -169,6 +166,10 @@ TEST_F(AnalysisScreenTest, ARenameLeavesNoKeptRecordInTheTabsItsRunLeftOut) {
     EXPECT_TRUE(messages.log.empty());
 }
 
+// 所有 by part runs the summary of the period and nothing else: the list the
+// benchmark opens (SalesSummary/Parts/All) with the same statement, shape
+// and footers, the amount's sum rounded to the cents shown, the cost's and
+// the profit's at the four decimals they keep.
 TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
     TF_s_xshz form(dm(), messages, nullptr);
     form.applyPreset(QueryFrame::DatePreset::All);
@@ -186,7 +187,7 @@ TEST_F(AnalysisScreenTest, SalesSummaryOfAllByPartRunsThePeriodsSummaryAlone) {
     ASSERT_TRUE(snapshots.next());
     EXPECT_GE(snapshots.value(0).toInt(), 1);
     EXPECT_TRUE(list->keyField().isEmpty());
-    EXPECT_EQ(list->sumDecimals(), (QHash<QString, int>{{"zje", 2}, {"cb", 2}, {"lr", 2}}));
+    EXPECT_EQ(list->sumDecimals(), (QHash<QString, int>{{"zje", 2}}));
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_TRUE(messages.log.empty());
 }
