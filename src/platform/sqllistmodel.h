@@ -60,6 +60,7 @@ public:
     // (the grid, its column chooser, export, print or filter row) shows
     // them. value() still reads them for the screen's own use.
     void withholdFields(const QStringList& fields);
+    QStringList withheldFields() const { return withheld_; }
     void setFieldTitle(const QString& field, const QString& title);
     // Yes/no fields: shown as true/false (the grid draws a check box), and
     // filtered by "√".
