@@ -88,7 +88,9 @@ int setUpConnection(sqlite3* db) {
     const int rc = addSqlFunctions(db);
     if (rc != SQLITE_OK) return rc;
     return sqlite3_exec(db,
-                        "pragma cache_size=-4096;pragma synchronous=full;pragma journal_size_limit=67108864",
+                        "pragma cache_size=-4096;pragma main.cache_spill=65536;pragma cache_spill=on;"
+                        "pragma synchronous=full;"
+                        "pragma journal_size_limit=67108864",
                         nullptr, nullptr, nullptr);
 }
 

@@ -31,8 +31,8 @@ bool addSqlFunctions(const QSqlDatabase& db);
 
 // Sets up an engine's connection as the program's statements need it: its
 // own functions (addSqlFunctions), a page cache of 4 MB (twice the engine's
-// own 2 MB), every commit on the disk before it returns, and the write-ahead
-// log kept small.
+// own 2 MB), its changed pages kept in memory up to a bound, every commit
+// on the disk before it returns, and the write-ahead log kept small.
 // The engine sizes a sort's runs in memory by the page cache: under a large
 // one, grouping a million sales lines sorts them as one run far larger than
 // the processor's caches, and the memory is touched for the first time on a
@@ -43,10 +43,15 @@ bool addSqlFunctions(const QSqlDatabase& db);
 // the write-ahead log, synced at every commit), so a commit the operator was
 // told of survives a power cut; the engine's own default under the log
 // would sync only at checkpoints.
-// A transaction whose changed pages outgrow the page cache writes them to
-// the write-ahead log as it goes (the engine's own bound): under the log
-// that keeps no reader out, so its memory stays small however large the
-// transaction. After a checkpoint the log file is cut back to 64 MB.
+// A transaction keeps the pages it changes in memory up to 65,536 pages
+// (256 MB of the sets' 4 KB pages: "main.cache_spill=65536" sets the
+// bound, and "cache_spill=on" then lets the engine spill beyond it, as the
+// engine also reads a number's last byte as the yes or no of spilling, and
+// 65,536's is 0) and writes any beyond to the write-ahead log as it
+// goes: under the log that keeps no reader out, and a page written once
+// at the commit is not written again and again (a warehouse's rename on a
+// large shop changes some 100,000 pages). After a checkpoint the log file
+// is cut back to 64 MB.
 // The engine's result code.
 int setUpConnection(sqlite3* db);
 

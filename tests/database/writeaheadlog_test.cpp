@@ -105,6 +105,8 @@ TEST(WriteAheadLog, ASetRunsOnItFromItsFirstLoginDurablyAndIsOneFileOnceClosed) 
     EXPECT_EQ(text(set.db(), QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
     // Every commit on the disk before it returns.
     EXPECT_EQ(text(set.db(), QStringLiteral("pragma synchronous")), QStringLiteral("2"));
+    // A transaction's changed pages stay in memory up to 256 MB, no more.
+    EXPECT_EQ(text(set.db(), QStringLiteral("pragma main.cache_spill")), QStringLiteral("65536"));
     EXPECT_EQ(journalVersions(file), QByteArray("\x02\x02", 2));
     auto other = set.anotherCopy();
     set.dm().WriteLog(QStringLiteral("第一个程序"));
