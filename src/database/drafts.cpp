@@ -7,6 +7,7 @@
 #include "linequantity.h"
 #include "onfile.h"
 #include "partnerledger.h"
+#include "scratchlines.h"
 #include "sql.h"
 
 #include <QHash>
@@ -44,15 +45,7 @@ void save(const QSqlDatabase& db, const DraftHeader& header, const QString& line
     // Every line by the rule of the draft's document: a draft holds nothing
     // its posting would refuse.
     if (const std::optional<LineQuantity::Document> doc = LineQuantity::ofMove(header.kind)) {
-        struct Line {
-            QString partId;
-            double qty = 0;
-        };
-        std::vector<Line> lines;
-        QSqlQuery q = Sql::exec(
-            db, QStringLiteral("select P_ID,SL from T_Table where id=:v0 order by Auto_ID"), {linesKey});
-        while (Sql::next(q))
-            lines.push_back({q.value(0).toString(), Quantity::fromVariant(q.value(1))});
+        const std::vector<ScratchLine> lines = ScratchLines::read(db, linesKey);
         if (auto refusal = LineQuantity::checkLines(*doc, lines)) throw DbError(*refusal);
     }
     if (draftId.isEmpty()) draftId = newId(db, header.date, time);

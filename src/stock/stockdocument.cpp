@@ -132,15 +132,8 @@ std::optional<Refusal> checkAddParts(const Header& header) {
 }
 
 LineQuantity::Document lineDocument(Kind kind) {
-    switch (kind) {
-    case Kind::Transfer:
-        return LineQuantity::Document::Transfer;
-    case Kind::Loss:
-        return LineQuantity::Document::Loss;
-    case Kind::Overflow:
-        return LineQuantity::Document::Overflow;
-    }
-    return LineQuantity::Document::Transfer;
+    // The rule of the lines of its movement kind.
+    return LineQuantity::ofMove(config(kind).moveKind).value_or(LineQuantity::Document::Transfer);
 }
 
 std::optional<Refusal> checkQuantity(Kind kind, double qty) {
