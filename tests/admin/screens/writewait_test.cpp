@@ -100,7 +100,7 @@ TEST(WriteWait, ASaveWaitsForAnotherProgramsWriteSayingSoUntilItEndsOrTheOperato
             if (const QLabel* text = window->findChild<QLabel*>()) shown = text->text();
             if (stop) {
                 if (auto* button = window->findChild<QPushButton*>(QStringLiteral("StopButton")))
-                    button->click();
+                    clickThroughWindow(button);
             } else {
                 other.commit();
             }
