@@ -43,6 +43,8 @@ namespace {
 
 // The kind of names a drop-down lists (followNames).
 constexpr const char* ListedNameProperty = "listedName";
+// The kind of names a box typed into offers for a search (offerNames).
+constexpr const char* OfferedNamesProperty = "offeredNames";
 
 QToolButton* toolButton(const QString& caption, const char* name, const QString& hint, QWidget* parent) {
     auto* b = FormKit::named<QToolButton>(name, parent);
@@ -407,14 +409,24 @@ void TF_QueryFrame::keepChoicePerView(QComboBox* box) {
             });
 }
 
+namespace {
+// The changes that may change the names of `kind` a box offers.
+Changes namesChangedBy(ListedName kind) {
+    return kind == ListedName::Warehouse ? Change::LookupLists | Change::Operators
+           : kind == ListedName::Customer || kind == ListedName::Supplier ? Changes(Change::PartnerBalances)
+                                                                          : Changes(Change::LookupLists);
+}
+} // namespace
+
 void TF_QueryFrame::followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries) {
     box->setProperty(ListedNameProperty, int(kind));
     nameBoxes_.append({kind, [this, box](int view) { return viewChoice(box, view); }});
-    const Changes kinds = kind == ListedName::Warehouse ? Change::LookupLists | Change::Operators
-                          : kind == ListedName::Customer || kind == ListedName::Supplier
-                              ? Changes(Change::PartnerBalances)
-                              : Changes(Change::LookupLists);
-    NameLists::follow(box, kind, kinds, std::move(entries));
+    NameLists::follow(box, kind, namesChangedBy(kind), std::move(entries));
+}
+
+void TF_QueryFrame::offerNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries) {
+    box->setProperty(OfferedNamesProperty, int(kind));
+    NameLists::offer(box, kind, namesChangedBy(kind), std::move(entries));
 }
 
 QComboBox* TF_QueryFrame::addWarehouseChoice(const char* name, const QString& caption, bool operatorsOwn) {

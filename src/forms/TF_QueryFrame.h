@@ -222,6 +222,11 @@ public:
     // (addView). Every name box of a query screen is one of these or a
     // partner field (addPartnerBox).
     void followNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries);
+    // A box typed into that offers names of `kind` for a search in text the
+    // records keep as typed: it refills as followNames does, but the text in
+    // it stays as the operator left it, a name renamed or deleted since too,
+    // and no view runs again for a rename (NameLists::offer).
+    void offerNames(QComboBox* box, ListedName kind, std::function<QStringList()> entries);
     // Any other control of the filter bar.
     void addFilterWidget(const QString& caption, QWidget* field);
     // The filter's value: empty for the first entry ("所有…").

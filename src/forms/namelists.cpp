@@ -71,6 +71,16 @@ void follow(QComboBox* box, ListedName kind, Changes kinds, std::function<QStrin
     });
 }
 
+void offer(QComboBox* box, ListedName kind, Changes kinds, std::function<QStringList()> entries) {
+    const auto again = [box, entries = std::move(entries)] { refill(box, entries()); };
+    ChangeHub::follow(box, kinds, again);
+    // A rename comes without a change of its own: the entries read again.
+    QObject::connect(&ChangeHub::instance(), &ChangeHub::renamed, box,
+                     [kind, again](ListedName renamed, const QString&, const QString&) {
+                         if (renamed == kind) again();
+                     });
+}
+
 void rerunAfterRename(ListFollower* follower,
                       std::function<bool(ListedName, const QString&, const QString&)> ranWith,
                       std::function<void()> run) {

@@ -55,6 +55,13 @@ void followRenames(QLineEdit* edit, ListedName kind);
 // leaves the box without a choice and is told (Notices::gone).
 void follow(QComboBox* box, ListedName kind, Changes kinds, std::function<QStringList()> entries);
 
+// A box typed into whose text is searched for in text the records keep as
+// it was typed (not a name the books rename): its entries are `entries()`
+// again whenever a change of `kinds` or a rename of `kind` is committed, and
+// what the operator typed or chose stays as it is, a renamed or deleted
+// name too.
+void offer(QComboBox* box, ListedName kind, Changes kinds, std::function<QStringList()> entries);
+
 // A list run with a name chosen in a drop-down that follows renames: its
 // statement stays bound to the name as it was. When a name it was run with
 // is renamed (`ranWith(kind, from, to)`; without it, when its statement binds

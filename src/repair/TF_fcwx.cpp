@@ -140,7 +140,8 @@ void fillLabels(QLabel* name, QLabel* unit, QLabel* type, QLabel* brand, QLabel*
 
 TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     : TF_QueryFrame(dm, messages, FactoryRepair::FormName, QStringLiteral("配件返厂记录"), parent) {
-    // The customers as they are now, renamed or added elsewhere.
+    // The customers as they are now, renamed or added elsewhere: offered for
+    // the search in the names the records keep as typed.
     const auto customers = nameSource(
         [](const QSqlDatabase& db) { return Customers::names(db, Customers::NameChoice::Enabled); });
     AdvComboBox1 = FormKit::named<QComboBox>("AdvComboBox1", this);
@@ -148,7 +149,7 @@ TF_fcwx_jl::TF_fcwx_jl(TDM& dm, Messages& messages, QWidget* parent)
     AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);
     AdvComboBox1->addItems(customers());
     AdvComboBox1->setCurrentIndex(-1);
-    followNames(AdvComboBox1, ListedName::Customer, customers);
+    offerNames(AdvComboBox1, ListedName::Customer, customers);
     AdvComboBox1->setMinimumWidth(150);
     addFilterWidget(QStringLiteral("客户名称："), AdvComboBox1);
     AdvEdit6 = addSearch("AdvEdit6", QStringLiteral("配件名称："),

@@ -462,9 +462,14 @@ TEST_F(OpenShop, EveryNameBoxFollowsTheRenamesOfAnotherCopyAndItsListsKeepTheirR
                 const QString was = back ? c.named->renamed : c.named->name;
                 const QString now = back ? c.named->name : c.named->renamed;
                 const QString name = c.box ? c.box->objectName() : c.edit->objectName();
-                EXPECT_EQ((c.box ? c.box->currentText() : c.edit->text()).toStdString(), now.toStdString())
+                // A search in names the records keep as typed searches on
+                // for the text the operator left, while offering the new name.
+                const bool searched = c.box && c.box->property("offeredNames").isValid();
+                EXPECT_EQ((c.box ? c.box->currentText() : c.edit->text()).toStdString(),
+                          (searched ? c.named->name : now).toStdString())
                     << name.toStdString();
                 if (c.box) EXPECT_EQ(c.box->findText(was), -1) << name.toStdString();
+                if (searched) EXPECT_GE(c.box->findText(now), 0) << name.toStdString();
             }
             for (const auto& [list, rows] : lists)
                 EXPECT_EQ(list->rowCount(), rows) << list->grid()->objectName().toStdString();

@@ -8,6 +8,8 @@
 #include "TF_wx_QuotationsCX.h"
 #include "TF_wx_cx.h"
 #include "TF_wx_wxd.h"
+#include "changes.h"
+#include "customers.h"
 #include "datagrid.h"
 #include "estimates.h"
 #include "formkit.h"
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -531,4 +534,40 @@ TEST_F(RepairScreensTest, FactoryRepairRegistersListsAndCompletes) {
     EXPECT_EQ(scalar("select WX_ZT from FcWx").toString(), "维修完成");
     EXPECT_TRUE(scalar("select WX_BZ from FcWx").toString().startsWith("漏油，'急'\n\r"));
     EXPECT_EQ(form.Records->DBGridEh1->currentValue("WX_ZT").toString(), "维修完成");
+}
+
+// The records keep the customer's name as it was typed, and the records
+// page's 客户名称 searches in it: when another copy renames the customer,
+// the box offers the new name, but the text the operator left searches on
+// and the list keeps the records under the name they hold.
+TEST_F(RepairScreensTest, FactoryRecordsSearchTheTypedNameAfterTheCustomerIsRenamedElsewhere) {
+    exec("insert into FcWx(DW_Name,P_ID,Date_Time,WX_Date,WX_BZ,WX_ZT,U_Name) "
+         "values('鸿运车行','00002',date('now'),30,'','正在维修','admin')");
+    TF_fcwx_jl records(dm(), messages);
+    QComboBox* box = records.AdvComboBox1;
+    box->setEditText(QStringLiteral("鸿运车行"));
+    records.query();
+    ASSERT_EQ(records.DBGridEh1->rowCount(), 1);
+
+    std::unique_ptr<TDM> other = set.anotherCopy();
+    OtherCommits watch([this] { return db(); });
+    watch.check();
+    {
+        const QSignalBlocker apart(&ChangeHub::instance()); // told only through the set
+        Customers::CustomerRecord customer = *Customers::load(other->db(), QStringLiteral("00002"));
+        customer.C_Name = QStringLiteral("鸿运汽修");
+        customer.C_Type = QStringLiteral("零售");
+        const auto refused = Customers::modify(other->db(), customer);
+        ASSERT_FALSE(refused) << refused->text.toStdString();
+    }
+    ASSERT_TRUE(watch.check());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(box->currentText(), QStringLiteral("鸿运车行"));
+    EXPECT_GE(box->findText(QStringLiteral("鸿运汽修")), 0);
+    EXPECT_EQ(box->findText(QStringLiteral("鸿运车行")), -1);
+    EXPECT_EQ(records.DBGridEh1->rowCount(), 1);
+    records.query();
+    ASSERT_EQ(records.DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(records.DBGridEh1->currentValue("DW_Name").toString(), QStringLiteral("鸿运车行"));
 }
