@@ -257,6 +257,7 @@ std::nullopt_t misplaced(QString& error, const QString& what) {
 
 void KeyPages::setPlaces(PlaceRows places) {
     samples_.reset();
+    previous_.reset();
     places_ = std::move(places);
     placeColumns_.clear();
 }
@@ -264,6 +265,7 @@ void KeyPages::setPlaces(PlaceRows places) {
 void KeyPages::counting() {
     if (!places_ || reader_.narrowed() || !placesHold({})) {
         samples_.reset();
+        previous_.reset();
         sampleRows_ = {};
         return;
     }
@@ -271,6 +273,7 @@ void KeyPages::counting() {
     const std::optional<unsigned> version = commitVersion(db);
     if (placeColumns_.isEmpty() || !PlaceSamples::readable(db.databaseName()) || !version) {
         samples_.reset();
+        previous_.reset();
         sampleRows_ = {};
         return;
     }
@@ -290,6 +293,11 @@ void KeyPages::counting() {
         samplesVersion_ = *version;
         return;
     }
+    // Samples of other rows (another period, another order) bound nothing.
+    if (rows.sql != sampleRows_.sql || rows.params != sampleRows_.params) {
+        samples_.reset();
+        previous_.reset();
+    }
     sampleRows_ = rows;
     startSamples(*version);
 }
@@ -299,6 +307,7 @@ void KeyPages::startSamples(unsigned version) {
     // for (sampled()).
     renewing_ = samples_ != nullptr;
     disagree_ = false;
+    if (samples_ && samples_->ready() && !samples_->samples().empty()) previous_ = std::move(samples_);
     samples_.reset();
     const QSqlDatabase db = QSqlDatabase::database(reader_.connection(), false);
     // Within a transaction the list may count what no other connection
@@ -720,13 +729,32 @@ std::optional<QVariantList> KeyPages::nearerPlace(int count, int nulls, int posi
     constexpr int window = 1024;
     const int first = std::max(0, skipped - window);
     const int wanted = skipped - first + 1;
-    Statement values = placesWhere({}, field);
-    values.sql += QStringLiteral(" order by %1%2 limit %3 offset %4")
-                      .arg(field, lead.descending ? QStringLiteral(" desc") : QString())
-                      .arg(wanted)
-                      .arg(first);
-    const auto read = reader_.readRows(values, error);
-    if (!read || !error.isEmpty()) return std::nullopt;
+    const auto readValues = [&](const PlaceRange& range, int offset) {
+        Statement values = placesWhere(range, field);
+        values.sql += QStringLiteral(" order by %1%2 limit %3 offset %4")
+                          .arg(field, lead.descending ? QStringLiteral(" desc") : QString())
+                          .arg(wanted)
+                          .arg(offset);
+        return reader_.readRows(values, error);
+    };
+    std::optional<Rows> read;
+    // Bounded where earlier samples tell a value beyond the place: the rows
+    // from that end up to it are the same first rows of that end (those of
+    // NULL, first in ascending order, not among them), and no row beyond
+    // it is computed.
+    const bool nullsFirst = !lead.descending;
+    if (const QVariant beyond = boundBeyond(skipped + 1, lead.descending, count, nulls);
+        beyond.isValid() && (!nullsFirst || first >= nulls)) {
+        const PlaceRange range =
+            lead.descending ? PlaceRange{beyond, QVariant(), {}} : PlaceRange{QVariant(), beyond, {}};
+        read = readValues(range, nullsFirst ? first - nulls : first);
+        if (!read || !error.isEmpty()) return std::nullopt;
+        if (read->size() != wanted) read.reset(); // the bound fell short
+    }
+    if (!read) {
+        read = readValues({}, first);
+        if (!read || !error.isEmpty()) return std::nullopt;
+    }
     // Fewer rows than counted: rows went meanwhile.
     if (read->size() != wanted) return QVariantList();
     const QVariant value = read->constLast().value(0);
@@ -742,6 +770,24 @@ std::optional<QVariantList> KeyPages::nearerPlace(int count, int nulls, int posi
     }
     // The row among those of its value, in the order from that end.
     return amongValue(value, order, earlier, error);
+}
+
+QVariant KeyPages::boundBeyond(int rows, bool descending, int count, int nulls) const {
+    if (!previous_ || !previous_->ready()) return {};
+    const std::vector<PlaceSamples::Sample>& v = previous_->samples();
+    if (v.empty()) return {};
+    // Room for the rows the commits since may have moved before the place.
+    const int room = 2 * previous_->step() + std::abs(count - nulls - previous_->total());
+    if (descending) {
+        // The last sample with enough rows from its value to the end.
+        for (auto k = v.crbegin(); k != v.crend(); ++k)
+            if (previous_->total() - k->first >= rows + room) return k->value;
+        return {};
+    }
+    // The first sample with enough rows before it, those of NULL with them.
+    for (const PlaceSamples::Sample& k : v)
+        if (nulls + k.first >= rows + room) return k.value;
+    return {};
 }
 
 std::optional<bool> KeysetPages::uniqueAt(const Statement& filtered, const QList<PageTerm>& terms,

@@ -333,10 +333,22 @@ private:
                                              const QList<PageTerm>& terms, QString& error);
     std::optional<QVariantList> nearerPlace(int count, int nulls, int position, const QList<PageTerm>& terms,
                                             QString& error);
+    // For the read from the nearer end (nearerPlace): a value of the first
+    // field that the samples of the same rows read before the last commit
+    // (previous_) put beyond the `rows` first rows of that end (in
+    // ascending order of the field when `descending` is false), with room
+    // for what the commits since may have moved; invalid where they cannot
+    // tell. Only a bound of the read: rows beyond it are not computed, and
+    // where it falls short the read goes on unbounded.
+    QVariant boundBeyond(int rows, bool descending, int count, int nulls) const;
 
     PlaceRows places_;
     QStringList placeColumns_; // the place rows' columns, probed once
     std::unique_ptr<PlaceSamples> samples_;
+    // The last samples that were read whole, of the same rows before a
+    // commit since: while new ones are read they bound the read of a place
+    // from the nearer end (boundBeyond).
+    std::unique_ptr<PlaceSamples> previous_;
     Statement sampleRows_;        // what the samples read
     unsigned countedVersion_ = 0; // the list's connection's commitVersion() at the count
     unsigned samplesVersion_ = 0; // the version the samples stand for

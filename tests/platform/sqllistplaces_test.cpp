@@ -231,12 +231,13 @@ struct DeepFile {
         return ids;
     }
     // The list opened as a screen opens it, its count from `totals`.
-    void open(SqlListModel& m, bool descending, const ListTotals& totals = {}) const {
+    void open(SqlListModel& m, bool descending, const ListTotals& totals = {},
+              const PlaceRows& places = DeepList::places()) const {
         m.setDatabase(db);
         m.setKeyField(QStringLiteral("id"));
         m.setOwnOrder({descending ? QStringLiteral("moment desc") : QStringLiteral("moment")});
         ASSERT_TRUE(m.setStatement({QStringLiteral("select id,moment,kind from lines where kind in (1,2)")},
-                                   totals, ListPages::ofPlaces(DeepList::places())));
+                                   totals, ListPages::ofPlaces(places)));
     }
     // The samples are read beside the count on a thread of their own, and
     // nothing waits for them: until they are there a move counts from the
@@ -378,6 +379,61 @@ TEST(SqlListPlaces, ARowWhoseFirstValueMovedAfterTheSamplesIsFoundAtItsPlace) {
 
             EXPECT_EQ(m.locate(QStringLiteral("id"), moved), place);
             EXPECT_EQ(m.value(place, QStringLiteral("id")), moved);
+        }
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(file.connection + "w");
+    }
+}
+
+// A list whose place rows are computed whole before the first is given (a
+// grouping, as the business journal's documents are grouped from their
+// lines) runs again after another connection's commit moved rows near both
+// ends, and a jump deep in it comes before its new samples are read: the
+// place is read from the nearer end only up to a value the samples before
+// the commit put beyond it, never through every place row of the list, and
+// lands on the plain statement's row, in either direction of the list.
+TEST(SqlListPlaces, AJumpBeforeTheNewSamplesAreInReadsNoPlaceRowBeyondTheOldOnes) {
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "latest first" : "earliest first");
+        DeepFile file;
+        const PlaceRows grouped = [](const QVariant& from, const QVariant& to) {
+            Statement s = DeepList::places()(from, to);
+            s.sql.replace(QStringLiteral(" from lines "),
+                          QStringLiteral(" from lines indexed by ix_lines_moment "));
+            s.sql = QStringLiteral("select moment,id from (%1) group by moment,id").arg(s.sql);
+            return s;
+        };
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), file.connection + "w");
+        writer.setDatabaseName(file.db.databaseName());
+        ASSERT_TRUE(writer.open());
+        {
+            SqlListModel m;
+            file.open(m, descending, {}, grouped);
+            file.waitForSamples(m, file.plainIds(descending));
+            QSqlQuery w(writer);
+            ASSERT_TRUE(w.exec("insert into lines(id, moment, kind) values(50000001, '2024-000002', 1), "
+                               "(50000002, '2024-000003', 2), (50000003, '2024-029990', 1)"));
+            ASSERT_TRUE(w.exec("delete from lines where id in (select id from lines where kind in (1,2) and "
+                               "moment>'2024-025000' order by id limit 40)"));
+            const std::vector<QVariant> ids = file.plainIds(descending);
+            const int count = static_cast<int>(ids.size());
+            // Run again within a transaction of its connection: no new
+            // samples are read until it ends.
+            ASSERT_TRUE(file.db.transaction());
+            ASSERT_TRUE(m.reload());
+            ASSERT_EQ(m.listRowCount(), count);
+            for (const int place : {count - 3000, count - 40, 2000}) {
+                SCOPED_TRACE(place);
+                Steps steps(file.db);
+                ASSERT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
+                const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
+                for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
+                    ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+                // The whole list's place rows grouped take some 40 steps a row.
+                EXPECT_LT(steps.steps, 10 * count) << "the jump computed the place rows of the whole list";
+            }
+            file.db.rollback();
         }
         writer.close();
         writer = QSqlDatabase();
