@@ -1130,6 +1130,38 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
 
 // A click on `field` largest first and the pages after it: the first five
 // (beside the statement sorted keeping them) and a page deep in them.
+// The thumb dragged to `percent` of a list just opened and clicked on the
+// title of `field` (ascending): the screenful there. Each run opens and
+// clicks the list untimed. Its floor: the page at that row alone in the
+// clicked order (jumpFloor after the same click).
+void clickThenJump(benchmark::State& state, const ListSetup& setup, const QString& field, int percent) {
+    bool failed = false;
+    int pages = 0;
+    std::unique_ptr<SqlListModel> m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m = std::make_unique<SqlListModel>();
+        configure(*m, setup);
+        QObject::connect(m.get(), &SqlListModel::readError, [&](const QString& text) {
+            if (!failed) state.SkipWithError(qPrintable(text));
+            failed = true;
+        });
+        m->setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        m->sort(static_cast<int>(m->fields().indexOf(field)), Qt::AscendingOrder);
+        benchmark::DoNotOptimize(m->data(m->index(0, 0)));
+        const int opened = m->fetchCount();
+        state.ResumeTiming();
+        const int first = jumpRow(m->rowCount(), percent);
+        for (int r = first; r < std::min(m->rowCount(), first + kScreenRows); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                benchmark::DoNotOptimize(m->data(m->index(r, c)));
+        pages = m->fetchCount() - opened;
+        if (failed) return;
+    }
+    state.counters["rows"] = m ? m->listRowCount() : 0;
+    state.counters["pages"] = pages;
+}
+
 void addDescendingClick(const std::string& name, const ListSetup& setup, const QString& field) {
     const std::string click = name + "/TitleClick/" + field.toStdString() + "_Descending";
     addClickAndScroll(click, setup, field, Qt::DescendingOrder);
@@ -1172,6 +1204,7 @@ void registerPartsList() {
     if (!tree.roots.empty()) root = tree.roots.front();
     const ListSetup all = partsList([root] { return PartCatalog::classStatement(root, false); });
     addList("PartsList/Open", all);
+    addJumps("PartsList", all);
     // The count of the parts shown, and the first page by code with the
     // vehicle-model names joined to those rows only.
     const QString enabled = QStringLiteral("P_StopUse=0");
@@ -1803,6 +1836,10 @@ void registerPurchaseQuery() {
     addDepth("SalesQuery/Movements/All", salesLines, QStringLiteral("Auto_ID"),
              {QStringLiteral("Date_Time desc"), QStringLiteral("Auto_ID")}, salesFloor);
     addDescendingClick("SalesQuery/Movements/All", salesLines, QStringLiteral("id"));
+    addCase("SalesQuery/Movements/All/TitleClick/id/Jump95", clickThenJump, salesLines, QStringLiteral("id"),
+            95)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     // Clicks on 单据号 and 类型, each beside the statement sorted keeping its
     // first page.
     for (const char* field : {"id", "Ztsm"}) {
