@@ -22,11 +22,12 @@ namespace SameCode {
 // it (upgrade steps 16 and 17). A code whose records were deleted since may stay
 // listed: it only costs the check below. A condition of this file is true at
 // once, computed once per statement, while the table lists no code of its
-// kind; else at once for a row whose code is not listed; else it is the
-// index search named.
+// kind; else at once for a row whose code is not listed (the listed codes
+// read once per statement, each row's code then looked up among them in
+// memory); else it is the index search named.
 inline QString unlessRepeated(const QString& table, const QString& code, const QString& condition) {
     return QStringLiteral("(not exists(select 1 from RepeatedCodes where TableName='%1') or "
-                          "not exists(select 1 from RepeatedCodes where TableName='%1' and Code=%2) or %3)")
+                          "%2 not in (select Code from RepeatedCodes where TableName='%1') or %3)")
         .arg(table, code, condition);
 }
 

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -125,11 +126,53 @@ public:
         setHighlightSections(true);
     }
 
+    // The header's width is that of its widest number among the first and
+    // the last hundred rows: measured once for as many rows (and again when
+    // the model, its header texts, the font or the style change), not at
+    // every layout of the grid, which a list of many rows lays out several
+    // times as it opens.
+    QSize sizeHint() const override {
+        const Measured now{model(), count(), hiddenSectionCount(), isSortIndicatorShown(), style(), font()};
+        if (!measured_ || !(*measured_ == now)) {
+            hint_ = QHeaderView::sizeHint();
+            measured_ = now;
+        }
+        return hint_;
+    }
+
+    void setModel(QAbstractItemModel* model) override {
+        QHeaderView::setModel(model);
+        measured_.reset();
+        if (model)
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { measured_.reset(); });
+    }
+
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) measured_.reset();
+        return QHeaderView::event(e);
+    }
+
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
         option->text = QString::number(visualIndex(logicalIndex) + 1);
     }
+
+private:
+    struct Measured {
+        const QAbstractItemModel* model;
+        int rows;
+        int hidden;
+        bool sortIndicator;
+        const QStyle* style;
+        QFont font;
+        bool operator==(const Measured& o) const {
+            return model == o.model && rows == o.rows && hidden == o.hidden &&
+                   sortIndicator == o.sortIndicator && style == o.style && font == o.font;
+        }
+    };
+    mutable std::optional<Measured> measured_;
+    mutable QSize hint_;
 };
 
 } // namespace

@@ -76,12 +76,130 @@ void roundProduct(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_double(context, roundedProduct(product, sqlite3_value_int(args[2])));
 }
 
+// What the engine's cast(x as integer) makes of a double.
+std::int64_t castToInteger(double r) {
+    if (r <= -9223372036854775808.0) return INT64_MIN;
+    if (r >= 9223372036854775807.0) return INT64_MAX;
+    return static_cast<std::int64_t>(r);
+}
+
+// The engine's round(r) to a whole number: a half away from zero, through a
+// 64-bit integer; a value beyond 2^52 has no fraction and stays as it is.
+double engineRound(double r) {
+    if (r < -4503599627370496.0 || r > 4503599627370496.0) return r;
+    return static_cast<double>(static_cast<std::int64_t>(r + (r < 0 ? -0.5 : 0.5)));
+}
+
+// The running total of sum_shown, kept as the engine's sum() keeps its own:
+// whole numbers exactly until one overflows, a double beside them, which
+// stands once any value is not whole.
+struct ShownSum {
+    std::int64_t whole = 0;
+    double real = 0;
+    std::int64_t count = 0;
+    bool approx = false;
+    bool overflow = false;
+
+    void add(std::int64_t v) {
+        real += static_cast<double>(v);
+        if (!approx && !overflow && __builtin_add_overflow(whole, v, &whole)) approx = overflow = true;
+    }
+    void add(double v) {
+        real += v;
+        approx = true;
+    }
+};
+
+// sum_shown(x, decimals): each x in ten-thousandths, rounded to the
+// `decimals` (0 to 3) it is shown with, summed; other decimals sum the
+// ten-thousandths as they are. Step by step as the statement
+//   sum((cast(round(x*10000) as integer)+iif(x*10000<0,-h,h))/u*u)
+// (u the unit of the last decimal shown in ten-thousandths, h its half) or
+//   sum(cast(round(x*10000) as integer))
+// works it out in the engine, whose operations each step repeats: x × 10000
+// as the engine's "*" takes it (whole numbers as whole numbers while the
+// product fits), round(), the cast, a whole-number sum that turns into a
+// double where it overflows, and the division towards zero.
+void sumShownStep(sqlite3_context* context, int, sqlite3_value** args) {
+    const int type = sqlite3_value_numeric_type(args[0]);
+    if (type == SQLITE_NULL) return;
+    auto* sum = static_cast<ShownSum*>(sqlite3_aggregate_context(context, sizeof(ShownSum)));
+    if (!sum) return;
+    // x × 10000, whole when x is whole and the product fits.
+    std::int64_t wholeTimes = 0;
+    bool whole = false;
+    double times = 0;
+    std::int64_t x = 0;
+    if (type == SQLITE_INTEGER) {
+        x = sqlite3_value_int64(args[0]);
+        whole = true;
+    } else if (type != SQLITE_FLOAT) {
+        // Text that is no number, read as the number it begins with.
+        const double d = sqlite3_value_double(args[0]);
+        whole = d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
+                static_cast<double>(static_cast<std::int64_t>(d)) == d;
+        if (whole) x = static_cast<std::int64_t>(d);
+    }
+    if (whole && !__builtin_mul_overflow(x, std::int64_t(10000), &wholeTimes)) {
+        times = static_cast<double>(wholeTimes);
+    } else {
+        whole = false;
+        times = sqlite3_value_double(args[0]) * 10000.0;
+    }
+    const bool negative = whole ? wholeTimes < 0 : times < 0;
+    const std::int64_t tenThousandths = castToInteger(engineRound(times));
+    ++sum->count;
+    const int shown = sqlite3_value_int(args[1]);
+    if (shown < 0 || shown >= 4) {
+        sum->add(tenThousandths);
+        return;
+    }
+    const std::int64_t unit = shown == 0 ? 10000 : shown == 1 ? 1000 : shown == 2 ? 100 : 10;
+    const std::int64_t half = negative ? -unit / 2 : unit / 2;
+    std::int64_t halfAdded = 0;
+    if (!__builtin_add_overflow(tenThousandths, half, &halfAdded))
+        sum->add(halfAdded / unit * unit);
+    else
+        sum->add((static_cast<double>(tenThousandths) + static_cast<double>(half)) /
+                 static_cast<double>(unit) * static_cast<double>(unit));
+}
+
+void sumShownFinal(sqlite3_context* context) {
+    auto* sum = static_cast<ShownSum*>(sqlite3_aggregate_context(context, 0));
+    if (!sum || sum->count == 0) return; // NULL, as sum() of no values
+    if (sum->overflow)
+        sqlite3_result_error(context, "integer overflow", -1);
+    else if (sum->approx)
+        sqlite3_result_double(context, sum->real);
+    else
+        sqlite3_result_int64(context, sum->whole);
+}
+
+constexpr int kFunctionFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+
+int addSumShown(sqlite3* db) {
+    return sqlite3_create_function_v2(db, "sum_shown", 2, kFunctionFlags, nullptr, nullptr, sumShownStep,
+                                      sumShownFinal, nullptr);
+}
+
 } // namespace
 
 int addSqlFunctions(sqlite3* db) {
-    return sqlite3_create_function_v2(db, "round_product", 3,
-                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                      roundProduct, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(db, "round_product", 3, kFunctionFlags, nullptr, roundProduct,
+                                              nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? addSumShown(db) : rc;
+}
+
+bool offersSumShown(const QSqlDatabase& db) {
+    sqlite3* engine = engineOf(db);
+    if (!engine) return false;
+    sqlite3_stmt* st = nullptr;
+    const bool offered =
+        sqlite3_prepare_v2(engine, "select sum_shown(null,2)", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    // Added where missing: a new function expires no statement and needs no
+    // statement of the connection finished.
+    return offered || addSumShown(engine) == SQLITE_OK;
 }
 
 int setUpConnection(sqlite3* db) {

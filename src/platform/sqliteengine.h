@@ -21,13 +21,23 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
 // The program's own SQL functions, added to the engine's connection `db`
 // (every connection that runs the program's statements: its own, the place
 // samples' and those of the tests and the benchmark). The engine's result
-// code. Now one:
+// code. Now two:
 //   round_product(a, b, decimals): a × b rounded to `decimals` decimals (2 or
 //   4), a tie to the even last digit (roundedProduct); NULL if a or b is.
+//   sum_shown(x, decimals), an aggregate: the sum of the values x in
+//   ten-thousandths, each rounded first to the `decimals` (0 to 3) it is
+//   shown with, a half away from zero; with other decimals the
+//   ten-thousandths as they are. The same number, bit for bit, as
+//   sum((cast(round(x*10000) as integer)+iif(x*10000<0,-h,h))/u*u) (u the
+//   last decimal's unit in ten-thousandths, h its half), or
+//   sum(cast(round(x*10000) as integer)), worked out in SQL: a list's footer.
 int addSqlFunctions(sqlite3* db);
 // The same for the engine under `db`; false where it is not open on SQLite
 // or the functions could not be added.
 bool addSqlFunctions(const QSqlDatabase& db);
+// Whether the engine under `db` offers sum_shown, added to it where it did
+// not (a connection opened without the program's functions).
+bool offersSumShown(const QSqlDatabase& db);
 
 // Sets up an engine's connection as the program's statements need it: its
 // own functions (addSqlFunctions), a page cache of 4 MB (twice the engine's

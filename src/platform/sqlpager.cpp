@@ -1,5 +1,7 @@
 #include "sqlpager.h"
 
+#include "sqliteengine.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -240,6 +242,10 @@ bool SqlPager::computeTotals(QString& error) {
         f = filteredStatement();
     }
     QStringList summed;
+    // The engine's own aggregate where it offers it: the same sums as the
+    // statement below, without its dozen steps of each row's value.
+    const bool shownSums =
+        !sumFields_.isEmpty() && offersSumShown(QSqlDatabase::database(connection_, false));
     for (const QString& field : sumFields_) {
         const QString c = checkedField(field);
         if (c.isEmpty()) continue;
@@ -249,7 +255,9 @@ bool SqlPager::computeTotals(QString& error) {
         // cuts towards zero).
         const QString tenThousandths = QStringLiteral("cast(round(%1*10000) as integer)").arg(quoted(c));
         const int shown = sumDecimals_.value(field, 4);
-        if (shown >= 0 && shown < 4) {
+        if (shownSums) {
+            columns << QStringLiteral("sum_shown(%1,%2)").arg(quoted(c)).arg(shown);
+        } else if (shown >= 0 && shown < 4) {
             const qint64 unit = shown == 0 ? 10000 : shown == 1 ? 1000 : shown == 2 ? 100 : 10;
             // The half goes the way of the value's sign: a value that rounds
             // to no ten-thousandths adds nothing either way.
