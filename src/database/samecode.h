@@ -24,10 +24,12 @@ namespace SameCode {
 // once, computed once per statement, while the table lists no code of its
 // kind; else at once for a row whose code is not listed (the listed codes
 // read once per statement, each row's code then looked up among them in
-// memory); else it is the index search named.
+// memory; a row without a code, or a listed code that is NULL, counts as
+// not listed, as it did by the search of each row's code); else it is the
+// index search named.
 inline QString unlessRepeated(const QString& table, const QString& code, const QString& condition) {
     return QStringLiteral("(not exists(select 1 from RepeatedCodes where TableName='%1') or "
-                          "%2 not in (select Code from RepeatedCodes where TableName='%1') or %3)")
+                          "coalesce(%2 not in (select Code from RepeatedCodes where TableName='%1'),1) or %3)")
         .arg(table, code, condition);
 }
 
