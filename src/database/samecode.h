@@ -28,8 +28,9 @@ namespace SameCode {
 // not listed, as it did by the search of each row's code); else it is the
 // index search named.
 inline QString unlessRepeated(const QString& table, const QString& code, const QString& condition) {
-    return QStringLiteral("(not exists(select 1 from RepeatedCodes where TableName='%1') or "
-                          "coalesce(%2 not in (select Code from RepeatedCodes where TableName='%1'),1) or %3)")
+    return QStringLiteral(
+               "(not exists(select 1 from RepeatedCodes where TableName='%1') or "
+               "coalesce(%2 not in (select Code from RepeatedCodes where TableName='%1'),1) or %3)")
         .arg(table, code, condition);
 }
 
