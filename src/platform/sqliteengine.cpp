@@ -4,7 +4,10 @@
 #include <QSqlDriver>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <mutex>
 #include <sqlite3.h>
+#include <unordered_set>
 
 sqlite3* engineOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -76,12 +79,110 @@ void roundProduct(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_double(context, roundedProduct(product, sqlite3_value_int(args[2])));
 }
 
+// round(x) as the engine's own round() works it out: through a 64-bit
+// integer, x + 0.5 (x - 0.5 below zero) cut towards zero; a value beyond
+// 2^52 has no fraction and stays as it is.
+double engineRound(double x) {
+    if (x < -4503599627370496.0 || x > 4503599627370496.0) return x;
+    return static_cast<double>(static_cast<std::int64_t>(x + (x < 0 ? -0.5 : 0.5)));
+}
+
+// cast(x as integer) of a double, as the engine casts it: cut towards zero,
+// held at the ends of the 64-bit range.
+std::int64_t engineInteger(double x) {
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    if (x <= static_cast<double>(least)) return least;
+    if (x >= static_cast<double>(most)) return most;
+    return static_cast<std::int64_t>(x);
+}
+
+struct ShownSum {
+    std::int64_t sum;
+    bool any;
+    bool overflow;
+};
+
+// sum_shown(x, decimals), a step: x as the statement written out in SQL
+// works it out, its ten-thousandths cast(round(x*10000) as integer), then,
+// shown with fewer decimals, (t + iif(x*10000<0,-h,h)) / u * u in whole
+// numbers (u the ten-thousandths of the last decimal shown, h its half).
+void shownSumStep(sqlite3_context* context, int, sqlite3_value** args) {
+    const int type = sqlite3_value_type(args[0]);
+    if (type == SQLITE_NULL) return;
+    auto* acc = static_cast<ShownSum*>(sqlite3_aggregate_context(context, sizeof(ShownSum)));
+    if (!acc) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    // x*10000 as the engine multiplies: whole numbers as whole numbers while
+    // the product fits, anything else (text read as the number it starts
+    // with) as doubles; a product that is no number is NULL.
+    double scaled = 0;
+    std::int64_t whole = 0;
+    if (type == SQLITE_INTEGER && !__builtin_mul_overflow(sqlite3_value_int64(args[0]), 10000, &whole))
+        scaled = static_cast<double>(whole);
+    else
+        scaled = sqlite3_value_double(args[0]) * 10000.0;
+    if (std::isnan(scaled)) return;
+    std::int64_t value = engineInteger(engineRound(scaled));
+    const int decimals = sqlite3_value_int(args[1]);
+    if (decimals >= 0 && decimals < 4) {
+        const std::int64_t unit = decimals == 0 ? 10000 : decimals == 1 ? 1000 : decimals == 2 ? 100 : 10;
+        const std::int64_t half = scaled < 0 ? -unit / 2 : unit / 2;
+        if (__builtin_add_overflow(value, half, &value)) {
+            acc->overflow = true;
+            return;
+        }
+        value = value / unit * unit; // cut towards zero, as the engine divides
+    }
+    acc->any = true;
+    if (__builtin_add_overflow(acc->sum, value, &acc->sum)) acc->overflow = true;
+}
+
+void shownSumFinal(sqlite3_context* context) {
+    const auto* acc = static_cast<ShownSum*>(sqlite3_aggregate_context(context, 0));
+    if (!acc || !acc->any)
+        sqlite3_result_null(context);
+    else if (acc->overflow)
+        sqlite3_result_error(context, "integer overflow", -1);
+    else
+        sqlite3_result_int64(context, acc->sum);
+}
+
+// The connections the functions were added to, each until it closes (the
+// engine then drops its functions and tells forgetFunctions()).
+std::mutex addedMutex;
+std::unordered_set<sqlite3*> added;
+
+void forgetFunctions(void* db) {
+    const std::lock_guard<std::mutex> lock(addedMutex);
+    added.erase(static_cast<sqlite3*>(db));
+}
+
 } // namespace
 
 int addSqlFunctions(sqlite3* db) {
-    return sqlite3_create_function_v2(db, "round_product", 3,
-                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                      roundProduct, nullptr, nullptr, nullptr);
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc = sqlite3_create_function_v2(db, "round_product", 3, flags, nullptr, roundProduct, nullptr,
+                                        nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "sum_shown", 2, flags, db, nullptr, shownSumStep, shownSumFinal,
+                                        forgetFunctions);
+    if (rc == SQLITE_OK) {
+        const std::lock_guard<std::mutex> lock(addedMutex);
+        added.insert(db);
+    }
+    return rc;
+}
+
+bool hasSqlFunctions(sqlite3* db) {
+    if (!db) return false;
+    {
+        const std::lock_guard<std::mutex> lock(addedMutex);
+        if (added.count(db) != 0) return true;
+    }
+    return addSqlFunctions(db) == SQLITE_OK;
 }
 
 int setUpConnection(sqlite3* db) {

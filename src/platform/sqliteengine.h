@@ -21,10 +21,23 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
 // The program's own SQL functions, added to the engine's connection `db`
 // (every connection that runs the program's statements: its own, the place
 // samples' and those of the tests and the benchmark). The engine's result
-// code. Now one:
+// code. Now two:
 //   round_product(a, b, decimals): a × b rounded to `decimals` decimals (2 or
 //   4), a tie to the even last digit (roundedProduct); NULL if a or b is.
+//   sum_shown(x, decimals), an aggregate: the exact sum, in ten-thousandths
+//   (a whole number), of each x that is not NULL as a list's footer adds
+//   it: rounded to ten-thousandths (round(x*10000), a half away from zero),
+//   then, for `decimals` under 4, to that many decimals, a half away from
+//   zero by the sign of x; to the bit what the same written out in SQL,
+//   sum((cast(round(x*10000) as integer)+iif(x*10000<0,-h,h))/u*u), yields,
+//   in one call a row instead of a dozen steps of the engine. NULL where no
+//   x is; "integer overflow" where the sum leaves the 64-bit range.
 int addSqlFunctions(sqlite3* db);
+// Whether the connection has the program's own functions: added now where
+// they were not yet (a connection opened elsewhere, such as a test's), and
+// never again to one that has them (the engine would then prepare its
+// statements anew).
+bool hasSqlFunctions(sqlite3* db);
 // The same for the engine under `db`; false where it is not open on SQLite
 // or the functions could not be added.
 bool addSqlFunctions(const QSqlDatabase& db);

@@ -1,5 +1,7 @@
 #include "sqlpager.h"
 
+#include "sqliteengine.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -240,6 +242,10 @@ bool SqlPager::computeTotals(QString& error) {
         f = filteredStatement();
     }
     QStringList summed;
+    // The program's aggregate sums each value as it is shown in one call a
+    // row; on a connection it cannot be added to, the same is written out.
+    const bool shownSum =
+        !sumFields_.isEmpty() && hasSqlFunctions(engineOf(QSqlDatabase::database(connection_, false)));
     for (const QString& field : sumFields_) {
         const QString c = checkedField(field);
         if (c.isEmpty()) continue;
@@ -247,8 +253,14 @@ bool SqlPager::computeTotals(QString& error) {
         // shown with fewer decimals adds each row as it is shown: rounded
         // from its ten-thousandths, half away from zero (the integer division
         // cuts towards zero).
-        const QString tenThousandths = QStringLiteral("cast(round(%1*10000) as integer)").arg(quoted(c));
         const int shown = sumDecimals_.value(field, 4);
+        summed << field;
+        if (shownSum) {
+            columns
+                << QStringLiteral("sum_shown(%1,%2)").arg(quoted(c)).arg(shown >= 0 && shown < 4 ? shown : 4);
+            continue;
+        }
+        const QString tenThousandths = QStringLiteral("cast(round(%1*10000) as integer)").arg(quoted(c));
         if (shown >= 0 && shown < 4) {
             const qint64 unit = shown == 0 ? 10000 : shown == 1 ? 1000 : shown == 2 ? 100 : 10;
             // The half goes the way of the value's sign: a value that rounds
@@ -260,7 +272,6 @@ bool SqlPager::computeTotals(QString& error) {
         } else {
             columns << QStringLiteral("sum(%1)").arg(tenThousandths);
         }
-        summed << field;
     }
     auto q = exec({QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
                        f.sql + QStringLiteral(") as sqllisttotals"),
