@@ -239,11 +239,13 @@ ListSetup inCents(ListSetup s, const QStringList& fields) {
 }
 
 // A floor's sums of values shown in cents: each row's cents, as the footer
-// adds what its rows show.
+// adds what its rows show, summed exactly by the program's aggregate
+// (sum_shown, sqliteengine.h: one call a row, cheaper than the engine's
+// sum(round((…)*100)), which sums in doubles).
 QString inCentsSums(const QStringList& values) {
     QStringList sums;
     for (const QString& v : values)
-        sums << QStringLiteral("sum(round((%1)*100))").arg(v);
+        sums << QStringLiteral("sum_shown(%1,2)").arg(v);
     return sums.join(QLatin1Char(','));
 }
 

@@ -163,21 +163,25 @@ bool SqlListModel::run(bool compute, bool totals) {
     return ok;
 }
 
-QVariant SqlListModel::rowValue(int row, int column) const {
-    if (row < 0 || row >= count_) return {};
+const QVariant* SqlListModel::cell(int row, int column) const {
+    if (row < 0 || row >= count_) return nullptr;
     const int page = row / pageRows_;
     auto it = pages_.constFind(page);
     if (it == pages_.constEnd()) {
         // Read when first shown or asked for; the view asks while it paints.
         const_cast<SqlListModel*>(this)->loadPage(page);
         it = pages_.constFind(page);
-        if (it == pages_.constEnd()) return {};
+        if (it == pages_.constEnd()) return nullptr;
     }
-    // Read in place: a cell copies its own value only.
     const int at = row % pageRows_;
-    if (at >= it->size()) return {};
+    if (at >= it->size()) return nullptr;
     const QVariantList& values = it->at(at);
-    return column >= 0 && column < values.size() ? values.at(column) : QVariant();
+    return column >= 0 && column < values.size() ? &values.at(column) : nullptr;
+}
+
+QVariant SqlListModel::rowValue(int row, int column) const {
+    const QVariant* value = cell(row, column);
+    return value ? *value : QVariant();
 }
 
 int SqlListModel::pageSlots(int page) const {
@@ -328,8 +332,19 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const int c = queryColumn_[index.column()];
     if (c < 0) return {};
-    const QVariant raw = rowValue(index.row(), c);
-    return role == Qt::DisplayRole ? shown(index.column(), raw) : raw;
+    // Read in place: the grid asks for every cell it paints, and the value
+    // is copied once, into what it gets.
+    const QVariant* value = cell(index.row(), c);
+    if (!value) return {};
+    if (role == Qt::DisplayRole && checkColumn_.value(index.column())) return shown(index.column(), *value);
+    return *value;
+}
+
+QModelIndex SqlListModel::index(int row, int column, const QModelIndex& parent) const {
+    // As QAbstractTableModel's, without asking the counts through the
+    // virtual calls again for every cell.
+    if (parent.isValid() || row < 0 || column < 0 || row >= count_ || column >= fields_.size()) return {};
+    return createIndex(row, column);
 }
 
 QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -172,6 +172,7 @@ public:
     bool forEachListRow(const std::function<bool(const QVariantList& values)>& visit) const override;
     QString listFieldName(int column) const override { return fields_.value(column); }
 
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -234,6 +235,9 @@ private:
     QVariant shown(int column, const QVariant& raw) const;
     void mapColumns();
     QVariant rowValue(int row, int column) const;
+    // The value held of a query column of a row (its page read first where
+    // it was not), or nullptr; valid until a page is read or dropped.
+    const QVariant* cell(int row, int column) const;
     QString checkedField(const QString& field) const { return pager_.checkedField(field); }
 
     SqlPager pager_;

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -531,4 +532,99 @@ TEST(SqlListModel, AFooterShownInCentsAddsEachRowAsItIsShown) {
         }
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+// A footer adds each row as it shows to the bit: the sum of every value
+// rounded from its ten-thousandths (round(v*10000), as SQL rounds) to the
+// decimals shown, a half away from zero, as the same written out in SQL
+// works it out; amounts whose double lies just below or above a tie (1.005
+// is stored as 1.00499999…), ties at the fourth and at the shown decimal,
+// text, whole numbers and amounts near the money range, each alone and all
+// together with many random amounts of four decimals.
+TEST(SqlListModel, AFooterAddsEachRowAsTheRoundingWrittenOutInSqlDoes) {
+    QVariantList values{1.005,
+                        -1.005,
+                        2.675,
+                        -2.675,
+                        0.00005,
+                        -0.00005,
+                        0.000049999,
+                        1.23445,
+                        -1.23445,
+                        0.125,
+                        -0.125,
+                        0.49999999999999994,
+                        -0.49999999999999994,
+                        999999.995,
+                        -999999.995,
+                        123456789012.3456,
+                        -98765432109.8765,
+                        0.0,
+                        -0.0,
+                        QVariant(7),
+                        QVariant(-7),
+                        QVariant(qint64(90000000000)),
+                        QStringLiteral("3.14159"),
+                        QStringLiteral("-0.005"),
+                        QStringLiteral("12abc"),
+                        QVariant()};
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        // Four decimals kept, as the sets store amounts; every tenth a tie
+        // at the shown cent.
+        const std::int64_t tenThousandths = static_cast<std::int64_t>(next() % 200000000) - 100000000;
+        const double v = (i % 10 == 0 ? tenThousandths / 100 * 100 + 50 : tenThousandths) / 10000.0;
+        values << QVariant(i % 7 == 0 ? v * 1000 : v);
+    }
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("shown-sums");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.filePath(QStringLiteral("shown.mdb")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table t(id integer primary key, v)")));
+        ASSERT_TRUE(db.transaction());
+        for (const QVariant& v : values) {
+            q.prepare(QStringLiteral("insert into t(v) values(?)"));
+            q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(db.commit());
+        const auto writtenOut = [&](int decimals, const QString& where) {
+            const qint64 unit = decimals == 0 ? 10000 : decimals == 1 ? 1000 : decimals == 2 ? 100 : 10;
+            const QString sum =
+                decimals >= 4
+                    ? QStringLiteral("sum(cast(round(v*10000) as integer))")
+                    : QStringLiteral("sum((cast(round(v*10000) as integer)+iif(v*10000<0,-%1,%1))/%2*%2)")
+                          .arg(unit / 2)
+                          .arg(unit);
+            QSqlQuery s(db);
+            EXPECT_TRUE(s.exec(QStringLiteral("select ") + sum + QStringLiteral(" from t") + where));
+            EXPECT_TRUE(s.next());
+            return s.value(0).toLongLong();
+        };
+        const int rows = static_cast<int>(values.size());
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            SCOPED_TRACE(decimals);
+            SqlListModel m;
+            m.setDatabase(db);
+            m.setKeyField(QStringLiteral("id"));
+            m.setSumDecimals({{QStringLiteral("v"), decimals}});
+            m.setSumFields({QStringLiteral("v")});
+            // Each hand-picked amount alone, then every row.
+            for (int id = 1; id <= rows; ++id) {
+                if (id > 26 && id < rows) continue;
+                const QString where = id < rows ? QStringLiteral(" where id=%1").arg(id) : QString();
+                ASSERT_TRUE(m.setStatement({QStringLiteral("select id,v from t") + where}));
+                EXPECT_EQ(m.listSum(QStringLiteral("v")).value_or(-1), writtenOut(decimals, where))
+                    << (id < rows ? values[id - 1].toString().toStdString() : "all");
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
 }
