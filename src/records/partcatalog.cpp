@@ -321,10 +321,10 @@ namespace {
 // Leaves out disabled parts unless they are asked for; `conditions` are the
 // statement's other tests, joined by "and".
 Statement withConditions(QStringList conditions, QVariantList params, bool showDisabled) {
-    if (!showDisabled) {
-        conditions << QStringLiteral("PartBasic.P_StopUse=:d0");
-        params << 0;
-    }
+    // Written as a constant, not bound: the engine then reads the parts in
+    // code order along their index for a place far down the list (with a
+    // bound value it sorted every part first).
+    if (!showDisabled) conditions << QStringLiteral("PartBasic.P_StopUse=0");
     Statement s{kListSelect, params};
     if (!conditions.isEmpty()) s.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     return s;
