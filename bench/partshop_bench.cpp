@@ -679,7 +679,10 @@ void commitElsewhere(CommitBefore what) {
 // With a commit before it (`before`), each run opens the list anew, its
 // rows first shown halfway down (its samples in), untimed, and another copy
 // commits before the jump.
-void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, CommitBefore before) {
+// With `clicked`, each run opens the list anew and clicks the title of that
+// field (ascending) untimed before the jump.
+void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, CommitBefore before,
+            const QString& clicked) {
     std::unique_ptr<SqlListModel> m;
     bool failed = false;
     const auto make = [&] {
@@ -694,8 +697,12 @@ void jumpTo(benchmark::State& state, const ListSetup& setup, int percent, Commit
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (before != CommitBefore::Nothing) make();
+        if (before != CommitBefore::Nothing || !clicked.isEmpty()) make();
         m->setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
+        if (!clicked.isEmpty()) {
+            m->sort(static_cast<int>(m->fields().indexOf(clicked)), Qt::AscendingOrder);
+            benchmark::DoNotOptimize(m->data(m->index(0, 0)));
+        }
         if (before != CommitBefore::Nothing) {
             const int half = jumpRow(m->rowCount(), 50);
             for (int r = half; r < std::min(m->rowCount(), half + kScreenRows); ++r)
@@ -791,7 +798,7 @@ void addJumps(const std::string& name, const ListSetup& setup) {
         const std::string c = name + "/" + label;
         // Each run opens the list untimed first: a fixed count of runs keeps
         // the untimed openings from taking the whole benchmark's time.
-        addCase(c.c_str(), jumpTo, setup, percent, CommitBefore::Nothing)
+        addCase(c.c_str(), jumpTo, setup, percent, CommitBefore::Nothing, QString())
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
         addCase((c + "/Floor").c_str(), jumpFloor, setup, percent)->Unit(benchmark::kMillisecond);
@@ -1101,7 +1108,7 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
               const Floor& open) {
     for (const int percent : {50, 95}) {
         const std::string c = name + "/Jump" + std::to_string(percent);
-        addCase(c.c_str(), jumpTo, setup, percent, CommitBefore::Nothing)
+        addCase(c.c_str(), jumpTo, setup, percent, CommitBefore::Nothing, QString())
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
         addCase((c + "/Floor").c_str(), locateFloor, setup, percent, by, terms)
@@ -1118,12 +1125,12 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
         ->Iterations(3);
     addCase((name + "/OpenThenJump95/Floor").c_str(), followFloor, setup, by, terms, open, 95)
         ->Unit(benchmark::kMillisecond);
-    addCase((name + "/Jump95AfterACommit").c_str(), jumpTo, setup, 95, CommitBefore::LogRow)
+    addCase((name + "/Jump95AfterACommit").c_str(), jumpTo, setup, 95, CommitBefore::LogRow, QString())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     addCase((name + "/Jump95AfterACommit/Floor").c_str(), locateFloor, setup, 95, by, terms)
         ->Unit(benchmark::kMillisecond);
-    addCase((name + "/Jump95AfterAPosting").c_str(), jumpTo, setup, 95, CommitBefore::Posting)
+    addCase((name + "/Jump95AfterAPosting").c_str(), jumpTo, setup, 95, CommitBefore::Posting, QString())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     addCase((name + "/Jump95AfterAPosting/Floor").c_str(), locateFloor, setup, 95, by, terms)
@@ -1132,38 +1139,6 @@ void addDepth(const std::string& name, const ListSetup& setup, const QString& by
 
 // A click on `field` largest first and the pages after it: the first five
 // (beside the statement sorted keeping them) and a page deep in them.
-// The thumb dragged to `percent` of a list just opened and clicked on the
-// title of `field` (ascending): the screenful there. Each run opens and
-// clicks the list untimed. Its floor: the page at that row alone in the
-// clicked order (jumpFloor after the same click).
-void clickThenJump(benchmark::State& state, const ListSetup& setup, const QString& field, int percent) {
-    bool failed = false;
-    int pages = 0;
-    std::unique_ptr<SqlListModel> m;
-    for (auto _ : state) {
-        state.PauseTiming();
-        m = std::make_unique<SqlListModel>();
-        configure(*m, setup);
-        QObject::connect(m.get(), &SqlListModel::readError, [&](const QString& text) {
-            if (!failed) state.SkipWithError(qPrintable(text));
-            failed = true;
-        });
-        m->setStatement(setup.statement(), setup.listTotals(), setup.pageStatement());
-        m->sort(static_cast<int>(m->fields().indexOf(field)), Qt::AscendingOrder);
-        benchmark::DoNotOptimize(m->data(m->index(0, 0)));
-        const int opened = m->fetchCount();
-        state.ResumeTiming();
-        const int first = jumpRow(m->rowCount(), percent);
-        for (int r = first; r < std::min(m->rowCount(), first + kScreenRows); ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                benchmark::DoNotOptimize(m->data(m->index(r, c)));
-        pages = m->fetchCount() - opened;
-        if (failed) return;
-    }
-    state.counters["rows"] = m ? m->listRowCount() : 0;
-    state.counters["pages"] = pages;
-}
-
 void addDescendingClick(const std::string& name, const ListSetup& setup, const QString& field) {
     const std::string click = name + "/TitleClick/" + field.toStdString() + "_Descending";
     addClickAndScroll(click, setup, field, Qt::DescendingOrder);
@@ -1838,8 +1813,8 @@ void registerPurchaseQuery() {
     addDepth("SalesQuery/Movements/All", salesLines, QStringLiteral("Auto_ID"),
              {QStringLiteral("Date_Time desc"), QStringLiteral("Auto_ID")}, salesFloor);
     addDescendingClick("SalesQuery/Movements/All", salesLines, QStringLiteral("id"));
-    addCase("SalesQuery/Movements/All/TitleClick/id/Jump95", clickThenJump, salesLines, QStringLiteral("id"),
-            95)
+    addCase("SalesQuery/Movements/All/TitleClick/id/Jump95", jumpTo, salesLines, 95, CommitBefore::Nothing,
+            QStringLiteral("id"))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     // Clicks on 单据号 and 类型, each beside the statement sorted keeping its
