@@ -16,6 +16,7 @@ namespace {
 
 const QString kCounters = QStringLiteral("ChangeCount");
 const QString kRenames = QStringLiteral("ChangeRename");
+const QString kTableCounters = QStringLiteral("TableChangeCount");
 
 bool hasTable(const QSqlDatabase& db, const QString& table) {
     return db.isOpen() && Sql::tableExists(db, table);
@@ -48,12 +49,21 @@ ChangeHub::ChangeHub() {
         instance().transactionEnded(connection, committed);
     });
     Transaction::setCommitListener([](const QSqlDatabase& db) { instance().beforeCommit(db); });
-    // A commit that raised no counter announced nothing and changed no
-    // list's rows (scratch lines, drafts, log rows, logins): the samples of a
-    // long list's places stand through it.
-    PlaceSamples::setCountersStatement(
-        QStringLiteral("select coalesce(group_concat(Kind||'='||N,','),'') from (select "
-                       "Kind,N from ChangeCount order by Kind)"));
+    // A commit raises a counter for each table it wrote: the samples of a
+    // long list's places stand through a commit to tables the list does not
+    // read (log rows, scratch lines, drafts, another kind of document).
+    PlaceSamples::setCounters([](const QStringList& tables) {
+        QStringList marks;
+        QVariantList names;
+        for (const QString& t : tables) {
+            marks << QStringLiteral(":v%1").arg(names.size());
+            names << t;
+        }
+        return Statement{QStringLiteral("select coalesce(group_concat(Name||'='||N,','),'') from (select "
+                                        "Name,N from %1 where Name in (%2) order by Name)")
+                             .arg(kTableCounters, marks.join(QLatin1Char(','))),
+                         names};
+    });
 }
 
 ChangeHub& ChangeHub::instance() {
@@ -123,6 +133,34 @@ void ChangeHub::follow(QObject* receiver, Changes kinds, std::function<void()> r
 }
 
 void ChangeHub::beforeCommit(const QSqlDatabase& db) {
+    raiseKindCounters(db);
+    raiseTableCounters(db);
+}
+
+void ChangeHub::raiseTableCounters(const QSqlDatabase& db) {
+    sqlite3* engine = engineOf(db);
+    if (!engine) return;
+    // Also what the connection wrote outside a transaction since its last
+    // commit.
+    const QStringList tables = takeWrittenTables(engine);
+    if (tables.isEmpty() || !hasTable(db, kTableCounters)) return;
+    QStringList rows;
+    QVariantList names;
+    for (const QString& t : tables) {
+        if (t.compare(kTableCounters, Qt::CaseInsensitive) == 0) continue;
+        rows << QStringLiteral("(:v%1,1)").arg(names.size());
+        names << t;
+    }
+    if (names.isEmpty()) return;
+    Sql::exec(db,
+              QStringLiteral("insert into %1(Name,N) values%2 on conflict(Name) do update set N=N+1")
+                  .arg(kTableCounters, rows.join(QLatin1Char(','))),
+              names);
+    // The raise itself is no change of a list's rows.
+    takeWrittenTables(engine);
+}
+
+void ChangeHub::raiseKindCounters(const QSqlDatabase& db) {
     Changes what;
     {
         const QMutexLocker lock(&mutex_);

@@ -50,8 +50,10 @@ constexpr Changes AllChanges = Change::Parts | Change::Stock | Change::PartnerBa
 // kind of change in ChangeCount, and a rename writes a row of ChangeRename
 // (kind, old name, new name) beside the rename. OtherCommits reads them. A
 // commit that announced nothing (scratch lines, drafts, log rows, a login)
-// raises nothing. Sets before the tables exist (the upgrade adds them) are
-// told nothing.
+// raises none of them. Every commit, announced or not, also raises a counter
+// per table it wrote in TableChangeCount: a long list's place samples stand
+// while no table the list reads is written. Sets before the tables exist
+// (the upgrade adds them) are told nothing.
 class ChangeHub : public QObject {
     Q_OBJECT
 public:
@@ -107,6 +109,8 @@ private:
     void deliver(Changes what, const QList<Rename>& renames = {});
     // Inside the outermost transaction, just before it commits.
     void beforeCommit(const QSqlDatabase& db);
+    void raiseKindCounters(const QSqlDatabase& db);
+    void raiseTableCounters(const QSqlDatabase& db);
     // A watch of `connection` collects the marks of its commits from now on.
     void watch(const OtherCommits* watcher, const QString& connection);
     void unwatch(const OtherCommits* watcher);

@@ -12,7 +12,7 @@
 // decimals, picture → BLOB. Numeric template columns default to 0.
 namespace Schema {
 
-inline constexpr int CurrentVersion = 18;
+inline constexpr int CurrentVersion = 19;
 
 // Creates every base table of the template at version 0 with its seed rows
 // (the "admin" operator, the single Sys_Setup and Company rows, the root of

@@ -84,12 +84,14 @@ void SetCheck::guard(const QSqlDatabase& db) {
     unguard();
     sqlite3* h = engineOf(db);
     if (!h) return;
+    state_->engine = h;
     sqlite3_set_authorizer(
         h,
-        [](void* data, int action, const char*, const char* second, const char* database,
+        [](void* data, int action, const char* first, const char* second, const char* database,
            const char*) -> int {
-            if (!writesToSet(action, second, database)) return SQLITE_OK;
-            return static_cast<State*>(data)->wait().isEmpty() ? SQLITE_OK : SQLITE_DENY;
+            auto* state = static_cast<State*>(data);
+            if (writesToSet(action, second, database) && !state->wait().isEmpty()) return SQLITE_DENY;
+            return writeAuthorization(static_cast<sqlite3*>(state->engine), action, first, database);
         },
         state_.get());
     guarded_ = h;
@@ -97,6 +99,6 @@ void SetCheck::guard(const QSqlDatabase& db) {
 
 void SetCheck::unguard() {
     if (!guarded_) return;
-    sqlite3_set_authorizer(static_cast<sqlite3*>(guarded_), nullptr, nullptr);
+    trackWrites(static_cast<sqlite3*>(guarded_));
     guarded_ = nullptr;
 }

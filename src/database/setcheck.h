@@ -45,6 +45,7 @@ private:
         bool finished = false;
         QString problem; // what the checker found
         QString file;
+        void* engine = nullptr; // the guarded connection's sqlite3 handle
         QString wait();
     };
     std::shared_ptr<State> state_;

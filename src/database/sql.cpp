@@ -366,6 +366,8 @@ void closeConnection(const QString& connectionName) {
     if (!QSqlDatabase::contains(connectionName)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        // What it wrote and no commit counted goes with it.
+        if (sqlite3* engine = engineOf(db)) takeWrittenTables(engine);
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);

@@ -321,10 +321,10 @@ void KeyPages::startSamples(unsigned version) {
 
 bool KeyPages::stillRight(const PlaceSamples& samples) const {
     const QVariant& counters = samples.counters();
-    const QString countersSql = PlaceSamples::countersStatement();
-    if (!counters.isValid() || countersSql.isEmpty()) return false;
+    const Statement& countersSql = samples.countersStatement();
+    if (!counters.isValid() || countersSql.sql.isEmpty()) return false;
     QString error;
-    const auto now = reader_.readRows({countersSql}, error);
+    const auto now = reader_.readRows(countersSql, error);
     return now && error.isEmpty() && !now->isEmpty() &&
            pagesql::sameValue(now->constFirst().value(0), counters);
 }

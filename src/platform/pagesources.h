@@ -251,7 +251,8 @@ private:
     // The samples as they stand for the rows now (`nulls` of them NULL in
     // the first order field, which the samples leave out): those read while
     // no commit came since, or since a commit that left the change counters
-    // (PlaceSamples::setCountersStatement) as they were; else they are read again, the old
+    // of the tables they read (PlaceSamples::setCounters) as they were;
+    // else they are read again, the old
     // ones put aside, never used for rows that may have moved. A read still
     // running is waited for, but for one that replaced samples while the
     // list's count stands for the rows now (it ran again after the commit):

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <sqlite3.h>
@@ -57,9 +59,12 @@ struct Value {
     }
 };
 
+std::atomic<int> readsStarted{0};
+
 } // namespace
 
 PlaceSamples::PlaceSamples(const QString& file, const Statement& s, int step) : step_(std::max(1, step)) {
+    ++readsStarted;
     thread_ = std::thread([this, file, s] { read(file, s); });
 }
 
@@ -86,20 +91,24 @@ bool PlaceSamples::wait() const {
 
 namespace {
 std::mutex countersMutex;
-QString& countersSql() {
-    static QString sql;
-    return sql;
+PlaceSamples::Counters& countersOf() {
+    static PlaceSamples::Counters counters;
+    return counters;
 }
 } // namespace
 
-void PlaceSamples::setCountersStatement(const QString& sql) {
+void PlaceSamples::setCounters(Counters counters) {
     const std::lock_guard<std::mutex> lock(countersMutex);
-    countersSql() = sql;
+    countersOf() = std::move(counters);
 }
 
-QString PlaceSamples::countersStatement() {
+Statement PlaceSamples::countersStatement(const QStringList& tables) {
     const std::lock_guard<std::mutex> lock(countersMutex);
-    return countersSql();
+    return countersOf() ? countersOf()(tables) : Statement();
+}
+
+int PlaceSamples::started() {
+    return readsStarted.load();
 }
 
 int PlaceSamples::busy(void* self, int tries) {
@@ -173,23 +182,44 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     setUpConnection(db);
     // The counters and the samples in one state of the set.
     bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
-    QVariant counters;
-    const QByteArray countersSql = countersStatement().toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (ok && !countersSql.isEmpty() &&
-        sqlite3_prepare_v2(db, countersSql.constData(), static_cast<int>(countersSql.size()), &st, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-        Value v;
-        v.take(st);
-        if (v.type != SQLITE_NULL) counters = v.variant();
-    }
-    sqlite3_finalize(st);
-    st = nullptr;
+    // The tables of the main file the statement reads, as the engine tells
+    // them while it prepares it (a view's own tables too).
+    QStringList tables;
+    sqlite3_set_authorizer(
+        db,
+        [](void* read, int action, const char* table, const char*, const char* database, const char*) {
+            if (action == SQLITE_READ && table && database && std::strcmp(database, "main") == 0 &&
+                sqlite3_strnicmp(table, "sqlite_", 7) != 0) {
+                auto* names = static_cast<QStringList*>(read);
+                const QString name = QString::fromUtf8(table);
+                if (!names->contains(name, Qt::CaseInsensitive)) names->append(name);
+            }
+            return SQLITE_OK;
+        },
+        &tables);
     const QByteArray sql = s.sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
     ok = ok &&
          sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
          sqlite3_bind_parameter_count(st) == s.params.size();
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    tables.sort(Qt::CaseInsensitive);
+    const Statement countersSql = countersStatement(tables);
+    QVariant counters;
+    sqlite3_stmt* cs = nullptr;
+    const QByteArray countersText = countersSql.sql.toUtf8();
+    bool counted = ok && !countersText.isEmpty() &&
+                   sqlite3_prepare_v2(db, countersText.constData(), static_cast<int>(countersText.size()), &cs,
+                                      nullptr) == SQLITE_OK &&
+                   sqlite3_bind_parameter_count(cs) == countersSql.params.size();
+    for (int i = 0; counted && i < countersSql.params.size(); ++i)
+        counted = bindValue(cs, i + 1, countersSql.params[i]) == SQLITE_OK;
+    if (counted && sqlite3_step(cs) == SQLITE_ROW) {
+        Value v;
+        v.take(cs);
+        if (v.type != SQLITE_NULL) counters = v.variant();
+    }
+    sqlite3_finalize(cs);
     // Placeholders are numbered by their first appearance, as the values come.
     for (int i = 0; ok && i < s.params.size(); ++i)
         ok = bindValue(st, i + 1, s.params[i]) == SQLITE_OK;
@@ -225,6 +255,7 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
             samples_ = std::move(samples);
             total_ = rows;
             counters_ = counters;
+            countersStatement_ = countersSql;
             ok_ = true;
         }
     }

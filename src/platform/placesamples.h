@@ -3,7 +3,9 @@
 #include "statement.h"
 
 #include <QVariant>
+#include <QStringList>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,8 +22,8 @@ struct sqlite3;
 // The statement reads one column, ordered by it, never NULL. Values are
 // compared as the schema compares them (compareStored). Beside the samples,
 // in the same state of the set, the read takes the books' change counters
-// (setCountersStatement), which tell later whether the rows may have changed
-// since.
+// of the tables the statement reads (setCounters), which tell later whether
+// the rows may have changed since.
 class PlaceSamples {
 public:
     struct Sample {
@@ -49,18 +51,24 @@ public:
     int step() const { return step_; }
 
     // Once ready(): the change counters in the state the samples were read
-    // in; invalid where there are none.
+    // in, and the statement that reads them again (one value); invalid and
+    // empty where there are none.
     const QVariant& counters() const { return counters_; }
+    const Statement& countersStatement() const { return countersStatement_; }
 
     // Whether a file can be read by a connection of its own (not a
     // database in memory).
     static bool readable(const QString& file);
-    // The statement (one value, no placeholders) whose value moves with
-    // every commit that may change the rows of a list: a commit that leaves
-    // it as it was changed none. Empty (at first): every commit may have.
-    // One for the program, set before any list runs.
-    static void setCountersStatement(const QString& sql);
-    static QString countersStatement();
+    // Makes the statement (one value) whose value moves with every commit
+    // that writes one of `tables`, the tables of the main file a list's
+    // statement reads: a commit that leaves it as it was changed none of its
+    // rows. None (at first): every commit may have. One for the program, set
+    // before any list runs.
+    using Counters = std::function<Statement(const QStringList& tables)>;
+    static void setCounters(Counters counters);
+    static Statement countersStatement(const QStringList& tables);
+    // How many reads of samples were started in all, by any list.
+    static int started();
     // The last sample whose value orders before `value`; -1 where none does.
     int lastBefore(const QVariant& value) const;
 
@@ -74,6 +82,7 @@ private:
     std::vector<Sample> samples_;
     int total_ = -1;
     QVariant counters_;
+    Statement countersStatement_;
     mutable std::mutex mutex_;
     std::condition_variable stop_;        // told when stopped_ is set
     mutable std::condition_variable end_; // told when ended_ is set

@@ -4,7 +4,12 @@
 #include <QSqlDriver>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <sqlite3.h>
+#include <string>
+#include <unordered_map>
 
 sqlite3* engineOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -202,9 +207,76 @@ bool offersSumShown(const QSqlDatabase& db) {
     return offered || addSumShown(engine) == SQLITE_OK;
 }
 
+namespace {
+
+// The tables of the main file each connection wrote since they were last
+// taken, told by the engine row by row.
+struct Written {
+    std::set<std::string, bool (*)(const std::string&, const std::string&)> tables{
+        [](const std::string& a, const std::string& b) { return sqlite3_stricmp(a.c_str(), b.c_str()) < 0; }};
+    const char* last = nullptr; // the engine's own name of the table written last
+};
+std::mutex writtenMutex;
+std::unordered_map<sqlite3*, Written>& written() {
+    static std::unordered_map<sqlite3*, Written> byConnection;
+    return byConnection;
+}
+
+void rowWritten(void* connection, int, const char* database, const char* table, sqlite3_int64) {
+    if (!table || !database || std::strcmp(database, "main") != 0) return;
+    const std::lock_guard<std::mutex> lock(writtenMutex);
+    Written& w = written()[static_cast<sqlite3*>(connection)];
+    // Rows of one table come one after the other: its name (the engine's
+    // own copy, the same while the schema stands) is looked up once.
+    if (w.last == table) return;
+    w.last = table;
+    w.tables.insert(table);
+}
+
+void tableWritten(sqlite3* connection, const char* table) {
+    const std::lock_guard<std::mutex> lock(writtenMutex);
+    written()[connection].tables.insert(table);
+}
+
+int standardAuthorizer(void* connection, int action, const char* table, const char*, const char* database,
+                       const char*) {
+    return writeAuthorization(static_cast<sqlite3*>(connection), action, table, database);
+}
+
+} // namespace
+
+int writeAuthorization(sqlite3* db, int action, const char* table, const char* database) {
+    // A delete of every row of a table is made at once, unseen by the update
+    // hook: its table counts as written once the statement is prepared (a
+    // delete that removes nothing then counts too, which costs a list only
+    // its samples read again). Never refused.
+    if (action != SQLITE_DELETE || !table || !database || std::strcmp(database, "main") != 0 ||
+        sqlite3_strnicmp(table, "sqlite_", 7) == 0)
+        return SQLITE_OK;
+    tableWritten(db, table);
+    return SQLITE_OK;
+}
+
+void trackWrites(sqlite3* db) {
+    sqlite3_update_hook(db, rowWritten, db);
+    sqlite3_set_authorizer(db, standardAuthorizer, db);
+}
+
+QStringList takeWrittenTables(sqlite3* db) {
+    QStringList tables;
+    const std::lock_guard<std::mutex> lock(writtenMutex);
+    const auto it = written().find(db);
+    if (it == written().end()) return tables;
+    for (const std::string& t : it->second.tables)
+        tables << QString::fromUtf8(t.c_str());
+    written().erase(it);
+    return tables;
+}
+
 int setUpConnection(sqlite3* db) {
     const int rc = addSqlFunctions(db);
     if (rc != SQLITE_OK) return rc;
+    trackWrites(db);
     return sqlite3_exec(db,
                         "pragma cache_size=-4096;pragma main.cache_spill=65536;pragma cache_spill=on;"
                         "pragma synchronous=full;"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -43,6 +44,8 @@ bool offersSumShown(const QSqlDatabase& db);
 // own functions (addSqlFunctions), a page cache of 4 MB (twice the engine's
 // own 2 MB), its changed pages kept in memory up to a bound, every commit
 // on the disk before it returns, and the write-ahead log kept small.
+// It also keeps track of the tables of the main file the connection writes
+// (trackWrites).
 // The engine sizes a sort's runs in memory by the page cache: under a large
 // one, grouping a million sales lines sorts them as one run far larger than
 // the processor's caches, and the memory is touched for the first time on a
@@ -64,6 +67,19 @@ bool offersSumShown(const QSqlDatabase& db);
 // is cut back to 64 MB.
 // The engine's result code.
 int setUpConnection(sqlite3* db);
+
+// Keeps track of the tables of the main file a connection writes, row by
+// row, also by triggers, until takeWrittenTables takes them: the engine's
+// update hook, and its authorizer (writeAuthorization) for a delete of every
+// row of a table, which the engine makes without telling the hook.
+void trackWrites(sqlite3* db);
+// The tables of the main file `db` wrote since they were last taken (since
+// it opened), each once; none since.
+QStringList takeWrittenTables(sqlite3* db);
+// The answer of the connections' authorizer (trackWrites) to an action of
+// `db`, which never refuses: an authorizer of its own set on a connection
+// for a while calls it for every action it allows.
+int writeAuthorization(sqlite3* db, int action, const char* table, const char* database);
 
 // `product` (a × b as the engine multiplies them) rounded to `decimals`
 // decimals (2 or 4), a tie going to the even last digit, step by step in

@@ -135,7 +135,7 @@ TEST(Initialisation, EachModeEmptiesItsTablesAndKeepsTheRest) {
             const QString& table = it.key();
             // The change counters count the initialisation's own commit.
             if (table == "UseLog" || table == "Users" || table == "Part_Class" || table == "Customer_Type" ||
-                table == "ChangeCount")
+                table == "ChangeCount" || table == "TableChangeCount")
                 continue;
             bool isEmptied = false;
             for (const QString& e : emptied)

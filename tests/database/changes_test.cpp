@@ -1,5 +1,6 @@
 #include "changerecorder.h"
 #include "changes.h"
+#include "placesamples.h"
 #include "sql.h"
 #include "sqllistmodel.h"
 #include "tdm.h"
@@ -433,6 +434,56 @@ TEST(ListSamples, AListRunAgainAfterACommitThatMovedRowsJumpsToItsRows) {
         list.expectDeepRowsAtTheirPlaces("the run again");
         writeALogRow(other->db());
         list.expectDeepRowsAtTheirPlaces("a later commit that changed nothing");
+    }
+}
+
+// Another copy's commits while a long list stays as it ran (it follows no
+// kind they announced): the samples stand through a commit to tables the
+// list does not read, announced or not, and are read again after one that
+// wrote its table, announced or not (a program that raises no kind of
+// change still counts the tables it wrote); a jump and a move land on the
+// rows as they stand either way.
+TEST(ListSamples, TheSamplesStandThroughACommitToTablesTheListDoesNotRead) {
+    struct Case {
+        const char* name;
+        std::function<void(QSqlDatabase)> change;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"another copy's posting of other rows",
+         [](QSqlDatabase db) {
+             Transaction t(db);
+             Sql::exec(db, "insert into CustomerBasic(C_ID,C_Name) values('KH900','张三')");
+             Sql::exec(db, "update Stock set Part_SL=Part_SL+1");
+             ChangeHub::announce(db, Change::Stock | Change::PartnerBalances);
+             t.commit();
+         },
+         false},
+        {"a log row", [](QSqlDatabase db) { writeALogRow(db); }, false},
+        {"another copy's posting that moved a row",
+         [](QSqlDatabase db) {
+             Transaction t(db);
+             moveARow(db);
+             ChangeHub::announce(db, Change::Stock);
+             t.commit();
+         },
+         true},
+        {"a row moved in a commit that announced nothing",
+         [](QSqlDatabase db) {
+             Transaction t(db);
+             moveARow(db);
+             t.commit();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampledMovements list;
+        const std::unique_ptr<TDM> other = list.set.anotherCopy();
+        const int started = PlaceSamples::started();
+        c.change(other->db());
+        list.expectDeepRowsAtTheirPlaces(c.name, false);
+        EXPECT_EQ(PlaceSamples::started() > started, c.readAgain);
     }
 }
 

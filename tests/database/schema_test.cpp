@@ -103,6 +103,7 @@ Layout documentedLayout() {
         {"Data_ver", "D_VER"},
         {"ChangeCount", "Kind,N"},
         {"ChangeRename", "id,Kind,Old_Name,New_Name"},
+        {"TableChangeCount", "Name,N"},
         {"RepeatedCodes", "TableName,Code"},
         {"sqlite_sequence", "name,seq"},
     };
@@ -117,7 +118,8 @@ Layout documentedLayout() {
 
 // What the upgrade adds to a file made from the template.
 const char* const kAddedTables[] = {"FcWx",         "U_Ware",      "hjwz",         "khxsje",       "khxsthje",
-                                    "T_OpenTempSP", "ChangeCount", "ChangeRename", "RepeatedCodes"};
+                                    "T_OpenTempSP", "ChangeCount", "ChangeRename", "RepeatedCodes",
+                                    "TableChangeCount"};
 const std::pair<const char*, const char*> kAddedColumns[] = {
     {"PJ_CK", "FK_ZT"},
     {"PJ_RK", "FK_ZT"},

@@ -47,6 +47,8 @@ QStringList dump(const QSqlDatabase& db) {
     }
     for (const QString& table : tables) {
         if (!Sql::tableExists(db, table)) continue; // indexes
+        // Every commit counts the tables it wrote.
+        if (table == QLatin1String("TableChangeCount")) continue;
         QSqlQuery r = Sql::exec(db, "select * from " + Sql::quotedIdentifier(table) + " order by rowid");
         while (r.next()) {
             QStringList values;

@@ -112,3 +112,64 @@ TEST(SqlFunctions, AConnectionWithoutTheShownSumIsGivenIt) {
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+// The tables of the file a connection wrote, as a commit counts them for the
+// other programs' lists: every way of writing rows (a trigger's, an upsert's
+// and a delete of every row, which the engine would otherwise make at once
+// and unseen) names the table once; a temporary table, a read and a write
+// that changed no row name none; a drop still drops.
+TEST(WrittenTables, EveryWayOfWritingRowsNamesItsTable) {
+    QTemporaryDir dir;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "written-tables");
+    db.setDatabaseName(dir.filePath("w.db"));
+    ASSERT_TRUE(db.open());
+    sqlite3* engine = engineOf(db);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(setUpConnection(engine), 0);
+    const auto run = [&](const QString& sql) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    for (const char* sql :
+         {"create table A(k integer primary key, v text unique)", "create table B(k integer primary key, n)",
+          "create table Logged(k integer primary key, n)",
+          "create trigger AtoLog after update on A begin insert into Logged(n) values(new.k); end",
+          "insert into A(v) values('x'),('y'),('z')", "insert into B(n) values(1),(2)"})
+        run(QString::fromLatin1(sql));
+    takeWrittenTables(engine);
+
+    struct Case {
+        const char* sql;
+        QStringList tables;
+    };
+    const Case cases[] = {
+        {"insert into A(v) values('w')", {"A"}},
+        {"update A set v=v||'1' where k=1", {"A", "Logged"}},
+        {"insert into A(v) values('x1') on conflict(v) do update set v='x2'", {"A", "Logged"}},
+        {"insert or replace into B(k,n) values(1,5)", {"B"}},
+        {"delete from B where k=2", {"B"}},
+        {"delete from B", {"B"}},
+        {"delete from Logged", {"Logged"}},
+        {"update A set v='none' where k=99", {}},
+        {"select count(*) from A", {}},
+        {"create temp table T(n)", {}},
+        {"insert into T values(1)", {}},
+        {"delete from T", {}},
+        {"begin;", {}},
+        {"insert into B(n) values(3)", {}},
+        {"insert into B(n) values(4)", {}},
+        {"commit;", {"B"}},
+    };
+    for (const Case& c : cases) {
+        run(QString::fromLatin1(c.sql));
+        // Within a transaction the tables gather until its commit.
+        if (QString::fromLatin1(c.sql).startsWith("insert into B(n) values(")) continue;
+        EXPECT_EQ(takeWrittenTables(engine), c.tables) << c.sql;
+    }
+    run("drop table Logged");
+    EXPECT_EQ(readOne(db, "select count(*) from sqlite_master where name='Logged'").value.toInt(), 0);
+    EXPECT_EQ(readOne(db, "select count(*) from B").value.toInt(), 2);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("written-tables");
+}
