@@ -461,7 +461,16 @@ std::optional<int> KeyPages::counted(const QList<PageTerm>& terms, const QVarian
     return *others + (rows.nulls ? nulls : 0) + *same;
 }
 
-bool KeyPages::placesHold(const QList<PageTerm>& terms) {
+std::optional<Statement> KeyPages::placeRowsHolding(const QStringList& fields) const {
+    if (!places_ || reader_.narrowed()) return std::nullopt;
+    QList<PageTerm> terms;
+    for (const QString& f : fields)
+        terms << PageTerm{f, false};
+    if (!placesHold(terms)) return std::nullopt;
+    return places_(QVariant(), QVariant());
+}
+
+bool KeyPages::placesHold(const QList<PageTerm>& terms) const {
     if (placeColumns_.isEmpty()) {
         const Statement all = places_(QVariant(), QVariant());
         QString error;
@@ -1085,12 +1094,22 @@ bool KeyTable::fill() {
                        {}},
                       error))
         return false;
-    const Statement f = reader_.filteredStatement();
+    // The keys in the list's order from the owner's place rows where they
+    // hold the order's fields and the key (along an index that holds them
+    // all, without the rest of each row), else from the list's own rows.
+    QStringList fields{reader_.keyField()};
+    for (const PageTerm& t : terms)
+        fields << t.field;
+    const std::optional<Statement> places = reader_.placeRowsHolding(fields);
+    const Statement f = places.value_or(reader_.filteredStatement());
+    // The place rows' fields are the table's own columns: the engine sorts
+    // them as it finds them in an index that holds them.
+    const QString order = places ? orderClause(terms) : sortClause(terms);
     int rows = 0;
     const auto made = [&] {
         if (!reader_.exec(
                 {QStringLiteral("insert into temp.%1(%2) select %2 from (%3) as sqllist order by %4")
-                     .arg(table, columns, f.sql, sortClause(terms)),
+                     .arg(table, columns, f.sql, order),
                  f.params},
                 error))
             return false;

@@ -56,6 +56,10 @@ public:
     // The rows the list counted when it last ran, while that count is known
     // and no filter narrows them; nullopt otherwise.
     virtual std::optional<int> listedCount() const = 0;
+    // The owner's place rows (the list's rows, as many, in a cheaper form)
+    // where they hold every one of `fields` and no filter narrows the list;
+    // nullopt otherwise.
+    virtual std::optional<Statement> placeRowsHolding(const QStringList& fields) const = 0;
 
 protected:
     ~PageReader() = default;
@@ -203,6 +207,9 @@ public:
     Statement from() const override { return reader_.statement(); }
     ~KeyPages() override;
     void setPlaces(PlaceRows places);
+    // The place rows, all of them, where they hold every one of `fields`
+    // (PageReader::placeRowsHolding).
+    std::optional<Statement> placeRowsHolding(const QStringList& fields) const;
     // The list counts its rows: where the place rows serve it, every
     // kSampleStep-th of their first field's values is read beside the count
     // (PlaceSamples), so that a place far down is found among kSampleStep
@@ -239,7 +246,7 @@ private:
         bool nulls = false; // the rows of NULL stand beside them (side())
     };
     // Whether the place rows hold every field of `terms`.
-    bool placesHold(const QList<PageTerm>& terms);
+    bool placesHold(const QList<PageTerm>& terms) const;
     // Whether they count places in the list as it stands: given, holding
     // every field of the order, led by their first, and no filter
     // narrowing the list.
@@ -344,7 +351,7 @@ private:
     QVariant boundBeyond(int rows, bool descending, int count, int nulls) const;
 
     PlaceRows places_;
-    QStringList placeColumns_; // the place rows' columns, probed once
+    mutable QStringList placeColumns_; // the place rows' columns, probed once
     std::unique_ptr<PlaceSamples> samples_;
     // The last samples that were read whole, of the same rows before a
     // commit since: while new ones are read they bound the read of a place

@@ -554,3 +554,7 @@ std::optional<QList<QVariantList>> SqlPager::rowsAround(const QVariantList& at, 
     if (!hasStatement_ || limit <= 0) return std::nullopt;
     return current().around(at, before, limit, error);
 }
+
+std::optional<Statement> SqlPager::placeRowsHolding(const QStringList& fields) const {
+    return keyed_.placeRowsHolding(fields);
+}

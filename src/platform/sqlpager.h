@@ -207,6 +207,7 @@ public:
     std::optional<QList<QVariantList>> readRows(const Statement& s, QString& error) const override;
     bool narrowed() const override { return !filters_.isEmpty(); }
     std::optional<int> listedCount() const override;
+    std::optional<Statement> placeRowsHolding(const QStringList& fields) const override;
 
     // Whether two values are the same as the schema compares them
     // (pagesql::sameValue).

@@ -170,7 +170,11 @@ PlaceRows linePlaces(const Conditions& lines) {
                 params << to;
             }
         }
-        return Statement{QStringLiteral("select sc.Date_Time as Date_Time,sc.Auto_ID as Auto_ID from "
+        // With the line's own fields an index of the moments also holds: a
+        // click on one of them puts the keys in order from these rows alone.
+        return Statement{QStringLiteral("select sc.Date_Time as Date_Time,sc.Auto_ID as Auto_ID,sc.id as id,"
+                                        "sc.Ztsm as Ztsm,sc.W_Name as W_Name,sc.DW_Name as DW_Name,"
+                                        "sc.U_Name as U_Name,sc.Personnel_Name as Personnel_Name from "
                                         "StockChange sc where ") +
                              bounds + QStringLiteral("1") + lines.andText(),
                          params + lines.params()};

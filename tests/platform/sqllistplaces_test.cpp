@@ -72,10 +72,11 @@ struct DeepList {
     static Statement statement() {
         return {QStringLiteral("select id,moment,kind,note from lines where kind in (1,2) and looked(id)")};
     }
-    // The list's (moment, id) from the moment's index, without the statement.
+    // The list's (moment, id, kind) from the moment's index, without the
+    // statement.
     static PlaceRows places() {
         return [](const QVariant& from, const QVariant& to) {
-            Statement s{QStringLiteral("select moment,id from lines where ")};
+            Statement s{QStringLiteral("select moment,id,kind from lines where ")};
             // A NULL bound: the lines without a moment.
             if (from.isValid() && from.isNull())
                 return Statement{s.sql + QStringLiteral("moment is null and kind in (1,2)")};
@@ -153,6 +154,26 @@ TEST(SqlListPlaces, AJumpAndAMoveDeepInAListComputeTheRowsOfTheirPageAlone) {
             EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
         }
     }
+}
+
+// A click on a field the place rows hold (the kind): the list's keys are put
+// in the clicked order from the place rows, without computing the
+// statement's rows, and the list reads the plain statement's rows in that
+// order, ties in its own order; a jump deep in it lands on its row.
+TEST(SqlListPlaces, AClickOnAFieldThePlaceRowsHoldOrdersTheKeysFromThem) {
+    DeepList list;
+    const std::vector<QVariant> ids = list.plainValues("id", "kind,moment desc,id");
+    const int count = static_cast<int>(ids.size());
+    SqlListModel m;
+    list.open(m);
+    m.sort(static_cast<int>(m.fields().indexOf(QStringLiteral("kind"))), Qt::AscendingOrder);
+    ASSERT_EQ(m.value(0, QStringLiteral("id")), ids[0]);
+    list.looked = 0;
+    const int place = count * 95 / 100;
+    EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[std::size_t(place)]);
+    EXPECT_LE(list.looked, 2 * SqlListModel::kPageRows + 10) << "the keys were sorted from the statement";
+    for (int r = 0; r < count; ++r)
+        ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[std::size_t(r)]) << r;
 }
 
 namespace {
