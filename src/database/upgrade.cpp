@@ -283,8 +283,9 @@ void runStep(const QSqlDatabase& db, int step) {
     case 19:
         // A counter per table the commits wrote: a long list's place samples
         // stand while the tables it reads are not written.
-        group(db, {createTable("TableChangeCount",
-                               "Name TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, N INTEGER NOT NULL DEFAULT 0")});
+        group(db,
+              {createTable("TableChangeCount",
+                           "Name TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, N INTEGER NOT NULL DEFAULT 0")});
         break;
     default:
         break; // 0, 9 and unknown numbers change nothing

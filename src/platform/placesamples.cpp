@@ -209,8 +209,8 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
     sqlite3_stmt* cs = nullptr;
     const QByteArray countersText = countersSql.sql.toUtf8();
     bool counted = ok && !countersText.isEmpty() &&
-                   sqlite3_prepare_v2(db, countersText.constData(), static_cast<int>(countersText.size()), &cs,
-                                      nullptr) == SQLITE_OK &&
+                   sqlite3_prepare_v2(db, countersText.constData(), static_cast<int>(countersText.size()),
+                                      &cs, nullptr) == SQLITE_OK &&
                    sqlite3_bind_parameter_count(cs) == countersSql.params.size();
     for (int i = 0; counted && i < countersSql.params.size(); ++i)
         counted = bindValue(cs, i + 1, countersSql.params[i]) == SQLITE_OK;

@@ -2,8 +2,8 @@
 
 #include "statement.h"
 
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 #include <condition_variable>
 #include <functional>
 #include <mutex>

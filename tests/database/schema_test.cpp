@@ -117,9 +117,9 @@ Layout documentedLayout() {
 }
 
 // What the upgrade adds to a file made from the template.
-const char* const kAddedTables[] = {"FcWx",         "U_Ware",      "hjwz",         "khxsje",       "khxsthje",
-                                    "T_OpenTempSP", "ChangeCount", "ChangeRename", "RepeatedCodes",
-                                    "TableChangeCount"};
+const char* const kAddedTables[] = {"FcWx",          "U_Ware",          "hjwz",        "khxsje",
+                                    "khxsthje",      "T_OpenTempSP",    "ChangeCount", "ChangeRename",
+                                    "RepeatedCodes", "TableChangeCount"};
 const std::pair<const char*, const char*> kAddedColumns[] = {
     {"PJ_CK", "FK_ZT"},
     {"PJ_RK", "FK_ZT"},
