@@ -921,6 +921,38 @@ void locateAt(benchmark::State& state, const ListSetup& setup, int percent, cons
     state.counters["pages"] = pages;
 }
 
+// The page of `list` in the order `terms` from the row of the order values
+// `values` on: the first term as a range, then each term later, or equal and
+// the next later or equal.
+Statement pageFrom(const Statement& list, const QStringList& terms, const QVariantList& values) {
+    QVariantList params = list.params;
+    QStringList fields;
+    QList<bool> descending;
+    for (const QString& t : terms) {
+        fields << t.section(QLatin1Char(' '), 0, 0);
+        descending << t.endsWith(QLatin1String(" desc"));
+    }
+    const auto bind = [&](const QVariant& v) {
+        const QString p = QStringLiteral(":lf%1").arg(params.size());
+        params << v;
+        return p;
+    };
+    std::function<QString(int)> from = [&](int i) -> QString {
+        const QString op = descending[i] ? QStringLiteral("<") : QStringLiteral(">");
+        if (i + 1 == fields.size()) return fields[i] + op + QLatin1Char('=') + bind(values[i]);
+        const QString later = fields[i] + op + bind(values[i]);
+        const QString equal = fields[i] + QLatin1Char('=') + bind(values[i]);
+        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, from(i + 1));
+    };
+    const QString range =
+        fields[0] + (descending[0] ? QStringLiteral("<=") : QStringLiteral(">=")) + bind(values[0]);
+    const QString where = range + QStringLiteral(" and ") + from(0);
+    return {QStringLiteral("select * from (%1) where %2 order by %3 limit %4")
+                .arg(list.sql, where, terms.join(QLatin1Char(',')))
+                .arg(SqlListModel::kPageRows),
+            params};
+}
+
 // The floor of a move: the page that holds the row read alone by the order
 // values of its first row (`terms`, the list's order: the statement from
 // those values on, with a limit of one page), or, for a list whose owner
@@ -947,37 +979,10 @@ Statement rowPage(const ListSetup& setup, int percent, const QString& by, const 
         }
         return page;
     }
-    // From the order values of the page's first row on: the first term as a
-    // range, then each term later, or equal and the next later or equal.
-    const Statement list = setup.statement();
-    QVariantList params = list.params;
-    QStringList fields;
-    QList<bool> descending;
     QVariantList values;
-    for (const QString& t : terms) {
-        fields << t.section(QLatin1Char(' '), 0, 0);
-        descending << t.endsWith(QLatin1String(" desc"));
-        values << m.value(target.pageStart, fields.constLast());
-    }
-    const auto bind = [&](const QVariant& v) {
-        const QString p = QStringLiteral(":lf%1").arg(params.size());
-        params << v;
-        return p;
-    };
-    std::function<QString(int)> from = [&](int i) -> QString {
-        const QString op = descending[i] ? QStringLiteral("<") : QStringLiteral(">");
-        if (i + 1 == fields.size()) return fields[i] + op + QLatin1Char('=') + bind(values[i]);
-        const QString later = fields[i] + op + bind(values[i]);
-        const QString equal = fields[i] + QLatin1Char('=') + bind(values[i]);
-        return QStringLiteral("(%1 or (%2 and %3))").arg(later, equal, from(i + 1));
-    };
-    const QString range =
-        fields[0] + (descending[0] ? QStringLiteral("<=") : QStringLiteral(">=")) + bind(values[0]);
-    const QString where = range + QStringLiteral(" and ") + from(0);
-    return {QStringLiteral("select * from (%1) where %2 order by %3 limit %4")
-                .arg(list.sql, where, terms.join(QLatin1Char(',')))
-                .arg(SqlListModel::kPageRows),
-            params};
+    for (const QString& t : terms)
+        values << m.value(target.pageStart, t.section(QLatin1Char(' '), 0, 0));
+    return pageFrom(setup.statement(), terms, values);
 }
 
 void locateFloor(benchmark::State& state, const ListSetup& setup, int percent, const QString& by,
@@ -986,6 +991,39 @@ void locateFloor(benchmark::State& state, const ListSetup& setup, int percent, c
         const Statement page = rowPage(setup, percent, by, terms);
         for (auto _ : state) {
             QSqlQuery q = Sql::exec(setup.db(), page);
+            benchmark::DoNotOptimize(fetch(q, SqlListModel::kPageRows));
+        }
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The floor of a jump to `percent` of a list right after a click on the
+// first of `terms` (its order): the row at that place among the cheapest
+// rows that hold the order's fields (the owner's place rows, counted by an
+// offset in that order, along an index that holds them), and the page of
+// the list from its order values.
+void clickedJumpFloor(benchmark::State& state, const ListSetup& setup, int percent, const QStringList& terms) {
+    try {
+        const Statement places = setup.pageStatement().places(QVariant(), QVariant());
+        const int rows = Sql::scalar(setup.db(), {QStringLiteral("select count(*) from (%1)").arg(places.sql),
+                                                  places.params})
+                             .toInt();
+        QStringList fields;
+        for (const QString& t : terms)
+            fields << t.section(QLatin1Char(' '), 0, 0);
+        Statement find{QStringLiteral("select %1 from (%2) order by %3 limit 1 offset %4")
+                           .arg(fields.join(QLatin1Char(',')), places.sql, terms.join(QLatin1Char(',')))
+                           .arg(jumpRow(rows, percent)),
+                       places.params};
+        for (auto _ : state) {
+            QSqlQuery at = Sql::exec(setup.db(), find);
+            QVariantList values;
+            if (at.next())
+                for (int i = 0; i < fields.size(); ++i)
+                    values << at.value(i);
+            at.finish();
+            QSqlQuery q = Sql::exec(setup.db(), pageFrom(setup.statement(), terms, values));
             benchmark::DoNotOptimize(fetch(q, SqlListModel::kPageRows));
         }
     } catch (const DbError& e) {
@@ -1817,6 +1855,9 @@ void registerPurchaseQuery() {
             QStringLiteral("id"))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    addCase("SalesQuery/Movements/All/TitleClick/id/Jump95/Floor", clickedJumpFloor, salesLines, 95,
+            QStringList{QStringLiteral("id"), QStringLiteral("Date_Time desc"), QStringLiteral("Auto_ID")})
+        ->Unit(benchmark::kMillisecond);
     // Clicks on 单据号 and 类型, each beside the statement sorted keeping its
     // first page.
     for (const char* field : {"id", "Ztsm"}) {
