@@ -1003,7 +1003,8 @@ void locateFloor(benchmark::State& state, const ListSetup& setup, int percent, c
 // rows that hold the order's fields (the owner's place rows, counted by an
 // offset in that order, along an index that holds them), and the page of
 // the list from its order values.
-void clickedJumpFloor(benchmark::State& state, const ListSetup& setup, int percent, const QStringList& terms) {
+void clickedJumpFloor(benchmark::State& state, const ListSetup& setup, int percent,
+                      const QStringList& terms) {
     try {
         const Statement places = setup.pageStatement().places(QVariant(), QVariant());
         const int rows = Sql::scalar(setup.db(), {QStringLiteral("select count(*) from (%1)").arg(places.sql),
