@@ -38,6 +38,19 @@ QHash<int, qint64> readCounters(const QSqlDatabase& db) {
     return counters;
 }
 
+// Raises by one the counter of each of `keys` in `table`, whose rows are
+// (`key`, N), a row made for a key that has none.
+void raiseCounters(const QSqlDatabase& db, const QString& table, const QString& key,
+                   const QVariantList& keys) {
+    QStringList rows;
+    for (int i = 0; i < keys.size(); ++i)
+        rows << QStringLiteral("(:v%1,1)").arg(i);
+    Sql::exec(db,
+              QStringLiteral("insert into %1(%2,N) values%3 on conflict(%2) do update set N=N+1")
+                  .arg(table, key, rows.join(QLatin1Char(','))),
+              keys);
+}
+
 bool isListedName(int kind) {
     return kind >= int(ListedName::Warehouse) && kind <= int(ListedName::Supplier);
 }
@@ -144,18 +157,7 @@ void ChangeHub::raiseTableCounters(const QSqlDatabase& db) {
     // commit.
     const QStringList tables = takeWrittenTables(engine);
     if (tables.isEmpty() || !hasTable(db, kTableCounters)) return;
-    QStringList rows;
-    QVariantList names;
-    for (const QString& t : tables) {
-        if (t.compare(kTableCounters, Qt::CaseInsensitive) == 0) continue;
-        rows << QStringLiteral("(:v%1,1)").arg(names.size());
-        names << t;
-    }
-    if (names.isEmpty()) return;
-    Sql::exec(db,
-              QStringLiteral("insert into %1(Name,N) values%2 on conflict(Name) do update set N=N+1")
-                  .arg(kTableCounters, rows.join(QLatin1Char(','))),
-              names);
+    raiseCounters(db, kTableCounters, QStringLiteral("Name"), QVariantList(tables.cbegin(), tables.cend()));
     // The raise itself is no change of a list's rows.
     takeWrittenTables(engine);
 }
@@ -168,16 +170,10 @@ void ChangeHub::raiseKindCounters(const QSqlDatabase& db) {
     }
     if (!what || !hasTable(db, kCounters)) return;
     // One raise per kind and commit, however often the work announced it.
-    QStringList rows;
     QVariantList kinds;
-    for (const Change kind : kindsOf(what)) {
-        rows << QStringLiteral("(:v%1,1)").arg(kinds.size());
+    for (const Change kind : kindsOf(what))
         kinds << int(kind);
-    }
-    Sql::exec(db,
-              QStringLiteral("insert into ChangeCount(Kind,N) values%1 on conflict(Kind) do update set N=N+1")
-                  .arg(rows.join(QLatin1Char(','))),
-              kinds);
+    raiseCounters(db, kCounters, QStringLiteral("Kind"), kinds);
     const QHash<int, qint64> now = readCounters(db);
     const QMutexLocker lock(&mutex_);
     Marks& marks = pendingMarks_[db.connectionName()];

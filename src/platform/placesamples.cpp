@@ -61,6 +61,22 @@ struct Value {
 
 std::atomic<int> readsStarted{0};
 
+// `s` prepared on `db` with its values bound; nullptr where it cannot be.
+sqlite3_stmt* prepared(sqlite3* db, const Statement& s) {
+    const QByteArray sql = s.sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    bool ok =
+        !sql.isEmpty() &&
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
+        sqlite3_bind_parameter_count(st) == s.params.size();
+    // Placeholders are numbered by their first appearance, as the values come.
+    for (int i = 0; ok && i < s.params.size(); ++i)
+        ok = bindValue(st, i + 1, s.params[i]) == SQLITE_OK;
+    if (ok) return st;
+    sqlite3_finalize(st);
+    return nullptr;
+}
+
 } // namespace
 
 PlaceSamples::PlaceSamples(const QString& file, const Statement& s, int step) : step_(std::max(1, step)) {
@@ -102,7 +118,7 @@ void PlaceSamples::setCounters(Counters counters) {
     countersOf() = std::move(counters);
 }
 
-Statement PlaceSamples::countersStatement(const QStringList& tables) {
+Statement PlaceSamples::countersFor(const QStringList& tables) {
     const std::lock_guard<std::mutex> lock(countersMutex);
     return countersOf() ? countersOf()(tables) : Statement();
 }
@@ -197,32 +213,20 @@ void PlaceSamples::read(const QString& file, const Statement& s) {
             return SQLITE_OK;
         },
         &tables);
-    const QByteArray sql = s.sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    ok = ok &&
-         sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK &&
-         sqlite3_bind_parameter_count(st) == s.params.size();
+    sqlite3_stmt* st = ok ? prepared(db, s) : nullptr;
+    ok = st != nullptr;
     sqlite3_set_authorizer(db, nullptr, nullptr);
     tables.sort(Qt::CaseInsensitive);
-    const Statement countersSql = countersStatement(tables);
+    const Statement countersSql = countersFor(tables);
     QVariant counters;
-    sqlite3_stmt* cs = nullptr;
-    const QByteArray countersText = countersSql.sql.toUtf8();
-    bool counted = ok && !countersText.isEmpty() &&
-                   sqlite3_prepare_v2(db, countersText.constData(), static_cast<int>(countersText.size()),
-                                      &cs, nullptr) == SQLITE_OK &&
-                   sqlite3_bind_parameter_count(cs) == countersSql.params.size();
-    for (int i = 0; counted && i < countersSql.params.size(); ++i)
-        counted = bindValue(cs, i + 1, countersSql.params[i]) == SQLITE_OK;
-    if (counted && sqlite3_step(cs) == SQLITE_ROW) {
-        Value v;
-        v.take(cs);
-        if (v.type != SQLITE_NULL) counters = v.variant();
+    if (sqlite3_stmt* cs = ok ? prepared(db, countersSql) : nullptr) {
+        if (sqlite3_step(cs) == SQLITE_ROW) {
+            Value v;
+            v.take(cs);
+            if (v.type != SQLITE_NULL) counters = v.variant();
+        }
+        sqlite3_finalize(cs);
     }
-    sqlite3_finalize(cs);
-    // Placeholders are numbered by their first appearance, as the values come.
-    for (int i = 0; ok && i < s.params.size(); ++i)
-        ok = bindValue(st, i + 1, s.params[i]) == SQLITE_OK;
     std::vector<Sample> samples;
     int rows = 0, first = 0;
     Value current;

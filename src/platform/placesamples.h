@@ -66,7 +66,7 @@ public:
     // before any list runs.
     using Counters = std::function<Statement(const QStringList& tables)>;
     static void setCounters(Counters counters);
-    static Statement countersStatement(const QStringList& tables);
+    static Statement countersFor(const QStringList& tables);
     // How many reads of samples were started in all, by any list.
     static int started();
     // The last sample whose value orders before `value`; -1 where none does.

@@ -117,6 +117,15 @@ struct DeepList {
     int looked = 0; // rows the statement computed
 };
 
+// The rows of the page that holds `place` are the plain statement's `ids`
+// there.
+void expectPageOf(SqlListModel& m, int place, const std::vector<QVariant>& ids) {
+    const int count = static_cast<int>(ids.size());
+    const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
+    for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
+        ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[std::size_t(r)]) << r;
+}
+
 } // namespace
 
 // A jump to a place and a move to a row there, near the start, halfway and
@@ -141,9 +150,7 @@ TEST(SqlListPlaces, AJumpAndAMoveDeepInAListComputeTheRowsOfTheirPageAlone) {
             list.looked = 0;
             EXPECT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
             EXPECT_LE(list.looked, pageRows) << "the jump computed the rows before its place";
-            const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
-            for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
-                ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+            expectPageOf(m, place, ids);
         }
         {
             SqlListModel m;
@@ -304,9 +311,7 @@ TEST(SqlListPlaces, OnAFileADeepPlaceIsFoundFromTheSampleBeforeIt) {
                 open(m);
                 Steps steps(file.db);
                 ASSERT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
-                const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
-                for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
-                    ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+                expectPageOf(m, place, ids);
                 EXPECT_LT(steps.steps, 80000) << "the jump stepped through the rows before its place";
             }
             {
@@ -448,9 +453,7 @@ TEST(SqlListPlaces, AJumpBeforeTheNewSamplesAreInReadsNoPlaceRowBeyondTheOldOnes
                 SCOPED_TRACE(place);
                 Steps steps(file.db);
                 ASSERT_EQ(m.value(place, QStringLiteral("id")), ids[place]);
-                const int first = place / SqlListModel::kPageRows * SqlListModel::kPageRows;
-                for (int r = first; r < std::min(count, first + SqlListModel::kPageRows); ++r)
-                    ASSERT_EQ(m.value(r, QStringLiteral("id")), ids[r]) << r;
+                expectPageOf(m, place, ids);
                 // The whole list's place rows grouped take some 40 steps a row.
                 EXPECT_LT(steps.steps, 10 * count) << "the jump computed the place rows of the whole list";
             }
